@@ -1,0 +1,94 @@
+#pragma once
+// The one door from the tool to the operating system.
+//
+// Everything the tool does to the machine it runs on -- files, directories,
+// device nodes, ioctls, sysfs and procfs, uname, the clock and sleeping --
+// goes through this interface. Exactly one implementation is linked into a
+// binary: the Linux one (runtime/os/linux, plain C library calls) into
+// `quovarn`, the simulated machine (simulator/) into `quovarn-sim`. No other
+// code of the tool calls these C library functions directly.
+//
+// The operations keep the C library's conventions: results and errno as the
+// corresponding C function gives them, so callers read like ordinary POSIX
+// code and the simulator can answer exactly as a kernel would.
+
+#include <cstdio>
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include <poll.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <sys/utsname.h>
+#include <termios.h>
+
+namespace quovarn::os {
+
+struct DirEntry {
+    std::string name;
+    unsigned char type = 0; // DT_* value, DT_UNKNOWN when not known
+};
+
+class Platform {
+public:
+    virtual ~Platform() = default;
+
+    // Buffered streams (fopen semantics). The returned stream is closed with
+    // fclose as usual; the simulator hands out streams over its virtual files.
+    virtual FILE* fopen(const char* path, const char* mode) = 0;
+
+    // Descriptors.
+    virtual int open(const char* path, int flags, mode_t mode = 0) = 0;
+    virtual int close(int fd) = 0;
+    virtual ssize_t read(int fd, void* buf, size_t count) = 0;
+    virtual ssize_t write(int fd, const void* buf, size_t count) = 0;
+    virtual int ioctl(int fd, unsigned long request, void* arg) = 0;
+    virtual int poll(struct pollfd* fds, nfds_t nfds, int timeoutMs) = 0;
+
+    // Paths.
+    virtual int stat(const char* path, struct stat* st) = 0;
+    virtual int lstat(const char* path, struct stat* st) = 0;
+    virtual int access(const char* path, int mode) = 0;
+    virtual int mknod(const char* path, mode_t mode, dev_t dev) = 0;
+    virtual int mkdir(const char* path, mode_t mode) = 0;
+    virtual int unlink(const char* path) = 0;
+    virtual int rmdir(const char* path) = 0;
+    virtual int rename(const char* from, const char* to) = 0;
+    virtual int chmod(const char* path, mode_t mode) = 0;
+    virtual ssize_t readlink(const char* path, char* buf, size_t size) = 0;
+    // realpath into a caller buffer of at least PATH_MAX bytes.
+    virtual char* realpath(const char* path, char* resolved) = 0;
+    // The entries of a directory in the order the system lists them
+    // ("." and ".." included, as readdir gives them); -1 and errno on failure.
+    virtual int readDirectory(const char* path, std::vector<DirEntry>& entries) = 0;
+    virtual char* getcwd(char* buf, size_t size) = 0;
+
+    // Host identity and environment.
+    virtual int uname(struct utsname* name) = 0;
+    virtual const char* getenv(const char* name) = 0;
+    // First IPv4 address of an interface other than "lo" (network order);
+    // 1 when found, 0 when none, -1 when the interface list cannot be read.
+    virtual int firstIpv4Address(unsigned int* addressNetworkOrder) = 0;
+    virtual void syslog(int priority, const char* ident, const char* text) = 0;
+
+    // Time. The simulator advances a simulated clock on sleep.
+    virtual int clockGettime(clockid_t clock, struct timespec* ts) = 0;
+    virtual time_t time(time_t* out) = 0;
+    virtual unsigned int sleep(unsigned int seconds) = 0;
+    virtual int nanosleep(const struct timespec* request, struct timespec* remain) = 0;
+
+    // Terminal of standard input (paging).
+    virtual int isatty(int fd) = 0;
+    virtual int tcgetattr(int fd, struct termios* t) = 0;
+    virtual int tcsetattr(int fd, int actions, const struct termios* t) = 0;
+
+    // Process.
+    virtual pid_t getpid() = 0;
+    virtual uid_t geteuid() = 0;
+};
+
+// The platform linked into this binary.
+Platform& platform();
+
+} // namespace quovarn::os
