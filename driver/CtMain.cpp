@@ -1,0 +1,12 @@
+#include "driver/CtMain.h"
+
+namespace quovarn::driver {
+
+int CtMain::main(int argc, char** argv)
+{
+    (void)argc;
+    (void)argv;
+    return 0;
+}
+
+} // namespace quovarn::driver

@@ -1,0 +1,12 @@
+#pragma once
+// The process entry: turns the argument vector into one command line, runs
+// it through the command manager and decides the exit status.
+
+namespace quovarn::driver {
+
+class CtMain {
+public:
+    static int main(int argc, char** argv);
+};
+
+} // namespace quovarn::driver
