@@ -1,0 +1,231 @@
+#pragma once
+// The program's own doubly linked list with head and tail sentinels.
+//
+// It holds the options of a command, the members of a JSON object, the
+// elements of a JSON array and short lists of numbers and texts. The list
+// owns its nodes and the values in them; pointer values are not deleted.
+
+#include <cstdint>
+#include <initializer_list>
+#include <type_traits>
+#include <utility>
+
+namespace quovarn {
+
+template <typename T>
+class LinkedList {
+    struct Node {
+        Node* next = nullptr;
+        Node* prev = nullptr;
+        T value{};
+        Node() = default;
+        explicit Node(const T& v) : value(v) {}
+    };
+
+public:
+    class Iterator {
+    public:
+        Iterator() = default;
+        explicit Iterator(Node* node) : node_(node) {}
+
+        // At the end when the node has no next node (the tail sentinel), or
+        // when the iterator designates no node at all.
+        bool isEnd() const { return node_ == nullptr || node_->next == nullptr; }
+
+        T& operator*() const { return isEnd() ? sharedDefault() : node_->value; }
+        T* operator->() const { return isEnd() ? nullptr : &node_->value; }
+
+        Iterator& operator++()
+        {
+            if (!isEnd())
+                node_ = node_->next;
+            return *this;
+        }
+        Iterator operator++(int)
+        {
+            Iterator before = *this;
+            ++*this;
+            return before;
+        }
+
+        bool operator==(const Iterator& other) const { return node_ == other.node_; }
+        bool operator!=(const Iterator& other) const { return node_ != other.node_; }
+
+    private:
+        friend class LinkedList;
+        Node* node_ = nullptr;
+    };
+    using iterator = Iterator;
+    using const_iterator = Iterator;
+
+    LinkedList() { init(); }
+
+    LinkedList(std::initializer_list<T> values)
+    {
+        init();
+        for (const T& v : values)
+            append(v);
+    }
+
+    // The integer instance's construction from a count and that many values;
+    // surplus counts beyond the values given are ignored.
+    template <typename... V, typename U = T,
+              typename = std::enable_if_t<std::is_integral_v<U> && (std::is_integral_v<V> && ...)>>
+    explicit LinkedList(int count, V... values)
+    {
+        init();
+        const T given[] = {T(0), T(values)...};
+        int n = count < int(sizeof...(V)) ? count : int(sizeof...(V));
+        for (int i = 0; i < n; ++i)
+            append(given[i + 1]);
+    }
+
+    LinkedList(const LinkedList& other)
+    {
+        init();
+        assign(other);
+    }
+
+    LinkedList& operator=(const LinkedList& other)
+    {
+        assign(other);
+        return *this;
+    }
+
+    ~LinkedList()
+    {
+        clear();
+        delete head_;
+        delete tail_;
+    }
+
+    int32_t getCount() const { return count_; }
+    int32_t size() const { return count_; }
+    bool isEmpty() const { return head_->next == tail_; }
+    bool wasFound() const { return found_ != 0; }
+
+    void append(const T& value) { linkBefore(tail_, value); }
+    void prepend(const T& value) { linkBefore(head_->next, value); }
+
+    // Inserts after the position's node (at the end: appends; on the head:
+    // prepends) and answers an iterator on the first element equal to the
+    // value. An iterator on no node inserts nothing.
+    Iterator insert(const T& value, Iterator position)
+    {
+        Node* at = position.node_;
+        if (at == nullptr)
+            return find(value);
+        if (at == tail_)
+            append(value);
+        else if (at == head_)
+            prepend(value);
+        else
+            linkBefore(at->next, value);
+        return find(value);
+    }
+
+    // The element at the index; the list grows with default values first
+    // when the index is at or past the count.
+    T& get(int32_t index)
+    {
+        if (index < 0)
+            index = 0;
+        while (count_ <= index)
+            append(T{});
+        Node* node = head_;
+        for (int32_t i = 0; i <= index; ++i)
+            node = node->next;
+        return node->value;
+    }
+
+    Iterator find(const T& value)
+    {
+        found_ = 0;
+        for (Node* n = head_->next; n != tail_; n = n->next) {
+            if (n->value == value) {
+                found_ = 1;
+                return Iterator(n);
+            }
+        }
+        return end();
+    }
+
+    void remove(const T& value)
+    {
+        Iterator it = find(value);
+        if (found_)
+            unlink(it.node_);
+    }
+
+    // Removes the element an iterator designates; answers the next position.
+    Iterator erase(Iterator position)
+    {
+        Node* n = position.node_;
+        if (n == nullptr || n == head_ || n == tail_)
+            return position;
+        Node* next = n->next;
+        unlink(n);
+        return Iterator(next);
+    }
+
+    void clear()
+    {
+        while (head_->next != tail_)
+            unlink(head_->next);
+    }
+
+    void assign(const LinkedList& other)
+    {
+        if (&other == this)
+            return;
+        clear();
+        for (Node* n = other.head_->next; n != other.tail_; n = n->next)
+            append(n->value);
+    }
+
+    Iterator begin() const { return Iterator(head_->next); }
+    Iterator end() const { return Iterator(tail_); }
+    Iterator beforeBegin() const { return Iterator(head_); }
+
+private:
+    static T& sharedDefault()
+    {
+        static T value{};
+        return value;
+    }
+
+    void init()
+    {
+        head_ = new Node();
+        tail_ = new Node();
+        head_->next = tail_;
+        tail_->prev = head_;
+    }
+
+    void linkBefore(Node* before, const T& value)
+    {
+        Node* n = new Node(value);
+        n->next = before;
+        n->prev = before->prev;
+        before->prev->next = n;
+        before->prev = n;
+        ++count_;
+    }
+
+    void unlink(Node* n)
+    {
+        n->prev->next = n->next;
+        n->next->prev = n->prev;
+        delete n;
+        --count_;
+    }
+
+    uint8_t found_ = 0;
+    int32_t count_ = 0;
+    Node* head_ = nullptr;
+    Node* tail_ = nullptr;
+};
+
+} // namespace quovarn
+
+using quovarn::LinkedList;
