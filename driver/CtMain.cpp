@@ -1,6 +1,6 @@
 #include "driver/CtMain.h"
 
-namespace quovarn::driver {
+namespace quovarn {
 
 int CtMain::main(int argc, char** argv)
 {
@@ -9,4 +9,4 @@ int CtMain::main(int argc, char** argv)
     return 0;
 }
 
-} // namespace quovarn::driver
+} // namespace quovarn

@@ -4,5 +4,5 @@
 
 int main(int argc, char** argv)
 {
-    return quovarn::driver::CtMain::main(argc, argv);
+    return quovarn::CtMain::main(argc, argv);
 }

@@ -1,0 +1,24 @@
+#pragma once
+// The interface of everything that carries out a parsed command on one
+// controller, and the creator type the registries keep.
+
+#include "driver/support/CBFunctor.h"
+
+namespace quovarn {
+
+class CpController;
+class CmdObject;
+
+class CommandProcessor {
+public:
+    virtual int process(CpController* controller, CmdObject* command) = 0;
+    // Whether the work on the controller is complete; every processor is.
+    virtual bool isComplete() { return true; }
+    virtual ~CommandProcessor() = default;
+};
+
+// A creator takes the controller kind (0 none, 7 Corvane, 15 HBA) and
+// answers a new processor, or null when its class does not serve the kind.
+using ProcessorCreator = CBFunctor1wRet<unsigned short, CommandProcessor*>;
+
+} // namespace quovarn

@@ -1,0 +1,61 @@
+#pragma once
+// The two processor registries: verb token -> creators of the root
+// processor, command-processor id (CPID) -> creators of the processor that
+// does the work. Each key keeps its creators in registration order; a
+// lookup takes the first processor one of them builds.
+
+#include "driver/CommandProcessor.h"
+
+#include <cstdint>
+
+namespace quovarn {
+
+class ParsedObject;
+
+// One key's creators, a fixed number of places filled from the first.
+template <unsigned Places>
+struct CreatorSlot {
+    std::uint8_t count = 0;
+    ProcessorCreator creators[Places];
+};
+
+class CpRootRegistry {
+public:
+    static constexpr unsigned kSlots = 864;     // every token id of the grammar
+    static constexpr unsigned kPerSlot = 50;
+
+    static CpRootRegistry* getInstance();
+
+    void add(unsigned short tokenId, const ProcessorCreator& creator);
+    // The root processor for the command's verb, or null.
+    CommandProcessor* create(CpController* controller, ParsedObject* command);
+    // The same lookup by key: each creator is asked with 0.
+    CommandProcessor* createFor(unsigned tokenId);
+    unsigned count(unsigned tokenId) const { return tokenId < kSlots ? slots_[tokenId].count : 0; }
+
+private:
+    CpRootRegistry() = default;
+    CreatorSlot<kPerSlot> slots_[kSlots];
+};
+
+class CpSubRegistry {
+public:
+    static constexpr unsigned kSlots = 255;     // MAX_FIRST_OPTION_TOKENS: CPIDs 0..254
+    static constexpr unsigned kPerSlot = 4;
+
+    static CpSubRegistry* getInstance();
+
+    void add(unsigned short cpid, const ProcessorCreator& creator);
+    // The processor for the command's CPID on the controller's kind, or null.
+    CommandProcessor* create(CpController* controller, CmdObject* command);
+    // The same lookup by key, each creator asked with the given kind.
+    CommandProcessor* createFor(unsigned cpid, unsigned short kind);
+    bool isEmpty(unsigned short cpid) const { return cpid >= kSlots || slots_[cpid].count == 0; }
+    unsigned count(unsigned cpid) const { return cpid < kSlots ? slots_[cpid].count : 0; }
+
+private:
+    CpSubRegistry() = default;
+    CreatorSlot<kPerSlot> slots_[kSlots];
+};
+
+} // namespace quovarn

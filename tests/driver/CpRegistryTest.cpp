@@ -1,0 +1,96 @@
+#include "driver/CpRegistry.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+namespace quovarn {
+namespace {
+
+struct Probe : CommandProcessor {
+    explicit Probe(int tag) : tag(tag) {}
+    int process(CpController*, CmdObject*) override { return 0; }
+    int tag;
+};
+
+int calls = 0;
+CommandProcessor* declines(unsigned short) { ++calls; return nullptr; }
+CommandProcessor* corvaneOnly(unsigned short kind) { ++calls; return kind == 7 ? new Probe(7) : nullptr; }
+CommandProcessor* anyKind(unsigned short) { ++calls; return new Probe(1); }
+
+ProcessorCreator creator(CommandProcessor* (*f)(unsigned short)) { return ProcessorCreator::bindFunction(f); }
+
+// Captures what the registries print on standard output.
+class Capture {
+public:
+    Capture() { testing::internal::CaptureStdout(); }
+    std::string text() { return testing::internal::GetCapturedStdout(); }
+};
+
+TEST(CpRegistry, FirstAcceptingCreatorWinsAndLaterOnesAreNotAsked)
+{
+    CpSubRegistry* sub = CpSubRegistry::getInstance();
+    const unsigned short cpid = 200;
+    EXPECT_TRUE(sub->isEmpty(cpid));
+    sub->add(cpid, creator(&declines));
+    sub->add(cpid, creator(&corvaneOnly));
+    sub->add(cpid, creator(&anyKind));
+    EXPECT_FALSE(sub->isEmpty(cpid));
+
+    calls = 0;
+    CommandProcessor* p = sub->createFor(cpid, 7);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(static_cast<Probe*>(p)->tag, 7);
+    EXPECT_EQ(calls, 2);
+    delete p;
+
+    calls = 0;
+    p = sub->createFor(cpid, 15);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(static_cast<Probe*>(p)->tag, 1);
+    EXPECT_EQ(calls, 3);
+    delete p;
+
+    EXPECT_EQ(sub->createFor(201, 7), nullptr);
+    EXPECT_EQ(sub->createFor(0xFFFF, 7), nullptr);
+}
+
+TEST(CpRegistry, SubRegistryRefusesAFifthCreatorAndIdsAbove254)
+{
+    CpSubRegistry* sub = CpSubRegistry::getInstance();
+    for (int i = 0; i < 4; ++i)
+        sub->add(210, creator(&declines));
+    Capture out;
+    sub->add(210, creator(&anyKind));
+    sub->add(255, creator(&anyKind));
+    sub->add(254, creator(&anyKind));
+    EXPECT_EQ(out.text(), "Count 4 exceeded for token id 210\nTokenID 255 exceeded MAX_FIRST_OPTION_TOKENS\n");
+    EXPECT_EQ(sub->count(210), 4u);
+    EXPECT_EQ(sub->createFor(210, 7), nullptr); // the fifth, accepting creator was dropped
+    CommandProcessor* p = sub->createFor(254, 0);
+    EXPECT_NE(p, nullptr);
+    delete p;
+}
+
+TEST(CpRegistry, RootRegistryHoldsFiftyPerVerbAndTheHighestIds)
+{
+    CpRootRegistry* root = CpRootRegistry::getInstance();
+    for (int i = 0; i < 50; ++i)
+        root->add(799, creator(&declines));
+    Capture out;
+    root->add(799, creator(&anyKind));
+    EXPECT_EQ(out.text(), "Count 50 exceeded for token id 799\n");
+    EXPECT_EQ(root->createFor(799), nullptr);
+
+    root->add(822, creator(&anyKind));
+    root->add(822, creator(&anyKind)); // the same creator twice changes no result
+    CommandProcessor* p = root->createFor(822);
+    ASSERT_NE(p, nullptr);
+    delete p;
+    EXPECT_EQ(root->createFor(0xFFFF), nullptr);
+    EXPECT_EQ(root->createFor(864), nullptr);
+}
+
+} // namespace
+} // namespace quovarn
