@@ -12,6 +12,7 @@
 // corresponding C function gives them, so callers read like ordinary POSIX
 // code and the simulator can answer exactly as a kernel would.
 
+#include <cerrno>
 #include <cstdio>
 #include <ctime>
 #include <string>
@@ -37,6 +38,18 @@ public:
     // Buffered streams (fopen semantics). The returned stream is closed with
     // fclose as usual; the simulator hands out streams over its virtual files.
     virtual FILE* fopen(const char* path, const char* mode) = 0;
+    // fopen that refuses to open a path whose last component is a symbolic
+    // link (logs must not be redirected through a link put in their place).
+    // The default checks with lstat first; a platform may do it atomically.
+    virtual FILE* fopenNoFollow(const char* path, const char* mode)
+    {
+        struct stat st;
+        if (lstat(path, &st) == 0 && S_ISLNK(st.st_mode)) {
+            errno = ELOOP;
+            return nullptr;
+        }
+        return fopen(path, mode);
+    }
 
     // Descriptors.
     virtual int open(const char* path, int flags, mode_t mode = 0) = 0;

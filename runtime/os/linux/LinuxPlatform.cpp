@@ -23,6 +23,25 @@ class LinuxPlatform final : public Platform {
 public:
     FILE* fopen(const char* path, const char* mode) override { return ::fopen(path, mode); }
 
+    FILE* fopenNoFollow(const char* path, const char* mode) override
+    {
+        int flags = 0;
+        bool plus = std::strchr(mode, '+') != nullptr;
+        switch (mode[0]) {
+        case 'r': flags = plus ? O_RDWR : O_RDONLY; break;
+        case 'w': flags = (plus ? O_RDWR : O_WRONLY) | O_CREAT | O_TRUNC; break;
+        case 'a': flags = (plus ? O_RDWR : O_WRONLY) | O_CREAT | O_APPEND; break;
+        default: errno = EINVAL; return nullptr;
+        }
+        int fd = ::open(path, flags | O_NOFOLLOW | O_CLOEXEC, 0644);
+        if (fd < 0)
+            return nullptr;
+        FILE* f = ::fdopen(fd, mode);
+        if (f == nullptr)
+            ::close(fd);
+        return f;
+    }
+
     int open(const char* path, int flags, mode_t mode) override { return ::open(path, flags, mode); }
     int close(int fd) override { return ::close(fd); }
     ssize_t read(int fd, void* buf, size_t count) override { return ::read(fd, buf, count); }

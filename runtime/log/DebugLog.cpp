@@ -1,0 +1,346 @@
+#include "runtime/log/DebugLog.h"
+
+#include "runtime/os/FileIO.h"
+#include "runtime/os/Platform.h"
+
+#include <cctype>
+#include <cerrno>
+#include <climits>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+
+namespace quovarn {
+
+int DEBUGLEVEL = 4;
+char debugLogFileName[64] = "quovarn.log";
+char debugConfFileName[64] = "quovarnconf.ini";
+uint32_t debugRotateSize = 3145728;
+int32_t debugRotateCount = 3;
+
+namespace {
+
+const char kStartMarker[] = "------------Debug log started";
+
+DebugLog* g_instance = nullptr;
+bool g_destroyed = false;
+
+// A decimal number as the configuration gives it: leading blanks and a sign,
+// digits up to the first other character, 0 without digits; clamped to the
+// range of an int instead of overflowing.
+long long readNumber(const std::string& text)
+{
+    errno = 0;
+    long long v = std::strtoll(text.c_str(), nullptr, 10);
+    if (v > INT_MAX)
+        v = INT_MAX;
+    if (v < INT_MIN)
+        v = INT_MIN;
+    return v;
+}
+
+std::string trim(const std::string& s)
+{
+    size_t b = 0, e = s.size();
+    while (b < e && std::isspace(static_cast<unsigned char>(s[b])))
+        ++b;
+    while (e > b && std::isspace(static_cast<unsigned char>(s[e - 1])))
+        --e;
+    return s.substr(b, e - b);
+}
+
+// A file this log may move or remove: a regular file (not a link) that is
+// empty or begins with the log's start line.
+bool isOwnLog(const char* path)
+{
+    struct stat st;
+    if (os::platform().lstat(path, &st) != 0 || !S_ISREG(st.st_mode))
+        return false;
+    if (st.st_size == 0)
+        return true;
+    FileIO* io = FileIO::getInstance();
+    FileHandle* f = io->openNoFollow(path, "rb");
+    if (f == nullptr)
+        return false;
+    char head[sizeof kStartMarker] = {};
+    size_t n = io->read(head, 1, sizeof kStartMarker - 1, f);
+    io->close(f);
+    return n == sizeof kStartMarker - 1 && std::memcmp(head, kStartMarker, n) == 0;
+}
+
+bool exists(const char* path)
+{
+    struct stat st;
+    return os::platform().lstat(path, &st) == 0;
+}
+
+void timePrefix(char* out, size_t size)
+{
+    struct timespec ts {};
+    os::platform().clockGettime(CLOCK_REALTIME, &ts);
+    time_t seconds = ts.tv_sec;
+    struct tm local {};
+    localtime_r(&seconds, &local);
+    char text[32] = {};
+    std::strftime(text, sizeof text, "%a %b %e %H:%M:%S %Y", &local);
+    unsigned short ms = static_cast<unsigned short>((ts.tv_nsec / 1000000) % 1000);
+    std::snprintf(out, size, "%.19s.%03hu %s ", text, ms, std::strlen(text) > 20 ? text + 20 : "");
+}
+
+} // namespace
+
+void rotateDebugLogs()
+{
+    const char* name = debugLogFileName;
+    struct stat st;
+    if (os::platform().lstat(name, &st) != 0)
+        return;
+    // The whole size, not a 32-bit cut of it: a log of 4 GiB is large.
+    if (static_cast<uint64_t>(st.st_size) < debugRotateSize)
+        return;
+    if (!isOwnLog(name))
+        return;
+    FileIO* io = FileIO::getInstance();
+    int32_t count = debugRotateCount > DebugLog::kMaxRotateCount ? DebugLog::kMaxRotateCount : debugRotateCount;
+    char newer[96], older[96];
+    for (int32_t n = count; n >= 2; --n) {
+        std::snprintf(newer, sizeof newer, "%s.%d", name, n);
+        std::snprintf(older, sizeof older, "%s.%d", name, n - 1);
+        if (!exists(older) || !isOwnLog(older))
+            continue;
+        if (exists(newer)) {
+            if (!isOwnLog(newer))
+                continue;
+            if (n == count)
+                io->remove(newer);
+        }
+        io->rename(older, newer);
+    }
+    char first[96];
+    std::snprintf(first, sizeof first, "%s.1", name);
+    if (exists(first) && !isOwnLog(first))
+        return; // not ours to replace: keep appending to the current log
+    io->rename(name, first);
+}
+
+DebugLog::DebugLog(bool noLog)
+{
+    buffer_ = new char[kBufferBytes]();
+    FileIO* io = FileIO::getInstance();
+    FileHandle* conf = io->open(debugConfFileName, "r");
+    if (conf != nullptr) {
+        configPresent_ = 1;
+        if (!noLog)
+            readConfiguration(conf);
+        io->close(conf);
+    }
+    rotateDebugLogs();
+    if (DEBUGLEVEL != 0) {
+        logFile_ = io->openNoFollow(debugLogFileName, "a");
+        if (logFile_ != nullptr) {
+            io->printf(logFile_, "------------Debug log started ini=%d level=%d-----\n", configPresent_ ? 1 : 0,
+                       DEBUGLEVEL);
+            io->flush(logFile_);
+        }
+    }
+}
+
+DebugLog::~DebugLog()
+{
+    if (!configPresent_)
+        writeOutBuffer();
+    if (logFile_ != nullptr)
+        FileIO::getInstance()->close(logFile_);
+    delete[] buffer_;
+}
+
+void DebugLog::readConfiguration(FileHandle* conf)
+{
+    FileIO* io = FileIO::getInstance();
+    char piece[255];
+    while (io->gets(piece, sizeof piece, conf) != nullptr) {
+        std::string line(piece);
+        size_t hash = line.find('#');
+        if (hash != std::string::npos)
+            line.erase(hash);
+        if (line.empty() || line[0] == '\n')
+            continue;
+        line = trim(line);
+        // Split as strtok does: leading "=" are separators, the key is the
+        // first run without "=", the value the next one.
+        size_t kb = line.find_first_not_of('=');
+        if (kb == std::string::npos)
+            continue;
+        size_t ke = line.find('=', kb);
+        if (ke == std::string::npos)
+            continue;
+        size_t vb = line.find_first_not_of('=', ke);
+        if (vb == std::string::npos)
+            continue;
+        size_t ve = line.find('=', vb);
+        std::string key = trim(line.substr(kb, ke - kb));
+        std::string value = trim(line.substr(vb, ve == std::string::npos ? std::string::npos : ve - vb));
+        if (key.empty() || value.empty())
+            continue;
+        applySetting(key, value);
+    }
+}
+
+void DebugLog::applySetting(const std::string& key, const std::string& value)
+{
+    if (key == "DEBUGLEVEL") {
+        DEBUGLEVEL = static_cast<int>(readNumber(value));
+    } else if (key == "LOGFILENAME") {
+        // A name that does not fit is ignored rather than cut to another name.
+        if (value.size() < sizeof debugLogFileName)
+            std::snprintf(debugLogFileName, sizeof debugLogFileName, "%s", value.c_str());
+    } else if (key == "ROTATELOGSIZE") {
+        long long kib = readNumber(value);
+        // Negative sizes and sizes past 4 GiB mean "never rotate".
+        if (kib < 0 || kib * 1024 > static_cast<long long>(UINT32_MAX))
+            debugRotateSize = UINT32_MAX;
+        else
+            debugRotateSize = static_cast<uint32_t>(kib * 1024);
+    } else if (key == "ROTATELOGCOUNT") {
+        debugRotateCount = static_cast<int32_t>(readNumber(value));
+    } else if (key == "SCREEN") {
+        if (readNumber(value) != 0)
+            echoToScreen_ = 1;
+    }
+}
+
+void DebugLog::writeLine(const char* line)
+{
+    if (line == nullptr)
+        return;
+    if (echoToScreen_) {
+        std::fputs(line, stdout);
+        std::fputc('\n', stdout);
+    }
+    FileIO* io = FileIO::getInstance();
+    if (configPresent_) {
+        if (DEBUGLEVEL != 0 && logFile_ != nullptr) {
+            io->printf(logFile_, "%s\n", line);
+            io->flush(logFile_);
+        }
+        return;
+    }
+    if (logFile_ == nullptr)
+        return;
+    size_t length = std::strlen(line);
+    if (bytesBuffered_ + length + 1 > kBufferBytes)
+        writeOutBuffer();
+    if (length + 1 > kBufferBytes)
+        length = kBufferBytes - 1;
+    std::memcpy(buffer_ + bytesBuffered_, line, length);
+    buffer_[bytesBuffered_ + length] = '\n';
+    bytesBuffered_ += static_cast<uint32_t>(length + 1);
+}
+
+void DebugLog::writeOutBuffer()
+{
+    if (DEBUGLEVEL == 0 || logFile_ == nullptr)
+        return;
+    FileIO* io = FileIO::getInstance();
+    io->write(buffer_, 1, bytesBuffered_, logFile_);
+    io->write("\n", 1, 1, logFile_);
+    io->flush(logFile_);
+    bytesBuffered_ = 0;
+    std::memset(buffer_, 0, kBufferBytes);
+}
+
+DebugLog* DebugLog::getInstance(bool noLog)
+{
+    if (g_instance == nullptr) {
+        g_instance = new DebugLog(noLog);
+        g_destroyed = false;
+    }
+    return g_instance;
+}
+
+void DebugLog::destroyInstance()
+{
+    if (g_instance == nullptr)
+        return;
+    delete g_instance;
+    g_instance = nullptr;
+    g_destroyed = true;
+}
+
+int debugPrint(int level, const char* format, ...)
+{
+    if (level > DEBUGLEVEL || format == nullptr)
+        return 0;
+    char message[DebugLog::kMessageBytes];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(message, DebugLog::kMessageBytes - 1, format, args);
+    va_end(args);
+    // Nothing logs before the driver creates the log; a line logged after
+    // it was destroyed (a static destructor, say) is dropped rather than
+    // starting a second log that nobody closes.
+    if (g_instance == nullptr && g_destroyed)
+        return 0;
+    DebugLog* log = DebugLog::getInstance(true);
+    char prefix[64];
+    timePrefix(prefix, sizeof prefix);
+    // The line stays within its field: a message near the limit is cut.
+    char line[DebugLog::kMessageBytes];
+    if (std::snprintf(line, sizeof line, "%s: %s", prefix, message) < 0)
+        return 0;
+    log->writeLine(line);
+    return 0;
+}
+
+std::string maskSecrets(const std::string& commandLine)
+{
+    static const char* const kSecretWords[] = {"oldsecuritykey", "securitykey", "passphrase"};
+    std::string out = commandLine;
+    auto lower = [](char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); };
+    size_t i = 0;
+    while (i < out.size()) {
+        bool atWordStart = i == 0 || !std::isalnum(static_cast<unsigned char>(out[i - 1]));
+        size_t matched = 0;
+        if (atWordStart) {
+            for (const char* word : kSecretWords) {
+                size_t n = std::strlen(word);
+                if (out.size() - i < n)
+                    continue;
+                bool same = true;
+                for (size_t k = 0; k < n && same; ++k)
+                    same = lower(out[i + k]) == word[k];
+                if (same) {
+                    matched = n;
+                    break;
+                }
+            }
+        }
+        if (matched == 0) {
+            ++i;
+            continue;
+        }
+        size_t p = i + matched;
+        while (p < out.size() && out[p] == ' ')
+            ++p;
+        if (p >= out.size() || out[p] != '=') {
+            i += matched;
+            continue;
+        }
+        ++p;
+        while (p < out.size() && out[p] == ' ')
+            ++p;
+        size_t end = p;
+        while (end < out.size() && out[end] != ' ' && out[end] != '\t')
+            ++end;
+        if (end > p) {
+            out.replace(p, end - p, "****");
+            p += 4;
+        }
+        i = p;
+    }
+    return out;
+}
+
+} // namespace quovarn

@@ -1,0 +1,75 @@
+#pragma once
+// The run's debug log: timestamped lines written through debugPrint into
+// "quovarn.log" (configured by "quovarnconf.ini" in the current directory).
+
+#include <cstdint>
+#include <string>
+
+namespace quovarn {
+
+class FileHandle;
+
+// Process-wide settings; "quovarnconf.ini" may change them before the log
+// file is opened. DEBUGLEVEL 0 turns the log off.
+extern int DEBUGLEVEL;
+extern char debugLogFileName[64];
+extern char debugConfFileName[64];
+extern uint32_t debugRotateSize;
+extern int32_t debugRotateCount;
+
+class DebugLog {
+public:
+    static constexpr uint32_t kBufferBytes = 32768;
+    static constexpr int kMessageBytes = 2048;
+    // Rotation keeps at most this many numbered logs, whatever the
+    // configuration asks for.
+    static constexpr int32_t kMaxRotateCount = 100;
+
+    // The single log, made on the first call with the given no-log flag.
+    static DebugLog* getInstance(bool noLog);
+    // Writes out what is buffered, closes the log and forgets it. Lines
+    // logged afterwards are dropped until getInstance makes a new log.
+    static void destroyInstance();
+
+    void writeLine(const char* line);
+    void writeOutBuffer();
+
+    bool configPresent() const { return configPresent_ != 0; }
+    bool echoToScreen() const { return echoToScreen_ != 0; }
+    bool isOpen() const { return logFile_ != nullptr; }
+
+private:
+    explicit DebugLog(bool noLog);
+    ~DebugLog();
+    DebugLog(const DebugLog&) = delete;
+    DebugLog& operator=(const DebugLog&) = delete;
+
+    void readConfiguration(FileHandle* conf);
+    void applySetting(const std::string& key, const std::string& value);
+
+    uint32_t bytesBuffered_ = 0;
+    uint8_t configPresent_ = 0;
+    uint8_t echoToScreen_ = 0;
+    FileHandle* logFile_ = nullptr;
+    char* buffer_ = nullptr;
+};
+
+// Rotates the log named by debugLogFileName when it has reached
+// debugRotateSize: name.(n-1) becomes name.n, the log becomes name.1. Only
+// regular files that this log wrote (or empty ones) are moved or removed;
+// symbolic links are never followed.
+void rotateDebugLogs();
+
+// Writes one line when the level is not above DEBUGLEVEL. Always 0.
+int debugPrint(int level, const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+// The command line with the values of securitykey=, oldsecuritykey= and
+// passphrase= replaced by "****", fit for a log.
+std::string maskSecrets(const std::string& commandLine);
+
+} // namespace quovarn
+
+using quovarn::debugPrint;
+using quovarn::DebugLog;
+using quovarn::DEBUGLEVEL;
+using quovarn::maskSecrets;

@@ -1,0 +1,83 @@
+#pragma once
+// File access of the whole tool: `FileIO` over buffered streams, handed out
+// as `FileHandle`s. Built on the platform seam, so the simulator's files
+// and the real ones are reached the same way.
+
+#include <cstdarg>
+#include <cstdint>
+#include <cstdio>
+
+namespace quovarn {
+
+class FileHandle {
+public:
+    virtual ~FileHandle() = default;
+};
+
+class FileHandleLibStdC : public FileHandle {
+public:
+    // Closing is the job of FileIO::close, not of the destructor.
+    ~FileHandleLibStdC() override = default;
+    FILE* stream() const { return stream_; }
+    void setStream(FILE* stream) { stream_ = stream; }
+
+private:
+    FILE* stream_ = nullptr;
+};
+
+class FileIO {
+public:
+    static FileIO* getInstance();
+
+    // Seek origins of their own besides the C library's 0, 1 and 2.
+    static constexpr int kSeekFromStart = -2;
+    static constexpr int kSeekFromEnd = -1;
+
+    virtual FileHandle* open(const char* path, const char* mode) = 0;
+    virtual int close(FileHandle* handle) = 0;
+    virtual size_t read(void* buffer, size_t itemSize, size_t itemCount, FileHandle* handle) = 0;
+    virtual size_t write(const void* buffer, size_t itemSize, size_t itemCount, FileHandle* handle) = 0;
+    virtual int seek(FileHandle* handle, int64_t offset, int origin) = 0;
+    virtual int64_t tell(FileHandle* handle) = 0;
+    virtual int printf(FileHandle* handle, const char* format, ...) __attribute__((format(printf, 3, 4))) = 0;
+    virtual char* gets(char* buffer, int size, FileHandle* handle) = 0;
+    virtual int error(FileHandle* handle) = 0;
+    virtual int scanf(FileHandle* handle, const char* format, ...) __attribute__((format(scanf, 3, 4))) = 0;
+    virtual int eof(FileHandle* handle) = 0;
+    virtual int remove(const char* path) = 0;
+    virtual int rename(const char* from, const char* to) = 0;
+    virtual int flush(FileHandle* handle) = 0;
+    virtual ~FileIO() = default;
+
+    // Opens like open, but never through a symbolic link in place of the
+    // last path component.
+    virtual FileHandle* openNoFollow(const char* path, const char* mode) = 0;
+    virtual int vprintf(FileHandle* handle, const char* format, va_list args) = 0;
+};
+
+class FileIOLibStdC : public FileIO {
+public:
+    FileHandle* open(const char* path, const char* mode) override;
+    int close(FileHandle* handle) override;
+    size_t read(void* buffer, size_t itemSize, size_t itemCount, FileHandle* handle) override;
+    size_t write(const void* buffer, size_t itemSize, size_t itemCount, FileHandle* handle) override;
+    int seek(FileHandle* handle, int64_t offset, int origin) override;
+    int64_t tell(FileHandle* handle) override;
+    int printf(FileHandle* handle, const char* format, ...) override __attribute__((format(printf, 3, 4)));
+    char* gets(char* buffer, int size, FileHandle* handle) override;
+    int error(FileHandle* handle) override;
+    int scanf(FileHandle* handle, const char* format, ...) override __attribute__((format(scanf, 3, 4)));
+    int eof(FileHandle* handle) override;
+    int remove(const char* path) override;
+    int rename(const char* from, const char* to) override;
+    int flush(FileHandle* handle) override;
+    FileHandle* openNoFollow(const char* path, const char* mode) override;
+    int vprintf(FileHandle* handle, const char* format, va_list args) override;
+};
+
+} // namespace quovarn
+
+using quovarn::FileHandle;
+using quovarn::FileHandleLibStdC;
+using quovarn::FileIO;
+using quovarn::FileIOLibStdC;

@@ -1,0 +1,323 @@
+#include "runtime/log/DebugLog.h"
+
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <regex>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+using quovarn::test::TempDir;
+
+std::vector<std::string> lines(const std::string& text)
+{
+    std::vector<std::string> out;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t nl = text.find('\n', start);
+        if (nl == std::string::npos) {
+            out.push_back(text.substr(start));
+            break;
+        }
+        out.push_back(text.substr(start, nl - start));
+        start = nl + 1;
+    }
+    return out;
+}
+
+// Each test runs in a directory of its own with the default settings.
+class DebugLogTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char cwd[4096];
+        ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+        saved_ = cwd;
+        ASSERT_EQ(chdir(dir_.path().c_str()), 0);
+        resetSettings();
+    }
+    void TearDown() override
+    {
+        DebugLog::destroyInstance();
+        resetSettings();
+        ASSERT_EQ(chdir(saved_.c_str()), 0);
+    }
+    static void resetSettings()
+    {
+        quovarn::DEBUGLEVEL = 4;
+        std::strcpy(quovarn::debugLogFileName, "quovarn.log");
+        quovarn::debugRotateSize = 3145728;
+        quovarn::debugRotateCount = 3;
+    }
+    // A log written by an earlier run: starts with the start line.
+    void writeOldLog(const std::string& name, size_t bytes)
+    {
+        std::string text = "------------Debug log started ini=0 level=4-----\n";
+        text.resize(std::max(bytes, text.size()), 'x');
+        dir_.write(name, text);
+    }
+
+    TempDir dir_;
+    std::string saved_;
+};
+
+const std::regex kLine(R"(^(Mon|Tue|Wed|Thu|Fri|Sat|Sun) [A-Z][a-z]{2} [ 1-3][0-9] \d\d:\d\d:\d\d\.\d{3} \d{4} : (.*)$)");
+
+TEST_F(DebugLogTest, WithoutConfigurationLinesCollectUntilTheEnd)
+{
+    DebugLog::getInstance(false);
+    debugPrint(1, "first %d", 1);
+    debugPrint(4, "%s", "second");
+    EXPECT_EQ(dir_.read("quovarn.log"), "------------Debug log started ini=0 level=4-----\n");
+    DebugLog::destroyInstance();
+    auto l = lines(dir_.read("quovarn.log"));
+    ASSERT_EQ(l.size(), 4u);
+    std::smatch m;
+    ASSERT_TRUE(std::regex_match(l[1], m, kLine)) << l[1];
+    EXPECT_EQ(m[2], "first 1");
+    ASSERT_TRUE(std::regex_match(l[2], m, kLine)) << l[2];
+    EXPECT_EQ(m[2], "second");
+    EXPECT_EQ(l[3], ""); // the block ends with an empty line
+    // Lines after the end are dropped, not a new log.
+    debugPrint(1, "late");
+    EXPECT_EQ(lines(dir_.read("quovarn.log")).size(), 4u);
+}
+
+TEST_F(DebugLogTest, WithConfigurationEveryLineIsWrittenAtOnce)
+{
+    dir_.write("quovarnconf.ini", "");
+    DebugLog::getInstance(false);
+    debugPrint(2, "now");
+    auto l = lines(dir_.read("quovarn.log"));
+    ASSERT_EQ(l.size(), 2u);
+    EXPECT_EQ(l[0], "------------Debug log started ini=1 level=4-----");
+    std::smatch m;
+    ASSERT_TRUE(std::regex_match(l[1], m, kLine));
+    EXPECT_EQ(m[2], "now");
+}
+
+TEST_F(DebugLogTest, ConfigurationLines)
+{
+    const struct {
+        const char* conf;
+        int level;
+        const char* logName;
+        uint32_t rotateSize;
+        int rotateCount;
+    } cases[] = {
+        {"DEBUGLEVEL = 2 # comment\n", 2, "quovarn.log", 3145728, 3},
+        {"debuglevel=2\n", 4, "quovarn.log", 3145728, 3},
+        {"LOGFILENAME=a=b\n", 4, "a", 3145728, 3},
+        {"   \n# DEBUGLEVEL=1\nDEBUGLEVEL 1\n=\n==3\n", 4, "quovarn.log", 3145728, 3},
+        {"DEBUGLEVEL=1\nDEBUGLEVEL=3\n", 3, "quovarn.log", 3145728, 3},
+        {"ROTATELOGSIZE=10\nROTATELOGCOUNT=7\n", 4, "quovarn.log", 10240, 7},
+        {"DEBUGLEVEL=abc\n", 0, "quovarn.log", 3145728, 3},
+        {"\x01\xff garbage \x7f=\x02\n\n\n", 4, "quovarn.log", 3145728, 3},
+        // Absurd numbers are clamped, never overflowed.
+        {"DEBUGLEVEL=99999999999999999999\n", 2147483647, "quovarn.log", 3145728, 3},
+        {"ROTATELOGSIZE=-1\n", 4, "quovarn.log", 4294967295u, 3},
+        {"ROTATELOGSIZE=99999999999\n", 4, "quovarn.log", 4294967295u, 3},
+        // A name longer than 63 characters is ignored.
+        {"LOGFILENAME=aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa\n", 4, "quovarn.log",
+         3145728, 3},
+    };
+    for (const auto& c : cases) {
+        resetSettings();
+        dir_.write("quovarnconf.ini", c.conf);
+        DebugLog::getInstance(false);
+        EXPECT_EQ(quovarn::DEBUGLEVEL, c.level) << c.conf;
+        EXPECT_STREQ(quovarn::debugLogFileName, c.logName) << c.conf;
+        EXPECT_EQ(quovarn::debugRotateSize, c.rotateSize) << c.conf;
+        EXPECT_EQ(quovarn::debugRotateCount, c.rotateCount) << c.conf;
+        DebugLog::destroyInstance();
+    }
+}
+
+TEST_F(DebugLogTest, LongConfigurationLinesAreReadInPieces)
+{
+    // 254 characters fill one read; what follows on the same physical line
+    // is read as a line of its own.
+    dir_.write("quovarnconf.ini", std::string(254, 'x') + "DEBUGLEVEL=2\n" + std::string(5000, '=') + "\n");
+    DebugLog::getInstance(false);
+    EXPECT_EQ(quovarn::DEBUGLEVEL, 2);
+}
+
+TEST_F(DebugLogTest, LevelFilterAndCutMessages)
+{
+    dir_.write("quovarnconf.ini", "DEBUGLEVEL=2\n");
+    DebugLog::getInstance(false);
+    debugPrint(3, "hidden");
+    debugPrint(2, "%s", std::string(5000, 'm').c_str());
+    auto l = lines(dir_.read("quovarn.log"));
+    ASSERT_EQ(l.size(), 2u);
+    EXPECT_EQ(l[1].size(), 2047u); // the composed line stays within its field
+    EXPECT_EQ(l[1].substr(31), std::string(2047 - 31, 'm'));
+}
+
+TEST_F(DebugLogTest, ScreenEchoesEveryLine)
+{
+    dir_.write("quovarnconf.ini", "SCREEN=1\n");
+    DebugLog::getInstance(false);
+    testing::internal::CaptureStdout();
+    debugPrint(1, "shown %s", "here");
+    std::string out = testing::internal::GetCapturedStdout();
+    std::smatch m;
+    std::string first = out.substr(0, out.find('\n'));
+    ASSERT_TRUE(std::regex_match(first, m, kLine)) << out;
+    EXPECT_EQ(m[2], "shown here");
+}
+
+TEST_F(DebugLogTest, NoLogWritesNothingButStillRotates)
+{
+    dir_.write("quovarnconf.ini", "DEBUGLEVEL=4\nROTATELOGSIZE=1\n");
+    writeOldLog("quovarn.log", 4 * 1024 * 1024);
+    quovarn::DEBUGLEVEL = 0;
+    DebugLog::getInstance(true);
+    debugPrint(1, "nothing");
+    DebugLog::destroyInstance();
+    EXPECT_FALSE(dir_.exists("quovarn.log"));
+    EXPECT_TRUE(dir_.exists("quovarn.log.1"));
+    EXPECT_EQ(quovarn::DEBUGLEVEL, 0); // the keys were not read
+}
+
+TEST_F(DebugLogTest, Rotation)
+{
+    struct Case {
+        const char* conf;
+        size_t logBytes;
+        std::vector<std::string> before; // old numbered logs present
+        std::vector<std::string> after;  // files expected afterwards (besides the new log)
+        std::vector<std::string> absent;
+    };
+    const Case cases[] = {
+        {"ROTATELOGSIZE=1\n", 1024, {}, {"quovarn.log.1"}, {"quovarn.log.2"}},
+        {"ROTATELOGSIZE=1\n", 1023, {}, {}, {"quovarn.log.1"}},
+        {"ROTATELOGSIZE=0\n", 0, {}, {"quovarn.log.1"}, {}},
+        {"ROTATELOGSIZE=-5\n", 8192, {}, {}, {"quovarn.log.1"}},
+        {"ROTATELOGSIZE=1\nROTATELOGCOUNT=1\n", 2048, {"quovarn.log.1"}, {"quovarn.log.1"}, {"quovarn.log.2"}},
+        {"ROTATELOGSIZE=1\n", 2048, {"quovarn.log.1"}, {"quovarn.log.1", "quovarn.log.2"}, {"quovarn.log.3"}},
+        {"ROTATELOGSIZE=1\n", 2048, {"quovarn.log.1", "quovarn.log.2", "quovarn.log.3"},
+         {"quovarn.log.1", "quovarn.log.2", "quovarn.log.3"}, {"quovarn.log.4"}},
+    };
+    for (const auto& c : cases) {
+        TempDir d;
+        ASSERT_EQ(chdir(d.path().c_str()), 0);
+        resetSettings();
+        d.write("quovarnconf.ini", c.conf);
+        if (c.logBytes == 0) {
+            d.write("quovarn.log", "");
+        } else {
+            std::string text = "------------Debug log started ini=0 level=4-----\n";
+            text.resize(c.logBytes, 'x');
+            d.write("quovarn.log", text);
+        }
+        for (const auto& name : c.before)
+            d.write(name, "------------Debug log started old " + name + "\n");
+        DebugLog::getInstance(false);
+        DebugLog::destroyInstance();
+        for (const auto& name : c.after)
+            EXPECT_TRUE(d.exists(name)) << c.conf << " " << name;
+        for (const auto& name : c.absent)
+            EXPECT_FALSE(d.exists(name)) << c.conf << " " << name;
+        const bool rotated = std::find(c.after.begin(), c.after.end(), "quovarn.log.1") != c.after.end() &&
+                             std::find(c.before.begin(), c.before.end(), "quovarn.log.1") == c.before.end();
+        if (rotated && c.logBytes > 0) {
+            EXPECT_EQ(d.read("quovarn.log.1").size(), c.logBytes);
+        }
+        if (rotated) {
+            EXPECT_EQ(d.read("quovarn.log"), "------------Debug log started ini=1 level=4-----\n") << c.conf;
+        }
+        ASSERT_EQ(chdir(dir_.path().c_str()), 0);
+    }
+}
+
+TEST_F(DebugLogTest, RotationShiftsTheNumberedLogs)
+{
+    dir_.write("quovarnconf.ini", "ROTATELOGSIZE=1\n");
+    writeOldLog("quovarn.log", 4096);
+    dir_.write("quovarn.log.1", "------------Debug log started one\n");
+    dir_.write("quovarn.log.2", "------------Debug log started two\n");
+    dir_.write("quovarn.log.3", "------------Debug log started three\n");
+    DebugLog::getInstance(false);
+    EXPECT_EQ(dir_.read("quovarn.log.3"), "------------Debug log started two\n");
+    EXPECT_EQ(dir_.read("quovarn.log.2"), "------------Debug log started one\n");
+    EXPECT_EQ(dir_.read("quovarn.log.1").size(), 4096u);
+}
+
+TEST_F(DebugLogTest, RotationNeverTouchesFilesItDidNotWrite)
+{
+    dir_.write("quovarnconf.ini", "ROTATELOGSIZE=1\n");
+    writeOldLog("quovarn.log", 4096);
+    dir_.write("quovarn.log.1", "------------Debug log started one\n");
+    dir_.write("quovarn.log.2", "------------Debug log started two\n");
+    dir_.write("quovarn.log.3", "precious data of someone else\n");
+    DebugLog::getInstance(false);
+    EXPECT_EQ(dir_.read("quovarn.log.3"), "precious data of someone else\n");
+    // The newest log is not lost either way.
+    EXPECT_EQ(dir_.read("quovarn.log.1").size(), 4096u);
+
+    // A log that is someone else's file is neither rotated nor replaced.
+    DebugLog::destroyInstance();
+    resetSettings();
+    dir_.write("quovarnconf.ini", "ROTATELOGSIZE=0\nLOGFILENAME=data.txt\n");
+    dir_.write("data.txt", "not a log\n");
+    DebugLog::getInstance(false);
+    EXPECT_FALSE(dir_.exists("data.txt.1"));
+    EXPECT_EQ(lines(dir_.read("data.txt"))[0], "not a log");
+}
+
+TEST_F(DebugLogTest, SymbolicLinkInPlaceOfTheLogIsNotFollowed)
+{
+    dir_.write("target", "keep me\n");
+    ASSERT_EQ(symlink(dir_.file("target").c_str(), dir_.file("quovarn.log").c_str()), 0);
+    dir_.write("quovarnconf.ini", "ROTATELOGSIZE=0\n");
+    DebugLog::getInstance(false);
+    debugPrint(1, "secret place");
+    DebugLog::destroyInstance();
+    EXPECT_EQ(dir_.read("target"), "keep me\n");
+    EXPECT_FALSE(dir_.exists("quovarn.log.1"));
+    struct stat st;
+    ASSERT_EQ(lstat(dir_.file("quovarn.log").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+}
+
+TEST_F(DebugLogTest, UnwritableDirectoryAndFullDiskDoNotStopTheRun)
+{
+    // No file can be created in /proc, even by root.
+    ASSERT_EQ(chdir("/proc"), 0);
+    DebugLog::getInstance(false);
+    EXPECT_FALSE(DebugLog::getInstance(false)->isOpen());
+    EXPECT_EQ(debugPrint(1, "dropped"), 0);
+    DebugLog::destroyInstance();
+    ASSERT_EQ(chdir(dir_.path().c_str()), 0);
+
+    dir_.write("quovarnconf.ini", "LOGFILENAME=/dev/full\n");
+    DebugLog::getInstance(false);
+    for (int i = 0; i < 100; ++i)
+        EXPECT_EQ(debugPrint(1, "line %d", i), 0);
+}
+
+TEST(MaskSecrets, HidesKeysAndPassPhrases)
+{
+    const struct { const char* in; const char* out; } cases[] = {
+        {"/ c 0 set securitykey=Abc123! keyid=k1 J ", "/ c 0 set securitykey=**** keyid=k1 J "},
+        {"/ c 0 set securitykey = Abc passphrase=Xyz ", "/ c 0 set securitykey = **** passphrase=**** "},
+        {"/ c 0 set SecurityKey=a oldsecuritykey=b ", "/ c 0 set SecurityKey=**** oldsecuritykey=**** "},
+        {"/ c 0 compare securitykey=  x", "/ c 0 compare securitykey=  ****"},
+        {"/ c 0 show securitykey ", "/ c 0 show securitykey "},
+        {"/ c 0 set mysecuritykey=x ", "/ c 0 set mysecuritykey=x "},
+        {"securitykey=", "securitykey="},
+        {"", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(maskSecrets(c.in), c.out) << c.in;
+}
+
+} // namespace
