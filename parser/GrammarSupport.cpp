@@ -1,0 +1,252 @@
+#include "parser/GrammarSupport.h"
+
+#include "parser/OptionQuery.h"
+#include "parser/SizeText.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace quovarn::parser {
+
+const char* const kInvalidObjectRange = "Invalid object range or count ";
+const char* const kInvalidObjectRangeNoBlank = "Invalid object range or count";
+const char* const kInvalidType = "Invalid type";
+const char* const kInvalidValue = "Invalid value";
+const char* const kDuplicateObjects = "Duplicate objects not accepted ";
+
+namespace {
+
+void writeToStandardOutput(const char* text)
+{
+    std::fputs(text, stdout);
+}
+
+ParserMessagePrinter g_printer = writeToStandardOutput;
+
+char g_intBuffer[64];
+char g_blockBuffer[64];
+
+} // namespace
+
+GrammarState& grammarState()
+{
+    static GrammarState state;
+    return state;
+}
+
+CmdObject& currentCommand()
+{
+    return *grammarState().command;
+}
+
+void appendOption(int tokenId, const char* text)
+{
+    GrammarState& state = grammarState();
+    LinkedList<KeyValue*>* options = state.options ? state.options : state.command->getOptionList();
+    options->append(new KeyValue(tokenId, text ? text : ""));
+}
+
+static LinkedList<KeyValue*>* currentOptions()
+{
+    GrammarState& state = grammarState();
+    return state.options ? state.options : (state.command ? state.command->getOptionList() : nullptr);
+}
+
+int optionCount(int tokenId)
+{
+    return OptionQuery(currentOptions()).getTokenCount(tokenId);
+}
+
+KeyValue* findOption(int tokenId, int n)
+{
+    return OptionQuery(currentOptions()).getKeyValue(tokenId, n);
+}
+
+bool anyOptionAbove(int tokenId, int limit)
+{
+    LinkedList<KeyValue*>* options = currentOptions();
+    if (!options)
+        return false;
+    for (KeyValue* option : *options)
+        if (option->getKey() == static_cast<uint16_t>(tokenId) && option->getValueAsInt() > limit)
+            return true;
+    return false;
+}
+
+bool hasDuplicateValues(int tokenId)
+{
+    LinkedList<KeyValue*>* options = currentOptions();
+    if (!options)
+        return false;
+    const uint16_t id = static_cast<uint16_t>(tokenId);
+    for (auto a = options->begin(); a != options->end(); ++a) {
+        if ((*a)->getKey() != id)
+            continue;
+        auto b = a;
+        for (++b; b != options->end(); ++b)
+            if ((*b)->getKey() == id && (*b)->getValueAsInt() == (*a)->getValueAsInt())
+                return true;
+    }
+    return false;
+}
+
+int textToInt(const char* text)
+{
+    return static_cast<int>(static_cast<uint32_t>(static_cast<unsigned long long>(decimalPrefixValue(text))));
+}
+
+NumberRange splitRange(const char* text)
+{
+    NumberRange range{0, 0};
+    if (text == nullptr)
+        return range;
+    const char* dash = std::strchr(text, '-');
+    range.low = textToInt(text);
+    range.high = dash ? textToInt(dash + 1) : 0;
+    if (range.low > range.high) {
+        int swap = range.low;
+        range.low = range.high;
+        range.high = swap;
+    }
+    return range;
+}
+
+bool appendRange(int tokenId, const char* rangeText, RangeCheck check, int limit, const char* message, Scanner* scanner)
+{
+    const NumberRange range = splitRange(rangeText);
+    char text[64];
+    for (long long i = range.low; i <= range.high; ++i) {
+        if (check == RangeCheck::CountBefore && optionCount(tokenId) >= limit) {
+            yyerror(scanner, message);
+            return false;
+        }
+        appendOption(tokenId, intToTextIn(static_cast<int>(i), text));
+        switch (check) {
+        case RangeCheck::CountAbove:
+            if (optionCount(tokenId) > limit) {
+                yyerror(scanner, message);
+                return false;
+            }
+            break;
+        case RangeCheck::CountBefore:
+            break;
+        case RangeCheck::ValueAndCount:
+            if (i > limit || optionCount(tokenId) > limit) {
+                yyerror(scanner, message);
+                return false;
+            }
+            break;
+        case RangeCheck::EnclosureRange:
+            if (i > limit) {
+                yyerror(scanner, kInvalidObjectRangeNoBlank);
+                return false;
+            }
+            if (optionCount(tokenId) > limit) {
+                yyerror(scanner, kInvalidObjectRange);
+                return false;
+            }
+            break;
+        }
+    }
+    return true;
+}
+
+static bool checkDriveCounts(Scanner* scanner)
+{
+    if (optionCount(TOKEN_OBJ_PD) > 255 || optionCount(TOKEN_OBJ_ENCLOSURE) > 65535) {
+        yyerror(scanner, kInvalidObjectRange);
+        return false;
+    }
+    return true;
+}
+
+bool appendDrive(const char* slotText, const char* enclosureText, Scanner* scanner)
+{
+    appendOption(TOKEN_OBJ_PD, slotText);
+    appendOption(TOKEN_OBJ_ENCLOSURE, enclosureText);
+    ++grammarState().pdListCount;
+    return checkDriveCounts(scanner);
+}
+
+bool appendDriveRange(const char* rangeText, const char* enclosureText, Scanner* scanner)
+{
+    const NumberRange range = splitRange(rangeText);
+    char text[64];
+    for (long long i = range.low; i <= range.high; ++i) {
+        appendOption(TOKEN_OBJ_PD, intToTextIn(static_cast<int>(i), text));
+        appendOption(TOKEN_OBJ_ENCLOSURE, enclosureText);
+        ++grammarState().pdListCount;
+        if (!checkDriveCounts(scanner))
+            return false;
+    }
+    return true;
+}
+
+void startDrivesList()
+{
+    grammarState().pdListCount = 0;
+    grammarState().pdListEnclosure = 65535;
+}
+
+void appendCommaSeparated(int tokenId, const char* text)
+{
+    if (text == nullptr)
+        return;
+    const char* p = text;
+    while (*p) {
+        const char* comma = std::strchr(p, ',');
+        size_t length = comma ? static_cast<size_t>(comma - p) : std::strlen(p);
+        if (length > 0)
+            appendOption(tokenId, std::string(p, length).c_str());
+        if (!comma)
+            break;
+        p = comma + 1;
+    }
+}
+
+char* intToTextIn(int value, char* buffer)
+{
+    std::snprintf(buffer, 64, "%d", value);
+    return buffer;
+}
+
+const char* intToText(int value)
+{
+    return intToTextIn(value, g_intBuffer);
+}
+
+const char* sizeTextToBlocks(const char* sizeText, int unitTokenId)
+{
+    int unit = 1;
+    switch (unitTokenId) {
+    case TOKEN_SZ_KB: unit = 0; break;
+    case TOKEN_SZ_MB: unit = 1; break;
+    case TOKEN_SZ_GB: unit = 2; break;
+    case TOKEN_SZ_TB: unit = 3; break;
+    default: unit = 1; break;
+    }
+    std::snprintf(g_blockBuffer, sizeof g_blockBuffer, "%lld", sizeTextBlocks(sizeText ? sizeText : "", unit));
+    return g_blockBuffer;
+}
+
+void setParserMessagePrinter(ParserMessagePrinter printer)
+{
+    g_printer = printer ? printer : writeToStandardOutput;
+}
+
+void printParserText(const char* text)
+{
+    g_printer(text);
+}
+
+} // namespace quovarn::parser
+
+void yyerror(quovarn::parser::Scanner* /*scanner*/, const char* message)
+{
+    using quovarn::parser::printParserText;
+    printParserText("\n");
+    printParserText(message);
+    printParserText("\n");
+    printParserText("\n");
+}

@@ -1,0 +1,101 @@
+#pragma once
+// What the command grammar's actions use: the command being filled, option
+// appends and queries, the text helpers and the error report. Included by
+// the generated parser; every family file's actions may call these.
+
+#include "parser/CmdObject.h"
+#include "parser/KeyValue.h"
+#include "parser/TokenIds.h"
+
+namespace quovarn::parser {
+
+class Scanner;
+
+// Messages of the checking actions, exactly as users see them.
+extern const char* const kInvalidObjectRange;         // "Invalid object range or count "
+extern const char* const kInvalidObjectRangeNoBlank;  // "Invalid object range or count"
+extern const char* const kInvalidType;
+extern const char* const kInvalidValue;
+extern const char* const kDuplicateObjects;           // "Duplicate objects not accepted "
+
+// The parse in progress. Set by the parse driver; the first reduction of
+// every parse (CliYaccInit) fetches the option list.
+struct GrammarState {
+    CmdObject* command = nullptr;
+    LinkedList<KeyValue*>* options = nullptr;
+    // Drives lists: the enclosure a slot without one inherits, and the
+    // number of drives the current list appended.
+    int pdListEnclosure = 65535;
+    int pdListCount = 0;
+};
+GrammarState& grammarState();
+
+CmdObject& currentCommand();
+// Appends a new option; the text is copied at once (nullptr: empty text).
+void appendOption(int tokenId, const char* text);
+int optionCount(int tokenId);
+// The n-th option carrying the id (from 0), nullptr when there is none.
+KeyValue* findOption(int tokenId, int n);
+// Whether any option with the id has an integer value above limit.
+bool anyOptionAbove(int tokenId, int limit);
+// Whether two options with the id have the same integer value.
+bool hasDuplicateValues(int tokenId);
+
+// The text as a decimal integer (prefix rule of KeyValue::getValueAsInt).
+int textToInt(const char* text);
+
+// N-M split at its first "-" into its two numbers, low first.
+struct NumberRange {
+    int low;
+    int high;
+};
+NumberRange splitRange(const char* text);
+
+// How a range's appends are checked (the message is given by the caller
+// where the kinds differ).
+enum class RangeCheck {
+    CountAbove,      // after each append: more than limit options with the id
+    CountBefore,     // before each append: limit or more options with the id
+    ValueAndCount,   // after each append: the number or the count above limit
+    EnclosureRange,  // after each append: the number above limit (no blank), count above limit
+};
+// Expands N-M (low to high) into one option per number. On a failed check
+// the message is reported and false returned; the caller then abandons the
+// parse.
+bool appendRange(int tokenId, const char* rangeText, RangeCheck check, int limit, const char* message, Scanner* scanner);
+
+// One drive of a drives list: slot option 441 and enclosure option 442,
+// counted in pdListCount and checked against the list limits.
+bool appendDrive(const char* slotText, const char* enclosureText, Scanner* scanner);
+bool appendDriveRange(const char* rangeText, const char* enclosureText, Scanner* scanner);
+// Before each drives list (drives=, spares=).
+void startDrivesList();
+
+// One option per non-empty comma-separated piece of text, left to right.
+void appendCommaSeparated(int tokenId, const char* text);
+
+// Decimal text of value in a buffer shared by all calls.
+const char* intToText(int value);
+char* intToTextIn(int value, char* buffer);
+// A size text with its unit token id as a count of 512-byte blocks, in a
+// buffer shared by all calls.
+const char* sizeTextToBlocks(const char* sizeText, int unitTokenId);
+
+// Where the parser's messages go (a line feed, the message, two line feeds
+// each through it). The command driver points it at the message catalogue;
+// by default it writes to standard output.
+using ParserMessagePrinter = void (*)(const char* text);
+void setParserMessagePrinter(ParserMessagePrinter printer);
+void printParserText(const char* text);
+
+} // namespace quovarn::parser
+
+void yyerror(quovarn::parser::Scanner* scanner, const char* message);
+
+// The error exit of a checking action: report the message and abandon the
+// parse (result 1, no syntax-error line).
+#define QV_ERROR_EXIT(message) \
+    do {                       \
+        yyerror(scanner, (message)); \
+        YYABORT;               \
+    } while (0)

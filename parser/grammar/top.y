@@ -1,0 +1,74 @@
+/* The top of the command grammar: the start rule, the action every parse
+   runs first, the list of command forms and the global options. */
+
+clOption
+    : CliYaccInit standAlonePageOp
+    | CliYaccInit MWclOption printeropwithnolog
+    ;
+
+CliYaccInit
+    : %empty
+        {
+            GrammarState& state = grammarState();
+            state.options = state.command->getOptionList();
+            state.command->setNewSyntax(1);
+        }
+    ;
+
+MWclOption
+    : MWclSubOption
+    | MWclSubOption krOnly
+    ;
+
+standAlonePageOp
+    : TOKEN_PAGE
+        {
+            currentCommand().setVerb(TOKEN_HELP_MWCLI);
+            currentCommand().setCpid(TOKEN_CPID_HELP);
+            appendOption(TOKEN_HELP_HELP, "561");
+        }
+    ;
+
+MWclSubOption
+    : %empty %expect 1
+/*@COMMAND_FORMS@*/
+    ;
+
+valueOpt
+    : TOKEN_ALPHANUM_CONSTANT
+    | TOKEN_NUMBER
+    ;
+
+mwenDisableOptions
+    : TOKEN_MWENABLE
+    | TOKEN_DISABLE
+    ;
+
+mwOnOffOptions
+    : TOKEN_ON
+    | TOKEN_OFF
+    ;
+
+nologoption
+    : TOKEN_NOLOG { appendOption(TOKEN_NOLOG, ""); }
+    ;
+
+printerop
+    : TOKEN_SET_LOG_FILE_NAME { appendOption(TOKEN_LOG_FILE, "QuovarnSAS.log"); }
+    | TOKEN_SET_LOG_FILE_NAME TOKEN_EQUAL TOKEN_ALPHANUM_CONSTANT { appendOption(TOKEN_LOG_FILE, $3); }
+    | TOKEN_JSON { currentCommand().setOutputMode(kOutputJson); }
+    | TOKEN_PAGE { currentCommand().setPageValue(20); }
+    | TOKEN_PAGE TOKEN_EQUAL valueOpt { currentCommand().setPageValue(textToInt($3)); }
+    ;
+
+printeropwithnolog
+    : %empty
+    | printerop
+    | nologoption
+    | printerop nologoption
+    | nologoption printerop
+    ;
+
+krOnly
+    : TOKEN_KRONLY { appendOption(TOKEN_KRONLY, ""); }
+    ;
