@@ -4,10 +4,19 @@
 
 #include "driver/support/CBFunctor.h"
 
+namespace quovarn::parser {
+class CmdObject;
+class ParsedObject;
+class KeyValue;
+} // namespace quovarn::parser
+
 namespace quovarn {
 
+using parser::CmdObject;
+using parser::KeyValue;
+using parser::ParsedObject;
+
 class CpController;
-class CmdObject;
 
 class CommandProcessor {
 public:

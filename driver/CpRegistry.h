@@ -10,7 +10,6 @@
 
 namespace quovarn {
 
-class ParsedObject;
 
 // One key's creators, a fixed number of places filled from the first.
 template <unsigned Places>

@@ -1,12 +1,52 @@
 #include "driver/CtMain.h"
 
+#include "driver/CmdToolManager.h"
+#include "driver/CpControllerMgmt.h"
+#include "driver/RunFlags.h"
+#include "driver/support/RuntimeBridge.h"
+#include "driver/support/ArgumentPrep.h"
+#include "transport/controller/ControllerMgmt.h"
+
+#include <string>
+
 namespace quovarn {
+
+CmdToolCleaner::~CmdToolCleaner()
+{
+    ControllerMgmt::getInstance();
+    ControllerMgmt::releaseVendorDeviceIds();
+}
 
 int CtMain::main(int argc, char** argv)
 {
-    (void)argc;
-    (void)argv;
-    return 0;
+    CmdToolCleaner cleaner;
+    int rc = 0;
+    CmdToolManager* manager = CmdToolManager::getInstance();
+
+    // -help/-h/-? become h; nolog switches the debug log off (the word
+    // still reaches the parser).
+    PreparedArguments prepared = prepareArguments(argc, argv);
+    bool noLog = prepared.noLog;
+    if (noLog)
+        setDebugLevel(0);
+    if (!isOemSupported(1))
+        setDebugLevel(0);
+
+    startDebugLog(noLog);
+
+    helpMode = prepared.helpMode;
+    std::string command;
+    manager->normalizeCommand(prepared.text, command);
+
+    // The command line is logged with its secrets masked.
+    debugPrint(1, "CtMain::main processing for command=%s", maskSecrets(command).c_str());
+    rc = manager->process(command, nullptr);
+    debugPrint(1, "CtMain::main command completed with retcode=%d", rc);
+
+    if (!manager->isNewSyntaxCommand() && rc == -1)
+        rc = 1;
+    stopDebugLog();
+    return rc;
 }
 
 } // namespace quovarn

@@ -9,4 +9,14 @@ public:
     static int main(int argc, char** argv);
 };
 
+// Guard on main's stack: once the run is over it releases what controller
+// management registered (the supported PCI identities).
+class CmdToolCleaner {
+public:
+    CmdToolCleaner() = default;
+    virtual ~CmdToolCleaner();
+    CmdToolCleaner(const CmdToolCleaner&) = delete;
+    CmdToolCleaner& operator=(const CmdToolCleaner&) = delete;
+};
+
 } // namespace quovarn

@@ -1,0 +1,298 @@
+#include "driver/CmdToolManager.h"
+
+#include "driver/CpControllerMgmt.h"
+#include "driver/RunFlags.h"
+#include "driver/TokenIds.h"
+#include "driver/Version.h"
+#include "driver/support/RuntimeBridge.h"
+#include "parser/CmdObject.h"
+#include "driver/support/ArgumentPrep.h"
+#include "parser/OptionQuery.h"
+#include "parser/Token.h"
+#include "parser/Tokenizer.h"
+#include "runtime/os/List.h"
+
+#include <cstdio>
+
+namespace quovarn {
+
+CmdToolManager* CmdToolManager::getInstance()
+{
+    static CmdToolManager instance;
+    return &instance;
+}
+
+int CmdToolManager::normalizeCommand(const std::string& text, std::string& command)
+{
+    command = normalizeCommandText(text, helpMode);
+    return 0;
+}
+
+namespace {
+
+int tokenInt(const parser::Token* token)
+{
+    if (token == nullptr || token->getValue() == nullptr)
+        return 0;
+    if (auto* number = dynamic_cast<const parser::TokenValueInt*>(token->getValue()))
+        return number->getValue();
+    return std::atoi(token->getValue()->toString().c_str());
+}
+
+std::string tokenText(const parser::Token* token)
+{
+    return token == nullptr || token->getValue() == nullptr ? std::string() : token->getValue()->toString();
+}
+
+} // namespace
+
+int CmdToolManager::applyGlobalOptions(parser::TokenList* tokens)
+{
+    int result = 0;
+    if (tokens == nullptr)
+        return result;
+    int count = tokens->getCount();
+    for (int i = 0; i < count; ++i) {
+        parser::Token* token = tokens->get(i);
+        if (token == nullptr || token->isConsumed())
+            continue;
+        parser::Token* next = tokens->get(i + 1);
+        switch (token->getId()) {
+        case tok::kPage:
+        case tok::kPageBrk:
+            token->setConsumed(1);
+            if (next == nullptr) {
+                setConsolePageLength(24);
+            } else if (next->getId() == tok::kNumber) {
+                next->setConsumed(1);
+                setConsolePageLength(static_cast<std::uint8_t>(tokenInt(next)));
+                ++i;
+            } else if (next->getId() == tok::kEqual) {
+                next->setConsumed(1);
+                parser::Token* number = tokens->get(i + 2);
+                if (number == nullptr) {
+                    result = -1;
+                } else {
+                    number->setConsumed(1);
+                    setConsolePageLength(static_cast<std::uint8_t>(tokenInt(number)));
+                }
+                i += 2;
+            } else {
+                result = -1;
+                ++i; // the token that stood in the number's place is skipped
+            }
+            break;
+        case tok::kSilent:
+            token->setConsumed(1);
+            disableConsolePrint();
+            break;
+        case tok::kSetDbgLevel:
+            token->setConsumed(1);
+            if (next != nullptr && next->getId() == tok::kNumber) {
+                next->setConsumed(1);
+                setAppDebugLogLevel(tokenInt(next));
+                ++i;
+            } else {
+                result = -1;
+            }
+            break;
+        case tok::kSetLogFileName:
+        case tok::kAppLogFile:
+            token->setConsumed(1);
+            if (next == nullptr) {
+                disableConsolePrint();
+            } else if (next->getId() == tok::kAlphanumConstant) {
+                next->setConsumed(1);
+                setConsolePrinterFileName(tokenText(next));
+                disableConsolePrint();
+                ++i;
+            } else {
+                result = -1;
+            }
+            break;
+        case tok::kNoLog:
+            token->setConsumed(1);
+            setAppLogStates(2);
+            disableFilePrint();
+            break;
+        case tok::kNewFile:
+            token->setConsumed(1);
+            setAppLogStates(1);
+            break;
+        default:
+            break;
+        }
+    }
+    return result;
+}
+
+int CmdToolManager::printCommandStatus(int code, const std::string& text, std::uint8_t ctrlNumber)
+{
+    json::Object status;
+    status["CLI Version"] = json::TrivialType_T<std::string>(kCliVersionText);
+    status["Operating system"] = json::TrivialType_T<std::string>(operatingSystemText());
+    if (!allControllersFlag && ctrlNumber != 255)
+        status["Controller"] = json::TrivialType_T<long>(ctrlNumber);
+    status["Status"] = json::TrivialType_T<std::string>(code != 0 ? "Failure" : "Success");
+    status["Description"] = json::TrivialType_T<std::string>(text.empty() ? std::string("None") : text);
+    json::Object document;
+    document["Command Status"] = status;
+    printDocument(document);
+    closeOutputFile();
+    // A block that could not reach the output file is not lost silently:
+    // the failure is said on standard output, as for a processor's document.
+    const char* failure = nullptr;
+    if (outputDestinationFull()) {
+        clearOutputDestinationFull();
+        failure = "Destination does not have enough space";
+    } else if (outputFileOpenFailed()) {
+        clearOutputFileOpenFailed();
+        failure = "Could not generate log file";
+    }
+    if (failure != nullptr) {
+        setOutputToFile(false);
+        json::Object failed;
+        failed["CLI Version"] = json::TrivialType_T<std::string>(kCliVersionText);
+        failed["Operating system"] = json::TrivialType_T<std::string>(operatingSystemText());
+        if (!allControllersFlag && ctrlNumber != 255)
+            failed["Controller"] = json::TrivialType_T<long>(ctrlNumber);
+        failed["Status"] = json::TrivialType_T<std::string>("Failure");
+        failed["Description"] = json::TrivialType_T<std::string>(failure);
+        json::Object report;
+        report["Command Status"] = failed;
+        printStandaloneDocument(report);
+    }
+    return 0;
+}
+
+int CmdToolManager::process(const std::string& command, CmdObject* commandObject)
+{
+    disableFilePrint();
+    newSyntax_ = false;
+
+    parser::Tokenizer* tokenizer = new parser::Tokenizer();
+    CmdObject* cmd = commandObject != nullptr ? commandObject : new CmdObject();
+    bool ownsCommand = commandObject == nullptr;
+
+    parser::TokenList* tokens = tokenizer->tokenize(command.c_str(), cmd);
+    if (!cmd->isNewSyntax())
+        enableFilePrint();
+    if (tokens != nullptr)
+        applyGlobalOptions(tokens);
+    if (tokens == nullptr) {
+        delete tokenizer;
+        if (ownsCommand)
+            delete cmd;
+        return -1;
+    }
+
+    if (!cmd->isNewSyntax()) {
+        printCommandStatus(-1, "Deprecated command. Please use the new syntax.", 255);
+        delete tokenizer;
+        if (ownsCommand)
+            delete cmd;
+        return -1;
+    }
+
+    newSyntax_ = true;
+    bool failed = tokenizer->hasFailed();
+    delete tokenizer; // and its token list
+
+    setOutputMode(cmd->getOutputMode());
+    setOutputPager(0, cmd->getPageValue());
+
+    auto* list = new ArrayList<ParsedObject*>(4);
+    parser::OptionQuery query(cmd->getOptionList());
+
+    if (query.getTokenCount(tok::kLogFile) > 0) {
+        enableFilePrint();
+        std::string name = query.getKeyValue(tok::kLogFile, 0)->getValue();
+        setOutputFileName(name);
+        setConsolePrinterFileName(name);
+        setOutputToFile(true);
+        disableConsolePrint();
+    }
+
+    int controllerOptions = query.getTokenCount(tok::kObjController);
+    bool ownedByList = false;
+    if (controllerOptions > 0 && !failed) {
+        for (int i = 0; i < controllerOptions; ++i) {
+            unsigned number;
+            if (parser::getKeyValueInt(query.getKeyValue(tok::kObjController, 0)) == tok::kObjAll) {
+                number = 252;
+                allControllersFlag = true;
+            } else {
+                number = static_cast<unsigned>(parser::getKeyValueInt(query.getKeyValue(tok::kObjController, i)));
+            }
+            if (number > 250 && !allControllersFlag) {
+                char text[64];
+                std::snprintf(text, sizeof text, "Controller %d not found ", static_cast<int>(number & 0xFF));
+                printCommandStatus(-1, text, static_cast<std::uint8_t>(number));
+                continue;
+            }
+            list->add(new CmdObject(*cmd, static_cast<std::uint8_t>(number)));
+            if (allControllersFlag)
+                break; // one copy stands for every controller
+        }
+    } else {
+        list->add(cmd);
+        ownedByList = true;
+    }
+
+    for (std::uint16_t i = 0; i < list->getCount(); ++i) {
+        std::uint16_t verb = list->get(i)->getVerb();
+        if (verb == tok::kDownload) {
+            downloadFlag = true;
+            break;
+        }
+        if (verb == tok::kErase) {
+            eraseFlag = true;
+            break;
+        }
+        if (verb == tok::kSet || verb == tok::kGet) {
+            setGetFlag = true;
+            break;
+        }
+    }
+
+    for (std::uint16_t i = 0; i < list->getCount(); ++i) {
+        auto* entry = static_cast<CmdObject*>(list->get(i));
+        parser::OptionQuery entryQuery(entry->getOptionList());
+        int start = entryQuery.getTokenCount(tok::kObjController);
+        int total = static_cast<int>(entryQuery.getCount());
+        for (int position = start; position < total; ++position) {
+            parser::KeyValue* option = entryQuery.getKeyValueAt(position);
+            if (option != nullptr && option->getKey() == tok::kKrOnly) {
+                krOnlyFlag = true;
+                break;
+            }
+        }
+    }
+
+    int rc = CpControllerMgmt::getInstance()->process(list);
+    if (ownsCommand && !ownedByList)
+        delete cmd;
+    return rc;
+}
+
+void setOutputMode(int mode)
+{
+    setRuntimeOutputMode(mode);
+}
+
+void disableConsolePrint()
+{
+    setConsolePrinterMode(getConsolePrinterMode() & ~1);
+}
+
+void disableFilePrint()
+{
+    setConsolePrinterMode(getConsolePrinterMode() & ~2);
+}
+
+void enableFilePrint()
+{
+    setConsolePrinterMode(getConsolePrinterMode() | 2);
+}
+
+} // namespace quovarn

@@ -1,0 +1,103 @@
+#include "driver/CpController.h"
+
+#include "driver/CommandProcessor.h"
+#include "driver/CorvaneChecks.h"
+#include "driver/CpRegistry.h"
+#include "driver/support/Console.h"
+#include "parser/CmdObject.h"
+#include "transport/controller/Controller.h"
+
+namespace quovarn {
+
+CpController::CpController(Controller* controller, ParsedObject* command)
+    : controller_(controller), command_(command)
+{
+}
+
+CpController::~CpController()
+{
+    delete command_;
+    command_ = nullptr;
+    delete rootProcessor_;
+    rootProcessor_ = nullptr;
+}
+
+bool CpController::isComplete() const
+{
+    return rootProcessor_ == nullptr || rootProcessor_->isComplete();
+}
+
+int CpController::execute()
+{
+    int result = -1;
+    if (controller_ != nullptr) {
+        unsigned idType = controller_->getControllerId()->getType();
+        // Controllers reached through the in-house library skip the checks.
+        if (idType != 15 && idType != 16) {
+            bool passed = false;
+            result = runCorvanePreChecks(controller_, command_, passed);
+            if (!passed)
+                return result;
+        }
+    }
+    if (rootProcessor_ == nullptr) {
+        rootProcessor_ = CpRootRegistry::getInstance()->create(this, command_);
+        if (rootProcessor_ == nullptr) {
+            consoleMessage("Un-supported command\n");
+            return result;
+        }
+    }
+    return rootProcessor_->process(this, static_cast<CmdObject*>(command_));
+}
+
+CpController* QtxSasHwrCpController::create(Controller* controller, ParsedObject* command)
+{
+    return new QtxSasHwrCpController(controller, command);
+}
+
+CpController* ITCpController::create(Controller* controller, ParsedObject* command)
+{
+    return new ITCpController(controller, command);
+}
+
+CpControllerFactory* CpControllerFactory::getInstance()
+{
+    static CpControllerFactory* instance = new CpControllerFactory(); // never destroyed
+    return instance;
+}
+
+void CpControllerFactory::registerCreator(std::uint16_t typeCode, const CpControllerCreator& creator)
+{
+    if (typeCode < kSlots)
+        slots_[typeCode] = creator;
+}
+
+CpController* CpControllerFactory::createForType(std::uint16_t typeCode, Controller* controller,
+                                                 ParsedObject* command)
+{
+    if (typeCode >= kSlots)
+        return nullptr;
+    CpControllerCreator creator = slots_[typeCode];
+    if (creator == CpControllerCreator())
+        return nullptr;
+    return creator(controller, command);
+}
+
+CpController* CpControllerFactory::create(Controller* controller, ParsedObject* command)
+{
+    if (controller == nullptr)
+        return nullptr;
+    return createForType(controller->getTypeCode(), controller, command);
+}
+
+void registerCpControllers()
+{
+    static bool registered = false;
+    if (registered)
+        return;
+    registered = true;
+    { CpControllerRegistration<QtxSasHwrCpController> corvane; }
+    { CpControllerRegistration<ITCpController> hba; }
+}
+
+} // namespace quovarn

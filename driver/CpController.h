@@ -1,0 +1,130 @@
+#pragma once
+// Command-execution controllers: one parsed command bound to one
+// controller, the controller kind that picks the command processors, and
+// the factory that makes one per controller type code.
+
+#include "driver/CommandProcessor.h"
+#include "driver/support/CBFunctor.h"
+
+#include <cstdint>
+
+class Controller;
+
+namespace quovarn {
+
+class CommandProcessor;
+
+class CpController {
+public:
+    // The command is the per-controller copy; it is owned and deleted here.
+    CpController(Controller* controller, ParsedObject* command);
+    virtual ~CpController();
+    CpController(const CpController&) = delete;
+    CpController& operator=(const CpController&) = delete;
+
+    virtual std::uint16_t getKind() const { return 0; }
+    virtual int execute();
+    virtual Controller* getController() const { return controller_; }
+
+    bool isComplete() const;
+    ParsedObject* getCommand() const { return command_; }
+
+private:
+    int runCorvaneChecks();
+
+    Controller* controller_;
+    ParsedObject* command_;
+    CommandProcessor* rootProcessor_ = nullptr;
+};
+
+// The kinds answered by getKind; only the Corvane RAID kind (7) and the
+// HBA kind (15) are ever made, the others exist as bases.
+class OemCpController : public virtual CpController {
+public:
+    using CpController::CpController;
+    std::uint16_t getKind() const override { return 1; }
+};
+
+class ProtocolCpController : public virtual CpController {
+public:
+    using CpController::CpController;
+    std::uint16_t getKind() const override { return 2; }
+};
+
+class QtxCpController : public OemCpController {
+public:
+    QtxCpController(Controller* c, ParsedObject* p) : CpController(c, p), OemCpController(c, p) {}
+    std::uint16_t getKind() const override { return 4; }
+};
+
+class SasCpController : public ProtocolCpController {
+public:
+    SasCpController(Controller* c, ParsedObject* p) : CpController(c, p), ProtocolCpController(c, p) {}
+    std::uint16_t getKind() const override { return 5; }
+};
+
+class RAIDCpController : public virtual CpController {
+public:
+    using CpController::CpController;
+    std::uint16_t getKind() const override { return 10; }
+};
+
+class HwrCpController : public RAIDCpController {
+public:
+    HwrCpController(Controller* c, ParsedObject* p) : CpController(c, p), RAIDCpController(c, p) {}
+    std::uint16_t getKind() const override { return 11; }
+};
+
+class QtxSasHwrCpController : public QtxCpController, public SasCpController, public HwrCpController {
+public:
+    static constexpr std::uint16_t kTypeCode = 7;
+    QtxSasHwrCpController(Controller* c, ParsedObject* p)
+        : CpController(c, p), QtxCpController(c, p), SasCpController(c, p), HwrCpController(c, p)
+    {
+    }
+    std::uint16_t getKind() const override { return 7; }
+    static CpController* create(Controller* controller, ParsedObject* command);
+};
+
+class ITCpController : public QtxCpController {
+public:
+    static constexpr std::uint16_t kTypeCode = 15;
+    ITCpController(Controller* c, ParsedObject* p) : CpController(c, p), QtxCpController(c, p) {}
+    std::uint16_t getKind() const override { return 15; }
+    static CpController* create(Controller* controller, ParsedObject* command);
+};
+
+using CpControllerCreator = CBFunctor2wRet<Controller*, ParsedObject*, CpController*>;
+
+class CpControllerFactory {
+public:
+    static constexpr unsigned kSlots = 32;
+    static CpControllerFactory* getInstance();
+
+    virtual void registerCreator(std::uint16_t typeCode, const CpControllerCreator& creator);
+    virtual CpController* create(Controller* controller, ParsedObject* command);
+    // The same by type code, for callers that know it already.
+    CpController* createForType(std::uint16_t typeCode, Controller* controller, ParsedObject* command);
+
+protected:
+    CpControllerFactory() = default;
+    virtual ~CpControllerFactory() = default;
+
+private:
+    CpControllerCreator slots_[kSlots];
+};
+
+template <class T>
+class CpControllerRegistration {
+public:
+    CpControllerRegistration()
+    {
+        CpControllerFactory::getInstance()->registerCreator(T::kTypeCode, CpControllerCreator::bindFunction(&T::create));
+    }
+    virtual ~CpControllerRegistration() = default;
+};
+
+// Enters the Corvane and HBA kinds into the factory, once per process.
+void registerCpControllers();
+
+} // namespace quovarn

@@ -1,0 +1,347 @@
+#include "driver/CpControllerMgmt.h"
+
+#include "driver/CmdToolManager.h"
+#include "driver/CpController.h"
+#include "driver/ProcessorTable.h"
+#include "driver/RunFlags.h"
+#include "driver/TokenIds.h"
+#include "driver/support/Console.h"
+#include "driver/support/RuntimeBridge.h"
+#include "parser/CmdObject.h"
+#include "transport/controller/Controller.h"
+#include "transport/controller/ControllerMgmt.h"
+#include "transport/request/DcmdCvfDpParams.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace quovarn {
+namespace {
+
+constexpr std::uint32_t kDcmdOemInfo = 0x010E8481;
+constexpr unsigned kOemInfoLength = 24;
+
+// The edition record: mode 1 manages every OEM code.
+struct EditionRecord {
+    std::uint8_t mode;
+    std::uint8_t codes[25];
+};
+constexpr EditionRecord kEdition = {1, {0xFF}};
+
+bool isLibraryId(const ControllerId* id)
+{
+    unsigned type = id->getType();
+    return type == 15 || type == 16;
+}
+
+} // namespace
+
+bool isOemSupported(std::uint8_t oemCode)
+{
+    if (kEdition.mode == 1)
+        return true;
+    bool listed = false;
+    for (std::uint8_t code : kEdition.codes) {
+        if (code == 0xFF)
+            break;
+        if (code == oemCode)
+            listed = true;
+    }
+    return kEdition.mode == 3 ? !listed : listed;
+}
+
+bool isOemHelpShown()
+{
+    return false;
+}
+
+CpControllerMgmt* CpControllerMgmt::getInstance()
+{
+    static CpControllerMgmt instance;
+    return &instance;
+}
+
+CpControllerMgmt::CpControllerMgmt()
+{
+    busyFlag = false;
+    registerCpControllers();
+    ControllerMgmt::getInstance();
+    registerControllerMgmts();
+}
+
+CpControllerMgmt::~CpControllerMgmt()
+{
+    releaseControllers();
+}
+
+void CpControllerMgmt::discoverControllers()
+{
+    if (ids_ != nullptr)
+        return;
+    ids_ = ControllerMgmt::getInstance()->detect();
+}
+
+Controller* CpControllerMgmt::getCpController(std::uint8_t number)
+{
+    if (controllers_ == nullptr)
+        return nullptr;
+    for (std::uint16_t i = 0; i < controllers_->getCount(); ++i) {
+        Controller* controller = controllers_->get(i);
+        if (controller->getControllerId()->getCtrlNum() == number)
+            return controller;
+    }
+    return nullptr;
+}
+
+bool CpControllerMgmt::admit(Controller* controller, bool& hbaLookupFailed)
+{
+    ControllerId* id = controller->getControllerId();
+    std::uint8_t oem = 0;
+    bool answeredBusy = false;
+    if (isLibraryId(id)) {
+        // The in-house library is not part of this program yet: no library
+        // data provider exists, so the lookup answers none.
+        hbaLookupFailed = true;
+        return false;
+    }
+    std::uint8_t answer[kOemInfoLength];
+    std::memset(answer, 0, sizeof answer);
+    DcmdCvfDpParams request(kDcmdOemInfo, 0, 0, 0, answer, sizeof answer, 0, 0);
+    int status = controller->execute(&request);
+    if (status == 250) {
+        busyFlag = true;
+        answeredBusy = true;
+    } else if (status != 0 && status != 251) {
+        debugPrint(3, "CpControllerMgmt: controller dropped, OEM query status=%d", status);
+        return false;
+    }
+    oem = answer[0];
+    if (oem == 3)
+        oemWording = true;
+    return answeredBusy || isOemSupported(oem);
+}
+
+CpController* CpControllerMgmt::getCpControllerFor(ParsedObject* command)
+{
+    std::uint8_t wanted = command->getIndex();
+    if (wanted == 255)
+        return new CpController(nullptr, command);
+
+    Controller* found = getCpController(wanted);
+    if (found == nullptr) {
+        discoverControllers();
+        if (ids_ == nullptr)
+            return nullptr;
+        // Numbering resumes after the last id that carries a number.
+        int resume = 0;
+        int next = Controller::getBaseCtrlNum();
+        bool firstOfRun = true;
+        for (int i = ids_->getCount() - 1; i >= 0; --i) {
+            std::uint8_t number = ids_->get(static_cast<std::uint16_t>(i))->getCtrlNum();
+            if (number != 255) {
+                resume = i + 1;
+                next = number + 1;
+                firstOfRun = false;
+                break;
+            }
+        }
+        for (int i = resume; i < ids_->getCount() && found == nullptr; ++i) {
+            ControllerId* id = ids_->get(static_cast<std::uint16_t>(i));
+            Controller* controller = ControllerMgmt::getInstance()->create(id);
+            if (controller == nullptr)
+                continue;
+            bool hbaLookupFailed = false;
+            if (!admit(controller, hbaLookupFailed)) {
+                controller->release();
+                if (hbaLookupFailed)
+                    return nullptr;
+                continue;
+            }
+            if (firstOfRun) {
+                next = controller->getCtrlNumOffset() + Controller::getBaseCtrlNum();
+                firstOfRun = false;
+            }
+            id->setCtrlNum(static_cast<std::uint8_t>(next));
+            ++next;
+            if (controllers_ == nullptr)
+                controllers_ = new ArrayList<Controller*>(4);
+            controllers_->add(controller);
+            if (id->getCtrlNum() == wanted)
+                found = controller;
+        }
+        if (found == nullptr)
+            return nullptr;
+    }
+    CpController* cp = CpControllerFactory::getInstance()->create(found, command);
+    if (cp == nullptr)
+        consoleMessage("Failed to create Cpcontroller Object.\n");
+    return cp;
+}
+
+ArrayList<CpController*>* CpControllerMgmt::getAllCpControllers(ParsedObject* command)
+{
+    if (controllers_ == nullptr) {
+        discoverControllers();
+        if (ids_ == nullptr)
+            return nullptr;
+        ArrayList<Controller*>* created = ControllerMgmt::getInstance()->createControllers(ids_);
+        if (created == nullptr)
+            return nullptr;
+        auto* survivors = new ArrayList<Controller*>(4);
+        bool lookupFailed = false;
+        int number = 0;
+        bool first = true;
+        for (std::uint16_t i = 0; i < created->getCount(); ++i) {
+            Controller* controller = created->get(i);
+            if (lookupFailed || !admit(controller, lookupFailed)) {
+                controller->release();
+                continue;
+            }
+            if (first) {
+                number = controller->getCtrlNumOffset() + Controller::getBaseCtrlNum();
+                first = false;
+            }
+            controller->getControllerId()->setCtrlNum(static_cast<std::uint8_t>(number++));
+            survivors->add(controller);
+        }
+        delete created;
+        if (lookupFailed) {
+            for (std::uint16_t i = 0; i < survivors->getCount(); ++i) {
+                survivors->get(i)->getControllerId()->setCtrlNum(255);
+                survivors->get(i)->release();
+            }
+            delete survivors;
+            return nullptr;
+        }
+        if (survivors->getCount() == 0) {
+            delete survivors;
+            return nullptr;
+        }
+        controllers_ = survivors;
+    }
+
+    CpControllerFactory* factory = CpControllerFactory::getInstance();
+    auto* list = new ArrayList<CpController*>(4);
+    auto* source = static_cast<CmdObject*>(command);
+    for (std::uint16_t i = 0; i < controllers_->getCount(); ++i) {
+        Controller* controller = controllers_->get(i);
+        auto* copy = new CmdObject(*source, controller->getControllerId()->getCtrlNum());
+        CpController* cp = factory->create(controller, copy);
+        if (cp == nullptr) {
+            delete copy;
+            for (std::uint16_t j = 0; j < list->getCount(); ++j)
+                delete list->get(j);
+            delete list;
+            return nullptr;
+        }
+        list->add(cp);
+    }
+    return list;
+}
+
+int CpControllerMgmt::process(ArrayList<ParsedObject*>* commands)
+{
+    int rc = 0;
+    CmdToolManager* manager = CmdToolManager::getInstance();
+    setResponseCounts(commands->getCount());
+
+    for (std::uint16_t c = 0; c < commands->getCount(); ++c) {
+        ParsedObject* command = commands->get(c);
+        ArrayList<CpController*>* list = nullptr;
+        bool commandOwnedByList = false;
+
+        if (command->getIndex() == 252) {
+            list = getAllCpControllers(command);
+            if (list == nullptr && !busyFlag) {
+                if (command->getVerb() == tok::kHelpMwcli) {
+                    list = new ArrayList<CpController*>(1);
+                    list->add(new CpController(nullptr, command));
+                    commandOwnedByList = true;
+                } else {
+                    manager->printCommandStatus(-1, "No Controller found", 252);
+                    delete command;
+                    continue;
+                }
+            } else if (list != nullptr) {
+                setResponseCounts(list->getCount());
+            }
+        } else {
+            CpController* cp = getCpControllerFor(command);
+            if (cp == nullptr && !busyFlag) {
+                char text[64];
+                std::snprintf(text, sizeof text, "Controller %d not found", static_cast<int>(command->getIndex()));
+                manager->printCommandStatus(-1, text, command->getIndex());
+                delete command;
+                continue;
+            }
+            list = new ArrayList<CpController*>(1);
+            if (cp != nullptr) {
+                commandOwnedByList = true;
+                if (busyFlag)
+                    delete cp; // a busy run runs nothing
+                else
+                    list->add(cp);
+            }
+        }
+
+        if (busyFlag) {
+            manager->printCommandStatus(-1, "At least one controller is busy, try after sometime", 255);
+            if (list != nullptr) {
+                for (std::uint16_t i = 0; i < list->getCount(); ++i)
+                    delete list->get(i);
+                delete list;
+            }
+            if (!commandOwnedByList)
+                delete command;
+            for (std::uint16_t rest = static_cast<std::uint16_t>(c + 1); rest < commands->getCount(); ++rest)
+                delete commands->get(rest);
+            delete commands;
+            return -1;
+        }
+
+        for (std::uint16_t i = 0; i < list->getCount(); ++i) {
+            CpController* cp = list->get(i);
+            Controller* controller = cp->getController();
+            if (controller != nullptr && isLibraryId(controller->getControllerId()))
+                registerItProcessors();
+            else
+                registerCorvaneProcessors();
+            rc = cp->execute();
+            std::uint8_t number = cp->getCommand()->getIndex();
+            if (rc == 250)
+                manager->printCommandStatus(-1, "At least one controller is busy, try after sometime", number);
+            else if (rc == -1)
+                manager->printCommandStatus(-1, "Incomplete configuration data received", number);
+            delete cp;
+        }
+        delete list;
+        if (!commandOwnedByList)
+            delete command;
+    }
+    delete commands;
+
+    // The in-house library's exit requests belong here once the library is
+    // part of the program; until then no library request is made.
+
+    releaseRaidManagers();
+    releaseControllers();
+    return rc;
+}
+
+void CpControllerMgmt::releaseControllers()
+{
+    if (controllers_ != nullptr) {
+        for (std::uint16_t i = 0; i < controllers_->getCount(); ++i)
+            controllers_->get(i)->release();
+        delete controllers_;
+        controllers_ = nullptr;
+    }
+    if (ids_ != nullptr) {
+        for (std::uint16_t i = 0; i < ids_->getCount(); ++i)
+            delete ids_->get(i);
+        delete ids_;
+        ids_ = nullptr;
+    }
+}
+
+} // namespace quovarn

@@ -1,0 +1,46 @@
+#pragma once
+// Controller command management: resolves the controllers a command
+// addresses (discovering and numbering them lazily), registers the
+// processor set of each controller's family and runs its command.
+
+#include "driver/CommandProcessor.h"
+#include "runtime/os/List.h"
+
+#include <cstdint>
+
+class Controller;
+class ControllerId;
+
+namespace quovarn {
+
+class CpController;
+
+class CpControllerMgmt {
+public:
+    static CpControllerMgmt* getInstance();
+    virtual ~CpControllerMgmt();
+
+    // Runs every command copy of the list (and releases the list and the
+    // copies); answers the command's code.
+    int process(ArrayList<ParsedObject*>* commands);
+
+    CpController* getCpControllerFor(ParsedObject* command);
+    ArrayList<CpController*>* getAllCpControllers(ParsedObject* command);
+    Controller* getCpController(std::uint8_t number);
+    void discoverControllers();
+
+private:
+    CpControllerMgmt();
+    // The OEM query and edition filter; false drops the controller.
+    bool admit(Controller* controller, bool& hbaLookupFailed);
+    void releaseControllers();
+
+    ArrayList<ControllerId*>* ids_ = nullptr;
+    ArrayList<Controller*>* controllers_ = nullptr;
+};
+
+// Edition filter: whether this build manages controllers of an OEM code.
+bool isOemSupported(std::uint8_t oemCode);
+bool isOemHelpShown();
+
+} // namespace quovarn

@@ -1,0 +1,80 @@
+#pragma once
+// The root processor of the command syntax and the base class of every
+// command processor: it resets the shared response state, finds the
+// processor for the command's CPID on the controller's kind, runs it and
+// prints the response document.
+
+#include "driver/CommandProcessor.h"
+#include "driver/support/JsonModel.h"
+#include "runtime/os/List.h"
+
+#include <cstdint>
+#include <string>
+
+struct KrPdInfo;
+
+namespace quovarn {
+
+class RaidManager;
+class Adapter;
+
+
+
+class MWCliRootCp : public CommandProcessor {
+public:
+    static CommandProcessor* create(std::uint16_t kind);
+    // The verbs the root processor is registered under; the caller owns the list.
+    static ArrayList<unsigned short>* getTokenList();
+
+    MWCliRootCp();
+    ~MWCliRootCp() override;
+
+    int process(CpController* controller, CmdObject* command) override;
+    virtual int printError(std::uint8_t code, std::uint8_t ctrlNumber, const char* text);
+
+    // Builds and prints the response document of this command and
+    // controller (only the first call per command prints); returns code.
+    int handleOuput(int code, std::string description);
+    void printOutput(const json::Object& document);
+    void printCmdStatusResponse(const json::Object& status, const json::Object& data);
+    void printResponseData();
+
+    void crtDtldStatusForPd(const std::string& drive, const std::string& message, int code);
+    void crtDtldStatusForVd(const std::string& vd, const std::string& message, int code);
+    void crtDtldStatusForLdOp(std::uint8_t number, const std::string& operation, int code,
+                              const std::string& message, json::Object& row, bool isVd, bool isEpd);
+
+    // Firmware status texts: the first writes "-" for codes outside 1..254
+    // into a caller buffer of 256 characters, the second answers "" there.
+    void getFWErrorMsg(int statusCode, char* buffer);
+    std::string getfwerrordescription(int statusCode);
+
+    void setError(int code, const std::string& text);
+    static std::uint8_t getCurrentCtrlNumber() { return currentCtrlNumber; }
+    static void setCurrentCtrl(CpController* controller);
+
+    // Class-wide state read by every processor.
+    static std::uint8_t currentCtrlNumber;
+    static bool noController;
+    static RaidManager* currentRaidManager;
+    static CpController* currentCpController;
+    static bool responsePrinted;
+    static int processorCode;
+    static bool detailedOnSuccess;
+    static ArrayList<KrPdInfo>* pdInfoList;
+
+protected:
+    void printOutputFailure(const char* text);
+    static void replacePdInfoList();
+
+    json::Array* detailedStatus;
+    json::Array* responseArray;
+    json::Object* responseData;
+    std::string* descriptionText;
+    std::string* operationNameText;
+    char messageBuffer[200];
+    void* driveRecords = nullptr;
+    bool enclNotFound = false;
+};
+
+} // namespace quovarn

@@ -1,0 +1,167 @@
+#include "driver/ProcessorTable.h"
+
+#include "driver/MWCliRootCp.h"
+
+// A processor joins the program by filling its row below: its registration
+// (&registerSub<Class>) and its id list (&Class::getTokenList), with the
+// include of its header here. Rows stay in registration order: on a shared
+// CPID the first creator that accepts the controller's kind wins.
+
+namespace quovarn {
+namespace {
+
+// The HBA set, in registration order.
+constexpr ProcessorRow kHbaSet[] = {
+    {"ShowSystemCp", nullptr, nullptr, {14}}, // kinds: 0
+    {"MWCliRootCp", &registerRoot<MWCliRootCp>, &MWCliRootCp::getTokenList, {}},
+    {"ITCtFlshCp", nullptr, nullptr, {105}}, // kinds: 15, 16
+    {"ITSwCtPrCp", nullptr, nullptr, {12}}, // kinds: 15, 16
+    {"ITSwCtAlCp", nullptr, nullptr, {47}}, // kinds: 15, 16
+    {"ITStopDrCp", nullptr, nullptr, {20}}, // kinds: 15, 16
+    {"ITShwEncCp", nullptr, nullptr, {25}}, // kinds: 15, 16
+    {"ITShwDrvCp", nullptr, nullptr, {15}}, // kinds: 15, 16
+    {"ITDrlocateCp", nullptr, nullptr, {19, 20}}, // kinds: 15, 16
+    {"ITStBootDevCp", nullptr, nullptr, {33}}, // kinds: 15, 16
+    {"ITDrEnFwCp", nullptr, nullptr, {45}}, // kinds: 15, 16
+    {"HelpCp", nullptr, nullptr, {1}}, // kinds: every kind
+    {"ITCtPhyCp", nullptr, nullptr, {110}}, // kinds: 15, 16
+    {"ITGetImageCp", nullptr, nullptr, {74}}, // kinds: 15, 16
+    {"ITStCtPrCp", nullptr, nullptr, {27}}, // kinds: 15, 16
+    {"ITRestartCp", nullptr, nullptr, {50}}, // kinds: 15, 16
+    {"ITStVpdCp", nullptr, nullptr, {86, 89}}, // kinds: 15, 16
+    {"ITtestCp", nullptr, nullptr, {81, 152}}, // kinds: 15, 16
+    {"ITCtLaneCp", nullptr, nullptr, {111}}, // kinds: 15
+    {"ITEraseCp", nullptr, nullptr, {76}}, // kinds: 15
+    {"ITShowVdInfoCp", nullptr, nullptr, {26}}, // kinds: 15, 16
+    {"ITCpDelVD", nullptr, nullptr, {4}}, // kinds: 15, 16
+    {"ITAddHSPCp", nullptr, nullptr, {16}}, // kinds: 15, 16
+    {"ITDeleteHSPCp", nullptr, nullptr, {17}}, // kinds: 15, 16
+    {"ITForeignCp", nullptr, nullptr, {32}}, // kinds: 15, 16
+    {"ITStartVdOpCp", nullptr, nullptr, {37}}, // kinds: 15, 16
+    {"ITStopVdOpCp", nullptr, nullptr, {38}}, // kinds: 15, 16
+    {"ITSetVdCp", nullptr, nullptr, {35}}, // kinds: 15, 16
+    {"ITAddVdCp", nullptr, nullptr, {2}}, // kinds: 15, 16
+    {"ITStEncCp", nullptr, nullptr, {104}}, // kinds: 15, 16
+    {"SetShowOobCp", nullptr, nullptr, {94}}, // kinds: 7, 15, 16
+    {"SpdmSecurityCp", nullptr, nullptr, {114}}, // kinds: 7, 15
+    {"ITSwEvtCp", nullptr, nullptr, {7}}, // kinds: 15
+    {"SystemGetCp", nullptr, nullptr, {95}}, // kinds: 0
+    {"ITDiagBuf", nullptr, nullptr, {115}}, // kinds: 15, 16
+};
+
+// The RAID-controller set, in registration order.
+constexpr ProcessorRow kCorvaneSet[] = {
+    {"CtFlshCp", nullptr, nullptr, {105}}, // kinds: 7
+    {"DrvOrEncFWDwnldCp", nullptr, nullptr, {45}}, // kinds: 7
+    {"MWCliRootCp", &registerRoot<MWCliRootCp>, &MWCliRootCp::getTokenList, {}},
+    {"SwCtPrCp", nullptr, nullptr, {12}}, // kinds: 7
+    {"StCtPrCp", nullptr, nullptr, {27}}, // kinds: 7
+    {"ScrtyCp", nullptr, nullptr, {43}}, // kinds: 7
+    {"SwCtAlCp", nullptr, nullptr, {47}}, // kinds: 7
+    {"SwAliLogCp", nullptr, nullptr, {91}}, // kinds: 7
+    {"SwBbuCp", nullptr, nullptr, {29}}, // kinds: 7
+    {"ShowSystemCp", nullptr, nullptr, {14}}, // kinds: 0
+    {"ShowVdInfoCp", nullptr, nullptr, {26}}, // kinds: 7
+    {"ShowDriveCp", nullptr, nullptr, {15}}, // kinds: 7
+    {"StartDrvOps", nullptr, nullptr, {19}}, // kinds: 7
+    {"StopDrvOps", nullptr, nullptr, {20}}, // kinds: 7
+    {"ShowDrvOpStatus", nullptr, nullptr, {18}}, // kinds: 7
+    {"CpDelVD", nullptr, nullptr, {4}}, // kinds: 7
+    {"AddVDCp", nullptr, nullptr, {2}}, // kinds: 7
+    {"ForeignCp", nullptr, nullptr, {32}}, // kinds: 7
+    {"HelpCp", nullptr, nullptr, {1}}, // kinds: every kind
+    {"StartVdOpCp", nullptr, nullptr, {37}}, // kinds: 7
+    {"CtPhyCp", nullptr, nullptr, {110}}, // kinds: 7
+    {"PreservedCacheCp", nullptr, nullptr, {46}}, // kinds: 7
+    {"ShowEncInfoCp", nullptr, nullptr, {25}}, // kinds: 7
+    {"SetFacDefaultsCp", nullptr, nullptr, {60}}, // kinds: 7
+    {"SetGetConfigCp", nullptr, nullptr, {92}}, // kinds: 7
+    {"SwEvtCp", nullptr, nullptr, {7}}, // kinds: 7
+    {"SetDrvStateCp", nullptr, nullptr, {33}}, // kinds: 7
+    {"StopVdOpCp", nullptr, nullptr, {38}}, // kinds: 7
+    {"NvmeErrorHandlerCp", nullptr, nullptr, {103}}, // kinds: 7
+    {"ResCtrP", nullptr, nullptr, {6}}, // kinds: 7
+    {"StopCtrP", nullptr, nullptr, {8}}, // kinds: 7
+    {"StrtCtrP", nullptr, nullptr, {10}}, // kinds: 7
+    {"SusCtrP", nullptr, nullptr, {9}}, // kinds: every kind
+    {"StBbuCp", nullptr, nullptr, {30}}, // kinds: 7
+    {"AddHSPCp", nullptr, nullptr, {16}}, // kinds: 7
+    {"DeleteHSPCp", nullptr, nullptr, {17}}, // kinds: 7
+    {"PauseDrvOps", nullptr, nullptr, {21}}, // kinds: 7
+    {"ResumeDrvOps", nullptr, nullptr, {24}}, // kinds: 7
+    {"CpShowFreeSpc", nullptr, nullptr, {5}}, // kinds: 7
+    {"CpShowDgrp", nullptr, nullptr, {3}}, // kinds: 7
+    {"InsertDrvCp", nullptr, nullptr, {34}}, // kinds: 7
+    {"SetVdPropCp", nullptr, nullptr, {35}}, // kinds: 7
+    {"SuspendVdOpCp", nullptr, nullptr, {39}}, // kinds: 7
+    {"ResumeVdOpCp", nullptr, nullptr, {40}}, // kinds: 7
+    {"ExpandVdCp", nullptr, nullptr, {44}}, // kinds: 7
+    {"CtLaneCp", nullptr, nullptr, {111}}, // kinds: 7
+    {"ShwMcCp", nullptr, nullptr, {98}}, // kinds: every kind
+    {"FlushCacheCp", nullptr, nullptr, {48}}, // kinds: 7
+    {"FlashEraseCp", nullptr, nullptr, {49}}, // kinds: 7
+    {"DownGradeCp", nullptr, nullptr, {53}}, // kinds: 7
+    {"RestartCp", nullptr, nullptr, {50}}, // kinds: 7
+    {"SetDgCp", nullptr, nullptr, {36}}, // kinds: 7
+    {"CtModeMuxCp", nullptr, nullptr, {23}}, // kinds: 7
+    {"ShutDownCp", nullptr, nullptr, {55}}, // kinds: 7
+    {"BbmtCp", nullptr, nullptr, {69}}, // kinds: 7
+    {"TrmLgCP", nullptr, nullptr, {41}}, // kinds: 7
+    {"MirrorCp", nullptr, nullptr, {72}}, // kinds: 7
+    {"CtProfileCp", nullptr, nullptr, {90}}, // kinds: 7
+    {"ShowEpdInfoCp", nullptr, nullptr, {78}}, // kinds: 7
+    {"SetPersonalityCp", nullptr, nullptr, {77}}, // kinds: 7
+    {"StartDiagCp", nullptr, nullptr, {56}}, // kinds: 7
+    {"ResetDrvPhyErrorCcounters", nullptr, nullptr, {51}}, // kinds: 7
+    {"CtGGFlashCp", nullptr, nullptr, {73}}, // kinds: 7
+    {"DeqLgCp", nullptr, nullptr, {42}}, // kinds: 7
+    {"SnapdumpCp", nullptr, nullptr, {112}}, // kinds: 7
+    {"SystemGetCp", nullptr, nullptr, {95}}, // kinds: 0
+    {"GetVPDCp", nullptr, nullptr, {84}}, // kinds: 7
+    {"DpmStatCp", nullptr, nullptr, {102}}, // kinds: 7
+    {"SetShowOobCp", nullptr, nullptr, {94}}, // kinds: 7, 15, 16
+    {"SpdmSecurityCp", nullptr, nullptr, {114}}, // kinds: 7, 15
+};
+
+template <unsigned N>
+void registerSet(const ProcessorRow (&rows)[N])
+{
+    for (const ProcessorRow& row : rows)
+        if (row.registerProcessor != nullptr)
+            row.registerProcessor();
+}
+
+bool corvanePending = true;
+bool hbaPending = true;
+
+} // namespace
+
+const ProcessorRow* corvaneProcessorSet(unsigned& count)
+{
+    count = sizeof kCorvaneSet / sizeof kCorvaneSet[0];
+    return kCorvaneSet;
+}
+
+const ProcessorRow* hbaProcessorSet(unsigned& count)
+{
+    count = sizeof kHbaSet / sizeof kHbaSet[0];
+    return kHbaSet;
+}
+
+void registerCorvaneProcessors()
+{
+    if (!corvanePending)
+        return;
+    corvanePending = false;
+    registerSet(kCorvaneSet);
+}
+
+void registerItProcessors()
+{
+    if (!hbaPending)
+        return;
+    hbaPending = false;
+    registerSet(kHbaSet);
+}
+
+} // namespace quovarn

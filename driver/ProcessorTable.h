@@ -1,0 +1,79 @@
+#pragma once
+// Registration of the command processors. Nothing is registered at start:
+// each set (the RAID-controller set, the HBA set) registers once per run,
+// the first time a command is about to run on a controller of its family.
+
+#include "driver/CpRegistry.h"
+#include "runtime/os/List.h"
+
+namespace quovarn {
+
+// Registers T::create under every id of T::getTokenList in the sub-registry.
+template <class T>
+class CpSubRegistration {
+public:
+    CpSubRegistration() { registerAll(CpSubRegistry::getInstance()); }
+    virtual ~CpSubRegistration() = default;
+
+private:
+    template <class Registry>
+    static void registerAll(Registry* registry)
+    {
+        if (registry == nullptr)
+            return;
+        ProcessorCreator creator = ProcessorCreator::bindFunction(&T::create);
+        ArrayList<unsigned short>* ids = T::getTokenList();
+        for (unsigned short i = 0; ids != nullptr && i < ids->getCount(); ++i)
+            registry->add(ids->get(i), creator);
+        delete ids;
+    }
+};
+
+// The same into the root registry (the verbs of the root processor).
+template <class T>
+class CpRegistration {
+public:
+    CpRegistration()
+    {
+        CpRootRegistry* registry = CpRootRegistry::getInstance();
+        if (registry == nullptr)
+            return;
+        ProcessorCreator creator = ProcessorCreator::bindFunction(&T::create);
+        ArrayList<unsigned short>* ids = T::getTokenList();
+        for (unsigned short i = 0; ids != nullptr && i < ids->getCount(); ++i)
+            registry->add(ids->get(i), creator);
+        delete ids;
+    }
+    virtual ~CpRegistration() = default;
+};
+
+// One row of a set: the processor class, how it registers (null while the
+// class is not part of the program yet: its commands then answer
+// "Un-supported command"), and the CPIDs it serves.
+struct ProcessorRow {
+    const char* className;
+    void (*registerProcessor)();
+    ArrayList<unsigned short>* (*tokenList)();
+    unsigned short cpids[3];
+};
+
+template <class T>
+void registerSub()
+{
+    CpSubRegistration<T> registration;
+}
+
+template <class T>
+void registerRoot()
+{
+    CpRegistration<T> registration;
+}
+
+// The set tables, in registration order (exposed for their tests).
+const ProcessorRow* corvaneProcessorSet(unsigned& count);
+const ProcessorRow* hbaProcessorSet(unsigned& count);
+
+void registerCorvaneProcessors();
+void registerItProcessors();
+
+} // namespace quovarn
