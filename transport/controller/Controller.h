@@ -1,0 +1,236 @@
+#pragma once
+// Every managed controller is one object of a class derived from Controller.
+// Controller::execute is the single door through which a firmware request
+// reaches the hardware.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "runtime/os/List.h"
+#include "transport/controller/Detection.h"
+#include "transport/wire/PciInfoBlock.h"
+
+class DataProvider;
+class DpParams;
+
+// A fixed-capacity list of controller type codes, most general first.
+class ControllerTypeList {
+public:
+    explicit ControllerTypeList(uint16_t capacity)
+        : capacity_(capacity), codes_(new uint16_t[capacity]())
+    {
+    }
+    ControllerTypeList(const ControllerTypeList&) = delete;
+    ControllerTypeList& operator=(const ControllerTypeList&) = delete;
+
+    // Does nothing when the list is full.
+    void add(uint16_t code)
+    {
+        if (count_ < capacity_)
+            codes_[count_++] = code;
+    }
+    // 255 past the count.
+    uint16_t get(uint16_t index) const { return index < count_ ? codes_[index] : 255; }
+    bool contains(uint16_t code) const
+    {
+        for (uint16_t i = 0; i < count_; ++i)
+            if (codes_[i] == code)
+                return true;
+        return false;
+    }
+    uint16_t getCount() const { return count_; }
+    uint16_t getCapacity() const { return capacity_; }
+
+private:
+    uint16_t capacity_;
+    uint16_t count_ = 0;
+    std::unique_ptr<uint16_t[]> codes_;
+};
+
+// Id types.
+enum ControllerIdType : uint32_t {
+    CTRL_ID_HWR_NODE = 0,
+    CTRL_ID_SWR_NODE = 1,
+    CTRL_ID_HX_IT = 15,
+    CTRL_ID_HX_IR3 = 16,
+};
+
+constexpr uint8_t kCtrlNotNumbered = 255;
+
+class ControllerId {
+public:
+    virtual ~ControllerId() = default;
+
+    uint8_t getCtrlNum() const { return ctrlNum_; }
+    void setCtrlNum(uint8_t n) { ctrlNum_ = n; }
+    uint32_t getType() const { return type_; }
+    void setType(uint8_t type) { type_ = type; }
+
+protected:
+    ControllerId() = default;
+
+private:
+    uint8_t ctrlNum_ = kCtrlNotNumbered;
+    uint32_t type_ = 0;
+};
+
+class Controller {
+public:
+    static constexpr uint16_t kTypeCode = 0;
+
+    virtual uint16_t getTypeCode() const { return kTypeCode; }
+    virtual const ControllerTypeList& getTypeList() const { return typeList_; }
+    virtual const char* getName() const = 0;
+    virtual ControllerId* getControllerId() const { return id_; }
+    virtual void release() { delete this; }
+    virtual uint8_t getCtrlNumOffset() const = 0;
+    virtual std::string getVendor() const = 0;
+    virtual ~Controller();
+
+    Controller(const Controller&) = delete;
+    Controller& operator=(const Controller&) = delete;
+
+    int execute(DpParams* request);
+    void addDataProvider(DataProvider* provider) { providers_.add(provider); }
+    int getPciInfo(uint8_t* out112);
+    void addTypeCode(uint16_t code) { typeList_.add(code); }
+
+    static uint8_t getBaseCtrlNum() { return 0; }
+    static uint16_t detectType(CddpData* data);
+    static void registerDetectMethod(const Detector& detector);
+
+protected:
+    explicit Controller(ControllerId* id);
+
+private:
+    ControllerTypeList typeList_;
+    ControllerId* id_;
+    ArrayList<DataProvider*> providers_;
+    cvfwire::PciInfoBlock pciInfo_{};
+};
+
+// The three aspects: maker, protocol and RAID capability.
+class OemController : public virtual Controller {
+public:
+    static constexpr uint16_t kTypeCode = 1;
+    uint16_t getTypeCode() const override { return kTypeCode; }
+    virtual uint16_t matchType(const ControllerTypeList& types) const = 0;
+
+protected:
+    explicit OemController(ControllerId* id) : Controller(id) { addTypeCode(kTypeCode); }
+};
+
+class ProtocolController : public virtual Controller {
+public:
+    static constexpr uint16_t kTypeCode = 2;
+    uint16_t getTypeCode() const override { return kTypeCode; }
+
+protected:
+    explicit ProtocolController(ControllerId* id) : Controller(id) { addTypeCode(kTypeCode); }
+};
+
+class SasController : public ProtocolController {
+public:
+    static constexpr uint16_t kTypeCode = 5;
+    uint16_t getTypeCode() const override { return kTypeCode; }
+
+protected:
+    explicit SasController(ControllerId* id) : Controller(id), ProtocolController(id)
+    {
+        addTypeCode(kTypeCode);
+    }
+};
+
+class RaidBaseController : public virtual Controller {
+public:
+    static constexpr uint16_t kTypeCode = 10;
+    uint16_t getTypeCode() const override { return kTypeCode; }
+
+protected:
+    explicit RaidBaseController(ControllerId* id) : Controller(id) { addTypeCode(kTypeCode); }
+};
+
+class HwrController : public RaidBaseController {
+public:
+    static constexpr uint16_t kTypeCode = 11;
+    uint16_t getTypeCode() const override { return kTypeCode; }
+
+protected:
+    explicit HwrController(ControllerId* id) : Controller(id), RaidBaseController(id)
+    {
+        addTypeCode(kTypeCode);
+    }
+};
+
+class CtVendorDeviceId;
+
+// The maker's RAID controllers.
+class QtxController : public OemController {
+public:
+    static constexpr uint16_t kTypeCode = 4;
+    uint16_t getTypeCode() const override { return kTypeCode; }
+    static uint16_t detectType(CddpData* data);
+    static void registerDetectMethod(const Detector& detector);
+
+protected:
+    explicit QtxController(ControllerId* id) : Controller(id), OemController(id)
+    {
+        addTypeCode(kTypeCode);
+    }
+};
+
+class QtxSasHwrController : public QtxController, public SasController, public HwrController {
+public:
+    static constexpr uint16_t kTypeCode = 7;
+    explicit QtxSasHwrController(ControllerId* id);
+
+    uint16_t getTypeCode() const override { return kTypeCode; }
+    const char* getName() const override;
+    uint8_t getCtrlNumOffset() const override { return 0; }
+    std::string getVendor() const override { return "QTX"; }
+    uint16_t matchType(const ControllerTypeList& types) const override;
+
+    static Controller* create(ControllerId* id);
+    static ArrayList<CtVendorDeviceId*>* getVendorDeviceIds();
+    static uint16_t detectType(CddpData* data);
+    static void registerDetectMethod(const Detector& detector);
+};
+
+// HBAs reached through the in-house library.
+class HxItController : public OemController {
+public:
+    static constexpr uint16_t kTypeCode = 15;
+    explicit HxItController(ControllerId* id);
+
+    uint16_t getTypeCode() const override { return kTypeCode; }
+    const char* getName() const override;
+    uint8_t getCtrlNumOffset() const override { return 0; }
+    std::string getVendor() const override { return "QTX"; }
+    uint16_t matchType(const ControllerTypeList&) const override { return 0; }
+
+    static Controller* create(ControllerId* id);
+    static uint16_t detectType(CddpData* data);
+    static void registerDetectMethod(const Detector& detector);
+};
+
+class ITSasHwrController : public HxItController, public SasController, public HwrController {
+public:
+    static constexpr uint16_t kTypeCode = 15;
+    explicit ITSasHwrController(ControllerId* id);
+
+    uint16_t getTypeCode() const override { return kTypeCode; }
+    const char* getName() const override;
+    uint8_t getCtrlNumOffset() const override { return 0; }
+    std::string getVendor() const override { return "QTX"; }
+    uint16_t matchType(const ControllerTypeList& types) const override;
+
+    static Controller* create(ControllerId* id);
+    static ArrayList<CtVendorDeviceId*>* getVendorDeviceIds();
+    static uint16_t detectType(CddpData* data);
+    static void registerDetectMethod(const Detector& detector);
+};
+
+// Opcodes the software-RAID driver does not serve: answered 2 at once.
+bool isSwrUnsupportedDcmd(uint32_t opcode);
+constexpr int kSwrUnsupportedResult = 2;

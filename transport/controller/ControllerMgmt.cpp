@@ -1,0 +1,203 @@
+#include "transport/controller/ControllerMgmt.h"
+
+#include "transport/controller/Controller.h"
+#include "transport/linux/LinuxCddp.h"
+#include "transport/linux/LinuxControllerExplorer.h"
+#include "transport/linux/LinuxCtrlId.h"
+#include "transport/provider/LinuxCvfDataProvider.h"
+
+namespace {
+
+ArrayList<ControllerMgmt*>* g_managers = nullptr;
+ArrayList<CtVendorDeviceId*>* g_vendorDeviceIds = nullptr;
+bool g_classesRegistered = false;
+ControllerMgmt* g_hbaMgmt = nullptr;
+
+} // namespace
+
+ControllerMgmt::ControllerMgmt()
+{
+    if (!g_classesRegistered) {
+        g_classesRegistered = true;
+        registerControllerClasses();
+    }
+}
+
+ControllerMgmt::~ControllerMgmt() { releaseVendorDeviceIds(); }
+
+ControllerMgmt* ControllerMgmt::getInstance()
+{
+    static ControllerMgmt instance;
+    return &instance;
+}
+
+void ControllerMgmt::addControllerMgmt(ControllerMgmt* mgmt)
+{
+    if (g_managers == nullptr)
+        g_managers = new ArrayList<ControllerMgmt*>(5);
+    g_managers->add(mgmt);
+}
+
+uint16_t ControllerMgmt::getControllerMgmtCount()
+{
+    return g_managers != nullptr ? g_managers->getCount() : 0;
+}
+
+void ControllerMgmt::addVendorDeviceIds(ArrayList<CtVendorDeviceId*>* ids)
+{
+    if (ids == nullptr)
+        return;
+    if (g_vendorDeviceIds == nullptr)
+        g_vendorDeviceIds = new ArrayList<CtVendorDeviceId*>(4);
+    for (uint16_t i = 0; i < ids->getCount(); ++i)
+        g_vendorDeviceIds->add(ids->get(i));
+}
+
+void ControllerMgmt::releaseVendorDeviceIds()
+{
+    if (g_vendorDeviceIds == nullptr)
+        return;
+    for (uint16_t i = 0; i < g_vendorDeviceIds->getCount(); ++i)
+        delete g_vendorDeviceIds->get(i);
+    delete g_vendorDeviceIds;
+    g_vendorDeviceIds = nullptr;
+}
+
+ArrayList<CtVendorDeviceId*>* ControllerMgmt::getVendorDeviceIds() { return g_vendorDeviceIds; }
+
+void ControllerMgmt::setHbaControllerMgmt(ControllerMgmt* mgmt) { g_hbaMgmt = mgmt; }
+
+ControllerMgmt* ControllerMgmt::getControllerMgmtFor(uint8_t idType)
+{
+    if (idType == 15 || idType == 16)
+        return g_hbaMgmt;
+    return LinuxControllerMgmt::getInstance();
+}
+
+ArrayList<ControllerId*>* ControllerMgmt::detect()
+{
+    auto* result = new ArrayList<ControllerId*>(4);
+    if (g_managers != nullptr) {
+        ArrayList<ControllerMgmt*> empty(4);
+        for (uint16_t m = 0; m < g_managers->getCount(); ++m) {
+            ControllerMgmt* mgmt = g_managers->get(m);
+            ArrayList<ControllerId*>* ids = mgmt->detect();
+            if (ids == nullptr) {
+                empty.add(mgmt);
+                continue;
+            }
+            for (uint16_t i = 0; i < ids->getCount(); ++i)
+                result->add(ids->get(i));
+            delete ids;
+        }
+        // Later passes ask only the managers that found controllers.
+        for (uint16_t e = 0; e < empty.getCount(); ++e)
+            for (uint16_t m = 0; m < g_managers->getCount(); ++m)
+                if (g_managers->get(m) == empty.get(e)) {
+                    g_managers->remove(m);
+                    break;
+                }
+    }
+    if (result->getCount() == 0) {
+        delete result;
+        return nullptr;
+    }
+    return result;
+}
+
+ArrayList<Controller*>* ControllerMgmt::createControllers(ArrayList<ControllerId*>* ids)
+{
+    if (ids == nullptr || ids->getCount() == 0)
+        return nullptr;
+    auto* controllers = new ArrayList<Controller*>(ids->getCount());
+    for (uint16_t i = 0; i < ids->getCount(); ++i)
+        if (Controller* c = create(ids->get(i)))
+            controllers->add(c);
+    return controllers;
+}
+
+Controller* ControllerMgmt::create(ControllerId* id)
+{
+    if (id == nullptr)
+        return nullptr;
+    ControllerMgmt* mgmt = getControllerMgmtFor(uint8_t(id->getType()));
+    if (mgmt == nullptr || mgmt == this)
+        return nullptr;
+    return mgmt->create(id);
+}
+
+LinuxControllerMgmt* LinuxControllerMgmt::getInstance()
+{
+    static LinuxControllerMgmt instance;
+    return &instance;
+}
+
+ArrayList<ControllerId*>* LinuxControllerMgmt::detect()
+{
+    ArrayList<CtVendorDeviceId*>* supported = getVendorDeviceIds();
+    if (supported == nullptr)
+        return nullptr;
+    LinuxControllerExplorer* explorer = LinuxControllerExplorer::getInstance();
+    if (explorer == nullptr)
+        return nullptr;
+    return explorer->explore(supported);
+}
+
+Controller* LinuxControllerMgmt::create(ControllerId* id)
+{
+    LinuxCddp* cddp = LinuxCddp::getInstance();
+    if (cddp == nullptr || id == nullptr)
+        return nullptr;
+    CddpData* data = cddp->getCddpData(id);
+    if (data == nullptr)
+        return nullptr;
+    uint16_t code = Controller::detectType(data);
+    delete data;
+    if (code == kNoControllerType)
+        return nullptr;
+    ControllerFactory* factory = ControllerFactory::getInstance();
+    if (factory == nullptr)
+        return nullptr;
+    Controller* controller = factory->create(code, id);
+    if (controller != nullptr)
+        controller->addDataProvider(LinuxCvfDataProvider::getInstance());
+    return controller;
+}
+
+ControllerFactory* ControllerFactory::getInstance()
+{
+    static ControllerFactory instance;
+    return &instance;
+}
+
+void ControllerFactory::registerCreator(uint16_t typeCode, const ControllerCreator& creator)
+{
+    if (typeCode < kSlots)
+        creators_[typeCode] = creator;
+}
+
+Controller* ControllerFactory::create(uint16_t typeCode, ControllerId* id)
+{
+    if (typeCode >= kSlots || !creators_[typeCode].isSet())
+        return nullptr;
+    return creators_[typeCode](id);
+}
+
+void registerControllerClasses()
+{
+    OemControllerRegistration<QtxController, Controller> r1;
+    OemProtocolRaidBaseControllerRegistration<QtxSasHwrController, QtxController> r2;
+    OemProtocolRaidBaseControllerRegistration<ITSasHwrController, HxItController> r3;
+    OemControllerRegistration<HxItController, Controller> r4;
+}
+
+// The HBA manager of the in-house library registers itself with
+// addControllerMgmt and setHbaControllerMgmt when it is built.
+void registerControllerMgmts()
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    ControllerMgmtRegistration<LinuxControllerMgmt> linuxMgmt;
+}

@@ -1,0 +1,100 @@
+#pragma once
+// Controller managers: each knows one road to the hardware, lists the
+// controllers on it and builds a Controller for one of them. The base class
+// is also the process-wide registry the command driver talks to.
+
+#include <cstdint>
+
+#include "driver/support/CBFunctor.h"
+#include "runtime/os/List.h"
+#include "transport/controller/Detection.h"
+
+class Controller;
+class ControllerId;
+class CtVendorDeviceId;
+
+class ControllerMgmt {
+public:
+    static ControllerMgmt* getInstance();
+
+    virtual ArrayList<ControllerId*>* detect();
+    virtual ArrayList<Controller*>* createControllers(ArrayList<ControllerId*>* ids);
+    virtual Controller* create(ControllerId* id);
+    virtual ~ControllerMgmt();
+
+    static ControllerMgmt* getControllerMgmtFor(uint8_t idType);
+    static void addControllerMgmt(ControllerMgmt* mgmt);
+    static void addVendorDeviceIds(ArrayList<CtVendorDeviceId*>* ids);
+    static void releaseVendorDeviceIds();
+    static ArrayList<CtVendorDeviceId*>* getVendorDeviceIds();
+    static uint16_t getControllerMgmtCount();
+
+    // The HBA road (the in-house library) plugs its manager in here; until
+    // then ids of types 15 and 16 find no manager.
+    static void setHbaControllerMgmt(ControllerMgmt* mgmt);
+
+protected:
+    ControllerMgmt();
+};
+
+class LinuxControllerMgmt : public ControllerMgmt {
+public:
+    static LinuxControllerMgmt* getInstance();
+    ArrayList<ControllerId*>* detect() override;
+    Controller* create(ControllerId* id) override;
+
+private:
+    LinuxControllerMgmt() = default;
+};
+
+using ControllerCreator = quovarn::CBFunctor1wRet<ControllerId*, Controller*>;
+
+class ControllerFactory {
+public:
+    static constexpr int kSlots = 32;
+    static ControllerFactory* getInstance();
+    virtual ~ControllerFactory() = default;
+
+    void registerCreator(uint16_t typeCode, const ControllerCreator& creator);
+    Controller* create(uint16_t typeCode, ControllerId* id);
+
+private:
+    ControllerFactory() = default;
+    ControllerCreator creators_[kSlots];
+};
+
+// Registration objects: the constructor registers, the destructor does nothing.
+template <class C, class B>
+class OemControllerRegistration {
+public:
+    OemControllerRegistration()
+    {
+        B::registerDetectMethod(quovarn::CBFunctor1wRet<CddpData*, uint16_t>::bindFunction(&C::detectType));
+    }
+    virtual ~OemControllerRegistration() = default;
+};
+
+template <class C, class B>
+class OemProtocolRaidBaseControllerRegistration {
+public:
+    OemProtocolRaidBaseControllerRegistration()
+    {
+        ArrayList<CtVendorDeviceId*>* ids = C::getVendorDeviceIds();
+        ControllerMgmt::addVendorDeviceIds(ids);
+        delete ids;
+        B::registerDetectMethod(quovarn::CBFunctor1wRet<CddpData*, uint16_t>::bindFunction(&C::detectType));
+        ControllerFactory::getInstance()->registerCreator(C::kTypeCode,
+                                                          ControllerCreator::bindFunction(&C::create));
+    }
+    virtual ~OemProtocolRaidBaseControllerRegistration() = default;
+};
+
+template <class M>
+class ControllerMgmtRegistration {
+public:
+    ControllerMgmtRegistration() { ControllerMgmt::addControllerMgmt(M::getInstance()); }
+    virtual ~ControllerMgmtRegistration() = default;
+};
+
+void registerControllerClasses();
+void registerControllerMgmts();

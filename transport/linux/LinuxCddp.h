@@ -1,0 +1,18 @@
+#pragma once
+// The detector data provider of the Corvane road: reads a controller's PCI
+// identity with the controller-information DCMD before the controller object
+// exists, and fills its PCI information block from the adapter map.
+
+#include "transport/controller/Detection.h"
+
+class LinuxCddp : public ControllerDetectorDataProvider {
+public:
+    static LinuxCddp* getInstance();
+
+    CddpData* getCddpData(ControllerId* id) override;
+    int getPciInfo(ControllerId* id, uint8_t* pciInfo112) override;
+    ~LinuxCddp() override = default;
+
+private:
+    LinuxCddp() = default;
+};
