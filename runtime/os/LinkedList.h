@@ -183,6 +183,8 @@ public:
             append(n->value);
     }
 
+    // Iterator on the last element (the head sentinel when empty).
+    Iterator last() const { return Iterator(tail_->prev); }
     Iterator begin() const { return Iterator(head_->next); }
     Iterator end() const { return Iterator(tail_); }
     Iterator beforeBegin() const { return Iterator(head_); }
