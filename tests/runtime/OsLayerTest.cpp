@@ -1,0 +1,215 @@
+#include "runtime/log/AppLog.h"
+#include "runtime/os/FileIO.h"
+#include "runtime/os/HelpEntry.h"
+#include "runtime/os/Memory.h"
+#include "runtime/os/System.h"
+
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <regex>
+#include <unistd.h>
+
+// Let the sanitizer's allocator answer null for an impossible size, so that
+// the wrapper's own handling is what runs.
+extern "C" const char* __asan_default_options() { return "allocator_may_return_null=1"; }
+
+namespace {
+
+using quovarn::test::TempDir;
+
+TEST(FileIO, HandlesAndStreams)
+{
+    TempDir dir;
+    FileIO* io = FileIO::getInstance();
+    EXPECT_EQ(io->close(nullptr), 0);
+    EXPECT_EQ(io->open(dir.file("missing").c_str(), "r"), nullptr);
+    EXPECT_EQ(io->open(nullptr, "r"), nullptr);
+
+    FileHandle* f = io->open(dir.file("a.txt").c_str(), "w+");
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(io->printf(f, "%s %d\n", "line", 1), 7);
+    EXPECT_EQ(io->write("xyz", 1, 3, f), 3u);
+    EXPECT_EQ(io->flush(f), 0);
+    EXPECT_EQ(io->seek(f, 0, FileIO::kSeekFromEnd), 0);
+    EXPECT_EQ(io->tell(f), 10);
+    EXPECT_EQ(io->seek(f, 0, FileIO::kSeekFromStart), 0);
+    char line[64];
+    ASSERT_NE(io->gets(line, sizeof line, f), nullptr);
+    EXPECT_STREQ(line, "line 1\n");
+    char word[8] = {};
+    EXPECT_EQ(io->scanf(f, "%7s", word), 1);
+    EXPECT_STREQ(word, "xyz");
+    EXPECT_EQ(io->gets(line, sizeof line, f), nullptr);
+    EXPECT_NE(io->eof(f), 0);
+    EXPECT_EQ(io->error(f), 0);
+    EXPECT_EQ(io->close(f), 0);
+
+    // Operations on a null handle refuse.
+    EXPECT_EQ(io->read(line, 1, 4, nullptr), 0u);
+    EXPECT_EQ(io->write("x", 1, 1, nullptr), 0u);
+    EXPECT_EQ(io->printf(nullptr, "x"), 0);
+    EXPECT_EQ(io->scanf(nullptr, "%s", line), 0);
+    EXPECT_EQ(io->gets(line, sizeof line, nullptr), nullptr);
+    EXPECT_EQ(io->tell(nullptr), 0);
+}
+
+TEST(FileIO, RenameReplacesAndRemoveTakesEmptyDirectories)
+{
+    TempDir dir;
+    FileIO* io = FileIO::getInstance();
+    dir.write("old", "new content");
+    dir.write("target", "old content");
+    EXPECT_EQ(io->rename(dir.file("old").c_str(), dir.file("target").c_str()), 0);
+    EXPECT_EQ(dir.read("target"), "new content");
+    EXPECT_EQ(io->rename(dir.file("old").c_str(), dir.file("x").c_str()), -1);
+    EXPECT_EQ(io->remove(dir.file("target").c_str()), 0);
+    EXPECT_EQ(io->remove(dir.file("target").c_str()), -1);
+    ASSERT_EQ(mkdir(dir.file("sub").c_str(), 0700), 0);
+    EXPECT_EQ(io->remove(dir.file("sub").c_str()), 0);
+}
+
+TEST(FileIO, OpenNoFollowRefusesALink)
+{
+    TempDir dir;
+    dir.write("real", "x");
+    ASSERT_EQ(symlink(dir.file("real").c_str(), dir.file("link").c_str()), 0);
+    FileIO* io = FileIO::getInstance();
+    EXPECT_EQ(io->openNoFollow(dir.file("link").c_str(), "a"), nullptr);
+    FileHandle* f = io->openNoFollow(dir.file("real").c_str(), "a");
+    ASSERT_NE(f, nullptr);
+    io->close(f);
+}
+
+TEST(System, Queries)
+{
+    System* s = System::getInstance();
+    EXPECT_EQ(s->init(), 0);
+    EXPECT_STREQ(s->getInstallDir(), "/usr/bin");
+    EXPECT_EQ(s->getEnv("QUOVARN_SURELY_UNSET_VARIABLE"), "");
+    setenv("QUOVARN_TEST_VAR", "value", 1);
+    EXPECT_EQ(s->getEnv("QUOVARN_TEST_VAR"), "value");
+    char name[256] = "unchanged";
+    ASSERT_EQ(s->getOsName(name), 0);
+    EXPECT_TRUE(std::regex_match(name, std::regex(R"(Linux \S+)"))) << name;
+    char small[6];
+    ASSERT_EQ(s->getOsName(small, sizeof small), 0);
+    EXPECT_STREQ(small, "Linux");
+    char driver[32];
+    EXPECT_EQ(s->getDriverName(driver), 0);
+    EXPECT_STREQ(driver, "corvane_sas");
+    char version[50] = "unchanged";
+    EXPECT_EQ(s->getDriverVersion(version), -1); // no such driver here
+    EXPECT_STREQ(version, "unchanged");
+    uint32_t address = 0;
+    EXPECT_EQ(s->getLocalIpAddress(&address), 0);
+    EXPECT_NE(address, 0u);
+    s->sleepMilliseconds(1);
+    s->sleep(0);
+    s->syslog(7, 0, "quovarn runtime test");
+    EXPECT_STREQ(getProgramName(1), "Quovarn");
+    EXPECT_STREQ(getProgramName(0), "quovarn");
+}
+
+TEST(Memory, OperatorsUseTheWrapper)
+{
+    int* one = new int(5);
+    int* many = new int[10]();
+    EXPECT_EQ(*one + many[9], 5);
+    delete one;
+    delete[] many;
+    quovarn::release(nullptr);
+    void* p = quovarn::allocate(0);
+    EXPECT_NE(p, nullptr);
+    quovarn::release(p);
+}
+
+TEST(MemoryDeathTest, ExhaustedMemoryEndsTheRunWithStatusOne)
+{
+    TempDir dir;
+    const std::string out = dir.file("stdout.txt");
+    EXPECT_EXIT(
+        {
+            if (std::freopen(out.c_str(), "w", stdout) == nullptr)
+                std::abort();
+            volatile size_t huge = SIZE_MAX / 2;
+            char* p = new char[huge];
+            p[0] = 1;
+        },
+        ::testing::ExitedWithCode(1), "");
+    EXPECT_EQ(dir.read("stdout.txt"), "Not enough memory to continue.\n\n");
+}
+
+TEST(HelpEntry, CopiesItsKeywordList)
+{
+    LinkedList<int32_t> ids(2, 131, 305);
+    HelpEntry entry(ids, "text %s", 12);
+    ids.clear();
+    EXPECT_EQ(entry.keywords.getCount(), 2);
+    EXPECT_EQ(entry.processor, 12);
+    EXPECT_EQ(entry.edition, 0);
+}
+
+class AppLogTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        quovarn::cmdToolLog().setFileName(dir_.file("CmdTool.log"));
+        quovarn::cmdToolLog().setOpenMode(FileLogger::APPEND);
+        quovarn::cmdToolLog().setThreshold(0);
+        setCmdToolLogState(0);
+    }
+    void TearDown() override
+    {
+        quovarn::cmdToolLog().setFileName("./CmdTool.log");
+        setCmdToolLogState(0);
+        quovarn::cmdToolLog().setOpenMode(FileLogger::APPEND);
+    }
+    TempDir dir_;
+};
+
+TEST_F(AppLogTest, LineLayoutNamesAndStates)
+{
+    writeCmdToolLog("file.cpp", 12, 12, 7, "hello");
+    writeCmdToolLog("file.cpp", 13, 3, 1, "");
+    std::string text = dir_.read("CmdTool.log");
+    EXPECT_TRUE(std::regex_match(
+        text, std::regex(R"(\d\d/\d\d/\d{4} \d\d:\d\d:\d\d  \(Unknown Module\)\(Fatal\) file\.cpp 12 : hello\n)")))
+        << text;
+
+    setCmdToolLogState(2);
+    writeCmdToolLog("f", 1, 3, 4, "suppressed");
+    EXPECT_EQ(dir_.read("CmdTool.log"), text);
+
+    setCmdToolLogState(9); // counts as off
+    EXPECT_EQ(quovarn::cmdToolLogState(), 2u);
+
+    setCmdToolLogState(1); // newfile: each line replaces the content
+    writeCmdToolLog("f", 1, 3, 1, "first");
+    writeCmdToolLog("f", 2, 3, 1, "second");
+    EXPECT_NE(dir_.read("CmdTool.log").find("(Command Tool)(Info) f 2 : second\n"), std::string::npos);
+    EXPECT_EQ(dir_.read("CmdTool.log").find("first"), std::string::npos);
+
+    setCtDbgLogLevel(9);
+    EXPECT_EQ(quovarn::ctDbgLog().getThreshold(), 4);
+    setCtDbgLogLevel(0);
+}
+
+TEST_F(AppLogTest, RotatesAtHalfAMebibyte)
+{
+    dir_.write("CmdTool.log", std::string(524287, 'x'));
+    writeCmdToolLog("f", 1, 3, 1, "a");
+    EXPECT_FALSE(dir_.exists("CmdTool.log.1"));
+    EXPECT_EQ(dir_.read("CmdTool.log").size() > 524288u, true);
+    writeCmdToolLog("f", 2, 3, 1, "b");
+    EXPECT_TRUE(dir_.exists("CmdTool.log.1"));
+    EXPECT_NE(dir_.read("CmdTool.log").find(" f 2 : b\n"), std::string::npos);
+    EXPECT_EQ(dir_.read("CmdTool.log").find(" f 1 : a\n"), std::string::npos);
+}
+
+} // namespace
