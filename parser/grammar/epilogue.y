@@ -56,7 +56,7 @@ static int yyreport_syntax_error(const yypcontext_t* context, Scanner* scanner)
     return 0;
 }
 
-int newSyntaxParse(Scanner* scanner)
+int quovarn::parser::newSyntaxParse(Scanner* scanner)
 {
     return yyparse(scanner);
 }

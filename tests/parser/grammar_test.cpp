@@ -1,0 +1,87 @@
+// The real command grammar and the parse tool, end to end.
+
+#include "tests/parser/ParseTable.h"
+
+#include "tests/support/RunProgram.h"
+
+#include <gtest/gtest.h>
+
+using namespace quovarn::parser::test;
+using quovarn::test::RunOptions;
+using quovarn::test::runProgram;
+
+namespace {
+
+TEST(ParseTool, PrintsTheCommandObject)
+{
+    auto r = runProgram(QUOVARN_PARSE_BIN, RunOptions{{"nolog"}, {}, {}, {}, 30});
+    ASSERT_FALSE(r.timedOut);
+    // With nothing but a global option the grammar decides by its families;
+    // the empty command is always accepted.
+    auto empty = runProgram(QUOVARN_PARSE_BIN, RunOptions{{""}, {}, {}, {}, 30});
+    EXPECT_EQ(empty.exitStatus, 0);
+    EXPECT_EQ(empty.out, "verb=65535\ncpid=0\nlevel=0\nmode=2\npage=0\n");
+}
+
+TEST(ParseTool, RejectedCommandPrintsTheMessage)
+{
+    auto r = runProgram(QUOVARN_PARSE_BIN, RunOptions{{"foo"}, {}, {}, {}, 30});
+    EXPECT_EQ(r.exitStatus, 1);
+    EXPECT_EQ(r.out, "\nsyntax error, unexpected TOKEN_UNKNOWN, expecting $end\n\nrejected\n");
+}
+
+TEST(CommandGrammar, RepeatedListsEnd)
+{
+    // Lists whose elements could be empty would loop forever in an LALR
+    // parser; every such command must end, accepted or rejected.
+    const std::vector<std::vector<std::string>> commands = {
+        {"/c0", "show", "all", "all", "all"},
+        {"/c0", "show", "bios", "ds", "alarm", "perfmode", "rebuildrate", "cc", "pr"},
+        {"/c0/bbu", "show", "properties", "status", "all", "properties"},
+        {"/c0/cv", "show", "all", "status"},
+        {"/c0", "set", "ds=on", "type=1", "spindowntime=30", "ds=off"},
+        {"/c0", "show", "ds", "ds", "ds", "ds"},
+    };
+    for (const auto& args : commands) {
+        auto r = runProgram(QUOVARN_PARSE_BIN, RunOptions{args, {}, {}, {}, 20});
+        EXPECT_FALSE(r.timedOut) << args[1];
+        EXPECT_TRUE(r.exitStatus == 0 || r.exitStatus == 1) << args[1];
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST(CommandGrammar, ExamplesOfTheFullGrammar)
+{
+    expectParses({
+        {"/c0 show", 131, 12, 1, 2, 0, {{305, "0"}}},
+        {"/c0 show J", 131, 12, 1, 1, 0, {{305, "0"}}},
+        {"/c0 show page=30", 131, 12, 1, 2, 30, {{305, "0"}}},
+        {"/c0 show KRONLY J", 131, 12, 1, 1, 0, {{305, "0"}, {764, ""}}},
+        {"/c0 show nolog logfile=out.txt", 131, 12, 1, 2, 0, {{305, "0"}, {228, ""}, {758, "out.txt"}}},
+        {"/call show", 131, 12, 1, 2, 0, {{305, "500"}}},
+        {"page", 135, 1, 0, 2, 0, {{561, "561"}}},
+    });
+    expectRejected({
+        {"/c300 show", "Invalid object range or count "},
+        {"/c0 shw", "syntax error, unexpected TOKEN_UNKNOWN"},
+        {"foo", "syntax error, unexpected TOKEN_UNKNOWN, expecting $end"},
+        {"/c0 show J page", "syntax error, unexpected TOKEN_PAGE, expecting $end"},
+        {"/c0 show J nolog nolog", "syntax error, unexpected TOKEN_NOLOG, expecting $end"},
+    });
+}
+
+TEST(CommandGrammar, GeneralHelpParsesAfterARejectedCommand)
+{
+    ParseResult rejected = parseText("/ c 0 shw ");
+    EXPECT_FALSE(rejected.accepted);
+    ParseResult help = parseText("pleh ? ");
+    EXPECT_TRUE(help.accepted) << help.printed;
+    EXPECT_EQ(help.verb, 135);
+    EXPECT_EQ(help.cpid, 1);
+    EXPECT_EQ(help.options, (Options{{561, "561"}, {558, "560"}}));
+}
+
+} // namespace
