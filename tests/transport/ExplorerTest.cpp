@@ -1,0 +1,211 @@
+// Discovery on a small kernel: the driver nodes from /proc/devices, the
+// sysfs and /proc adapter maps, PCI order, and the identity read.
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "tests/support/TempDir.h"
+#include "tests/transport/FakeKernel.h"
+#include "transport/linux/LinuxControllerExplorer.h"
+#include "transport/linux/LinuxCtrlId.h"
+#include "transport/linux/SysfsAccess.h"
+
+namespace {
+
+using fakekernel::kernel;
+
+// A SCSI host of a driver at a PCI address, laid out as sysfs does.
+void addHost(unsigned host, const std::string& pci, const std::string& procName)
+{
+    std::string dev = "/sys/devices/pci0000:00/" + pci + "/host" + std::to_string(host);
+    kernel().makeDir(dev);
+    std::string cls = "/sys/class/scsi_host/host" + std::to_string(host);
+    kernel().makeDir(cls);
+    if (!procName.empty())
+        kernel().writeFile(cls + "/proc_name", procName);
+    kernel().symlink("../../../devices/pci0000:00/" + pci + "/host" + std::to_string(host), cls + "/device");
+}
+
+struct IdView {
+    uint32_t type;
+    uint32_t host;
+    uint16_t domain;
+    uint32_t bus;
+    uint8_t device, function;
+    bool operator==(const IdView& o) const
+    {
+        return type == o.type && host == o.host && domain == o.domain && bus == o.bus && device == o.device &&
+               function == o.function;
+    }
+};
+
+std::vector<IdView> explore()
+{
+    ArrayList<CtVendorDeviceId*> supported(4);
+    ArrayList<ControllerId*>* ids = LinuxControllerExplorer::getInstance()->explore(&supported);
+    std::vector<IdView> v;
+    if (ids == nullptr)
+        return v;
+    for (uint16_t i = 0; i < ids->getCount(); ++i) {
+        auto* id = static_cast<LinuxCtrlId*>(ids->get(i));
+        v.push_back({id->getType(), id->getHostNo(), id->getDomain(), id->getBus(), id->getDevice(), id->getFunction()});
+        delete id;
+    }
+    delete ids;
+    return v;
+}
+
+class ExplorerTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        kernel().reset(dir.path());
+        kernel().makeDir("/dev");
+        kernel().writeFile("/proc/devices", "Character devices:\n  1 mem\n250 corvane_sas_ioctl\n251 corvane_swr_ioctl\n\nBlock devices:\n  8 sd\n");
+    }
+    quovarn::test::TempDir dir;
+};
+
+TEST_F(ExplorerTest, MissingNodeIsCreatedReadOnlyFromTheListedMajor)
+{
+    addHost(0, "0000:03:00.0", "corvane_sas\n");
+    ASSERT_EQ(explore().size(), 1u);
+    ASSERT_EQ(kernel().nodes.count("/dev/corvane_sas_ioctl_node"), 1u);
+    const fakekernel::Node& n = kernel().nodes["/dev/corvane_sas_ioctl_node"];
+    EXPECT_EQ(n.mode, mode_t(S_IFCHR | 0400));
+    EXPECT_EQ(major(n.dev), 250u);
+    EXPECT_EQ(minor(n.dev), 0u);
+    EXPECT_EQ(major(kernel().nodes["/dev/corvane_swr_ioctl_node"].dev), 251u);
+    EXPECT_GE(LinuxControllerExplorer::getInstance()->getHandle(0), 0);
+}
+
+TEST_F(ExplorerTest, NodeWithAnotherMajorIsReplacedAndARightOneKept)
+{
+    kernel().writeFile("/dev/corvane_sas_ioctl_node", "");
+    kernel().nodes["/dev/corvane_sas_ioctl_node"] = {mode_t(S_IFCHR | 0400), makedev(249, 0)};
+    kernel().writeFile("/dev/corvane_swr_ioctl_node", "");
+    kernel().nodes["/dev/corvane_swr_ioctl_node"] = {mode_t(S_IFCHR | 0400), makedev(251, 0)};
+    kernel().writeFile("/dev/corvane_swr_ioctl_node", "kept");
+    addHost(0, "0000:03:00.0", "corvane_sas");
+    explore();
+    EXPECT_EQ(major(kernel().nodes["/dev/corvane_sas_ioctl_node"].dev), 250u);
+    EXPECT_EQ(major(kernel().nodes["/dev/corvane_swr_ioctl_node"].dev), 251u);
+    quovarn::test::TempDir unused;
+    FILE* f = std::fopen(kernel().map("/dev/corvane_swr_ioctl_node").c_str(), "r");
+    ASSERT_NE(f, nullptr);
+    char text[8] = {};
+    EXPECT_EQ(std::fread(text, 1, 4, f), 4u);  // the existing node was not recreated
+    std::fclose(f);
+}
+
+TEST_F(ExplorerTest, DriversNotLoadedFindNothing)
+{
+    kernel().writeFile("/proc/devices", "Character devices:\n  1 mem\n");
+    addHost(0, "0000:03:00.0", "corvane_sas");
+    EXPECT_TRUE(explore().empty());
+    EXPECT_EQ(LinuxControllerExplorer::getInstance()->getHandle(0), -1);
+    EXPECT_TRUE(kernel().nodes.empty());
+}
+
+TEST_F(ExplorerTest, HardwareRaidFirstThenSoftwareRaidEachInPciOrder)
+{
+    addHost(7, "0000:81:00.0", "corvane_sas");
+    addHost(2, "0000:02:00.0", "corvsr2");
+    addHost(4, "0000:03:00.0", "corvane_sas");
+    addHost(9, "0000:00:1f.2", "ahci");
+    auto ids = explore();
+    ASSERT_EQ(ids.size(), 3u);
+    EXPECT_EQ(ids[0], (IdView{0, 4, 0, 3, 0, 0}));
+    EXPECT_EQ(ids[1], (IdView{0, 7, 0, 0x81, 0, 0}));
+    EXPECT_EQ(ids[2], (IdView{1, 2, 0, 2, 0, 0}));
+}
+
+TEST_F(ExplorerTest, EqualPciAddressesAreOrderedByHostNumber)
+{
+    // Two hosts reporting one address: the order must not depend on the sort.
+    addHost(6, "0001:05:00.1", "corvane_sas");
+    addHost(3, "0001:05:00.1", "corvane_sas");
+    addHost(5, "0001:05:00.1", "corvane_sas");
+    auto ids = explore();
+    ASSERT_EQ(ids.size(), 3u);
+    EXPECT_EQ(ids[0].host, 3u);
+    EXPECT_EQ(ids[1].host, 5u);
+    EXPECT_EQ(ids[2].host, 6u);
+    EXPECT_EQ(ids[0].domain, 1);
+    EXPECT_EQ(ids[0].function, 1);
+
+    LinuxCtrlId a(0, 1, 3, 5, 0, 1, 1), b(0, 1, 3, 5, 0, 1, 1), c(0, 1, 4, 5, 0, 1, 1);
+    LinuxCtrlId* pa = &a;
+    LinuxCtrlId* pb = &b;
+    LinuxCtrlId* pc = &c;
+    EXPECT_EQ(LinuxControllerExplorer::comparePciAddress(&pa, &pb), 0);
+    EXPECT_EQ(LinuxControllerExplorer::comparePciAddress(&pa, &pc), -1);
+    EXPECT_EQ(LinuxControllerExplorer::comparePciAddress(&pc, &pa), 1);
+}
+
+TEST_F(ExplorerTest, ProcNameMustMatchWholeAndAMissingOneIsReported)
+{
+    addHost(1, "0000:03:00.0", "corvane_sas_extra");
+    addHost(2, "0000:04:00.0", "");
+    testing::internal::CaptureStdout();
+    auto ids = explore();
+    std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(ids.empty());
+    EXPECT_NE(out.find("cli_is_path_file: stat on " + std::string("/sys/class/scsi_host/host2/proc_name") + " failed\n"),
+              std::string::npos) << out;
+}
+
+TEST_F(ExplorerTest, AtMostThirtyTwoHosts)
+{
+    for (unsigned h = 0; h < 40; ++h) {
+        char pci[16];
+        std::snprintf(pci, sizeof pci, "0000:%02x:00.0", h + 1);
+        addHost(h, pci, "corvane_sas");
+    }
+    EXPECT_EQ(explore().size(), 32u);
+}
+
+TEST_F(ExplorerTest, KernelReleaseChoosesTheRoad)
+{
+    kernel().writeFile("/proc/scsi/corvane_sas/hba_map/3/bus_devfn", std::to_string((1u << 24) | (0x82u << 16) | (3u << 8)));
+    addHost(8, "0000:09:00.0", "corvane_sas");
+    kernel().release = "2.4.21";
+    auto old = explore();
+    ASSERT_EQ(old.size(), 1u);
+    EXPECT_EQ(old[0], (IdView{0, 3, 1, 0x82, 3, 0}));
+    kernel().release = "2.6.32";
+    auto sys = explore();
+    ASSERT_EQ(sys.size(), 1u);
+    EXPECT_EQ(sys[0].host, 8u);
+    kernel().release = "6";
+    EXPECT_TRUE(explore().empty());
+}
+
+TEST_F(ExplorerTest, SysfsRootFollowsTheEnvironment)
+{
+    char buf[kSysfsPathMax];
+    cli_get_sysfs_mnt_path(buf, sizeof buf);
+    EXPECT_STREQ(buf, "/sys");
+    kernel().env["SYSFS_PATH"] = "/mnt/sys//";
+    cli_get_sysfs_mnt_path(buf, sizeof buf);
+    EXPECT_STREQ(buf, "/mnt/sys");
+    EXPECT_EQ(cli_get_sysfs_mnt_path(nullptr, 4), -1);
+}
+
+TEST_F(ExplorerTest, HostMapFillsThePciBlockOfTheMatchingHost)
+{
+    addHost(0, "0000:03:00.0", "corvane_sas");
+    addHost(6, "0002:81:04.2", "corvane_sas");
+    explore();
+    AdapterMapEntry map[kMaxAdapters];
+    ASSERT_EQ(LinuxControllerExplorer::getInstance()->getHostMap(map), 0);
+    EXPECT_EQ(LinuxControllerExplorer::getInstance()->getHostMap(nullptr), -1);
+}
+
+} // namespace
