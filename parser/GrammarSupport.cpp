@@ -1,7 +1,9 @@
 #include "parser/GrammarSupport.h"
 
 #include "parser/OptionQuery.h"
-#include "parser/SizeText.h"
+#include "runtime/os/SizeFormat.h"
+
+#include <climits>
 
 #include <cstdio>
 #include <cstring>
@@ -226,7 +228,15 @@ const char* sizeTextToBlocks(const char* sizeText, int unitTokenId)
     case TOKEN_SZ_TB: unit = 3; break;
     default: unit = 1; break;
     }
-    std::snprintf(g_blockBuffer, sizeof g_blockBuffer, "%lld", sizeTextBlocks(sizeText ? sizeText : "", unit));
+    int64_t whole = 0;
+    int32_t fraction = 0;
+    parseDecimalSize(sizeText ? sizeText : "", &whole, &fraction);
+    uint64_t blocks = 0;
+    sizeToBlocks(static_cast<uint16_t>(unit), whole < 0 ? 0 : static_cast<uint64_t>(whole),
+                 fraction < 0 ? 0 : static_cast<uint32_t>(fraction), fraction != 0 ? 1 : 0, &blocks);
+    // A count beyond what the option text can carry is shown as the largest.
+    const long long shown = blocks > static_cast<uint64_t>(LLONG_MAX) ? LLONG_MAX : static_cast<long long>(blocks);
+    std::snprintf(g_blockBuffer, sizeof g_blockBuffer, "%lld", shown);
     return g_blockBuffer;
 }
 
