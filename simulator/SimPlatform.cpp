@@ -1,0 +1,950 @@
+// The platform of quovarn-sim: the simulated machine's /proc, /sys and /dev,
+// its kernel drivers, host identity and clock. Every other path (the
+// current directory, logs, temporary and configuration files) and every
+// descriptor the simulator did not hand out goes to the real C library.
+
+#include "runtime/os/Platform.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <memory>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/ioctl.h>
+#include <sys/sysmacros.h>
+#include <syslog.h>
+#include <unistd.h>
+
+#include "simulator/SimPlatform.h"
+#include "simulator/Simulator.h"
+#include "simulator/vfs/VirtualFs.h"
+
+namespace quovarn::sim {
+namespace {
+
+using os::DirEntry;
+
+bool isDigits(const std::string& s)
+{
+    if (s.empty())
+        return false;
+    for (char c : s)
+        if (c < '0' || c > '9')
+            return false;
+    return true;
+}
+
+std::string firstComponents(const std::string& p, int n)
+{
+    // "/a/b/c" with n = 2 gives "/a/b" (repeated slashes folded).
+    std::string out;
+    size_t i = 0;
+    for (int k = 0; k < n; ++k) {
+        while (i < p.size() && p[i] == '/')
+            ++i;
+        size_t j = i;
+        while (j < p.size() && p[j] != '/')
+            ++j;
+        if (j == i)
+            break;
+        out += "/" + p.substr(i, j - i);
+        i = j;
+    }
+    return out;
+}
+
+int kernelVersionAtLeast(const std::string& release, int major, int minor)
+{
+    int ma = 0, mi = 0;
+    if (std::sscanf(release.c_str(), "%d.%d", &ma, &mi) != 2)
+        return 1;
+    return ma > major || (ma == major && mi >= minor);
+}
+
+struct Handle {
+    enum class Type { File, Dir, Corvane, Disk };
+    Type type = Type::File;
+    std::string path;
+    std::string content;
+    size_t pos = 0;
+    bool readable = true;
+    bool writable = false;
+    std::function<int(const std::string&)> store;
+    int nodeType = 0;  // Corvane: 0 hardware RAID, 1 software RAID
+    int diskIndex = 0; // Disk: the n of sdX
+};
+
+} // namespace
+
+class SimPlatform final : public os::Platform {
+public:
+    explicit SimPlatform(Simulator& sim) : sim_(sim) {}
+
+    // ---- paths ------------------------------------------------------
+    // The path inside the simulated tree, or empty when the path is the
+    // real system's.
+    std::string simPath(const char* path)
+    {
+        if (path == nullptr || path[0] != '/')
+            return std::string();
+        std::string p = path;
+        const char* sysfs = ::getenv("SYSFS_PATH");
+        if (sysfs != nullptr && sysfs[0] == '/') {
+            std::string root = sysfs;
+            while (root.size() > 1 && root.back() == '/')
+                root.pop_back();
+            if (root != "/sys" && root != "/" && p.compare(0, root.size(), root) == 0 &&
+                (p.size() == root.size() || p[root.size()] == '/'))
+                p = "/sys" + p.substr(root.size());
+        }
+        std::string top = firstComponents(p, 1);
+        if (top == "/sys")
+            return p;
+        if (top == "/proc") {
+            std::string second = firstComponents(p, 2);
+            if (second == "/proc/self" || second == "/proc/thread-self" ||
+                (second.size() > 6 && isDigits(second.substr(6))))
+                return std::string();
+            return p;
+        }
+        if (top == "/dev") {
+            static const char* const real[] = {"/dev/null", "/dev/zero", "/dev/full", "/dev/random",
+                                               "/dev/urandom", "/dev/tty", "/dev/stdin", "/dev/stdout",
+                                               "/dev/stderr", "/dev/fd", "/dev/shm", "/dev/pts", "/dev/ptmx"};
+            std::string second = firstComponents(p, 2);
+            for (const char* r : real)
+                if (second == r)
+                    return std::string();
+            return p;
+        }
+        return std::string();
+    }
+
+    VirtualFs& tree()
+    {
+        if (!tree_ || treeGeneration_ != sim_.generation()) {
+            tree_ = std::make_unique<VirtualFs>();
+            buildTree(*tree_);
+            treeGeneration_ = sim_.generation();
+        }
+        return *tree_;
+    }
+
+    void buildTree(VirtualFs& fs);
+
+    // ---- descriptors --------------------------------------------------
+    int newFd(std::shared_ptr<Handle> h)
+    {
+        // A real descriptor reserves the number, so ours never collide with
+        // the ones the C library hands out.
+        int fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            return -1;
+        handles_[fd] = std::move(h);
+        return fd;
+    }
+
+    std::shared_ptr<Handle> handle(int fd)
+    {
+        auto it = handles_.find(fd);
+        return it == handles_.end() ? nullptr : it->second;
+    }
+
+    std::shared_ptr<Handle> openNode(const std::string& p, int flags, int& err);
+
+    static void fillStat(const VNode* n, struct stat* st, int64_t now)
+    {
+        std::memset(st, 0, sizeof *st);
+        st->st_ino = n->ino;
+        st->st_nlink = 1;
+        st->st_uid = 0;
+        st->st_gid = 0;
+        st->st_blksize = 4096;
+        st->st_mtim.tv_sec = static_cast<time_t>(now);
+        st->st_atim = st->st_mtim;
+        st->st_ctim = st->st_mtim;
+        switch (n->kind) {
+        case VNode::Kind::Dir:
+            st->st_mode = S_IFDIR | (n->mode & 07777);
+            st->st_nlink = 2;
+            break;
+        case VNode::Kind::File:
+            st->st_mode = S_IFREG | (n->mode & 07777);
+            st->st_size = 4096;
+            break;
+        case VNode::Kind::Link:
+            st->st_mode = S_IFLNK | 0777;
+            st->st_size = static_cast<off_t>(n->target.size());
+            break;
+        case VNode::Kind::CharDev:
+            st->st_mode = S_IFCHR | (n->mode & 07777);
+            st->st_rdev = makedev(n->major, n->minor);
+            break;
+        case VNode::Kind::BlockDev:
+            st->st_mode = S_IFBLK | (n->mode & 07777);
+            st->st_rdev = makedev(n->major, n->minor);
+            break;
+        }
+    }
+
+    // ---- Platform -----------------------------------------------------
+    FILE* fopen(const char* path, const char* mode) override;
+
+    int open(const char* path, int flags, mode_t mode) override
+    {
+        std::string p = simPath(path);
+        if (p.empty())
+            return ::open(path, flags, mode);
+        int err = 0;
+        auto h = openNode(p, flags, err);
+        if (!h) {
+            errno = err;
+            return -1;
+        }
+        return newFd(std::move(h));
+    }
+
+    int close(int fd) override
+    {
+        auto it = handles_.find(fd);
+        if (it != handles_.end())
+            handles_.erase(it);
+        return ::close(fd);
+    }
+
+    ssize_t read(int fd, void* buf, size_t count) override
+    {
+        auto h = handle(fd);
+        if (!h)
+            return ::read(fd, buf, count);
+        return readHandle(*h, buf, count);
+    }
+
+    static ssize_t readHandle(Handle& h, void* buf, size_t count)
+    {
+        if (h.type == Handle::Type::Dir) {
+            errno = EISDIR;
+            return -1;
+        }
+        if (h.type != Handle::Type::File || !h.readable) {
+            errno = h.type == Handle::Type::File ? EBADF : EINVAL;
+            return -1;
+        }
+        if (h.pos >= h.content.size())
+            return 0;
+        size_t n = h.content.size() - h.pos;
+        if (n > count)
+            n = count;
+        std::memcpy(buf, h.content.data() + h.pos, n);
+        h.pos += n;
+        return static_cast<ssize_t>(n);
+    }
+
+    ssize_t write(int fd, const void* buf, size_t count) override
+    {
+        auto h = handle(fd);
+        if (!h)
+            return ::write(fd, buf, count);
+        return writeHandle(*h, buf, count);
+    }
+
+    ssize_t writeHandle(Handle& h, const void* buf, size_t count)
+    {
+        if (h.type != Handle::Type::File || !h.writable) {
+            errno = h.type == Handle::Type::Dir ? EISDIR : EBADF;
+            return -1;
+        }
+        std::string text(static_cast<const char*>(buf), count);
+        sim_.trace("sysfs write path=" + h.path + " text=" + traceText(text));
+        int e = h.store ? h.store(text) : EACCES;
+        if (e != 0) {
+            errno = e;
+            return -1;
+        }
+        return static_cast<ssize_t>(count);
+    }
+
+    static std::string traceText(const std::string& t)
+    {
+        std::string out;
+        for (char c : t)
+            out += c == '\n' ? std::string("\\n") : c == ' ' ? std::string("_") : std::string(1, c);
+        return out;
+    }
+
+    int ioctl(int fd, unsigned long request, void* arg) override
+    {
+        auto h = handle(fd);
+        if (!h)
+            return ::ioctl(fd, request, arg);
+        int rc;
+        if (h->type == Handle::Type::Corvane)
+            rc = sim_.corvaneIoctl(h->nodeType, request, arg);
+        else if (h->type == Handle::Type::Disk)
+            rc = sim_.diskIoctl(h->diskIndex, request, arg);
+        else
+            rc = -ENOTTY;
+        if (rc < 0) {
+            errno = -rc;
+            return -1;
+        }
+        return rc;
+    }
+
+    int poll(struct pollfd* fds, nfds_t nfds, int timeoutMs) override
+    {
+        bool any = false;
+        for (nfds_t i = 0; i < nfds; ++i)
+            if (handles_.count(fds[i].fd) != 0)
+                any = true;
+        if (!any)
+            return ::poll(fds, nfds, timeoutMs);
+        int ready = 0;
+        for (nfds_t i = 0; i < nfds; ++i) {
+            if (handles_.count(fds[i].fd) != 0) {
+                fds[i].revents = static_cast<short>(fds[i].events & (POLLIN | POLLOUT));
+            } else {
+                fds[i].revents = 0;
+                struct pollfd one = fds[i];
+                if (::poll(&one, 1, 0) > 0)
+                    fds[i].revents = one.revents;
+            }
+            if (fds[i].revents != 0)
+                ++ready;
+        }
+        return ready;
+    }
+
+    int statPath(const char* path, struct stat* st, bool follow)
+    {
+        std::string p = simPath(path);
+        if (p.empty())
+            return follow ? ::stat(path, st) : ::lstat(path, st);
+        int err = 0;
+        VNode* n = tree().resolve(p, follow, err);
+        if (n == nullptr) {
+            errno = err;
+            return -1;
+        }
+        fillStat(n, st, sim_.now());
+        return 0;
+    }
+
+    int stat(const char* path, struct stat* st) override { return statPath(path, st, true); }
+    int lstat(const char* path, struct stat* st) override { return statPath(path, st, false); }
+
+    int access(const char* path, int mode) override
+    {
+        std::string p = simPath(path);
+        if (p.empty())
+            return ::access(path, mode);
+        int err = 0;
+        VNode* n = tree().resolve(p, true, err);
+        if (n == nullptr) {
+            errno = err;
+            return -1;
+        }
+        // The tool runs as root on the simulated machine: reading and
+        // writing are granted by ownership, execution needs an x bit.
+        bool ok = true;
+        if ((mode & W_OK) != 0 && (n->kind == VNode::Kind::File && !n->store))
+            ok = false;
+        if ((mode & X_OK) != 0 && (n->mode & 0111) == 0)
+            ok = false;
+        if (!ok) {
+            errno = EACCES;
+            return -1;
+        }
+        return 0;
+    }
+
+    int mknod(const char* path, mode_t mode, dev_t dev) override
+    {
+        std::string p = simPath(path);
+        if (p.empty())
+            return ::mknod(path, mode, dev);
+        if (firstComponents(p, 1) != "/dev" || (!S_ISCHR(mode) && !S_ISBLK(mode))) {
+            errno = EPERM;
+            return -1;
+        }
+        int err = 0;
+        size_t slash = p.rfind('/');
+        VNode* parent = tree().resolve(p.substr(0, slash == 0 ? 1 : slash), true, err);
+        if (parent == nullptr || parent->kind != VNode::Kind::Dir) {
+            errno = parent == nullptr ? err : ENOTDIR;
+            return -1;
+        }
+        if (tree().resolve(p, false, err) != nullptr) {
+            errno = EEXIST;
+            return -1;
+        }
+        DevNode dn;
+        dn.path = tree().pathOf(parent) + (tree().pathOf(parent) == "/" ? "" : "/") + p.substr(slash + 1);
+        dn.charDevice = S_ISCHR(mode);
+        dn.major = static_cast<int>(major(dev));
+        dn.minor = static_cast<int>(minor(dev));
+        dn.mode = mode & 07777;
+        sim_.machine().devNodes.push_back(dn);
+        sim_.markChanged();
+        char line[256];
+        std::snprintf(line, sizeof line, "dev mknod path=%s type=%s major=%d minor=%d mode=%04o", dn.path.c_str(),
+                      dn.charDevice ? "char" : "block", dn.major, dn.minor, dn.mode);
+        sim_.trace(line);
+        return 0;
+    }
+
+    int mkdir(const char* path, mode_t mode) override
+    {
+        std::string p = simPath(path);
+        if (p.empty())
+            return ::mkdir(path, mode);
+        int err = 0;
+        errno = tree().resolve(p, false, err) != nullptr ? EEXIST : EPERM;
+        return -1;
+    }
+
+    int unlink(const char* path) override
+    {
+        std::string p = simPath(path);
+        if (p.empty())
+            return ::unlink(path);
+        int err = 0;
+        VNode* n = tree().resolve(p, false, err);
+        if (n == nullptr) {
+            errno = err;
+            return -1;
+        }
+        if (n->kind == VNode::Kind::Dir) {
+            errno = EISDIR;
+            return -1;
+        }
+        std::string canonical = tree().pathOf(n);
+        auto& nodes = sim_.machine().devNodes;
+        for (auto it = nodes.begin(); it != nodes.end(); ++it)
+            if (it->path == canonical) {
+                nodes.erase(it);
+                sim_.markChanged();
+                sim_.trace("dev unlink path=" + canonical);
+                return 0;
+            }
+        errno = EPERM;
+        return -1;
+    }
+
+    int rmdir(const char* path) override
+    {
+        std::string p = simPath(path);
+        if (p.empty())
+            return ::rmdir(path);
+        errno = EPERM;
+        return -1;
+    }
+
+    int rename(const char* from, const char* to) override
+    {
+        std::string a = simPath(from), b = simPath(to);
+        if (a.empty() && b.empty())
+            return ::rename(from, to);
+        errno = a.empty() != b.empty() ? EXDEV : EPERM;
+        return -1;
+    }
+
+    int chmod(const char* path, mode_t mode) override
+    {
+        std::string p = simPath(path);
+        if (p.empty())
+            return ::chmod(path, mode);
+        int err = 0;
+        VNode* n = tree().resolve(p, true, err);
+        if (n == nullptr) {
+            errno = err;
+            return -1;
+        }
+        if (DevNode* dn = sim_.machine().findNode(tree().pathOf(n))) {
+            dn->mode = mode & 07777;
+            sim_.markChanged();
+            return 0;
+        }
+        errno = EPERM;
+        return -1;
+    }
+
+    ssize_t readlink(const char* path, char* buf, size_t size) override
+    {
+        std::string p = simPath(path);
+        if (p.empty())
+            return ::readlink(path, buf, size);
+        int err = 0;
+        VNode* n = tree().resolve(p, false, err);
+        if (n == nullptr) {
+            errno = err;
+            return -1;
+        }
+        if (n->kind != VNode::Kind::Link) {
+            errno = EINVAL;
+            return -1;
+        }
+        size_t len = n->target.size() < size ? n->target.size() : size;
+        std::memcpy(buf, n->target.data(), len);
+        return static_cast<ssize_t>(len);
+    }
+
+    char* realpath(const char* path, char* resolved) override
+    {
+        std::string p = simPath(path);
+        if (p.empty())
+            return ::realpath(path, resolved);
+        int err = 0;
+        VNode* n = tree().resolve(p, true, err);
+        if (n == nullptr) {
+            errno = err;
+            return nullptr;
+        }
+        std::string r = tree().pathOf(n);
+        if (r.size() >= PATH_MAX) {
+            errno = ENAMETOOLONG;
+            return nullptr;
+        }
+        if (resolved == nullptr) {
+            resolved = static_cast<char*>(std::malloc(PATH_MAX));
+            if (resolved == nullptr) {
+                errno = ENOMEM;
+                return nullptr;
+            }
+        }
+        std::memcpy(resolved, r.c_str(), r.size() + 1);
+        return resolved;
+    }
+
+    int readDirectory(const char* path, std::vector<DirEntry>& entries) override
+    {
+        std::string p = simPath(path);
+        if (p.empty()) {
+            DIR* dir = ::opendir(path);
+            if (dir == nullptr)
+                return -1;
+            entries.clear();
+            while (struct dirent* e = ::readdir(dir))
+                entries.push_back(DirEntry{e->d_name, e->d_type});
+            ::closedir(dir);
+            return 0;
+        }
+        int err = 0;
+        VNode* n = tree().resolve(p, true, err);
+        if (n == nullptr) {
+            errno = err;
+            return -1;
+        }
+        if (n->kind != VNode::Kind::Dir) {
+            errno = ENOTDIR;
+            return -1;
+        }
+        entries.clear();
+        entries.push_back(DirEntry{".", DT_DIR});
+        entries.push_back(DirEntry{"..", DT_DIR});
+        for (const auto& c : n->children) {
+            unsigned char t = DT_UNKNOWN;
+            switch (c->kind) {
+            case VNode::Kind::Dir:
+                t = DT_DIR;
+                break;
+            case VNode::Kind::File:
+                t = DT_REG;
+                break;
+            case VNode::Kind::Link:
+                t = DT_LNK;
+                break;
+            case VNode::Kind::CharDev:
+                t = DT_CHR;
+                break;
+            case VNode::Kind::BlockDev:
+                t = DT_BLK;
+                break;
+            }
+            entries.push_back(DirEntry{c->name, t});
+        }
+        return 0;
+    }
+
+    char* getcwd(char* buf, size_t size) override { return ::getcwd(buf, size); }
+
+    int uname(struct utsname* u) override
+    {
+        const HostInfo& h = sim_.machine().host;
+        std::memset(u, 0, sizeof *u);
+        auto put = [](char* dst, size_t n, const std::string& s) { std::snprintf(dst, n, "%s", s.c_str()); };
+        put(u->sysname, sizeof u->sysname, h.sysname);
+        put(u->nodename, sizeof u->nodename, h.nodename);
+        put(u->release, sizeof u->release, h.release);
+        put(u->version, sizeof u->version, h.version);
+        put(u->machine, sizeof u->machine, h.machine);
+        return 0;
+    }
+
+    const char* getenv(const char* name) override { return ::getenv(name); }
+
+    int firstIpv4Address(unsigned int* address) override
+    {
+        unsigned ip = sim_.machine().host.ipv4;
+        if (ip == 0)
+            return 0;
+        *address = ip;
+        return 1;
+    }
+
+    void syslog(int priority, const char* ident, const char* text) override
+    {
+        // The simulated machine's system log is the trace.
+        sim_.trace(std::string("syslog priority=") + std::to_string(priority) + " ident=" +
+                   (ident != nullptr ? ident : "") + " text=" + traceText(text != nullptr ? text : ""));
+    }
+
+    int clockGettime(clockid_t clock, struct timespec* ts) override
+    {
+        if (ts == nullptr) {
+            errno = EFAULT;
+            return -1;
+        }
+        switch (clock) {
+        case CLOCK_REALTIME:
+        case CLOCK_REALTIME_COARSE:
+            sim_.machine();
+            sim_.now(ts);
+            return 0;
+        case CLOCK_MONOTONIC:
+        case CLOCK_MONOTONIC_COARSE:
+        case CLOCK_MONOTONIC_RAW:
+        case CLOCK_BOOTTIME:
+            sim_.monotonic(ts);
+            return 0;
+        default:
+            return ::clock_gettime(clock, ts);
+        }
+    }
+
+    time_t time(time_t* out) override
+    {
+        sim_.machine();
+        time_t t = static_cast<time_t>(sim_.now());
+        if (out != nullptr)
+            *out = t;
+        return t;
+    }
+
+    unsigned int sleep(unsigned int seconds) override
+    {
+        sim_.sleepFor(static_cast<int64_t>(seconds) * 1000000000);
+        return 0;
+    }
+
+    int nanosleep(const struct timespec* req, struct timespec* remain) override
+    {
+        if (req == nullptr || req->tv_nsec < 0 || req->tv_nsec > 999999999 || req->tv_sec < 0) {
+            errno = EINVAL;
+            return -1;
+        }
+        sim_.sleepFor(static_cast<int64_t>(req->tv_sec) * 1000000000 + req->tv_nsec);
+        if (remain != nullptr) {
+            remain->tv_sec = 0;
+            remain->tv_nsec = 0;
+        }
+        return 0;
+    }
+
+    int isatty(int fd) override { return handles_.count(fd) != 0 ? 0 : ::isatty(fd); }
+    int tcgetattr(int fd, struct termios* t) override { return ::tcgetattr(fd, t); }
+    int tcsetattr(int fd, int actions, const struct termios* t) override { return ::tcsetattr(fd, actions, t); }
+
+    pid_t getpid() override { return ::getpid(); }
+    uid_t geteuid() override
+    {
+        auto it = sim_.machine().fields.find("euid");
+        return it != sim_.machine().fields.end() ? static_cast<uid_t>(numberFrom(*it)) : 0;
+    }
+
+private:
+    Simulator& sim_;
+    std::unique_ptr<VirtualFs> tree_;
+    uint64_t treeGeneration_ = 0;
+    std::map<int, std::shared_ptr<Handle>> handles_;
+};
+
+// ---- the simulated tree --------------------------------------------------
+
+void SimPlatform::buildTree(VirtualFs& fs)
+{
+    Machine& m = sim_.machine();
+    const HostInfo& h = m.host;
+    fs.dir("/dev");
+    fs.dir("/proc");
+    fs.dir("/sys");
+
+    // /proc
+    std::string devices = "Character devices:\n  1 mem\n  4 /dev/vc/0\n  4 tty\n  5 /dev/tty\n  5 /dev/console\n"
+                          " 10 misc\n 21 sg\n";
+    for (const KernelDriver& kd : m.drivers)
+        if (kd.major > 0) {
+            char line[96];
+            std::snprintf(line, sizeof line, "%3d %s\n", kd.major, kd.name.c_str());
+            devices += line;
+        }
+    devices += "\nBlock devices:\n  8 sd\n  9 md\n";
+    fs.file("/proc/devices", devices);
+    std::string version = h.procVersion;
+    if (version.empty())
+        version = h.sysname + " version " + h.release + " (builder@" + h.nodename + ") (gcc version 12.2.0) " +
+                  h.version + "\n";
+    fs.file("/proc/version", version);
+    fs.file("/proc/cpuinfo", "processor\t: 0\nvendor_id\t: QvnSim\nmodel name\t: Simulated CPU @ 2.40GHz\n"
+                             "cpu MHz\t\t: 2400.000\ncpu cores\t: 1\n\n");
+    fs.file("/proc/meminfo", "MemTotal:       16384000 kB\nMemFree:         8192000 kB\n"
+                             "MemAvailable:   12288000 kB\n");
+    std::string scsi = "Attached devices:\n";
+    for (const OsDisk& d : sim_.disks()) {
+        char line[256];
+        std::snprintf(line, sizeof line,
+                      "Host: scsi%u Channel: %02u Id: %02u Lun: %02u\n  Vendor: QVNSIM   Model: %-16s Rev: "
+                      "5.30\n  Type:   Direct-Access                    ANSI  SCSI revision: 05\n",
+                      d.hostNo, d.channel, d.target, d.lun, d.isLd ? "Virtual Drive" : "Disk");
+        scsi += line;
+    }
+    Simulator* sim = &sim_;
+    fs.file("/proc/scsi/scsi", scsi, 0644, [sim](const std::string& text) {
+        unsigned a, b, c, d;
+        if (std::sscanf(text.c_str(), "scsi add-single-device %u %u %u %u", &a, &b, &c, &d) == 4 ||
+            std::sscanf(text.c_str(), "scsi remove-single-device %u %u %u %u", &a, &b, &c, &d) == 4)
+            return 0;
+        return EINVAL;
+    });
+    const bool sysfsKernel = kernelVersionAtLeast(h.release, 2, 5) != 0;
+    if (!sysfsKernel) {
+        for (const Controller& c : m.controllers) {
+            std::string dir = c.isHardwareRaid() ? "/proc/scsi/corvane_sas/hba_map/" : "/proc/scsi/corvsr/hba_map/";
+            unsigned long v = (static_cast<unsigned long>(c.pci.domain & 0xFF) << 24) |
+                              (static_cast<unsigned long>(c.pci.bus) << 16) | (c.pci.device << 8) | c.pci.function;
+            fs.file(dir + std::to_string(c.hostNo) + "/bus_devfn", std::to_string(v) + "\n");
+        }
+    }
+
+    // /sys
+    fs.dir("/sys/class/scsi_host");
+    fs.dir("/sys/bus/scsi/devices");
+    fs.dir("/sys/block");
+    if (m.driverMajor("corvane_sas_ioctl") > 0) {
+        fs.file("/sys/bus/pci/drivers/corvane_sas/version", h.driverVersion + "\n");
+        fs.file("/sys/bus/pci/drivers/corvane_sas/support_device_change", std::to_string(h.supportDeviceChange) + "\n");
+    }
+    for (const Controller& c : m.controllers) {
+        char bridge[32];
+        std::snprintf(bridge, sizeof bridge, "%04x:00:%02x.0", c.pci.domain, (c.pci.bus & 0x1F) + 1);
+        std::string pciDir = std::string("/sys/devices/pci") + std::string(bridge).substr(0, 4) + ":00/" + bridge +
+                             "/" + c.pci.text();
+        std::string hostName = "host" + std::to_string(c.hostNo);
+        std::string hostDir = pciDir + "/" + hostName;
+        std::string classDir = hostDir + "/scsi_host/" + hostName;
+        fs.dir(hostDir);
+        fs.file(pciDir + "/vendor", "0x1f3a\n");
+        fs.file(classDir + "/proc_name", c.procName + "\n");
+        fs.file(classDir + "/unique_id", std::to_string(c.hostNo) + "\n");
+        char sas[32];
+        std::snprintf(sas, sizeof sas, "0x%016llx\n", static_cast<unsigned long long>(c.sasAddress));
+        fs.file(classDir + "/host_sas_address", sas);
+        uint16_t hostNo = c.hostNo;
+        fs.file(classDir + "/scan", "", 0200, [hostNo](const std::string& text) {
+            std::string t = text;
+            while (!t.empty() && (t.back() == '\n' || t.back() == ' '))
+                t.pop_back();
+            (void)hostNo;
+            return t == "- - -" ? 0 : EINVAL;
+        });
+        fs.link(classDir + "/device", VirtualFs::relative(classDir, hostDir));
+        fs.link("/sys/class/scsi_host/" + hostName, VirtualFs::relative("/sys/class/scsi_host", classDir));
+    }
+    for (const OsDisk& d : sim_.disks()) {
+        const Controller& c = m.controllers[d.controller];
+        char bridge[32];
+        std::snprintf(bridge, sizeof bridge, "%04x:00:%02x.0", c.pci.domain, (c.pci.bus & 0x1F) + 1);
+        std::string hostDir = std::string("/sys/devices/pci") + std::string(bridge).substr(0, 4) + ":00/" + bridge +
+                              "/" + c.pci.text() + "/host" + std::to_string(c.hostNo);
+        char hctl[64], target[64];
+        std::snprintf(hctl, sizeof hctl, "%u:%u:%u:%u", d.hostNo, d.channel, d.target, d.lun);
+        std::snprintf(target, sizeof target, "target%u:%u:%u", d.hostNo, d.channel, d.target);
+        std::string devDir = hostDir + "/" + target + "/" + hctl;
+        std::string blockDir = "/sys/block/" + d.name;
+        fs.file(devDir + "/vendor", "QVNSIM  \n");
+        fs.file(blockDir + "/dev", "8:" + std::to_string(16 * d.index) + "\n");
+        fs.link(blockDir + "/device", VirtualFs::relative(blockDir, devDir));
+        fs.link(devDir + "/block", VirtualFs::relative(devDir, blockDir));
+        fs.link(std::string("/sys/bus/scsi/devices/") + hctl, VirtualFs::relative("/sys/bus/scsi/devices", devDir));
+        fs.device("/dev/" + d.name, false, 8, 16 * d.index, 0660);
+    }
+
+    // /dev nodes that persist between runs (the tool's mknod among them).
+    for (const DevNode& n : m.devNodes)
+        if (!n.path.empty() && n.path[0] == '/')
+            fs.device(n.path, n.charDevice, n.major, n.minor, n.mode);
+}
+
+std::shared_ptr<Handle> SimPlatform::openNode(const std::string& p, int flags, int& err)
+{
+    VirtualFs& fs = tree();
+    VNode* n = fs.resolve(p, (flags & O_NOFOLLOW) == 0, err);
+    if (n == nullptr) {
+        if (err == ENOENT && (flags & O_CREAT) != 0)
+            err = EACCES;
+        return nullptr;
+    }
+    if ((flags & O_CREAT) != 0 && (flags & O_EXCL) != 0) {
+        err = EEXIST;
+        return nullptr;
+    }
+    auto h = std::make_shared<Handle>();
+    h->path = fs.pathOf(n);
+    const int acc = flags & O_ACCMODE;
+    switch (n->kind) {
+    case VNode::Kind::Link:
+        err = ELOOP;
+        return nullptr;
+    case VNode::Kind::Dir:
+        if (acc != O_RDONLY) {
+            err = EISDIR;
+            return nullptr;
+        }
+        h->type = Handle::Type::Dir;
+        return h;
+    case VNode::Kind::File:
+        if ((flags & O_DIRECTORY) != 0) {
+            err = ENOTDIR;
+            return nullptr;
+        }
+        h->readable = acc != O_WRONLY && (n->mode & 0444) != 0;
+        h->writable = acc != O_RDONLY;
+        if (h->writable && !n->store) {
+            err = EACCES;
+            return nullptr;
+        }
+        if (acc == O_RDONLY && (n->mode & 0444) == 0) {
+            err = EACCES;
+            return nullptr;
+        }
+        h->content = n->content;
+        h->store = n->store;
+        return h;
+    case VNode::Kind::CharDev: {
+        Machine& m = sim_.machine();
+        if (n->major != 0 && n->major == m.driverMajor("corvane_sas_ioctl")) {
+            h->type = Handle::Type::Corvane;
+            h->nodeType = 0;
+        } else if (n->major != 0 && n->major == m.driverMajor("corvane_swr_ioctl")) {
+            h->type = Handle::Type::Corvane;
+            h->nodeType = 1;
+        } else {
+            err = ENXIO; // no driver behind this device number
+            return nullptr;
+        }
+        return h;
+    }
+    case VNode::Kind::BlockDev:
+        for (const OsDisk& d : sim_.disks())
+            if (n->major == 8 && n->minor == 16 * d.index) {
+                h->type = Handle::Type::Disk;
+                h->diskIndex = d.index;
+                return h;
+            }
+        err = ENXIO;
+        return nullptr;
+    }
+    err = ENOENT;
+    return nullptr;
+}
+
+namespace {
+
+struct Cookie {
+    SimPlatform* platform;
+    std::shared_ptr<Handle> handle;
+};
+
+ssize_t cookieRead(void* c, char* buf, size_t size)
+{
+    auto* k = static_cast<Cookie*>(c);
+    ssize_t n = SimPlatform::readHandle(*k->handle, buf, size);
+    return n < 0 ? -1 : n;
+}
+
+ssize_t cookieWrite(void* c, const char* buf, size_t size)
+{
+    auto* k = static_cast<Cookie*>(c);
+    ssize_t n = k->platform->writeHandle(*k->handle, buf, size);
+    return n < 0 ? 0 : n;
+}
+
+int cookieSeek(void* c, off64_t* offset, int whence)
+{
+    auto* k = static_cast<Cookie*>(c);
+    Handle& h = *k->handle;
+    int64_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? static_cast<int64_t>(h.pos)
+                                                               : static_cast<int64_t>(h.content.size());
+    int64_t target = base + *offset;
+    if (target < 0) {
+        errno = EINVAL;
+        return -1;
+    }
+    h.pos = static_cast<size_t>(target);
+    *offset = target;
+    return 0;
+}
+
+int cookieClose(void* c)
+{
+    delete static_cast<Cookie*>(c);
+    return 0;
+}
+
+} // namespace
+
+FILE* SimPlatform::fopen(const char* path, const char* mode)
+{
+    std::string p = simPath(path);
+    if (p.empty())
+        return ::fopen(path, mode);
+    if (mode == nullptr) {
+        errno = EINVAL;
+        return nullptr;
+    }
+    int flags = O_RDONLY;
+    if (mode[0] == 'w' || mode[0] == 'a')
+        flags = O_WRONLY | O_CREAT;
+    if (std::strchr(mode, '+') != nullptr)
+        flags = O_RDWR | (mode[0] == 'r' ? 0 : O_CREAT);
+    int err = 0;
+    auto h = openNode(p, flags, err);
+    if (!h) {
+        errno = err;
+        return nullptr;
+    }
+    auto* cookie = new Cookie{this, std::move(h)};
+    cookie_io_functions_t io{cookieRead, cookieWrite, cookieSeek, cookieClose};
+    FILE* f = ::fopencookie(cookie, mode, io);
+    if (f == nullptr)
+        delete cookie;
+    return f;
+}
+
+os::Platform& simulatedPlatform()
+{
+    static SimPlatform* p = new SimPlatform(Simulator::instance());
+    return *p;
+}
+
+} // namespace quovarn::sim
+
+namespace quovarn::os {
+
+Platform& platform() { return sim::simulatedPlatform(); }
+
+} // namespace quovarn::os

@@ -1,0 +1,463 @@
+#include "simulator/Simulator.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "simulator/firmware/raid/RaidHandlers.h"
+
+#ifndef QUOVARN_SIM_DEFAULT_MACHINE
+#define QUOVARN_SIM_DEFAULT_MACHINE ""
+#endif
+
+namespace quovarn::sim {
+namespace {
+
+bool readWholeFd(int fd, std::string& out)
+{
+    out.clear();
+    char buf[65536];
+    for (;;) {
+        ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        if (n == 0)
+            return true;
+        out.append(buf, static_cast<size_t>(n));
+    }
+}
+
+int64_t mtimeNs(const struct stat& st)
+{
+    return static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+}
+
+std::string defaultStatePath()
+{
+    const char* xdg = ::getenv("XDG_CACHE_HOME");
+    if (xdg != nullptr && xdg[0] == '/')
+        return std::string(xdg) + "/quovarn/sim-state.json";
+    const char* home = ::getenv("HOME");
+    if (home != nullptr && home[0] == '/')
+        return std::string(home) + "/.cache/quovarn/sim-state.json";
+    return "/tmp/quovarn-sim-" + std::to_string(::geteuid()) + "/sim-state.json";
+}
+
+// mkdir -p of the directory part of path, private to the user.
+void makeParents(const std::string& path)
+{
+    for (size_t pos = 1; (pos = path.find('/', pos)) != std::string::npos; ++pos)
+        ::mkdir(path.substr(0, pos).c_str(), 0700);
+}
+
+void warn(const std::string& text) { std::fprintf(stderr, "quovarn-sim: %s\n", text.c_str()); }
+
+void atExitSave() { Simulator::instance().save(); }
+
+// Names in a controller's "info" that are no field of the record are
+// mistakes of the description, reported at load.
+bool validate(const Machine& m, std::string& error)
+{
+    size_t count = 0;
+    const FieldDef* table = controllerInfoFields(&count);
+    for (const Controller& c : m.controllers) {
+        Record scratch(kControllerInfoSize);
+        std::string unknown;
+        try {
+            applyFields(scratch, table, count, c.info, &unknown);
+        } catch (const std::exception& ex) {
+            error = "controller " + std::to_string(c.hostNo) + " info: " + ex.what();
+            return false;
+        }
+        if (!unknown.empty()) {
+            error = "controller " + std::to_string(c.hostNo) + " info: unknown field " + unknown;
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+Simulator::Simulator()
+{
+    ::clock_gettime(CLOCK_MONOTONIC, &monoStart_);
+    registerControllerHandlers(registry_);
+    registerDriveScsiHandlers(registry_);
+    registerSmpHandlers(registry_);
+    registerRaidHandlers(registry_);
+}
+
+Simulator::~Simulator()
+{
+    if (traceFd_ >= 0)
+        ::close(traceFd_);
+}
+
+Simulator& Simulator::instance()
+{
+    static Simulator* sim = [] {
+        auto* s = new Simulator();
+        std::atexit(atExitSave);
+        return s;
+    }();
+    return *sim;
+}
+
+Machine& Simulator::machine()
+{
+    ensureLoaded();
+    return *machine_;
+}
+
+void Simulator::useMachine(Machine m)
+{
+    machine_ = std::make_unique<Machine>(std::move(m));
+    saveAllowed_ = false;
+    changed_ = false;
+    sleptNs_ = 0;
+    ++generation_;
+}
+
+void Simulator::ensureLoaded()
+{
+    if (machine_)
+        return;
+    std::string error;
+    if (!load(error)) {
+        warn(error);
+        std::exit(70);
+    }
+}
+
+bool Simulator::load(std::string& error)
+{
+    const char* env = ::getenv("QUOVARN_SIM_MACHINE");
+    descriptionPath_ = env != nullptr && env[0] != '\0' ? env : QUOVARN_SIM_DEFAULT_MACHINE;
+    env = ::getenv("QUOVARN_SIM_STATE");
+    statePath_ = env != nullptr && env[0] != '\0' ? env : defaultStatePath();
+
+    char resolved[PATH_MAX];
+    if (::realpath(descriptionPath_.c_str(), resolved) == nullptr) {
+        error = "cannot open machine description " + descriptionPath_ + ": " + std::strerror(errno);
+        return false;
+    }
+    descriptionPath_ = resolved;
+    struct stat dst {};
+    if (::stat(descriptionPath_.c_str(), &dst) != 0) {
+        error = "cannot open machine description " + descriptionPath_ + ": " + std::strerror(errno);
+        return false;
+    }
+
+    saveAllowed_ = true;
+    // The description itself is never written, whatever the state path says.
+    if (::realpath(statePath_.c_str(), resolved) != nullptr && descriptionPath_ == resolved) {
+        warn("the state file " + statePath_ + " is the machine description; the state is not saved");
+        saveAllowed_ = false;
+    }
+
+    // The working state, when it is ours, current and regular.
+    std::string text;
+    bool fromState = false;
+    int fd = ::open(statePath_.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0 && errno == ELOOP) {
+        warn("the state file " + statePath_ + " is a symbolic link; it is not used");
+        saveAllowed_ = false;
+    }
+    if (fd >= 0) {
+        struct stat sst {};
+        if (::fstat(fd, &sst) == 0 && S_ISREG(sst.st_mode) && mtimeNs(sst) >= mtimeNs(dst) &&
+            readWholeFd(fd, text)) {
+            Json j = Json::parse(text, nullptr, false);
+            if (!j.is_discarded() && j.is_object() && j.contains("_state") &&
+                j["_state"].value("description", "") == descriptionPath_) {
+                try {
+                    machine_ = std::make_unique<Machine>(machineFromJson(j));
+                    fromState = true;
+                } catch (const std::exception&) {
+                    machine_.reset(); // a damaged state: start again from the description
+                }
+            }
+        }
+        ::close(fd);
+    }
+    if (!fromState) {
+        fd = ::open(descriptionPath_.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0 || !readWholeFd(fd, text)) {
+            error = "cannot read machine description " + descriptionPath_ + ": " + std::strerror(errno);
+            if (fd >= 0)
+                ::close(fd);
+            return false;
+        }
+        ::close(fd);
+        Json j = Json::parse(text, nullptr, false);
+        if (j.is_discarded()) {
+            error = "machine description " + descriptionPath_ + " is not valid JSON";
+            return false;
+        }
+        try {
+            machine_ = std::make_unique<Machine>(machineFromJson(j));
+        } catch (const std::exception& ex) {
+            error = "machine description " + descriptionPath_ + ": " + ex.what();
+            return false;
+        }
+        if (!validate(*machine_, error)) {
+            error = "machine description " + descriptionPath_ + ": " + error;
+            machine_.reset();
+            return false;
+        }
+        // A fresh state is written on first use.
+        changed_ = true;
+    }
+    ++generation_;
+    return true;
+}
+
+void Simulator::save()
+{
+    if (!machine_ || !saveAllowed_ || (!changed_ && sleptNs_ == 0))
+        return;
+    Machine copy = *machine_;
+    if (!copy.clock.realTime)
+        copy.clock.now += sleptNs_ / 1000000000;
+    Json j = machineToJson(copy);
+    j["_state"] = {{"description", descriptionPath_}};
+    std::string text = j.dump(1);
+    text.push_back('\n');
+
+    makeParents(statePath_);
+    std::string tmp = statePath_ + ".XXXXXX";
+    std::vector<char> name(tmp.begin(), tmp.end());
+    name.push_back('\0');
+    int fd = ::mkstemp(name.data());
+    if (fd < 0) {
+        warn("cannot write the state file " + statePath_ + ": " + std::strerror(errno));
+        return;
+    }
+    const char* p = text.data();
+    size_t left = text.size();
+    while (left > 0) {
+        ssize_t n = ::write(fd, p, left);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            warn("cannot write the state file " + statePath_ + ": " + std::strerror(errno));
+            ::close(fd);
+            ::unlink(name.data());
+            return;
+        }
+        p += n;
+        left -= static_cast<size_t>(n);
+    }
+    if (::close(fd) != 0 || ::rename(name.data(), statePath_.c_str()) != 0) {
+        warn("cannot write the state file " + statePath_ + ": " + std::strerror(errno));
+        ::unlink(name.data());
+        return;
+    }
+    changed_ = false;
+    machine_->clock.now = copy.clock.now;
+    sleptNs_ = 0;
+}
+
+void Simulator::markChanged()
+{
+    changed_ = true;
+    ++generation_;
+}
+
+int64_t Simulator::now() const
+{
+    struct timespec ts;
+    now(&ts);
+    return ts.tv_sec;
+}
+
+void Simulator::now(struct timespec* ts) const
+{
+    if (machine_ && machine_->clock.realTime) {
+        ::clock_gettime(CLOCK_REALTIME, ts);
+        return;
+    }
+    int64_t base = machine_ ? machine_->clock.now : 1767225600;
+    int64_t ns = sleptNs_;
+    ts->tv_sec = static_cast<time_t>(base + ns / 1000000000);
+    ts->tv_nsec = static_cast<long>(ns % 1000000000);
+}
+
+void Simulator::monotonic(struct timespec* ts) const
+{
+    struct timespec real;
+    ::clock_gettime(CLOCK_MONOTONIC, &real);
+    int64_t ns = (static_cast<int64_t>(real.tv_sec) * 1000000000 + real.tv_nsec) + sleptNs_;
+    ts->tv_sec = static_cast<time_t>(ns / 1000000000);
+    ts->tv_nsec = static_cast<long>(ns % 1000000000);
+}
+
+void Simulator::sleepFor(int64_t ns)
+{
+    if (ns <= 0)
+        return;
+    ensureLoaded();
+    if (machine_->clock.realSleep) {
+        struct timespec req {static_cast<time_t>(ns / 1000000000), static_cast<long>(ns % 1000000000)};
+        while (::nanosleep(&req, &req) != 0 && errno == EINTR) {
+        }
+        return;
+    }
+    sleptNs_ += ns;
+}
+
+void Simulator::trace(const std::string& line)
+{
+    if (!traceChecked_) {
+        traceChecked_ = true;
+        const char* path = ::getenv("QUOVARN_SIM_TRACE");
+        if (path != nullptr && path[0] != '\0') {
+            tracePath_ = path;
+            traceFd_ = ::open(path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOFOLLOW, 0644);
+            if (traceFd_ < 0)
+                warn("cannot open the trace file " + tracePath_ + ": " + std::strerror(errno));
+        }
+    }
+    if (traceFd_ < 0)
+        return;
+    std::string l = line;
+    l.push_back('\n');
+    // One write per line, so that concurrent appenders never interleave a line.
+    ssize_t n = ::write(traceFd_, l.data(), l.size());
+    (void)n;
+}
+
+void Simulator::traceTo(const std::string& path)
+{
+    if (traceFd_ >= 0)
+        ::close(traceFd_);
+    traceFd_ = -1;
+    traceChecked_ = true;
+    tracePath_ = path;
+    if (!path.empty())
+        traceFd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOFOLLOW, 0644);
+}
+
+const std::vector<OsDisk>& Simulator::disks()
+{
+    ensureLoaded();
+    if (disksGeneration_ != generation_)
+        rebuildDisks();
+    return disks_;
+}
+
+void Simulator::rebuildDisks()
+{
+    disks_.clear();
+    int index = 0;
+    for (size_t ci = 0; ci < machine_->controllers.size(); ++ci) {
+        Controller& c = machine_->controllers[ci];
+        std::vector<const LogicalDrive*> lds;
+        for (const LogicalDrive& ld : c.lds)
+            lds.push_back(&ld);
+        std::sort(lds.begin(), lds.end(),
+                  [](const LogicalDrive* a, const LogicalDrive* b) { return a->targetId < b->targetId; });
+        for (const LogicalDrive* ld : lds) {
+            if (ld->state == 0 || index >= 702)
+                continue; // an offline virtual drive has no OS disk
+            OsDisk d;
+            d.index = index++;
+            d.hostNo = c.hostNo;
+            d.channel = 2;
+            d.target = ld->targetId;
+            d.controller = ci;
+            d.isLd = true;
+            d.id = ld->targetId;
+            disks_.push_back(d);
+        }
+        for (const Drive& dr : c.drives) {
+            if (dr.state != 0x40 || index >= 702)
+                continue;
+            OsDisk d;
+            d.index = index++;
+            d.hostNo = c.hostNo;
+            d.channel = 0;
+            d.target = static_cast<uint8_t>(dr.deviceId);
+            d.controller = ci;
+            d.isLd = false;
+            d.id = dr.deviceId;
+            disks_.push_back(d);
+        }
+    }
+    for (OsDisk& d : disks_) {
+        int n = d.index;
+        if (n < 26)
+            d.name = std::string("sd") + static_cast<char>('a' + n);
+        else
+            d.name = std::string("sd") + static_cast<char>('a' + n / 26 - 1) + static_cast<char>('a' + n % 26);
+    }
+    disksGeneration_ = generation_;
+}
+
+Fault* Simulator::matchFault(std::vector<Fault>& faults, std::optional<uint32_t> opcode, uint8_t frameCmd,
+                             std::optional<uint8_t> cdb)
+{
+    // Every matching fault counts the request, so that skip and times of
+    // several faults on one opcode describe a sequence of answers.
+    Fault* chosen = nullptr;
+    for (Fault& f : faults) {
+        if (f.opcode && (!opcode || *f.opcode != *opcode))
+            continue;
+        if (f.frameCmd && *f.frameCmd != frameCmd)
+            continue;
+        if (f.cdbOpcode && (!cdb || *f.cdbOpcode != *cdb))
+            continue;
+        uint32_t seen = f.hits++;
+        if (chosen == nullptr && seen >= f.skip && seen - f.skip < f.times)
+            chosen = &f;
+    }
+    return chosen;
+}
+
+void Simulator::runDcmd(DcmdContext& ctx, Fault* fault, bool& unsupported)
+{
+    unsupported = false;
+    if (fault != nullptr && fault->status && !fault->withData) {
+        ctx.fail(*fault->status);
+        return;
+    }
+    const DcmdHandler* h = registry_.find(ctx.opcode());
+    if (h != nullptr) {
+        (*h)(ctx);
+    } else {
+        // A raw record of the description answers a read of its opcode, and
+        // a write of the same opcode replaces it.
+        char key[16];
+        std::snprintf(key, sizeof key, "0x%08X", ctx.opcode());
+        auto& records = ctx.ctrl().records;
+        auto it = records.find(key);
+        if (it != records.end() && it->is_string()) {
+            if (ctx.isWrite() && !ctx.isRead()) {
+                *it = hexOf(ctx.input().data(), ctx.input().size());
+                ctx.changed();
+            } else {
+                ctx.reply(bytesFromHex(it->get<std::string>()));
+            }
+        } else {
+            unsupported = true;
+            ctx.fail(kStatusInvalidCommand);
+        }
+    }
+    if (fault != nullptr && fault->status)
+        ctx.fail(*fault->status);
+}
+
+} // namespace quovarn::sim

@@ -1,0 +1,305 @@
+// The controller's own DCMDs: identity (controller information, OEM
+// record), properties, clock, BIOS and manufacturing data, allowed
+// operations, and the driver commands the driver answers itself.
+
+#include <cstring>
+#include <ctime>
+
+#include "simulator/Simulator.h"
+
+namespace quovarn::sim {
+namespace {
+
+// Seconds from 1970-01-01 to 2000-01-01.
+constexpr int64_t kEpoch2000 = 946684800;
+
+// Offsets of the controller-information record the builder writes itself.
+constexpr size_t kImageCount = 180;
+constexpr size_t kImages = 184;
+constexpr size_t kPendingCount = 760;
+constexpr size_t kPendingImages = 764;
+constexpr size_t kImageEntrySize = 72;
+constexpr size_t kImageNameSize = 8;
+constexpr size_t kImageVersionSize = 32;
+constexpr size_t kMaxImages = 8;
+constexpr size_t kPropertiesCopy = 1536;
+static_assert(kImages + kMaxImages * kImageEntrySize == kPendingCount, "image table ends at the pending count");
+static_assert(kPendingImages + kMaxImages * kImageEntrySize == 1340, "pending table ends before the limits");
+static_assert(kPropertiesCopy + kPropertiesSize == 1600, "properties copy ends at the package version");
+
+// The defaults of a Corvane controller; the description's "info" overrides them.
+const Json& defaultInfo()
+{
+    static const Json d = {
+        {"pciVendorId", 0x1F3A}, {"pciDeviceId", 0x10E2}, {"pciSubVendorId", 0x1F3A}, {"pciSubDeviceId", 0x4010},
+        {"chipRevision", "B0"}, {"hostIfPciE", 1}, {"pcieLinkRate", 4}, {"devIfSas_3G", 1},
+        {"devIfSata_1_5G", 1}, {"devIfSata_3G", 1}, {"devIfSas_6G", 1}, {"devIfSas_12G", 1}, {"devIfSata_6G", 1},
+        {"backendPortCount", 8}, {"maxArms", 32}, {"maxSpans", 8}, {"maxArrays", 128}, {"maxLds", 64},
+        {"productName", "Corvane SR-8i Sim"}, {"serialNumber", "SIM0000001"}, {"hwMemoryPresent", 1},
+        {"hwTempSensorRoc", 1}, {"hwTempSensorCtrl", 1}, {"maxParallelCommands", 928}, {"maxSgeCount", 60},
+        {"maxDataTransferSize", 2048}, {"nvramSize", 128}, {"memorySize", 4096}, {"flashSize", 16},
+        {"maxStripsPerIo", 42}, {"raidLevel0", 1}, {"raidLevel1", 1}, {"raidLevel5", 1}, {"raidLevel6", 1},
+        {"raidLevel10", 1}, {"raidLevel50", 1}, {"raidLevel60", 1}, {"raidLevelPrl11", 1},
+        {"raidLevelPrl11Span", 1}, {"adpOpRebuildRate", 1}, {"adpOpCcRate", 1}, {"adpOpBgiRate", 1},
+        {"adpOpReconRate", 1}, {"adpOpPatrolReadRate", 1}, {"adpOpSpanning", 1}, {"adpOpDedicatedHotSpares", 1},
+        {"adpOpRevertibleHotSpares", 1}, {"adpOpForeignImport", 1}, {"adpOpSelfDiagnostic", 1},
+        {"adpOpGlobalHotSpares", 1}, {"adpOpMoreThan8Phys", 1}, {"adpOpEnhancedForeignImport", 1},
+        {"adpOpEnclEnumeration", 1}, {"adpOpAllowedOperations", 1}, {"adpOpSecurity", 1},
+        {"adpOpConfigPageModel", 1}, {"vdOpReadPolicy", 1}, {"vdOpWritePolicy", 1}, {"vdOpIoPolicy", 1},
+        {"vdOpAccessPolicy", 1}, {"vdOpDiskCachePolicy", 1}, {"vdOpReconstruction", 1},
+        {"vdOpPowerSavings", 1}, {"vdOpBreakMirror", 1}, {"vdOpScsiUnmap", 1}, {"vdOpHide", 1},
+        {"minStripSize", 7}, {"maxStripSize", 11}, {"pdOpForceOnline", 1}, {"pdOpForceOffline", 1},
+        {"pdOpForceRebuild", 1}, {"pdOpPowerState", 1}, {"pdOpTemperature", 1}, {"pdOpWce", 1}, {"pdOpNcq", 1},
+        {"pdOpSanitize", 1}, {"pdOpSsdWearGauge", 1}, {"pdMixSas", 1}, {"pdMixSata", 1},
+        {"pdMixAllowMixInLd", 0}, {"pdMixAllowHddSsdMix", 0}, {"minAppCompatLevel", 0}, {"fwCompatLevel", 0},
+        {"packageVersion", "52.30.0-5220"},
+        // Per RAID level code 0, 1, 5, 17, 6, 32, 33, 34, 35 and the tenth
+        // entry: bits 0-3 fewest drives, bits 4-15 most drives.
+        {"pdsPerRaidLevel", "0102020203020302040201020202030204020202"},
+        {"ddfSize", 512}, {"maxLdsPerArray", 16}, {"partitionsInDdf", 16}, {"adpOp2Pi", 1}, {"adpOp2Jbod", 1},
+        {"adpOp2EmergencySpares", 1}, {"adpOp2SetLinkSpeed", 1}, {"adpOp2SsdPatrolRead", 1},
+        {"adpOp2UnevenSpans", 1}, {"adpOp2ExtEnclosure", 1}, {"maxDirectSpinupPerMin", 2},
+        {"rocTemperature", 52}, {"ctrlTemperature", 41}, {"maxConfigurablePds", 240},
+        {"adpOp3DebugQueue", 1}, {"adpOp3DiscardCacheOnLdDelete", 1}, {"adpOp3JbodWriteCache", 1},
+        {"adpOp3LargeQd", 1}, {"adpOp3LargeIo", 1}, {"adpOp5Pcie", 1}, {"adpOp5SnapDump", 1},
+        {"adpOp5PhyCurrentSpeed", 1}, {"adpOp5LaneCurrentSpeed", 1}, {"adpOp5TargetIdReuse", 1},
+        {"smartPollInterval", 60},
+    };
+    return d;
+}
+
+void writeImages(Record& rec, size_t countOff, size_t tableOff, const std::vector<ImageComponent>& images)
+{
+    size_t n = images.size() < kMaxImages ? images.size() : kMaxImages;
+    rec.u32(countOff, n);
+    for (size_t i = 0; i < n; ++i) {
+        size_t e = tableOff + i * kImageEntrySize;
+        rec.text(e, kImageNameSize, images[i].name);
+        rec.text(e + kImageNameSize, kImageVersionSize, images[i].version);
+    }
+}
+
+std::vector<uint8_t> properties(const Controller& c)
+{
+    std::vector<uint8_t> p = c.properties;
+    p.resize(kPropertiesSize, 0);
+    return p;
+}
+
+uint32_t controllerSeconds(const DcmdContext& ctx) { return ctx.controllerTime(); }
+
+void getInfo(DcmdContext& ctx) { ctx.reply(buildControllerInfo(ctx.sim(), ctx.ctrl())); }
+
+void getOem(DcmdContext& ctx) { ctx.reply(buildOemRecord(ctx.ctrl())); }
+
+void getProperties(DcmdContext& ctx)
+{
+    std::vector<uint8_t> p = properties(ctx.ctrl());
+    // The extended form (mailbox byte 0 = 1) is 128 bytes; the second half
+    // is kept in the description's raw records.
+    if (ctx.mbox8(0) == 1) {
+        auto it = ctx.ctrl().records.find("extendedProperties");
+        std::vector<uint8_t> ext = it != ctx.ctrl().records.end() && it->is_string()
+                                       ? bytesFromHex(it->get<std::string>())
+                                       : std::vector<uint8_t>();
+        ext.resize(kPropertiesSize, 0);
+        p.insert(p.end(), ext.begin(), ext.end());
+    }
+    ctx.reply(std::move(p));
+}
+
+void setProperties(DcmdContext& ctx)
+{
+    const std::vector<uint8_t>& in = ctx.input();
+    if (in.size() < kPropertiesSize) {
+        ctx.fail(kStatusInvalidArguments);
+        return;
+    }
+    ctx.ctrl().properties.assign(in.begin(), in.begin() + kPropertiesSize);
+    if (ctx.mbox8(0) == 1 && in.size() >= 2 * kPropertiesSize)
+        ctx.ctrl().records["extendedProperties"] = hexOf(in.data() + kPropertiesSize, kPropertiesSize);
+    ctx.changed();
+}
+
+void getTime(DcmdContext& ctx)
+{
+    time_t t = static_cast<time_t>(kEpoch2000 + controllerSeconds(ctx));
+    struct tm tm {};
+    gmtime_r(&t, &tm);
+    Record r(8);
+    r.u16(0, tm.tm_year + 1900);
+    r.u8(2, tm.tm_mon + 1);
+    r.u8(3, tm.tm_mday);
+    r.u8(4, tm.tm_hour);
+    r.u8(5, tm.tm_min);
+    r.u8(6, tm.tm_sec);
+    ctx.reply(r);
+}
+
+void setTime(DcmdContext& ctx)
+{
+    const std::vector<uint8_t>& in = ctx.input();
+    if (in.size() < 8) {
+        ctx.fail(kStatusInvalidArguments);
+        return;
+    }
+    struct tm tm {};
+    tm.tm_year = static_cast<int>(readLe(in.data(), in.size(), 0, 2)) - 1900;
+    tm.tm_mon = in[2] - 1;
+    tm.tm_mday = in[3];
+    tm.tm_hour = in[4];
+    tm.tm_min = in[5];
+    tm.tm_sec = in[6];
+    if (tm.tm_mon < 0 || tm.tm_mon > 11 || tm.tm_mday < 1 || tm.tm_mday > 31 || tm.tm_hour > 23 ||
+        tm.tm_min > 59 || tm.tm_sec > 60) {
+        ctx.fail(kStatusInvalidArguments);
+        return;
+    }
+    int64_t wanted = static_cast<int64_t>(timegm(&tm));
+    ctx.ctrl().clockOffset = wanted - ctx.now();
+    ctx.changed();
+}
+
+void getTimeSeconds(DcmdContext& ctx)
+{
+    Record r(4);
+    r.u32(0, controllerSeconds(ctx));
+    ctx.reply(r);
+}
+
+// A record kept as raw bytes in the description: read answers it (zeros of
+// the default size when absent), write replaces it.
+DcmdHandler rawRead(const char* key, size_t size)
+{
+    return [key, size](DcmdContext& ctx) {
+        auto it = ctx.ctrl().records.find(key);
+        std::vector<uint8_t> b = it != ctx.ctrl().records.end() && it->is_string()
+                                     ? bytesFromHex(it->get<std::string>())
+                                     : std::vector<uint8_t>();
+        b.resize(size, 0);
+        ctx.reply(std::move(b));
+    };
+}
+
+DcmdHandler rawWrite(const char* key, size_t size)
+{
+    return [key, size](DcmdContext& ctx) {
+        if (ctx.input().size() < size) {
+            ctx.fail(kStatusInvalidArguments);
+            return;
+        }
+        ctx.ctrl().records[key] = hexOf(ctx.input().data(), size);
+        ctx.changed();
+    };
+}
+
+void getAllowedOps(DcmdContext& ctx)
+{
+    Record r(4);
+    auto it = ctx.ctrl().fields.find("allowedOps");
+    r.u32(0, it != ctx.ctrl().fields.end() ? numberFrom(*it) : 0x3);
+    ctx.reply(r);
+}
+
+void driverName(DcmdContext& ctx)
+{
+    Record r(112);
+    r.text(0, 112, ctx.ctrl().driver + " " + ctx.machine().host.driverVersion);
+    ctx.reply(r);
+}
+
+void swrDeviceChange(DcmdContext& ctx)
+{
+    Record r(8);
+    r.u8(1, ctx.machine().host.swrSupportDeviceChange);
+    ctx.reply(r);
+}
+
+} // namespace
+
+Record buildControllerInfo(Simulator& sim, const Controller& c)
+{
+    size_t count = 0;
+    const FieldDef* table = controllerInfoFields(&count);
+    Record r(kControllerInfoSize);
+    applyFields(r, table, count, defaultInfo());
+    // Values that follow the model.
+    r.u16(1472, c.lds.size());
+    r.u16(1480, c.drives.size());
+    r.bit(1456, 0, c.energyPack.present);
+    r.bit(1504, 7, c.energyPack.present);
+    r.u32(1460, static_cast<uint32_t>(sim.now() + c.clockOffset - kEpoch2000));
+    std::vector<ImageComponent> images = c.images;
+    if (images.empty())
+        images = {{"APP", "5.300.02-4011"}, {"BIOS", "7.30.00.0_0x07300300"}, {"BTBL", "12.04.00.00"},
+                  {"NVDT", "5.3000.00-0612"}};
+    writeImages(r, kImageCount, kImages, images);
+    writeImages(r, kPendingCount, kPendingImages, c.pendingImages);
+    r.raw(kPropertiesCopy, properties(c));
+    // The description has the last word.
+    applyFields(r, table, count, c.info);
+    return r;
+}
+
+std::vector<uint8_t> buildOemRecord(const Controller& c)
+{
+    std::vector<uint8_t> b = c.oemRecord;
+    b.resize(kOemRecordSize, 0);
+    if (c.oemRecord.empty())
+        b[0] = c.oem;
+    return b;
+}
+
+DcmdContext::DcmdContext(Simulator& sim, Controller& ctrl, uint32_t opcode, const uint8_t* mbox, uint16_t flags,
+                         std::vector<uint8_t> input, size_t capacity)
+    : sim_(sim), ctrl_(ctrl), opcode_(opcode), flags_(flags), input_(std::move(input)), capacity_(capacity)
+{
+    if (mbox != nullptr)
+        std::memcpy(mbox_, mbox, sizeof mbox_);
+    else
+        std::memset(mbox_, 0, sizeof mbox_);
+}
+
+Machine& DcmdContext::machine() { return sim_.machine(); }
+
+uint16_t DcmdContext::mbox16(unsigned off) const
+{
+    return off + 2 <= 12 ? static_cast<uint16_t>(mbox_[off] | (mbox_[off + 1] << 8)) : 0;
+}
+
+uint32_t DcmdContext::mbox32(unsigned word) const
+{
+    return word < 3 ? static_cast<uint32_t>(readLe(mbox_, 12, word * 4, 4)) : 0;
+}
+
+void DcmdContext::changed() { sim_.markChanged(); }
+
+int64_t DcmdContext::now() const { return sim_.now(); }
+
+uint32_t DcmdContext::controllerTime() const
+{
+    return static_cast<uint32_t>(sim_.now() + ctrl_.clockOffset - kEpoch2000);
+}
+
+void registerControllerHandlers(DcmdRegistry& reg)
+{
+    reg.add(0x01010000, getInfo);
+    reg.add(0x010E8481, getOem);
+    reg.add(0x01020100, getProperties);
+    reg.add(0x01020200, setProperties);
+    reg.add(0x01080101, getTime);
+    reg.add(0x01080102, setTime);
+    reg.add(0x01080201, getTimeSeconds);
+    reg.add(0x010C0100, rawRead("0x010C0100", 64));
+    reg.add(0x010C0200, rawWrite("0x010C0100", 64));
+    reg.add(0x010C0700, rawRead("0x010C0700", 64));
+    reg.add(0x010E0201, rawRead("0x010E0201", 80));
+    reg.add(0x010E0202, rawWrite("0x010E0201", 80));
+    reg.add(0x010E0301, rawRead("0x010E0301", 32));
+    reg.add(0x010E0302, rawRead("0x010E0302", 32));
+    reg.add(0x04070000, getAllowedOps);
+    reg.add(0xF0010100, driverName);
+    reg.add(0xF0040500, swrDeviceChange);
+}
+
+} // namespace quovarn::sim

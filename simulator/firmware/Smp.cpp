@@ -1,0 +1,75 @@
+// SMP pass-through (frame 7) to the expanders of the controller's
+// enclosures, addressed by SAS address: REPORT GENERAL and DISCOVER.
+
+#include "simulator/Simulator.h"
+
+namespace quovarn::sim {
+namespace {
+
+constexpr uint8_t kSmpRequest = 0x40;
+constexpr uint8_t kSmpResponse = 0x41;
+
+void be(std::vector<uint8_t>& d, size_t off, uint64_t v, size_t width)
+{
+    for (size_t i = 0; i < width; ++i)
+        d[off + i] = static_cast<uint8_t>(v >> (8 * (width - 1 - i)));
+}
+
+void smp(Simulator&, Controller& c, PassThrough& pt)
+{
+    uint64_t sas = readLe(pt.frame, 64, 24, 8);
+    Enclosure* expander = nullptr;
+    for (Enclosure& e : c.enclosures)
+        if (e.sasAddress != 0 && e.sasAddress == sas)
+            expander = &e;
+    if (expander == nullptr) {
+        pt.status = kStatusDeviceNotFound;
+        return;
+    }
+    const std::vector<uint8_t>& req = pt.in[1];
+    if (req.size() < 4 || req[0] != kSmpRequest) {
+        pt.status = kStatusInvalidArguments;
+        return;
+    }
+    std::vector<uint8_t> r;
+    switch (req[1]) {
+    case 0x00: // REPORT GENERAL
+        r.assign(32, 0);
+        r[3] = 6; // response length in dwords after the header
+        be(r, 4, expander->index, 2);
+        r[9] = expander->slots;
+        be(r, 16, expander->sasAddress, 8);
+        break;
+    case 0x10: { // DISCOVER
+        r.assign(64, 0);
+        r[3] = 14;
+        uint8_t phy = req.size() > 9 ? req[9] : 0;
+        r[9] = phy;
+        Drive* d = nullptr;
+        for (Drive& x : c.drives)
+            if (x.enclosureId == expander->deviceId && x.slot == phy)
+                d = &x;
+        if (d != nullptr) {
+            r[12] = 0x10; // end device attached
+            be(r, 16, expander->sasAddress, 8);
+            be(r, 24, d->sasAddress[0], 8);
+            r[13] = 0x0B; // 12 Gb/s
+        }
+        break;
+    }
+    default:
+        r.assign(8, 0);
+        r[2] = 0x01; // unknown SMP function
+        break;
+    }
+    r[0] = kSmpResponse;
+    r[1] = req[1];
+    pt.transferLength = static_cast<int64_t>(r.size() < pt.capacity[0] ? r.size() : pt.capacity[0]);
+    pt.out[0] = std::move(r);
+}
+
+} // namespace
+
+void registerSmpHandlers(DcmdRegistry& reg) { reg.addFrame(7, smp); }
+
+} // namespace quovarn::sim

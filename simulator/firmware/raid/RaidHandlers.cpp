@@ -1,0 +1,10 @@
+#include "simulator/firmware/raid/RaidHandlers.h"
+
+namespace quovarn::sim {
+
+void registerRaidHandlers(DcmdRegistry& registry)
+{
+    (void)registry;
+}
+
+} // namespace quovarn::sim

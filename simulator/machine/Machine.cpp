@@ -1,0 +1,871 @@
+#include "simulator/machine/Machine.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <stdexcept>
+
+#include "simulator/record/FieldTable.h"
+
+namespace quovarn::sim {
+namespace {
+
+// Reading: each take() consumes one member of `rest`; what is left over
+// becomes the object's `fields`.
+template <typename T>
+void takeNumber(Json& rest, const char* key, T& out)
+{
+    auto it = rest.find(key);
+    if (it == rest.end())
+        return;
+    out = static_cast<T>(numberFrom(*it));
+    rest.erase(it);
+}
+
+void takeSigned(Json& rest, const char* key, int64_t& out)
+{
+    auto it = rest.find(key);
+    if (it == rest.end())
+        return;
+    if (it->is_number_integer())
+        out = it->get<int64_t>();
+    else
+        out = static_cast<int64_t>(numberFrom(*it));
+    rest.erase(it);
+}
+
+void takeBool(Json& rest, const char* key, bool& out)
+{
+    auto it = rest.find(key);
+    if (it == rest.end())
+        return;
+    out = numberFrom(*it) != 0;
+    rest.erase(it);
+}
+
+void takeString(Json& rest, const char* key, std::string& out)
+{
+    auto it = rest.find(key);
+    if (it == rest.end())
+        return;
+    if (!it->is_string())
+        throw std::invalid_argument(std::string(key) + " must be a text");
+    out = it->get<std::string>();
+    rest.erase(it);
+}
+
+void takeBytes(Json& rest, const char* key, std::vector<uint8_t>& out)
+{
+    auto it = rest.find(key);
+    if (it == rest.end())
+        return;
+    if (!it->is_string())
+        throw std::invalid_argument(std::string(key) + " must be a hex text");
+    out = bytesFromHex(it->get<std::string>());
+    rest.erase(it);
+}
+
+Json takeJson(Json& rest, const char* key, Json dflt)
+{
+    auto it = rest.find(key);
+    if (it == rest.end())
+        return dflt;
+    Json v = *it;
+    rest.erase(it);
+    return v;
+}
+
+template <typename T, typename F>
+void takeList(Json& rest, const char* key, std::vector<T>& out, F convert)
+{
+    auto it = rest.find(key);
+    if (it == rest.end())
+        return;
+    if (!it->is_array())
+        throw std::invalid_argument(std::string(key) + " must be a list");
+    out.clear();
+    out.reserve(it->size());
+    size_t i = 0;
+    for (const Json& e : *it) {
+        try {
+            out.push_back(convert(e));
+        } catch (const std::exception& ex) {
+            throw std::invalid_argument(std::string(key) + "[" + std::to_string(i) + "]: " + ex.what());
+        }
+        ++i;
+    }
+    rest.erase(it);
+}
+
+Json restOf(const Json& j, const char* what)
+{
+    if (!j.is_object())
+        throw std::invalid_argument(std::string(what) + " must be an object");
+    return j;
+}
+
+std::string hexText(const std::vector<uint8_t>& b) { return hexOf(b.data(), b.size()); }
+
+std::string hex64(uint64_t v)
+{
+    char buf[24];
+    std::snprintf(buf, sizeof buf, "0x%016llx", static_cast<unsigned long long>(v));
+    return buf;
+}
+
+struct StateName {
+    const char* name;
+    uint16_t code;
+};
+const StateName kDriveStates[] = {
+    {"UGood", 0x00}, {"UBad", 0x01}, {"HSP", 0x02}, {"Sntze", 0x04}, {"Offln", 0x10},
+    {"Failed", 0x11}, {"Rbld", 0x14}, {"Onln", 0x18}, {"Cpybck", 0x20}, {"JBOD", 0x40},
+    {"UGShld", 0x80}, {"HSPShld", 0x82}, {"CFShld", 0x90},
+};
+
+uint16_t driveStateFrom(const Json& v)
+{
+    if (v.is_string())
+        for (const StateName& s : kDriveStates)
+            if (v.get<std::string>() == s.name)
+                return s.code;
+    return static_cast<uint16_t>(numberFrom(v));
+}
+
+Json driveStateJson(uint16_t code)
+{
+    for (const StateName& s : kDriveStates)
+        if (s.code == code)
+            return s.name;
+    return code;
+}
+
+PciAddress pciFrom(const Json& v)
+{
+    unsigned d = 0, b = 0, s = 0, f = 0;
+    if (!v.is_string() || std::sscanf(v.get<std::string>().c_str(), "%x:%x:%x.%x", &d, &b, &s, &f) != 4)
+        throw std::invalid_argument("pci must read like 0000:03:00.0");
+    PciAddress p;
+    p.domain = static_cast<uint16_t>(d);
+    p.bus = static_cast<uint8_t>(b);
+    p.device = static_cast<uint8_t>(s);
+    p.function = static_cast<uint8_t>(f);
+    return p;
+}
+
+Enclosure enclosureFrom(const Json& j)
+{
+    Enclosure e;
+    Json r = restOf(j, "enclosure");
+    takeNumber(r, "deviceId", e.deviceId);
+    takeNumber(r, "index", e.index);
+    takeNumber(r, "slots", e.slots);
+    takeNumber(r, "position", e.position);
+    takeString(r, "vendor", e.vendor);
+    takeString(r, "product", e.product);
+    takeString(r, "revision", e.revision);
+    takeNumber(r, "sasAddress", e.sasAddress);
+    e.fields = std::move(r);
+    return e;
+}
+
+Json enclosureJson(const Enclosure& e)
+{
+    Json j = e.fields;
+    j["deviceId"] = e.deviceId;
+    j["index"] = e.index;
+    j["slots"] = e.slots;
+    j["position"] = e.position;
+    j["vendor"] = e.vendor;
+    j["product"] = e.product;
+    j["revision"] = e.revision;
+    j["sasAddress"] = hex64(e.sasAddress);
+    return j;
+}
+
+Drive driveFrom(const Json& j)
+{
+    Drive d;
+    Json r = restOf(j, "drive");
+    takeNumber(r, "deviceId", d.deviceId);
+    if (d.deviceId > 255)
+        throw std::invalid_argument("drive device ids are below 256");
+    takeNumber(r, "sequence", d.sequence);
+    takeNumber(r, "enclosure", d.enclosureId);
+    takeNumber(r, "enclosureIndex", d.enclosureIndex);
+    takeNumber(r, "slot", d.slot);
+    takeString(r, "interface", d.interface);
+    if (d.interface != "SAS" && d.interface != "SATA" && d.interface != "NVMe")
+        throw std::invalid_argument("interface must be SAS, SATA or NVMe");
+    takeString(r, "media", d.media);
+    if (auto it = r.find("state"); it != r.end()) {
+        d.state = driveStateFrom(*it);
+        r.erase(it);
+    }
+    takeNumber(r, "powerState", d.powerState);
+    takeNumber(r, "deviceType", d.deviceType);
+    takeNumber(r, "rawBlocks", d.rawBlocks);
+    takeNumber(r, "nonCoercedBlocks", d.nonCoercedBlocks);
+    takeNumber(r, "coercedBlocks", d.coercedBlocks);
+    if (d.nonCoercedBlocks == 0)
+        d.nonCoercedBlocks = d.rawBlocks;
+    if (d.coercedBlocks == 0)
+        d.coercedBlocks = d.nonCoercedBlocks & ~static_cast<uint64_t>(0x7FF);
+    takeNumber(r, "blockSize", d.blockSize);
+    takeNumber(r, "physicalBlockExp", d.physicalBlockExp);
+    takeString(r, "vendor", d.vendor);
+    takeString(r, "product", d.product);
+    takeString(r, "revision", d.revision);
+    takeString(r, "serial", d.serial);
+    if (auto it = r.find("sasAddress"); it != r.end()) {
+        if (it->is_array()) {
+            for (size_t i = 0; i < it->size() && i < 2; ++i)
+                d.sasAddress[i] = numberFrom((*it)[i]);
+        } else {
+            d.sasAddress[0] = numberFrom(*it);
+        }
+        r.erase(it);
+    }
+    takeNumber(r, "deviceSpeed", d.deviceSpeed);
+    takeNumber(r, "linkSpeed", d.linkSpeed);
+    takeNumber(r, "temperature", d.temperature);
+    takeNumber(r, "mediaErrors", d.mediaErrors);
+    takeNumber(r, "otherErrors", d.otherErrors);
+    takeNumber(r, "predictiveFailures", d.predictiveFailures);
+    takeBool(r, "foreign", d.foreign);
+    takeBytes(r, "inquiry", d.inquiry);
+    takeBytes(r, "vpd83", d.vpd83);
+    takeBytes(r, "smart", d.smart);
+    takeList(r, "faults", d.faults, faultFromJson);
+    d.fields = std::move(r);
+    return d;
+}
+
+Json faultsJson(const std::vector<Fault>& faults)
+{
+    Json a = Json::array();
+    for (const Fault& f : faults)
+        a.push_back(f.source);
+    return a;
+}
+
+Json driveJson(const Drive& d)
+{
+    Json j = d.fields;
+    j["deviceId"] = d.deviceId;
+    j["sequence"] = d.sequence;
+    j["enclosure"] = d.enclosureId;
+    j["enclosureIndex"] = d.enclosureIndex;
+    j["slot"] = d.slot;
+    j["interface"] = d.interface;
+    j["media"] = d.media;
+    j["state"] = driveStateJson(d.state);
+    j["powerState"] = d.powerState;
+    j["deviceType"] = d.deviceType;
+    j["rawBlocks"] = d.rawBlocks;
+    j["nonCoercedBlocks"] = d.nonCoercedBlocks;
+    j["coercedBlocks"] = d.coercedBlocks;
+    j["blockSize"] = d.blockSize;
+    j["physicalBlockExp"] = d.physicalBlockExp;
+    j["vendor"] = d.vendor;
+    j["product"] = d.product;
+    j["revision"] = d.revision;
+    j["serial"] = d.serial;
+    j["sasAddress"] = Json::array({hex64(d.sasAddress[0]), hex64(d.sasAddress[1])});
+    j["deviceSpeed"] = d.deviceSpeed;
+    j["linkSpeed"] = d.linkSpeed;
+    j["temperature"] = d.temperature;
+    j["mediaErrors"] = d.mediaErrors;
+    j["otherErrors"] = d.otherErrors;
+    j["predictiveFailures"] = d.predictiveFailures;
+    j["foreign"] = d.foreign;
+    if (!d.inquiry.empty())
+        j["inquiry"] = hexText(d.inquiry);
+    if (!d.vpd83.empty())
+        j["vpd83"] = hexText(d.vpd83);
+    if (!d.smart.empty())
+        j["smart"] = hexText(d.smart);
+    if (!d.faults.empty())
+        j["faults"] = faultsJson(d.faults);
+    return j;
+}
+
+DriveArray arrayFrom(const Json& j)
+{
+    DriveArray a;
+    Json r = restOf(j, "array");
+    takeNumber(r, "ref", a.ref);
+    takeNumber(r, "blocksPerDrive", a.blocksPerDrive);
+    takeList(r, "members", a.members, [](const Json& m) {
+        ArrayMember am;
+        if (m.is_object()) {
+            Json mr = m;
+            takeNumber(mr, "deviceId", am.deviceId);
+            takeNumber(mr, "sequence", am.sequence);
+        } else {
+            am.deviceId = static_cast<uint16_t>(numberFrom(m));
+        }
+        return am;
+    });
+    a.fields = std::move(r);
+    return a;
+}
+
+Json arrayJson(const DriveArray& a)
+{
+    Json j = a.fields;
+    j["ref"] = a.ref;
+    j["blocksPerDrive"] = a.blocksPerDrive;
+    Json m = Json::array();
+    for (const ArrayMember& am : a.members)
+        m.push_back({{"deviceId", am.deviceId}, {"sequence", am.sequence}});
+    j["members"] = m;
+    return j;
+}
+
+LogicalDrive ldFrom(const Json& j)
+{
+    LogicalDrive ld;
+    Json r = restOf(j, "virtual drive");
+    takeNumber(r, "targetId", ld.targetId);
+    takeNumber(r, "sequence", ld.sequence);
+    takeString(r, "name", ld.name);
+    takeNumber(r, "raidLevel", ld.raidLevel);
+    takeNumber(r, "raidQualifier", ld.raidQualifier);
+    takeNumber(r, "secondaryLevel", ld.secondaryLevel);
+    takeNumber(r, "stripeCode", ld.stripeCode);
+    takeNumber(r, "drivesPerSpan", ld.drivesPerSpan);
+    takeList(r, "spans", ld.spans, [](const Json& s) {
+        Span sp;
+        Json sr = restOf(s, "span");
+        takeNumber(sr, "startBlock", sp.startBlock);
+        takeNumber(sr, "blocks", sp.blocks);
+        takeNumber(sr, "arrayRef", sp.arrayRef);
+        return sp;
+    });
+    takeNumber(r, "state", ld.state);
+    takeNumber(r, "defaultCache", ld.defaultCache);
+    takeNumber(r, "currentCache", ld.currentCache);
+    takeNumber(r, "accessPolicy", ld.accessPolicy);
+    takeNumber(r, "diskCache", ld.diskCache);
+    takeBool(r, "consistent", ld.consistent);
+    takeBool(r, "bgiDisabled", ld.bgiDisabled);
+    takeNumber(r, "sizeBlocks", ld.sizeBlocks);
+    takeBytes(r, "vpd83", ld.vpd83);
+    ld.fields = std::move(r);
+    return ld;
+}
+
+Json ldJson(const LogicalDrive& ld)
+{
+    Json j = ld.fields;
+    j["targetId"] = ld.targetId;
+    j["sequence"] = ld.sequence;
+    j["name"] = ld.name;
+    j["raidLevel"] = ld.raidLevel;
+    j["raidQualifier"] = ld.raidQualifier;
+    j["secondaryLevel"] = ld.secondaryLevel;
+    j["stripeCode"] = ld.stripeCode;
+    j["drivesPerSpan"] = ld.drivesPerSpan;
+    Json spans = Json::array();
+    for (const Span& s : ld.spans)
+        spans.push_back({{"startBlock", s.startBlock}, {"blocks", s.blocks}, {"arrayRef", s.arrayRef}});
+    j["spans"] = spans;
+    j["state"] = ld.state;
+    j["defaultCache"] = ld.defaultCache;
+    j["currentCache"] = ld.currentCache;
+    j["accessPolicy"] = ld.accessPolicy;
+    j["diskCache"] = ld.diskCache;
+    j["consistent"] = ld.consistent;
+    j["bgiDisabled"] = ld.bgiDisabled;
+    j["sizeBlocks"] = ld.sizeBlocks;
+    if (!ld.vpd83.empty())
+        j["vpd83"] = hexText(ld.vpd83);
+    return j;
+}
+
+Spare spareFrom(const Json& j)
+{
+    Spare s;
+    Json r = restOf(j, "spare");
+    takeNumber(r, "deviceId", s.deviceId);
+    takeNumber(r, "sequence", s.sequence);
+    takeNumber(r, "type", s.type);
+    takeList(r, "arrays", s.arrays, [](const Json& v) { return static_cast<uint16_t>(numberFrom(v)); });
+    s.fields = std::move(r);
+    return s;
+}
+
+Json spareJson(const Spare& s)
+{
+    Json j = s.fields;
+    j["deviceId"] = s.deviceId;
+    j["sequence"] = s.sequence;
+    j["type"] = s.type;
+    j["arrays"] = s.arrays;
+    return j;
+}
+
+Event eventFrom(const Json& j)
+{
+    Event e;
+    Json r = restOf(j, "event");
+    takeNumber(r, "sequence", e.sequence);
+    takeNumber(r, "time", e.time);
+    takeNumber(r, "code", e.code);
+    takeNumber(r, "locale", e.locale);
+    int64_t cls = 0;
+    takeSigned(r, "class", cls);
+    e.eventClass = static_cast<int8_t>(cls);
+    takeString(r, "description", e.description);
+    e.fields = std::move(r);
+    return e;
+}
+
+Json eventJson(const Event& e)
+{
+    Json j = e.fields;
+    j["sequence"] = e.sequence;
+    j["time"] = e.time;
+    j["code"] = e.code;
+    j["locale"] = e.locale;
+    j["class"] = e.eventClass;
+    j["description"] = e.description;
+    return j;
+}
+
+ImageComponent imageFrom(const Json& j)
+{
+    ImageComponent c;
+    Json r = restOf(j, "image");
+    takeString(r, "name", c.name);
+    takeString(r, "version", c.version);
+    return c;
+}
+
+Json imagesJson(const std::vector<ImageComponent>& v)
+{
+    Json a = Json::array();
+    for (const ImageComponent& c : v)
+        a.push_back({{"name", c.name}, {"version", c.version}});
+    return a;
+}
+
+Controller controllerFrom(const Json& j)
+{
+    Controller c;
+    Json r = restOf(j, "controller");
+    takeNumber(r, "hostNo", c.hostNo);
+    takeString(r, "driver", c.driver);
+    if (c.driver != "corvane_sas" && c.driver != "corvane_swr")
+        throw std::invalid_argument("driver must be corvane_sas or corvane_swr");
+    c.procName = c.driver == "corvane_sas" ? "corvane_sas" : "corvsr";
+    takeString(r, "procName", c.procName);
+    if (auto it = r.find("pci"); it != r.end()) {
+        c.pci = pciFrom(*it);
+        r.erase(it);
+    }
+    takeNumber(r, "sasAddress", c.sasAddress);
+    takeNumber(r, "oem", c.oem);
+    takeBytes(r, "oemRecord", c.oemRecord);
+    c.info = takeJson(r, "info", Json::object());
+    if (!c.info.is_object())
+        throw std::invalid_argument("info must be an object");
+    takeList(r, "images", c.images, imageFrom);
+    takeList(r, "pendingImages", c.pendingImages, imageFrom);
+    takeBytes(r, "properties", c.properties);
+    takeSigned(r, "clockOffset", c.clockOffset);
+    if (auto it = r.find("energyPack"); it != r.end()) {
+        if (!it->is_null()) {
+            Json er = restOf(*it, "energyPack");
+            c.energyPack.present = true;
+            takeBool(er, "present", c.energyPack.present);
+            takeString(er, "type", c.energyPack.type);
+            c.energyPack.fields = std::move(er);
+        }
+        r.erase(it);
+    }
+    takeList(r, "enclosures", c.enclosures, enclosureFrom);
+    takeList(r, "drives", c.drives, driveFrom);
+    takeList(r, "arrays", c.arrays, arrayFrom);
+    takeList(r, "lds", c.lds, ldFrom);
+    takeList(r, "spares", c.spares, spareFrom);
+    takeList(r, "events", c.events, eventFrom);
+    takeList(r, "faults", c.faults, faultFromJson);
+    c.records = takeJson(r, "records", Json::object());
+    c.fields = std::move(r);
+    return c;
+}
+
+Json controllerJson(const Controller& c)
+{
+    Json j = c.fields;
+    j["hostNo"] = c.hostNo;
+    j["driver"] = c.driver;
+    j["procName"] = c.procName;
+    j["pci"] = c.pci.text();
+    j["sasAddress"] = hex64(c.sasAddress);
+    j["oem"] = c.oem;
+    if (!c.oemRecord.empty())
+        j["oemRecord"] = hexText(c.oemRecord);
+    j["info"] = c.info;
+    j["images"] = imagesJson(c.images);
+    j["pendingImages"] = imagesJson(c.pendingImages);
+    if (!c.properties.empty())
+        j["properties"] = hexText(c.properties);
+    j["clockOffset"] = c.clockOffset;
+    if (c.energyPack.present || !c.energyPack.fields.empty()) {
+        Json e = c.energyPack.fields;
+        e["present"] = c.energyPack.present;
+        e["type"] = c.energyPack.type;
+        j["energyPack"] = e;
+    }
+    Json a = Json::array();
+    for (const Enclosure& e : c.enclosures)
+        a.push_back(enclosureJson(e));
+    j["enclosures"] = std::move(a);
+    a = Json::array();
+    for (const Drive& d : c.drives)
+        a.push_back(driveJson(d));
+    j["drives"] = std::move(a);
+    a = Json::array();
+    for (const DriveArray& x : c.arrays)
+        a.push_back(arrayJson(x));
+    j["arrays"] = std::move(a);
+    a = Json::array();
+    for (const LogicalDrive& x : c.lds)
+        a.push_back(ldJson(x));
+    j["lds"] = std::move(a);
+    a = Json::array();
+    for (const Spare& x : c.spares)
+        a.push_back(spareJson(x));
+    j["spares"] = std::move(a);
+    a = Json::array();
+    for (const Event& x : c.events)
+        a.push_back(eventJson(x));
+    j["events"] = std::move(a);
+    j["faults"] = faultsJson(c.faults);
+    j["records"] = c.records;
+    return j;
+}
+
+} // namespace
+
+std::string PciAddress::text() const
+{
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%04x:%02x:%02x.%x", domain, bus, device, function);
+    return buf;
+}
+
+Fault faultFromJson(const Json& j)
+{
+    Fault f;
+    Json r = restOf(j, "fault");
+    f.source = j;
+    if (auto it = r.find("opcode"); it != r.end()) {
+        if (!(it->is_string() && it->get<std::string>() == "*"))
+            f.opcode = static_cast<uint32_t>(numberFrom(*it));
+        r.erase(it);
+    }
+    if (auto it = r.find("frame"); it != r.end()) {
+        f.frameCmd = static_cast<uint8_t>(numberFrom(*it));
+        r.erase(it);
+    }
+    if (auto it = r.find("cdb"); it != r.end()) {
+        f.cdbOpcode = static_cast<uint8_t>(numberFrom(*it));
+        r.erase(it);
+    }
+    takeNumber(r, "skip", f.skip);
+    takeNumber(r, "times", f.times);
+    if (auto it = r.find("errno"); it != r.end()) {
+        if (it->is_string() && it->get<std::string>() == "EBUSY")
+            f.errnoValue = EBUSY;
+        else if (it->is_string() && it->get<std::string>() == "EIO")
+            f.errnoValue = EIO;
+        else if (it->is_string() && it->get<std::string>() == "ENODEV")
+            f.errnoValue = ENODEV;
+        else
+            f.errnoValue = static_cast<int>(numberFrom(*it));
+        r.erase(it);
+    }
+    bool ebusy = false;
+    takeBool(r, "ebusy", ebusy);
+    if (ebusy)
+        f.errnoValue = EBUSY;
+    if (auto it = r.find("status"); it != r.end()) {
+        f.status = static_cast<uint8_t>(numberFrom(*it));
+        r.erase(it);
+    }
+    takeBool(r, "withData", f.withData);
+    if (auto it = r.find("scsiStatus"); it != r.end()) {
+        f.scsiStatus = static_cast<uint8_t>(numberFrom(*it));
+        r.erase(it);
+    }
+    takeBytes(r, "sense", f.sense);
+    takeList(r, "patch", f.patch, [](const Json& p) {
+        Fault::Patch fp;
+        Json pr = restOf(p, "patch");
+        takeNumber(pr, "offset", fp.offset);
+        takeNumber(pr, "width", fp.width);
+        takeNumber(pr, "value", fp.value);
+        if (fp.width != 1 && fp.width != 2 && fp.width != 4 && fp.width != 8)
+            throw std::invalid_argument("patch width must be 1, 2, 4 or 8");
+        return fp;
+    });
+    if (auto it = r.find("truncate"); it != r.end()) {
+        f.truncate = static_cast<uint32_t>(numberFrom(*it));
+        r.erase(it);
+    }
+    takeBool(r, "garbage", f.garbage);
+    r.erase("comment");
+    if (!r.empty())
+        throw std::invalid_argument("unknown fault member " + r.begin().key());
+    return f;
+}
+
+Machine machineFromJson(const Json& j)
+{
+    Machine m;
+    Json r = restOf(j, "machine");
+    r.erase("_state");
+    if (auto it = r.find("host"); it != r.end()) {
+        Json h = restOf(*it, "host");
+        takeString(h, "nodename", m.host.nodename);
+        takeString(h, "sysname", m.host.sysname);
+        takeString(h, "release", m.host.release);
+        takeString(h, "version", m.host.version);
+        takeString(h, "machine", m.host.machine);
+        takeString(h, "procVersion", m.host.procVersion);
+        takeString(h, "driverVersion", m.host.driverVersion);
+        takeNumber(h, "supportDeviceChange", m.host.supportDeviceChange);
+        takeNumber(h, "swrSupportDeviceChange", m.host.swrSupportDeviceChange);
+        if (auto ip = h.find("ipv4"); ip != h.end()) {
+            unsigned a = 0, b = 0, c = 0, d = 0;
+            if (!ip->is_string() || std::sscanf(ip->get<std::string>().c_str(), "%u.%u.%u.%u", &a, &b, &c, &d) != 4)
+                throw std::invalid_argument("host.ipv4 must read like 10.0.0.1");
+            m.host.ipv4 = a | (b << 8) | (c << 16) | (d << 24);
+            h.erase(ip);
+        }
+        r.erase(it);
+    }
+    if (auto it = r.find("clock"); it != r.end()) {
+        Json c = restOf(*it, "clock");
+        takeSigned(c, "now", m.clock.now);
+        takeBool(c, "realTime", m.clock.realTime);
+        takeBool(c, "realSleep", m.clock.realSleep);
+        r.erase(it);
+    }
+    m.drivers = {{"corvane_sas_ioctl", 250}, {"corvane_swr_ioctl", 0}};
+    if (auto it = r.find("drivers"); it != r.end()) {
+        Json d = restOf(*it, "drivers");
+        for (KernelDriver& kd : m.drivers)
+            takeNumber(d, kd.name.c_str(), kd.major);
+        r.erase(it);
+    }
+    takeList(r, "devNodes", m.devNodes, [](const Json& n) {
+        DevNode dn;
+        Json nr = restOf(n, "devNode");
+        takeString(nr, "path", dn.path);
+        std::string type = "char";
+        takeString(nr, "type", type);
+        dn.charDevice = type != "block";
+        takeNumber(nr, "major", dn.major);
+        takeNumber(nr, "minor", dn.minor);
+        takeNumber(nr, "mode", dn.mode);
+        return dn;
+    });
+    takeList(r, "controllers", m.controllers, controllerFrom);
+    for (size_t i = 0; i < m.controllers.size(); ++i)
+        for (size_t k = i + 1; k < m.controllers.size(); ++k)
+            if (m.controllers[i].hostNo == m.controllers[k].hostNo)
+                throw std::invalid_argument("two controllers with host number " +
+                                            std::to_string(m.controllers[i].hostNo));
+    m.fields = std::move(r);
+    return m;
+}
+
+Json machineToJson(const Machine& m)
+{
+    Json j = m.fields;
+    j["host"] = {{"nodename", m.host.nodename},       {"sysname", m.host.sysname},
+                 {"release", m.host.release},         {"version", m.host.version},
+                 {"machine", m.host.machine},         {"procVersion", m.host.procVersion},
+                 {"driverVersion", m.host.driverVersion},
+                 {"supportDeviceChange", m.host.supportDeviceChange},
+                 {"swrSupportDeviceChange", m.host.swrSupportDeviceChange}};
+    if (m.host.ipv4 != 0) {
+        unsigned a = m.host.ipv4;
+        j["host"]["ipv4"] = std::to_string(a & 255) + "." + std::to_string((a >> 8) & 255) + "." +
+                            std::to_string((a >> 16) & 255) + "." + std::to_string(a >> 24);
+    }
+    j["clock"] = {{"now", m.clock.now}, {"realTime", m.clock.realTime}, {"realSleep", m.clock.realSleep}};
+    Json d = Json::object();
+    for (const KernelDriver& kd : m.drivers)
+        d[kd.name] = kd.major;
+    j["drivers"] = d;
+    Json nodes = Json::array();
+    for (const DevNode& n : m.devNodes)
+        nodes.push_back({{"path", n.path}, {"type", n.charDevice ? "char" : "block"}, {"major", n.major},
+                         {"minor", n.minor}, {"mode", n.mode}});
+    j["devNodes"] = nodes;
+    Json cs = Json::array();
+    for (const Controller& c : m.controllers)
+        cs.push_back(controllerJson(c));
+    j["controllers"] = cs;
+    return j;
+}
+
+Drive* Controller::findDrive(uint16_t id)
+{
+    for (Drive& d : drives)
+        if (d.deviceId == id)
+            return &d;
+    return nullptr;
+}
+
+LogicalDrive* Controller::findLd(uint8_t id)
+{
+    for (LogicalDrive& ld : lds)
+        if (ld.targetId == id)
+            return &ld;
+    return nullptr;
+}
+
+DriveArray* Controller::findArray(uint16_t ref)
+{
+    for (DriveArray& a : arrays)
+        if (a.ref == ref)
+            return &a;
+    return nullptr;
+}
+
+Enclosure* Controller::findEnclosure(uint16_t id)
+{
+    for (Enclosure& e : enclosures)
+        if (e.deviceId == id)
+            return &e;
+    return nullptr;
+}
+
+Controller* Machine::findByHost(uint16_t hostNo)
+{
+    for (Controller& c : controllers)
+        if (c.hostNo == hostNo)
+            return &c;
+    return nullptr;
+}
+
+DevNode* Machine::findNode(const std::string& path)
+{
+    for (DevNode& n : devNodes)
+        if (n.path == path)
+            return &n;
+    return nullptr;
+}
+
+int Machine::driverMajor(const std::string& name) const
+{
+    for (const KernelDriver& kd : drivers)
+        if (kd.name == name)
+            return kd.major;
+    return 0;
+}
+
+std::vector<uint8_t> ldVpd83(const Controller& c, const LogicalDrive& ld)
+{
+    if (!ld.vpd83.empty())
+        return ld.vpd83;
+    // Page 0x83 with one NAA-6 designator (16 bytes): the controller's SAS
+    // address in the identifier, the target id and sequence in the extension.
+    std::vector<uint8_t> p(24, 0);
+    p[1] = 0x83;
+    p[3] = 20;
+    p[4] = 0x01; // binary code set
+    p[5] = 0x03; // NAA, associated with the logical unit
+    p[7] = 16;
+    uint64_t id = (0x6ull << 60) | ((c.sasAddress & 0xFFFFFFFFFull) << 24) | (c.hostNo & 0xFFFFFF);
+    for (int i = 0; i < 8; ++i)
+        p[8 + i] = static_cast<uint8_t>(id >> (56 - 8 * i));
+    p[16] = ld.targetId;
+    p[17] = static_cast<uint8_t>(ld.sequence >> 8);
+    p[18] = static_cast<uint8_t>(ld.sequence);
+    p[23] = 0x5A;
+    return p;
+}
+
+std::vector<uint8_t> driveVpd83(const Drive& d)
+{
+    if (!d.vpd83.empty())
+        return d.vpd83;
+    // One NAA-5 designator (8 bytes) carrying the drive's first SAS address.
+    std::vector<uint8_t> p(16, 0);
+    p[1] = 0x83;
+    p[3] = 12;
+    p[4] = 0x01;
+    p[5] = 0x03;
+    p[7] = 8;
+    uint64_t id = d.sasAddress[0] != 0 ? d.sasAddress[0] : (0x5000c50000000000ull | d.deviceId);
+    for (int i = 0; i < 8; ++i)
+        p[8 + i] = static_cast<uint8_t>(id >> (56 - 8 * i));
+    return p;
+}
+
+std::vector<uint8_t> driveInquiry(const Drive& d)
+{
+    if (!d.inquiry.empty()) {
+        std::vector<uint8_t> q = d.inquiry;
+        q.resize(96, 0);
+        return q;
+    }
+    std::vector<uint8_t> q(96, ' ');
+    q[0] = d.deviceType;
+    q[1] = 0;
+    q[2] = 0x06; // SPC-4
+    q[3] = 0x02;
+    q[4] = 91;   // additional length: 96 bytes in all
+    q[5] = 0;
+    q[6] = 0;
+    q[7] = 0x02;
+    auto put = [&q](size_t off, size_t width, const std::string& s) {
+        for (size_t i = 0; i < width; ++i)
+            q[off + i] = i < s.size() ? static_cast<uint8_t>(s[i]) : ' ';
+    };
+    put(8, 8, d.isSata() ? "ATA" : d.vendor);
+    put(16, 16, d.product);
+    put(32, 4, d.revision);
+    put(36, 20, d.serial);
+    for (size_t i = 56; i < 96; ++i)
+        q[i] = 0;
+    return q;
+}
+
+uint64_t ldSizeBlocks(const LogicalDrive& ld)
+{
+    if (ld.sizeBlocks != 0)
+        return ld.sizeBlocks;
+    uint64_t perSpan = 0;
+    for (const Span& s : ld.spans)
+        perSpan += s.blocks;
+    unsigned n = ld.drivesPerSpan;
+    uint64_t dataDrives = n;
+    switch (ld.raidLevel) {
+    case 1:
+    case 17:
+        dataDrives = n >= 2 ? n / 2 : 1;
+        break;
+    case 5:
+        dataDrives = n > 1 ? n - 1 : 1;
+        break;
+    case 6:
+        dataDrives = n > 2 ? n - 2 : 1;
+        break;
+    default:
+        break;
+    }
+    if (ld.raidLevel == 1 && n == 2)
+        dataDrives = 1;
+    return perSpan * (dataDrives == 0 ? 1 : dataDrives);
+}
+
+} // namespace quovarn::sim

@@ -1,0 +1,117 @@
+#include "simulator/record/FieldTable.h"
+
+#include <cstring>
+#include <stdexcept>
+
+namespace quovarn::sim {
+
+uint64_t numberFrom(const nlohmann::json& v)
+{
+    if (v.is_boolean())
+        return v.get<bool>() ? 1 : 0;
+    if (v.is_number_unsigned())
+        return v.get<uint64_t>();
+    if (v.is_number_integer())
+        return static_cast<uint64_t>(v.get<int64_t>());
+    if (v.is_string()) {
+        const std::string s = v.get<std::string>();
+        size_t used = 0;
+        uint64_t n = std::stoull(s, &used, 0);
+        if (used != s.size())
+            throw std::invalid_argument("not a number: " + s);
+        return n;
+    }
+    throw std::invalid_argument("not a number: " + v.dump());
+}
+
+std::vector<uint8_t> bytesFromHex(const std::string& hex)
+{
+    std::vector<uint8_t> out;
+    int high = -1;
+    for (char c : hex) {
+        int d;
+        if (c >= '0' && c <= '9')
+            d = c - '0';
+        else if (c >= 'a' && c <= 'f')
+            d = c - 'a' + 10;
+        else if (c >= 'A' && c <= 'F')
+            d = c - 'A' + 10;
+        else if (c == ' ' || c == ':' || c == '\n')
+            continue;
+        else
+            throw std::invalid_argument("not hex: " + hex);
+        if (high < 0) {
+            high = d;
+        } else {
+            out.push_back(static_cast<uint8_t>(high * 16 + d));
+            high = -1;
+        }
+    }
+    if (high >= 0)
+        throw std::invalid_argument("odd number of hex digits: " + hex);
+    return out;
+}
+
+std::string hexOf(const uint8_t* p, size_t n)
+{
+    static const char digits[] = "0123456789abcdef";
+    std::string s;
+    s.reserve(n * 2);
+    for (size_t i = 0; i < n; ++i) {
+        s.push_back(digits[p[i] >> 4]);
+        s.push_back(digits[p[i] & 15]);
+    }
+    return s;
+}
+
+const FieldDef* findField(const FieldDef* table, size_t count, const std::string& name)
+{
+    for (size_t i = 0; i < count; ++i)
+        if (name == table[i].name)
+            return &table[i];
+    return nullptr;
+}
+
+void writeField(Record& rec, const FieldDef& f, const nlohmann::json& value)
+{
+    switch (f.kind) {
+    case FieldKind::Uint:
+        rec.put(f.offset, numberFrom(value), f.width);
+        break;
+    case FieldKind::Bits:
+        rec.bits(f.offset, f.bitLow, f.bitCount, numberFrom(value));
+        break;
+    case FieldKind::Text:
+        if (!value.is_string())
+            throw std::invalid_argument(std::string(f.name) + " needs a text");
+        rec.text(f.offset, f.width, value.get<std::string>());
+        break;
+    case FieldKind::Bytes: {
+        if (!value.is_string())
+            throw std::invalid_argument(std::string(f.name) + " needs a hex string");
+        std::vector<uint8_t> b = bytesFromHex(value.get<std::string>());
+        if (b.size() > f.width)
+            b.resize(f.width);
+        rec.raw(f.offset, b);
+        break;
+    }
+    }
+}
+
+void applyFields(Record& rec, const FieldDef* table, size_t count, const nlohmann::json& values,
+                 std::string* unknown)
+{
+    if (!values.is_object())
+        return;
+    for (auto it = values.begin(); it != values.end(); ++it) {
+        const FieldDef* f = findField(table, count, it.key());
+        if (f == nullptr) {
+            if (unknown != nullptr)
+                *unknown += (unknown->empty() ? "" : ", ") + it.key();
+            continue;
+        }
+        writeField(rec, *f, it.value());
+    }
+}
+
+} // namespace quovarn::sim

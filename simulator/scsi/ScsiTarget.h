@@ -1,0 +1,26 @@
+#pragma once
+// A SCSI logical unit as the simulator answers it: drives behind a
+// controller (pass-through) and the host's /dev/sdX disks.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace quovarn::sim {
+
+struct ScsiUnit {
+    std::vector<uint8_t> inquiry; // 96 bytes of standard inquiry data
+    std::vector<uint8_t> vpd83;   // device identification page
+    std::string serial;           // unit serial number page
+    uint64_t blocks = 0;
+    uint32_t blockSize = 512;
+};
+
+// Answers one CDB: data for the host and SCSI status; sense data on check
+// condition (fixed format).
+uint8_t scsiRespond(const ScsiUnit& unit, const uint8_t* cdb, size_t cdbLength, std::vector<uint8_t>& data,
+                    std::vector<uint8_t>& sense);
+
+std::vector<uint8_t> fixedSense(uint8_t key, uint8_t asc, uint8_t ascq);
+
+} // namespace quovarn::sim

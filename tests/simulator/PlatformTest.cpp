@@ -1,0 +1,234 @@
+// The simulated machine as the tool's discovery code sees it through the
+// OS layer: /proc, the sysfs SCSI host tree, the driver nodes, the OS disks
+// and the clock; and real files passing through untouched.
+
+#include <cerrno>
+#include <climits>
+#include <cstring>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <scsi/sg.h>
+#include <sys/sysmacros.h>
+
+#include "runtime/os/Platform.h"
+#include "simulator/Simulator.h"
+#include "tests/simulator/SimMachine.h"
+#include "tests/support/TempDir.h"
+
+namespace quovarn::sim::testing {
+namespace {
+
+os::Platform& P() { return os::platform(); }
+
+std::string readAll(const char* path)
+{
+    FILE* f = P().fopen(path, "r");
+    if (f == nullptr)
+        return "<" + std::string(std::strerror(errno)) + ">";
+    std::string s;
+    char buf[256];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0)
+        s.append(buf, n);
+    std::fclose(f);
+    return s;
+}
+
+std::vector<std::string> names(const char* dir)
+{
+    std::vector<os::DirEntry> e;
+    std::vector<std::string> out;
+    if (P().readDirectory(dir, e) != 0)
+        return out;
+    for (const auto& x : e)
+        out.push_back(x.name);
+    return out;
+}
+
+Json twoControllers()
+{
+    Json m = smallMachine();
+    Json second = m["controllers"][0];
+    second["hostNo"] = 6;
+    second["pci"] = "0000:81:00.0";
+    second["lds"] = Json::array();
+    second["arrays"] = Json::array();
+    second["drives"] = Json::array({{{"deviceId", 9}, {"state", "JBOD"}, {"rawBlocks", 1000}, {"serial", "J9"}}});
+    m["controllers"].push_back(second);
+    return m;
+}
+
+TEST(SimPlatform, ProcDevicesListsTheLoadedDriversOnly)
+{
+    Json m = smallMachine();
+    m["drivers"] = {{"corvane_sas_ioctl", 250}, {"corvane_swr_ioctl", 0}};
+    useMachine(m);
+    std::string devices = readAll("/proc/devices");
+    EXPECT_NE(devices.find("\n250 corvane_sas_ioctl\n"), std::string::npos) << devices;
+    EXPECT_EQ(devices.find("corvane_swr_ioctl"), std::string::npos);
+    EXPECT_EQ(readAll("/proc/mpt"), "<No such file or directory>");
+    EXPECT_NE(P().access("/dev/mpt3ctl", F_OK), 0);
+}
+
+TEST(SimPlatform, NodeIsCreatedWithMknodAndAnsweredOnlyWithTheDriversMajor)
+{
+    useMachine(smallMachine());
+    EXPECT_NE(P().access("/dev/corvane_sas_ioctl_node", R_OK), 0);
+    ASSERT_EQ(P().mknod("/dev/corvane_sas_ioctl_node", S_IFCHR | 0400, makedev(250, 0)), 0);
+    struct stat st;
+    ASSERT_EQ(P().stat("/dev/corvane_sas_ioctl_node", &st), 0);
+    EXPECT_TRUE(S_ISCHR(st.st_mode));
+    EXPECT_EQ(st.st_mode & 0777, 0400u);
+    EXPECT_EQ(major(st.st_rdev), 250u);
+    EXPECT_EQ(P().mknod("/dev/corvane_sas_ioctl_node", S_IFCHR | 0400, makedev(250, 0)), -1);
+    EXPECT_EQ(errno, EEXIST);
+    int fd = P().open("/dev/corvane_sas_ioctl_node", O_RDONLY);
+    ASSERT_GE(fd, 0);
+    EXPECT_EQ(P().close(fd), 0);
+    // A stale node with another major reaches no driver until it is replaced.
+    ASSERT_EQ(P().unlink("/dev/corvane_sas_ioctl_node"), 0);
+    ASSERT_EQ(P().mknod("/dev/corvane_sas_ioctl_node", S_IFCHR | 0400, makedev(249, 0)), 0);
+    EXPECT_EQ(P().open("/dev/corvane_sas_ioctl_node", O_RDONLY), -1);
+    EXPECT_EQ(errno, ENXIO);
+    EXPECT_TRUE(Simulator::instance().changed());
+}
+
+TEST(SimPlatform, ScsiHostTreeGivesProcNameAndPciAddress)
+{
+    useMachine(twoControllers());
+    std::vector<std::string> hosts = names("/sys/class/scsi_host");
+    ASSERT_EQ(hosts, (std::vector<std::string>{".", "..", "host0", "host6"}));
+    struct stat st;
+    ASSERT_EQ(P().lstat("/sys/class/scsi_host/host6", &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    ASSERT_EQ(P().lstat("/sys/class/scsi_host/host6/proc_name", &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+    EXPECT_EQ(readAll("/sys/class/scsi_host/host6/proc_name"), "corvane_sas\n");
+    ASSERT_EQ(P().lstat("/sys/class/scsi_host/host6/device", &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    char real[PATH_MAX];
+    ASSERT_NE(P().realpath("/sys/class/scsi_host/host6/device", real), nullptr);
+    std::string r = real;
+    EXPECT_EQ(r.substr(r.rfind('/')), "/host6");
+    std::string parent = r.substr(0, r.rfind('/'));
+    EXPECT_EQ(parent.substr(parent.rfind('/') + 1), "0000:81:00.0");
+    char link[256];
+    ssize_t n = P().readlink("/sys/class/scsi_host/host6/device", link, sizeof link);
+    ASSERT_GT(n, 0);
+    EXPECT_EQ(std::string(link, 3), "../");
+    EXPECT_EQ(readAll("/sys/bus/pci/drivers/corvane_sas/support_device_change"), "0\n");
+}
+
+TEST(SimPlatform, ScanAttributeTakesTheWildcardOnly)
+{
+    useMachine(smallMachine());
+    int fd = P().open("/sys/class/scsi_host/host0/scan", O_WRONLY);
+    ASSERT_GE(fd, 0);
+    EXPECT_EQ(P().write(fd, "- - -", 5), 5);
+    EXPECT_EQ(P().write(fd, "0 1 2", 5), -1);
+    EXPECT_EQ(errno, EINVAL);
+    P().close(fd);
+    EXPECT_EQ(P().open("/sys/class/scsi_host/host0/proc_name", O_WRONLY), -1);
+    EXPECT_EQ(errno, EACCES);
+}
+
+TEST(SimPlatform, SysfsPathNamesTheSameTree)
+{
+    useMachine(smallMachine());
+    ::setenv("SYSFS_PATH", "/mnt/sys//", 1);
+    EXPECT_EQ(readAll("/mnt/sys/class/scsi_host/host0/proc_name"), "corvane_sas\n");
+    ::unsetenv("SYSFS_PATH");
+    EXPECT_NE(P().access("/mnt/sys/class/scsi_host", F_OK), 0);
+}
+
+TEST(SimPlatform, OsDisksAnswerIdlunAndTheVirtualDrivesPage83)
+{
+    useMachine(twoControllers());
+    // sda: virtual drive 0 of host 0; sdb: the JBOD drive of host 6.
+    int fd = P().open("/dev/sda", O_RDONLY);
+    ASSERT_GE(fd, 0);
+    int version = 0;
+    ASSERT_EQ(P().ioctl(fd, SG_GET_VERSION_NUM, &version), 0);
+    EXPECT_GE(version, 30000);
+    int idlun[2] = {0, 0};
+    ASSERT_EQ(P().ioctl(fd, 0x5382, idlun), 0);
+    EXPECT_EQ(idlun[0], 0 | (0 << 8) | (2 << 16) | (0 << 24));
+    uint8_t cdb[6] = {0x12, 1, 0x83, 0, 96, 0};
+    uint8_t data[96] = {}, sense[32] = {};
+    sg_io_hdr_t h{};
+    h.interface_id = 'S';
+    h.dxfer_direction = SG_DXFER_FROM_DEV;
+    h.cmd_len = 6;
+    h.mx_sb_len = 32;
+    h.dxfer_len = 96;
+    h.dxferp = data;
+    h.cmdp = cdb;
+    h.sbp = sense;
+    h.timeout = 20000;
+    ASSERT_EQ(P().ioctl(fd, SG_IO, &h), 0);
+    EXPECT_EQ(h.status, 0);
+    const Controller& c = Simulator::instance().machine().controllers[0];
+    std::vector<uint8_t> page = ldVpd83(c, c.lds[0]);
+    ASSERT_EQ(data[1], 0x83);
+    EXPECT_EQ(std::vector<uint8_t>(data, data + page.size()), page);
+    h.interface_id = 'Q';
+    EXPECT_EQ(P().ioctl(fd, SG_IO, &h), -1);
+    EXPECT_EQ(errno, ENOSYS);
+    P().close(fd);
+
+    fd = P().open("/dev/sdb", O_RDONLY);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(P().ioctl(fd, 0x5382, idlun), 0);
+    EXPECT_EQ(idlun[0], 9 | (0 << 8) | (0 << 16) | (6 << 24));
+    P().close(fd);
+    EXPECT_EQ(P().open("/dev/sdc", O_RDONLY), -1);
+    // The SCSI bus directory links each disk to its block name.
+    std::vector<std::string> devs = names("/sys/bus/scsi/devices");
+    EXPECT_EQ(devs, (std::vector<std::string>{".", "..", "0:2:0:0", "6:0:9:0"}));
+    char buf[256];
+    ssize_t n = P().readlink("/sys/bus/scsi/devices/0:2:0:0/block", buf, sizeof buf);
+    ASSERT_GT(n, 0);
+    EXPECT_EQ(std::string(buf, static_cast<size_t>(n)).substr(static_cast<size_t>(n) - 9), "block/sda");
+}
+
+TEST(SimPlatform, SleepAdvancesTheClockWithoutWaiting)
+{
+    useMachine(smallMachine());
+    time_t before = P().time(nullptr);
+    EXPECT_EQ(before, 1767225600);
+    struct timespec m0, m1;
+    P().clockGettime(CLOCK_MONOTONIC, &m0);
+    for (int i = 0; i < 100; ++i)
+        P().sleep(30);
+    struct timespec half {0, 500000000};
+    P().nanosleep(&half, nullptr);
+    P().clockGettime(CLOCK_MONOTONIC, &m1);
+    EXPECT_EQ(P().time(nullptr), before + 3000);
+    EXPECT_GE(m1.tv_sec - m0.tv_sec, 3000);
+    struct utsname u;
+    ASSERT_EQ(P().uname(&u), 0);
+    EXPECT_STREQ(u.release, "5.14.0-sim");
+}
+
+TEST(SimPlatform, RealFilesPassThrough)
+{
+    useMachine(smallMachine());
+    quovarn::test::TempDir dir;
+    std::string f = dir.file("log.txt");
+    FILE* out = P().fopen(f.c_str(), "w");
+    ASSERT_NE(out, nullptr);
+    std::fputs("hello\n", out);
+    std::fclose(out);
+    EXPECT_EQ(dir.read("log.txt"), "hello\n");
+    struct stat st;
+    EXPECT_EQ(P().stat(f.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+    EXPECT_EQ(P().open("/dev/null", O_RDONLY) >= 0, true);
+    EXPECT_EQ(P().open("/sys/nothing/here", O_RDONLY), -1);
+    EXPECT_EQ(errno, ENOENT);
+}
+
+} // namespace
+} // namespace quovarn::sim::testing
