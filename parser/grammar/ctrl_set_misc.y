@@ -110,11 +110,11 @@ CtrlFacSetOptions
         { appendOption(TOKEN_DEFAULTS, ""); currentCommand().setCpid(TOKEN_CPID_SET_FACTORY_DEFAULTS); }
     | fileName
         { currentCommand().setCpid(TOKEN_CPID_SET_FACTORY_SETTINGS); }
-    | factorySettingsPart fileName
+    | factoryDataChoice fileName
         { currentCommand().setCpid(TOKEN_CPID_SET_FACTORY_SETTINGS); }
     ;
 
-factorySettingsPart
+factoryDataChoice
     : TOKEN_SETPCIDATA    { appendOption(TOKEN_SETPCIDATA, ""); }
     | TOKEN_SETMFGDATA    { appendOption(TOKEN_SETMFGDATA, ""); }
     | TOKEN_SETMFCDATA    { appendOption(TOKEN_SETMFCDATA, ""); }

@@ -75,10 +75,24 @@ StartDrvOp
     | TOKEN_INITIALIZATION   { appendOption(TOKEN_INITIALIZATION, ""); }
     | TOKEN_INIT             { appendOption(TOKEN_INITIALIZATION, ""); }
     | TOKEN_LOCATE           { appendOption(TOKEN_LOCATE, ""); }
+    /* The target is overwritten: a number outside the enclosure and slot
+       ranges could only name some other drive once the processor narrows it. */
     | TOKEN_COPYBACK TOKEN_TARGET TOKEN_EQUAL TOKEN_NUMBER TOKEN_COLON TOKEN_NUMBER
-        { appendOption(TOKEN_COPYBACK, ""); appendOption(TOKEN_ENCDEVID, $4); appendOption(TOKEN_PD, $6); }
+        {
+            if (textToInt($4) > 65535 || textToInt($6) > 255)
+                QV_ERROR_EXIT(kInvalidObjectRange);
+            appendOption(TOKEN_COPYBACK, "");
+            appendOption(TOKEN_ENCDEVID, $4);
+            appendOption(TOKEN_PD, $6);
+        }
     | TOKEN_COPYBACK TOKEN_TARGET TOKEN_EQUAL TOKEN_COLON TOKEN_NUMBER
-        { appendOption(TOKEN_COPYBACK, ""); appendOption(TOKEN_ENCDEVID, "65535"); appendOption(TOKEN_PD, $5); }
+        {
+            if (textToInt($5) > 255)
+                QV_ERROR_EXIT(kInvalidObjectRange);
+            appendOption(TOKEN_COPYBACK, "");
+            appendOption(TOKEN_ENCDEVID, "65535");
+            appendOption(TOKEN_PD, $5);
+        }
     | TOKEN_ERASE drvErasePatternOption
         { appendOption(TOKEN_ERASE, ""); }
     | TOKEN_SANITIZE TOKEN_OVERWRITE sanitizeAuse sanitizeInvert sanitizeOverwriteCount sanitizePatterns

@@ -70,6 +70,8 @@ TEST(DriveShowFamily, OperationsAppendTheirOptionsBeforeVerbAndProcessor)
          drive({{399, ""}, {291, "252"}, {284, "7"}})},
         {"/c0/e252/s3 start copyback target=:7", 145, 19, 1, 2, 0,
          drive({{399, ""}, {291, "65535"}, {284, "7"}})},
+        {"/c0/e252/s3 start copyback target=65535:255", 145, 19, 1, 2, 0,
+         drive({{399, ""}, {291, "65535"}, {284, "255"}})},
         {"/c0/e252/s3 start erase", 145, 19, 1, 2, 0, drive({{613, ""}, {173, ""}})},
         {"/c0/e252/s3 start erase simple", 145, 19, 1, 2, 0, drive({{613, ""}, {173, ""}})},
         {"/c0/e252/s3 start erase simple patternb=9", 145, 19, 1, 2, 0,
@@ -114,6 +116,10 @@ TEST(DriveShowFamily, RefusedForms)
         {"/c0/e252/s3 add hotsparedrive enclaffinity dg=1", "syntax error, unexpected TOKEN_DG, expecting $end"},
         {"/c0/e252/s3 reset errorcounters", "syntax error, unexpected $end, expecting TOKEN_RAID_TYPE"},
         {"/c0/e252/s3 start", "syntax error, unexpected $end"},
+        // A copyback target outside the enclosure and slot ranges.
+        {"/c0/e252/s3 start copyback target=65536:1", "Invalid object range or count "},
+        {"/c0/e252/s3 start copyback target=252:256", "Invalid object range or count "},
+        {"/c0/e252/s3 start copyback target=:300", "Invalid object range or count "},
     });
 }
 
