@@ -9,6 +9,7 @@ namespace {
 using quovarn::parser::test::expectParses;
 using quovarn::parser::test::expectRejected;
 using quovarn::parser::test::Options;
+using quovarn::parser::test::parseLikeTheTool;
 
 Options ctrl(Options more)
 {
@@ -98,6 +99,36 @@ TEST(CtrlPropertiesFamily, AutomaticConfiguration)
          ctrl({{747, ""}, {684, "on"}, {670, "low"}, {664, ""}})},
         {"/c0 set autoconfig multipath=off ocr=on", 147, 27, 1, 2, 0, ctrl({{684, "off"}, {664, ""}, {392, "on"}})},
     });
+}
+
+// Long property lists end and keep every option (the lists grow on the
+// left, so the parser stack stays flat).
+TEST(CtrlPropertiesFamily, LongListsEnd)
+{
+    const struct {
+        const char* head;
+        const char* item;
+        size_t optionsPerItem;
+        size_t fixed;  // controller option and closing markers
+    } lists[] = {
+        {"/c0 set", " ocr=on", 1, 1},
+        {"/c0 set", " ds spindowntime=1", 2, 1},
+        {"/c0 set", " ds=on type=1", 2, 1},
+        {"/c0 set", " perfmode maxflushlines=1", 2, 1},
+        {"/c0 set pdspindownatshutdown", " sashdd=on", 1, 2},
+        {"/c0 set pdfaileventoptions", " detectiontype=1", 1, 2},
+        {"/c0 set patrolread", " delay=1", 1, 2},
+        {"/c0 set cc", " =seq", 1, 2},
+    };
+    for (const auto& list : lists) {
+        std::string command = list.head;
+        for (int i = 0; i < 400; ++i)
+            command += list.item;
+        SCOPED_TRACE(command.substr(0, 60));
+        auto r = parseLikeTheTool(command);
+        ASSERT_TRUE(r.accepted) << r.printed;
+        EXPECT_EQ(r.options.size(), 400 * list.optionsPerItem + list.fixed);
+    }
 }
 
 TEST(CtrlPropertiesFamily, RefusedForms)

@@ -9,6 +9,7 @@ namespace {
 using quovarn::parser::test::expectParses;
 using quovarn::parser::test::expectRejected;
 using quovarn::parser::test::Options;
+using quovarn::parser::test::parseLikeTheTool;
 
 Options vd1(Options more)
 {
@@ -94,6 +95,16 @@ TEST(VdShowSetFamily, DriveGroupProperties)
         {"/c0/d1,2 set transport=on sdhsp=on edhsp=off", 147, 36, 1, 2, 0,
          {{305, "0"}, {483, "1"}, {483, "2"}, {515, "428"}, {519, "429"}, {514, "428"}}},
     });
+}
+
+TEST(VdShowSetFamily, LongPropertyListEnds)
+{
+    std::string command = "/c0/v1 set";
+    for (int i = 0; i < 400; ++i)
+        command += " wrcache=wb name=a,b";
+    auto r = parseLikeTheTool(command);
+    ASSERT_TRUE(r.accepted) << r.printed;
+    EXPECT_EQ(r.options.size(), 2u + 400 * 3);
 }
 
 TEST(VdShowSetFamily, RefusedForms)
