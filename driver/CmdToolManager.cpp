@@ -6,7 +6,7 @@
 #include "driver/Version.h"
 #include "driver/support/RuntimeBridge.h"
 #include "parser/CmdObject.h"
-#include "driver/support/ArgumentPrep.h"
+#include "parser/CommandLine.h"
 #include "parser/OptionQuery.h"
 #include "parser/Token.h"
 #include "parser/Tokenizer.h"
@@ -24,7 +24,7 @@ CmdToolManager* CmdToolManager::getInstance()
 
 int CmdToolManager::normalizeCommand(const std::string& text, std::string& command)
 {
-    command = normalizeCommandText(text, helpMode);
+    command = parser::normalizeCommand(text, helpMode);
     return 0;
 }
 

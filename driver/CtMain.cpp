@@ -4,10 +4,11 @@
 #include "driver/CpControllerMgmt.h"
 #include "driver/RunFlags.h"
 #include "driver/support/RuntimeBridge.h"
-#include "driver/support/ArgumentPrep.h"
+#include "parser/CommandLine.h"
 #include "transport/controller/ControllerMgmt.h"
 
 #include <string>
+#include <vector>
 
 namespace quovarn {
 
@@ -25,7 +26,8 @@ int CtMain::main(int argc, char** argv)
 
     // -help/-h/-? become h; nolog switches the debug log off (the word
     // still reaches the parser).
-    PreparedArguments prepared = prepareArguments(argc, argv);
+    std::vector<std::string> args(argv, argv + argc);
+    parser::PreparedCommandLine prepared = parser::prepareCommandLine(args);
     bool noLog = prepared.noLog;
     if (noLog)
         setDebugLevel(0);

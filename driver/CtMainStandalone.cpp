@@ -2,7 +2,6 @@
 // part of the program: the arguments are prepared as usual, nothing runs.
 
 #include "driver/CtMain.h"
-#include "driver/support/ArgumentPrep.h"
 
 namespace quovarn {
 
@@ -11,7 +10,8 @@ CmdToolCleaner::~CmdToolCleaner() = default;
 int CtMain::main(int argc, char** argv)
 {
     CmdToolCleaner cleaner;
-    prepareArguments(argc, argv);
+    (void)argc;
+    (void)argv;
     return 0;
 }
 

@@ -6,6 +6,7 @@
 #include "driver/RunFlags.h"
 #include "driver/TokenIds.h"
 #include "driver/Version.h"
+#include "cvfdata/records/KrPdInfo.h"
 #include "driver/support/RuntimeBridge.h"
 #include "parser/CmdObject.h"
 #include "transport/controller/Controller.h"
@@ -23,7 +24,7 @@ CpController* MWCliRootCp::currentCpController = nullptr;
 bool MWCliRootCp::responsePrinted = false;
 int MWCliRootCp::processorCode = 0;
 bool MWCliRootCp::detailedOnSuccess = false;
-ArrayList<KrPdInfo>* MWCliRootCp::pdInfoList = nullptr;
+ArrayList<::KrPdInfo>* MWCliRootCp::pdInfoList = nullptr;
 
 CommandProcessor* MWCliRootCp::create(std::uint16_t kind)
 {
@@ -69,6 +70,12 @@ MWCliRootCp::MWCliRootCp()
 }
 
 MWCliRootCp::~MWCliRootCp() = default;
+
+void MWCliRootCp::replacePdInfoList()
+{
+    delete pdInfoList;
+    pdInfoList = new ArrayList<::KrPdInfo>(4);
+}
 
 void MWCliRootCp::setCurrentCtrl(CpController* controller)
 {

@@ -11,7 +11,8 @@
 #include <cstdint>
 #include <string>
 
-struct KrPdInfo;
+
+struct KrPdInfo; // the 512-byte drive-information record
 
 namespace quovarn {
 
@@ -61,7 +62,7 @@ public:
     static bool responsePrinted;
     static int processorCode;
     static bool detailedOnSuccess;
-    static ArrayList<KrPdInfo>* pdInfoList;
+    static ArrayList<::KrPdInfo>* pdInfoList;
 
 protected:
     void printOutputFailure(const char* text);

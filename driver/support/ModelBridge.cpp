@@ -2,15 +2,14 @@
 
 #include <cstdarg>
 
-#if __has_include("model/RaidManager.h")
+#if QUOVARN_HAVE_RAID_MODEL
 #include "model/Adapter.h"
 #include "model/RaidManager.h"
-#define QUOVARN_HAVE_RAID_MODEL 1
 #endif
 
 namespace quovarn {
 
-#ifdef QUOVARN_HAVE_RAID_MODEL
+#if QUOVARN_HAVE_RAID_MODEL
 
 CorvaneModel::CorvaneModel(Controller* controller) : manager_(RaidManager::getInstance(controller)) {}
 

@@ -1,22 +1,26 @@
 #include "driver/support/RuntimeBridge.h"
 
 #include "driver/support/ModelBridge.h"
+#include "runtime/messages/CtError.h"
+#include "runtime/messages/CtPrint.h"
 #include "runtime/messages/Messages.h"
+#include "runtime/os/FileIO.h"
 #include "runtime/os/System.h"
-#include "runtime/output/ConsolePrinter.h"
-#include "runtime/output/OutputFrontEnd.h"
+#include "runtime/output/Output.h"
 
-#if __has_include("model/RaidManager.h")
+#if QUOVARN_HAVE_RAID_MODEL
 #include "model/RaidManager.h"
-#define QUOVARN_HAVE_RAID_MODEL 1
 #endif
 
 namespace quovarn {
 
 SharedResponse& sharedResponse()
 {
-    static SharedResponse shared = {&sharedDetailedStatus(), &sharedResponseArray(), &sharedResponseData(),
-                                    &sharedDescription(), &sharedOperationName()};
+    static SharedResponse shared = [] {
+        const SharedResponseParts& parts = sharedResponseParts();
+        return SharedResponse{parts.detailedStatus, parts.responseArray, parts.responseData, parts.description,
+                              parts.operationName};
+    }();
     return shared;
 }
 
@@ -50,8 +54,8 @@ void setRuntimeOutputMode(int mode)
 
 void setOutputPager(int lineCount, int pageLength)
 {
-    outputLineCount = lineCount;
-    outputPageLength = pageLength;
+    outputLineCount = static_cast<std::uint32_t>(lineCount < 0 ? 0 : lineCount);
+    outputPageLength = static_cast<std::uint32_t>(pageLength < 0 ? 0 : pageLength);
 }
 
 void setOutputFileName(const std::string& name)
@@ -82,22 +86,26 @@ void clearOutputDestinationFull()
 
 bool outputFileOpenFailed()
 {
-    return logFileFailed;
+    return LogFileFailed;
 }
 
 void clearOutputFileOpenFailed()
 {
-    logFileFailed = false;
+    LogFileFailed = false;
 }
 
 void closeOutputFile()
 {
-    closeOutputFileHandle();
+    if (outputFileHandle != nullptr) {
+        if (outputFileIO != nullptr)
+            outputFileIO->close(outputFileHandle);
+        outputFileHandle = nullptr;
+    }
 }
 
 void printDocument(const json::Object& document)
 {
-    printResponse(json::UnknownElement(document));
+    printResponse(document);
 }
 
 void printStandaloneDocument(const json::Object& document)
@@ -106,7 +114,7 @@ void printStandaloneDocument(const json::Object& document)
     std::uint64_t left = responsesLeft;
     responsesTotal = 1;
     responsesLeft = 1;
-    printResponse(json::UnknownElement(document));
+    printResponse(document);
     responsesTotal = total;
     responsesLeft = left;
 }
@@ -118,7 +126,7 @@ int getConsolePrinterMode()
 
 void setConsolePrinterMode(int mode)
 {
-    CtPrint::getInstance()->setMode(mode);
+    CtPrint::getInstance()->setMode(static_cast<std::uint8_t>(mode));
 }
 
 void setConsolePageLength(std::uint8_t lines)
@@ -128,7 +136,7 @@ void setConsolePageLength(std::uint8_t lines)
 
 void setConsolePrinterFileName(const std::string& name)
 {
-    CtPrint::getInstance()->setFileName(name.c_str());
+    CtPrint::getInstance()->setFileName(name);
 }
 
 void flushConsolePrinter()
@@ -136,21 +144,21 @@ void flushConsolePrinter()
     CtPrint::getInstance()->print("", true);
 }
 
+// The two application logs are configured but nothing writes them, so
+// their states and level have no effect.
 void setAppLogStates(int state)
 {
-    setCmdToolLogState(state);
-    setCtDbgLogState(state);
+    (void)state;
 }
 
 void setAppDebugLogLevel(int level)
 {
-    setCtDbgLogLevel(level);
+    (void)level;
 }
 
 void printErrorStatus(int code, const char* text)
 {
     json::Object status;
-    json::Object target;
     CtError::getInstance()->addStatusMembers(code, text, json::Object(), status);
     json::Object document;
     document["Command Status"] = status;
@@ -159,7 +167,7 @@ void printErrorStatus(int code, const char* text)
 
 void printDriverMessage(int code, int index, int a, int b)
 {
-    printMessage(code, index, a, b);
+    printMessage(static_cast<std::uint32_t>(code), index, a, b);
 }
 
 void setPersonality(int oem)
@@ -169,7 +177,7 @@ void setPersonality(int oem)
 
 RaidManager* raidManagerFor(Controller* controller)
 {
-#ifdef QUOVARN_HAVE_RAID_MODEL
+#if QUOVARN_HAVE_RAID_MODEL
     return RaidManager::getInstance(controller);
 #else
     (void)controller;
@@ -179,7 +187,7 @@ RaidManager* raidManagerFor(Controller* controller)
 
 void releaseRaidManagers()
 {
-#ifdef QUOVARN_HAVE_RAID_MODEL
+#if QUOVARN_HAVE_RAID_MODEL
     RaidManager::releaseAll();
 #endif
 }

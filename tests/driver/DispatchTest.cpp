@@ -1,0 +1,364 @@
+// The dispatch chain in-process: command-execution controllers and their
+// factory, the processor set tables, the base processor's response
+// document (description, detailed-status and response-data rules) and the
+// firmware status texts as processors see them.
+
+#include "driver/CmdToolManager.h"
+#include "driver/CpController.h"
+#include "driver/CpRegistry.h"
+#include "driver/MWCliRootCp.h"
+#include "driver/ProcessorTable.h"
+#include "driver/RunFlags.h"
+#include "driver/TokenIds.h"
+#include "driver/support/RuntimeBridge.h"
+#include "parser/CmdObject.h"
+#include "transport/controller/Controller.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <functional>
+#include <set>
+#include <string>
+
+namespace quovarn {
+namespace {
+
+constexpr unsigned short kProbeCpid = 250; // no processor of the program uses it
+
+// A processor whose work each test describes.
+class ProbeCp : public MWCliRootCp {
+public:
+    using Body = std::function<int(ProbeCp&)>;
+    static Body body;
+    static unsigned created;
+
+    static CommandProcessor* create(std::uint16_t kind)
+    {
+        ++created;
+        return kind == 0 ? new ProbeCp() : nullptr;
+    }
+    static ArrayList<unsigned short>* getTokenList()
+    {
+        auto* list = new ArrayList<unsigned short>(1);
+        list->add(kProbeCpid);
+        return list;
+    }
+    int process(CpController*, CmdObject*) override { return body ? body(*this) : 0; }
+
+    // What the shared response state looks like to a processor.
+    json::Array& rows() { return *detailedStatus; }
+    json::Object& data() { return *responseData; }
+    json::Array& array() { return *responseArray; }
+    std::string& operationName() { return *operationNameText; }
+};
+ProbeCp::Body ProbeCp::body;
+unsigned ProbeCp::created = 0;
+
+class Dispatch : public testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        registerCorvaneProcessors();
+        CpSubRegistration<ProbeCp> probe;
+    }
+    void SetUp() override
+    {
+        disableFilePrint(); // as the command manager does at the start of every command
+        setOutputMode(1);
+        setResponseCounts(1);
+        ProbeCp::body = nullptr;
+        sharedResponse().operationName->clear();
+    }
+
+    // Runs a command without a controller and gives its JSON document.
+    nlohmann::json run(unsigned short cpid, int* code = nullptr)
+    {
+        auto* command = new CmdObject();
+        command->setVerb(tok::kShow);
+        command->setCpid(cpid);
+        CpController controller(nullptr, command);
+        setResponseCounts(1); // one document in this run
+        testing::internal::CaptureStdout();
+        int rc = controller.execute();
+        std::string out = testing::internal::GetCapturedStdout();
+        if (code != nullptr)
+            *code = rc;
+        nlohmann::json doc = nlohmann::json::parse(out);
+        return doc["Controllers"][0];
+    }
+};
+
+TEST_F(Dispatch, ACommandWithoutProcessorIsUnsupported)
+{
+    int rc = 0;
+    nlohmann::json doc = run(59, &rc); // a CPID that no processor serves
+    EXPECT_EQ(rc, 255);
+    const auto& status = doc["Command Status"];
+    EXPECT_FALSE(status.contains("Controller"));
+    EXPECT_EQ(status["Status"], "Failure");
+    EXPECT_EQ(status["Description"], "Un-supported command");
+    EXPECT_FALSE(doc.contains("Response Data"));
+}
+
+TEST_F(Dispatch, DescriptionAndDetailedStatusRules)
+{
+    struct Case {
+        const char* name;
+        int code;
+        const char* description;
+        const char* operation;
+        bool addRow;
+        bool detailedOnSuccess;
+        const char* expectDescription;
+        bool expectRows;
+        int expectExit;
+    } cases[] = {
+        {"operation succeeded", 0, "", "Start Drive Locate", false, false, "Start Drive Locate Succeeded.", false, 0},
+        {"operation failed", 2, "", "Start Drive Locate", false, false, "Start Drive Locate Failed.", false, 2},
+        {"nothing to say", 0, "", "", false, false, "None", false, 0},
+        {"own text wins", 3, "Bad thing", "Op", true, false, "Bad thing", true, 3},
+        {"rows hidden on success", 0, "", "", true, false, "None", false, 0},
+        {"rows shown on success when asked", 0, "", "", true, true, "None", true, 0},
+        {"negative code", -1, "", "", false, false, "None", false, 255},
+    };
+    for (const Case& c : cases) {
+        ProbeCp::body = [&c](ProbeCp& p) {
+            p.setError(c.code, c.description);
+            p.operationName() = c.operation;
+            if (c.addRow)
+                p.crtDtldStatusForPd("/c0/e252/s1", "device does not exist", 12);
+            MWCliRootCp::detailedOnSuccess = c.detailedOnSuccess;
+            return c.code;
+        };
+        int rc = 0;
+        nlohmann::json doc = run(kProbeCpid, &rc);
+        const auto& status = doc["Command Status"];
+        EXPECT_EQ(rc, c.expectExit) << c.name;
+        EXPECT_EQ(status["Status"], c.code == 0 ? "Success" : "Failure") << c.name;
+        EXPECT_EQ(status["Description"], c.expectDescription) << c.name;
+        EXPECT_EQ(status.contains("Detailed Status"), c.expectRows) << c.name;
+        if (c.expectRows) {
+            const auto& row = status["Detailed Status"][0];
+            EXPECT_EQ(row["Drive"], "/c0/e252/s1");
+            EXPECT_EQ(row["Status"], "Failure");
+            EXPECT_EQ(row["ErrCd"], 12);
+            EXPECT_EQ(row["ErrMsg"], "device does not exist");
+        }
+    }
+}
+
+TEST_F(Dispatch, StateOfOneCommandDoesNotReachTheNext)
+{
+    ProbeCp::body = [](ProbeCp& p) {
+        p.crtDtldStatusForVd("/c0/v1", "failed", 3);
+        p.data()["Info"] = json::TrivialType_T<std::string>("first");
+        return 3;
+    };
+    nlohmann::json first = run(kProbeCpid);
+    EXPECT_EQ(first["Response Data"]["Info"], "first");
+    EXPECT_EQ(first["Command Status"]["Detailed Status"][0]["VD"], "/c0/v1");
+
+    ProbeCp::body = [](ProbeCp&) { return 0; };
+    nlohmann::json second = run(kProbeCpid);
+    EXPECT_FALSE(second.contains("Response Data"));
+    EXPECT_FALSE(second["Command Status"].contains("Detailed Status"));
+}
+
+TEST_F(Dispatch, ResponseDataPrefersTheObjectOverTheArray)
+{
+    ProbeCp::body = [](ProbeCp& p) {
+        json::Object item;
+        item["ID"] = json::TrivialType_T<long>(1);
+        p.array().Insert(json::UnknownElement(item));
+        return 0;
+    };
+    nlohmann::json onlyArray = run(kProbeCpid);
+    EXPECT_EQ(onlyArray["Response Data"][0]["ID"], 1);
+
+    ProbeCp::body = [](ProbeCp& p) {
+        json::Object item;
+        item["ID"] = json::TrivialType_T<long>(1);
+        p.array().Insert(json::UnknownElement(item));
+        p.data()["Name"] = json::TrivialType_T<std::string>("object");
+        return 0;
+    };
+    nlohmann::json both = run(kProbeCpid);
+    EXPECT_EQ(both["Response Data"]["Name"], "object");
+}
+
+TEST_F(Dispatch, OnlyTheFirstDocumentOfACommandIsPrinted)
+{
+    ProbeCp::body = [](ProbeCp& p) {
+        setResponseCounts(1);
+        EXPECT_EQ(p.handleOuput(0, "early"), 0);
+        EXPECT_EQ(p.handleOuput(7, "late"), 7); // prints nothing, answers its own code
+        return 0;
+    };
+    nlohmann::json doc = run(kProbeCpid);
+    EXPECT_EQ(doc["Command Status"]["Description"], "early");
+}
+
+TEST_F(Dispatch, OperationRowsOfVirtualDrivesEpdsAndJbods)
+{
+    ProbeCp probe;
+    json::Object ok, failed, jbod;
+    probe.crtDtldStatusForLdOp(1, "", 0, "ignored", ok, true, false);
+    probe.crtDtldStatusForLdOp(2, "Start Init", 4, "busy", failed, false, true);
+    probe.crtDtldStatusForLdOp(3, "Erase", 0, "", jbod, false, false);
+    json::Array rows;
+    rows.Insert(json::UnknownElement(ok));
+    rows.Insert(json::UnknownElement(failed));
+    rows.Insert(json::UnknownElement(jbod));
+    json::Object document;
+    document["Rows"] = rows;
+
+    setResponseCounts(1);
+    testing::internal::CaptureStdout();
+    printDocument(document);
+    nlohmann::json doc = nlohmann::json::parse(testing::internal::GetCapturedStdout())["Controllers"][0]["Rows"];
+    EXPECT_EQ(doc[0], (nlohmann::json{{"VD", 1}, {"Operation", "-"}, {"Status", "Success"}, {"ErrCd", 0}, {"ErrMsg", "-"}}));
+    EXPECT_EQ(doc[1]["EPD"], 2);
+    EXPECT_EQ(doc[1]["Status"], "Failed");
+    EXPECT_EQ(doc[1]["ErrMsg"], "busy");
+    EXPECT_EQ(doc[2]["JBOD"], 3);
+    EXPECT_EQ(doc[2]["Operation"], "Erase");
+}
+
+TEST(FirmwareStatusTexts, AsProcessorsSeeThem)
+{
+    MWCliRootCp probe;
+    struct Case {
+        int code;
+        const char* msg;
+        const char* description;
+    } cases[] = {
+        {0, "-", ""}, {255, "-", ""}, {-1, "-", ""}, {12, "device does not exist", "device does not exist"},
+        {91, "", ""}, {41, "", ""},
+    };
+    for (const Case& c : cases) {
+        char buffer[256] = {};
+        probe.getFWErrorMsg(c.code, buffer);
+        EXPECT_STREQ(buffer, c.msg) << c.code;
+        EXPECT_EQ(probe.getfwerrordescription(c.code), c.description) << c.code;
+    }
+    char buffer[256] = {};
+    probe.getFWErrorMsg(21, buffer);
+    EXPECT_STREQ(buffer, "controller cache could not be flushed");
+}
+
+TEST(RootProcessor, AcceptsOnlyKindZeroAndServesThirtyVerbs)
+{
+    for (std::uint16_t kind : {7, 15, 16}) {
+        CommandProcessor* p = MWCliRootCp::create(kind);
+        EXPECT_EQ(p, nullptr) << kind;
+        delete p;
+    }
+    CommandProcessor* root = MWCliRootCp::create(0);
+    EXPECT_NE(root, nullptr);
+    delete root;
+
+    ArrayList<unsigned short>* verbs = MWCliRootCp::getTokenList();
+    ASSERT_EQ(verbs->getCount(), 30);
+    EXPECT_EQ(verbs->get(0), tok::kShow);
+    EXPECT_EQ(verbs->get(14), tok::kHelpMwcli);
+    EXPECT_EQ(verbs->get(23), 154);
+    EXPECT_EQ(verbs->get(28), 799);
+    EXPECT_EQ(verbs->get(29), 822);
+    delete verbs;
+}
+
+TEST(ProcessorSets, TablesHoldEveryRegistrationInOrder)
+{
+    unsigned corvane = 0, hba = 0;
+    const ProcessorRow* r = corvaneProcessorSet(corvane);
+    const ProcessorRow* h = hbaProcessorSet(hba);
+    ASSERT_EQ(corvane, 70u);
+    ASSERT_EQ(hba, 35u);
+    EXPECT_STREQ(r[0].className, "CtFlshCp");
+    EXPECT_STREQ(r[2].className, "MWCliRootCp");
+    EXPECT_STREQ(h[1].className, "MWCliRootCp");
+    std::set<std::string> inCorvane, shared;
+    for (unsigned i = 0; i < corvane; ++i)
+        inCorvane.insert(r[i].className);
+    for (unsigned i = 0; i < hba; ++i)
+        if (inCorvane.count(h[i].className))
+            shared.insert(h[i].className);
+    EXPECT_EQ(shared, (std::set<std::string>{"MWCliRootCp", "ShowSystemCp", "HelpCp", "SystemGetCp", "SetShowOobCp",
+                                             "SpdmSecurityCp"}));
+    // A processor that is part of the program serves exactly the CPIDs of its row.
+    for (const ProcessorRow* set : {r, h}) {
+        unsigned n = set == r ? corvane : hba;
+        for (unsigned i = 0; i < n; ++i) {
+            if (set[i].tokenList == nullptr || std::string(set[i].className) == "MWCliRootCp")
+                continue;
+            ArrayList<unsigned short>* ids = set[i].tokenList();
+            for (unsigned short j = 0; j < ids->getCount(); ++j)
+                EXPECT_EQ(ids->get(j), set[i].cpids[j]) << set[i].className;
+            delete ids;
+        }
+    }
+}
+
+TEST(ProcessorSets, EachSetRegistersOnce)
+{
+    registerCorvaneProcessors();
+    CpRootRegistry* root = CpRootRegistry::getInstance();
+    unsigned before = root->count(tok::kShow);
+    EXPECT_GE(before, 1u);
+    registerCorvaneProcessors();
+    EXPECT_EQ(root->count(tok::kShow), before);
+    registerItProcessors();
+    EXPECT_EQ(root->count(tok::kShow), before + 1); // the HBA set adds its root registration
+    registerItProcessors();
+    EXPECT_EQ(root->count(tok::kShow), before + 1);
+    EXPECT_EQ(root->count(799), before + 1);
+    EXPECT_EQ(root->count(822), before + 1);
+    // CPIDs served only by HBA processors, and those nobody serves, stay empty
+    // while their processors are not part of the program.
+    for (unsigned short cpid : {74, 76, 81, 86, 89, 104, 115, 22, 59, 113})
+        EXPECT_TRUE(CpSubRegistry::getInstance()->isEmpty(cpid)) << cpid;
+}
+
+// Controllers of each kind, built over ids of their own.
+struct TestId : ControllerId {
+    explicit TestId(std::uint8_t type) { setType(type); }
+};
+
+TEST(CpControllerFactory, MakesTheKindOfTheControllersTypeCode)
+{
+    registerCpControllers();
+    registerCpControllers(); // a second call changes nothing
+    TestId corvaneId(0), hbaId(15);
+    Controller* corvane = QtxSasHwrController::create(&corvaneId);
+    Controller* hba = HxItController::create(&hbaId);
+    ASSERT_NE(corvane, nullptr);
+    ASSERT_NE(hba, nullptr);
+    CpControllerFactory* factory = CpControllerFactory::getInstance();
+
+    CpController* a = factory->create(corvane, new CmdObject());
+    CpController* b = factory->create(hba, new CmdObject());
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(a->getKind(), 7);
+    EXPECT_EQ(b->getKind(), 15);
+    EXPECT_EQ(a->getController(), corvane);
+    delete a;
+    delete b;
+    for (std::uint16_t code = 0; code < 40; ++code) {
+        if (code == 7 || code == 15)
+            continue;
+        CmdObject* command = new CmdObject();
+        CpController* none = factory->createForType(code, corvane, command);
+        EXPECT_EQ(none, nullptr) << code;
+        delete command;
+    }
+    CpController plain(nullptr, new CmdObject());
+    EXPECT_EQ(plain.getKind(), 0);
+    EXPECT_TRUE(plain.isComplete()); // never executed: only the command is deleted
+    corvane->release();
+    hba->release();
+}
+
+} // namespace
+} // namespace quovarn
