@@ -97,6 +97,8 @@ Simulator::Simulator()
     registerControllerHandlers(registry_);
     registerDriveScsiHandlers(registry_);
     registerSmpHandlers(registry_);
+    registerEnergyPackHandlers(registry_);
+    registerEventHandlers(registry_);
     registerRaidHandlers(registry_);
 }
 

@@ -2,6 +2,7 @@
 // to its virtual drives (frame 3, by target id).
 
 #include "simulator/Simulator.h"
+#include "simulator/scsi/AtaNvme.h"
 #include "simulator/scsi/ScsiTarget.h"
 
 namespace quovarn::sim {
@@ -15,6 +16,8 @@ ScsiUnit driveUnit(const Drive& d)
     u.serial = d.serial;
     u.blocks = d.rawBlocks;
     u.blockSize = d.blockSize == 0 ? 512 : d.blockSize;
+    if (d.isSata())
+        u.ataIdentify = ataIdentify(d);
     return u;
 }
 
@@ -65,12 +68,94 @@ void ldScsi(Simulator& sim, Controller& c, PassThrough& pt)
     answer(sim, u, nullptr, pt);
 }
 
+// SATA pass-through: a register FIS in frame bytes 24-43; entry 0 takes
+// the device's answer FIS, entry 1 the data.
+void stp(Simulator& sim, Controller& c, PassThrough& pt)
+{
+    Drive* d = c.findDrive(pt.frame[4]);
+    if (d == nullptr || !d->isSata()) {
+        pt.status = kStatusDeviceNotFound;
+        return;
+    }
+    const uint8_t* fis = pt.frame + 24;
+    if (Fault* f = sim.matchFault(d->faults, std::nullopt, 8, fis[2])) {
+        pt.faulted = true;
+        pt.status = f->status ? *f->status : static_cast<uint8_t>(kStatusScsiDoneWithError);
+        return;
+    }
+    std::vector<uint8_t> answer(20, 0);
+    answer[0] = 0x34; // device-to-host register FIS
+    answer[2] = 0x50; // ready, no error
+    std::vector<uint8_t> data;
+    if (fis[0] != 0x27 || (fis[1] & 0x80) == 0) {
+        pt.status = kStatusInvalidArguments;
+        return;
+    }
+    if (fis[2] == 0xEC) {
+        data = ataIdentify(*d);
+    } else if (fis[2] == 0xB0 && fis[5] == 0x4F && fis[6] == 0xC2) {
+        switch (fis[3]) {
+        case 0xD0: // read data
+            data = d->smart;
+            data.resize(512, 0);
+            if (d->smart.empty())
+                data[0] = 0x10; // data structure revision
+            break;
+        case 0xD1: // thresholds
+        case 0xD5: // read log
+            data.assign(512, 0);
+            break;
+        case 0xD6: // write log
+        case 0xDA: // return status
+            answer[5] = 0x4F;
+            answer[6] = 0xC2;
+            break;
+        default:
+            answer[2] = 0x51;
+            answer[3] = 0x04; // aborted
+            break;
+        }
+    } else {
+        answer[2] = 0x51;
+        answer[3] = 0x04;
+    }
+    pt.out[0] = answer;
+    pt.out[1] = std::move(data);
+}
+
+// NVMe pass-through: entry 0 the command block (the submission queue entry
+// from byte 4), entry 1 the data.
+void nvme(Simulator&, Controller& c, PassThrough& pt)
+{
+    unsigned dev = pt.frame[4] | (pt.frame[5] << 8);
+    Drive* d = dev < 256 ? c.findDrive(static_cast<uint16_t>(dev)) : nullptr;
+    if (d == nullptr || !d->isNvme()) {
+        pt.status = kStatusDeviceNotFound;
+        return;
+    }
+    const std::vector<uint8_t>& block = pt.in[0];
+    if (block.size() < 48) {
+        pt.status = kStatusInvalidArguments;
+        return;
+    }
+    const uint8_t opcode = block[4];
+    const uint32_t cns = static_cast<uint32_t>(readLe(block.data(), block.size(), 44, 4)) & 0xFF;
+    if (opcode == 0x06 && cns == 1)
+        pt.out[1] = nvmeIdentifyController(*d, c);
+    else if (opcode == 0x06 && cns == 0)
+        pt.out[1] = nvmeIdentifyNamespace(*d);
+    else
+        pt.status = kStatusInvalidCommand;
+}
+
 } // namespace
 
 void registerDriveScsiHandlers(DcmdRegistry& reg)
 {
     reg.addFrame(4, driveScsi);
     reg.addFrame(3, ldScsi);
+    reg.addFrame(8, stp);
+    reg.addFrame(9, nvme);
 }
 
 } // namespace quovarn::sim

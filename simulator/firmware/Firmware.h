@@ -123,6 +123,13 @@ private:
 void registerControllerHandlers(DcmdRegistry& registry);
 void registerDriveScsiHandlers(DcmdRegistry& registry);
 void registerSmpHandlers(DcmdRegistry& registry);
+void registerEnergyPackHandlers(DcmdRegistry& registry);
+void registerEventHandlers(DcmdRegistry& registry);
+
+// The 256-byte event record of an event, and a new event at the end of the
+// controller's log (next sequence number, the controller's clock).
+Record buildEventRecord(const Event& e);
+Event& addEvent(DcmdContext& ctx, uint32_t code, int8_t eventClass, uint16_t locale, const std::string& description);
 
 // Records the simulator's own handlers build (field tables in the .cpp files).
 Record buildControllerInfo(Simulator& sim, const Controller& c);

@@ -79,6 +79,14 @@ uint8_t scsiRespond(const ScsiUnit& unit, const uint8_t* cdb, size_t len, std::v
         if (data.size() > static_cast<size_t>(cdb[10] << 24 | cdb[11] << 16 | cdb[12] << 8 | cdb[13]))
             data.resize(static_cast<size_t>(cdb[10] << 24 | cdb[11] << 16 | cdb[12] << 8 | cdb[13]));
         return kGood;
+    case 0xA1:   // ATA PASS-THROUGH (12)
+    case 0x85: { // ATA PASS-THROUGH (16)
+        const uint8_t command = cdb[0] == 0xA1 ? cdb[9] : (len >= 16 ? cdb[14] : 0);
+        if (unit.ataIdentify.empty() || command != 0xEC)
+            return illegal(sense, 0x20);
+        data = unit.ataIdentify;
+        return kGood;
+    }
     default:
         return illegal(sense, 0x20); // invalid command operation code
     }

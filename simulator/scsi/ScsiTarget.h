@@ -14,6 +14,7 @@ struct ScsiUnit {
     std::string serial;           // unit serial number page
     uint64_t blocks = 0;
     uint32_t blockSize = 512;
+    std::vector<uint8_t> ataIdentify; // SATA drives: answers ATA PASS-THROUGH IDENTIFY DEVICE
 };
 
 // Answers one CDB: data for the host and SCSI status; sense data on check

@@ -346,5 +346,100 @@ TEST_F(DriverPacketTest, SmpReturnsItsOwnResponseLength)
     EXPECT_EQ(p.status(), 0x0C);
 }
 
+TEST_F(DriverPacketTest, SataDriveAnswersIdentifyAndSmartThroughStp)
+{
+    Json m = smallMachine();
+    m["controllers"][0]["drives"][2]["product"] = "SIMSSD";
+    m["controllers"][0]["drives"][2]["smart"] = "1000aa";
+    start(m);
+    std::vector<uint8_t> fisAnswer(20, 0xEE), data(512, 0xEE);
+    auto stp = [&](uint8_t command, uint8_t feature) {
+        Packet p;
+        p.put(4, 48, 4);
+        p.put(8, 2, 4);
+        p.frame(0, 8, 1);
+        p.frame(2, 0xFF, 1);
+        p.frame(4, 2, 1); // drive 2, the SATA SSD
+        p.frame(7, 2, 1);
+        p.frame(16, 0x14, 2);
+        p.frame(20, 512, 4);
+        uint8_t fis[20] = {0x27, 0x80, command, feature, 0, 0x4F, 0xC2};
+        for (int i = 0; i < 20; ++i)
+            p.frame(24 + i, fis[i], 1);
+        p.sg(0, fisAnswer.data(), 20);
+        p.sg(1, data.data(), 512);
+        return p;
+    };
+    Packet id = stp(0xEC, 0);
+    ASSERT_EQ(send(id), 0);
+    EXPECT_EQ(id.status(), 0);
+    EXPECT_EQ(fisAnswer[0], 0x34);
+    EXPECT_EQ(fisAnswer[2], 0x50);
+    // Model number words 27-46, the first character of a pair in the high byte.
+    EXPECT_EQ(data[54], 'I');
+    EXPECT_EQ(data[55], 'S');
+    EXPECT_EQ(data[20 + 1], 'S'); // serial "S2"
+    EXPECT_EQ(data[20 + 0], '2');
+    uint8_t sum = 0;
+    for (uint8_t b : data)
+        sum = static_cast<uint8_t>(sum + b);
+    EXPECT_EQ(sum, 0); // integrity word
+    Packet smart = stp(0xB0, 0xD0);
+    ASSERT_EQ(send(smart), 0);
+    EXPECT_EQ(data[0], 0x10);
+    EXPECT_EQ(data[2], 0xAA);
+    // A SAS drive takes no STP.
+    Packet sas = stp(0xEC, 0);
+    sas.frame(4, 0, 1);
+    ASSERT_EQ(send(sas), 0);
+    EXPECT_EQ(sas.status(), 0x0C);
+}
+
+TEST_F(DriverPacketTest, NvmeDriveAnswersIdentifyController)
+{
+    Json m = smallMachine();
+    m["controllers"][0]["drives"].push_back(
+        {{"deviceId", 7}, {"interface", "NVMe"}, {"media", "SSD"}, {"serial", "NV7"}, {"product", "SIMNVME"}});
+    start(m);
+    std::vector<uint8_t> block(212, 0), data(4096, 0xEE);
+    block[0] = 0x01;
+    block[1] = 0x40;
+    block[3] = 0x30;
+    block[4] = 0x06; // Identify
+    block[44] = 1;   // Identify Controller
+    Packet p;
+    p.put(0, 0, 2);
+    p.put(4, 28, 4);
+    p.put(8, 2, 4);
+    p.frame(0, 9, 1);
+    p.frame(4, 7, 2);
+    p.frame(7, 2, 1);
+    p.frame(16, 0x16, 2);
+    p.frame(20, 50, 2);
+    p.frame(24, 4096, 4);
+    p.sg(0, block.data(), 212);
+    p.sg(1, data.data(), 4096);
+    ASSERT_EQ(send(p), 0);
+    EXPECT_EQ(p.status(), 0);
+    EXPECT_EQ(p.frame(24, 4), 4096u);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(&data[4]), 3), "NV7");
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(&data[24]), 7), "SIMNVME");
+}
+
+TEST_F(DriverPacketTest, AtaPassThroughIdentifiesSataDrivesOnly)
+{
+    start(smallMachine());
+    std::vector<uint8_t> buf(512, 0xEE), sense(32, 0);
+    std::vector<uint8_t> cdb = {0xA1, 0x08, 0x0B, 0, 0, 0, 0, 0, 0, 0xEC, 0, 0};
+    Packet sata = Packet::scsi(0, 2, cdb, buf.data(), 512, sense.data(), 32);
+    ASSERT_EQ(send(sata), 0);
+    EXPECT_EQ(sata.status(), 0);
+    EXPECT_EQ(buf[510], 0xA5);
+    Packet sas = Packet::scsi(0, 0, cdb, buf.data(), 512, sense.data(), 32);
+    ASSERT_EQ(send(sas), 0);
+    EXPECT_EQ(sas.scsiStatus(), 2);
+    EXPECT_EQ(sense[2], 0x05); // illegal request
+}
+
 } // namespace
 } // namespace quovarn::sim::testing

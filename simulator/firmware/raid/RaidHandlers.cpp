@@ -1,10 +1,586 @@
+// The RAID firmware model: drive list and drive records, virtual-drive list
+// and information, the configuration record, virtual-drive delete, array
+// size, enclosure lists and spin-up. Every record is laid out from the
+// offsets written down in this file.
+
 #include "simulator/firmware/raid/RaidHandlers.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "simulator/Simulator.h"
 
 namespace quovarn::sim {
 
+namespace {
+
+// ---- record layouts (byte offsets)
+
+namespace pdlist {
+constexpr size_t kHeader = 8, kEntry = 24;
+constexpr size_t kCount = 4, kDevId = 0, kEnclId = 2, kEnclIndex = 4, kSlot = 5, kDevType = 6, kSas0 = 8, kSas1 = 16;
+} // namespace pdlist
+
+namespace pdinfo {
+constexpr size_t kSize = 512;
+constexpr size_t kDevId = 0, kSeq = 2, kInquiry = 4, kVpdFirst = 100, kNotSupported = 164, kDevType = 165,
+                 kSpeed = 167, kMediaErr = 168, kOtherErr = 172, kPredFail = 176, kLastPredFailSeq = 180,
+                 kState = 184, kDisabledForRemoval = 186, kLinkSpeed = 187, kDdfType = 188, kInterface = 189,
+                 kPathCount = 192, kPathFlags = 193, kConnector0 = 194, kConnector1 = 195, kSas0 = 200, kSas1 = 208,
+                 kRaw = 232, kNonCoerced = 240, kCoerced = 248, kEnclId = 256, kEnclIndex = 258, kSlot = 259,
+                 kVpdSecond = 294, kPower = 358, kEnclPosition = 359, kAllowedOps = 360, kCopyBackPartner = 364,
+                 kEnclPartner = 366, kSecurity = 368, kMedia = 370, kNotCertified = 371, kInterfaceType = 401,
+                 kTemperature = 402, kEmulated = 403, kBlockSize = 404, kProperties = 408, kBoxNumber = 428;
+} // namespace pdinfo
+
+namespace ldlist {
+constexpr size_t kSize = 4104, kEntries = 8, kEntry = 16;
+constexpr size_t kTarget = 0, kSeq = 2, kState = 4;
+} // namespace ldlist
+
+namespace cfg {
+constexpr size_t kHeader = 32, kProbe = 872;
+constexpr size_t kSize = 0, kArrays = 4, kArraySize = 6, kLds = 8, kLdSize = 10, kSpares = 12, kSpareSize = 14;
+constexpr size_t kLegacyArray = 288, kExtArray = 544, kLdRecord = 256, kSpareRecord = 40;
+// legacy array
+constexpr size_t kArrBlocks = 0, kArrDrives = 8, kArrRef = 10, kArrPd = 32, kArrPdEntry = 8;
+// extended array
+constexpr size_t kExtDrives = 8, kExtRef = 12, kExtPd = 32, kExtPdEntry = 16;
+// drive entry of either layout
+constexpr size_t kPdDevId = 0, kPdSeq = 2, kPdState = 4;
+// LD record
+constexpr size_t kLdTarget = 0, kLdSeq = 2, kLdName = 4, kLdNameSize = 16, kLdDefaultCache = 20, kLdAccess = 21,
+                 kLdDiskCache = 22, kLdCurrentCache = 23, kLdNoBgi = 24, kLdPrl = 32, kLdRlq = 33, kLdSrl = 34,
+                 kLdStripe = 35, kLdDrivesPerSpan = 36, kLdSpanDepth = 37, kLdState = 38, kLdConsistent = 40,
+                 kLdSpans = 64, kSpan = 24, kSpanStart = 0, kSpanBlocks = 8, kSpanArrayRef = 16;
+// spare record
+constexpr size_t kSpDevId = 0, kSpSeq = 2, kSpType = 4, kSpRefCount = 7, kSpRefs = 8;
+} // namespace cfg
+
+namespace ldinfo {
+constexpr size_t kSize = 384;
+}
+
+namespace encl {
+constexpr size_t kLegacySize = 4616, kLegacyEntries = 8, kLegacyEntry = 144;
+constexpr size_t kDevId = 0, kSlots = 3, kFault = 9, kPosition = 12, kConnector = 13, kDrives = 15;
+// extended: 32-bit count at 4, entries from 8, each beginning with its own length
+constexpr size_t kExtCount = 4, kExtEntries = 8, kExtEntry = 32;
+constexpr size_t kExtLen = 0, kExtDevId = 6, kExtSlots = 8, kExtFault = 16, kExtPosition = 19, kExtConnector = 20,
+                 kExtDrives = 28;
+} // namespace encl
+
+constexpr uint8_t kDevTypeEnclosure = 0x0D;
+constexpr uint16_t kStateUGood = 0x00, kStateHotSpare = 0x02, kStateOnline = 0x18;
+
+// ---- model helpers
+
+Drive* findDrive(Controller& c, uint16_t id)
+{
+    for (Drive& d : c.drives)
+        if (d.deviceId == id)
+            return &d;
+    return nullptr;
+}
+
+const Enclosure* findEnclosure(const Controller& c, uint16_t id)
+{
+    for (const Enclosure& e : c.enclosures)
+        if (e.deviceId == id)
+            return &e;
+    return nullptr;
+}
+
+bool arrayInUse(const Controller& c, uint16_t ref)
+{
+    for (const LogicalDrive& ld : c.lds)
+        for (const Span& s : ld.spans)
+            if (s.arrayRef == ref)
+                return true;
+    return false;
+}
+
+bool inConfiguredArray(const Controller& c, uint16_t id)
+{
+    for (const DriveArray& a : c.arrays)
+        for (const ArrayMember& m : a.members)
+            if (m.deviceId == id && arrayInUse(c, a.ref))
+                return true;
+    return false;
+}
+
+const Spare* findSpare(const Controller& c, uint16_t id)
+{
+    for (const Spare& s : c.spares)
+        if (s.deviceId == id)
+            return &s;
+    return nullptr;
+}
+
+uint8_t interfaceCode(const Drive& d)
+{
+    if (d.interface == "SATA")
+        return 3;
+    if (d.interface == "NVMe")
+        return 5;
+    return 2;
+}
+
+bool extendedArrays(Simulator& sim, const Controller& c)
+{
+    Record info = buildControllerInfo(sim, c);
+    return (info.get(2044, 1) & 1) != 0 && (info.get(2120, 1) & 1) != 0;
+}
+
+// ---- drive list
+
+Record driveList(const Controller& c, bool systemOnly)
+{
+    std::vector<std::vector<uint64_t>> entries;
+    for (const Drive& d : c.drives) {
+        if (systemOnly && d.state != 0x40)
+            continue;
+        entries.push_back({d.deviceId, d.enclosureId, d.enclosureIndex, d.slot, d.deviceType, d.sasAddress[0],
+                           d.sasAddress[1]});
+    }
+    if (!systemOnly) {
+        for (const Enclosure& e : c.enclosures)
+            entries.push_back({e.deviceId, e.deviceId, e.index, 0xFF, kDevTypeEnclosure, e.sasAddress, 0});
+    }
+    Record r(pdlist::kHeader + pdlist::kEntry * entries.size());
+    r.u32(0, r.size());
+    r.u32(pdlist::kCount, entries.size());
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const size_t o = pdlist::kHeader + pdlist::kEntry * i;
+        const auto& e = entries[i];
+        r.u16(o + pdlist::kDevId, e[0]);
+        r.u16(o + pdlist::kEnclId, e[1]);
+        r.u8(o + pdlist::kEnclIndex, e[2]);
+        r.u8(o + pdlist::kSlot, e[3]);
+        r.u8(o + pdlist::kDevType, e[4]);
+        r.u64(o + pdlist::kSas0, e[5]);
+        r.u64(o + pdlist::kSas1, e[6]);
+    }
+    return r;
+}
+
+void getPdList(DcmdContext& ctx) { ctx.reply(driveList(ctx.ctrl(), false)); }
+void getSystemPdList(DcmdContext& ctx) { ctx.reply(driveList(ctx.ctrl(), true)); }
+
+// ---- drive information
+
+const FieldDef kDriveInfoFields[] = {
+    {"notSupported", pdinfo::kNotSupported, 1, 0, 0, FieldKind::Uint},
+    {"disabledForRemoval", pdinfo::kDisabledForRemoval, 1, 0, 0, FieldKind::Uint},
+    {"wideport", pdinfo::kPathFlags, 1, 7, 1, FieldKind::Bits},
+    {"connector0", pdinfo::kConnector0, 1, 0, 0, FieldKind::Uint},
+    {"connector1", pdinfo::kConnector1, 1, 0, 0, FieldKind::Uint},
+    {"pathCount", pdinfo::kPathCount, 1, 0, 0, FieldKind::Uint},
+    {"passivePaths", pdinfo::kPathFlags, 1, 0, 4, FieldKind::Bits},
+    {"copybackAllowed", pdinfo::kAllowedOps + 1, 1, 6, 1, FieldKind::Bits},
+    {"copybackPartner", pdinfo::kCopyBackPartner, 2, 0, 0, FieldKind::Uint},
+    {"enclPartner", pdinfo::kEnclPartner, 2, 0, 0, FieldKind::Uint},
+    {"fdeCapable", pdinfo::kSecurity, 1, 0, 1, FieldKind::Bits},
+    {"secured", pdinfo::kSecurity, 1, 2, 1, FieldKind::Bits},
+    {"locked", pdinfo::kSecurity, 1, 3, 1, FieldKind::Bits},
+    {"lockedForeignKey", pdinfo::kSecurity, 1, 4, 1, FieldKind::Bits},
+    {"lockedEkm", pdinfo::kSecurity, 1, 5, 1, FieldKind::Bits},
+    {"notCertified", pdinfo::kNotCertified, 1, 0, 0, FieldKind::Uint},
+    {"piType", pdinfo::kProperties, 1, 0, 3, FieldKind::Bits},
+    {"piEligible", pdinfo::kProperties, 1, 4, 1, FieldKind::Bits},
+    {"commissionedSpare", pdinfo::kProperties, 1, 7, 1, FieldKind::Bits},
+    {"emergencySpare", pdinfo::kProperties + 1, 1, 0, 1, FieldKind::Bits},
+    {"epd", pdinfo::kProperties + 1, 1, 7, 1, FieldKind::Bits},
+    {"boxNumber", pdinfo::kBoxNumber, 1, 0, 0, FieldKind::Uint},
+    {"lastPredFailSeq", pdinfo::kLastPredFailSeq, 4, 0, 0, FieldKind::Uint},
+    {"mediaType", pdinfo::kMedia, 1, 0, 0, FieldKind::Uint},
+    {"blockSizeField", pdinfo::kBlockSize, 2, 0, 0, FieldKind::Uint},
+};
+
+Record driveInfo(const Controller& c, const Drive& d)
+{
+    Record r(pdinfo::kSize);
+    r.u16(pdinfo::kDevId, d.deviceId);
+    r.u16(pdinfo::kSeq, d.sequence);
+    r.raw(pdinfo::kInquiry, driveInquiry(d));
+    std::vector<uint8_t> vpd = driveVpd83(d);
+    vpd.resize(128, 0);
+    r.raw(pdinfo::kVpdFirst, vpd.data(), 64);
+    r.raw(pdinfo::kVpdSecond, vpd.data() + 64, 64);
+    r.u8(pdinfo::kDevType, d.deviceType);
+    r.u8(pdinfo::kSpeed, d.deviceSpeed);
+    r.u32(pdinfo::kMediaErr, d.mediaErrors);
+    r.u32(pdinfo::kOtherErr, d.otherErrors);
+    r.u32(pdinfo::kPredFail, d.predictiveFailures);
+    r.u16(pdinfo::kState, d.state);
+    r.u8(pdinfo::kLinkSpeed, d.linkSpeed);
+    uint8_t ddf = 0;
+    if (inConfiguredArray(c, d.deviceId))
+        ddf |= 0x02;
+    if (const Spare* s = findSpare(c, d.deviceId))
+        ddf |= (s->type & 0x01) != 0 ? 0x08 : 0x04;
+    if (d.foreign)
+        ddf |= 0x10;
+    r.u8(pdinfo::kDdfType, ddf);
+    r.u8(pdinfo::kInterface, interfaceCode(d) << 4);
+    r.u8(pdinfo::kInterfaceType, interfaceCode(d));
+    r.u8(pdinfo::kPathCount, 1);
+    r.u8(pdinfo::kConnector0, 0);
+    r.u8(pdinfo::kConnector1, 0xFF);
+    r.u64(pdinfo::kSas0, d.sasAddress[0]);
+    r.u64(pdinfo::kSas1, d.sasAddress[1]);
+    const uint64_t raw = d.rawBlocks;
+    const uint64_t nonCoerced = d.nonCoercedBlocks != 0 ? d.nonCoercedBlocks : raw;
+    const uint64_t coerced = d.coercedBlocks != 0 ? d.coercedBlocks : nonCoerced;
+    r.u64(pdinfo::kRaw, raw);
+    r.u64(pdinfo::kNonCoerced, nonCoerced);
+    r.u64(pdinfo::kCoerced, coerced);
+    r.u16(pdinfo::kEnclId, d.enclosureId);
+    r.u8(pdinfo::kEnclIndex, d.enclosureIndex);
+    r.u8(pdinfo::kSlot, d.slot);
+    r.u8(pdinfo::kPower, d.powerState);
+    r.u16(pdinfo::kCopyBackPartner, 0xFFFF);
+    r.u16(pdinfo::kEnclPartner, 0xFFFF);
+    r.u8(pdinfo::kMedia, d.isSsd() ? 1 : 0);
+    r.u8(pdinfo::kTemperature, d.temperature);
+    r.u8(pdinfo::kEmulated, d.physicalBlockExp);
+    r.u16(pdinfo::kBlockSize, d.blockSize);
+    applyFields(r, kDriveInfoFields, sizeof kDriveInfoFields / sizeof kDriveInfoFields[0], d.fields);
+    return r;
+}
+
+// The record of an enclosure device: its own device id as enclosure id.
+Record enclosureInfo(const Enclosure& e)
+{
+    Record r(pdinfo::kSize);
+    r.u16(pdinfo::kDevId, e.deviceId);
+    r.u16(pdinfo::kSeq, 1);
+    r.padded(pdinfo::kInquiry + 8, 8, e.vendor);
+    r.padded(pdinfo::kInquiry + 16, 16, e.product);
+    r.padded(pdinfo::kInquiry + 32, 4, e.revision);
+    r.u8(pdinfo::kInquiry, kDevTypeEnclosure);
+    r.u8(pdinfo::kDevType, kDevTypeEnclosure);
+    r.u8(pdinfo::kInterface, 2 << 4);
+    r.u8(pdinfo::kPathCount, 1);
+    r.u8(pdinfo::kConnector0, static_cast<uint8_t>(e.fields.value("connector", 0)));
+    r.u8(pdinfo::kConnector1, 0xFF);
+    r.u64(pdinfo::kSas0, e.sasAddress);
+    r.u16(pdinfo::kEnclId, e.deviceId);
+    r.u8(pdinfo::kEnclIndex, e.index);
+    r.u8(pdinfo::kSlot, 0xFF);
+    r.u8(pdinfo::kEnclPosition, e.position);
+    r.u16(pdinfo::kCopyBackPartner, 0xFFFF);
+    r.u16(pdinfo::kEnclPartner, static_cast<uint16_t>(e.fields.value("partner", 0xFFFF)));
+    r.u16(pdinfo::kBlockSize, 512);
+    return r;
+}
+
+void getPdInfo(DcmdContext& ctx)
+{
+    const uint16_t id = ctx.mbox16(0);
+    if (const Drive* d = findDrive(ctx.ctrl(), id)) {
+        ctx.reply(driveInfo(ctx.ctrl(), *d));
+    } else if (const Enclosure* e = findEnclosure(ctx.ctrl(), id)) {
+        ctx.reply(enclosureInfo(*e));
+    } else {
+        ctx.fail(kStatusDeviceNotFound);
+    }
+}
+
+// A per-drive record taken from the drive's fields as hex, else zeros.
+void driveRecord(DcmdContext& ctx, const char* field, size_t size)
+{
+    Drive* d = findDrive(ctx.ctrl(), ctx.mbox16(0));
+    if (d == nullptr) {
+        ctx.fail(kStatusDeviceNotFound);
+        return;
+    }
+    Record r(size);
+    auto it = d->fields.find(field);
+    if (it != d->fields.end() && it->is_string())
+        r.raw(0, bytesFromHex(it->get<std::string>()));
+    ctx.reply(r);
+}
+
+void getPdSmartInfo(DcmdContext& ctx) { driveRecord(ctx, "smartInfo", 32); }
+void getPdSmartCarrier(DcmdContext& ctx) { driveRecord(ctx, "smartCarrier", 256); }
+void getPdAllowedOps(DcmdContext& ctx) { driveRecord(ctx, "allowedOps", 4); }
+void getPdProgress(DcmdContext& ctx) { driveRecord(ctx, "progress", 32); }
+
+void getPdKeyId(DcmdContext& ctx)
+{
+    Drive* d = findDrive(ctx.ctrl(), ctx.mbox16(0));
+    if (d == nullptr) {
+        ctx.fail(kStatusDeviceNotFound);
+        return;
+    }
+    Record r(256);
+    r.text(0, 256, d->fields.value("keyId", std::string()));
+    ctx.reply(r);
+}
+
+// ---- virtual drives
+
+void writeLdRecord(Record& r, size_t o, const LogicalDrive& ld)
+{
+    r.u8(o + cfg::kLdTarget, ld.targetId);
+    r.u16(o + cfg::kLdSeq, ld.sequence);
+    r.text(o + cfg::kLdName, cfg::kLdNameSize - 1, ld.name);
+    r.u8(o + cfg::kLdDefaultCache, ld.defaultCache);
+    r.u8(o + cfg::kLdAccess, ld.accessPolicy);
+    r.u8(o + cfg::kLdDiskCache, ld.diskCache);
+    r.u8(o + cfg::kLdCurrentCache, ld.currentCache);
+    r.u8(o + cfg::kLdNoBgi, ld.bgiDisabled ? 1 : 0);
+    r.u8(o + cfg::kLdPrl, ld.raidLevel);
+    r.u8(o + cfg::kLdRlq, ld.raidQualifier);
+    r.u8(o + cfg::kLdSrl, ld.secondaryLevel);
+    r.u8(o + cfg::kLdStripe, ld.stripeCode);
+    r.u8(o + cfg::kLdDrivesPerSpan, ld.drivesPerSpan);
+    r.u8(o + cfg::kLdSpanDepth, std::min<size_t>(ld.spans.size(), 8));
+    r.u8(o + cfg::kLdState, ld.state);
+    r.u8(o + cfg::kLdConsistent, ld.consistent ? 1 : 0);
+    for (size_t s = 0; s < ld.spans.size() && s < 8; ++s) {
+        const size_t so = o + cfg::kLdSpans + cfg::kSpan * s;
+        r.u64(so + cfg::kSpanStart, ld.spans[s].startBlock);
+        r.u64(so + cfg::kSpanBlocks, ld.spans[s].blocks);
+        r.u16(so + cfg::kSpanArrayRef, ld.spans[s].arrayRef);
+    }
+}
+
+void getLdList(DcmdContext& ctx)
+{
+    const Controller& c = ctx.ctrl();
+    Record r(ldlist::kSize);
+    const size_t n = std::min<size_t>(c.lds.size(), 256);
+    r.u32(0, n);
+    for (size_t k = 0; k < n; ++k) {
+        const size_t o = ldlist::kEntries + ldlist::kEntry * k;
+        r.u8(o + ldlist::kTarget, c.lds[k].targetId);
+        r.u16(o + ldlist::kSeq, c.lds[k].sequence);
+        r.u8(o + ldlist::kState, c.lds[k].state);
+    }
+    ctx.reply(r);
+}
+
+void getLdInfo(DcmdContext& ctx)
+{
+    for (const LogicalDrive& ld : ctx.ctrl().lds) {
+        if (ld.targetId == ctx.mbox8(0)) {
+            Record r(ldinfo::kSize);
+            writeLdRecord(r, 0, ld);
+            ctx.reply(r);
+            return;
+        }
+    }
+    ctx.fail(kStatusDeviceNotFound);
+}
+
+// ---- the configuration record
+
+Record configRecord(Simulator& sim, Controller& c)
+{
+    const bool ext = extendedArrays(sim, c);
+    const size_t arraySize = ext ? cfg::kExtArray : cfg::kLegacyArray;
+    const size_t total = cfg::kHeader + arraySize * c.arrays.size() + cfg::kLdRecord * c.lds.size() +
+                         cfg::kSpareRecord * c.spares.size();
+    Record r(std::max(total, cfg::kProbe));
+    r.u32(cfg::kSize, total);
+    r.u16(cfg::kArrays, c.arrays.size());
+    r.u16(cfg::kArraySize, arraySize);
+    r.u16(cfg::kLds, c.lds.size());
+    r.u16(cfg::kLdSize, cfg::kLdRecord);
+    r.u16(cfg::kSpares, c.spares.size());
+    r.u16(cfg::kSpareSize, cfg::kSpareRecord);
+    size_t o = cfg::kHeader;
+    for (const DriveArray& a : c.arrays) {
+        r.u64(o + cfg::kArrBlocks, a.blocksPerDrive);
+        const size_t drives = std::min<size_t>(a.members.size(), 32);
+        if (ext) {
+            r.u16(o + cfg::kExtDrives, drives);
+            r.u16(o + cfg::kExtRef, a.ref);
+        } else {
+            r.u8(o + cfg::kArrDrives, drives);
+            r.u16(o + cfg::kArrRef, a.ref);
+        }
+        for (size_t k = 0; k < drives; ++k) {
+            const size_t po = o + (ext ? cfg::kExtPd + cfg::kExtPdEntry * k : cfg::kArrPd + cfg::kArrPdEntry * k);
+            const ArrayMember& m = a.members[k];
+            const Drive* d = findDrive(c, m.deviceId);
+            r.u16(po + cfg::kPdDevId, m.deviceId);
+            r.u16(po + cfg::kPdSeq, m.sequence != 0 ? m.sequence : (d != nullptr ? d->sequence : 0));
+            r.u16(po + cfg::kPdState, d != nullptr ? d->state : 0);
+        }
+        o += arraySize;
+    }
+    for (const LogicalDrive& ld : c.lds) {
+        writeLdRecord(r, o, ld);
+        o += cfg::kLdRecord;
+    }
+    for (const Spare& s : c.spares) {
+        const Drive* d = findDrive(c, s.deviceId);
+        r.u16(o + cfg::kSpDevId, s.deviceId);
+        r.u16(o + cfg::kSpSeq, s.sequence != 0 ? s.sequence : (d != nullptr ? d->sequence : 0));
+        r.u8(o + cfg::kSpType, s.type);
+        const size_t refs = std::min<size_t>(s.arrays.size(), 16);
+        r.u8(o + cfg::kSpRefCount, refs);
+        for (size_t k = 0; k < refs; ++k)
+            r.u16(o + cfg::kSpRefs + 2 * k, s.arrays[k]);
+        o += cfg::kSpareRecord;
+    }
+    return r;
+}
+
+void readConfig(DcmdContext& ctx) { ctx.reply(configRecord(ctx.sim(), ctx.ctrl())); }
+
+// ---- changes
+
+void deleteLd(DcmdContext& ctx)
+{
+    Controller& c = ctx.ctrl();
+    const uint8_t target = ctx.mbox8(0);
+    const uint16_t seq = ctx.mbox16(2);
+    auto it = std::find_if(c.lds.begin(), c.lds.end(), [&](const LogicalDrive& ld) { return ld.targetId == target; });
+    if (it == c.lds.end()) {
+        ctx.fail(kStatusDeviceNotFound);
+        return;
+    }
+    if (it->sequence != seq || ctx.mbox8(5) != 1) {
+        ctx.fail(kStatusInvalidArguments);
+        return;
+    }
+    c.lds.erase(it);
+    // Arrays that no virtual drive uses any more are released with their drives.
+    for (auto a = c.arrays.begin(); a != c.arrays.end();) {
+        if (arrayInUse(c, a->ref)) {
+            ++a;
+            continue;
+        }
+        for (const ArrayMember& m : a->members)
+            if (Drive* d = findDrive(c, m.deviceId); d != nullptr && d->state == kStateOnline)
+                d->state = kStateUGood;
+        for (auto s = c.spares.begin(); s != c.spares.end();) {
+            s->arrays.erase(std::remove(s->arrays.begin(), s->arrays.end(), a->ref), s->arrays.end());
+            if ((s->type & 0x01) != 0 && s->arrays.empty()) {
+                if (Drive* d = findDrive(c, s->deviceId); d != nullptr && d->state == kStateHotSpare)
+                    d->state = kStateUGood;
+                s = c.spares.erase(s);
+            } else {
+                ++s;
+            }
+        }
+        a = c.arrays.erase(a);
+    }
+    ctx.changed();
+}
+
+void setArraySize(DcmdContext& ctx)
+{
+    const auto& in = ctx.input();
+    if (in.size() < cfg::kLegacyArray) {
+        ctx.fail(kStatusInvalidArguments);
+        return;
+    }
+    const uint16_t ref = static_cast<uint16_t>(readLe(in.data(), in.size(), cfg::kArrRef, 2));
+    for (DriveArray& a : ctx.ctrl().arrays) {
+        if (a.ref == ref) {
+            a.blocksPerDrive = readLe(in.data(), in.size(), cfg::kArrBlocks, 8);
+            ctx.changed();
+            return;
+        }
+    }
+    ctx.fail(kStatusInvalidArguments);
+}
+
+void spinUp(DcmdContext& ctx)
+{
+    const auto& in = ctx.input();
+    const uint32_t count = static_cast<uint32_t>(readLe(in.data(), in.size(), 4, 4));
+    if (in.size() < 10 + 2 * size_t(count)) {
+        ctx.fail(kStatusInvalidArguments);
+        return;
+    }
+    uint32_t spun = 0;
+    for (uint32_t i = 0; i < count; ++i) {
+        Drive* d = findDrive(ctx.ctrl(), static_cast<uint16_t>(readLe(in.data(), in.size(), 10 + 2 * i, 2)));
+        if (d != nullptr) {
+            if (d->powerState != 0)
+                ctx.changed();
+            d->powerState = 0;
+            ++spun;
+        }
+    }
+    std::vector<uint8_t> out = in;
+    for (int i = 0; i < 4; ++i)
+        out[4 + i] = static_cast<uint8_t>(spun >> (8 * i));
+    ctx.reply(out);
+}
+
+// ---- enclosures
+
+uint16_t drivesIn(const Controller& c, uint16_t encl)
+{
+    return static_cast<uint16_t>(std::count_if(c.drives.begin(), c.drives.end(),
+                                               [&](const Drive& d) { return d.enclosureId == encl; }));
+}
+
+void getEnclList(DcmdContext& ctx)
+{
+    const Controller& c = ctx.ctrl();
+    if (ctx.mbox8(0) == 1) {
+        // Extended list: every entry carries its own length.
+        const size_t n = c.enclosures.size();
+        Record r(encl::kExtEntries + encl::kExtEntry * n);
+        r.u32(0, r.size() - 8);
+        r.u32(encl::kExtCount, n);
+        for (size_t i = 0; i < n; ++i) {
+            const Enclosure& e = c.enclosures[i];
+            const size_t o = encl::kExtEntries + encl::kExtEntry * i;
+            r.u32(o + encl::kExtLen, encl::kExtEntry);
+            r.u16(o + encl::kExtDevId, e.deviceId);
+            r.u16(o + encl::kExtSlots, e.slots);
+            r.u8(o + encl::kExtFault, e.fields.value("fault", 0));
+            r.u8(o + encl::kExtPosition, e.position);
+            r.u8(o + encl::kExtConnector, e.fields.value("connector", 0));
+            r.u16(o + encl::kExtDrives, drivesIn(c, e.deviceId));
+        }
+        ctx.reply(r);
+        return;
+    }
+    Record r(encl::kLegacySize);
+    const size_t n = std::min<size_t>(c.enclosures.size(), 32);
+    r.u32(0, n);
+    for (size_t i = 0; i < n; ++i) {
+        const Enclosure& e = c.enclosures[i];
+        const size_t o = encl::kLegacyEntries + encl::kLegacyEntry * i;
+        r.u16(o + encl::kDevId, e.deviceId);
+        r.u8(o + encl::kSlots, e.slots);
+        r.u8(o + encl::kFault, e.fields.value("fault", 0));
+        r.u8(o + encl::kPosition, e.position);
+        r.u8(o + encl::kConnector, e.fields.value("connector", 0));
+        r.u8(o + encl::kDrives, drivesIn(c, e.deviceId));
+    }
+    ctx.reply(r);
+}
+
+} // namespace
+
 void registerRaidHandlers(DcmdRegistry& registry)
 {
-    (void)registry;
+    registry.add(0x02010000, getPdList);
+    registry.add(0x02010100, getSystemPdList);
+    registry.add(0x02020000, getPdInfo);
+    registry.add(0x02020100, getPdSmartInfo);
+    registry.add(0x02020300, getPdSmartCarrier);
+    registry.add(0x020A0000, getPdAllowedOps);
+    registry.add(0x02060000, getPdProgress);
+    registry.add(0x01150301, getPdKeyId);
+    registry.add(0x020D0200, spinUp);
+    registry.add(0x03010000, getLdList);
+    registry.add(0x03020000, getLdInfo);
+    registry.add(0x03090000, deleteLd);
+    registry.add(0x04010000, readConfig);
+    registry.add(0x04060000, setArraySize);
+    registry.add(0x09010000, getEnclList);
 }
 
 } // namespace quovarn::sim
