@@ -63,4 +63,13 @@ TEST(ConfigPagesFamily, MissingOrMisplacedPartsDoNotParse)
     }
 }
 
+// The parser's message names the word out of place.
+TEST(ConfigPagesFamily, SyntaxErrorMessages)
+{
+    expectRejected({
+        {"/c0 get hwdevice devicetype=3 size=64 file=d.bin", "syntax error, unexpected TOKEN_SIZE, expecting TOKEN_FILEPATH"},
+        {"/c0 set config", "syntax error, unexpected $end, expecting TOKEN_FILEPATH"},
+    });
+}
+
 } // namespace

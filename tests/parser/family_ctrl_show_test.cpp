@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 using quovarn::parser::test::expectParses;
+using quovarn::parser::test::expectRejected;
 using quovarn::parser::test::parseLikeTheTool;
 
 namespace {
@@ -116,6 +117,16 @@ TEST(CtrlShowFamily, LongWordListsEnd)
     auto result = parseLikeTheTool(command);
     EXPECT_TRUE(result.accepted);
     EXPECT_EQ(result.options, expected);
+}
+
+// The parser's message names the word out of place.
+TEST(CtrlShowFamily, SyntaxErrorMessages)
+{
+    expectRejected({
+        {"/c0 show all all", "syntax error, unexpected TOKEN_ALL, expecting $end"},
+        {"/c0 show securitykey", "syntax error, unexpected $end, expecting TOKEN_KEYID"},
+        {"/c0 show ds=on", "syntax error, unexpected TOKEN_EQUAL, expecting $end"},
+    });
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 using quovarn::parser::test::expectParses;
+using quovarn::parser::test::expectRejected;
 using quovarn::parser::test::parseLikeTheTool;
 
 namespace {
@@ -63,6 +64,15 @@ TEST(DiagBufferFamily, OutOfPlaceWordsDoNotParse)
         EXPECT_FALSE(result.accepted);
         EXPECT_EQ(result.printed.rfind("\nsyntax error, unexpected ", 0), 0u) << result.printed;
     }
+}
+
+// The parser's message names the word out of place.
+TEST(DiagBufferFamily, SyntaxErrorMessages)
+{
+    expectRejected({
+        {"/c0 db set mpi loginfo=0x1 iocstatus=0x2 master=0x3", "syntax error, unexpected TOKEN_MASTER, expecting $end"},
+        {"/c0 db del type=all", "syntax error, unexpected TOKEN_DEL"},
+    });
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 using quovarn::parser::test::expectParses;
+using quovarn::parser::test::expectRejected;
 using quovarn::parser::test::parseLikeTheTool;
 
 namespace {
@@ -74,6 +75,15 @@ TEST(EventLogFamily, OutOfPlaceWordsDoNotParse)
     auto result = parseLikeTheTool("/c0 show events type=ccincon vd=1,256");
     EXPECT_FALSE(result.accepted);
     EXPECT_EQ(result.printed, "\nInvalid object range or count \n\n");
+}
+
+// The parser's message names the word out of place.
+TEST(EventLogFamily, SyntaxErrorMessages)
+{
+    expectRejected({
+        {"/c0 show events filter=info type=sincereboot", "syntax error, unexpected TOKEN_RAID_TYPE, expecting $end"},
+        {"/c0 show pdfailevents lastseqnum=5 lastoneday", "syntax error, unexpected TOKEN_LASTONEDAY, expecting $end"},
+    });
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 using quovarn::parser::test::expectParses;
+using quovarn::parser::test::expectRejected;
 using quovarn::parser::test::parseLikeTheTool;
 
 namespace {
@@ -88,6 +89,14 @@ TEST(ForeignFactoryFamily, OutOfPlaceWordsDoNotParse)
     auto result = parseLikeTheTool("/c0/f256 show");
     EXPECT_FALSE(result.accepted);
     EXPECT_EQ(result.printed, "\nInvalid object range or count \n\n");
+}
+
+// The parser's message names the word out of place.
+TEST(ForeignFactoryFamily, SyntaxErrorMessages)
+{
+    expectRejected({
+        {"/c0/fall import securitykey=KEY preview", "syntax error, unexpected TOKEN_PREVIEW, expecting $end"},
+    });
 }
 
 } // namespace

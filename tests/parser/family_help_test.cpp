@@ -10,6 +10,7 @@
 #include <vector>
 
 using quovarn::parser::test::expectParses;
+using quovarn::parser::test::expectRejected;
 using quovarn::parser::test::Options;
 using quovarn::parser::test::parseLikeTheTool;
 
@@ -420,6 +421,17 @@ TEST(HelpFamily, LongKeyListsEnd)
         ids.push_back(i % 2 ? 597 : 466);
     }
     expectTopics(command, ids);
+}
+
+// The parser's message names the word out of place.
+TEST(HelpFamily, SyntaxErrorMessages)
+{
+    expectRejected({
+        {"show help all", "syntax error, unexpected TOKEN_ALL, expecting $end"},
+        {"version help", "syntax error, unexpected TOKEN_HELP, expecting $end"},
+        {"help /c0", "syntax error, unexpected TOKEN_OBJ_CONTROLLER"},
+        {"/cx/lane help", "syntax error, unexpected TOKEN_LANE"},
+    });
 }
 
 } // namespace

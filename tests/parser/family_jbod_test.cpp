@@ -90,4 +90,13 @@ TEST(JbodFamily, RefusedForms)
     });
 }
 
+// The parser's message names the word out of place.
+TEST(JbodFamily, SyntaxErrorMessages)
+{
+    expectRejected({
+        {"/c0/jbod5 show all unmap", "syntax error, unexpected TOKEN_UNMAP, expecting $end"},
+        {"/c0 set personality behavior=none immediate", "syntax error, unexpected TOKEN_IMMEDIATE, expecting $end"},
+    });
+}
+
 } // namespace

@@ -62,4 +62,13 @@ TEST(PhyLaneFamily, OutOfPlaceWordsDoNotParse)
     });
 }
 
+// The parser's message names the word out of place.
+TEST(PhyLaneFamily, SyntaxErrorMessages)
+{
+    expectRejected({
+        {"/c0/p0 set linkspeed=12 state=on", "syntax error, unexpected TOKEN_STATE, expecting $end"},
+        {"/c0/ln0 show all", "syntax error, unexpected TOKEN_ALL, expecting $end"},
+    });
+}
+
 } // namespace

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 using quovarn::parser::test::expectParses;
+using quovarn::parser::test::expectRejected;
 using quovarn::parser::test::parseLikeTheTool;
 
 namespace {
@@ -59,6 +60,15 @@ TEST(SecurityKeyFamily, RejectionDoesNotEchoTheKey)
     EXPECT_FALSE(result.accepted);
     EXPECT_EQ(result.printed.find("TopSecret9"), std::string::npos);
     EXPECT_EQ(result.printed.find("Hidden7"), std::string::npos);
+}
+
+// The parser's message names the word out of place.
+TEST(SecurityKeyFamily, SyntaxErrorMessages)
+{
+    expectRejected({
+        {"/c0 set securitykey=KEY keyid=KEYID passphrase=PASSPHRASE", "syntax error, unexpected TOKEN_PASSPHRASE, expecting $end"},
+        {"/c0 set securitykey=KEY volatilekey=low", "syntax error, unexpected TOKEN_LOW, expecting TOKEN_ON or TOKEN_OFF"},
+    });
 }
 
 } // namespace

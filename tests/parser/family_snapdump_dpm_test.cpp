@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 using quovarn::parser::test::expectParses;
+using quovarn::parser::test::expectRejected;
 using quovarn::parser::test::parseLikeTheTool;
 
 namespace {
@@ -91,6 +92,14 @@ TEST(SnapdumpDpmFamily, OutOfPlaceWordsDoNotParse)
         EXPECT_FALSE(result.accepted);
         EXPECT_EQ(result.printed.rfind("\nsyntax error, unexpected ", 0), 0u) << result.printed;
     }
+}
+
+// The parser's message names the word out of place.
+TEST(SnapdumpDpmFamily, SyntaxErrorMessages)
+{
+    expectRejected({
+        {"/c0/e252/s1 show dpmstat type=all", "syntax error, unexpected TOKEN_ALL, expecting TOKEN_RA or TOKEN_DPM_HIST or TOKEN_DPM_LCT or TOKEN_DPM_EXT"},
+    });
 }
 
 } // namespace

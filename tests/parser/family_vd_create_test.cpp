@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 using quovarn::parser::test::expectParses;
+using quovarn::parser::test::expectRejected;
 using quovarn::parser::test::parseLikeTheTool;
 
 namespace {
@@ -116,6 +117,14 @@ TEST(VdCreateFamily, DriveListChecksRefuse)
     auto result = parseLikeTheTool("/c0 add vd r0 drives=252:0-255");
     EXPECT_FALSE(result.accepted);
     EXPECT_EQ(result.printed, "\nInvalid object range or count \n\n");
+}
+
+// The parser's message names the word out of place.
+TEST(VdCreateFamily, SyntaxErrorMessages)
+{
+    expectRejected({
+        {"/c0 add vd r1", "syntax error, unexpected $end, expecting TOKEN_DRIVES"},
+    });
 }
 
 } // namespace

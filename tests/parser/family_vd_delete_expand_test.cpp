@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 using quovarn::parser::test::expectParses;
+using quovarn::parser::test::expectRejected;
 using quovarn::parser::test::parseLikeTheTool;
 
 namespace {
@@ -71,6 +72,15 @@ TEST(VdDeleteExpandFamily, ObjectListChecksRefuse)
     auto result = parseLikeTheTool("/c0/v255 del");
     EXPECT_FALSE(result.accepted);
     EXPECT_EQ(result.printed, "\nInvalid object range or count \n\n");
+}
+
+// The parser's message names the word out of place.
+TEST(VdDeleteExpandFamily, SyntaxErrorMessages)
+{
+    expectRejected({
+        {"/c0/v1 del lumatier force", "syntax error, unexpected TOKEN_FORCE, expecting $end"},
+        {"/c0/v1 expand size=all", "syntax error, unexpected TOKEN_ALL, expecting TOKEN_NUMBER or TOKEN_DEC_NUMBER or TOKEN_REMAINING"},
+    });
 }
 
 } // namespace
