@@ -51,8 +51,10 @@ OsCtPrint::~OsCtPrint()
 
 void OsCtPrint::print(const std::string& text, bool flush)
 {
-    if (mode_ & MODE_CONSOLE)
+    if (mode_ & MODE_CONSOLE) {
         printConsole(text);
+        std::fflush(stdout);
+    }
     if (mode_ & MODE_FILE)
         copyToFile(text, flush);
 }

@@ -151,6 +151,9 @@ void flushOutputBuffer()
         }
     } else {
         writeToStdout(s.buffer, s.fill);
+        // Out of the C library's buffer too: text already reported must not
+        // be lost if the process is ended abruptly afterwards.
+        std::fflush(stdout);
     }
     std::memset(s.buffer, 0, kBufferBytes);
     s.fill = 0;
