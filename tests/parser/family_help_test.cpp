@@ -75,6 +75,9 @@ TEST(HelpFamily, Forms)
         // Help mode: the object numbers of the first word become x.
         {"/c0/e8/s3 show help", kHelpVerb, kHelpCpid, 0, 2, 0, topics({596, 564})},
         {"/c0 help", kHelpVerb, kHelpCpid, 0, 2, 0, topics({594})},
+        {"/c0 show help", kHelpVerb, kHelpCpid, 0, 2, 0, topics({594, 564})},
+        {"/cx show help", kHelpVerb, kHelpCpid, 0, 2, 0, topics({594, 564})},
+        {"/c12/e252/s3 start rebuild help", kHelpVerb, kHelpCpid, 0, 2, 0, topics({596, 568, 447})},
         {"/c0/v1 set help", kHelpVerb, kHelpCpid, 0, 2, 0, topics({597, 565})},
         {"ir3 help", kHelpVerb, kHelpCpid, 0, 2, 0, topics({852})},
         // The system show's own help form wins over the keys show and all.
