@@ -1,5 +1,5 @@
 //! entries: setFactorySettings getFactorySettings compareFactorySettings compareITversion compareRawFactorySettings StSetVpd ForeignCfg ScDriveAuth SubOEMId FwRegion colInfo SetMFG ShowMFG SetPNPID
-//! needs: ctrl_flash
+//! needs: ctrl_flash ctrl_properties
 //! conflicts: 0 shift/reduce, 0 reduce/reduce
 /* Factory settings, version checks, VPD update, foreign configurations and the controller identity commands. */
 
@@ -138,7 +138,7 @@ FwRegion
             appendOption(TOKEN_FWBOOTREGION, "");
             currentCommand().setCpid(TOKEN_CPID_FWREGION);
         }
-    | CtrlNum TOKEN_SET TOKEN_FWBOOTREGION TOKEN_EQUAL bootRegionWord
+    | CtrlNum TOKEN_SET TOKEN_FWBOOTREGION TOKEN_EQUAL fwbootopts
         {
             currentCommand().setVerb(TOKEN_SET);
             appendOption(TOKEN_SET, "");
@@ -146,9 +146,6 @@ FwRegion
             currentCommand().setCpid(TOKEN_CPID_FWREGION);
         }
     ;
-
-/* The region word as typed. */
-bootRegionWord : TOKEN_PRIMARY | TOKEN_SECONDARY ;
 
 colInfo
     : CtrlNum TOKEN_SHOW TOKEN_COLINFO

@@ -1,5 +1,5 @@
 //! entries: PersonalityEPDOpts AddJBOD JbodShow JbodSet JbodOpStart JbodOpStop DelJBOD
-//! needs: vd_create drive_show
+//! needs: vd_create vd_show_set drive_show
 //! conflicts: 0 shift/reduce, 0 reduce/reduce
 /* JBOD (emulated drive) commands and the controller personality. */
 
@@ -72,12 +72,9 @@ SetEpdOptionWithOring
     | SetEpdOptionWithOring EpdSetOptions
     ;
 
-/* The value is the id of on or off. */
 EpdSetOptions
-    : TOKEN_BOOTDRIVE TOKEN_EQUAL TOKEN_ON   { appendOption(TOKEN_BOOTDRIVE, intToText(TOKEN_ON)); }
-    | TOKEN_BOOTDRIVE TOKEN_EQUAL TOKEN_OFF  { appendOption(TOKEN_BOOTDRIVE, intToText(TOKEN_OFF)); }
-    | TOKEN_UNMAP TOKEN_EQUAL TOKEN_ON       { appendOption(TOKEN_UNMAP, intToText(TOKEN_ON)); }
-    | TOKEN_UNMAP TOKEN_EQUAL TOKEN_OFF      { appendOption(TOKEN_UNMAP, intToText(TOKEN_OFF)); }
+    : BootDrvOption
+    | UNmapVdOptions
     ;
 
 JbodOpStart

@@ -1,4 +1,5 @@
 //! entries: CtrlPhy CtrlLane
+//! needs: ctrl_properties
 //! conflicts: 0 shift/reduce, 0 reduce/reduce
 /* PHY and PCIe lane commands: show, compare, set and reset a PHY; show a lane and set its speed. */
 
@@ -32,7 +33,7 @@ ShowPhyCmdOpt
 
 SetPhyCmdOpt
     : TOKEN_PHY_LINK_SPEED TOKEN_EQUAL linkSpeed { appendOption(TOKEN_PHY_LINK_SPEED, $3); }
-    | TOKEN_STATE TOKEN_EQUAL mwOnOffOptions              { appendOption(TOKEN_STATE, $3); }
+    | TOKEN_STATE TOKEN_EQUAL onoff              { appendOption(TOKEN_STATE, $3); }
     ;
 
 ResetPhyCmdOpt

@@ -1,4 +1,5 @@
 //! entries: CtrlDump DpmStartStop DpmShowDelete NVMeErrorReporting spdmSecurityCmd
+//! needs: drive_state
 //! conflicts: 0 shift/reduce, 0 reduce/reduce
 /* Snapdump, drive performance monitoring, NVMe repair and SPDM certificate slots. */
 
@@ -26,7 +27,7 @@ CtrlDump
         { currentCommand().setVerb(TOKEN_GET); currentCommand().setCpid(TOKEN_CPID_SNAPDUMP); appendOption(TOKEN_ID, $6); }
     | CtrlNum TOKEN_GET TOKEN_SNAPDUMP TOKEN_ID TOKEN_EQUAL TOKEN_ALL norttdumpOption
         { currentCommand().setVerb(TOKEN_GET); currentCommand().setCpid(TOKEN_CPID_SNAPDUMP); appendOption(TOKEN_ALL, ""); }
-    | CtrlNum OptDelete TOKEN_SNAPDUMP emptyForceOption
+    | CtrlNum OptDelete TOKEN_SNAPDUMP forceOption
         { currentCommand().setVerb(TOKEN_DELETE); currentCommand().setCpid(TOKEN_CPID_SNAPDUMP); }
     ;
 
@@ -104,7 +105,7 @@ spdmSecurityCmd
         }
     | CtrlNum TOKEN_IMPORT TOKEN_SECURITY TOKEN_SPDM TOKEN_SLOTGROUP TOKEN_EQUAL TOKEN_NUMBER TOKEN_SLOT TOKEN_EQUAL TOKEN_NUMBER fileName sealOption
         { currentCommand().setVerb(TOKEN_IMPORT); currentCommand().setCpid(TOKEN_CPID_SPDM_SECURITY); appendSpdmSlot($7, $10); }
-    | CtrlNum TOKEN_SET TOKEN_SECURITY TOKEN_SPDM TOKEN_SLOTGROUP TOKEN_EQUAL TOKEN_NUMBER TOKEN_SLOT TOKEN_EQUAL TOKEN_NUMBER TOKEN_INVALIDATE emptyForceOption
+    | CtrlNum TOKEN_SET TOKEN_SECURITY TOKEN_SPDM TOKEN_SLOTGROUP TOKEN_EQUAL TOKEN_NUMBER TOKEN_SLOT TOKEN_EQUAL TOKEN_NUMBER TOKEN_INVALIDATE forceOption
         {
             currentCommand().setVerb(TOKEN_SET);
             currentCommand().setCpid(TOKEN_CPID_SPDM_SECURITY);
@@ -113,12 +114,6 @@ spdmSecurityCmd
         }
     | CtrlNum TOKEN_GET TOKEN_SECURITY TOKEN_SPDM TOKEN_SLOTGROUP TOKEN_EQUAL TOKEN_NUMBER TOKEN_SLOT TOKEN_EQUAL TOKEN_NUMBER fileName
         { currentCommand().setVerb(TOKEN_GET); currentCommand().setCpid(TOKEN_CPID_SPDM_SECURITY); appendSpdmSlot($7, $10); }
-    ;
-
-/* force as a plain marker (no text). */
-emptyForceOption
-    : %empty
-    | TOKEN_FORCE { appendOption(TOKEN_FORCE, ""); }
     ;
 
 sealOption

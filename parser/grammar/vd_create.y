@@ -1,4 +1,5 @@
 //! entries: AddVD
+//! needs: vd_show_set
 //! conflicts: 0 shift/reduce, 0 reduce/reduce
 /* Virtual-drive creation, and the drive lists and force word other families share. */
 
@@ -114,8 +115,7 @@ EmulValue : TOKEN_NUMBER ;
 
 /* Both words, in this order. */
 optCachebypass
-    : TOKEN_CACHEBYPASSSIZE TOKEN_EQUAL TOKEN_NUMBER TOKEN_CACHEBYPASSMODE TOKEN_EQUAL TOKEN_NUMBER
-        { appendOption(TOKEN_CACHEBYPASSSIZE, $3); appendOption(TOKEN_CACHEBYPASSMODE, $6); }
+    : cbsize cbmode
     ;
 
 WriteOpt

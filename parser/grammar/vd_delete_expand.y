@@ -1,5 +1,5 @@
 //! entries: DelVD CfgDelete VDExpansion ShowDG ShowFreeSpc
-//! needs: vd_create
+//! needs: vd_create drive_state
 //! conflicts: 0 shift/reduce, 0 reduce/reduce
 /* Virtual-drive delete and expansion, drive-group show, free space and configuration delete. */
 
@@ -32,17 +32,12 @@ DiscardCacheOpt
     ;
 
 CfgDelete
-    : CtrlNum OptDelete TOKEN_CONFIG cfgForceOption
+    : CtrlNum OptDelete TOKEN_CONFIG OptionForceTmp
         {
             currentCommand().setVerb(TOKEN_DELETE);
             appendOption(TOKEN_CONFIG, "");
             currentCommand().setCpid(TOKEN_CPID_DEL_VD);
         }
-    ;
-
-cfgForceOption
-    : %empty
-    | TOKEN_FORCE { appendOption(TOKEN_FORCE, $1); }
     ;
 
 VDExpansion
