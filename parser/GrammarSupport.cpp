@@ -7,7 +7,9 @@
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace quovarn::parser {
 
@@ -42,11 +44,28 @@ CmdObject& currentCommand()
     return *grammarState().command;
 }
 
+namespace {
+// The options the grammar creates live until the end of the run (command
+// objects and their per-controller copies point at them without owning
+// them); they are released together when the process ends.
+std::vector<std::unique_ptr<KeyValue>>& optionStore()
+{
+    static std::vector<std::unique_ptr<KeyValue>> store;
+    return store;
+}
+} // namespace
+
+void releaseAllOptions()
+{
+    optionStore().clear();
+}
+
 void appendOption(int tokenId, const char* text)
 {
     GrammarState& state = grammarState();
     LinkedList<KeyValue*>* options = state.options ? state.options : state.command->getOptionList();
-    options->append(new KeyValue(tokenId, text ? text : ""));
+    optionStore().push_back(std::make_unique<KeyValue>(tokenId, text ? text : ""));
+    options->append(optionStore().back().get());
 }
 
 static LinkedList<KeyValue*>* currentOptions()

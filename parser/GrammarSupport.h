@@ -32,7 +32,11 @@ GrammarState& grammarState();
 
 CmdObject& currentCommand();
 // Appends a new option; the text is copied at once (nullptr: empty text).
+// The parser owns the option until the process ends: never delete it.
 void appendOption(int tokenId, const char* text);
+// Releases every option created so far; only for a process that parses
+// many commands (the fuzzer) once no command object points at them.
+void releaseAllOptions();
 int optionCount(int tokenId);
 // The n-th option carrying the id (from 0), nullptr when there is none.
 KeyValue* findOption(int tokenId, int n);

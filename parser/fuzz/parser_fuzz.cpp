@@ -37,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         Tokenizer tokenizer;
         tokenizer.tokenize(text.c_str(), &command);
     }
-    for (KeyValue* option : *command.getOptionList())
-        delete option;
+    command.getOptionList()->clear();
+    releaseAllOptions();
     return 0;
 }

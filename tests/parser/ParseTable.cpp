@@ -36,10 +36,8 @@ ParseResult parseText(const std::string& text)
     result.level = command.getObjectLevel();
     result.mode = command.getOutputMode();
     result.page = command.getPageValue();
-    for (KeyValue* option : *command.getOptionList()) {
+    for (KeyValue* option : *command.getOptionList())
         result.options.emplace_back(option->getKey(), option->getValue());
-        delete option;
-    }
     return result;
 }
 

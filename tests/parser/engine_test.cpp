@@ -230,8 +230,6 @@ TEST(GrammarEngine, TokenizerFallsBackToHelpWithoutLeftovers)
     }
     setParserMessagePrinter(nullptr);
     EXPECT_EQ(printed, "\nsyntax error, unexpected TOKEN_UNKNOWN\n\n");
-    for (KeyValue* option : *command.getOptionList())
-        delete option;
 }
 
 } // namespace

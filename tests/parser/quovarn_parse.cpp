@@ -27,7 +27,6 @@ int main(int argc, char** argv)
     for (KeyValue* option : *object.getOptionList()) {
         if (accepted)
             std::printf("opt=%u %s\n", option->getKey(), option->getValueCStr());
-        delete option;
     }
     if (!accepted)
         std::fputs("rejected\n", stdout);
