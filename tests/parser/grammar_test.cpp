@@ -33,19 +33,32 @@ TEST(ParseTool, RejectedCommandPrintsTheMessage)
 TEST(CommandGrammar, RepeatedListsEnd)
 {
     // Lists whose elements could be empty would loop forever in an LALR
-    // parser; every such command must end, accepted or rejected.
-    const std::vector<std::vector<std::string>> commands = {
-        {"/c0", "show", "all", "all", "all"},
-        {"/c0", "show", "bios", "ds", "alarm", "perfmode", "rebuildrate", "cc", "pr"},
-        {"/c0/bbu", "show", "properties", "status", "all", "properties"},
-        {"/c0/cv", "show", "all", "status"},
-        {"/c0", "set", "ds=on", "type=1", "spindowntime=30", "ds=off"},
-        {"/c0", "show", "ds", "ds", "ds", "ds"},
+    // parser: the controller show words, the energy-pack views and the
+    // power-saving properties must each end, accepted, however often and in
+    // whatever order they are written.
+    const std::vector<std::vector<std::string>> accepted = {
+        {"/c0", "show", "ds", "ocr", "copyback", "ds", "pci", "ds"},
+        {"/c0/bbu", "show", "all", "status", "properties", "modes", "status"},
+        {"/c0/bbu", "show"},
+        {"/c0", "set", "ds=on", "type=1", "spindowntime=30", "spinupencdrvcnt=2", "spindowntime=5"},
+        {"/c0", "set", "ds", "spindowntime=30", "spindowntime=30"},
+        {"/c0", "set", "ds=on", "type=1"},
     };
-    for (const auto& args : commands) {
+    for (const auto& args : accepted) {
         auto r = runProgram(QUOVARN_PARSE_BIN, RunOptions{args, {}, {}, {}, 20});
-        EXPECT_FALSE(r.timedOut) << args[1];
-        EXPECT_TRUE(r.exitStatus == 0 || r.exitStatus == 1) << args[1];
+        EXPECT_FALSE(r.timedOut) << args[0] << " " << args[1] << " " << (args.size() > 2 ? args[2] : "");
+        EXPECT_EQ(r.exitStatus, 0) << r.out;
+    }
+    // And the same lists cut short or padded with words they do not know.
+    const std::vector<std::vector<std::string>> rejected = {
+        {"/c0", "show", "ds", "ds", "nosuchword"},
+        {"/c0/bbu", "show", "all", "all", "J", "J"},
+        {"/c0", "set", "ds", "spindowntime="},
+    };
+    for (const auto& args : rejected) {
+        auto r = runProgram(QUOVARN_PARSE_BIN, RunOptions{args, {}, {}, {}, 20});
+        EXPECT_FALSE(r.timedOut);
+        EXPECT_EQ(r.exitStatus, 1) << r.out;
     }
 }
 
