@@ -7,11 +7,17 @@
 #include <sys/sysmacros.h>
 
 #include <cstdio>
+#include <cstring>
+#include <fcntl.h>
 #include <string>
 #include <vector>
 
 #include "tests/support/TempDir.h"
 #include "tests/transport/FakeKernel.h"
+#include "driver/RunFlags.h"
+#include "runtime/os/Platform.h"
+#include "transport/controller/ControllerMgmt.h"
+#include "transport/linux/LinuxCddp.h"
 #include "transport/linux/LinuxControllerExplorer.h"
 #include "transport/linux/LinuxCtrlId.h"
 #include "transport/linux/SysfsAccess.h"
@@ -206,6 +212,60 @@ TEST_F(ExplorerTest, HostMapFillsThePciBlockOfTheMatchingHost)
     AdapterMapEntry map[kMaxAdapters];
     ASSERT_EQ(LinuxControllerExplorer::getInstance()->getHostMap(map), 0);
     EXPECT_EQ(LinuxControllerExplorer::getInstance()->getHostMap(nullptr), -1);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ExplorerTest, IdentityComesFromTheFirstWordsOfTheControllerInformation)
+{
+    kernel().writeFile("/dev/corvane_sas_ioctl_node", "");
+    int fd = quovarn::os::platform().open("/dev/corvane_sas_ioctl_node", O_RDONLY);
+    uint32_t seenLength = 0;
+    kernel().ioctl = [&](const std::string&, unsigned long, void* arg) {
+        auto* p = static_cast<uint8_t*>(arg);
+        uint64_t addr = 0;
+        std::memcpy(&addr, p + 148, 8);
+        std::memcpy(&seenLength, p + 156, 4);
+        const uint8_t head[8] = {0x34, 0x12, 0x78, 0x56, 0xBC, 0x9A, 0xF0, 0xDE};
+        std::memcpy(reinterpret_cast<void*>(uintptr_t(addr)), head, sizeof head);
+        p[22] = 0;
+        return 0;
+    };
+    LinuxCtrlId id(0, fd, 0, 0, 0, 0, 0);
+    CddpData* data = LinuxCddp::getInstance()->getCddpData(&id);
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(seenLength, 2488u);
+    EXPECT_EQ(data->getDeviceId(), 0x5678);
+    EXPECT_EQ(data->getSubDeviceId(), 0xDEF0);
+    EXPECT_EQ(data->getVendorId(), 0x1234);
+    EXPECT_EQ(data->getSubVendorId(), 0x9ABC);
+    delete data;
+
+    // A failing status gives no identity and leaves the run's busy flag alone.
+    kernel().ioctl = [](const std::string&, unsigned long, void* arg) {
+        static_cast<uint8_t*>(arg)[22] = 3;
+        return 0;
+    };
+    quovarn::busyFlag = false;
+    EXPECT_EQ(LinuxCddp::getInstance()->getCddpData(&id), nullptr);
+    EXPECT_FALSE(quovarn::busyFlag);
+    quovarn::os::platform().close(fd);
+}
+
+TEST_F(ExplorerTest, PassWithoutControllersForgetsTheManagerAndAsksNoneAgain)
+{
+    kernel().writeFile("/proc/devices", "Character devices:\n  1 mem\n");
+    ControllerMgmt::getInstance();
+    registerControllerMgmts();
+    ASSERT_EQ(ControllerMgmt::getControllerMgmtCount(), 1);
+    EXPECT_EQ(ControllerMgmt::getInstance()->detect(), nullptr);
+    EXPECT_EQ(ControllerMgmt::getControllerMgmtCount(), 0);
+    // Even with a controller now present, a later pass asks no manager.
+    kernel().writeFile("/proc/devices", "Character devices:\n250 corvane_sas_ioctl\n");
+    addHost(0, "0000:03:00.0", "corvane_sas");
+    EXPECT_EQ(ControllerMgmt::getInstance()->detect(), nullptr);
 }
 
 } // namespace

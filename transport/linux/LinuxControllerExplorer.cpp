@@ -72,6 +72,10 @@ LinuxControllerExplorer* LinuxControllerExplorer::getInstance()
     return &instance;
 }
 
+// The platform is made first so that it outlives the explorer, whose
+// destructor closes the driver nodes at process exit.
+LinuxControllerExplorer::LinuxControllerExplorer() { (void)platform(); }
+
 LinuxControllerExplorer::~LinuxControllerExplorer() { closeNodes(); }
 
 void LinuxControllerExplorer::closeNodes()

@@ -38,7 +38,7 @@ public:
     int getHandle(uint32_t idType) const { return idType == 0 ? hDvr_ : hDvrSwr_; }
 
 private:
-    LinuxControllerExplorer() = default;
+    LinuxControllerExplorer();
     void closeNodes();
     void store(uint32_t idType, const AdapterMapEntry& entry);
 
