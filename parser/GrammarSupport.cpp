@@ -1,6 +1,8 @@
 #include "parser/GrammarSupport.h"
 
 #include "parser/OptionQuery.h"
+#include "parser/Scanner.h"
+#include "runtime/messages/Messages.h"
 #include "runtime/os/SizeFormat.h"
 
 #include <climits>
@@ -21,12 +23,14 @@ const char* const kDuplicateObjects = "Duplicate objects not accepted ";
 
 namespace {
 
-void writeToStandardOutput(const char* text)
+// The message catalogue's plain-text entry ("%s"), through the console
+// printer like every other text of the tool.
+void printThroughCatalogue(const char* text)
 {
-    std::fputs(text, stdout);
+    printMessage(1, text);
 }
 
-ParserMessagePrinter g_printer = writeToStandardOutput;
+ParserMessagePrinter g_printer = printThroughCatalogue;
 
 char g_intBuffer[64];
 char g_blockBuffer[64];
@@ -261,7 +265,7 @@ const char* sizeTextToBlocks(const char* sizeText, int unitTokenId)
 
 void setParserMessagePrinter(ParserMessagePrinter printer)
 {
-    g_printer = printer ? printer : writeToStandardOutput;
+    g_printer = printer ? printer : printThroughCatalogue;
 }
 
 void printParserText(const char* text)
@@ -271,9 +275,22 @@ void printParserText(const char* text)
 
 } // namespace quovarn::parser
 
-void yyerror(quovarn::parser::Scanner* /*scanner*/, const char* message)
+void yyerror(quovarn::parser::Scanner* scanner, const char* message)
 {
     using quovarn::parser::printParserText;
+    if (message == nullptr) {
+        // No text: the catalogue's "invalid input" line with the word last read.
+        const char* near = scanner ? scanner->lastText() : "";
+        if (quovarn::parser::g_printer == quovarn::parser::printThroughCatalogue) {
+            printMessage(0x10001, near);
+        } else {
+            std::string line = "\n\rInvalid input at or near token ";
+            line += near;
+            line += "\n";
+            printParserText(line.c_str());
+        }
+        return;
+    }
     printParserText("\n");
     printParserText(message);
     printParserText("\n");

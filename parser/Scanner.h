@@ -39,6 +39,8 @@ public:
     int next(char** value);
 
     Condition condition() const { return condition_; }
+    // The text of the token returned last ("" before the first).
+    const char* lastText() const { return texts_.empty() ? "" : texts_.back().get(); }
 
 private:
     int firstWordAction(size_t length, char** value);

@@ -47,8 +47,11 @@ TEST(GrammarSupport, ErrorReportFormat)
     g_printed.clear();
     setParserMessagePrinter([](const char* text) { g_printed += text; });
     yyerror(nullptr, "Invalid value");
-    setParserMessagePrinter(nullptr);
     EXPECT_EQ(g_printed, "\nInvalid value\n\n");
+    g_printed.clear();
+    yyerror(nullptr, nullptr);  // no text: the invalid-input line, no crash
+    setParserMessagePrinter(nullptr);
+    EXPECT_EQ(g_printed, "\n\rInvalid input at or near token \n");
 }
 
 TEST(GrammarSupport, RangesAndCommaLists)

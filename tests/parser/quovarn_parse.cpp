@@ -4,6 +4,7 @@
 
 #include "parser/CmdObject.h"
 #include "parser/CommandLine.h"
+#include "parser/GrammarSupport.h"
 #include "parser/ParseDriver.h"
 
 #include <cstdio>
@@ -14,6 +15,8 @@ using namespace quovarn::parser;
 
 int main(int argc, char** argv)
 {
+    // Messages straight to standard output, in order with the lines below.
+    setParserMessagePrinter([](const char* text) { std::fputs(text, stdout); });
     std::vector<std::string> args(argv, argv + argc);
     PreparedCommandLine prepared = prepareCommandLine(args);
     const std::string command = normalizeCommand(prepared.text, prepared.helpMode);
