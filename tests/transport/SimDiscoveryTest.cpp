@@ -216,4 +216,44 @@ TEST_F(SimDiscoveryTest, ExposedDriveIsFoundAmongTheSimulatedDisks)
     release(cs);
 }
 
+TEST_F(SimDiscoveryTest, RescanWritesTheScanFileOfTheChangedControllersHost)
+{
+    auto withLd = [](int host, const char* pci) {
+        Json c = controllerJson(host, pci, "corvane_sas", "corvane_sas");
+        c["enclosures"] = Json::array({Json{{"deviceId", 252}, {"slots", 4}}});
+        c["drives"] = Json::array({Json{{"deviceId", 0}, {"enclosure", 252}, {"slot", 0}, {"state", "Onln"}, {"rawBlocks", 2000000}, {"serial", "S0"}}});
+        c["arrays"] = Json::array({Json{{"ref", 0}, {"blocksPerDrive", 1000000}, {"members", {0}}}});
+        c["lds"] = Json::array({Json{{"targetId", 0}, {"name", "r0"}, {"raidLevel", 0}, {"drivesPerSpan", 1},
+                                     {"spans", Json::array({Json{{"startBlock", 0}, {"blocks", 1000000}, {"arrayRef", 0}}})}}});
+        return c;
+    };
+    // Host 1 sorts after host 6 by PCI address; directory order would name host 1 first.
+    machine["controllers"] = Json::array({withLd(1, "0000:82:00.0"), withLd(6, "0000:03:00.0")});
+    start();
+    std::vector<Controller*> cs = discover();
+    ASSERT_EQ(cs.size(), 2u);
+    ASSERT_EQ(static_cast<LinuxCtrlId*>(cs[1]->getControllerId())->getHostNo(), 1u);
+    EXPECT_EQ(LinExpLd::getInstance()->rescan(cs[1], 0, LinExpLd::kRescanAdd), 0);
+    std::vector<std::string> writes;
+    for (const auto& l : trace())
+        if (l.rfind("sysfs write", 0) == 0)
+            writes.push_back(l);
+    ASSERT_EQ(writes.size(), 1u);
+    EXPECT_NE(writes[0].find("host1/scan text=-_-_-"), std::string::npos) << writes[0];
+    release(cs);
+}
+
+TEST_F(SimDiscoveryTest, DriverFollowingChangesItselfGetsNoRescan)
+{
+    machine["host"]["supportDeviceChange"] = 1;
+    machine["controllers"] = Json::array({controllerJson(0, "0000:03:00.0", "corvane_sas", "corvane_sas")});
+    start();
+    std::vector<Controller*> cs = discover();
+    ASSERT_EQ(cs.size(), 1u);
+    size_t before = cvfLines().size();
+    EXPECT_EQ(LinExpLd::getInstance()->rescan(cs[0], 0, LinExpLd::kRescanAdd), 0);
+    EXPECT_EQ(cvfLines().size(), before);
+    release(cs);
+}
+
 } // namespace
