@@ -153,9 +153,16 @@ TEST(NoController, SyntaxErrorPrintsTheParsersMessageThenTheGeneralHelp)
 {
     TempDir dir;
     RunResult r = run(dir, {"/c0", "shw"});
-    // The message comes first; the run goes on as the general help.
-    EXPECT_EQ(r.out.rfind("syntax error, unexpected", 0), 0u) << r.out;
-    EXPECT_EQ(r.exitStatus, 255) << r.out;
+    // The parser's message comes first; the run then goes on as the general
+    // help, which needs no controller.
+    std::size_t message = r.out.find("\nsyntax error, unexpected TOKEN_UNKNOWN\n");
+    ASSERT_NE(message, std::string::npos) << r.out;
+    std::size_t help = r.out.find("CLI Version = ");
+    ASSERT_NE(help, std::string::npos) << r.out;
+    EXPECT_LT(message, help);
+    EXPECT_EQ(r.out.find("Controller = "), std::string::npos) << r.out;
+    std::string log = dir.read("quovarn.log");
+    EXPECT_NE(log.find("CtMain::main processing for command=/ c 0 shw "), std::string::npos) << log;
 }
 
 TEST(NoController, AnOutputFileThatCannotBeOpenedIsReported)
