@@ -3,6 +3,7 @@
 #include "tests/parser/ParseTable.h"
 
 #include "tests/support/RunProgram.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -98,3 +99,34 @@ TEST(CommandGrammar, GeneralHelpParsesAfterARejectedCommand)
 }
 
 } // namespace
+
+#ifdef QUOVARN_BIN
+namespace {
+
+// The tool itself reports a rejected command with the parser's message
+// (a blank line, the message, a blank line) before the general help.
+TEST(ToolParse, RejectedCommandsShowTheParserMessageFirst)
+{
+    struct Case {
+        std::vector<std::string> args;
+        std::string message;
+    };
+    const Case cases[] = {
+        {{"/c300", "show"}, "Invalid object range or count "},
+        {{"/c0", "shw"}, "syntax error, unexpected TOKEN_UNKNOWN"},
+        {{"foo"}, "syntax error, unexpected TOKEN_UNKNOWN, expecting $end"},
+        {{"/c0", "show", "J", "page"}, "syntax error, unexpected TOKEN_PAGE, expecting $end"},
+    };
+    quovarn::test::TempDir dir;
+    for (const Case& c : cases) {
+        auto r = runProgram(QUOVARN_BIN, RunOptions{c.args, {}, dir.path(), {}, 60});
+        ASSERT_FALSE(r.timedOut);
+        const std::string expected = "\n" + c.message + "\n\n";
+        EXPECT_EQ(r.out.substr(0, expected.size()), expected) << r.out.substr(0, 200);
+        // Only one message: no syntax-error line follows a check's message.
+        EXPECT_EQ(r.out.find("syntax error", expected.size()), std::string::npos);
+    }
+}
+
+} // namespace
+#endif
