@@ -133,6 +133,18 @@ TEST(DcmdTable, BufferCapacityNeverExceedsTheCallersLength)
 
     DcmdCvfDpParams longer(0x01090200, 0, 0, 0, small, 50, 0, 0);
     EXPECT_EQ(longer.getBufferCapacity(), 50u);
+
+    // An opcode without a row is sent with 65535 bytes, but without a length
+    // of the caller's nothing is copied into its buffer.
+    DcmdCvfDpParams unknown(0x12345678, 0, 0, 0, small, 0, 0, 0);
+    EXPECT_EQ(unknown.getDataLength(), 65535u);
+    EXPECT_EQ(unknown.getBufferCapacity(), 0u);
+    DcmdCvfDpParams unknownSized(0x12345678, 0, 0, 0, small, 100, 0, 0);
+    EXPECT_EQ(unknownSized.getBufferCapacity(), 100u);
+    DcmdCvfDpPrvParams prvUnknown(0x01010000, 0, 0, 0, small, 0, 0, 0);
+    EXPECT_EQ(prvUnknown.getBufferCapacity(), 0u);
+    DcmdCvfDpPrvParams prvKnown(0x010E8481, 0, 0, 0, small, 0, 0, 0);
+    EXPECT_EQ(prvKnown.getBufferCapacity(), 24u);
 }
 
 } // namespace

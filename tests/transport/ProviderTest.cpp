@@ -211,6 +211,16 @@ TEST_F(ProviderTest, ReadNeverWritesPastTheCallersBuffer)
     EXPECT_EQ(memory[99], 0xA5);
     for (size_t i = 100; i < memory.size(); ++i)
         ASSERT_EQ(memory[i], 0x11) << i;
+
+    // An opcode the table does not know, without a length of the caller's.
+    seen.clear();
+    std::vector<uint8_t> small(64, 0x11);
+    DcmdCvfDpParams unknown(0x0BAD0000, 0, 0, 0, small.data(), 0, 0, 0);
+    unknown.setCtrlId(&id);
+    EXPECT_EQ(provider().execute(&unknown), 0);
+    EXPECT_EQ(seen[0].sgeLen[0], 65535u);
+    for (uint8_t b : small)
+        ASSERT_EQ(b, 0x11);
 }
 
 TEST_F(ProviderTest, HandleZeroSendsNothing)

@@ -56,11 +56,18 @@ uint32_t DcmdCvfDpParams::getDataLength() const
 
 uint16_t DcmdCvfDpParams::getFlags() const { return CvfDcmdTable::getFlags(opcode_); }
 
+// Without a length of the caller's, only a length the table knows for the
+// opcode is trusted to fit the buffer; the default length of an unknown
+// opcode is sent to the firmware but nothing is copied.
 uint32_t DcmdCvfDpParams::getBufferCapacity() const
 {
     uint32_t length = getDataLength();
-    return dataLength_ != 0 ? std::min(length, dataLength_) : length;
+    if (dataLength_ != 0)
+        return std::min(length, dataLength_);
+    return hasLengthRow() ? length : 0;
 }
+
+bool DcmdCvfDpParams::hasLengthRow() const { return CvfDcmdTable::find(opcode_) != nullptr; }
 
 void DcmdCvfDpParams::buildFrame()
 {
@@ -102,5 +109,7 @@ uint32_t DcmdCvfDpPrvParams::getDataLength() const
 {
     return CvfDcmdPrvTable::getDataLength(getOpcode(), getCallerLength());
 }
+
+bool DcmdCvfDpPrvParams::hasLengthRow() const { return CvfDcmdPrvTable::hasRow(getOpcode()); }
 
 uint16_t DcmdCvfDpPrvParams::getFlags() const { return CvfDcmdPrvTable::getFlags(getOpcode()); }

@@ -33,6 +33,8 @@ public:
     // The caller's own non-zero length bounds what is copied into or out of
     // its buffer, even where the table fixes a larger transfer.
     uint32_t getBufferCapacity() const override;
+    // Whether the table knows the opcode's length.
+    virtual bool hasLengthRow() const;
 
     uint32_t getOpcode() const { return opcode_; }
     uint32_t getMbox0() const { return mboxWord(0); }
@@ -62,6 +64,7 @@ public:
 
     uint32_t getDataLength() const override;
     uint16_t getFlags() const override;
+    bool hasLengthRow() const override;
 
 private:
     void overwriteLengths();

@@ -359,6 +359,8 @@ uint32_t getDataLength(uint32_t opcode, uint32_t callerLength)
     return r->callerLength ? callerLength : r->length;
 }
 
+bool hasRow(uint32_t opcode) { return findPrv(opcode) != nullptr; }
+
 std::size_t rowCount() { return std::size(kPrvRows); }
 
 } // namespace CvfDcmdPrvTable
@@ -411,5 +413,7 @@ uint32_t getDataLength(uint32_t opcode, uint32_t callerLength)
         return callerLength != 0 ? callerLength : r->length;
     return r->length;
 }
+
+bool hasRow(uint32_t opcode) { return findDrv(opcode) != nullptr; }
 
 } // namespace CvfDriverCmdTable

@@ -52,6 +52,7 @@ constexpr uint32_t kDefaultLength = 65535;
 
 uint16_t getFlags(uint32_t opcode);
 uint32_t getDataLength(uint32_t opcode, uint32_t callerLength);
+bool hasRow(uint32_t opcode);
 std::size_t rowCount();
 
 } // namespace CvfDcmdPrvTable
@@ -60,6 +61,7 @@ std::size_t rowCount();
 namespace CvfDriverCmdTable {
 uint16_t getFlags(uint32_t opcode);
 uint32_t getDataLength(uint32_t opcode, uint32_t callerLength);
+bool hasRow(uint32_t opcode);
 } // namespace CvfDriverCmdTable
 
 // Opcodes the system names.

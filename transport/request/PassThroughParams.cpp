@@ -143,7 +143,9 @@ uint16_t DriverCvfDPParams::getFlags() const { return CvfDriverCmdTable::getFlag
 uint32_t DriverCvfDPParams::getBufferCapacity() const
 {
     uint32_t length = getDataLength();
-    return dataLength_ != 0 ? std::min(length, dataLength_) : length;
+    if (dataLength_ != 0)
+        return std::min(length, dataLength_);
+    return CvfDriverCmdTable::hasRow(opcode_) ? length : 0;
 }
 
 void DriverCvfDPParams::buildFrame()
