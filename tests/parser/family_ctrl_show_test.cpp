@@ -32,6 +32,8 @@ TEST(CtrlShowFamily, ControllerShow)
         {"/c0 show jbod bios time sbr personality copyback perst refclk", kShow, kCtrlInfo, 1, 2, 0,
          {{305, "0"}, {400, ""}, {476, ""}, {645, ""}, {753, ""}, {579, ""}, {399, ""}, {849, ""}, {817, ""}}},
         {"/c0 show pr logfile=out.txt", kShow, kCtrlInfo, 1, 2, 0, {{305, "0"}, {466, ""}, {758, "out.txt"}}},
+        {"/c0 show KRONLY J", kShow, kCtrlInfo, 1, 1, 0, {{305, "0"}, {764, ""}}},
+        {"/c0 show ocr nolog page=30", kShow, kCtrlInfo, 1, 2, 30, {{305, "0"}, {392, ""}, {228, ""}}},
     });
 }
 
@@ -126,6 +128,7 @@ TEST(CtrlShowFamily, SyntaxErrorMessages)
         {"/c0 show all all", "syntax error, unexpected TOKEN_ALL, expecting $end"},
         {"/c0 show securitykey", "syntax error, unexpected $end, expecting TOKEN_KEYID"},
         {"/c0 show ds=on", "syntax error, unexpected TOKEN_EQUAL, expecting $end"},
+        {"/c0 show J page", "syntax error, unexpected TOKEN_PAGE, expecting $end"},
     });
 }
 
