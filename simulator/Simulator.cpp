@@ -231,12 +231,15 @@ void Simulator::save()
 {
     if (!machine_ || !saveAllowed_ || (!changed_ && sleptNs_ == 0))
         return;
-    Machine copy = *machine_;
-    if (!copy.clock.realTime)
-        copy.clock.now += sleptNs_ / 1000000000;
-    Json j = machineToJson(copy);
+    const int64_t before = machine_->clock.now;
+    if (!machine_->clock.realTime)
+        machine_->clock.now += sleptNs_ / 1000000000;
+    const int64_t after = machine_->clock.now;
+    machine_->clock.now = before;
+    Json j = machineToJson(*machine_);
+    j["clock"]["now"] = after;
     j["_state"] = {{"description", descriptionPath_}};
-    std::string text = j.dump(1);
+    std::string text = j.dump();
     text.push_back('\n');
 
     makeParents(statePath_);
@@ -269,7 +272,7 @@ void Simulator::save()
         return;
     }
     changed_ = false;
-    machine_->clock.now = copy.clock.now;
+    machine_->clock.now = after;
     sleptNs_ = 0;
 }
 

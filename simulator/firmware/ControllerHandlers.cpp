@@ -221,8 +221,12 @@ Record buildControllerInfo(Simulator& sim, const Controller& c)
 {
     size_t count = 0;
     const FieldDef* table = controllerInfoFields(&count);
-    Record r(kControllerInfoSize);
-    applyFields(r, table, count, defaultInfo());
+    static const Record defaults = [table, count] {
+        Record d(kControllerInfoSize);
+        applyFields(d, table, count, defaultInfo());
+        return d;
+    }();
+    Record r = defaults;
     // Values that follow the model.
     r.u16(1472, c.lds.size());
     r.u16(1480, c.drives.size());

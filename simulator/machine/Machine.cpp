@@ -86,9 +86,9 @@ void takeList(Json& rest, const char* key, std::vector<T>& out, F convert)
     out.clear();
     out.reserve(it->size());
     size_t i = 0;
-    for (const Json& e : *it) {
+    for (Json& e : *it) {
         try {
-            out.push_back(convert(e));
+            out.push_back(convert(std::move(e)));
         } catch (const std::exception& ex) {
             throw std::invalid_argument(std::string(key) + "[" + std::to_string(i) + "]: " + ex.what());
         }
@@ -97,7 +97,7 @@ void takeList(Json& rest, const char* key, std::vector<T>& out, F convert)
     rest.erase(it);
 }
 
-Json restOf(const Json& j, const char* what)
+Json restOf(Json j, const char* what)
 {
     if (!j.is_object())
         throw std::invalid_argument(std::string(what) + " must be an object");
@@ -153,10 +153,10 @@ PciAddress pciFrom(const Json& v)
     return p;
 }
 
-Enclosure enclosureFrom(const Json& j)
+Enclosure enclosureFrom(Json j)
 {
     Enclosure e;
-    Json r = restOf(j, "enclosure");
+    Json r = restOf(std::move(j), "enclosure");
     takeNumber(r, "deviceId", e.deviceId);
     takeNumber(r, "index", e.index);
     takeNumber(r, "slots", e.slots);
@@ -183,10 +183,10 @@ Json enclosureJson(const Enclosure& e)
     return j;
 }
 
-Drive driveFrom(const Json& j)
+Drive driveFrom(Json j)
 {
     Drive d;
-    Json r = restOf(j, "drive");
+    Json r = restOf(std::move(j), "drive");
     takeNumber(r, "deviceId", d.deviceId);
     if (d.deviceId > 255)
         throw std::invalid_argument("drive device ids are below 256");
@@ -251,34 +251,44 @@ Json faultsJson(const std::vector<Fault>& faults)
 
 Json driveJson(const Drive& d)
 {
+    // Members at their default values are left out, which keeps the state
+    // of a large machine small and quick to read.
+    static const Drive dflt;
     Json j = d.fields;
     j["deviceId"] = d.deviceId;
-    j["sequence"] = d.sequence;
-    j["enclosure"] = d.enclosureId;
-    j["enclosureIndex"] = d.enclosureIndex;
+    auto put = [&j](const char* key, const auto& value, const auto& def) {
+        if (!(value == def))
+            j[key] = value;
+    };
+    put("sequence", d.sequence, dflt.sequence);
+    put("enclosure", d.enclosureId, dflt.enclosureId);
+    put("enclosureIndex", d.enclosureIndex, dflt.enclosureIndex);
     j["slot"] = d.slot;
-    j["interface"] = d.interface;
-    j["media"] = d.media;
+    put("interface", d.interface, dflt.interface);
+    put("media", d.media, dflt.media);
     j["state"] = driveStateJson(d.state);
-    j["powerState"] = d.powerState;
-    j["deviceType"] = d.deviceType;
+    put("powerState", d.powerState, dflt.powerState);
+    put("deviceType", d.deviceType, dflt.deviceType);
     j["rawBlocks"] = d.rawBlocks;
-    j["nonCoercedBlocks"] = d.nonCoercedBlocks;
-    j["coercedBlocks"] = d.coercedBlocks;
-    j["blockSize"] = d.blockSize;
-    j["physicalBlockExp"] = d.physicalBlockExp;
-    j["vendor"] = d.vendor;
-    j["product"] = d.product;
-    j["revision"] = d.revision;
-    j["serial"] = d.serial;
-    j["sasAddress"] = Json::array({hex64(d.sasAddress[0]), hex64(d.sasAddress[1])});
-    j["deviceSpeed"] = d.deviceSpeed;
-    j["linkSpeed"] = d.linkSpeed;
-    j["temperature"] = d.temperature;
-    j["mediaErrors"] = d.mediaErrors;
-    j["otherErrors"] = d.otherErrors;
-    j["predictiveFailures"] = d.predictiveFailures;
-    j["foreign"] = d.foreign;
+    if (d.nonCoercedBlocks != d.rawBlocks)
+        j["nonCoercedBlocks"] = d.nonCoercedBlocks;
+    if (d.coercedBlocks != (d.nonCoercedBlocks & ~static_cast<uint64_t>(0x7FF)))
+        j["coercedBlocks"] = d.coercedBlocks;
+    put("blockSize", d.blockSize, dflt.blockSize);
+    put("physicalBlockExp", d.physicalBlockExp, dflt.physicalBlockExp);
+    put("vendor", d.vendor, dflt.vendor);
+    put("product", d.product, dflt.product);
+    put("revision", d.revision, dflt.revision);
+    put("serial", d.serial, dflt.serial);
+    if (d.sasAddress[0] != 0 || d.sasAddress[1] != 0)
+        j["sasAddress"] = Json::array({hex64(d.sasAddress[0]), hex64(d.sasAddress[1])});
+    put("deviceSpeed", d.deviceSpeed, dflt.deviceSpeed);
+    put("linkSpeed", d.linkSpeed, dflt.linkSpeed);
+    put("temperature", d.temperature, dflt.temperature);
+    put("mediaErrors", d.mediaErrors, dflt.mediaErrors);
+    put("otherErrors", d.otherErrors, dflt.otherErrors);
+    put("predictiveFailures", d.predictiveFailures, dflt.predictiveFailures);
+    put("foreign", d.foreign, dflt.foreign);
     if (!d.inquiry.empty())
         j["inquiry"] = hexText(d.inquiry);
     if (!d.vpd83.empty())
@@ -290,10 +300,10 @@ Json driveJson(const Drive& d)
     return j;
 }
 
-DriveArray arrayFrom(const Json& j)
+DriveArray arrayFrom(Json j)
 {
     DriveArray a;
-    Json r = restOf(j, "array");
+    Json r = restOf(std::move(j), "array");
     takeNumber(r, "ref", a.ref);
     takeNumber(r, "blocksPerDrive", a.blocksPerDrive);
     takeList(r, "members", a.members, [](const Json& m) {
@@ -323,10 +333,10 @@ Json arrayJson(const DriveArray& a)
     return j;
 }
 
-LogicalDrive ldFrom(const Json& j)
+LogicalDrive ldFrom(Json j)
 {
     LogicalDrive ld;
-    Json r = restOf(j, "virtual drive");
+    Json r = restOf(std::move(j), "virtual drive");
     takeNumber(r, "targetId", ld.targetId);
     takeNumber(r, "sequence", ld.sequence);
     takeString(r, "name", ld.name);
@@ -384,10 +394,10 @@ Json ldJson(const LogicalDrive& ld)
     return j;
 }
 
-Spare spareFrom(const Json& j)
+Spare spareFrom(Json j)
 {
     Spare s;
-    Json r = restOf(j, "spare");
+    Json r = restOf(std::move(j), "spare");
     takeNumber(r, "deviceId", s.deviceId);
     takeNumber(r, "sequence", s.sequence);
     takeNumber(r, "type", s.type);
@@ -406,10 +416,10 @@ Json spareJson(const Spare& s)
     return j;
 }
 
-Event eventFrom(const Json& j)
+Event eventFrom(Json j)
 {
     Event e;
-    Json r = restOf(j, "event");
+    Json r = restOf(std::move(j), "event");
     takeNumber(r, "sequence", e.sequence);
     takeNumber(r, "time", e.time);
     takeNumber(r, "code", e.code);
@@ -434,10 +444,10 @@ Json eventJson(const Event& e)
     return j;
 }
 
-ImageComponent imageFrom(const Json& j)
+ImageComponent imageFrom(Json j)
 {
     ImageComponent c;
-    Json r = restOf(j, "image");
+    Json r = restOf(std::move(j), "image");
     takeString(r, "name", c.name);
     takeString(r, "version", c.version);
     return c;
@@ -451,10 +461,10 @@ Json imagesJson(const std::vector<ImageComponent>& v)
     return a;
 }
 
-Controller controllerFrom(const Json& j)
+Controller controllerFrom(Json j)
 {
     Controller c;
-    Json r = restOf(j, "controller");
+    Json r = restOf(std::move(j), "controller");
     takeNumber(r, "hostNo", c.hostNo);
     takeString(r, "driver", c.driver);
     if (c.driver != "corvane_sas" && c.driver != "corvane_swr")
@@ -624,10 +634,10 @@ Fault faultFromJson(const Json& j)
     return f;
 }
 
-Machine machineFromJson(const Json& j)
+Machine machineFromJson(Json j)
 {
     Machine m;
-    Json r = restOf(j, "machine");
+    Json r = restOf(std::move(j), "machine");
     r.erase("_state");
     if (auto it = r.find("host"); it != r.end()) {
         Json h = restOf(*it, "host");

@@ -253,7 +253,7 @@ struct Machine {
 };
 
 // JSON form of the machine (description and state share it).
-Machine machineFromJson(const Json& j);  // throws std::exception with a message
+Machine machineFromJson(Json j);  // throws std::exception with a message
 Json machineToJson(const Machine& m);
 Fault faultFromJson(const Json& j);
 

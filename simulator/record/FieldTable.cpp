@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <stdexcept>
+#include <unordered_map>
 
 namespace quovarn::sim {
 
@@ -66,10 +67,20 @@ std::string hexOf(const uint8_t* p, size_t n)
 
 const FieldDef* findField(const FieldDef* table, size_t count, const std::string& name)
 {
-    for (size_t i = 0; i < count; ++i)
-        if (name == table[i].name)
-            return &table[i];
-    return nullptr;
+    if (count < 32) {
+        for (size_t i = 0; i < count; ++i)
+            if (name == table[i].name)
+                return &table[i];
+        return nullptr;
+    }
+    // Large tables get an index of their names, built on first use.
+    static std::unordered_map<const FieldDef*, std::unordered_map<std::string, const FieldDef*>> indexes;
+    auto& index = indexes[table];
+    if (index.empty())
+        for (size_t i = 0; i < count; ++i)
+            index.emplace(table[i].name, &table[i]);
+    auto it = index.find(name);
+    return it == index.end() ? nullptr : it->second;
 }
 
 void writeField(Record& rec, const FieldDef& f, const nlohmann::json& value)

@@ -84,8 +84,13 @@ void ControllerInfoRequest(benchmark::State& st)
 {
     files();
     quovarn::sim::Simulator& sim = quovarn::sim::Simulator::instance();
-    std::string err;
-    sim.load(err);
+    {
+        quovarn::sim::Simulator loader;
+        std::string err;
+        if (!loader.load(err))
+            st.SkipWithError(err.c_str());
+        sim.useMachine(loader.machine()); // nothing of this run is saved
+    }
     auto& P = quovarn::os::platform();
     P.mknod("/dev/corvane_sas_ioctl_node", S_IFCHR | 0400, makedev(250, 0));
     int fd = P.open("/dev/corvane_sas_ioctl_node", O_RDONLY);
@@ -114,4 +119,14 @@ BENCHMARK(ControllerInfoRequest)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    Files& f = files();
+    ::unlink(f.desc.c_str());
+    ::unlink(f.state.c_str());
+    ::rmdir(f.dir.c_str());
+    return 0;
+}
