@@ -89,3 +89,34 @@ TEST(CmdObject, DefaultsCopyAndQueries)
 }
 
 } // namespace
+
+#include "parser/Token.h"
+
+namespace {
+
+TEST(Token, ValuesAndOwnership)
+{
+    TokenValueInt negative(-5);
+    EXPECT_EQ(negative.toString(), "-5");
+    EXPECT_EQ(negative.getValue(), -5);
+    TokenValueStr text("Foo Bar");
+    EXPECT_EQ(text.toString(), "Foo Bar");
+    EXPECT_EQ(text.getValue(), "Foo Bar");
+
+    TokenList list;
+    list.append(new Token(233, new TokenValueInt(7)));
+    list.append(new Token(131, new TokenValueStr("show")));
+    list.append(new Token(164, nullptr));
+    EXPECT_EQ(list.getCount(), 3);
+    EXPECT_EQ(list.get(0)->getId(), 233);
+    EXPECT_EQ(list.get(2)->getValue(), nullptr);
+    EXPECT_EQ(list.get(3), nullptr);
+    EXPECT_EQ(list.get(-1), nullptr);
+    EXPECT_EQ(list.get(1)->isConsumed(), 0);
+    list.get(1)->setConsumed(1);
+    EXPECT_EQ(list.get(1)->isConsumed(), 1);
+    // The list deletes its tokens and they their values (checked by the
+    // leak sanitizer).
+}
+
+} // namespace
