@@ -17,6 +17,8 @@ TEST(CtrlFlashFamily, FirmwareTypeChoosesTheModuleFlash)
         {"/c0 download file=gg.bin fwtype=2", 153, 73, 1, 2, 0, {{305, "0"}, {479, "gg.bin"}, {702, "2"}}},
         {"/c0 download file=gg.bin fwtype=02", 153, 73, 1, 2, 0, {{305, "0"}, {479, "gg.bin"}, {702, "02"}}},
         {"/c0 download file=x fwtype=3", 153, 105, 1, 2, 0, {{305, "0"}, {479, "x"}, {702, "3"}}},
+        {"/c0 download file=x KRONLY logfile=a.txt", 153, 105, 1, 2, 0,
+         {{305, "0"}, {479, "x"}, {702, "0"}, {764, ""}, {758, "a.txt"}}},
         {"/c0 download file=fw.rom locale=dual resetnow nosigchk force", 153, 105, 1, 2, 0,
          {{305, "0"}, {479, "fw.rom"}, {631, "dual"}, {634, "dual"}, {702, "0"}, {213, "nosigchk"},
           {703, "resetnow"}, {265, "force"}}},

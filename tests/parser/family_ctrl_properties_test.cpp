@@ -69,6 +69,7 @@ TEST(CtrlPropertiesFamily, ListsInTheOrderTyped)
         // refclk= and perst= after another property belong to the list.
         {"/c0 set rebuildrate=30 refclk=1 perst=2", 147, 27, 1, 2, 0, ctrl({{302, "30"}, {817, "1"}, {849, "2"}})},
         {"/c0 set jbod=ON", 147, 27, 1, 2, 0, ctrl({{400, "ON"}})},
+        {"/c0 set ocr=on J nolog", 147, 27, 1, 1, 0, ctrl({{392, "on"}, {228, ""}})},
         // jbod's force follows its value, overrideslowarraythresholds' precedes it.
         {"/c0 set jbod=off force", 147, 27, 1, 2, 0, ctrl({{400, "off"}, {265, ""}})},
         {"/c0 set overrideslowarraythresholds=on force", 147, 27, 1, 2, 0, ctrl({{265, ""}, {816, "on"}})},

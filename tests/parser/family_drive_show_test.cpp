@@ -75,6 +75,7 @@ TEST(DriveShowFamily, OperationsAppendTheirOptionsBeforeVerbAndProcessor)
          drive({{399, ""}, {291, "65535"}, {284, "255"}})},
         {"/c0/e252/s3 start erase", 145, 19, 1, 2, 0, drive({{613, ""}, {173, ""}})},
         {"/c0/e252/s3 start erase simple", 145, 19, 1, 2, 0, drive({{613, ""}, {173, ""}})},
+        {"/c0/e252/s3 start erase nolog J", 145, 19, 1, 1, 0, drive({{613, ""}, {173, ""}, {228, ""}})},
         {"/c0/e252/s3 start erase simple patternb=9", 145, 19, 1, 2, 0,
          drive({{613, ""}, {551, "9"}, {173, ""}})},
         {"/c0/e252/s3 start erase normal patterna=1 patternb=2", 145, 19, 1, 2, 0,

@@ -38,6 +38,7 @@ TEST(EnclosureFamily, FirmwareDownloadKeepsTheOrderOfItsParts)
         {"/c0/e3 download src=x forceactivate", 153, 45, 1, 2, 0,
          {{305, "0"}, {442, "3"}, {695, "x"}, {286, ""}}},
         {"/c0/e3 download src=x", 153, 45, 1, 2, 0, {{305, "0"}, {442, "3"}, {695, "x"}}},
+        {"/c0/e3 download src=x page=30", 153, 45, 1, 2, 30, {{305, "0"}, {442, "3"}, {695, "x"}}},
         {"/c0/e3 download src=x mode=5 chunksize=3", 153, 45, 1, 2, 0,
          {{305, "0"}, {442, "3"}, {695, "x"}, {274, "5"}, {815, "3"}}},
         {"/c0/e8,9 download src=fw.bin mode=e offline forceactivate delay=30 chunksize=512", 153, 45, 1, 2, 0,

@@ -23,6 +23,8 @@ TEST(EnergyPackFamily, ShowViewsInTheOrderTyped)
          {{305, "0"}, {307, ""}, {419, ""}, {176, "0x10"}, {177, "4"}}},
         {"/c0 show energypack", 131, 98, 1, 2, 0, {{305, "0"}, {636, ""}}},
         {"/c0 show ep", 131, 98, 1, 2, 0, {{305, "0"}, {636, ""}}},
+        // Global options follow a show without a view word.
+        {"/c0/bbu show J", 131, 29, 1, 1, 0, {{305, "0"}, {307, ""}, {417, ""}}},
     });
 }
 

@@ -24,6 +24,7 @@ TEST(VdShowSetFamily, ShowViews)
         {"/c0/v1 show", 131, 26, 1, 2, 0, vd1({})},
         {"/c0/vall show", 131, 26, 1, 2, 0, {{305, "0"}, {451, "500"}}},
         {"/c0/v1 show all", 131, 26, 1, 2, 0, vd1({{218, ""}})},
+        {"/c0/v1 show page", 131, 26, 1, 2, 20, vd1({})},
         {"/c0/v1 show init", 131, 26, 1, 2, 0, vd1({{533, ""}})},
         {"/c0/v1 show cc", 131, 26, 1, 2, 0, vd1({{477, ""}})},
         {"/c0/v1 show consistencycheck", 131, 26, 1, 2, 0, vd1({{477, ""}})},
