@@ -1,0 +1,80 @@
+#pragma once
+// The data object of one Corvane controller: the controller's firmware
+// records, fetched on first use and kept for the object's life, and the
+// answers of every controller question built on them.
+
+#include <cstdint>
+
+#include "model/AdapterData.h"
+
+namespace quovarn {
+
+class AdapterDataCvf : public AdapterData {
+public:
+    AdapterDataCvf(::Controller* controller, RaidElementId* id);
+    ~AdapterDataCvf() override;
+
+    // Makes sure the 2488-byte controller-information record is held:
+    // 0 when it is, else the status of the failed fetch (nothing is kept).
+    int getCtlrInfo();
+    // The held record (null before a successful getCtlrInfo).
+    const uint8_t* ctrlInfo() const { return ctrlInfo_; }
+    // Reads the configuration allowed-operations word (every call).
+    int getConfigAllowedOps();
+    int fwSupportsAllowedOps(bool* supported);
+    // Byte 0 of the 64-byte BIOS information record (read every call).
+    int readBiosInfoByte(uint8_t* value);
+    bool isIbuttonLessSupported();
+    // The same bits under the names the interface gives them.
+    int isSSDWearGaugeSupported(bool* v) { return isPdLifeRemainingSupported(v); }
+    int isPhysicalLinkSpeedSupported(bool* v) { return isPdLinkSpeedPhysicalSupported(v); }
+    int isDualFwImageSupported(bool* v) { return isSupportDualFwImage(v); }
+
+#include "cvfdata/AdapterDataCvfOps.inc"
+
+private:
+    int queryBit(const char* name, uint16_t byte, uint8_t bit, bool* out);
+    int queryBit(const char* name, uint16_t byte, uint8_t bit, uint32_t* out);
+    int queryBit(const char* name, uint16_t byte, uint8_t bit, uint16_t* out);
+    int queryBitB(const char* name, uint16_t byte, uint8_t bit);
+    int queryBitV(const char* name, uint16_t byte, uint8_t bit);
+    int queryField(const char* name, uint16_t byte, uint8_t* out);
+    int queryField(const char* name, uint16_t byte, uint16_t* out);
+    // Bit b of record byte n; the record must be held.
+    bool infoBit(uint16_t byte, uint8_t bit) const { return ((ctrlInfo_[byte] >> bit) & 1u) != 0; }
+    int componentVersion(const char* name, char* version);
+    uint16_t pdsPerRaidLevel(unsigned entry) const;
+
+    // Records of the other parts of this object, fetched by their loaders.
+    uint8_t* ctrlProp_ = nullptr;
+    uint8_t* ctrlPropExt_ = nullptr;
+    uint8_t* eventLogInfo_ = nullptr;
+    uint8_t* biosData_ = nullptr;
+    uint8_t* activeComponents_ = nullptr;
+    uint8_t* backupComponents_ = nullptr;
+    uint8_t* pendingComponents_ = nullptr;
+    uint8_t* ctrlInfo_ = nullptr;
+    uint8_t* batteryStatus_ = nullptr;
+    uint8_t* batteryCapacity_ = nullptr;
+    uint8_t* batteryDesign_ = nullptr;
+    uint8_t* bbuProperties_ = nullptr;
+    uint8_t* mfcData_ = nullptr;
+    uint8_t* prProperties_ = nullptr;
+    uint8_t* prPropertiesShort_ = nullptr;
+    uint8_t configAllowedOps_[4] = {};
+    uint8_t* muxInfo_ = nullptr;
+    uint8_t* connectors_ = nullptr;
+    uint8_t* ccSchedule_ = nullptr;
+    uint8_t* ccScheduleShort_ = nullptr;
+    uint8_t* phyConnections_ = nullptr;
+    uint8_t propChanged_ = 0;
+    uint8_t muxChanged_ = 0;
+    uint8_t propExtChanged_ = 0;
+    uint8_t biosChanged_ = 0;
+    uint32_t pendingComponentCount_ = 0;
+};
+
+// The management application's own compatibility level.
+constexpr uint16_t kAppCompatLevel = 0;
+
+} // namespace quovarn

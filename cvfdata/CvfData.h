@@ -1,0 +1,70 @@
+#pragma once
+// The per-controller cache of the firmware lists the configuration data
+// reads again and again during one command: drive list, system-drive list,
+// LD list and the configuration record. One per controller, in a registry
+// of 32 entries; emptied at every refresh of the controller's RaidManager.
+
+#include <cstdint>
+
+class Controller;
+
+namespace quovarn {
+
+class CvfData {
+public:
+    static constexpr uint8_t kMaxEntries = 32;
+    // Spin-up waits and retries (whole seconds, through the OS layer).
+    static constexpr unsigned kSpinUpPauseSeconds = 5;
+
+    // The controller's cache, made and registered on first use; null only
+    // when the registry is full.
+    static CvfData* getInstance(::Controller* controller);
+    // 0, or -1 when the controller has no cache.
+    static int releaseInstance(::Controller* controller);
+
+    explicit CvfData(::Controller* controller) : controller_(controller) {}
+    CvfData(const CvfData&) = delete;
+    CvfData& operator=(const CvfData&) = delete;
+    virtual ~CvfData();
+
+    ::Controller* getController() const { return controller_; }
+    int clearCache();
+
+    // The cached buffers stay owned by the cache and valid until clearCache,
+    // a new read of the configuration record, or the cache's destruction.
+    // Each hands out the buffer and its size in bytes (as read).
+    int getKrPdList(uint8_t** list, uint32_t* size = nullptr);
+    int getKrSystemPdList(uint8_t** list, uint32_t* size = nullptr);
+    int getKrLdList(uint8_t** list);
+    // Read when absent or when refresh is not 0. The record handed out has
+    // been checked: its sections lie inside the bytes read and the record
+    // sizes are those of the layout the controller uses.
+    int getKrCfgData(uint8_t** record, uint8_t refresh, uint32_t* size = nullptr);
+    // A new 4616-byte buffer owned by the caller (delete[]), read every call.
+    int getKrEnclList(uint8_t** buffer);
+    // Spins up n drives; the firmware's count is handed out.
+    int SpinUpPds(uint32_t count, const uint16_t* deviceIds, uint32_t* outCount);
+
+private:
+    int readDriveList(uint32_t opcode, uint8_t** cache, uint32_t* cacheSize, const char* name);
+    int readCfgData(bool extended);
+
+    uint8_t* peerTargetIds_ = nullptr;
+    ::Controller* controller_;
+    uint8_t* pdList_ = nullptr;
+    uint32_t pdListSize_ = 0;
+    uint8_t* ldList_ = nullptr;
+    uint8_t* systemPdList_ = nullptr;
+    uint32_t systemPdListSize_ = 0;
+    uint8_t* cfgData_ = nullptr;
+    uint32_t cfgDataSize_ = 0;
+    uint8_t* cfgUnderConstruction_ = nullptr;
+};
+
+// Checks a configuration record of size bytes against the layout the
+// controller uses: the header's record sizes, every section inside the
+// buffer, every array's drive count at most 32, every LD's span depth at
+// most 8 and every spare's array-reference count at most 16. 0 when sound.
+int checkCfgRecord(const uint8_t* record, uint32_t size, bool extended);
+
+} // namespace quovarn

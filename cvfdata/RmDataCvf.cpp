@@ -1,0 +1,943 @@
+// RmDataCvf: drive, controller and virtual-drive elements from the cached
+// firmware lists, the manager's drive lists, counts, deletion of a virtual
+// drive and the configuration snapshot.
+
+#include "cvfdata/RmDataCvf.h"
+
+#include <cstring>
+#include <vector>
+
+#include "cvfdata/AdapterDataCvf.h"
+#include "cvfdata/CvfData.h"
+#include "cvfdata/CvfRequest.h"
+#include "cvfdata/PdDataCvf.h"
+#include "cvfdata/SmallDataCvf.h"
+#include "cvfdata/VdDataCvf.h"
+#include "cvfdata/records/KrConfig.h"
+#include "cvfdata/records/KrLists.h"
+#include "model/Adapter.h"
+#include "model/Array.h"
+#include "model/DiskGroup.h"
+#include "model/ElementFactory.h"
+#include "model/EnclSlotId.h"
+#include "model/ModelDebug.h"
+#include "model/PhysicalDevice.h"
+#include "model/RaidManager.h"
+#include "model/RmCfg.h"
+#include "model/Span.h"
+#include "model/Spare.h"
+#include "model/VirtualDisk.h"
+#include "transport/controller/Controller.h"
+#include "transport/linux/LinExpLd.h"
+
+namespace quovarn {
+
+RmData* createRmDataCvf(::Controller* controller) { return new RmDataCvf(controller); }
+
+namespace {
+
+constexpr uint32_t kOpDeleteLd = 0x03090000;
+constexpr uint32_t kOpPdInfo = 0x02020000;
+constexpr uint32_t kOpEnclList = 0x09010000;
+constexpr uint32_t kPdInfoSize = 512;
+constexpr uint32_t kEnclListSize = 4616;
+constexpr uint32_t kMaxLegacyEnclosures = 32;
+constexpr uint32_t kExtEnclProbeSize = 40;
+constexpr uint64_t kMaxExtEnclListSize = 1u << 20;
+constexpr uint16_t kStateSystem = 0x40;
+constexpr uint16_t kStateUnconfiguredBad = 0x01;
+constexpr uint16_t kStateOffline = 0x10;
+constexpr uint16_t kStateFailed = 0x11;
+
+bool isShielded(uint16_t state) { return state == 0x80 || state == 0x82 || state == 0x90; }
+
+const KrPdListEntry* pdEntry(const uint8_t* list, uint32_t i)
+{
+    return reinterpret_cast<const KrPdListEntry*>(list + sizeof(KrPdListHeader) + size_t(i) * sizeof(KrPdListEntry));
+}
+
+uint32_t pdCount(const uint8_t* list) { return le32(list + offsetof(KrPdListHeader, count)); }
+
+const KrLdListEntry* ldEntry(const uint8_t* list, uint32_t k)
+{
+    return reinterpret_cast<const KrLdListEntry*>(list + offsetof(KrLdList, ld) + size_t(k) * sizeof(KrLdListEntry));
+}
+
+// A view of the checked configuration record.
+struct CfgView {
+    const uint8_t* base;
+    bool extended;
+    uint16_t arrays() const { return le16(base + offsetof(KrConfigHeader, arrayCount)); }
+    uint16_t lds() const { return le16(base + offsetof(KrConfigHeader, ldCount)); }
+    uint16_t spares() const { return le16(base + offsetof(KrConfigHeader, spareCount)); }
+    size_t arrayStride() const { return extended ? kArrayRecordSizeExt : kArrayRecordSizeLegacy; }
+    const uint8_t* array(uint16_t i) const { return base + sizeof(KrConfigHeader) + i * arrayStride(); }
+    const uint8_t* ld(uint16_t i) const
+    {
+        return base + sizeof(KrConfigHeader) + arrays() * arrayStride() + size_t(i) * kLdRecordSize;
+    }
+    const uint8_t* spare(uint16_t i) const { return ld(lds()) + size_t(i) * kSpareRecordSize; }
+    uint16_t arrayRef(const uint8_t* rec) const
+    {
+        return le16(rec + (extended ? offsetof(KrArrayRecordExt, arrayRef) : offsetof(KrArrayRecord, arrayRef)));
+    }
+    uint16_t driveCount(const uint8_t* rec) const
+    {
+        return extended ? le16(rec + offsetof(KrArrayRecordExt, numDrives)) : rec[offsetof(KrArrayRecord, numDrives)];
+    }
+    // Device id, sequence number and firmware state of drive entry k.
+    const uint8_t* drive(const uint8_t* rec, uint16_t k) const
+    {
+        return rec + (extended ? offsetof(KrArrayRecordExt, pd) + k * sizeof(KrArrayDriveExt)
+                               : offsetof(KrArrayRecord, pd) + k * sizeof(KrArrayDrive));
+    }
+    const uint8_t* findArray(uint16_t ref) const
+    {
+        for (uint16_t i = 0; i < arrays(); ++i)
+            if (arrayRef(array(i)) == ref)
+                return array(i);
+        return nullptr;
+    }
+};
+
+template <typename T>
+void deleteAll(ArrayList<T*>* list)
+{
+    if (list == nullptr)
+        return;
+    for (uint16_t i = 0; i < list->getCount(); ++i)
+        delete list->get(i);
+    delete list;
+}
+
+} // namespace
+
+RmDataCvf::RmDataCvf(::Controller* controller) : RmData(controller), cvfData_(CvfData::getInstance(controller)) {}
+
+RmDataCvf::~RmDataCvf()
+{
+    CvfData::releaseInstance(getController());
+    if (pdList_ != nullptr) {
+        modelDebug(3, "Entering RmDataCvf::~RmDataCvf pdListPtr_=%lx count=%d",
+                   static_cast<unsigned long>(reinterpret_cast<uintptr_t>(pdList_)), pdList_->getCount());
+        deleteAll(pdList_);
+        pdList_ = nullptr;
+    }
+}
+
+bool RmDataCvf::extendedArrays()
+{
+    RaidManager* manager = RaidManager::getInstance(getController());
+    Adapter* adapter = nullptr;
+    if (manager == nullptr || manager->getAdapter(&adapter) != 0 || adapter == nullptr)
+        return true;
+    return adapter->isSupportKrArrayExt() != 0;
+}
+
+int RmDataCvf::initialize()
+{
+    modelDebug(3, "Entering RmDataCvf::initialize");
+    if (cvfData_ == nullptr)
+        return -1;
+    cvfData_->clearCache();
+    deleteAll(pdList_);
+    pdList_ = nullptr;
+    int status = getPdList(&pdList_);
+    modelDebug(3, "Exiting RmDataCvf::initialize retCode=%d", status);
+    return status;
+}
+
+PhysicalDevice* RmDataCvf::createPd(PdIdCvf* id)
+{
+    if (id == nullptr) {
+        modelDebug(3, "Exiting RmDataCvf::createPd as pdIdCvfPtr is NULL");
+        return nullptr;
+    }
+    auto* data = new PdDataCvf(getController(), id);
+    RaidElement* element = RaidElementFactory::getInstance()->create(RAID_ELEMENT_PD, data, getController());
+    auto* pd = dynamic_cast<PhysicalDevice*>(element);
+    if (pd == nullptr) {
+        delete element;
+        if (element == nullptr)
+            delete data;
+        return nullptr;
+    }
+    return pd;
+}
+
+PhysicalDevice* RmDataCvf::adoptPd(PdIdCvf* id)
+{
+    PhysicalDevice* pd = createPd(id);
+    if (pd != nullptr) {
+        if (pdList_ == nullptr)
+            pdList_ = new ArrayList<PhysicalDevice*>(4);
+        if (pdList_->add(pd) != 0) {
+            delete pd;
+            return nullptr;
+        }
+    }
+    return pd;
+}
+
+int RmDataCvf::getPdList(ArrayList<PhysicalDevice*>** out)
+{
+    modelDebug(3, "Entering RmDataCvf::getPdList");
+    if (cvfData_ == nullptr)
+        return -1;
+    uint8_t* list = nullptr;
+    int status = cvfData_->getKrPdList(&list);
+    if (status != 0)
+        return status;
+    const uint32_t count = pdCount(list);
+    auto* pds = new ArrayList<PhysicalDevice*>(static_cast<uint8_t>(count));
+    for (uint32_t i = 0; i < count; ++i) {
+        const KrPdListEntry* e = pdEntry(list, i);
+        PhysicalDevice* pd =
+            createPd(new PdIdCvf(e->enclIndex, e->slotNumber, le16(reinterpret_cast<const uint8_t*>(&e->deviceId)),
+                                 le16(reinterpret_cast<const uint8_t*>(&e->enclDeviceId))));
+        if (pd == nullptr || pds->add(pd) != 0) {
+            delete pd;
+            deleteAll(pds);
+            return -1;
+        }
+    }
+    *out = pds;
+    modelDebug(3, "Exiting RmDataCvf::getPdList");
+    return 0;
+}
+
+PhysicalDevice* RmDataCvf::searchPd(EnclSlotId* id)
+{
+    if (pdList_ == nullptr || id == nullptr)
+        return nullptr;
+    for (uint16_t i = 0; i < pdList_->getCount(); ++i) {
+        PhysicalDevice* pd = pdList_->get(i);
+        uint8_t type = 255;
+        if (pd->getDeviceType(&type) != 0 || (type != 0 && type != 1))
+            continue;
+        uint16_t encl = 0;
+        uint8_t slot = 0;
+        if (pd->getEnclDeviceId(&encl) != 0 || pd->getSlotNumber(&slot) != 0)
+            return nullptr;
+        if (encl == id->getEnclId() && slot == id->getSlot())
+            return pd;
+    }
+    return nullptr;
+}
+
+PhysicalDevice* RmDataCvf::searchPd(uint16_t deviceId)
+{
+    if (pdList_ == nullptr)
+        return nullptr;
+    for (uint16_t i = 0; i < pdList_->getCount(); ++i) {
+        PhysicalDevice* pd = pdList_->get(i);
+        if (pd == nullptr)
+            return nullptr;
+        uint16_t devId = 0;
+        int status = pd->getDeviceId(&devId);
+        if (status != 0) {
+            modelDebug(4, "RmDataCvf::searchPd getDeviceId retCode=%d", status);
+            return nullptr;
+        }
+        if (devId == deviceId)
+            return pd;
+    }
+    return nullptr;
+}
+
+PhysicalDevice* RmDataCvf::getPd(EnclSlotId* id)
+{
+    modelDebug(3, "Entering RmDataCvf::getPd");
+    if (id == nullptr)
+        return nullptr;
+    PhysicalDevice* pd = searchPd(id);
+    if (pd != nullptr)
+        return pd;
+    uint8_t* list = nullptr;
+    if (cvfData_ == nullptr || cvfData_->getKrPdList(&list) != 0 || list == nullptr)
+        return nullptr;
+    for (uint32_t i = 0; i < pdCount(list); ++i) {
+        const KrPdListEntry* e = pdEntry(list, i);
+        if (le16(reinterpret_cast<const uint8_t*>(&e->enclDeviceId)) == id->getEnclId() &&
+            e->slotNumber == id->getSlot() && e->scsiDevType == 0)
+            return adoptPd(new PdIdCvf(e->enclIndex, id->getSlot(),
+                                       le16(reinterpret_cast<const uint8_t*>(&e->deviceId)), id->getEnclId()));
+    }
+    return nullptr;
+}
+
+PhysicalDevice* RmDataCvf::getPd(uint16_t deviceId)
+{
+    if (pdList_ == nullptr) {
+        modelDebug(3, "Exiting RmDataCvf::getPd using deviceId as pdListPtr_ is NULL");
+        return nullptr;
+    }
+    PhysicalDevice* pd = searchPd(deviceId);
+    if (pd != nullptr)
+        return pd;
+    return adoptPd(new PdIdCvf(0xFF, 0xFF, deviceId, 0xFFFF));
+}
+
+int RmDataCvf::getUncfgPdList(ArrayList<PhysicalDevice*>** out)
+{
+    modelDebug(3, "Entering RmDataCvf::getUncfgPdList");
+    if (cvfData_ == nullptr)
+        return -1;
+    uint8_t* list = nullptr;
+    int status = cvfData_->getKrPdList(&list);
+    if (status != 0)
+        return status;
+    uint8_t* cfg = nullptr;
+    status = cvfData_->getKrCfgData(&cfg, 0);
+    modelDebug(3, "Entering RmDataCvf::getUncfgPdList- getKrCfgData - retCode:%d", status);
+    if (status != 0)
+        return status;
+    CfgView view{cfg, extendedArrays()};
+    const uint32_t count = pdCount(list);
+    auto* pds = new ArrayList<PhysicalDevice*>(static_cast<uint8_t>(count));
+    for (uint32_t i = 0; i < count; ++i) {
+        const KrPdListEntry* e = pdEntry(list, i);
+        if (e->scsiDevType != 0 && e->scsiDevType != 1)
+            continue;
+        const uint16_t devId = le16(reinterpret_cast<const uint8_t*>(&e->deviceId));
+        bool inArray = false;
+        for (uint16_t a = 0; a < view.arrays() && !inArray; ++a) {
+            const uint8_t* rec = view.array(a);
+            for (uint16_t k = 0; k < view.driveCount(rec) && !inArray; ++k)
+                inArray = le16(view.drive(rec, k)) == devId;
+        }
+        if (inArray)
+            continue;
+        PhysicalDevice* pd = getPd(devId);
+        if (pd == nullptr) {
+            delete pds;
+            return 3;
+        }
+        uint16_t state = 0;
+        if (pd->getFwState(&state) == 0 && state != kStateSystem && !isShielded(state))
+            pds->add(pd);
+    }
+    *out = pds;
+    modelDebug(3, "Exiting RmDataCvf::getUncfgPdList");
+    return 0;
+}
+
+int RmDataCvf::getSystemPdList(ArrayList<PhysicalDevice*>** out)
+{
+    modelDebug(3, "Entering RmDataCvf::getSystemPdList");
+    if (cvfData_ == nullptr)
+        return -1;
+    uint8_t* list = nullptr;
+    int status = cvfData_->getKrSystemPdList(&list);
+    if (status != 0 || list == nullptr) {
+        modelDebug(3, "Exiting RmDataCvf::getSystemPdList with retCode= %d and krPdSysListPtr is NULL", status);
+        return status != 0 ? status : -1;
+    }
+    const uint32_t count = pdCount(list);
+    auto* pds = new ArrayList<PhysicalDevice*>(static_cast<uint8_t>(count));
+    for (uint32_t i = 0; i < count; ++i) {
+        const KrPdListEntry* e = pdEntry(list, i);
+        const uint16_t devId = le16(reinterpret_cast<const uint8_t*>(&e->deviceId));
+        modelDebug(4, "RmDataCvf::getSystemPdList slotNumber= %d, deviceId=%d", e->slotNumber, devId);
+        PhysicalDevice* pd = getPd(devId);
+        if (pd == nullptr) {
+            delete pds;
+            return 3;
+        }
+        uint16_t state = 0;
+        if (pd->getFwState(&state) == 0 && state == kStateSystem)
+            pds->add(pd);
+    }
+    *out = pds;
+    return 0;
+}
+
+int RmDataCvf::createAdapter(Adapter** out)
+{
+    modelDebug(3, "Entering RmDataCvf::createAdapter");
+    auto* data = new AdapterDataCvf(getController(), nullptr);
+    RaidElement* element = RaidElementFactory::getInstance()->create(RAID_ELEMENT_ADAPTER, data, getController());
+    auto* adapter = dynamic_cast<Adapter*>(element);
+    if (adapter == nullptr) {
+        if (element != nullptr)
+            delete element;
+        else
+            delete data;
+        return -1;
+    }
+    *out = adapter;
+    return 0;
+}
+
+int RmDataCvf::getPdCount(uint16_t* count)
+{
+    modelDebug(3, "Entering RmDataCvf::getPdCount");
+    uint8_t* list = nullptr;
+    int status = cvfData_ != nullptr ? cvfData_->getKrPdList(&list) : -1;
+    if (status != 0)
+        return status;
+    uint16_t n = 0;
+    for (uint32_t i = 0; i < pdCount(list); ++i) {
+        uint8_t type = pdEntry(list, i)->scsiDevType;
+        if (type == 0 || type == 1)
+            ++n;
+    }
+    *count = n;
+    modelDebug(3, "Exiting RmDataCvf::getPdCount");
+    return 0;
+}
+
+int RmDataCvf::countLockedForeign(uint16_t* count, bool ekm)
+{
+    *count = 0;
+    ArrayList<PhysicalDevice*>* pds = nullptr;
+    int status = getPdList(&pds);
+    if (status != 0)
+        return status;
+    uint16_t n = 0;
+    for (uint16_t i = 0; i < pds->getCount(); ++i) {
+        PhysicalDevice* pd = pds->get(i);
+        bool foreignKey = false;
+        bool locked = false;
+        bool byEkm = false;
+        // isLocked and isLockedByForeignKey answer false when their record was read.
+        if (!pd->isLockedByForeignKey(&foreignKey) && !pd->isLocked(&locked) && foreignKey && locked) {
+            if (!ekm || (pd->isLockedByEKM(&byEkm) == 0 && byEkm))
+                ++n;
+        }
+    }
+    deleteAll(pds);
+    *count = n;
+    return 0;
+}
+
+int RmDataCvf::getLockedForeignPDCount(uint16_t* count)
+{
+    modelDebug(3, "Entering RmDataCvf::getLockedForeignPDCount");
+    return countLockedForeign(count, false);
+}
+
+int RmDataCvf::getEKMLockedFrgPDCnt(uint16_t* count)
+{
+    modelDebug(3, "Entering RmDataCvf::getEKMLockedFrgPDCnt");
+    return countLockedForeign(count, true);
+}
+
+int RmDataCvf::getVdCount(uint8_t* count)
+{
+    modelDebug(3, "Entering RmDataCvf::getVdCount");
+    uint8_t* list = nullptr;
+    int status = cvfData_ != nullptr ? cvfData_->getKrLdList(&list) : -1;
+    if (status != 0)
+        return status;
+    *count = static_cast<uint8_t>(le32(list));
+    modelDebug(3, "Exiting RmDataCvf::getVdCount");
+    return 0;
+}
+
+int RmDataCvf::getNonOptVdCount(uint16_t* count)
+{
+    modelDebug(3, "Entering RmDataCvf::getNonOptVdCount");
+    uint8_t* list = nullptr;
+    int status = cvfData_ != nullptr ? cvfData_->getKrLdList(&list) : -1;
+    if (status != 0)
+        return status;
+    uint16_t n = 0;
+    for (uint32_t k = 0; k < le32(list); ++k)
+        if (ldEntry(list, k)->state != kLdStateOptimal)
+            ++n;
+    *count = n;
+    return 0;
+}
+
+int RmDataCvf::isVdOptimal(bool* optimal)
+{
+    modelDebug(3, "Entering RmDataCvf::isVdOptimal");
+    uint8_t* list = nullptr;
+    int status = cvfData_ != nullptr ? cvfData_->getKrLdList(&list) : -1;
+    if (status != 0)
+        return status;
+    for (uint32_t k = 0; k < le32(list); ++k)
+        if (ldEntry(list, k)->state != kLdStateOptimal)
+            *optimal = false;
+    return 0;
+}
+
+int RmDataCvf::isPdOptimal(bool* optimal)
+{
+    modelDebug(3, "Entering RmDataCvf::isPdOptimal");
+    uint8_t* list = nullptr;
+    int status = cvfData_ != nullptr ? cvfData_->getKrPdList(&list) : -1;
+    if (status != 0)
+        return status;
+    for (uint32_t i = 0; i < pdCount(list); ++i) {
+        PhysicalDevice* pd = getPd(le16(reinterpret_cast<const uint8_t*>(&pdEntry(list, i)->deviceId)));
+        uint16_t state = 0;
+        if (pd != nullptr && pd->getFwState(&state) == 0 &&
+            (state == kStateUnconfiguredBad || state == kStateOffline || state == kStateFailed))
+            *optimal = false;
+    }
+    return 0;
+}
+
+int RmDataCvf::createVd(VdIdCvf* id, VirtualDisk** out, uint8_t* ldRecord)
+{
+    auto* data = new VdDataCvf(getController(), id);
+    if (ldRecord != nullptr) {
+        data->setLdProperties(ldRecord);
+        data->setLdParameters(ldRecord + offsetof(KrLdRecord, primaryRaidLevel));
+    }
+    RaidElement* element = RaidElementFactory::getInstance()->create(RAID_ELEMENT_VD, data, getController());
+    auto* vd = dynamic_cast<VirtualDisk*>(element);
+    if (vd == nullptr) {
+        if (element != nullptr)
+            delete element;
+        else
+            delete data;
+        return -1;
+    }
+    *out = vd;
+    return 0;
+}
+
+int RmDataCvf::getVdList(ArrayList<VirtualDisk*>** out)
+{
+    uint8_t* list = nullptr;
+    int status = cvfData_ != nullptr ? cvfData_->getKrLdList(&list) : -1;
+    if (status != 0)
+        return status;
+    const uint32_t count = le32(list);
+    auto* vds = new ArrayList<VirtualDisk*>(static_cast<uint8_t>(count));
+    for (uint32_t k = 0; k < count; ++k) {
+        const KrLdListEntry* e = ldEntry(list, k);
+        VirtualDisk* vd = nullptr;
+        if (createVd(new VdIdCvf(static_cast<uint8_t>(k), e->targetId, le16(reinterpret_cast<const uint8_t*>(&e->seqNum))),
+                     &vd, nullptr) != 0) {
+            deleteAll(vds);
+            return -1;
+        }
+        vds->add(vd);
+    }
+    *out = vds;
+    return 0;
+}
+
+int RmDataCvf::getVd(VdId* id, VirtualDisk** out)
+{
+    modelDebug(3, "Entering RmDataCvf::getVd");
+    auto* cvfId = dynamic_cast<VdIdCvf*>(id);
+    if (cvfId == nullptr || id->getTargetId() == 255)
+        return -1;
+    uint8_t* list = nullptr;
+    int status = cvfData_ != nullptr ? cvfData_->getKrLdList(&list) : -1;
+    if (status != 0)
+        return status;
+    for (uint32_t k = 0; k < le32(list); ++k) {
+        const KrLdListEntry* e = ldEntry(list, k);
+        if (e->targetId != id->getTargetId())
+            continue;
+        if (cvfId->getSeqNum() == 0xFFFF)
+            cvfId->setSeqNum(le16(reinterpret_cast<const uint8_t*>(&e->seqNum)));
+        // The new element owns a copy; the caller keeps its identifier.
+        return createVd(new VdIdCvf(static_cast<uint8_t>(k), cvfId->getFullTargetId(), cvfId->getSeqNum()), out,
+                        nullptr);
+    }
+    return -1;
+}
+
+int RmDataCvf::getVd(VdId* id, VirtualDisk* /*vd*/, uint8_t exists)
+{
+    auto* cvfId = dynamic_cast<VdIdCvf*>(id);
+    if (exists == 0 || cvfId == nullptr || id->getTargetId() == 255)
+        return -1;
+    uint8_t* list = nullptr;
+    int status = cvfData_ != nullptr ? cvfData_->getKrLdList(&list) : -1;
+    if (status != 0)
+        return status;
+    if (cvfId->getSeqNum() == 0xFFFF) {
+        for (uint32_t k = 0; k < le32(list); ++k) {
+            const KrLdListEntry* e = ldEntry(list, k);
+            if (e->targetId == id->getTargetId()) {
+                cvfId->setSeqNum(le16(reinterpret_cast<const uint8_t*>(&e->seqNum)));
+                break;
+            }
+        }
+    }
+    return 0;
+}
+
+int RmDataCvf::deleteVd(VdId* id, uint8_t sscd, uint8_t force, uint8_t discardCache)
+{
+    modelDebug(3, "Entering RmDataCvf::deleteVd");
+    if (id == nullptr)
+        return -1;
+    Mailbox mbox;
+    mbox.b[4] = force;
+    mbox.b[6] = discardCache;
+    const uint16_t targetId = id->getFullTargetId();
+    uint8_t* list = nullptr;
+    int status = cvfData_ != nullptr ? cvfData_->getKrLdList(&list) : -1;
+    if (status != 0)
+        return status;
+    const KrLdListEntry* found = nullptr;
+    for (uint32_t k = 0; k < le32(list) && found == nullptr; ++k)
+        if (ldEntry(list, k)->targetId == targetId)
+            found = ldEntry(list, k);
+    if (found == nullptr)
+        return -1;
+    std::memcpy(mbox.b, found, 4); // the LD reference
+    int osStatus = 0;
+    if (sscd == 0) {
+        LinExpLd* mapper = LinExpLd::getInstance();
+        osStatus = mapper != nullptr ? mapper->rescan(getController(), targetId, LinExpLd::kRemoveOne) : -1;
+    }
+    status = sendDcmd(getController(), kOpDeleteLd, mbox, nullptr, 0);
+    if (status != 0)
+        return status;
+    modelDebug(3, "Exiting RmDataCvf::deleteVd");
+    return osStatus != 0 ? -2 : 0;
+}
+
+int RmDataCvf::getPdListInLd(ArrayList<PhysicalDevice*>* out, uint8_t targetId)
+{
+    modelDebug(3, "Entering RmDataCvf::getPdListInLd");
+    if (out == nullptr)
+        return -1;
+    const bool extended = extendedArrays();
+    if (pdList_ == nullptr && (getPdList(&pdList_) != 0 || pdList_ == nullptr))
+        return -1;
+    uint8_t* cfg = nullptr;
+    int status = cvfData_->getKrCfgData(&cfg, 0);
+    if (status != 0)
+        return status;
+    CfgView view{cfg, extended};
+    for (uint16_t n = 0; n < view.lds(); ++n) {
+        const uint8_t* ld = view.ld(n);
+        if (ld[offsetof(KrLdRecord, targetId)] != targetId)
+            continue;
+        const uint8_t depth = ld[offsetof(KrLdRecord, spanDepth)];
+        for (uint8_t s = 0; s < depth; ++s) {
+            const uint16_t ref =
+                le16(ld + offsetof(KrLdRecord, span) + s * sizeof(KrSpanRecord) + offsetof(KrSpanRecord, arrayRef));
+            for (uint16_t a = 0; a < view.arrays(); ++a) {
+                const uint8_t* rec = view.array(a);
+                if (view.arrayRef(rec) != ref)
+                    continue;
+                for (uint16_t k = 0; k < view.driveCount(rec); ++k) {
+                    const uint16_t devId = le16(view.drive(rec, k));
+                    for (uint16_t p = 0; p < pdList_->getCount(); ++p) {
+                        uint16_t id = 0xFFFF;
+                        pdList_->get(p)->getDeviceId(&id);
+                        if (id == devId) {
+                            out->add(pdList_->get(p));
+                            break;
+                        }
+                    }
+                }
+            }
+        }
+    }
+    return 0;
+}
+
+int RmDataCvf::getKrCfgData(uint8_t** record)
+{
+    return cvfData_ != nullptr ? cvfData_->getKrCfgData(record, 0) : -1;
+}
+
+// ---- configuration snapshot
+
+int RmDataCvf::getRmCfg(RmCfg** cfg)
+{
+    modelDebug(3, "Entering RmDataCvf::getRmCfg");
+    uint8_t* record = nullptr;
+    int status = cvfData_ != nullptr ? cvfData_->getKrCfgData(&record, 0) : -1;
+    if (status != 0)
+        return status;
+    return createRmCfg(record, cfg, 0);
+}
+
+int RmDataCvf::createRmCfg(uint8_t* record, RmCfg** cfg) { return createRmCfg(record, cfg, 0); }
+
+int RmDataCvf::createRmCfg(uint8_t* record, RmCfg** out, uint8_t foreign)
+{
+    modelDebug(3, "Entering RmDataCvf::createRmCfg");
+    if (record == nullptr || out == nullptr)
+        return -1;
+    CfgView view{record, extendedArrays()};
+    auto* cfg = new RmCfg();
+    auto* dgs = new ArrayList<DiskGroup*>(4);
+    auto* arrays = new ArrayList<Array*>(static_cast<uint16_t>(view.arrays()));
+    auto* vds = new ArrayList<VirtualDisk*>(static_cast<uint16_t>(view.lds()));
+    auto* spares = new ArrayList<Spare*>(4);
+    cfg->setDiskGroupList(dgs);
+    cfg->setArrayList(arrays);
+    cfg->setVdList(vds);
+    cfg->setSpareList(spares);
+    // Drives linked to elements of this snapshot; a failed build unlinks them
+    // again, since the drives outlive the snapshot.
+    std::vector<PhysicalDevice*> linked;
+    auto fail = [&]() {
+        for (PhysicalDevice* pd : linked) {
+            pd->setArray(nullptr);
+            pd->setSpare(nullptr);
+        }
+        delete cfg;
+        modelDebug(3, "Exiting RmDataCvf::createRmCfg retCode=-1");
+        return -1;
+    };
+    auto findArray = [&](uint16_t ref) -> Array* {
+        for (uint16_t i = 0; i < arrays->getCount(); ++i) {
+            auto* id = dynamic_cast<ArrayIdCvf*>(arrays->get(i)->getId());
+            if (id != nullptr && id->getArrayRef() == ref)
+                return arrays->get(i);
+        }
+        return nullptr;
+    };
+    uint8_t dgCounter = 0;
+    for (uint16_t n = 0; n < view.lds(); ++n) {
+        auto* ld = const_cast<uint8_t*>(view.ld(n));
+        VirtualDisk* vd = nullptr;
+        if (createVd(new VdIdCvf(static_cast<uint8_t>(n), ld[0], le16(ld + 2)), &vd, ld) != 0)
+            return fail();
+        vds->add(vd);
+        DiskGroup* current = nullptr;
+        const uint8_t depth = ld[offsetof(KrLdRecord, spanDepth)];
+        for (uint8_t s = 0; s < depth; ++s) {
+            uint8_t* spanRec = ld + offsetof(KrLdRecord, span) + s * sizeof(KrSpanRecord);
+            const uint16_t ref = le16(spanRec + offsetof(KrSpanRecord, arrayRef));
+            Array* array = findArray(ref);
+            if (array == nullptr) {
+                auto* data = new ArrayDataCvf(getController(), new ArrayIdCvf(ref));
+                auto* rec = const_cast<uint8_t*>(view.findArray(ref));
+                if (view.extended)
+                    data->setArrayRecordExt(rec);
+                else
+                    data->setArrayRecord(rec);
+                array = dynamic_cast<Array*>(
+                    RaidElementFactory::getInstance()->create(RAID_ELEMENT_ARRAY, data, getController()));
+                if (array == nullptr) {
+                    delete data;
+                    return fail();
+                }
+                arrays->add(array);
+                if (rec != nullptr) {
+                    for (uint16_t k = 0; k < view.driveCount(rec); ++k) {
+                        const uint8_t* drive = view.drive(rec, k);
+                        PhysicalDevice* pd = getPd(le16(drive));
+                        if (pd == nullptr)
+                            break;
+                        if (foreign == 1) {
+                            pd->setFrnFwState(le16(drive + 4));
+                            if (le16(drive + 2) == 0)
+                                pd->setFrnSeqNumZero();
+                        }
+                        array->addPd(pd);
+                        pd->setArray(array);
+                        linked.push_back(pd);
+                    }
+                }
+                if (current == nullptr) {
+                    auto* dgData = new DgData(getController(), new DiskGroupId(dgCounter++));
+                    current = dynamic_cast<DiskGroup*>(
+                        RaidElementFactory::getInstance()->create(RAID_ELEMENT_DISK_GROUP, dgData, getController()));
+                    if (current == nullptr) {
+                        delete dgData;
+                        return fail();
+                    }
+                    dgs->add(current);
+                }
+                array->setDiskGroup(current);
+                current->addArray(array);
+            }
+            array->addVd(vd);
+            auto* spanData = new SpanDataCvf(getController(), nullptr);
+            spanData->setSpanRecord(spanRec);
+            auto* span = dynamic_cast<Span*>(
+                RaidElementFactory::getInstance()->create(RAID_ELEMENT_SPAN, spanData, getController()));
+            if (span == nullptr) {
+                delete spanData;
+                return fail();
+            }
+            span->setArray(array);
+            vd->addSpan(span);
+        }
+    }
+    for (uint16_t i = 0; i < view.spares(); ++i) {
+        auto* rec = const_cast<uint8_t*>(view.spare(i));
+        auto* spareData = new SpareDataCvf(getController(), nullptr);
+        spareData->setSpareRecord(rec);
+        auto* spare = dynamic_cast<Spare*>(
+            RaidElementFactory::getInstance()->create(RAID_ELEMENT_SPARE, spareData, getController()));
+        if (spare == nullptr) {
+            delete spareData;
+            return fail();
+        }
+        cfg->adoptSpare(spare);
+        PhysicalDevice* pd = getPd(le16(rec + offsetof(KrSpareRecord, deviceId)));
+        if (pd == nullptr)
+            return fail();
+        spare->setPd(pd);
+        pd->setSpare(spare);
+        linked.push_back(pd);
+        if ((rec[offsetof(KrSpareRecord, spareType)] & 0x01) != 0) {
+            const uint8_t refs = rec[offsetof(KrSpareRecord, arrayRefCount)];
+            for (uint8_t k = 0; k < refs; ++k) {
+                Array* array = findArray(le16(rec + offsetof(KrSpareRecord, arrayRef) + 2 * k));
+                if (array == nullptr) {
+                    modelDebug(4, "RmDataCvf::createRmCfg dedicated spare names an array that is not configured");
+                    return fail();
+                }
+                spare->addArray(array);
+                array->addSpare(spare);
+            }
+        } else {
+            spares->add(spare);
+        }
+    }
+    for (uint16_t i = 0; i < vds->getCount(); ++i) {
+        bool holds = false;
+        int status = vds->get(i)->doesContainFrnCfg(&holds);
+        if (status != 0) {
+            fail();
+            return status;
+        }
+        if (holds)
+            vds->get(i)->setUseCfgRecord();
+    }
+    *out = cfg;
+    modelDebug(3, "Exiting RmDataCvf::createRmCfg");
+    return 0;
+}
+
+int RmDataCvf::canCreateVdOnFreshPds(bool* canCreate)
+{
+    *canCreate = true;
+    return 0;
+}
+
+int RmDataCvf::canCreateVdOnFreeSpace(void* /*dg*/, bool* canCreate)
+{
+    *canCreate = true;
+    return 0;
+}
+
+// ---- enclosures
+
+int RmDataCvf::getEnclPDInfo(uint16_t enclDeviceId, void* out)
+{
+    modelDebug(3, "Entering RmDataCvf::getEnclPDInfo");
+    if (out == nullptr)
+        return -1;
+    std::memset(out, 0, kPdInfoSize);
+    Mailbox mbox;
+    mbox.u16(0, enclDeviceId);
+    return sendDcmd(getController(), kOpPdInfo, mbox, out, 0);
+}
+
+int RmDataCvf::getEnclListInfo(void* out)
+{
+    modelDebug(3, "Entering RmDataCvf::getEnclListInfo");
+    if (out == nullptr)
+        return -1;
+    auto* list = static_cast<uint8_t*>(out);
+    std::memset(list, 0, kEnclListSize);
+    int status = sendDcmd(getController(), kOpEnclList, Mailbox(), list, kEnclListSize);
+    if (status == 0 && le32(list) > kMaxLegacyEnclosures) {
+        // A count beyond the fixed table would walk past the buffer.
+        std::memset(list, 0, kEnclListSize);
+        modelDebug(4, "RmDataCvf::getEnclListInfo enclosure count exceeds the list");
+        status = -1;
+    }
+    return status;
+}
+
+int RmDataCvf::getKrExtEnclList(void* out)
+{
+    modelDebug(3, "Entering RmDataCvf::getKrExtEnclList");
+    if (out == nullptr)
+        return -1;
+    Mailbox mbox;
+    mbox.b[0] = 1;
+    uint8_t probe[kExtEnclProbeSize] = {};
+    int status = sendDcmd(getController(), kOpEnclList, mbox, probe, sizeof probe);
+    if (status != 0)
+        return status;
+    const uint64_t length = uint64_t(le32(probe)) + 8;
+    if (length < 8 || length > kMaxExtEnclListSize)
+        return -1;
+    auto* list = new uint8_t[length]();
+    status = sendDcmd(getController(), kOpEnclList, mbox, list, static_cast<uint32_t>(length));
+    if (status == 0 && checkExtEnclList(list, static_cast<uint32_t>(length)) != 0) {
+        modelDebug(4, "RmDataCvf::getKrExtEnclList extended enclosure list is inconsistent");
+        status = -1;
+    }
+    if (status != 0) {
+        delete[] list;
+        return status;
+    }
+    *static_cast<uint8_t**>(out) = list;
+    return 0;
+}
+
+int checkExtEnclList(const uint8_t* list, uint32_t size)
+{
+    if (list == nullptr || size < 8)
+        return -1;
+    const uint32_t count = le32(list + 4);
+    uint64_t offset = 8;
+    for (uint32_t i = 0; i < count; ++i) {
+        if (offset + 4 > size)
+            return -1;
+        const uint32_t length = le32(list + offset);
+        // An entry shorter than its own length word would never advance.
+        if (length < 4 || offset + length > size)
+            return -1;
+        offset += length;
+    }
+    return 0;
+}
+
+// ---- operations of later parts
+
+int RmDataCvf::SpinUpPds(void*, void*, void*) { return notYetBuilt("RmDataCvf::SpinUpPds"); }
+int RmDataCvf::clearConfiguration(uint8_t) { return notYetBuilt("RmDataCvf::clearConfiguration"); }
+int RmDataCvf::saveConfiguration(const char*) { return notYetBuilt("RmDataCvf::saveConfiguration"); }
+int RmDataCvf::restoreConfiguration(const char*) { return notYetBuilt("RmDataCvf::restoreConfiguration"); }
+int RmDataCvf::getFrnCfgCount(uint8_t*) { return notYetBuilt("RmDataCvf::getFrnCfgCount"); }
+int RmDataCvf::getFrnRmCfg(RmCfg**, uint8_t, uint8_t) { return notYetBuilt("RmDataCvf::getFrnRmCfg"); }
+int RmDataCvf::importFrnCfg(uint8_t) { return notYetBuilt("RmDataCvf::importFrnCfg"); }
+int RmDataCvf::clearFrnCfg(uint8_t) { return notYetBuilt("RmDataCvf::clearFrnCfg"); }
+int RmDataCvf::getOrphanPdList(ArrayList<PhysicalDevice*>*) { return notYetBuilt("RmDataCvf::getOrphanPdList"); }
+int RmDataCvf::commitConfigOnFreshPds(void*) { return notYetBuilt("RmDataCvf::commitConfig"); }
+int RmDataCvf::commitConfigOnFreeSpace(void*) { return notYetBuilt("RmDataCvf::commitConfig"); }
+int RmDataCvf::getPinnedTargetIdsList(void*) { return notYetBuilt("RmDataCvf::getPinnedTargetIdsList"); }
+uint8_t RmDataCvf::isTargetIdAlreadyUsed(uint8_t, uint8_t)
+{
+    notYetBuilt("RmDataCvf::isTargetIdAlreadyUsed");
+    return 0;
+}
+void RmDataCvf::sortVdList(ArrayList<VirtualDisk*>*) { notYetBuilt("RmDataCvf::sortVdList"); }
+int RmDataCvf::getControllerStatus(void*) { return notYetBuilt("RmDataCvf::getControllerStatus"); }
+int RmDataCvf::getLumatierState(void*) { return notYetBuilt("RmDataCvf::getLumatierState"); }
+int RmDataCvf::getSscdTargetIdsList(void*, uint8_t) { return notYetBuilt("RmDataCvf::getSscdTargetIdsList"); }
+int RmDataCvf::getSSDCachingStatus(uint8_t, void*) { return notYetBuilt("RmDataCvf::getSSDCachingStatus"); }
+int RmDataCvf::isAnyVDhasOS(void*) { return notYetBuilt("RmDataCvf::isAnyVDhasOS"); }
+int RmDataCvf::isDriveMissing(uint16_t, uint8_t) { return notYetBuilt("RmDataCvf::isDriveMissing"); }
+int RmDataCvf::addVd(void*) { return notYetBuilt("RmDataCvf::addVd"); }
+int RmDataCvf::createAutoConfig(void*, uint8_t, uint8_t, uint8_t) { return notYetBuilt("RmDataCvf::createAutoConfig"); }
+int RmDataCvf::commitAutoConfig(void*) { return notYetBuilt("RmDataCvf::commitAutoConfig"); }
+int RmDataCvf::readSnapshotData(uint32_t, void*, uint32_t) { return notYetBuilt("RmDataCvf::readSnapshotData"); }
+int RmDataCvf::getSnapshotInfo(uint8_t, void*) { return notYetBuilt("RmDataCvf::getSnapshotInfo"); }
+int RmDataCvf::getViewInfo(uint8_t, void*) { return notYetBuilt("RmDataCvf::getViewInfo"); }
+int RmDataCvf::getViewList(void*) { return notYetBuilt("RmDataCvf::getViewList"); }
+int RmDataCvf::getCCVdCount(void*) { return notYetBuilt("RmDataCvf::getCCVdCount"); }
+int RmDataCvf::setSscdTargetIdsList(uint8_t, uint8_t) { return notYetBuilt("RmDataCvf::setSscdTargetIdsList"); }
+int RmDataCvf::getKrLDVFMapAffiliationList(void*, uint8_t) { return notYetBuilt("RmDataCvf::getKrLDVFMapAffiliationList"); }
+int RmDataCvf::setKrLDVFMapAffiliationList(void*) { return notYetBuilt("RmDataCvf::setKrLDVFMapAffiliationList"); }
+int RmDataCvf::getLdVfMap(void**, uint8_t) { return notYetBuilt("RmDataCvf::getLdVfMap"); }
+int RmDataCvf::setLdVfMap(void*, uint8_t, uint16_t) { return notYetBuilt("RmDataCvf::setLdVfMap"); }
+int RmDataCvf::CreateSvd(void*, void*, void*) { return notYetBuilt("RmDataCvf::CreateSvd"); }
+int RmDataCvf::getEmptyVd(void*, uint8_t, uint8_t, uint8_t, uint8_t, uint8_t) { return notYetBuilt("RmDataCvf::getEmptyVd"); }
+
+} // namespace quovarn

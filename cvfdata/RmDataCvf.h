@@ -1,0 +1,110 @@
+#pragma once
+// The Corvane configuration source behind a controller's RaidManager: turns
+// the firmware lists and the configuration record cached by CvfData into
+// elements of the RAID object model.
+
+#include <cstdint>
+
+#include "model/RmData.h"
+
+namespace quovarn {
+
+class CvfData;
+class PdIdCvf;
+class VdIdCvf;
+
+class RmDataCvf : public RmData {
+public:
+    explicit RmDataCvf(::Controller* controller);
+    ~RmDataCvf() override;
+
+    PhysicalDevice* getPd(EnclSlotId* id) override;
+    PhysicalDevice* getPd(uint16_t deviceId) override;
+    int getPdCount(uint16_t* count) override;
+    int getLockedForeignPDCount(uint16_t* count) override;
+    int getEKMLockedFrgPDCnt(uint16_t* count) override;
+    int getVd(VdId* id, VirtualDisk** vd) override;
+    int getVd(VdId* id, VirtualDisk* vd, uint8_t exists) override;
+    int getVdCount(uint8_t* count) override;
+    int SpinUpPds(void* a, void* b, void* c) override;
+    int initialize() override;
+    int clearConfiguration(uint8_t force) override;
+    int saveConfiguration(const char* fileName) override;
+    int restoreConfiguration(const char* fileName) override;
+    int createAdapter(Adapter** adapter) override;
+    int getPdList(ArrayList<PhysicalDevice*>** list) override;
+    int getUncfgPdList(ArrayList<PhysicalDevice*>** list) override;
+    int getRmCfg(RmCfg** cfg) override;
+    int deleteVd(VdId* id, uint8_t sscd, uint8_t force, uint8_t discardCache) override;
+    int getFrnCfgCount(uint8_t* fwStatus) override;
+    int getFrnRmCfg(RmCfg** cfg, uint8_t index, uint8_t mode) override;
+    int importFrnCfg(uint8_t index) override;
+    int clearFrnCfg(uint8_t index) override;
+    int getOrphanPdList(ArrayList<PhysicalDevice*>* list) override;
+    int canCreateVdOnFreshPds(bool* canCreate) override;
+    int canCreateVdOnFreeSpace(void* dg, bool* canCreate) override;
+    int commitConfigOnFreshPds(void* uncfgVd) override;
+    int commitConfigOnFreeSpace(void* uncfgVd) override;
+    int getSystemPdList(ArrayList<PhysicalDevice*>** list) override;
+    int getPinnedTargetIdsList(void* list) override;
+    uint8_t isTargetIdAlreadyUsed(uint8_t targetId, uint8_t refresh) override;
+    void sortVdList(ArrayList<VirtualDisk*>* list) override;
+    int getPdListInLd(ArrayList<PhysicalDevice*>* list, uint8_t targetId) override;
+    int getEnclPDInfo(uint16_t enclDeviceId, void* out) override;
+    int getEnclListInfo(void* out) override;
+    int getControllerStatus(void* out) override;
+    int getLumatierState(void* out) override;
+    int getSscdTargetIdsList(void* out, uint8_t flag) override;
+    int getSSDCachingStatus(uint8_t targetId, void* out) override;
+    int isAnyVDhasOS(void* out) override;
+    int isVdOptimal(bool* optimal) override;
+    int isPdOptimal(bool* optimal) override;
+    int getNonOptVdCount(uint16_t* count) override;
+    int isDriveMissing(uint16_t arrayRef, uint8_t row) override;
+    int getKrCfgData(uint8_t** record) override;
+    int getKrExtEnclList(void* out) override;
+    int addVd(void* vd) override;
+    int createAutoConfig(void* out, uint8_t a, uint8_t b, uint8_t c) override;
+    int commitAutoConfig(void* cfg) override;
+    int readSnapshotData(uint32_t mbox, void* buffer, uint32_t length) override;
+    int getSnapshotInfo(uint8_t targetId, void* out) override;
+    int getViewInfo(uint8_t targetId, void* out) override;
+    int getViewList(void* out) override;
+    int createRmCfg(uint8_t* record, RmCfg** cfg) override;
+    int getCCVdCount(void* count) override;
+    int setSscdTargetIdsList(uint8_t a, uint8_t b) override;
+    int getKrLDVFMapAffiliationList(void* out, uint8_t flag) override;
+    int setKrLDVFMapAffiliationList(void* list) override;
+    int getLdVfMap(void** buffer, uint8_t flag) override;
+    int setLdVfMap(void* map, uint8_t a, uint16_t b) override;
+    int CreateSvd(void* a, void* b, void* c) override;
+    int getEmptyVd(void* out, uint8_t a, uint8_t b, uint8_t c, uint8_t d, uint8_t e) override;
+
+    // The snapshot builder with the foreign flag (0 for the controller's own configuration).
+    int createRmCfg(uint8_t* record, RmCfg** cfg, uint8_t foreign);
+    // The enclosure readers: getEnclPDInfo fills a 512-byte buffer,
+    // getEnclListInfo a 4616-byte one, getKrExtEnclList hands out a new
+    // buffer (uint8_t**, delete[] by the caller).
+
+    // Every virtual drive of the LD list, new elements owned by the caller with the list.
+    int getVdList(ArrayList<VirtualDisk*>** list);
+    int createVd(VdIdCvf* id, VirtualDisk** vd, uint8_t* ldRecord);
+    PhysicalDevice* searchPd(EnclSlotId* id);
+    PhysicalDevice* searchPd(uint16_t deviceId);
+    PhysicalDevice* createPd(PdIdCvf* id);
+    CvfData* getCvfData() const { return cvfData_; }
+
+private:
+    bool extendedArrays();
+    int countLockedForeign(uint16_t* count, bool ekm);
+    PhysicalDevice* adoptPd(PdIdCvf* id);
+
+    CvfData* cvfData_;
+    ArrayList<PhysicalDevice*>* pdList_ = nullptr;
+};
+
+// Checks an extended enclosure list of size bytes: every entry lies inside
+// the buffer and is at least as long as its own length word. 0 when sound.
+int checkExtEnclList(const uint8_t* list, uint32_t size);
+
+} // namespace quovarn

@@ -1,0 +1,33 @@
+#pragma once
+// The data object of one virtual drive of a Corvane controller. It points
+// at the LD properties and parameters of a configuration record and keeps
+// the virtual drive's spans.
+
+#include <cstdint>
+
+#include "model/VdData.h"
+
+namespace quovarn {
+
+class VdIdCvf;
+
+class VdDataCvf : public VdData {
+public:
+    VdDataCvf(::Controller* controller, VdIdCvf* id) : VdData(controller, id), vdId_(id) {}
+    // Deletes the spans it keeps.
+    ~VdDataCvf() override;
+
+    void setLdProperties(uint8_t* properties) { ldProperties_ = properties; }
+    void setLdParameters(uint8_t* parameters) { ldParameters_ = parameters; }
+    VdIdCvf* getVdId() const { return vdId_; }
+
+#include "cvfdata/VdDataCvfOps.inc"
+
+private:
+    VdIdCvf* vdId_;
+    uint8_t* ldProperties_ = nullptr;
+    uint8_t* ldParameters_ = nullptr;
+    ArrayList<Span*>* spans_ = nullptr;
+};
+
+} // namespace quovarn

@@ -1,0 +1,105 @@
+#pragma once
+// The RaidManager of a controller: caches the controller element, the drive
+// lists and a configuration snapshot, answers lookups from that cache,
+// applies the drive-selection rules, and forwards the rest to RmData.
+
+#include "model/RaidManager.h"
+
+namespace quovarn {
+
+class SnapShotRaidManager : public RaidManager {
+public:
+    SnapShotRaidManager(RmData* rmData, ::Controller* controller);
+
+    PhysicalDevice* getPd(EnclSlotId* id) override;
+    PhysicalDevice* getPd(uint16_t deviceId) override;
+    int refresh() override;
+    int getRmCfg(RmCfg** cfg) override;
+    int getAdapter(Adapter** adapter) override;
+    int getDiskGroupList(ArrayList<DiskGroup*>** list) override;
+    int getVd(VdId* id, VirtualDisk** vd) override;
+    int deleteVd(VdId* id, uint8_t sscd, uint8_t force, uint8_t discardCache) override;
+    int getVdCount(uint8_t* count) override;
+    int getVdList(ArrayList<VirtualDisk*>** list) override;
+    int getArrayList(ArrayList<Array*>** list) override;
+    int getSpareList(ArrayList<Spare*>** list) override;
+    int getPdList(ArrayList<PhysicalDevice*>** list) override;
+    int getUncfgPdList(ArrayList<PhysicalDevice*>** list) override;
+    int getSystemPdList(ArrayList<PhysicalDevice*>** list) override;
+    int getConfigurablePdList(ArrayList<PhysicalDevice*>** list, bool sataOnly) override;
+    int readPdList(ArrayList<PhysicalDevice*>** list) override;
+    int getPdCount(uint16_t* count) override;
+    int isCopyBackPairValid(PhysicalDevice* a, PhysicalDevice* b, bool* valid) override;
+    int SpinUpPds(void* a, void* b, void* c) override;
+    int clearConfiguration(uint8_t force) override;
+    int saveConfiguration(const char* fileName) override;
+    int restoreConfiguration(const char* fileName) override;
+    int getFrnCfgCount(uint8_t* fwStatus) override;
+    int getFrnRmCfg(RmCfg** cfg, uint8_t index, uint8_t mode) override;
+    int importFrnCfg(uint8_t index) override;
+    int clearFrnCfg(uint8_t index) override;
+    int getOrphanPdList(ArrayList<PhysicalDevice*>* list) override;
+    int canCreateVdOnFreshPds(bool* canCreate, bool* notPiEligible) override;
+    int canCreateVdOnFreeSpace(DiskGroup* dg, bool* canCreate) override;
+    int commitConfigOnFreshPds(void* uncfgVd) override;
+    int commitConfigOnFreeSpace(void* uncfgVd) override;
+    int isPdConfigurable(PhysicalDevice* pd, bool* configurable) override;
+    int isPdUsableAsSpare(PhysicalDevice* pd, Array* array, bool* usable) override;
+    int isSpareUsable(Spare* spare, Array* array, bool* usable) override;
+    bool isPdMixAllowed(PhysicalDevice* a, PhysicalDevice* b) override;
+    bool isPdCompatible(PhysicalDevice* pd, ArrayList<PhysicalDevice*>* list) override;
+    int getLockedForeignPDCount(uint16_t* count) override;
+    int getEKMLockedFrgPDCnt(uint16_t* count) override;
+    int validatePdLists(ArrayList<ArrayList<PhysicalDevice*>*>* spans, DiskGroup** dg, uint8_t unequalAllowed) override;
+    uint32_t getLastFwStatus() override;
+    int getPinnedTargetIdsList(void* list) override;
+    uint8_t isTargetIdAlreadyUsed(uint8_t targetId, uint8_t refresh) override;
+    void sortVdList(ArrayList<VirtualDisk*>* list) override;
+    int getPdListInLd(ArrayList<PhysicalDevice*>* list, uint8_t targetId) override;
+    ~SnapShotRaidManager() override;
+    int getEnclPDInfo(uint16_t enclDeviceId, void* out) override;
+    int getEnclListInfo(void* out) override;
+    int getControllerStatus(void* out) override;
+    int getLumatierState(void* out) override;
+    int getSscdTargetIdsList(void* out, uint8_t flag) override;
+    int getSSDCachingStatus(uint8_t targetId, void* out) override;
+    int isAnyVDhasOS(void* out) override;
+    int isVdOptimal(bool* optimal) override;
+    int isPdOptimal(bool* optimal) override;
+    int getNonOptVdCount(uint16_t* count) override;
+    int isDriveMissing(uint16_t arrayRef, uint8_t row) override;
+    int getKrCfgData(uint8_t** record) override;
+    int getKrExtEnclList(void* out) override;
+    int addVd(void* vd) override;
+    int readSnapshotData(uint32_t mbox, void* buffer, uint32_t length) override;
+    int getSnapshotInfo(uint8_t targetId, void* out) override;
+    int getViewInfo(uint8_t targetId, void* out) override;
+    int getViewList(void* out) override;
+    int createRmCfg(uint8_t* record) override;
+    int createAutoConfig(void* out, uint8_t a, uint8_t b, uint8_t c) override;
+    int commitAutoConfig(void* cfg) override;
+    int getCCVdCount(void* count) override;
+    int setSscdTargetIdsList(uint8_t a, uint8_t b) override;
+    int getKrLDVFMapAffiliationList(void* out, uint8_t flag) override;
+    int setKrLDVFMapAffiliationList(void* list) override;
+    int getLdVfMap(void** buffer, uint8_t flag) override;
+    int setLdVfMap(void* map, uint8_t a, uint16_t b) override;
+    int CreateSvd(void* a, void* b, void* c) override;
+    int getEmptyVd(void* out, uint8_t a, uint8_t b, uint8_t c, uint8_t d, uint8_t e) override;
+
+private:
+    void clearCache();
+    int getKind(PhysicalDevice* pd, uint8_t* kind);
+    int checkDiskGroup(DiskGroup* dg, ArrayList<ArrayList<PhysicalDevice*>*>* spans);
+    int foreignCheck(uint8_t index);
+
+    DriveMixMatrix* mixMatrix_ = nullptr;
+    Adapter* adapter_ = nullptr;
+    ArrayList<PhysicalDevice*>* allPds_ = nullptr;
+    RmCfg* rmCfg_ = nullptr;
+    ArrayList<PhysicalDevice*>* uncfgPds_ = nullptr;
+    ArrayList<PhysicalDevice*>* systemPds_ = nullptr;
+    int32_t frnCfgCount_ = -1;
+};
+
+} // namespace quovarn

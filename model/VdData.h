@@ -1,0 +1,148 @@
+#pragma once
+// The VdData interface: every operation in slot order after the two
+// destructors. Generated from the ordered operation list; keep the order: it is the slot order.
+
+#include <cstdint>
+#include <string>
+
+#include "model/ModelTypes.h"
+#include "model/RaidElement.h"
+
+namespace quovarn {
+
+class VdData : public RaidElementData {
+public:
+    using RaidElementData::RaidElementData;
+    ~VdData() override = default;
+
+    virtual int getVdInfo(json::Object*) = 0;
+    virtual int getForeignVdInfo(json::Object*) = 0;
+    virtual int getVdDetldInfo(json::Object*) = 0;
+    virtual int getJbodDetldInfo(json::Object*) = 0;
+    virtual std::string getVdTableLegend(uint32_t) = 0;
+    virtual std::string getEpdTableLegend(uint8_t) = 0;
+    virtual int getEpdInfo(json::Object*) = 0;
+    virtual int getName(char*) = 0;
+    virtual int getDefaultCachePolicy(void*) = 0;
+    virtual int getAccessPolicy(void*) = 0;
+    virtual int getDiskCachePolicy(void*) = 0;
+    virtual int getCurrentCachePolicy(void*) = 0;
+    virtual int getPrlR1E(void*) = 0;
+    virtual int getPrl(void*) = 0;
+    virtual int getRlq(void*) = 0;
+    virtual int getSrl(void*) = 0;
+    virtual int getStripeSize(void*) = 0;
+    virtual int getNumDrivesPerSpan(void*) = 0;
+    virtual int getSpanDepth(void*) = 0;
+    virtual int getState(uint8_t*) = 0;
+    virtual int getConsistentState(void*) = 0;
+    virtual int setConsistentState(uint32_t) = 0;
+    virtual int getProgress(void*) = 0;
+    virtual int getAllowedOps(void*) = 0;
+    virtual int getSize(uint64_t*) = 0;
+    virtual int getDataAndParitySize(void*, void*) = 0;
+    virtual int getSpanList(ArrayList<Span*>**) = 0;
+    virtual int getStartBlock(void*) = 0;
+    virtual int getSpanNumBlocks(void*, uint8_t) = 0;
+    virtual int getEncryptionType(void*) = 0;
+    virtual int getSscdTargetIdsList(void*) = 0;
+    virtual int getBlockSizeOfVd(void*) = 0;
+    virtual int getVdCreatedDateTime(void*, void*) = 0;
+    virtual int secondsToDateTime(uint32_t, void*) = 0;
+    virtual int getEmulationType(void*) = 0;
+    virtual int getCachebypassType(void*, void*) = 0;
+    virtual int getForceEmulation(void*) = 0;
+    virtual int setUseCfgRecord() = 0;
+    virtual int addSpan(Span*) = 0;
+    virtual int isSnapshotEnabled() = 0;
+    virtual int isVdSSCD() = 0;
+    virtual int isVdValidToStartInit(void*) = 0;
+    virtual int isVdValidToFullFGInit(void*) = 0;
+    virtual int startFastInit() = 0;
+    virtual int startFullInit() = 0;
+    virtual int setRemoveBlockedAccess(uint8_t) = 0;
+    virtual int clearVdBadBlock() = 0;
+    virtual int getNoBgi(void*) = 0;
+    virtual int getScsiUnmapConfig(void*) = 0;
+    virtual int getBadBlockStatus(void*) = 0;
+    virtual int getNonShared(void*) = 0;
+    virtual int setName(const char*) = 0;
+    virtual int setdefaultCachePolicy(uint8_t) = 0;
+    virtual int setAccessPolicy(uint8_t) = 0;
+    virtual int setDiskCachePolicy(uint8_t) = 0;
+    virtual int setCurrentCachePolicy(uint8_t) = 0;
+    virtual int setNoBgi(uint8_t) = 0;
+    virtual int beginUpdate() = 0;
+    virtual int endUpdate() = 0;
+    virtual int startCC() = 0;
+    virtual int stopCC() = 0;
+    virtual int stopInit() = 0;
+    virtual int startRecons(uint8_t, uint8_t, void*, uint8_t) = 0;
+    virtual int isVdValidToStopInit(void*) = 0;
+    virtual int isVdValidToStartCC(void*) = 0;
+    virtual int isVdValidToStopCC(void*) = 0;
+    virtual int isVdValidToStartRecon(void*) = 0;
+    virtual int isVdValidToDelete(void*) = 0;
+    virtual int isVdValidToMakeSecure(void*) = 0;
+    virtual int makeSecure() = 0;
+    virtual int hideVd() = 0;
+    virtual int unHideVd() = 0;
+    virtual int hideDG() = 0;
+    virtual int unHideDG() = 0;
+    virtual int setNonShared(uint8_t) = 0;
+    virtual int isJoinMirrorSet() = 0;
+    virtual int isBreakMirrorSet() = 0;
+    virtual int VdBreakMirror() = 0;
+    virtual int getMirrorCfg(void*) = 0;
+    virtual int VdJoinMirror(uint8_t) = 0;
+    virtual int isDisassociatedSSC(void*) = 0;
+    virtual int isStartSecureEraseAllowed() = 0;
+    virtual int startSecureErase(uint8_t, uint8_t, uint8_t, uint8_t) = 0;
+    virtual int isStopSecureEraseAllowed() = 0;
+    virtual int stopSecureErase() = 0;
+    virtual int disablePI() = 0;
+    virtual int isDisablePIAllowed() = 0;
+    virtual int suspendCCBGI() = 0;
+    virtual int resumeCCBGI() = 0;
+    virtual int suspendRecon() = 0;
+    virtual int resumeRecon() = 0;
+    virtual int setDsblPIInfo(uint8_t) = 0;
+    virtual int isFGIInProgress(void*) = 0;
+    virtual int isCCInProgress(void*) = 0;
+    virtual int isBGIInProgress(void*) = 0;
+    virtual int isERASEInProgress(void*) = 0;
+    virtual int isReconInProgress(void*) = 0;
+    virtual int validToSuspendCCBGI(void*) = 0;
+    virtual int validToSuspendRecon(void*) = 0;
+    virtual int validToResumeCCBGI(void*) = 0;
+    virtual int validToResumeRecon(void*) = 0;
+    virtual int setEmulationType(uint8_t) = 0;
+    virtual int setCachebypassType(uint8_t, uint8_t) = 0;
+    virtual int setForceEmulation(uint8_t) = 0;
+    virtual int setScsiUnmap(uint8_t) = 0;
+    virtual int isExclusiveToPeer() = 0;
+    virtual int isPeerAccessDenied() = 0;
+    virtual int isAllowedOpBit29() = 0;
+    virtual int isAllowedOpBit30() = 0;
+    virtual int transportDG(uint32_t) = 0;
+    virtual int clearTransportDG() = 0;
+    virtual int isExtAllowedOpBit32() = 0;
+    virtual int isExtAllowedOpBit34() = 0;
+    virtual int getCurrentPowerSavingsPolicy(void*) = 0;
+    virtual int getLdSize(void*) = 0;
+    virtual int getPowerSavingsOptions(void*) = 0;
+    virtual int setPowerPolicy(uint8_t) = 0;
+    virtual int isVolumeEPD() = 0;
+    virtual int isVdEmulated(void*) = 0;
+    virtual int getPowerPolicy(void*) = 0;
+    virtual int canBeAsstdToSSC(void*) = 0;
+    virtual int getDsblPIInfo(void*) = 0;
+    virtual int getCurrentAccessPolicy(void*) = 0;
+    virtual int getAccessPolicyStatus(void*) = 0;
+    virtual int readBlocks(void*, uint32_t, uint32_t) = 0;
+    virtual int hasBootPartition() = 0;
+    virtual int hasUserPartition() = 0;
+    virtual int hasOS() = 0;
+};
+
+} // namespace quovarn
