@@ -1,0 +1,2 @@
+/* Nothing but comments: left out. */
+//! entries: NeverDefined
