@@ -59,6 +59,53 @@ std::vector<std::unique_ptr<KeyValue>>& optionStore()
 }
 } // namespace
 
+namespace {
+
+// Counts and first options per token id of the option list being filled,
+// so that the checks after every appended number do not walk the list
+// again. Rebuilt whenever the list is not the one indexed or has grown by
+// other means than appendOption.
+struct OptionIndex {
+    static constexpr int kIds = 1024;
+    const LinkedList<KeyValue*>* list = nullptr;
+    int32_t size = -1;
+    int counts[kIds] = {};
+    KeyValue* first[kIds] = {};
+
+    void add(KeyValue* option)
+    {
+        const int id = option->getKey();
+        if (id < kIds) {
+            if (counts[id]++ == 0)
+                first[id] = option;
+        }
+        ++size;
+    }
+
+    void sync(const LinkedList<KeyValue*>* options)
+    {
+        if (options == list && options != nullptr && options->getCount() == size)
+            return;
+        list = options;
+        size = 0;
+        for (int i = 0; i < kIds; ++i) {
+            counts[i] = 0;
+            first[i] = nullptr;
+        }
+        if (options)
+            for (KeyValue* option : *options)
+                add(option);
+    }
+};
+
+OptionIndex& optionIndex()
+{
+    static OptionIndex index;
+    return index;
+}
+
+} // namespace
+
 void releaseAllOptions()
 {
     optionStore().clear();
@@ -69,7 +116,12 @@ void appendOption(int tokenId, const char* text)
     GrammarState& state = grammarState();
     LinkedList<KeyValue*>* options = state.options ? state.options : state.command->getOptionList();
     optionStore().push_back(std::make_unique<KeyValue>(tokenId, text ? text : ""));
-    options->append(optionStore().back().get());
+    KeyValue* option = optionStore().back().get();
+    OptionIndex& index = optionIndex();
+    const bool inSync = index.list == options && index.size == options->getCount();
+    options->append(option);
+    if (inSync)
+        index.add(option);
 }
 
 static LinkedList<KeyValue*>* currentOptions()
@@ -78,14 +130,28 @@ static LinkedList<KeyValue*>* currentOptions()
     return state.options ? state.options : (state.command ? state.command->getOptionList() : nullptr);
 }
 
+
 int optionCount(int tokenId)
 {
-    return OptionQuery(currentOptions()).getTokenCount(tokenId);
+    LinkedList<KeyValue*>* options = currentOptions();
+    const int id = static_cast<uint16_t>(tokenId);
+    if (id >= OptionIndex::kIds)
+        return OptionQuery(options).getTokenCount(tokenId);
+    OptionIndex& index = optionIndex();
+    index.sync(options);
+    return index.counts[id];
 }
 
 KeyValue* findOption(int tokenId, int n)
 {
-    return OptionQuery(currentOptions()).getKeyValue(tokenId, n);
+    LinkedList<KeyValue*>* options = currentOptions();
+    const int id = static_cast<uint16_t>(tokenId);
+    if (n == 0 && id < OptionIndex::kIds) {
+        OptionIndex& index = optionIndex();
+        index.sync(options);
+        return index.first[id];
+    }
+    return OptionQuery(options).getKeyValue(tokenId, n);
 }
 
 bool anyOptionAbove(int tokenId, int limit)
