@@ -106,6 +106,14 @@ OptionIndex& optionIndex()
 
 } // namespace
 
+void startParse(CmdObject* command)
+{
+    GrammarState& state = grammarState();
+    state = GrammarState();
+    state.command = command;
+    optionIndex().sync(nullptr);
+}
+
 void releaseAllOptions()
 {
     optionStore().clear();

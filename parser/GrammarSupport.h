@@ -29,6 +29,8 @@ struct GrammarState {
     int pdListCount = 0;
 };
 GrammarState& grammarState();
+// A fresh state for a parse of command (the parse driver's first step).
+void startParse(CmdObject* command);
 
 CmdObject& currentCommand();
 // Appends a new option; the text is copied at once (nullptr: empty text).

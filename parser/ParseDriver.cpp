@@ -33,9 +33,8 @@ int legacyParse(Scanner* scanner)
 
 TokenList* parseCommand(const char* text, CmdObject* command)
 {
+    startParse(command);
     GrammarState& state = grammarState();
-    state = GrammarState();
-    state.command = command;
 
     const std::string input = text ? text : "";
     // Scanner flags and the first-word context pass from the older syntax's

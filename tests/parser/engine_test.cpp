@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 using namespace quovarn::parser::test;
 
 namespace {
@@ -230,6 +232,35 @@ TEST(GrammarEngine, TokenizerFallsBackToHelpWithoutLeftovers)
     }
     setParserMessagePrinter(nullptr);
     EXPECT_EQ(printed, "\nsyntax error, unexpected TOKEN_UNKNOWN\n\n");
+}
+
+} // namespace
+
+namespace {
+
+TEST(GrammarEngine, ChecksCountEveryOptionOfTheCommand)
+{
+    // Options already in the command (what a rejected parse left behind)
+    // count towards the limits of the next parse into it.
+    using namespace quovarn::parser;
+    std::vector<std::unique_ptr<KeyValue>> earlier;
+    CmdObject command;
+    for (int i = 0; i < 250; ++i) {
+        earlier.push_back(std::make_unique<KeyValue>(305, "1"));
+        command.getOptionList()->append(earlier.back().get());
+    }
+    std::string printed;
+    static std::string* sink;
+    sink = &printed;
+    setParserMessagePrinter([](const char* t) { *sink += t; });
+    TokenList* tokens = parseCommand("/ c 0-4 show ", &command);
+    EXPECT_NE(tokens, nullptr) << printed;
+    delete tokens;
+    tokens = parseCommand("/ c 0 show ", &command);
+    EXPECT_EQ(tokens, nullptr);
+    setParserMessagePrinter(nullptr);
+    EXPECT_EQ(printed, "\nInvalid object range or count \n\n");
+    command.getOptionList()->clear();
 }
 
 } // namespace
