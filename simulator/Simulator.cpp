@@ -8,6 +8,7 @@
 #include <cstring>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -66,29 +67,6 @@ void warn(const std::string& text) { std::fprintf(stderr, "quovarn-sim: %s\n", t
 
 void atExitSave() { Simulator::instance().save(); }
 
-// Names in a controller's "info" that are no field of the record are
-// mistakes of the description, reported at load.
-bool validate(const Machine& m, std::string& error)
-{
-    size_t count = 0;
-    const FieldDef* table = controllerInfoFields(&count);
-    for (const Controller& c : m.controllers) {
-        Record scratch(kControllerInfoSize);
-        std::string unknown;
-        try {
-            applyFields(scratch, table, count, c.info, &unknown);
-        } catch (const std::exception& ex) {
-            error = "controller " + std::to_string(c.hostNo) + " info: " + ex.what();
-            return false;
-        }
-        if (!unknown.empty()) {
-            error = "controller " + std::to_string(c.hostNo) + " info: unknown field " + unknown;
-            return false;
-        }
-    }
-    return true;
-}
-
 } // namespace
 
 Simulator::Simulator()
@@ -126,6 +104,9 @@ Machine& Simulator::machine()
 
 void Simulator::useMachine(Machine m)
 {
+    std::string error;
+    if (!prepareMachine(m, error))
+        throw std::invalid_argument(error);
     machine_ = std::make_unique<Machine>(std::move(m));
     saveAllowed_ = false;
     changed_ = false;
@@ -215,7 +196,7 @@ bool Simulator::load(std::string& error)
             error = "machine description " + descriptionPath_ + ": " + ex.what();
             return false;
         }
-        if (!validate(*machine_, error)) {
+        if (!prepareMachine(*machine_, error)) {
             error = "machine description " + descriptionPath_ + ": " + error;
             machine_.reset();
             return false;

@@ -86,38 +86,67 @@ std::vector<uint8_t> properties(const Controller& c)
     return p;
 }
 
+// The properties a controller starts with when the description gives none.
+const Json& defaultProperties()
+{
+    static const Json d = {{"predFailPollInterval", 300}, {"rebuildRate", 30}, {"patrolReadRate", 30},
+                           {"bgiRate", 30}, {"ccRate", 30}, {"reconRate", 30}, {"cacheFlushInterval", 4},
+                           {"spinupDriveCount", 4}, {"spinupDelay", 2}, {"coercionMode", 1},
+                           {"restoreHotSpareOnInsert", 0}, {"maintainPdFailHistory", 1},
+                           {"autoEnhancedImport", 1}, {"spinDownTime", 30}, {"defaultLDPSPolicy", 0xFF}};
+    return d;
+}
+
+bool applyNamed(Json& fields, const char* key, std::vector<uint8_t>& bytes, size_t size,
+                const FieldDef* table, size_t count, std::string& error)
+{
+    auto it = fields.find(key);
+    if (it == fields.end())
+        return true;
+    Record r(size);
+    r.raw(0, bytes.data(), bytes.size() < size ? bytes.size() : size);
+    std::string unknown;
+    try {
+        applyFields(r, table, count, *it, &unknown);
+    } catch (const std::exception& ex) {
+        error = std::string(key) + ": " + ex.what();
+        return false;
+    }
+    if (!unknown.empty()) {
+        error = std::string(key) + ": unknown field " + unknown;
+        return false;
+    }
+    bytes = r.bytes();
+    fields.erase(it);
+    return true;
+}
+
 uint32_t controllerSeconds(const DcmdContext& ctx) { return ctx.controllerTime(); }
 
 void getInfo(DcmdContext& ctx) { ctx.reply(buildControllerInfo(ctx.sim(), ctx.ctrl())); }
 
 void getOem(DcmdContext& ctx) { ctx.reply(buildOemRecord(ctx.ctrl())); }
 
+// The properties are one record of 128 bytes; the plain form (64 bytes)
+// is its first half, the extended form (mailbox byte 0 = 1) the whole.
 void getProperties(DcmdContext& ctx)
 {
-    std::vector<uint8_t> p = properties(ctx.ctrl());
-    // The extended form (mailbox byte 0 = 1) is 128 bytes; the second half
-    // is kept in the description's raw records.
-    if (ctx.mbox8(0) == 1) {
-        auto it = ctx.ctrl().records.find("extendedProperties");
-        std::vector<uint8_t> ext = it != ctx.ctrl().records.end() && it->is_string()
-                                       ? bytesFromHex(it->get<std::string>())
-                                       : std::vector<uint8_t>();
-        ext.resize(kPropertiesSize, 0);
-        p.insert(p.end(), ext.begin(), ext.end());
-    }
+    std::vector<uint8_t> p = ctx.ctrl().properties;
+    p.resize(ctx.mbox8(0) == 1 ? kExtendedPropertiesSize : kPropertiesSize, 0);
     ctx.reply(std::move(p));
 }
 
 void setProperties(DcmdContext& ctx)
 {
+    const size_t size = ctx.mbox8(0) == 1 ? kExtendedPropertiesSize : kPropertiesSize;
     const std::vector<uint8_t>& in = ctx.input();
-    if (in.size() < kPropertiesSize) {
+    if (in.size() < size) {
         ctx.fail(kStatusInvalidArguments);
         return;
     }
-    ctx.ctrl().properties.assign(in.begin(), in.begin() + kPropertiesSize);
-    if (ctx.mbox8(0) == 1 && in.size() >= 2 * kPropertiesSize)
-        ctx.ctrl().records["extendedProperties"] = hexOf(in.data() + kPropertiesSize, kPropertiesSize);
+    std::vector<uint8_t>& p = ctx.ctrl().properties;
+    p.resize(kExtendedPropertiesSize, 0);
+    std::copy(in.begin(), in.begin() + static_cast<long>(size), p.begin());
     ctx.changed();
 }
 
@@ -283,6 +312,60 @@ int64_t DcmdContext::now() const { return sim_.now(); }
 uint32_t DcmdContext::controllerTime() const
 {
     return static_cast<uint32_t>(sim_.now() + ctrl_.clockOffset - kEpoch2000);
+}
+
+bool prepareMachine(Machine& m, std::string& error)
+{
+    size_t count = 0;
+    const FieldDef* table = controllerInfoFields(&count);
+    for (Controller& c : m.controllers) {
+        const std::string who = "controller " + std::to_string(c.hostNo) + " ";
+        Record scratch(kControllerInfoSize);
+        std::string unknown;
+        try {
+            applyFields(scratch, table, count, c.info, &unknown);
+        } catch (const std::exception& ex) {
+            error = who + "info: " + ex.what();
+            return false;
+        }
+        if (!unknown.empty()) {
+            error = who + "info: unknown field " + unknown;
+            return false;
+        }
+        size_t n = 0;
+        if (c.properties.empty()) {
+            Record d(kExtendedPropertiesSize);
+            const FieldDef* pt = controllerPropertyFields(&n);
+            applyFields(d, pt, n, defaultProperties());
+            c.properties = d.bytes();
+        }
+        const FieldDef* pt = controllerPropertyFields(&n);
+        if (!applyNamed(c.fields, "propertyFields", c.properties, kExtendedPropertiesSize, pt, n, error)) {
+            error = who + error;
+            return false;
+        }
+        struct Named {
+            const char* key;
+            const char* record;
+            size_t size;
+            const FieldDef* (*table)(size_t*);
+        } named[] = {{"biosFields", "0x010C0100", kBiosDataSize, biosDataFields},
+                     {"mfcFields", "0x010E0201", kMfcDataSize, mfcDataFields}};
+        for (const Named& x : named) {
+            if (!c.fields.contains(x.key))
+                continue;
+            auto it = c.records.find(x.record);
+            std::vector<uint8_t> bytes =
+                it != c.records.end() && it->is_string() ? bytesFromHex(it->get<std::string>()) : std::vector<uint8_t>();
+            const FieldDef* t = x.table(&n);
+            if (!applyNamed(c.fields, x.key, bytes, x.size, t, n, error)) {
+                error = who + error;
+                return false;
+            }
+            c.records[x.record] = hexOf(bytes.data(), bytes.size());
+        }
+    }
+    return true;
 }
 
 void registerControllerHandlers(DcmdRegistry& reg)

@@ -136,7 +136,18 @@ Record buildControllerInfo(Simulator& sim, const Controller& c);
 std::vector<uint8_t> buildOemRecord(const Controller& c);
 // The field table of the controller-information record.
 const FieldDef* controllerInfoFields(size_t* count);
+const FieldDef* controllerPropertyFields(size_t* count);
+const FieldDef* biosDataFields(size_t* count);
+const FieldDef* mfcDataFields(size_t* count);
 constexpr size_t kControllerInfoSize = 2488;
+constexpr size_t kExtendedPropertiesSize = 128;
+constexpr size_t kBiosDataSize = 64;
+constexpr size_t kMfcDataSize = 80;
+
+// Turns the description's named record fields (propertyFields, biosFields,
+// mfcFields) into the controllers' records and checks the info names;
+// false with a message for a mistake of the description.
+bool prepareMachine(Machine& m, std::string& error);
 constexpr size_t kOemRecordSize = 24;
 constexpr size_t kPropertiesSize = 64;
 

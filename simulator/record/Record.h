@@ -59,7 +59,7 @@ public:
     }
     void raw(size_t off, const void* src, size_t n)
     {
-        if (off + n > bytes_.size())
+        if (n == 0 || src == nullptr || off + n > bytes_.size())
             return;
         std::memcpy(&bytes_[off], src, n);
     }

@@ -129,6 +129,39 @@ TEST(ControllerClock, SetAndReadBackInBothForms)
     EXPECT_EQ(dcmd(0x01080102, 0, {}, bad).status, 0x03);
 }
 
+TEST(ControllerRecords, NamedFieldsOfPropertiesBiosAndManufacturingData)
+{
+    Json m = smallMachine();
+    m["controllers"][0]["propertyFields"] = {{"rebuildRate", 60}, {"enableJBOD", true}, {"perst", 2},
+                                             {"nvmeThermalPollInterval", 600}};
+    m["controllers"][0]["biosFields"] = {{"bootDeviceId", 0xFFFF}, {"bootMode", 2}};
+    m["controllers"][0]["mfcFields"] = {{"sasAddress", "0x500605b000a0b000"}, {"defaultWritePolicy", 1},
+                                        {"disableJoinMirror", 1}};
+    useMachine(m);
+    Answer p = dcmd(0x01020100, 64);
+    ASSERT_EQ(p.data.size(), 64u);
+    EXPECT_EQ(p.data[8], 60);
+    EXPECT_EQ(p.data[33] & 0x20, 0x20);
+    EXPECT_EQ((p.data[37] >> 4) & 7, 2);
+    EXPECT_EQ(p.data[9], 30); // a default kept
+    Answer ext = dcmd(0x01020100, 128, {1});
+    ASSERT_EQ(ext.data.size(), 128u);
+    EXPECT_EQ(ext.data[72] | ext.data[73] << 8, 600);
+    Answer b = dcmd(0x010C0100, 64);
+    EXPECT_EQ(b.data[0], 0xFF);
+    EXPECT_EQ(b.data[3], 2);
+    Answer f = dcmd(0x010E0201, 80);
+    EXPECT_EQ(f.data[7], 0x50);
+    EXPECT_EQ(f.data[12], 1);
+    EXPECT_EQ(f.data[64], 0x10);
+    // The extended write replaces all 128 bytes; the plain one the first 64.
+    std::vector<uint8_t> all(128, 0x5A);
+    EXPECT_EQ(dcmd(0x01020200, 0, {1}, all).status, 0);
+    EXPECT_EQ(dcmd(0x01020100, 128, {1}).data, all);
+    m["controllers"][0]["propertyFields"] = {{"noSuchProperty", 1}};
+    EXPECT_THROW(useMachine(m), std::invalid_argument);
+}
+
 TEST(RawRecords, AnswerReadsAndTakeWrites)
 {
     Json m = smallMachine();
