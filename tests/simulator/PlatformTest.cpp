@@ -193,6 +193,60 @@ TEST(SimPlatform, OsDisksAnswerIdlunAndTheVirtualDrivesPage83)
     EXPECT_EQ(std::string(buf, static_cast<size_t>(n)).substr(static_cast<size_t>(n) - 9), "block/sda");
 }
 
+TEST(SimPlatform, SoftwareRaidControllerIsReachedThroughItsOwnNode)
+{
+    Json m = smallMachine();
+    m["drivers"] = {{"corvane_sas_ioctl", 250}, {"corvane_swr_ioctl", 251}};
+    Json swr = {{"hostNo", 3}, {"driver", "corvane_swr"}, {"pci", "0000:00:17.0"}};
+    m["controllers"].push_back(swr);
+    useMachine(m);
+    EXPECT_NE(readAll("/proc/devices").find("\n251 corvane_swr_ioctl\n"), std::string::npos);
+    EXPECT_EQ(readAll("/sys/class/scsi_host/host3/proc_name"), "corvsr\n");
+    ASSERT_EQ(P().mknod("/dev/corvane_swr_ioctl_node", S_IFCHR | 0400, makedev(251, 0)), 0);
+    ASSERT_EQ(P().mknod("/dev/corvane_sas_ioctl_node", S_IFCHR | 0400, makedev(250, 0)), 0);
+    int swrFd = P().open("/dev/corvane_swr_ioctl_node", O_RDONLY);
+    int sasFd = P().open("/dev/corvane_sas_ioctl_node", O_RDONLY);
+    ASSERT_GE(swrFd, 0);
+    ASSERT_GE(sasFd, 0);
+    std::vector<uint8_t> buf(24, 0xEE);
+    Packet p = Packet::dcmd(3, 0x010E8481, 0x14, buf.data(), 24);
+    EXPECT_EQ(P().ioctl(swrFd, 0xC1945201, p.bytes), 0);
+    EXPECT_EQ(p.status(), 0);
+    // The hardware-RAID node does not serve a software-RAID host, nor the
+    // other way round.
+    Packet q = Packet::dcmd(3, 0x010E8481, 0x14, buf.data(), 24);
+    EXPECT_EQ(P().ioctl(sasFd, 0xC1944D01, q.bytes), -1);
+    EXPECT_EQ(errno, ENODEV);
+    Packet r = Packet::dcmd(0, 0x010E8481, 0x14, buf.data(), 24);
+    EXPECT_EQ(P().ioctl(swrFd, 0xC1945201, r.bytes), -1);
+    EXPECT_EQ(errno, ENODEV);
+    P().close(swrFd);
+    P().close(sasFd);
+}
+
+TEST(SimPlatform, OldKernelHasTheDriversProcTreeAndTakesAddSingleDevice)
+{
+    Json m = smallMachine();
+    m["host"]["release"] = "2.4.21-sim";
+    m["controllers"][0]["pci"] = "0001:82:03.0";
+    m["controllers"][0]["hostNo"] = 4;
+    useMachine(m);
+    EXPECT_EQ(names("/proc/scsi/corvane_sas/hba_map"), (std::vector<std::string>{".", "..", "4"}));
+    unsigned long v = std::stoul(readAll("/proc/scsi/corvane_sas/hba_map/4/bus_devfn"));
+    EXPECT_EQ(v, (1ul << 24) | (0x82ul << 16) | (3ul << 8));
+    FILE* f = P().fopen("/proc/scsi/scsi", "r+");
+    ASSERT_NE(f, nullptr);
+    EXPECT_GT(std::fprintf(f, "scsi add-single-device %d %d %d %d\n", 4, 2, 0, 0), 0);
+    EXPECT_EQ(std::fclose(f), 0);
+    int fd = P().open("/proc/scsi/scsi", O_RDWR);
+    ASSERT_GE(fd, 0);
+    EXPECT_EQ(P().write(fd, "nonsense\n", 9), -1);
+    EXPECT_EQ(errno, EINVAL);
+    P().close(fd);
+    useMachine(smallMachine());
+    EXPECT_NE(P().access("/proc/scsi/corvane_sas", F_OK), 0);
+}
+
 TEST(SimPlatform, SleepAdvancesTheClockWithoutWaiting)
 {
     useMachine(smallMachine());
