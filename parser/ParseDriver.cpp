@@ -17,20 +17,6 @@ bool runUsesNewSyntax()
     return g_runNewSyntax;
 }
 
-int legacyParse(Scanner* scanner)
-{
-    // The older syntax has the rules start: option $end; option: (empty) |
-    // UNKNOWN | APPVERSION, where the first two end the parse with -1. The
-    // LALR parser reads one token, and after APPVERSION one more.
-    char* value = nullptr;
-    int token = scanner->next(&value);
-    if (token == TOKEN_APPVERSION) {
-        int after = scanner->next(&value);
-        return after <= 0 ? 0 : 1;
-    }
-    return -1;
-}
-
 TokenList* parseCommand(const char* text, CmdObject* command)
 {
     startParse(command);

@@ -88,3 +88,31 @@ TEST(ParseDriver, AnyBytesEndInAResult)
 }
 
 } // namespace
+
+#include "parser/Scanner.h"
+
+namespace {
+
+TEST(ParseDriver, OlderSyntaxGrammar)
+{
+    struct Case {
+        const char* text;
+        int result;
+        int tokensRead;  // the older grammar reads at most two tokens
+    };
+    const Case cases[] = {
+        {"V ", 0, 1}, {"-v ", 0, 1}, {"V , ", 0, 1}, {"V show ", 1, 2}, {"V V ", 1, 1},
+        {"", -1, 0}, {"   ", -1, 0}, {"foo ", -1, 0}, {"show ", -1, 1}, {"/ c 0 show ", -1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        ScannerCarryOver carry;
+        TokenList tokens;
+        const std::string text = c.text;
+        Scanner scanner(text, ScanPass::Legacy, carry, &tokens);
+        EXPECT_EQ(legacyParse(&scanner), c.result);
+        EXPECT_EQ(tokens.getCount(), c.tokensRead);
+    }
+}
+
+} // namespace
