@@ -24,6 +24,21 @@ TEST(ParseTool, PrintsTheCommandObject)
     EXPECT_EQ(empty.out, "verb=65535\ncpid=0\nlevel=0\nmode=2\npage=0\n");
 }
 
+TEST(ParseTool, PreparesArgumentsLikeTheTool)
+{
+    // -? becomes h, a help word after the first argument turns the numbers
+    // of the path into x, and -v becomes the version word.
+    const std::string vdHelp = "verb=135\ncpid=1\nlevel=0\nmode=2\npage=0\nopt=558 597\nopt=558 564\nopt=558 560\n";
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"/c0/v1", "show", "help"}, std::vector<std::string>{"/c3/v12", "show", "-?"}}) {
+        auto r = runProgram(QUOVARN_PARSE_BIN, RunOptions{args, {}, {}, {}, 30});
+        EXPECT_EQ(r.exitStatus, 0);
+        EXPECT_EQ(r.out, vdHelp) << args[0];
+    }
+    auto version = runProgram(QUOVARN_PARSE_BIN, RunOptions{{"-v"}, {}, {}, {}, 30});
+    EXPECT_EQ(version.out, "verb=135\ncpid=1\nlevel=0\nmode=2\npage=0\nopt=120 120\n");
+}
+
 TEST(ParseTool, RejectedCommandPrintsTheMessage)
 {
     auto r = runProgram(QUOVARN_PARSE_BIN, RunOptions{{"foo"}, {}, {}, {}, 30});
