@@ -747,7 +747,7 @@ void SimPlatform::buildTree(VirtualFs& fs)
         std::string hostDir = pciDir + "/" + hostName;
         std::string classDir = hostDir + "/scsi_host/" + hostName;
         fs.dir(hostDir);
-        fs.file(pciDir + "/vendor", "0x1f3a\n");
+        fs.file(pciDir + "/vendor", "0xc0a5\n");
         fs.file(classDir + "/proc_name", c.procName + "\n");
         fs.file(classDir + "/unique_id", std::to_string(c.hostNo) + "\n");
         char sas[32];

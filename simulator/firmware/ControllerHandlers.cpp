@@ -31,7 +31,7 @@ static_assert(kPropertiesCopy + kPropertiesSize == 1600, "properties copy ends a
 const Json& defaultInfo()
 {
     static const Json d = {
-        {"pciVendorId", 0x1F3A}, {"pciDeviceId", 0x10E2}, {"pciSubVendorId", 0x1F3A}, {"pciSubDeviceId", 0x4010},
+        {"pciVendorId", 0xC0A5}, {"pciDeviceId", 0x10E2}, {"pciSubVendorId", 0xC0A5}, {"pciSubDeviceId", 0x4010},
         {"chipRevision", "B0"}, {"hostIfPciE", 1}, {"pcieLinkRate", 4}, {"devIfSas_3G", 1},
         {"devIfSata_1_5G", 1}, {"devIfSata_3G", 1}, {"devIfSas_6G", 1}, {"devIfSas_12G", 1}, {"devIfSata_6G", 1},
         {"backendPortCount", 8}, {"maxArms", 32}, {"maxSpans", 8}, {"maxArrays", 128}, {"maxLds", 64},

@@ -815,7 +815,7 @@ std::vector<uint8_t> driveVpd83(const Drive& d)
     p[4] = 0x01;
     p[5] = 0x03;
     p[7] = 8;
-    uint64_t id = d.sasAddress[0] != 0 ? d.sasAddress[0] : (0x5000c50000000000ull | d.deviceId);
+    uint64_t id = d.sasAddress[0] != 0 ? d.sasAddress[0] : (0x5fffff2000000000ull | d.deviceId);
     for (int i = 0; i < 8; ++i)
         p[8 + i] = static_cast<uint8_t>(id >> (56 - 8 * i));
     return p;

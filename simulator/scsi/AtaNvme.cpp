@@ -69,8 +69,8 @@ std::vector<uint8_t> ataIdentify(const Drive& d)
 std::vector<uint8_t> nvmeIdentifyController(const Drive& d, const Controller& c)
 {
     std::vector<uint8_t> id(4096, 0);
-    le(id, 0, 0x1F3A, 2);   // PCI vendor
-    le(id, 2, 0x1F3A, 2);   // subsystem vendor
+    le(id, 0, 0xC0A5, 2);   // PCI vendor
+    le(id, 2, 0xC0A5, 2);   // subsystem vendor
     ascii(id, 4, 20, d.serial);
     ascii(id, 24, 40, d.product);
     ascii(id, 64, 8, d.revision);

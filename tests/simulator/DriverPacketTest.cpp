@@ -80,7 +80,7 @@ TEST_F(DriverPacketTest, ControllerInformationFillsTheRecordAndTheFrame)
     EXPECT_EQ(p.scsiStatus(), 0);
     EXPECT_EQ(p.transferLength(), 2488u);
     auto u16 = [&](size_t o) { return buf[o] | (buf[o + 1] << 8); };
-    EXPECT_EQ(u16(0), 0x1F3A);
+    EXPECT_EQ(u16(0), 0xC0A5);
     EXPECT_STREQ(reinterpret_cast<char*>(&buf[1344]), "Test Ctrl");
     EXPECT_STREQ(reinterpret_cast<char*>(&buf[1424]), "TSN1");
     EXPECT_EQ(u16(1472), 1);           // virtual drives present
@@ -104,7 +104,7 @@ TEST_F(DriverPacketTest, DataStopsAtTheEntryLength)
     Packet p = Packet::dcmd(0, 0x01010000, kRead, buf.data(), 100);
     ASSERT_EQ(send(p), 0);
     EXPECT_EQ(p.transferLength(), 100u);
-    EXPECT_EQ(buf[0], 0x3A);
+    EXPECT_EQ(buf[0], 0xA5);
     for (size_t i = 100; i < 200; ++i)
         ASSERT_EQ(buf[i], 0xEE) << i;
 }
@@ -185,7 +185,7 @@ TEST_P(DriverFaultTest, Answer)
         return;
     }
     EXPECT_EQ(p.status(), c.status);
-    EXPECT_EQ(buf[0] == 0x3A, c.dataArrives);
+    EXPECT_EQ(buf[0] == 0xA5, c.dataArrives);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -235,7 +235,7 @@ TEST_F(DriverPacketTest, CountFaultsPatchTruncateAndGarble)
     Packet c = Packet::dcmd(0, 0x01010000, kRead, buf.data(), 2488);
     ASSERT_EQ(send(c), 0);
     EXPECT_EQ(c.transferLength(), 2488u);
-    EXPECT_FALSE(buf[0] == 0x3A && buf[1] == 0x1F); // not the record any more
+    EXPECT_FALSE(buf[0] == 0xA5 && buf[1] == 0xC0); // not the record any more
 }
 
 // A malformed packet never reaches the firmware.
@@ -318,7 +318,7 @@ TEST_F(DriverPacketTest, CheckConditionWritesSenseUpToTheSenseLength)
 TEST_F(DriverPacketTest, SmpReturnsItsOwnResponseLength)
 {
     Json m = smallMachine();
-    m["controllers"][0]["enclosures"][0]["sasAddress"] = "0x500605b000a0b0fc";
+    m["controllers"][0]["enclosures"][0]["sasAddress"] = "0x5fffff1000a0b0fc";
     start(m);
     std::vector<uint8_t> resp(1032, 0xEE);
     std::vector<uint8_t> req = {0x40, 0x00, 0x00, 0x00};
@@ -331,7 +331,7 @@ TEST_F(DriverPacketTest, SmpReturnsItsOwnResponseLength)
     p.frame(16, 0x1C, 2);
     p.frame(18, 180, 2);
     p.frame(20, 1032, 4);
-    p.frame(24, 0x500605b000a0b0fcull, 8);
+    p.frame(24, 0x5fffff1000a0b0fcull, 8);
     p.sg(0, resp.data(), 1032);
     p.sg(1, req.data(), 4);
     ASSERT_EQ(send(p), 0);

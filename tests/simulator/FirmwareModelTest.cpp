@@ -135,7 +135,7 @@ TEST(ControllerRecords, NamedFieldsOfPropertiesBiosAndManufacturingData)
     m["controllers"][0]["propertyFields"] = {{"rebuildRate", 60}, {"enableJBOD", true}, {"perst", 2},
                                              {"nvmeThermalPollInterval", 600}};
     m["controllers"][0]["biosFields"] = {{"bootDeviceId", 0xFFFF}, {"bootMode", 2}};
-    m["controllers"][0]["mfcFields"] = {{"sasAddress", "0x500605b000a0b000"}, {"defaultWritePolicy", 1},
+    m["controllers"][0]["mfcFields"] = {{"sasAddress", "0x5fffff1000a0b000"}, {"defaultWritePolicy", 1},
                                         {"disableJoinMirror", 1}};
     useMachine(m);
     Answer p = dcmd(0x01020100, 64);
@@ -151,7 +151,7 @@ TEST(ControllerRecords, NamedFieldsOfPropertiesBiosAndManufacturingData)
     EXPECT_EQ(b.data[0], 0xFF);
     EXPECT_EQ(b.data[3], 2);
     Answer f = dcmd(0x010E0201, 80);
-    EXPECT_EQ(f.data[7], 0x50);
+    EXPECT_EQ(f.data[7], 0x5F);
     EXPECT_EQ(f.data[12], 1);
     EXPECT_EQ(f.data[64], 0x10);
     // The extended write replaces all 128 bytes; the plain one the first 64.

@@ -23,13 +23,13 @@ inline Json smallMachine()
       "host": {"release": "5.14.0-sim"},
       "drivers": {"corvane_sas_ioctl": 250},
       "controllers": [{
-        "hostNo": 0, "pci": "0000:03:00.0", "sasAddress": "0x500605b000a0b000", "oem": 0,
+        "hostNo": 0, "pci": "0000:03:00.0", "sasAddress": "0x5fffff1000a0b000", "oem": 0,
         "info": {"productName": "Test Ctrl", "serialNumber": "TSN1"},
         "energyPack": {"type": "BBU"},
         "enclosures": [{"deviceId": 252, "slots": 4}],
         "drives": [
           {"deviceId": 0, "enclosure": 252, "slot": 0, "state": "Onln", "rawBlocks": 2000000, "serial": "S0",
-           "sasAddress": ["0x5000c50000000100", "0"]},
+           "sasAddress": ["0x5fffff2000000100", "0"]},
           {"deviceId": 1, "enclosure": 252, "slot": 1, "state": "Onln", "rawBlocks": 2000000, "serial": "S1"},
           {"deviceId": 2, "enclosure": 252, "slot": 2, "state": "UGood", "rawBlocks": 2000000, "serial": "S2",
            "interface": "SATA", "media": "SSD"}],
