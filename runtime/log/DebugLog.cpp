@@ -1,6 +1,7 @@
 #include "runtime/log/DebugLog.h"
 
 #include "runtime/os/FileIO.h"
+#include "runtime/os/Memory.h"
 #include "runtime/os/Platform.h"
 
 #include <cctype>
@@ -127,7 +128,10 @@ void rotateDebugLogs()
 
 DebugLog::DebugLog(bool noLog)
 {
-    buffer_ = new char[kBufferBytes]();
+    // Straight from the allocation wrapper; this also ties the wrapper (and
+    // the global new and delete it stands behind) into every binary that logs.
+    buffer_ = static_cast<char*>(allocate(kBufferBytes));
+    std::memset(buffer_, 0, kBufferBytes);
     FileIO* io = FileIO::getInstance();
     FileHandle* conf = io->open(debugConfFileName, "r");
     if (conf != nullptr) {
@@ -153,7 +157,7 @@ DebugLog::~DebugLog()
         writeOutBuffer();
     if (logFile_ != nullptr)
         FileIO::getInstance()->close(logFile_);
-    delete[] buffer_;
+    release(buffer_);
 }
 
 void DebugLog::readConfiguration(FileHandle* conf)
