@@ -1,15 +1,18 @@
 #include "runtime/json/Elements.h"
 
+#include "runtime/os/DiagnosticStream.h"
+
 #include <cstdio>
 
 namespace quovarn::json {
 namespace {
 
-// Misuse messages go straight to standard output, around the output buffer.
+// Misuse messages go straight to the screen, around the output buffer.
 void reportMisuse(const char* message)
 {
-    std::fputs(message, stdout);
-    std::fputc('\n', stdout);
+    FILE* out = diagnosticStream();
+    std::fputs(message, out);
+    std::fputc('\n', out);
 }
 
 template <typename T>

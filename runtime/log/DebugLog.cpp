@@ -1,5 +1,6 @@
 #include "runtime/log/DebugLog.h"
 
+#include "runtime/os/DiagnosticStream.h"
 #include "runtime/os/FileIO.h"
 #include "runtime/os/Memory.h"
 #include "runtime/os/Platform.h"
@@ -220,8 +221,9 @@ void DebugLog::writeLine(const char* line)
     if (line == nullptr)
         return;
     if (echoToScreen_) {
-        std::fputs(line, stdout);
-        std::fputc('\n', stdout);
+        FILE* screen = diagnosticStream();
+        std::fputs(line, screen);
+        std::fputc('\n', screen);
     }
     FileIO* io = FileIO::getInstance();
     if (configPresent_) {

@@ -1,6 +1,7 @@
 #include "runtime/output/Output.h"
 
 #include "runtime/messages/CtPrint.h"
+#include "runtime/os/DiagnosticStream.h"
 #include "runtime/os/FileIO.h"
 #include "runtime/os/System.h"
 #include "runtime/output/Writers.h"
@@ -70,6 +71,13 @@ void appendToBuffer(const char* text, size_t length)
 } // namespace
 
 void initOutputWriters() { (void)state(); }
+
+namespace {
+bool jsonOutputActive() { return OutputMode == OUTPUT_JSON; }
+// Diagnostics printed while a JSON document is being answered go to
+// standard error; registered before main so that it holds for every line.
+const bool kJsonQueryRegistered = (setJsonOutputQuery(jsonOutputActive), true);
+} // namespace
 
 const SharedResponseParts& sharedResponseParts() { return state().shared; }
 

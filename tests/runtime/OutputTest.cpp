@@ -1,3 +1,4 @@
+#include "runtime/log/DebugLog.h"
 #include "runtime/messages/CtPrint.h"
 #include "runtime/os/FileIO.h"
 #include "runtime/os/System.h"
@@ -105,6 +106,33 @@ TEST_F(OutputTest, JsonModeCollectsTheDocument)
     testing::internal::CaptureStdout();
     flushControllerOutput();
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "{\n\"Controllers\":[\n{}\n]\n}\n");
+}
+
+TEST_F(OutputTest, DiagnosticsStayOutOfAJsonDocument)
+{
+    TempDir dir;
+    char cwd[4096];
+    ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+    ASSERT_EQ(chdir(dir.path().c_str()), 0);
+    dir.write("quovarnconf.ini", "SCREEN=1\n");
+    DebugLog::getInstance(false);
+    const json::Object empty;
+    for (int mode : {quovarn::OUTPUT_TEXT, quovarn::OUTPUT_JSON}) {
+        quovarn::OutputMode = mode;
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        debugPrint(1, "echoed");
+        (void)empty["missing"];
+        std::string out = testing::internal::GetCapturedStdout();
+        std::string err = testing::internal::GetCapturedStderr();
+        std::string& screen = mode == quovarn::OUTPUT_JSON ? err : out;
+        std::string& answer = mode == quovarn::OUTPUT_JSON ? out : err;
+        EXPECT_NE(screen.find(" : echoed\n"), std::string::npos) << mode;
+        EXPECT_NE(screen.find("\nObject member not found\n"), std::string::npos) << mode;
+        EXPECT_EQ(answer, "") << mode;
+    }
+    DebugLog::destroyInstance();
+    ASSERT_EQ(chdir(cwd), 0);
 }
 
 TEST_F(OutputTest, SharedResponsePartsExistOnce)

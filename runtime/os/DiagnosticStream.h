@@ -1,0 +1,14 @@
+#pragma once
+// Where diagnostics that are not part of the answer go: standard output as
+// usual, but standard error while the answer is a JSON document, which any
+// stray text would make invalid.
+
+#include <cstdio>
+
+namespace quovarn {
+
+// The output front end tells whether JSON output is active.
+void setJsonOutputQuery(bool (*query)());
+FILE* diagnosticStream();
+
+} // namespace quovarn
