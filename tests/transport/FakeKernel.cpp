@@ -72,7 +72,14 @@ class FakePlatform final : public quovarn::os::Platform {
 public:
     Kernel& k = kernel();
 
-    FILE* fopen(const char* path, const char* mode) override { return ::fopen(k.map(path).c_str(), mode); }
+    // /proc/scsi/scsi takes each write as one line of its own, as the
+    // kernel does; a plain file keeps them all by appending.
+    FILE* fopen(const char* path, const char* mode) override
+    {
+        if (std::strcmp(path, "/proc/scsi/scsi") == 0 && std::strcmp(mode, "r+") == 0)
+            mode = "a+";
+        return ::fopen(k.map(path).c_str(), mode);
+    }
     int open(const char* path, int flags, mode_t mode) override
     {
         int fd = ::open(k.map(path).c_str(), flags, mode);

@@ -130,6 +130,16 @@ protected:
                 std::memcpy(io->dxferp, it->second.page.data(), std::min<size_t>(96, it->second.page.size()));
                 return 0;
             }
+            if (request == 1) {  // SCSI_IOCTL_SEND_COMMAND of older kernels
+                auto* b = static_cast<uint8_t*>(arg);
+                uint32_t outLen = 0;
+                std::memcpy(&outLen, b + 4, 4);
+                ++inquiries;
+                if (b[8] != 0x12 || b[10] != 0x83 || outLen != 96)
+                    return -EINVAL;
+                std::memcpy(b + 8, it->second.page.data(), std::min<size_t>(outLen, it->second.page.size()));
+                return 0;
+            }
             return -ENOTTY;
         };
         controller.addDataProvider(&firmware);
@@ -310,6 +320,36 @@ TEST_F(OsMappingTest, RemovingAnOfflineVirtualDriveTouchesNothing)
     firmware.vds = {{4, 0, page83(20, 1)}};
     EXPECT_EQ(LinExpLd::getInstance()->rescan(&controller, 4, 1), 0);
     EXPECT_EQ(inquiries, 0);
+}
+
+TEST_F(OsMappingTest, OlderKernelsAddAndRemoveThroughProcScsi)
+{
+    kernel().release = "2.4.21";
+    kernel().writeFile("/proc/scsi/corvane_sas/hba_map/4/bus_devfn", "0");
+    kernel().writeFile("/proc/scsi/scsi", "");
+    LinuxCtrlId old(0, 3, 4, 0, 0, 0, 0);
+    QtxSasHwrController c(&old);
+    c.addDataProvider(&firmware);
+    firmware.vds = {{0, 3, page83(20, 1)}, {1, 3, page83(20, 2)}, {2, 3, page83(20, 3)}};
+    EXPECT_EQ(LinExpLd::getInstance()->rescan(&c, 0, LinExpLd::kRescanAdd), 0);
+    auto read = [] {
+        std::string text;
+        FILE* f = std::fopen(kernel().map("/proc/scsi/scsi").c_str(), "r");
+        for (int ch; f && (ch = std::fgetc(f)) != EOF;)
+            text += char(ch);
+        if (f)
+            std::fclose(f);
+        return text;
+    };
+    EXPECT_EQ(read(), "scsi add-single-device 4 2 0 0\n"
+                      "scsi add-single-device 4 2 1 0\n"
+                      "scsi add-single-device 4 2 2 0\n");
+
+    kernel().writeFile("/proc/scsi/scsi", "");
+    addDisk("sdc", 1, page83(20, 2));
+    disks["/dev/sdc"].host = 4;
+    EXPECT_EQ(LinExpLd::getInstance()->rescan(&c, 1, LinExpLd::kRemoveOne), 0);
+    EXPECT_EQ(read(), "scsi remove-single-device 4 2 1 0\n");
 }
 
 } // namespace
