@@ -294,9 +294,8 @@ int PdDataCvf::getLastPredFailEventSeqnum(uint32_t* v)
 
 // ---- security and protection information
 
-static int bitInto16(PdDataCvf& pd, const uint8_t* rec, size_t offset, unsigned b, uint16_t* out)
+static int bitInto16(const uint8_t* rec, size_t offset, unsigned b, uint16_t* out)
 {
-    (void)pd;
     *out = ((rec[offset] >> b) & 1u) != 0 ? 1 : 0;
     return 0;
 }
@@ -304,13 +303,13 @@ static int bitInto16(PdDataCvf& pd, const uint8_t* rec, size_t offset, unsigned 
 int PdDataCvf::getPDfdeState(uint16_t* v)
 {
     int status = getKrPdInfo();
-    return status != 0 ? status : bitInto16(*this, pdInfo_, offsetof(KrPdInfo, security), 0, v);
+    return status != 0 ? status : bitInto16(pdInfo_, offsetof(KrPdInfo, security), 0, v);
 }
 
 int PdDataCvf::getPDSecuredState(uint16_t* v)
 {
     int status = getKrPdInfo();
-    return status != 0 ? status : bitInto16(*this, pdInfo_, offsetof(KrPdInfo, security), 2, v);
+    return status != 0 ? status : bitInto16(pdInfo_, offsetof(KrPdInfo, security), 2, v);
 }
 
 bool PdDataCvf::isLocked(bool* v)
@@ -340,7 +339,7 @@ int PdDataCvf::isLockedByEKM(bool* v)
 int PdDataCvf::isPDPIEligibile(uint16_t* v)
 {
     int status = getKrPdInfo();
-    return status != 0 ? status : bitInto16(*this, pdInfo_, offsetof(KrPdInfo, properties), 4, v);
+    return status != 0 ? status : bitInto16(pdInfo_, offsetof(KrPdInfo, properties), 4, v);
 }
 
 int PdDataCvf::getPDPIType(uint16_t* v)
@@ -509,10 +508,8 @@ int PdDataCvf::enclosureConnectorIndex(uint8_t* index, uint8_t skipCheck)
     }
     RaidManager* manager = RaidManager::getInstance(getController());
     PhysicalDevice* enclosure = manager != nullptr ? manager->getPd(encl) : nullptr;
-    if (enclosure == nullptr || enclosure == nullptr)
-        return -1;
-    // Guard against an enclosure record that names this drive again.
-    if (enclosure->getData() == this)
+    // An enclosure record that names this drive again would recurse for ever.
+    if (enclosure == nullptr || enclosure->getData() == this)
         return -1;
     return enclosure->getEnclosureConnectorIndex(index, skipCheck) != 0 ? -1 : 0;
 }
@@ -649,6 +646,23 @@ int PdDataCvf::getProgress(uint8_t* progress)
     Mailbox mbox;
     mbox.u16(0, deviceId);
     return sendDcmd(getController(), kOpPdProgress, mbox, progress, kProgressSize);
+}
+
+int PdDataCvf::passThroughTarget(uint8_t* target)
+{
+    uint16_t deviceId = 0;
+    int status = getDeviceId(&deviceId);
+    if (status != 0)
+        return status;
+    // The frame's target field holds one byte: a higher device id would
+    // address another drive.
+    if (deviceId > 0xFF) {
+        modelDebug(4, "Drive deviceID=%d (PdDataCvf::passThroughTarget) device id does not fit the target field",
+                   deviceId);
+        return -1;
+    }
+    *target = static_cast<uint8_t>(deviceId);
+    return 0;
 }
 
 int PdDataCvf::getPDVendorName(char* vendor)

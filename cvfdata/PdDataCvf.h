@@ -25,6 +25,9 @@ public:
     // drive's allowed-operations record is read again.
     int doesFWSupportPdValidation(uint8_t* supported);
     int getAdapter(Adapter** adapter);
+    // The target id of a pass-through frame to this drive: the device id,
+    // refused (-1) when it does not fit the frame's one-byte target field.
+    int passThroughTarget(uint8_t* target);
 
     const uint8_t* pdInfo() const { return pdInfo_; }
     const uint8_t* allowedOps() const { return allowedOps_; }

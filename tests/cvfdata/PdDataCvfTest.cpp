@@ -132,5 +132,47 @@ TEST(PdDataCvfLoader, MissingDriveAndTheNullId)
     EXPECT_STREQ(vendor, "ATA     "); // a SATA drive behind the controller
 }
 
+TEST(PdDataCvfEnclosure, PositionAndMembership)
+{
+    Json m = oneDrive({});
+    m["controllers"][0]["drives"].push_back({{"deviceId", 9}, {"enclosure", 65535}, {"slot", 0}, {"state", "UGood"}});
+    m["controllers"][0]["enclosures"][0]["position"] = 3;
+    SimController sim(m);
+    ASSERT_EQ(sim.manager()->refresh(), 0);
+    PdDataCvf inside(sim.ctrl(), new PdIdCvf(1, 4, 3, 252));
+    EXPECT_EQ(inside.isPdInEnclosure(), 1);
+    uint8_t position = 0;
+    ASSERT_EQ(inside.getEnclosurePosition(&position, 1), 0);
+    EXPECT_EQ(position, 3); // the enclosure's own record answers
+    PdDataCvf enclosure(sim.ctrl(), new PdIdCvf(1, 0xFF, 252, 252));
+    EXPECT_EQ(enclosure.isPdInEnclosure(), 1);
+    ASSERT_EQ(enclosure.getEnclosurePosition(&position, 0), 0);
+    EXPECT_EQ(position, 3);
+    PdDataCvf direct(sim.ctrl(), new PdIdCvf(0, 0, 9, 0xFFFF));
+    EXPECT_EQ(direct.isPdInEnclosure(), 0);
+    position = 77;
+    EXPECT_EQ(direct.getEnclosurePosition(&position, 0), -1);
+    EXPECT_EQ(position, 77);
+}
+
+TEST(PdDataCvfPassThrough, DeviceIdsAboveTheTargetFieldAreRefused)
+{
+    Json m = oneDrive({});
+    SimController sim(m);
+    PdDataCvf pd(sim.ctrl(), new PdIdCvf(1, 4, 3, 252));
+    uint8_t target = 0;
+    ASSERT_EQ(pd.passThroughTarget(&target), 0);
+    EXPECT_EQ(target, 3);
+
+    Json wide = oneDrive({});
+    wide["controllers"][0]["faults"] =
+        Json::array({{{"opcode", "0x02020000"}, {"patch", Json::array({{{"offset", 0}, {"width", 2}, {"value", 300}}})}}});
+    SimController sim2(wide);
+    PdDataCvf high(sim2.ctrl(), new PdIdCvf(1, 4, 3, 252));
+    target = 0;
+    EXPECT_EQ(high.passThroughTarget(&target), -1);
+    EXPECT_EQ(target, 0);
+}
+
 } // namespace
 } // namespace quovarn::testing
