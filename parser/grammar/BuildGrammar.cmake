@@ -22,7 +22,8 @@
 cmake_minimum_required(VERSION 3.20)
 
 # Rule order decides how conflicts resolve, so this order is part of the
-# language: new families go where their Part puts them, never at random.
+# language: a new family goes next to the families it belongs with, never
+# simply at the end.
 set(FAMILY_ORDER
   ctrl_images enclosure drive_show drive_state energy_pack ctrl_flash
   ctrl_maintenance vd_show_set vd_operations system_ctrl ctrl_set_misc
