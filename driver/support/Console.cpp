@@ -1,12 +1,12 @@
 #include "driver/support/Console.h"
 
-#include <cstdio>
+#include "runtime/messages/Messages.h"
 
 namespace quovarn {
 
 void consoleMessage(const char* text)
 {
-    std::fputs(text, stdout);
+    printMessage(1, text);
 }
 
 } // namespace quovarn
