@@ -44,6 +44,8 @@ const HelpRowRecord kDetailedRowsA[] = {
      "SYNTAX: %s /cx set fwbootregion = [Primary|Secondary]\n"
      "\n"
      "DESCRIPTION: This command sets fwbootregion on controller.\n"
+     "OPTIONS:\n"
+     "    fwbootregion - one of [Primary, Secondary]\n"
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index\n",
      100, 3, 4, {TOKEN_TAG_CTRL, TOKEN_TAG_SET, TOKEN_FWBOOTREGION, TOKEN_TAG_DETAILED}},
@@ -62,12 +64,14 @@ const HelpRowRecord kDetailedRowsA[] = {
      "OPTIONS:\n"
      "    Size - <VD1_Sz>\n"
      "    name - <VDNAME1>\n"
+     "    drives - one of [e:]s, [e:]s-x, [e:]s-x,y\n"
      "    PDperArray - <x>\n"
      "    pdcache - one of on, off, default\n"
      "    DimmerSwitch(ds) - one of default, automatic(auto)\n"
      "    Strip - one of 8, 16, 32, 64, 128, 256, 512, 1024\n"
      "    AfterVd - <X>\n"
      "    EmulationType - one of 0, 1, 2\n"
+     "    Spares - one of [e:]s, [e:]s-x, [e:]s-x,y\n"
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index\n",
      2, 255, 4, {TOKEN_ADD, TOKEN_VD, TOKEN_TAG_CTRL, TOKEN_TAG_DETAILED}},
@@ -87,12 +91,14 @@ const HelpRowRecord kDetailedRowsA[] = {
      "OPTIONS:\n"
      "    Size - <VD1_Sz>\n"
      "    name - <VDNAME1>\n"
+     "    drives - one of [e:]s, [e:]s-x, [e:]s-x,y\n"
      "    PDperArray - <x>\n"
      "    pdcache - one of on, off, default\n"
      "    DimmerSwitch(ds) - one of default, automatic(auto)\n"
      "    Strip - one of 8, 16, 32, 64, 128, 256, 512, 1024\n"
      "    AfterVd - <X>\n"
      "    EmulationType - one of 0, 1, 2\n"
+     "    Spares - one of [e:]s, [e:]s-x, [e:]s-x,y\n"
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index\n",
      2, 2, 4, {TOKEN_ADD, TOKEN_VD, TOKEN_TAG_CTRL, TOKEN_TAG_DETAILED}},
@@ -111,12 +117,14 @@ const HelpRowRecord kDetailedRowsA[] = {
      "OPTIONS:\n"
      "    Size - <VD1_Sz>\n"
      "    name - <VDNAME1>\n"
+     "    drives - one of [e:]s, [e:]s-x, [e:]s-x,y\n"
      "    PDperArray - <x>\n"
      "    pdcache - one of on, off, default\n"
      "    DimmerSwitch(ds) - one of default, automatic(auto)\n"
      "    Strip - one of 8, 16, 32, 64, 128, 256, 512, 1024\n"
      "    AfterVd - <X>\n"
      "    EmulationType - one of 0, 1, 2\n"
+     "    Spares - one of [e:]s, [e:]s-x, [e:]s-x,y\n"
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index\n",
      2, 3, 4, {TOKEN_ADD, TOKEN_VD, TOKEN_TAG_CTRL, TOKEN_TAG_DETAILED}},
@@ -132,6 +140,7 @@ const HelpRowRecord kDetailedRowsA[] = {
      "DESCRIPTION: This command adds RAID0 for Each Physical Drive.\n"
      "OPTIONS:\n"
      "    name - <VDNAME1>\n"
+     "    drives - one of [e:]s, [e:]s-x, [e:]s-x,y], all\n"
      "    pdcache - one of on, off, default\n"
      "    DimmerSwitch(ds) - one of default, automatic(auto)\n"
      "    EmulationType - one of 0, 1, 2\n"
@@ -150,6 +159,7 @@ const HelpRowRecord kDetailedRowsA[] = {
      "DESCRIPTION: This command adds RAID0 for Each Physical Drive.\n"
      "OPTIONS:\n"
      "    name - <VDNAME1>\n"
+     "    drives - one of [e:]s, [e:]s-x, [e:]s-x,y], all\n"
      "    pdcache - one of on, off, default\n"
      "    DimmerSwitch(ds) - one of default, automatic(auto)\n"
      "    EmulationType - one of 0, 1, 2\n"
@@ -168,6 +178,7 @@ const HelpRowRecord kDetailedRowsA[] = {
      "DESCRIPTION: This command adds RAID0 for Each Physical Drive.\n"
      "OPTIONS:\n"
      "    name - <VDNAME1>\n"
+     "    drives - one of [e:]s, [e:]s-x, [e:]s-x,y], all\n"
      "    pdcache - one of on, off, default\n"
      "    DimmerSwitch(ds) - one of default, automatic(auto)\n"
      "    EmulationType - one of 0, 1, 2\n"
@@ -184,6 +195,7 @@ const HelpRowRecord kDetailedRowsA[] = {
      "OPTIONS:\n"
      "    Size - <VD1_Sz>\n"
      "    name - <VDNAME1>\n"
+     "    drives - one of [e:s, e:s-x, e:s-x,y]\n"
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index\n",
      2, 0, 5, {TOKEN_TAG_CTRL, TOKEN_TAG_IR3, TOKEN_ADD, TOKEN_VD, TOKEN_TAG_DETAILED}},
@@ -195,6 +207,7 @@ const HelpRowRecord kDetailedRowsA[] = {
      "\n"
      "DESCRIPTION: This command adds lumatier virtual Drive.\n"
      "OPTIONS:\n"
+     "    drives - one of [e:]s, [e:]s-x, [e:]s-x,y\n"
      "    assignvds - <0,1,2>\n"
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index\n",
@@ -207,6 +220,7 @@ const HelpRowRecord kDetailedRowsA[] = {
      "\n"
      "DESCRIPTION: This command adds lumatier virtual Drive.\n"
      "OPTIONS:\n"
+     "    drives - one of [e:]s, [e:]s-x, [e:]s-x,y\n"
      "    assignvds - <0,1,2>\n"
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index\n",
@@ -334,8 +348,8 @@ const HelpRowRecord kDetailedRowsA[] = {
      "\n"
      "DESCRIPTION: This command shows event log.\n"
      "OPTIONS:\n"
-     "    type - one of sincereboot\n"
-     "    latest - one of x\n"
+     "    type - one of sincereboot, sinceshutdown, includedeleted\n"
+     "    latest - one of x, ccincon vd=<0,1,...\n"
      "    vd - <0,1,...>\n"
      "    filter - <[info],[warning],[critical],[fatal]>\n"
      "    file - <filepath>\n"
@@ -473,7 +487,7 @@ const HelpRowRecord kDetailedRowsA[] = {
      "\n"
      "DESCRIPTION: This command sets keyID Security Key.\n"
      "OPTIONS:\n"
-     "    keyid - <xxx>\n"
+     "    keyid - one of xxx, file=filename\n"
      "    file - <filename>\n"
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index\n",
@@ -1390,7 +1404,7 @@ const HelpRowRecord kDetailedRowsA[] = {
      "\n"
      "DESCRIPTION: This command sets the Cache bypass size and cache bypass mode setting.\n"
      "OPTIONS:\n"
-     "    cbsize - one of 0, 1, 2\n"
+     "    cbsize - one of 0, 1, 2 cbmode=0, 1, 2, 3, 4, 7\n"
      "    cbmode - one of 0, 1, 2, 3, 4, 7\n"
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index\n"
@@ -1717,6 +1731,7 @@ const HelpRowRecord kDetailedRowsA[] = {
      "OPTIONS:\n"
      "    type - <raidx>\n"
      "    option - one of add, remove\n"
+     "    drives - one of [e:]s, [e:]s-x, [e:]s-x,y\n"
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index\n"
      "/vx - specifies the virtual drive where X is the vd ID\n",

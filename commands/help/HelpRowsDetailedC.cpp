@@ -191,7 +191,7 @@ const HelpRowRecord kDetailedRowsC[] = {
      "    learnDelayInterval - <val>\n"
      "    bbuMode - <val>\n"
      "    autoLearnMode - <val>\n"
-     "    powermode - <sleep>\n"
+     "    powermode - one of sleep\n"
      "    writeaccess - <sealed>\n"
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index\n"
@@ -1136,6 +1136,7 @@ const HelpRowRecord kDetailedRowsC[] = {
      "\n"
      "DESCRIPTION: This command gets snapdump information.\n"
      "OPTIONS:\n"
+     "    id - <[>\n"
      "    file - <fileName>\n"
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index\n",
@@ -1147,6 +1148,7 @@ const HelpRowRecord kDetailedRowsC[] = {
      "\n"
      "DESCRIPTION: This command gets snapdump information.\n"
      "OPTIONS:\n"
+     "    id - <[>\n"
      "    file - <fileName>\n"
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index\n",
@@ -1598,7 +1600,7 @@ const HelpRowRecord kDetailedRowsC[] = {
      "\n"
      "DESCRIPTION: This command reads diagnostic Buffer.\n"
      "OPTIONS:\n"
-     "    type - one of trace, snapshot\n"
+     "    type - one of trace, snapshot file=<filepath\n"
      "    file - <filepath>\n"
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index\n",
