@@ -133,21 +133,32 @@ bool HelpCp::isEntryHidden(const HelpEntry& entry)
 
 bool HelpCp::promoteToDetailed(LinkedList<int32_t>& typed) const
 {
-    int matching = 0;
-    for (int i = 0; i < rowCount_ && matching < 2; ++i) {
-        if (!isEntryHidden(helpTable_[i]) && matchesEntry(typed, helpTable_[i]))
-            ++matching;
-    }
-    if (matching != 1)
+    if (countVisibleMatches(typed, 2) != 1)
         return false;
     for (auto it = typed.begin(); it != typed.end(); ++it) {
-        if (*it == kTagSyntax) {
-            *it = kTagDetailed;
-            return true;
+        if (*it != kTagSyntax)
+            continue;
+        *it = kTagDetailed;
+        // A command whose detailed rows do not carry every typed id keeps
+        // its syntax row rather than ending in "Could not find help".
+        if (countVisibleMatches(typed, 1) == 0) {
+            *it = kTagSyntax;
+            return false;
         }
+        return true;
     }
     // No syntax marker to turn: the list already asks for what it names.
     return false;
+}
+
+int HelpCp::countVisibleMatches(const LinkedList<int32_t>& typed, int limit) const
+{
+    int matching = 0;
+    for (int i = 0; i < rowCount_ && matching < limit; ++i) {
+        if (!isEntryHidden(helpTable_[i]) && matchesEntry(typed, helpTable_[i]))
+            ++matching;
+    }
+    return matching;
 }
 
 bool HelpCp::hasDetailedTag(const LinkedList<int32_t>& typed)

@@ -40,6 +40,9 @@ public:
     }
 
 private:
+    // Visible rows that match, counted up to the limit.
+    int countVisibleMatches(const LinkedList<int32_t>& typed, int limit) const;
+
     const HelpEntry* helpTable_ = nullptr;
     int rowCount_ = 0;
 };

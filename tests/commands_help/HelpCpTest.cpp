@@ -142,6 +142,22 @@ TEST_F(HelpRun, ACommandThatNamesOneRowGetsItsDetailedText)
     }
 }
 
+TEST_F(HelpRun, AOneRowCommandWithoutAFittingDetailedRowKeepsItsSyntax)
+{
+    // The detailed rows of /cx/px show phyerrorcounters do not hold the id
+    // of the phy word that its syntax row holds.
+    LinkedList<int32_t> typed{607, 217, 557, 564, 611, 560};
+    HelpCp processor(0);
+    buildHelpTable(&processor);
+    EXPECT_FALSE(processor.promoteToDetailed(typed));
+    EXPECT_TRUE(HelpCp::matchesEntry(typed, row(283)));
+    EXPECT_FALSE(HelpCp::hasDetailedTag(typed));
+    // One that has its detailed row is turned.
+    LinkedList<int32_t> rdcache{597, 565, 525, 560};
+    EXPECT_TRUE(processor.promoteToDetailed(rdcache));
+    EXPECT_TRUE(HelpCp::hasDetailedTag(rdcache));
+}
+
 TEST_F(HelpRun, SeveralMatchingRowsPrintTheirSyntaxOnly)
 {
     Printed p = help({"/c0", "add", "vd", "help"});
