@@ -432,8 +432,12 @@ void Simulator::runDcmd(DcmdContext& ctx, Fault* fault, bool& unsupported)
         auto it = records.find(key);
         if (it != records.end() && it->is_string()) {
             if (ctx.isWrite() && !ctx.isRead()) {
-                *it = hexOf(ctx.input().data(), ctx.input().size());
-                ctx.changed();
+                // Security-key commands carry keys and pass phrases: the
+                // state never keeps what they send.
+                if ((ctx.opcode() >> 16) != 0x0115) {
+                    *it = hexOf(ctx.input().data(), ctx.input().size());
+                    ctx.changed();
+                }
             } else {
                 ctx.reply(bytesFromHex(it->get<std::string>()));
             }

@@ -244,6 +244,19 @@ void swrDeviceChange(DcmdContext& ctx)
     ctx.reply(r);
 }
 
+// Commands without data that the controller simply carries out.
+void accept(DcmdContext&) {}
+
+void factoryDefaults(DcmdContext& ctx)
+{
+    size_t n = 0;
+    const FieldDef* table = controllerPropertyFields(&n);
+    Record d(kExtendedPropertiesSize);
+    applyFields(d, table, n, defaultProperties());
+    ctx.ctrl().properties = d.bytes();
+    ctx.changed();
+}
+
 } // namespace
 
 Record buildControllerInfo(Simulator& sim, const Controller& c)
@@ -385,6 +398,12 @@ void registerControllerHandlers(DcmdRegistry& reg)
     reg.add(0x010E0301, rawRead("0x010E0301", 32));
     reg.add(0x010E0302, rawRead("0x010E0302", 32));
     reg.add(0x04070000, getAllowedOps);
+    reg.add(0x01030200, accept); // alarm enable, disable, silence
+    reg.add(0x01030300, accept);
+    reg.add(0x01030400, accept);
+    reg.add(0x01050000, accept); // restart or shut down
+    reg.add(0x01101000, accept); // cache flush
+    reg.add(0x010D0000, factoryDefaults);
     reg.add(0xF0010100, driverName);
     reg.add(0xF0040500, swrDeviceChange);
 }

@@ -158,6 +158,8 @@ TEST(ControllerRecords, NamedFieldsOfPropertiesBiosAndManufacturingData)
     std::vector<uint8_t> all(128, 0x5A);
     EXPECT_EQ(dcmd(0x01020200, 0, {1}, all).status, 0);
     EXPECT_EQ(dcmd(0x01020100, 128, {1}).data, all);
+    EXPECT_EQ(dcmd(0x010D0000, 0).status, 0); // factory defaults
+    EXPECT_EQ(dcmd(0x01020100, 64).data[8], 30);
     m["controllers"][0]["propertyFields"] = {{"noSuchProperty", 1}};
     EXPECT_THROW(useMachine(m), std::invalid_argument);
 }
@@ -174,6 +176,17 @@ TEST(RawRecords, AnswerReadsAndTakeWrites)
     EXPECT_EQ(dcmd(0x010C0200, 0, {}, bios).status, 0);
     EXPECT_EQ(dcmd(0x010C0100, 64).data, bios);
     EXPECT_TRUE(dcmd(0x0C030000, 0).unsupported);
+}
+
+TEST(RawRecords, SecurityKeysAreNeverKept)
+{
+    Json m = smallMachine();
+    m["controllers"][0]["records"] = {{"0x01150500", "00"}};
+    useMachine(m);
+    std::vector<uint8_t> key(104, 'k');
+    EXPECT_EQ(dcmd(0x01150500, 0, {}, key).status, 0);
+    EXPECT_EQ(Simulator::instance().machine().controllers[0].records["0x01150500"], "00");
+    EXPECT_FALSE(Simulator::instance().changed());
 }
 
 } // namespace
