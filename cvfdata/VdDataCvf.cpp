@@ -1,17 +1,225 @@
+// VdDataCvf: the LD records of one virtual drive, their loaders and the
+// property getters, its spans and the sizes derived from them.
+
 #include "cvfdata/VdDataCvf.h"
 
+#include <cstring>
+
+#include "cvfdata/CvfRequest.h"
+#include "cvfdata/records/KrConfig.h"
+#include "model/Array.h"
+#include "model/ModelDebug.h"
+#include "model/PhysicalDevice.h"
 #include "model/Span.h"
 
 namespace quovarn {
 
+namespace {
+
+constexpr uint32_t kOpLdInfo = 0x03020000;
+constexpr uint32_t kLdInfoSize = 384;
+constexpr size_t kParameters = offsetof(KrLdRecord, primaryRaidLevel);
+
+// Parameters byte k is LD record byte 32 + k.
+constexpr size_t param(size_t recordOffset) { return recordOffset - kParameters; }
+
+} // namespace
+
 VdDataCvf::~VdDataCvf()
 {
+    delete[] ldInfo_;
     if (spans_ != nullptr) {
         for (uint16_t i = 0; i < spans_->getCount(); ++i)
             delete spans_->get(i);
         delete spans_;
     }
 }
+
+uint8_t VdDataCvf::targetByte() const { return vdId_ != nullptr ? static_cast<uint8_t>(vdId_->getFullTargetId()) : 0xFF; }
+
+int VdDataCvf::getKrLdInfo()
+{
+    if (ldInfo_ != nullptr && useCfgRecord_ != 0)
+        return 0;
+    auto* record = new uint8_t[kLdInfoSize]();
+    modelDebug(3, "VdDataCvf::getKrLdInfo targetId=%d", vdId_ != nullptr ? vdId_->getFullTargetId() : 0xFFFF);
+    Mailbox mbox;
+    mbox.b[0] = targetByte();
+    int status = sendDcmd(getController(), kOpLdInfo, mbox, record, kLdInfoSize);
+    if (status != 0) {
+        if (useCfgRecord_ == 0) {
+            delete[] record;
+            return status;
+        }
+        std::memset(record, 0, kLdInfoSize);
+        delete[] ldInfo_;
+        ldInfo_ = record;
+        return 0;
+    }
+    uint8_t* previous = ldInfo_;
+    ldInfo_ = record;
+    ldProperties_ = record;
+    if (useCfgRecord_ == 0)
+        ldParameters_ = record + kParameters;
+    // The earlier record goes once nothing points into it any more.
+    auto inside = [previous](const uint8_t* p) { return p != nullptr && p >= previous && p < previous + kLdInfoSize; };
+    if (previous != nullptr && !inside(ldProperties_) && !inside(ldParameters_))
+        delete[] previous;
+    return 0;
+}
+
+int VdDataCvf::getKrLdProperties()
+{
+    if (ldProperties_ != nullptr && useCfgRecord_ != 0)
+        return 0;
+    int status = getKrLdInfo();
+    if (status != 0)
+        return status;
+    ldProperties_ = ldInfo_;
+    modelDebug(3, "VdDataCvf::getKrLdProperties targetId=%d", targetByte());
+    return 0;
+}
+
+int VdDataCvf::getKrLdParameters()
+{
+    if (ldParameters_ != nullptr && useCfgRecord_ != 0)
+        return 0;
+    if (ldInfo_ == nullptr) {
+        int status = getKrLdInfo();
+        if (status != 0)
+            return status;
+    }
+    ldParameters_ = ldInfo_ + kParameters;
+    modelDebug(3, "VdDataCvf::getKrLdParameters targetId=%d", targetByte());
+    return 0;
+}
+
+int VdDataCvf::propertiesByte(size_t offset, uint8_t* out)
+{
+    if (ldProperties_ == nullptr) {
+        int status = getKrLdProperties();
+        if (status != 0)
+            return status;
+    }
+    *out = ldProperties_[offset];
+    return 0;
+}
+
+int VdDataCvf::parametersByte(size_t offset, uint8_t* out)
+{
+    if (ldParameters_ == nullptr) {
+        int status = getKrLdParameters();
+        if (status != 0)
+            return status;
+    }
+    *out = ldParameters_[offset];
+    return 0;
+}
+
+int VdDataCvf::setUseCfgRecord()
+{
+    useCfgRecord_ = 1;
+    return 0;
+}
+
+int VdDataCvf::getName(char** name)
+{
+    if (ldProperties_ == nullptr) {
+        int status = getKrLdProperties();
+        if (status != 0)
+            return status;
+    }
+    // The field holds at most 15 characters; its last byte ends the text.
+    ldProperties_[offsetof(KrLdRecord, name) + sizeof KrLdRecord::name - 1] = 0;
+    *name = reinterpret_cast<char*>(ldProperties_ + offsetof(KrLdRecord, name));
+    return 0;
+}
+
+int VdDataCvf::getDefaultCachePolicy(uint8_t* v) { return propertiesByte(offsetof(KrLdRecord, defaultCachePolicy), v); }
+int VdDataCvf::getAccessPolicy(uint8_t* v) { return propertiesByte(offsetof(KrLdRecord, accessPolicy), v); }
+int VdDataCvf::getDiskCachePolicy(uint8_t* v) { return propertiesByte(offsetof(KrLdRecord, diskCachePolicy), v); }
+int VdDataCvf::getCurrentCachePolicy(uint8_t* v) { return propertiesByte(offsetof(KrLdRecord, currentCachePolicy), v); }
+int VdDataCvf::getNoBgi(uint8_t* v) { return propertiesByte(offsetof(KrLdRecord, noBgi), v); }
+int VdDataCvf::getPowerPolicy(uint8_t* v) { return propertiesByte(offsetof(KrLdRecord, powerSavingPolicy), v); }
+int VdDataCvf::getCurrentPowerSavingsPolicy(uint8_t* v)
+{
+    return propertiesByte(offsetof(KrLdRecord, curPowerSavingPolicy), v);
+}
+
+static int flagBit(int status, uint8_t byte, unsigned bit, uint8_t* out)
+{
+    if (status == 0)
+        *out = (byte >> bit) & 1u;
+    return status;
+}
+
+int VdDataCvf::getNonShared(uint8_t* v)
+{
+    uint8_t flags = 0;
+    return flagBit(propertiesByte(offsetof(KrLdRecord, flags), &flags), flags, 2, v);
+}
+
+int VdDataCvf::getScsiUnmapConfig(uint8_t* v)
+{
+    uint8_t flags = 0;
+    return flagBit(propertiesByte(offsetof(KrLdRecord, flags), &flags), flags, 4, v);
+}
+
+int VdDataCvf::getEmulationType(uint8_t* v)
+{
+    if (ldProperties_ == nullptr)
+        return -1;
+    return flagBit(0, ldProperties_[offsetof(KrLdRecord, flags)], 3, v);
+}
+
+int VdDataCvf::getForceEmulation(uint8_t* v)
+{
+    if (ldProperties_ == nullptr)
+        return -1;
+    return flagBit(0, ldProperties_[offsetof(KrLdRecord, flags)], 5, v);
+}
+
+int VdDataCvf::getCachebypassType(uint8_t* size, uint8_t* mode)
+{
+    uint8_t byte = 0;
+    int status = propertiesByte(offsetof(KrLdRecord, cacheBypass), &byte);
+    if (status != 0)
+        return status;
+    if (ldProperties_ == nullptr)
+        return -1;
+    *size = (byte >> 2) & 0x07;
+    *mode = (byte >> 5) & 0x07;
+    return 0;
+}
+
+int VdDataCvf::getPrlR1E(uint8_t* v) { return parametersByte(param(offsetof(KrLdRecord, primaryRaidLevel)), v); }
+
+int VdDataCvf::getPrl(uint8_t* v)
+{
+    uint8_t prl = 0;
+    int status = parametersByte(param(offsetof(KrLdRecord, primaryRaidLevel)), &prl);
+    if (status != 0)
+        return status;
+    if (prl == 17) {
+        const bool cacheType2 = ldParameters_[param(offsetof(KrLdRecord, raidLevelQualifier))] == 1 &&
+                                ldParameters_[param(offsetof(KrLdRecord, sscType))] == 2;
+        prl = cacheType2 ? 0 : 1;
+    }
+    *v = prl;
+    return 0;
+}
+
+int VdDataCvf::getRlq(uint8_t* v) { return parametersByte(param(offsetof(KrLdRecord, raidLevelQualifier)), v); }
+int VdDataCvf::getSrl(uint8_t* v) { return parametersByte(param(offsetof(KrLdRecord, secondaryRaidLevel)), v); }
+int VdDataCvf::getStripeSize(uint8_t* v) { return parametersByte(param(offsetof(KrLdRecord, stripeSize)), v); }
+int VdDataCvf::getNumDrivesPerSpan(uint8_t* v) { return parametersByte(param(offsetof(KrLdRecord, numDrivesPerSpan)), v); }
+int VdDataCvf::getSpanDepth(uint8_t* v) { return parametersByte(param(offsetof(KrLdRecord, spanDepth)), v); }
+int VdDataCvf::getState(uint8_t* v) { return parametersByte(param(offsetof(KrLdRecord, state)), v); }
+int VdDataCvf::getConsistentState(uint8_t* v) { return parametersByte(param(offsetof(KrLdRecord, isConsistent)), v); }
+int VdDataCvf::getEncryptionType(uint8_t* v) { return parametersByte(param(offsetof(KrLdRecord, encryptionType)), v); }
+int VdDataCvf::getBadBlockStatus(uint8_t* v) { return parametersByte(param(offsetof(KrLdRecord, badBlockStatus)), v); }
+
+// ---- spans and sizes
 
 int VdDataCvf::addSpan(Span* span)
 {
@@ -27,6 +235,88 @@ int VdDataCvf::getSpanList(ArrayList<Span*>** spans)
     if (spans_ == nullptr)
         return -1;
     *spans = spans_;
+    return 0;
+}
+
+int VdDataCvf::getStartBlock(uint64_t* start)
+{
+    if (spans_ == nullptr || spans_->getCount() == 0 || spans_->get(0) == nullptr)
+        return -1;
+    return spans_->get(0)->getStartBlock(start);
+}
+
+int VdDataCvf::getSpanNumBlocks(uint64_t* blocks, uint8_t index)
+{
+    if (spans_ == nullptr || index >= spans_->getCount() || spans_->get(index) == nullptr)
+        return -1;
+    return spans_->get(index)->getNumBlocks(blocks);
+}
+
+int VdDataCvf::getSize(uint64_t* size)
+{
+    uint8_t n = 0, depth = 0, level = 0, stored = 0;
+    int status;
+    if ((status = getNumDrivesPerSpan(&n)) != 0 || (status = getSpanDepth(&depth)) != 0 ||
+        (status = getPrl(&level)) != 0 || (status = getPrlR1E(&stored)) != 0)
+        return status;
+    *size = 0;
+    for (uint8_t i = 0; i < depth; ++i) {
+        uint64_t b = 0;
+        if ((status = getSpanNumBlocks(&b, i)) != 0)
+            return status;
+        uint64_t drives = n;
+        switch (level) {
+        case 0:
+            *size += drives * b;
+            break;
+        case 1:
+            if (stored == 17) {
+                Array* array = nullptr;
+                ArrayList<PhysicalDevice*>* pds = nullptr;
+                if (spans_->get(i)->getArray(&array) == 0 && array != nullptr && array->getPdList(&pds) == 0 &&
+                    pds != nullptr)
+                    drives = pds->getCount();
+            }
+            *size += drives * b / 2;
+            break;
+        case 5:
+            if (drives < 1)
+                return -1;
+            *size += (drives - 1) * b;
+            break;
+        case 6:
+            if (drives < 2)
+                return -1;
+            *size += (drives - 2) * b;
+            break;
+        default:
+            return -1;
+        }
+    }
+    return 0;
+}
+
+int VdDataCvf::getDataAndParitySize(uint64_t* data, uint64_t* redundancy)
+{
+    uint8_t n = 0, depth = 0, level = 0;
+    int status;
+    if ((status = getNumDrivesPerSpan(&n)) != 0 || (status = getSpanDepth(&depth)) != 0 ||
+        (status = getPrl(&level)) != 0)
+        return status;
+    *data = 0;
+    *redundancy = 0;
+    for (uint8_t i = 0; i < depth; ++i) {
+        uint64_t b = 0;
+        if ((status = getSpanNumBlocks(&b, i)) != 0)
+            return status;
+        switch (level) {
+        case 0: *data += uint64_t(n) * b; break;
+        case 1: *data += uint64_t(n) * b / 2; *redundancy += uint64_t(n) * b / 2; break;
+        case 5: if (n < 1) return -1; *data += uint64_t(n - 1) * b; *redundancy += b; break;
+        case 6: if (n < 2) return -1; *data += uint64_t(n - 2) * b; *redundancy += 2 * b; break;
+        default: return -1;
+        }
+    }
     return 0;
 }
 

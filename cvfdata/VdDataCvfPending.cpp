@@ -44,76 +44,6 @@ int VdDataCvf::getEpdInfo(json::Object*)
     return notYetBuilt("VdDataCvf::getEpdInfo");
 }
 
-int VdDataCvf::getName(char*)
-{
-    return notYetBuilt("VdDataCvf::getName");
-}
-
-int VdDataCvf::getDefaultCachePolicy(void*)
-{
-    return notYetBuilt("VdDataCvf::getDefaultCachePolicy");
-}
-
-int VdDataCvf::getAccessPolicy(void*)
-{
-    return notYetBuilt("VdDataCvf::getAccessPolicy");
-}
-
-int VdDataCvf::getDiskCachePolicy(void*)
-{
-    return notYetBuilt("VdDataCvf::getDiskCachePolicy");
-}
-
-int VdDataCvf::getCurrentCachePolicy(void*)
-{
-    return notYetBuilt("VdDataCvf::getCurrentCachePolicy");
-}
-
-int VdDataCvf::getPrlR1E(void*)
-{
-    return notYetBuilt("VdDataCvf::getPrlR1E");
-}
-
-int VdDataCvf::getPrl(void*)
-{
-    return notYetBuilt("VdDataCvf::getPrl");
-}
-
-int VdDataCvf::getRlq(void*)
-{
-    return notYetBuilt("VdDataCvf::getRlq");
-}
-
-int VdDataCvf::getSrl(void*)
-{
-    return notYetBuilt("VdDataCvf::getSrl");
-}
-
-int VdDataCvf::getStripeSize(void*)
-{
-    return notYetBuilt("VdDataCvf::getStripeSize");
-}
-
-int VdDataCvf::getNumDrivesPerSpan(void*)
-{
-    return notYetBuilt("VdDataCvf::getNumDrivesPerSpan");
-}
-
-int VdDataCvf::getSpanDepth(void*)
-{
-    return notYetBuilt("VdDataCvf::getSpanDepth");
-}
-
-int VdDataCvf::getState(uint8_t*)
-{
-    return notYetBuilt("VdDataCvf::getState");
-}
-
-int VdDataCvf::getConsistentState(void*)
-{
-    return notYetBuilt("VdDataCvf::getConsistentState");
-}
-
 int VdDataCvf::setConsistentState(uint32_t)
 {
     return notYetBuilt("VdDataCvf::setConsistentState");
@@ -127,31 +57,6 @@ int VdDataCvf::getProgress(void*)
 int VdDataCvf::getAllowedOps(void*)
 {
     return notYetBuilt("VdDataCvf::getAllowedOps");
-}
-
-int VdDataCvf::getSize(uint64_t*)
-{
-    return notYetBuilt("VdDataCvf::getSize");
-}
-
-int VdDataCvf::getDataAndParitySize(void*, void*)
-{
-    return notYetBuilt("VdDataCvf::getDataAndParitySize");
-}
-
-int VdDataCvf::getStartBlock(void*)
-{
-    return notYetBuilt("VdDataCvf::getStartBlock");
-}
-
-int VdDataCvf::getSpanNumBlocks(void*, uint8_t)
-{
-    return notYetBuilt("VdDataCvf::getSpanNumBlocks");
-}
-
-int VdDataCvf::getEncryptionType(void*)
-{
-    return notYetBuilt("VdDataCvf::getEncryptionType");
 }
 
 int VdDataCvf::getSscdTargetIdsList(void*)
@@ -172,26 +77,6 @@ int VdDataCvf::getVdCreatedDateTime(void*, void*)
 int VdDataCvf::secondsToDateTime(uint32_t, void*)
 {
     return notYetBuilt("VdDataCvf::secondsToDateTime");
-}
-
-int VdDataCvf::getEmulationType(void*)
-{
-    return notYetBuilt("VdDataCvf::getEmulationType");
-}
-
-int VdDataCvf::getCachebypassType(void*, void*)
-{
-    return notYetBuilt("VdDataCvf::getCachebypassType");
-}
-
-int VdDataCvf::getForceEmulation(void*)
-{
-    return notYetBuilt("VdDataCvf::getForceEmulation");
-}
-
-int VdDataCvf::setUseCfgRecord()
-{
-    return notYetBuilt("VdDataCvf::setUseCfgRecord");
 }
 
 int VdDataCvf::isSnapshotEnabled()
@@ -232,26 +117,6 @@ int VdDataCvf::setRemoveBlockedAccess(uint8_t)
 int VdDataCvf::clearVdBadBlock()
 {
     return notYetBuilt("VdDataCvf::clearVdBadBlock");
-}
-
-int VdDataCvf::getNoBgi(void*)
-{
-    return notYetBuilt("VdDataCvf::getNoBgi");
-}
-
-int VdDataCvf::getScsiUnmapConfig(void*)
-{
-    return notYetBuilt("VdDataCvf::getScsiUnmapConfig");
-}
-
-int VdDataCvf::getBadBlockStatus(void*)
-{
-    return notYetBuilt("VdDataCvf::getBadBlockStatus");
-}
-
-int VdDataCvf::getNonShared(void*)
-{
-    return notYetBuilt("VdDataCvf::getNonShared");
 }
 
 int VdDataCvf::setName(const char*)
@@ -564,11 +429,6 @@ int VdDataCvf::isExtAllowedOpBit34()
     return notYetBuilt("VdDataCvf::isExtAllowedOpBit34");
 }
 
-int VdDataCvf::getCurrentPowerSavingsPolicy(void*)
-{
-    return notYetBuilt("VdDataCvf::getCurrentPowerSavingsPolicy");
-}
-
 int VdDataCvf::getLdSize(void*)
 {
     return notYetBuilt("VdDataCvf::getLdSize");
@@ -592,11 +452,6 @@ int VdDataCvf::isVolumeEPD()
 int VdDataCvf::isVdEmulated(void*)
 {
     return notYetBuilt("VdDataCvf::isVdEmulated");
-}
-
-int VdDataCvf::getPowerPolicy(void*)
-{
-    return notYetBuilt("VdDataCvf::getPowerPolicy");
 }
 
 int VdDataCvf::canBeAsstdToSSC(void*)

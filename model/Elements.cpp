@@ -234,24 +234,178 @@ int Array::expandToMinPdSize()
     return arrayData_->setSize(size);
 }
 
-// The space-usage computations need the virtual-drive geometry, which the
-// virtual-drive data does not provide yet.
-int Array::getSpaceUsageInfo(ArrayList<ArraySpaceInfo*>** /*segments*/)
+static int compareVdStartBlock(const void* a, const void* b)
 {
-    return notYetBuilt("Array::getSpaceUsageInfo");
+    auto* va = *static_cast<VirtualDisk* const*>(a);
+    auto* vb = *static_cast<VirtualDisk* const*>(b);
+    uint64_t sa = 0;
+    uint64_t sb = 0;
+    if (va == nullptr || vb == nullptr || va->getStartBlock(&sa) != 0 || vb->getStartBlock(&sb) != 0)
+        return 0;
+    return sa < sb ? -1 : 1;
 }
 
-int Array::getFreeSpaceList(ArrayList<ArraySpaceInfo*>** /*segments*/)
+template <typename T>
+static void deleteWithItems(ArrayList<T*>* list)
+{
+    if (list == nullptr)
+        return;
+    for (uint16_t i = 0; i < list->getCount(); ++i)
+        delete list->get(i);
+    delete list;
+}
+
+int Array::getSpaceUsageInfo(ArrayList<ArraySpaceInfo*>** segments)
+{
+    RaidManager* manager = RaidManager::getInstance(getController());
+    Adapter* adapter = nullptr;
+    if (manager == nullptr || manager->getAdapter(&adapter) != 0 || adapter == nullptr)
+        return -1;
+    bool enhancedR1E = false;
+    bool srl03 = true;
+    int status = adapter->isEnhancedRaid1Esupported(&enhancedR1E);
+    if (status != 0)
+        return status;
+    if ((status = adapter->isSRL03Supported(&srl03)) != 0)
+        return status;
+    if ((status = recordCheck()) != 0)
+        return status;
+    if (vds_ == nullptr)
+        return -1;
+    ArrayList<VirtualDisk*> sorted(4);
+    for (uint16_t i = 0; i < vds_->getCount(); ++i)
+        sorted.add(vds_->get(i));
+    if (sorted.getCount() == 1) {
+        VirtualDisk* vd = sorted.get(0);
+        uint8_t srl = 0;
+        if (vd->getSrl(&srl) != 0)
+            return -1;
+        if (srl == 3 && !enhancedR1E) {
+            uint64_t start = 0;
+            uint64_t size = 0;
+            if (vd->getStartBlock(&start) != 0 || vd->getSize(&size) != 0)
+                return -1;
+            auto* list = new ArrayList<ArraySpaceInfo*>(4);
+            list->add(new ArraySpaceInfo(start, size, vd));
+            *segments = list;
+            return 0;
+        }
+    }
+    sorted.sort(&compareVdStartBlock);
+    uint64_t arraySize = 0;
+    if ((status = getSize(&arraySize)) != 0)
+        return status;
+    auto* list = new ArrayList<ArraySpaceInfo*>(4);
+    auto fail = [&](int code) {
+        deleteWithItems(list);
+        return code;
+    };
+    uint64_t cursor = 0;
+    for (uint16_t i = 0; i < sorted.getCount(); ++i) {
+        VirtualDisk* vd = sorted.get(i);
+        uint64_t start = 0;
+        if (vd->getStartBlock(&start) != 0)
+            return fail(-1);
+        if (cursor < start) {
+            list->add(new ArraySpaceInfo(cursor, start - cursor, nullptr));
+            cursor = start;
+        }
+        uint64_t size = 0;
+        uint8_t prl = 0;
+        uint8_t depth = 0;
+        if (vd->getSize(&size) != 0 || vd->getPrl(&prl) != 0 || vd->getSpanDepth(&depth) != 0 || depth == 0)
+            return fail(-1);
+        uint64_t share;
+        if (depth > 1 && srl03) {
+            share = arraySize;
+        } else {
+            uint64_t perSpan = size / depth;
+            uint8_t n = 0;
+            if (vd->getNumDrivesPerSpan(&n) != 0)
+                return fail(-1);
+            // A level without a data drive gives no share.
+            if (prl == 0 && n >= 1) {
+                share = perSpan / n;
+            } else if (prl == 1 && (!enhancedR1E || depth == 1) && n >= 1) {
+                share = perSpan * 2 / n;
+            } else if (prl == 1) {
+                ArrayList<Span*>* spans = nullptr;
+                if ((status = vd->getSpanList(&spans)) != 0 || spans == nullptr)
+                    return fail(status != 0 ? status : -1);
+                uint64_t total = 0;
+                for (uint16_t k = 0; k < spans->getCount(); ++k) {
+                    Array* array = nullptr;
+                    ArrayList<PhysicalDevice*>* pds = nullptr;
+                    if (spans->get(k)->getArray(&array) != 0 || array == nullptr)
+                        return fail(-1);
+                    if ((status = array->getPdList(&pds)) != 0)
+                        return fail(status);
+                    total += pds->getCount();
+                }
+                if (total == 0)
+                    return fail(-1);
+                share = size * 2 / total;
+            } else if (prl == 5 && n >= 2) {
+                share = perSpan / (n - 1);
+            } else if (prl == 6 && n >= 3) {
+                share = perSpan / (n - 2);
+            } else {
+                return fail(-1);
+            }
+        }
+        list->add(new ArraySpaceInfo(cursor, share, vd));
+        cursor += share;
+    }
+    if (cursor < arraySize)
+        list->add(new ArraySpaceInfo(cursor, arraySize - cursor, nullptr));
+    *segments = list;
+    return 0;
+}
+
+int Array::getFreeSpaceList(ArrayList<ArraySpaceInfo*>** segments)
 {
     int status = recordCheck();
     if (status != 0)
         return status;
-    return notYetBuilt("Array::getFreeSpaceList");
+    ArrayList<ArraySpaceInfo*>* all = nullptr;
+    if ((status = getSpaceUsageInfo(&all)) != 0)
+        return status;
+    auto* free = new ArrayList<ArraySpaceInfo*>(4);
+    for (uint16_t i = 0; i < all->getCount(); ++i) {
+        ArraySpaceInfo* segment = all->get(i);
+        if (segment->getVd() == nullptr)
+            free->add(segment);
+        else
+            delete segment;
+    }
+    delete all;
+    if (free->getCount() == 0) {
+        delete free;
+        return 13;
+    }
+    *segments = free;
+    return 0;
 }
 
-int Array::getUsableSize(ArraySpaceInfo* /*segment*/, uint64_t* /*blocks*/)
+int Array::getUsableSize(ArraySpaceInfo* segment, uint64_t* blocks)
 {
-    return notYetBuilt("Array::getUsableSize");
+    int status = recordCheck();
+    if (status != 0)
+        return status;
+    if (segment == nullptr || vds_ == nullptr || vds_->getCount() == 0 || vds_->get(0) == nullptr)
+        return -1;
+    uint8_t prl = 0;
+    if ((status = vds_->get(0)->getPrl(&prl)) != 0)
+        return status;
+    const uint64_t n = pds_ != nullptr ? pds_->getCount() : 0;
+    const uint64_t b = segment->getNumBlocks();
+    switch (prl) {
+    case 0: *blocks = b * n; return 0;
+    case 1: *blocks = b * n / 2; return 0;
+    case 5: if (n < 2) return -1; *blocks = b * (n - 1); return 0;
+    case 6: if (n < 3) return -1; *blocks = b * (n - 2); return 0;
+    default: return -1;
+    }
 }
 
 int Array::doesContainFrnCfg(bool* foreign)

@@ -67,7 +67,7 @@ std::string perLevel(std::vector<std::pair<int, int>> entries)
 {
     entries.resize(10, {0, 0});
     std::string hex;
-    char b[8];
+    char b[16];
     for (auto [mn, mx] : entries) {
         unsigned v = unsigned(mx << 4 | mn);
         std::snprintf(b, sizeof b, "%02x%02x", v & 0xFF, v >> 8);

@@ -62,8 +62,9 @@ TEST(SelectionRules, ValidatePdListsResultCodes)
         }
         dg = reinterpret_cast<DiskGroup*>(1);
         EXPECT_EQ(rm->validatePdLists(&spans, &dg, c.unequalAllowed), c.expected);
-        if (c.expected == PDLIST_OK)
+        if (c.expected == PDLIST_OK) {
             EXPECT_EQ(dg, nullptr); // new drives: no disk group
+        }
         for (uint16_t i = 0; i < spans.getCount(); ++i)
             delete spans.get(i);
     }
