@@ -1,5 +1,6 @@
 #include "driver/ProcessorTable.h"
 
+#include "commands/help/HelpCp.h"
 #include "driver/MWCliRootCp.h"
 
 // A processor joins the program by filling its row below: its registration
@@ -23,7 +24,7 @@ constexpr ProcessorRow kHbaSet[] = {
     {"ITDrlocateCp", nullptr, nullptr, {19, 20}}, // kinds: 15, 16
     {"ITStBootDevCp", nullptr, nullptr, {33}}, // kinds: 15, 16
     {"ITDrEnFwCp", nullptr, nullptr, {45}}, // kinds: 15, 16
-    {"HelpCp", nullptr, nullptr, {1}}, // kinds: every kind
+    {"HelpCp", &registerSub<HelpCp>, &HelpCp::getTokenList, {1}}, // kinds: every kind
     {"ITCtPhyCp", nullptr, nullptr, {110}}, // kinds: 15, 16
     {"ITGetImageCp", nullptr, nullptr, {74}}, // kinds: 15, 16
     {"ITStCtPrCp", nullptr, nullptr, {27}}, // kinds: 15, 16
@@ -69,7 +70,7 @@ constexpr ProcessorRow kCorvaneSet[] = {
     {"CpDelVD", nullptr, nullptr, {4}}, // kinds: 7
     {"AddVDCp", nullptr, nullptr, {2}}, // kinds: 7
     {"ForeignCp", nullptr, nullptr, {32}}, // kinds: 7
-    {"HelpCp", nullptr, nullptr, {1}}, // kinds: every kind
+    {"HelpCp", &registerSub<HelpCp>, &HelpCp::getTokenList, {1}}, // kinds: every kind
     {"StartVdOpCp", nullptr, nullptr, {37}}, // kinds: 7
     {"CtPhyCp", nullptr, nullptr, {110}}, // kinds: 7
     {"PreservedCacheCp", nullptr, nullptr, {46}}, // kinds: 7

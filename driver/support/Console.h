@@ -3,8 +3,13 @@
 // before a command runs), printed through the message catalogue's plain
 // "%s" form so that they take the console printer's path.
 
+#include <cstdint>
+
 namespace quovarn {
 
 void consoleMessage(const char* text);
+// A catalogue message with up to three integer arguments (the checks
+// before a Corvane command).
+void catalogueMessage(std::uint32_t code, int a, int b = 0, int c = 0);
 
 } // namespace quovarn

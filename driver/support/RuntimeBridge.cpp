@@ -1,5 +1,6 @@
 #include "driver/support/RuntimeBridge.h"
 
+#include "driver/support/Console.h"
 #include "driver/support/ModelBridge.h"
 #include "runtime/messages/CtError.h"
 #include "runtime/messages/CtPrint.h"
@@ -167,7 +168,7 @@ void printErrorStatus(int code, const char* text)
 
 void printDriverMessage(int code, int index, int a, int b)
 {
-    printMessage(static_cast<std::uint32_t>(code), index, a, b);
+    catalogueMessage(static_cast<std::uint32_t>(code), index, a, b);
 }
 
 void setPersonality(int oem)

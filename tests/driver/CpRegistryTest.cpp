@@ -73,19 +73,19 @@ TEST(CpRegistry, SubRegistryRefusesAFifthCreatorAndIdsAbove254)
     delete p;
 }
 
-TEST(CpRegistry, RootRegistryHoldsFiftyPerVerbAndTheHighestIds)
+TEST(CpRegistry, RootRegistryHoldsFiftyPerTokenAndItsLastSlot)
 {
     CpRootRegistry* root = CpRootRegistry::getInstance();
     for (int i = 0; i < 50; ++i)
-        root->add(799, creator(&declines));
+        root->add(700, creator(&declines));
     Capture out;
-    root->add(799, creator(&anyKind));
-    EXPECT_EQ(out.text(), "Count 50 exceeded for token id 799\n");
-    EXPECT_EQ(root->createFor(799), nullptr);
+    root->add(700, creator(&anyKind));
+    EXPECT_EQ(out.text(), "Count 50 exceeded for token id 700\n");
+    EXPECT_EQ(root->createFor(700), nullptr);
 
-    root->add(822, creator(&anyKind));
-    root->add(822, creator(&anyKind)); // the same creator twice changes no result
-    CommandProcessor* p = root->createFor(822);
+    root->add(863, creator(&anyKind));
+    root->add(863, creator(&anyKind)); // the same creator twice changes no result
+    CommandProcessor* p = root->createFor(863);
     ASSERT_NE(p, nullptr);
     delete p;
     EXPECT_EQ(root->createFor(0xFFFF), nullptr);

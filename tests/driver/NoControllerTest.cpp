@@ -157,10 +157,11 @@ TEST(NoController, SyntaxErrorPrintsTheParsersMessageThenTheGeneralHelp)
     // help, which needs no controller.
     std::size_t message = r.out.find("\nsyntax error, unexpected TOKEN_UNKNOWN\n");
     ASSERT_NE(message, std::string::npos) << r.out;
-    std::size_t help = r.out.find("CLI Version = ");
+    std::size_t help = r.out.find("List of commands:");
     ASSERT_NE(help, std::string::npos) << r.out;
     EXPECT_LT(message, help);
     EXPECT_EQ(r.out.find("Controller = "), std::string::npos) << r.out;
+    EXPECT_EQ(r.exitStatus, 255); // the general help answers -1
     std::string log = dir.read("quovarn.log");
     EXPECT_NE(log.find("CtMain::main processing for command=/ c 0 shw "), std::string::npos) << log;
 }

@@ -155,6 +155,15 @@ TEST_F(SimDispatch, FirmwareNewerThanTheApplicationStopsEveryCommand)
     EXPECT_NE(r.out.find("Description = Incomplete configuration data received\n"), std::string::npos) << r.out;
     EXPECT_EQ(r.out.find("Un-supported command"), std::string::npos) << r.out; // no processor ran
     EXPECT_EQ(r.exitStatus, 255);
+
+    // With J standard output stays one JSON text; the message goes to standard error.
+    RunResult j = run({controller(0, "0000:03:00.0", "\"info\": {\"minAppCompatLevel\": 2}")},
+                      {"/c0", "show", "suboemid", "J"});
+    nlohmann::json docs = documents(j);
+    ASSERT_EQ(docs.size(), 1u);
+    EXPECT_EQ(docs[0]["Command Status"]["Description"], "Incomplete configuration data received");
+    EXPECT_NE(j.err.find("Adapter #0: Please Update Application."), std::string::npos) << j.err;
+    EXPECT_EQ(j.exitStatus, 255);
 }
 
 TEST_F(SimDispatch, ACommandWithoutControllerSendsNothing)
