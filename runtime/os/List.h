@@ -135,6 +135,7 @@ template <typename T>
 class ArrayListIterator {
 public:
     ArrayListIterator(List<T>* list, uint16_t start = 0) : list_(list), position_(start) {}
+    explicit ArrayListIterator(List<T>& list, uint16_t start = 0) : list_(&list), position_(start) {}
     virtual ~ArrayListIterator() = default;
 
     void reset() { position_ = 0; }

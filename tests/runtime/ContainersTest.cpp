@@ -117,6 +117,8 @@ TEST(ArrayListIterator, EmptyIsDoneAndResetStartsAgain)
     EXPECT_EQ(it.current(), 8);
     it.reset();
     EXPECT_EQ(it.current(), 7);
+    ArrayListIterator<int> fromReference(list, 1);
+    EXPECT_EQ(fromReference.current(), 8);
 }
 
 TEST(LinkedList, NewListIsEmptyAndEndYieldsTheDefault)
