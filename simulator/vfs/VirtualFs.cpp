@@ -185,6 +185,10 @@ std::string VirtualFs::relative(const std::string& fromDir, const std::string& t
     size_t common = 0;
     while (common < a.size() && common < b.size() && a[common] == b[common])
         ++common;
+    // A link to an ancestor names it, as sysfs links do ("../../../host0"),
+    // so that the link text itself ends in the target's name.
+    if (common == b.size() && common > 0)
+        --common;
     std::string r;
     for (size_t i = common; i < a.size(); ++i)
         r += "../";

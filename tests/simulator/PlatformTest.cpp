@@ -117,7 +117,7 @@ TEST(SimPlatform, ScsiHostTreeGivesProcNameAndPciAddress)
     char link[256];
     ssize_t n = P().readlink("/sys/class/scsi_host/host6/device", link, sizeof link);
     ASSERT_GT(n, 0);
-    EXPECT_EQ(std::string(link, 3), "../");
+    EXPECT_EQ(std::string(link, static_cast<size_t>(n)), "../../../host6");
     EXPECT_EQ(readAll("/sys/bus/pci/drivers/corvane_sas/support_device_change"), "0\n");
 }
 
