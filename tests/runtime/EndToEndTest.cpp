@@ -52,8 +52,9 @@ TEST_F(RunTest, DebugLogOfARunWithoutConfiguration)
     ASSERT_GE(lines.size(), 3u);
     EXPECT_EQ(lines[0], "------------Debug log started ini=0 level=4-----");
     for (size_t i = 1; i + 1 < lines.size(); ++i) {
-        if (!lines[i].empty()) // a message may end with a line feed of its own
+        if (!lines[i].empty()) { // a message may end with a line feed of its own
             EXPECT_TRUE(std::regex_match(lines[i], kLogLine)) << lines[i];
+        }
     }
     EXPECT_NE(lines[1].find(" : CtMain::main processing for command="), std::string::npos) << lines[1];
     EXPECT_EQ(lines.back(), ""); // the collected block ends with an empty line
