@@ -51,16 +51,6 @@ bool endsWith(const std::string& s, const std::string& tail)
 
 class HelpEndToEnd : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        // The help processor joins the program through the driver's
-        // processor sets; until it is registered there, help and version
-        // commands are answered "Un-supported command".
-        RunResult probe = run({"version"});
-        if (!startsWith(probe.out, kBanner))
-            GTEST_SKIP() << "the help processor is not registered in the processor sets yet:\n" << probe.out;
-    }
-
     RunResult run(std::vector<std::string> args)
     {
         RunOptions o;
