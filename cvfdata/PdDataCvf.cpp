@@ -12,6 +12,7 @@
 #include "model/ModelDebug.h"
 #include "model/PhysicalDevice.h"
 #include "model/RaidManager.h"
+#include "runtime/os/Platform.h"
 #include "transport/request/DpParams.h"
 
 namespace quovarn {
@@ -26,6 +27,17 @@ constexpr uint32_t kOpPdProgress = 0x02060000;
 constexpr uint32_t kOpLockKeyId = 0x01150301;
 constexpr size_t kKeyIdSize = 256;
 constexpr size_t kProgressSize = 32;
+constexpr uint32_t kOpCtrlInfo = 0x01010000;
+constexpr uint32_t kOpSpinUp = 0x020D0200;
+constexpr size_t kCtrlInfoRecordSize = 2488;
+constexpr size_t kSpinUpRequiredByte = 1517;
+constexpr unsigned kSpinUpRequiredBit = 1;
+constexpr size_t kSpinUpListSize = 12;
+constexpr int kStatusPowerChangeBusy = 0x55;
+constexpr int kStatusPowerChangePending = 0x56;
+constexpr unsigned kSpinUpPauseSeconds = 5;
+// 36 attempts five seconds apart: three minutes at most.
+constexpr unsigned kSpinUpMaxAttempts = 36;
 
 bool bit(const uint8_t* rec, size_t offset, unsigned b) { return ((rec[offset] >> b) & 1u) != 0; }
 
@@ -646,6 +658,48 @@ int PdDataCvf::getProgress(uint8_t* progress)
     Mailbox mbox;
     mbox.u16(0, deviceId);
     return sendDcmd(getController(), kOpPdProgress, mbox, progress, kProgressSize);
+}
+
+int PdDataCvf::spinUp()
+{
+    modelDebug(3, "Drive deviceID=%d (PdDataCvf::spinUp) ", idDeviceId());
+    // The capability is read afresh, not from a cached copy.
+    auto* info = new uint8_t[kCtrlInfoRecordSize]();
+    int status = sendDcmd(getController(), kOpCtrlInfo, Mailbox(), info, 0);
+    const bool required = status == 0 && ((info[kSpinUpRequiredByte] >> kSpinUpRequiredBit) & 1u) != 0;
+    delete[] info;
+    if (status != 0 || !required)
+        return status;
+    uint16_t power = 0;
+    if ((status = getPDPowerState(&power)) != 0 || power == 0)
+        return status;
+    uint16_t deviceId = 0;
+    if ((status = getDeviceId(&deviceId)) != 0)
+        return status;
+    uint8_t first[kSpinUpListSize] = {};
+    first[0] = kSpinUpListSize;
+    first[4] = 1;
+    first[10] = static_cast<uint8_t>(deviceId);
+    first[11] = static_cast<uint8_t>(deviceId >> 8);
+    uint8_t list[kSpinUpListSize];
+    // A power-state change already in progress is waited out, but not for ever.
+    for (unsigned attempt = 0;; ++attempt) {
+        std::memcpy(list, first, sizeof list);
+        status = sendDcmd(getController(), kOpSpinUp, Mailbox(), list, sizeof list);
+        if ((status != kStatusPowerChangeBusy && status != kStatusPowerChangePending) ||
+            attempt + 1 >= kSpinUpMaxAttempts)
+            break;
+        os::platform().sleep(kSpinUpPauseSeconds);
+    }
+    if (status != 0)
+        return status;
+    return le32(list + 4) == 0 ? -1 : 0;
+}
+
+int PdDataCvf::spinDown()
+{
+    modelDebug(3, "Drive deviceID=%d (PdDataCvf::spinDown) ", idDeviceId());
+    return -1;
 }
 
 int PdDataCvf::passThroughTarget(uint8_t* target)

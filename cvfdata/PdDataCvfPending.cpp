@@ -54,16 +54,6 @@ int PdDataCvf::makeSpare(void*, uint8_t, uint8_t)
     return notYetBuilt("PdDataCvf::makeSpare");
 }
 
-int PdDataCvf::spinUp()
-{
-    return notYetBuilt("PdDataCvf::spinUp");
-}
-
-int PdDataCvf::spinDown()
-{
-    return notYetBuilt("PdDataCvf::spinDown");
-}
-
 int PdDataCvf::setState(uint8_t)
 {
     return notYetBuilt("PdDataCvf::setState");

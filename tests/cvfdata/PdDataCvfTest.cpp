@@ -155,6 +155,42 @@ TEST(PdDataCvfEnclosure, PositionAndMembership)
     EXPECT_EQ(position, 77);
 }
 
+TEST(PdDataCvfSpinUp, RetriesWhileAPowerChangeRunsButNotForEver)
+{
+    struct Case {
+        const char* name;
+        Json info;
+        int powerState;
+        Json faults;
+        int expected;
+        size_t sends;
+        int64_t slept;
+    };
+    const Json busy = {{"opcode", "0x020D0200"}, {"status", 0x55}};
+    std::vector<Case> cases = {
+        {"not needed by the controller", {{"pdOpSetPowerStateForCfg", 0}}, 1, Json::array(), 0, 0, 0},
+        {"already spun up", {{"pdOpSetPowerStateForCfg", 1}}, 0, Json::array(), 0, 0, 0},
+        {"spun up", {{"pdOpSetPowerStateForCfg", 1}}, 1, Json::array(), 0, 1, 0},
+        {"two busy answers first", {{"pdOpSetPowerStateForCfg", 1}}, 1, Json::array(), 0, 3, 10},
+        {"busy for ever", {{"pdOpSetPowerStateForCfg", 1}}, 1, Json::array({busy}), 0x55, 36, 35 * 5},
+    };
+    cases[3].faults = Json::array({{{"opcode", "0x020D0200"}, {"status", 0x55}, {"times", 2}}});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Json m = oneDrive({{"powerState", c.powerState}});
+        m["controllers"][0]["info"] = c.info;
+        m["controllers"][0]["faults"] = c.faults;
+        SimController sim(m);
+        PdDataCvf pd(sim.ctrl(), new PdIdCvf(1, 4, 3, 252));
+        const int64_t before = sim::Simulator::instance().now();
+        EXPECT_EQ(pd.spinUp(), c.expected);
+        EXPECT_EQ(sim.count("0x020D0200"), c.sends);
+        EXPECT_EQ(sim::Simulator::instance().now() - before, c.slept);
+        for (const auto& line : sim.requests("0x020D0200"))
+            EXPECT_EQ(SimController::length(line), 12u);
+    }
+}
+
 TEST(PdDataCvfPassThrough, DeviceIdsAboveTheTargetFieldAreRefused)
 {
     Json m = oneDrive({});
