@@ -16,6 +16,7 @@
 #include "model/VirtualDisk.h"
 #include "runtime/json/Elements.h"
 #include "tests/model/SimController.h"
+#include "transport/request/DpParams.h"
 
 namespace quovarn::testing {
 namespace {
@@ -137,6 +138,21 @@ TEST(ModelRegistry, OneManagerPerControllerAtMostThirtyTwo)
         delete c;
     for (auto* id : ids)
         delete id;
+}
+
+TEST(ModelRegistry, LastFirmwareStatusIsReadOnce)
+{
+    SimController sim(machineWith({{"drives", Json::array()}}));
+    RaidManager* rm = sim.manager();
+    struct Case {
+        uint32_t word;
+        uint32_t expected;
+    } cases[] = {{0x0201000C, 0x0201000C}, {0x0202000C, 0}, {0x02010000, 0}, {0, 0}};
+    for (const auto& c : cases) {
+        setLastStatus(c.word);
+        EXPECT_EQ(rm->getLastFwStatus(), c.expected) << std::hex << c.word;
+        EXPECT_EQ(rm->getLastFwStatus(), 0u); // reset by the first read
+    }
 }
 
 TEST(ModelSpares, HotSpareSectionOfTheDriveOutput)
