@@ -174,6 +174,14 @@ TEST(NoController, AnOutputFileThatCannotBeOpenedIsReported)
     EXPECT_EQ(r.exitStatus, 0);
 }
 
+TEST(NoController, AFullDestinationIsReportedOnStandardOutput)
+{
+    TempDir dir;
+    RunResult r = run(dir, {"/c0", "show", "logfile=/dev/full"});
+    EXPECT_NE(r.out.find("Description = Destination does not have enough space\n"), std::string::npos) << r.out;
+    EXPECT_EQ(r.exitStatus, 0); // the command's own result stands
+}
+
 } // namespace
 } // namespace quovarn
 
