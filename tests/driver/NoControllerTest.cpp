@@ -136,6 +136,11 @@ TEST(NoController, SecretsTypedOnTheCommandLineNeverReachTheDebugLog)
         {"/c0", "set", "securitykey=Hunter2Secret", "passphrase=PassPhrase77", "keyid=k1"},
         {"/c0", "set", "securitykey=NewKey9Secret", "oldsecuritykey=OldKey8Secret"},
         {"/c0", "set", "SecurityKey=MixedCase6Secret"},
+        {"/c0", "set", "securitykey", "=", "Spaced1Secret"},
+        {"/c0", "set", "passphrase", "Word2Secret"},
+        {"/c0", "set", "PASSPHRASE=Quoted 3Secret"},
+        {"/c0", "set", "oldsecuritykey=", "Apart4Secret"},
+        {"/c0/e252/s1", "set", "security=on", "passphrase=Pass5Secret", "keyid=x"},
     };
     for (int round = 0; round < 3; ++round)
         for (const auto& c : commands)
@@ -143,7 +148,8 @@ TEST(NoController, SecretsTypedOnTheCommandLineNeverReachTheDebugLog)
     for (const char* name : {"quovarn.log", "quovarn.log.1", "quovarn.log.2"}) {
         std::string log = dir.read(name);
         for (const char* secret :
-             {"Hunter2Secret", "PassPhrase77", "NewKey9Secret", "OldKey8Secret", "MixedCase6Secret"})
+             {"Hunter2Secret", "PassPhrase77", "NewKey9Secret", "OldKey8Secret", "MixedCase6Secret", "Spaced1Secret",
+              "Word2Secret", "3Secret", "Apart4Secret", "Pass5Secret"})
             EXPECT_EQ(log.find(secret), std::string::npos) << name << " holds " << secret;
     }
     EXPECT_NE(dir.read("quovarn.log").find("****"), std::string::npos);
