@@ -1,6 +1,6 @@
 // The AdapterDataCvf operations whose behaviour belongs to parts of the data classes
 // not built yet: each answers -1 and says so in the debug log.
-// Generated from the ordered operation list; keep the order: it is the slot order.
+// One line per operation; keep the order: it is the slot order.
 
 #include "cvfdata/AdapterDataCvf.h"
 #include "model/ModelDebug.h"

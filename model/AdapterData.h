@@ -1,6 +1,6 @@
 #pragma once
 // The AdapterData interface: every operation in slot order after the two
-// destructors. Generated from the ordered operation list; keep the order: it is the slot order.
+// destructors. One line per operation; keep the order: it is the slot order.
 
 #include <cstdint>
 #include <string>
