@@ -601,7 +601,7 @@ int RmDataCvf::deleteVd(VdId* id, uint8_t sscd, uint8_t force, uint8_t discardCa
 int RmDataCvf::getPdListInLd(ArrayList<PhysicalDevice*>* out, uint8_t targetId)
 {
     modelDebug(3, "Entering RmDataCvf::getPdListInLd");
-    if (out == nullptr)
+    if (out == nullptr || cvfData_ == nullptr)
         return -1;
     const bool extended = extendedArrays();
     if (pdList_ == nullptr && (getPdList(&pdList_) != 0 || pdList_ == nullptr))
