@@ -5,9 +5,28 @@
 #include <poll.h>
 #include <pty.h>
 #include <sys/wait.h>
+#include <termios.h>
+#include <time.h>
 #include <unistd.h>
 
 namespace quovarn::test {
+namespace {
+
+// A single-key prompt switches the terminal out of canonical mode and echo
+// only after printing itself; a key typed before that would be echoed and
+// held for a line end. Wait (bounded) until the child's read is raw.
+void waitForRawMode(int master)
+{
+    for (int i = 0; i < 5000; ++i) {
+        struct termios t;
+        if (tcgetattr(master, &t) != 0 || (t.c_lflag & (ICANON | ECHO)) == 0)
+            return;
+        struct timespec pause {0, 1000000};
+        nanosleep(&pause, nullptr);
+    }
+}
+
+} // namespace
 
 PtyResult runOnPty(const std::function<int()>& child, const std::string& prompt, char key)
 {
@@ -37,6 +56,8 @@ PtyResult runOnPty(const std::function<int()>& child, const std::string& prompt,
         while ((at = result.transcript.find(prompt, searchFrom)) != std::string::npos) {
             searchFrom = at + prompt.size();
             ++result.prompts;
+            if (key != '\n')
+                waitForRawMode(master);
             if (write(master, &key, 1) != 1)
                 break;
         }
