@@ -215,6 +215,13 @@ int CmdToolManager::process(const std::string& command, CmdObject* commandObject
 
     int controllerOptions = query.getTokenCount(tok::kObjController);
     bool ownedByList = false;
+    // Every controller number gives one document (its answer or a
+    // not-found block), so the JSON wrapper knows them all from the start.
+    setResponseCounts(controllerOptions > 0 && !failed
+                          ? (parser::getKeyValueInt(query.getKeyValue(tok::kObjController, 0)) == tok::kObjAll
+                                 ? 1
+                                 : static_cast<std::uint64_t>(controllerOptions))
+                          : 1);
     if (controllerOptions > 0 && !failed) {
         for (int i = 0; i < controllerOptions; ++i) {
             unsigned number;

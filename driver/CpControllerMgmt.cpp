@@ -2,6 +2,7 @@
 
 #include "driver/CmdToolManager.h"
 #include "driver/CpController.h"
+#include "driver/MWCliRootCp.h"
 #include "driver/ProcessorTable.h"
 #include "driver/RunFlags.h"
 #include "driver/TokenIds.h"
@@ -243,7 +244,10 @@ int CpControllerMgmt::process(ArrayList<ParsedObject*>* commands)
 {
     int rc = 0;
     CmdToolManager* manager = CmdToolManager::getInstance();
-    setResponseCounts(commands->getCount());
+    // Not-found blocks of the fan-out may have been printed already; they
+    // count among the run's documents.
+    if (noResponsePrinted())
+        setResponseCounts(commands->getCount());
 
     for (std::uint16_t c = 0; c < commands->getCount(); ++c) {
         ParsedObject* command = commands->get(c);
@@ -285,6 +289,7 @@ int CpControllerMgmt::process(ArrayList<ParsedObject*>* commands)
         }
 
         if (busyFlag) {
+            nextResponseIsLast(); // the remaining commands do not run
             manager->printCommandStatus(-1, "At least one controller is busy, try after sometime", 255);
             if (list != nullptr) {
                 for (std::uint16_t i = 0; i < list->getCount(); ++i)
@@ -306,11 +311,15 @@ int CpControllerMgmt::process(ArrayList<ParsedObject*>* commands)
                 registerItProcessors();
             else
                 registerCorvaneProcessors();
+            MWCliRootCp::responsePrinted = false;
             rc = cp->execute();
             std::uint8_t number = cp->getCommand()->getIndex();
-            if (rc == 250)
+            // With J a controller whose document was printed already gets
+            // no second one: that would not fit the run's JSON text.
+            bool blockFits = !(jsonOutputMode() && MWCliRootCp::responsePrinted);
+            if (rc == 250 && blockFits)
                 manager->printCommandStatus(-1, "At least one controller is busy, try after sometime", number);
-            else if (rc == -1)
+            else if (rc == -1 && blockFits)
                 manager->printCommandStatus(-1, "Incomplete configuration data received", number);
             delete cp;
         }

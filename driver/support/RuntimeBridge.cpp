@@ -75,6 +75,23 @@ void setResponseCounts(std::uint64_t count)
     responsesLeft = count;
 }
 
+bool noResponsePrinted()
+{
+    return responsesLeft == responsesTotal;
+}
+
+void nextResponseIsLast()
+{
+    if (responsesLeft == responsesTotal)
+        responsesTotal = 1;
+    responsesLeft = 1;
+}
+
+bool jsonOutputMode()
+{
+    return OutputMode == OUTPUT_JSON;
+}
+
 bool outputDestinationFull()
 {
     return DriveFull;

@@ -40,6 +40,11 @@ void setOutputPager(int lineCount, int pageLength);
 void setOutputFileName(const std::string& name);
 void setOutputToFile(bool on);
 void setResponseCounts(std::uint64_t count);
+// Whether no document of the run has been printed yet.
+bool noResponsePrinted();
+// The next document is the last one of the run (closes the JSON wrapper).
+void nextResponseIsLast();
+bool jsonOutputMode();
 bool outputDestinationFull();
 void clearOutputDestinationFull();
 bool outputFileOpenFailed();

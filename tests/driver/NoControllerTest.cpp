@@ -103,6 +103,18 @@ TEST(NoController, SeveralMissingControllersGiveOneBlockEach)
     EXPECT_EQ(doc["Controllers"][1]["Command Status"]["Description"], "Controller 1 not found");
 }
 
+TEST(NoController, NumbersAboveTheRangeShareTheRunsJsonText)
+{
+    TempDir dir;
+    RunResult r = run(dir, {"/c251,252,0", "show", "J"});
+    EXPECT_EQ(r.exitStatus, 0);
+    nlohmann::json doc = nlohmann::json::parse(r.out); // one JSON text for the whole run
+    ASSERT_EQ(doc["Controllers"].size(), 3u);
+    EXPECT_EQ(doc["Controllers"][0]["Command Status"]["Description"], "Controller 251 not found ");
+    EXPECT_EQ(doc["Controllers"][1]["Command Status"]["Controller"], 252);
+    EXPECT_EQ(doc["Controllers"][2]["Command Status"]["Description"], "Controller 0 not found");
+}
+
 TEST(NoController, LogfileOptionAppendsTheAnswerToQuovarnSasLog)
 {
     TempDir dir;

@@ -126,6 +126,15 @@ TEST_F(SimDispatch, ABusyAnswerToTheOemQueryMakesTheWholeRunBusy)
     EXPECT_EQ(status["Description"], "At least one controller is busy, try after sometime");
     EXPECT_FALSE(status.contains("Controller"));
     EXPECT_EQ(r.exitStatus, 255);
+
+    // Several commands: the busy block ends the run and its JSON text.
+    RunResult two = run({controller(0, "0000:03:00.0", "\"faults\": [{\"opcode\": \"0x010E8481\", \"errno\": \"EBUSY\"}]"),
+                         controller(1, "0000:04:00.0")},
+                        {"/c0,1", "show", "suboemid", "J"});
+    nlohmann::json both = documents(two);
+    ASSERT_EQ(both.size(), 1u);
+    EXPECT_EQ(both[0]["Command Status"]["Description"], "At least one controller is busy, try after sometime");
+    EXPECT_EQ(two.exitStatus, 255);
 }
 
 TEST_F(SimDispatch, AControllerThatDoesNotAnswerItsInformationRequestIsBusy)
