@@ -13,6 +13,7 @@
 #include "runtime/os/List.h"
 
 #include <cstdio>
+#include <memory>
 
 namespace quovarn {
 
@@ -165,121 +166,129 @@ int CmdToolManager::printCommandStatus(int code, const std::string& text, std::u
     return 0;
 }
 
-int CmdToolManager::process(const std::string& command, CmdObject* commandObject)
+namespace {
+
+// The logfile option: the response text goes only to that file, appended.
+void applyLogFileOption(parser::OptionQuery& query)
 {
-    disableFilePrint();
-    newSyntax_ = false;
+    if (query.getTokenCount(tok::kLogFile) == 0)
+        return;
+    enableFilePrint();
+    std::string name = query.getKeyValue(tok::kLogFile, 0)->getValue();
+    setOutputFileName(name);
+    setConsolePrinterFileName(name);
+    setOutputToFile(true);
+    disableConsolePrint();
+}
 
-    parser::Tokenizer* tokenizer = new parser::Tokenizer();
-    CmdObject* cmd = commandObject != nullptr ? commandObject : new CmdObject();
-    bool ownsCommand = commandObject == nullptr;
-
-    parser::TokenList* tokens = tokenizer->tokenize(command.c_str(), cmd);
-    if (!cmd->isNewSyntax())
-        enableFilePrint();
-    if (tokens != nullptr)
-        applyGlobalOptions(tokens);
-    if (tokens == nullptr) {
-        delete tokenizer;
-        if (ownsCommand)
-            delete cmd;
-        return -1;
-    }
-
-    if (!cmd->isNewSyntax()) {
-        printCommandStatus(-1, "Deprecated command. Please use the new syntax.", 255);
-        delete tokenizer;
-        if (ownsCommand)
-            delete cmd;
-        return -1;
-    }
-
-    newSyntax_ = true;
-    bool failed = tokenizer->hasFailed();
-    delete tokenizer; // and its token list
-
-    setOutputMode(cmd->getOutputMode());
-    setOutputPager(0, cmd->getPageValue());
-
-    auto* list = new ArrayList<ParsedObject*>(4);
-    parser::OptionQuery query(cmd->getOptionList());
-
-    if (query.getTokenCount(tok::kLogFile) > 0) {
-        enableFilePrint();
-        std::string name = query.getKeyValue(tok::kLogFile, 0)->getValue();
-        setOutputFileName(name);
-        setConsolePrinterFileName(name);
-        setOutputToFile(true);
-        disableConsolePrint();
-    }
-
-    int controllerOptions = query.getTokenCount(tok::kObjController);
-    bool ownedByList = false;
-    // Every controller number gives one document (its answer or a
-    // not-found block), so the JSON wrapper knows them all from the start.
-    setResponseCounts(controllerOptions > 0 && !failed
-                          ? (parser::getKeyValueInt(query.getKeyValue(tok::kObjController, 0)) == tok::kObjAll
-                                 ? 1
-                                 : static_cast<std::uint64_t>(controllerOptions))
-                          : 1);
-    if (controllerOptions > 0 && !failed) {
-        for (int i = 0; i < controllerOptions; ++i) {
-            unsigned number;
-            if (parser::getKeyValueInt(query.getKeyValue(tok::kObjController, 0)) == tok::kObjAll) {
-                number = 252;
-                allControllersFlag = true;
-            } else {
-                number = static_cast<unsigned>(parser::getKeyValueInt(query.getKeyValue(tok::kObjController, i)));
-            }
-            if (number > 250 && !allControllersFlag) {
-                char text[64];
-                std::snprintf(text, sizeof text, "Controller %d not found ", static_cast<int>(number & 0xFF));
-                printCommandStatus(-1, text, static_cast<std::uint8_t>(number));
-                continue;
-            }
-            list->add(new CmdObject(*cmd, static_cast<std::uint8_t>(number)));
-            if (allControllersFlag)
-                break; // one copy stands for every controller
-        }
-    } else {
-        list->add(cmd);
-        ownedByList = true;
-    }
-
+// The verb decides what discovery may accept (recoverable HBAs).
+void setVerbFlags(ArrayList<ParsedObject*>* list)
+{
     for (std::uint16_t i = 0; i < list->getCount(); ++i) {
         std::uint16_t verb = list->get(i)->getVerb();
         if (verb == tok::kDownload) {
             downloadFlag = true;
-            break;
+            return;
         }
         if (verb == tok::kErase) {
             eraseFlag = true;
-            break;
+            return;
         }
         if (verb == tok::kSet || verb == tok::kGet) {
             setGetFlag = true;
-            break;
+            return;
         }
     }
+}
 
+// "KRONLY" among the options after the controller numbers.
+void setKrOnlyFlag(ArrayList<ParsedObject*>* list)
+{
     for (std::uint16_t i = 0; i < list->getCount(); ++i) {
-        auto* entry = static_cast<CmdObject*>(list->get(i));
-        parser::OptionQuery entryQuery(entry->getOptionList());
-        int start = entryQuery.getTokenCount(tok::kObjController);
-        int total = static_cast<int>(entryQuery.getCount());
-        for (int position = start; position < total; ++position) {
-            parser::KeyValue* option = entryQuery.getKeyValueAt(position);
+        parser::OptionQuery query(static_cast<CmdObject*>(list->get(i))->getOptionList());
+        int total = static_cast<int>(query.getCount());
+        for (int position = query.getTokenCount(tok::kObjController); position < total; ++position) {
+            parser::KeyValue* option = query.getKeyValueAt(position);
             if (option != nullptr && option->getKey() == tok::kKrOnly) {
                 krOnlyFlag = true;
                 break;
             }
         }
     }
+}
 
-    int rc = CpControllerMgmt::getInstance()->process(list);
-    if (ownsCommand && !ownedByList)
-        delete cmd;
-    return rc;
+} // namespace
+
+bool CmdToolManager::fanOut(CmdObject* cmd, bool failed, ArrayList<ParsedObject*>* list)
+{
+    parser::OptionQuery query(cmd->getOptionList());
+    int controllerOptions = failed ? 0 : query.getTokenCount(tok::kObjController);
+    if (controllerOptions == 0) {
+        setResponseCounts(1);
+        list->add(cmd); // the command itself, without a controller (255)
+        return true;
+    }
+    bool all = parser::getKeyValueInt(query.getKeyValue(tok::kObjController, 0)) == tok::kObjAll;
+    // Every controller number gives one document (its answer or a
+    // not-found block), so the JSON wrapper knows them all from the start.
+    setResponseCounts(all ? 1 : static_cast<std::uint64_t>(controllerOptions));
+    for (int i = 0; i < controllerOptions; ++i) {
+        unsigned number;
+        if (all) {
+            number = 252;
+            allControllersFlag = true;
+        } else {
+            number = static_cast<unsigned>(parser::getKeyValueInt(query.getKeyValue(tok::kObjController, i)));
+        }
+        if (number > 250 && !allControllersFlag) {
+            char text[64];
+            std::snprintf(text, sizeof text, "Controller %d not found ", static_cast<int>(number & 0xFF));
+            printCommandStatus(-1, text, static_cast<std::uint8_t>(number));
+            continue;
+        }
+        list->add(new CmdObject(*cmd, static_cast<std::uint8_t>(number)));
+        if (allControllersFlag)
+            break; // one copy stands for every controller
+    }
+    return false;
+}
+
+int CmdToolManager::process(const std::string& command, CmdObject* commandObject)
+{
+    disableFilePrint();
+    newSyntax_ = false;
+
+    auto tokenizer = std::make_unique<parser::Tokenizer>();
+    std::unique_ptr<CmdObject> owned(commandObject == nullptr ? new CmdObject() : nullptr);
+    CmdObject* cmd = commandObject != nullptr ? commandObject : owned.get();
+
+    parser::TokenList* tokens = tokenizer->tokenize(command.c_str(), cmd);
+    if (!cmd->isNewSyntax())
+        enableFilePrint();
+    if (tokens == nullptr)
+        return -1; // the parser has said why
+    applyGlobalOptions(tokens);
+
+    if (!cmd->isNewSyntax()) {
+        printCommandStatus(-1, "Deprecated command. Please use the new syntax.", 255);
+        return -1;
+    }
+
+    newSyntax_ = true;
+    bool failed = tokenizer->hasFailed();
+    tokenizer.reset(); // and its token list
+
+    setOutputMode(cmd->getOutputMode());
+    setOutputPager(0, cmd->getPageValue());
+
+    auto* list = new ArrayList<ParsedObject*>(4);
+    parser::OptionQuery query(cmd->getOptionList());
+    applyLogFileOption(query);
+    if (fanOut(cmd, failed, list))
+        owned.release(); // the list's entry now; controller management deletes it
+    setVerbFlags(list);
+    setKrOnlyFlag(list);
+    return CpControllerMgmt::getInstance()->process(list);
 }
 
 void setOutputMode(int mode)

@@ -5,6 +5,7 @@
 // set the run-wide flags and hand the copies on.
 
 #include "driver/CommandProcessor.h"
+#include "runtime/os/List.h"
 
 #include <cstdint>
 #include <string>
@@ -34,6 +35,10 @@ public:
 
 private:
     CmdToolManager() = default;
+    // One copy of the command per addressed controller (not-found blocks
+    // for numbers out of range); true when the command itself went into the
+    // list.
+    bool fanOut(CmdObject* cmd, bool failed, ArrayList<ParsedObject*>* list);
     bool newSyntax_ = false;
 };
 
