@@ -2,6 +2,7 @@
 
 #include "driver/support/Console.h"
 #include "driver/support/ModelBridge.h"
+#include "runtime/log/AppLog.h"
 #include "runtime/messages/CtError.h"
 #include "runtime/messages/CtPrint.h"
 #include "runtime/messages/Messages.h"
@@ -162,16 +163,16 @@ void flushConsolePrinter()
     CtPrint::getInstance()->print("", true);
 }
 
-// The two application logs are configured but nothing writes them, so
-// their states and level have no effect.
 void setAppLogStates(int state)
 {
-    (void)state;
+    std::uint8_t value = static_cast<std::uint8_t>(state < 0 || state > 2 ? 2 : state);
+    setCmdToolLogState(value);
+    setCtDbgLogState(value);
 }
 
 void setAppDebugLogLevel(int level)
 {
-    (void)level;
+    setCtDbgLogLevel(static_cast<std::uint8_t>(level < 0 ? 0 : (level > 4 ? 4 : level)));
 }
 
 void printErrorStatus(int code, const char* text)
