@@ -1,6 +1,6 @@
 //! entries: showHelp
 //! needs: help_topics
-//! conflicts: 7 shift/reduce, 0 reduce/reduce
+//! conflicts: 11 shift/reduce, 0 reduce/reduce
 /* Help forms: help words with topic keys, the version banner and the one-word usage requests. */
 
 %code {
@@ -33,6 +33,18 @@ showHelp
     | TOKEN_TAG_DETAILED hlpOpt pagehelp                { helpCommand(TOKEN_TAG_DETAILED); }
     | hlpOpt TOKEN_TAG_DETAILED pagehelp                { helpCommand(TOKEN_TAG_DETAILED); }
     | TOKEN_CLIVERSION                                  { helpWord(TOKEN_CLIVERSION); }
+    /* A run option typed alone asks for the general usage text. Each of
+       these words could also be the empty command followed by that option:
+       the empty alternative of MWclSubOption, with one of these four words
+       as look-ahead, is a shift/reduce conflict (4, counted in this file's
+       total, not on that rule, because the core grammar is also built
+       without this file). Shifting wins, so the lone word is this form; a
+       word after any command still reaches the run options, and
+       logfile=NAME alone is rejected at the "=". */
+    | TOKEN_JSON                                        { helpWord(TOKEN_HELP_HELP); }
+    | TOKEN_KRONLY                                      { helpWord(TOKEN_HELP_HELP); }
+    | TOKEN_NOLOG                                       { helpWord(TOKEN_HELP_HELP); }
+    | TOKEN_SET_LOG_FILE_NAME                           { helpWord(TOKEN_HELP_HELP); }
     ;
 
 hlpOpt

@@ -29,8 +29,14 @@ standAlonePageOp
         }
     ;
 
+/* The empty command conflicts with every form that begins with a word
+   that may also follow it as a run option: page here (standAlonePageOp),
+   and the one-word usage requests of the help family. Shifting wins in
+   each case. The conflicts are counted in the totals (page in the core's,
+   the others in the help family's), not on this rule, because how many
+   there are depends on the families present. */
 MWclSubOption
-    : %empty %expect 1
+    : %empty
 /*@COMMAND_FORMS@*/
     ;
 

@@ -85,6 +85,38 @@ TEST(HelpFamily, Forms)
     });
 }
 
+// A run option typed alone is a request for the general usage text and sets
+// nothing of its own; after a command, or after this form, the same words
+// are run options again.
+TEST(HelpFamily, LoneRunOptionAsksForUsage)
+{
+    const Options usage = {{561, "561"}};
+    expectParses({
+        {"j", kHelpVerb, kHelpCpid, 0, 2, 0, usage},
+        {"J", kHelpVerb, kHelpCpid, 0, 2, 0, usage},
+        {"kronly", kHelpVerb, kHelpCpid, 0, 2, 0, usage},
+        {"KRONLY", kHelpVerb, kHelpCpid, 0, 2, 0, usage},
+        {"nolog", kHelpVerb, kHelpCpid, 0, 2, 0, usage},
+        {"logfile", kHelpVerb, kHelpCpid, 0, 2, 0, usage},
+        {"page", kHelpVerb, kHelpCpid, 0, 2, 0, usage},
+        {"j nolog", kHelpVerb, kHelpCpid, 0, 2, 0, {{561, "561"}, {228, ""}}},
+        {"nolog j", kHelpVerb, kHelpCpid, 0, 1, 0, usage},
+        {"j j", kHelpVerb, kHelpCpid, 0, 1, 0, usage},
+        {"j kronly", kHelpVerb, kHelpCpid, 0, 2, 0, {{561, "561"}, {764, ""}}},
+        {"kronly page=4", kHelpVerb, kHelpCpid, 0, 2, 4, usage},
+        {"logfile nolog", kHelpVerb, kHelpCpid, 0, 2, 0, {{561, "561"}, {228, ""}}},
+        // After a command the words keep their meaning as run options.
+        {"/c0 show nolog", 131, 12, 1, 2, 0, {{305, "0"}, {228, ""}}},
+        {"/c0 show J", 131, 12, 1, 1, 0, {{305, "0"}}},
+        {"/c0 show logfile", 131, 12, 1, 2, 0, {{305, "0"}, {758, "QuovarnSAS.log"}}},
+        {"/c0 show logfile=run.log", 131, 12, 1, 2, 0, {{305, "0"}, {758, "run.log"}}},
+        {"/c0 show kronly J", 131, 12, 1, 1, 0, {{305, "0"}, {764, ""}}},
+    });
+    // The form takes the bare word only.
+    for (const char* command : {"logfile=x", "logfile = x", "logfile=", "j=1"})
+        expectSyntaxError(command);
+}
+
 TEST(HelpFamily, RefusedForms)
 {
     for (const char* command : {"version help", "help j kronly", "help /c0/e8/s3", "help /c0", "help ir3",
