@@ -121,7 +121,8 @@ TEST(HelpFamily, RefusedForms)
 {
     for (const char* command : {"version help", "help j kronly", "help /c0/e8/s3", "help /c0", "help ir3",
                                 "show help all", "help help", "help version", "help detailed /cx",
-                                "detailed /cx help", "/cx help detailed", "logfile=out.txt", "help detailed detailed"})
+                                "detailed /cx help", "/cx help detailed", "logfile=out.txt", "help detailed detailed",
+                                "help *", "* help"})
         expectSyntaxError(command);
 }
 

@@ -108,6 +108,14 @@ TEST(Scanner, ValuesAndTokenList)
     s = scan("show !! ");
     EXPECT_EQ(s.listIds, (std::vector<int>{131, 619}));
     EXPECT_EQ(s.listTexts[1], "!!");
+    // The asterisk, the exclamation mark and the percent sign are such runs
+    // even alone: they never come back as punctuation tokens of their own.
+    for (const char* text : {"help * ", "help ! ", "help % ", "help *! "}) {
+        SCOPED_TRACE(text);
+        s = scan(text);
+        EXPECT_EQ(s.ids, (std::vector<int>{134, 292}));
+        EXPECT_EQ(s.listIds, (std::vector<int>{134, 619}));
+    }
 
     // Bracketed lists: the list holds the inner text, the value keeps "[".
     s = scan("show [ 1:2 ] ");
