@@ -17,6 +17,9 @@ TEST(ParseTool, PrintsTheCommandObject)
 {
     auto r = runProgram(QUOVARN_PARSE_BIN, RunOptions{{"nolog"}, {}, {}, {}, 30});
     ASSERT_FALSE(r.timedOut);
+    // A run option alone is the help family's request for the usage text.
+    EXPECT_EQ(r.exitStatus, 0);
+    EXPECT_EQ(r.out, "verb=135\ncpid=1\nlevel=0\nmode=2\npage=0\nopt=561 561\n");
     // With nothing but a global option the grammar decides by its families;
     // the empty command is always accepted.
     auto empty = runProgram(QUOVARN_PARSE_BIN, RunOptions{{""}, {}, {}, {}, 30});
