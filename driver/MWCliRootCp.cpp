@@ -6,9 +6,7 @@
 #include "driver/RunFlags.h"
 #include "driver/TokenIds.h"
 #include "driver/Version.h"
-#if QUOVARN_HAVE_PD_INFO_RECORD
 #include "cvfdata/records/KrPdInfo.h"
-#endif
 #include "driver/support/RuntimeBridge.h"
 #include "parser/CmdObject.h"
 #include "transport/controller/Controller.h"
@@ -75,10 +73,8 @@ MWCliRootCp::~MWCliRootCp() = default;
 
 void MWCliRootCp::replacePdInfoList()
 {
-#if QUOVARN_HAVE_PD_INFO_RECORD
     delete pdInfoList;
     pdInfoList = new ArrayList<::KrPdInfo>(4);
-#endif
 }
 
 void MWCliRootCp::setCurrentCtrl(CpController* controller)

@@ -2,14 +2,10 @@
 
 #include <cstdarg>
 
-#if QUOVARN_HAVE_RAID_MODEL
 #include "model/Adapter.h"
 #include "model/RaidManager.h"
-#endif
 
 namespace quovarn {
-
-#if QUOVARN_HAVE_RAID_MODEL
 
 CorvaneModel::CorvaneModel(Controller* controller) : manager_(RaidManager::getInstance(controller)) {}
 
@@ -46,33 +42,5 @@ int CorvaneModel::firmwareNeedsUpdate(bool& needed, std::uint16_t& firmwareVersi
     return adapter_->doesFwNeedToBeUpdated(&needed, &firmwareVersion, &appVersion);
 }
 
-#else
-
-// Without the RAID model in the program the checks that need it pass: the
-// controller's own liveness check still runs, nothing else is asked.
-namespace {
-char placeholder;
-}
-
-CorvaneModel::CorvaneModel(Controller*) : manager_(reinterpret_cast<RaidManager*>(&placeholder)) {}
-int CorvaneModel::refresh() { return 0; }
-int CorvaneModel::loadAdapter()
-{
-    adapter_ = reinterpret_cast<Adapter*>(&placeholder);
-    return 0;
-}
-int CorvaneModel::getOem(int&) { return -1; }
-int CorvaneModel::appNeedsUpdate(bool& needed, std::uint16_t&, std::uint16_t&)
-{
-    needed = false;
-    return 0;
-}
-int CorvaneModel::firmwareNeedsUpdate(bool& needed, std::uint16_t&, std::uint16_t&)
-{
-    needed = false;
-    return 0;
-}
-
-#endif
 
 } // namespace quovarn

@@ -10,9 +10,7 @@
 #include "runtime/os/System.h"
 #include "runtime/output/Output.h"
 
-#if QUOVARN_HAVE_RAID_MODEL
 #include "model/RaidManager.h"
-#endif
 
 namespace quovarn {
 
@@ -196,19 +194,12 @@ void setPersonality(int oem)
 
 RaidManager* raidManagerFor(Controller* controller)
 {
-#if QUOVARN_HAVE_RAID_MODEL
     return RaidManager::getInstance(controller);
-#else
-    (void)controller;
-    return nullptr;
-#endif
 }
 
 void releaseRaidManagers()
 {
-#if QUOVARN_HAVE_RAID_MODEL
     RaidManager::releaseAll();
-#endif
 }
 
 } // namespace quovarn

@@ -152,9 +152,6 @@ TEST_F(SimDispatch, AControllerThatDoesNotAnswerItsInformationRequestIsBusy)
 
 TEST_F(SimDispatch, FirmwareNewerThanTheApplicationStopsEveryCommand)
 {
-#ifndef QUOVARN_HAVE_RAID_MODEL
-    GTEST_SKIP() << "the RAID model is not part of the program";
-#endif
     RunResult r = run({controller(0, "0000:03:00.0", "\"info\": {\"minAppCompatLevel\": 2}")},
                       {"/c0", "show", "suboemid"});
     EXPECT_NE(r.out.find("Adapter #0: Please Update Application.\nFirmware Forward Compatibility Version:2\n"
