@@ -2,7 +2,7 @@
 
 #include "driver/CpControllerMgmt.h"
 #include "driver/RunFlags.h"
-#include "driver/TokenIds.h"
+#include "parser/TokenIds.h"
 #include "driver/Version.h"
 #include "driver/support/RuntimeBridge.h"
 #include "parser/CmdObject.h"
@@ -59,23 +59,23 @@ int CmdToolManager::applyGlobalOptions(parser::TokenList* tokens)
             continue;
         parser::Token* next = tokens->get(i + 1);
         switch (token->getId()) {
-        case tok::kPage:
-        case tok::kPageBrk:
+        case parser::TOKEN_PAGE:
+        case parser::TOKEN_PAGEBRK:
             token->setConsumed(1);
             if (next == nullptr) {
-                setConsolePageLength(24);
-            } else if (next->getId() == tok::kNumber) {
+                CtPrint::getInstance()->setPageLength(24);
+            } else if (next->getId() == parser::TOKEN_NUMBER) {
                 next->setConsumed(1);
-                setConsolePageLength(static_cast<std::uint8_t>(tokenInt(next)));
+                CtPrint::getInstance()->setPageLength(static_cast<std::uint8_t>(tokenInt(next)));
                 ++i;
-            } else if (next->getId() == tok::kEqual) {
+            } else if (next->getId() == parser::TOKEN_EQUAL) {
                 next->setConsumed(1);
                 parser::Token* number = tokens->get(i + 2);
                 if (number == nullptr) {
                     result = -1;
                 } else {
                     number->setConsumed(1);
-                    setConsolePageLength(static_cast<std::uint8_t>(tokenInt(number)));
+                    CtPrint::getInstance()->setPageLength(static_cast<std::uint8_t>(tokenInt(number)));
                 }
                 i += 2;
             } else {
@@ -83,13 +83,13 @@ int CmdToolManager::applyGlobalOptions(parser::TokenList* tokens)
                 ++i; // the token that stood in the number's place is skipped
             }
             break;
-        case tok::kSilent:
+        case parser::TOKEN_SILENT:
             token->setConsumed(1);
             disableConsolePrint();
             break;
-        case tok::kSetDbgLevel:
+        case parser::TOKEN_SET_LOG_LEVEL:
             token->setConsumed(1);
-            if (next != nullptr && next->getId() == tok::kNumber) {
+            if (next != nullptr && next->getId() == parser::TOKEN_NUMBER) {
                 next->setConsumed(1);
                 setAppDebugLogLevel(tokenInt(next));
                 ++i;
@@ -97,26 +97,26 @@ int CmdToolManager::applyGlobalOptions(parser::TokenList* tokens)
                 result = -1;
             }
             break;
-        case tok::kSetLogFileName:
-        case tok::kAppLogFile:
+        case parser::TOKEN_SET_LOG_FILE_NAME:
+        case parser::TOKEN_APP_LOG_FILE_NAME:
             token->setConsumed(1);
             if (next == nullptr) {
                 disableConsolePrint();
-            } else if (next->getId() == tok::kAlphanumConstant) {
+            } else if (next->getId() == parser::TOKEN_ALPHANUM_CONSTANT) {
                 next->setConsumed(1);
-                setConsolePrinterFileName(tokenText(next));
+                CtPrint::getInstance()->setFileName(tokenText(next));
                 disableConsolePrint();
                 ++i;
             } else {
                 result = -1;
             }
             break;
-        case tok::kNoLog:
+        case parser::TOKEN_NOLOG:
             token->setConsumed(1);
             setAppLogStates(2);
             disableFilePrint();
             break;
-        case tok::kNewFile:
+        case parser::TOKEN_NEWLOGFILE:
             token->setConsumed(1);
             setAppLogStates(1);
             break;
@@ -138,20 +138,20 @@ int CmdToolManager::printCommandStatus(int code, const std::string& text, std::u
     status["Description"] = json::TrivialType_T<std::string>(text.empty() ? std::string("None") : text);
     json::Object document;
     document["Command Status"] = status;
-    printDocument(document);
+    printResponse(document);
     closeOutputFile();
     // A block that could not reach the output file is not lost silently:
     // the failure is said on standard output, as for a processor's document.
     const char* failure = nullptr;
-    if (outputDestinationFull()) {
-        clearOutputDestinationFull();
+    if (DriveFull) {
+        DriveFull = false;
         failure = "Destination does not have enough space";
-    } else if (outputFileOpenFailed()) {
-        clearOutputFileOpenFailed();
+    } else if (LogFileFailed) {
+        LogFileFailed = false;
         failure = "Could not generate log file";
     }
     if (failure != nullptr) {
-        setOutputToFile(false);
+        outputToFile = false;
         json::Object failed;
         failed["CLI Version"] = json::TrivialType_T<std::string>(kCliVersionText);
         failed["Operating system"] = json::TrivialType_T<std::string>(operatingSystemText());
@@ -171,13 +171,13 @@ namespace {
 // The logfile option: the response text goes only to that file, appended.
 void applyLogFileOption(parser::OptionQuery& query)
 {
-    if (query.getTokenCount(tok::kLogFile) == 0)
+    if (query.getTokenCount(parser::TOKEN_LOG_FILE) == 0)
         return;
     enableFilePrint();
-    std::string name = query.getKeyValue(tok::kLogFile, 0)->getValue();
-    setOutputFileName(name);
-    setConsolePrinterFileName(name);
-    setOutputToFile(true);
+    std::string name = query.getKeyValue(parser::TOKEN_LOG_FILE, 0)->getValue();
+    outputFileName = name;
+    CtPrint::getInstance()->setFileName(name);
+    outputToFile = true;
     disableConsolePrint();
 }
 
@@ -186,15 +186,15 @@ void setVerbFlags(ArrayList<ParsedObject*>* list)
 {
     for (std::uint16_t i = 0; i < list->getCount(); ++i) {
         std::uint16_t verb = list->get(i)->getVerb();
-        if (verb == tok::kDownload) {
+        if (verb == parser::TOKEN_DOWNLOAD) {
             downloadFlag = true;
             return;
         }
-        if (verb == tok::kErase) {
+        if (verb == parser::TOKEN_ERASE) {
             eraseFlag = true;
             return;
         }
-        if (verb == tok::kSet || verb == tok::kGet) {
+        if (verb == parser::TOKEN_SET || verb == parser::TOKEN_GET) {
             setGetFlag = true;
             return;
         }
@@ -207,9 +207,9 @@ void setKrOnlyFlag(ArrayList<ParsedObject*>* list)
     for (std::uint16_t i = 0; i < list->getCount(); ++i) {
         parser::OptionQuery query(static_cast<CmdObject*>(list->get(i))->getOptionList());
         int total = static_cast<int>(query.getCount());
-        for (int position = query.getTokenCount(tok::kObjController); position < total; ++position) {
+        for (int position = query.getTokenCount(parser::TOKEN_OBJ_CONTROLLER); position < total; ++position) {
             parser::KeyValue* option = query.getKeyValueAt(position);
-            if (option != nullptr && option->getKey() == tok::kKrOnly) {
+            if (option != nullptr && option->getKey() == parser::TOKEN_KRONLY) {
                 krOnlyFlag = true;
                 break;
             }
@@ -222,13 +222,13 @@ void setKrOnlyFlag(ArrayList<ParsedObject*>* list)
 bool CmdToolManager::fanOut(CmdObject* cmd, bool failed, ArrayList<ParsedObject*>* list)
 {
     parser::OptionQuery query(cmd->getOptionList());
-    int controllerOptions = failed ? 0 : query.getTokenCount(tok::kObjController);
+    int controllerOptions = failed ? 0 : query.getTokenCount(parser::TOKEN_OBJ_CONTROLLER);
     if (controllerOptions == 0) {
         setResponseCounts(1);
         list->add(cmd); // the command itself, without a controller (255)
         return true;
     }
-    bool all = parser::getKeyValueInt(query.getKeyValue(tok::kObjController, 0)) == tok::kObjAll;
+    bool all = parser::getKeyValueInt(query.getKeyValue(parser::TOKEN_OBJ_CONTROLLER, 0)) == parser::TOKEN_OBJ_ALL;
     // Every controller number gives one document (its answer or a
     // not-found block), so the JSON wrapper knows them all from the start.
     setResponseCounts(all ? 1 : static_cast<std::uint64_t>(controllerOptions));
@@ -238,7 +238,7 @@ bool CmdToolManager::fanOut(CmdObject* cmd, bool failed, ArrayList<ParsedObject*
             number = 252;
             allControllersFlag = true;
         } else {
-            number = static_cast<unsigned>(parser::getKeyValueInt(query.getKeyValue(tok::kObjController, i)));
+            number = static_cast<unsigned>(parser::getKeyValueInt(query.getKeyValue(parser::TOKEN_OBJ_CONTROLLER, i)));
         }
         if (number > 250 && !allControllersFlag) {
             char text[64];
@@ -293,22 +293,22 @@ int CmdToolManager::process(const std::string& command, CmdObject* commandObject
 
 void setOutputMode(int mode)
 {
-    setRuntimeOutputMode(mode);
+    OutputMode = mode;
 }
 
 void disableConsolePrint()
 {
-    setConsolePrinterMode(getConsolePrinterMode() & ~1);
+    CtPrint::getInstance()->setMode(static_cast<std::uint8_t>(CtPrint::getInstance()->getMode() & ~1));
 }
 
 void disableFilePrint()
 {
-    setConsolePrinterMode(getConsolePrinterMode() & ~2);
+    CtPrint::getInstance()->setMode(static_cast<std::uint8_t>(CtPrint::getInstance()->getMode() & ~2));
 }
 
 void enableFilePrint()
 {
-    setConsolePrinterMode(getConsolePrinterMode() | 2);
+    CtPrint::getInstance()->setMode(static_cast<std::uint8_t>(CtPrint::getInstance()->getMode() | 2));
 }
 
 } // namespace quovarn

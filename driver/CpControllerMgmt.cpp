@@ -5,7 +5,7 @@
 #include "driver/MWCliRootCp.h"
 #include "driver/ProcessorTable.h"
 #include "driver/RunFlags.h"
-#include "driver/TokenIds.h"
+#include "parser/TokenIds.h"
 #include "driver/support/Console.h"
 #include "driver/support/RuntimeBridge.h"
 #include "parser/CmdObject.h"
@@ -257,7 +257,7 @@ int CpControllerMgmt::process(ArrayList<ParsedObject*>* commands)
         if (command->getIndex() == 252) {
             list = getAllCpControllers(command);
             if (list == nullptr && !busyFlag) {
-                if (command->getVerb() == tok::kHelpMwcli) {
+                if (command->getVerb() == parser::TOKEN_HELP_MWCLI) {
                     list = new ArrayList<CpController*>(1);
                     list->add(new CpController(nullptr, command));
                     commandOwnedByList = true;
@@ -316,7 +316,7 @@ int CpControllerMgmt::process(ArrayList<ParsedObject*>* commands)
             std::uint8_t number = cp->getCommand()->getIndex();
             // With J a controller whose document was printed already gets
             // no second one: that would not fit the run's JSON text.
-            bool blockFits = !(jsonOutputMode() && MWCliRootCp::responsePrinted);
+            bool blockFits = !(OutputMode == OUTPUT_JSON && MWCliRootCp::responsePrinted);
             if (rc == 250 && blockFits)
                 manager->printCommandStatus(-1, "At least one controller is busy, try after sometime", number);
             else if (rc == -1 && blockFits)
@@ -332,7 +332,7 @@ int CpControllerMgmt::process(ArrayList<ParsedObject*>* commands)
     // The in-house library's exit requests belong here once the library is
     // part of the program; until then no library request is made.
 
-    releaseRaidManagers();
+    RaidManager::releaseAll();
     releaseControllers();
     return rc;
 }

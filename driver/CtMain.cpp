@@ -75,11 +75,11 @@ int CtMain::main(int argc, char** argv)
     parser::PreparedCommandLine prepared = parser::prepareCommandLine(args);
     bool noLog = prepared.noLog;
     if (noLog)
-        setDebugLevel(0);
+        DEBUGLEVEL = 0;
     if (!isOemSupported(1))
-        setDebugLevel(0);
+        DEBUGLEVEL = 0;
 
-    startDebugLog(noLog);
+    DebugLog::getInstance(noLog);
 
     helpMode = prepared.helpMode;
     std::string command;
@@ -95,7 +95,7 @@ int CtMain::main(int argc, char** argv)
 
     if (!manager->isNewSyntaxCommand() && rc == -1)
         rc = 1;
-    stopDebugLog();
+    DebugLog::destroyInstance();
     return rc;
 }
 

@@ -4,7 +4,7 @@
 #include "driver/CpRegistry.h"
 #include "driver/FirmwareStatus.h"
 #include "driver/RunFlags.h"
-#include "driver/TokenIds.h"
+#include "parser/TokenIds.h"
 #include "driver/Version.h"
 #include "cvfdata/records/KrPdInfo.h"
 #include "driver/support/RuntimeBridge.h"
@@ -41,14 +41,14 @@ CommandProcessor* MWCliRootCp::create(std::uint16_t kind)
 
 ArrayList<unsigned short>* MWCliRootCp::getTokenList()
 {
-    using namespace tok;
+    using namespace parser;
     // The root processor serves every verb of the syntax; 154 has no
     // keyword or rule of its own but keeps its place in the list.
     static const unsigned short verbs[] = {
-        kShow,    kAdd,      kSet,      kGet,       kDel,       kDelete,   kStart,     kStop,
-        kPause,   kResume,   kImport,   kSuspend,   kCompare,   kInsert,   kHelpMwcli, kDownload,
-        kFlush,   kFlashErase, kTransform, kVerify, kRestart,   kShutdown, kApply,     kUnlock,
-        kSplit,   kReset,    kErase,    kClear,     kExport,    kDb,
+        TOKEN_SHOW,    TOKEN_ADD,      TOKEN_SET,      TOKEN_GET,       TOKEN_DEL,       TOKEN_DELETE,   TOKEN_START,     TOKEN_STOP,
+        TOKEN_PAUSE,   TOKEN_RESUME,   TOKEN_IMPORT,   TOKEN_SUSPEND,   TOKEN_COMPARE,   TOKEN_INSERT,   TOKEN_HELP_MWCLI, TOKEN_DOWNLOAD,
+        TOKEN_FLUSH,   TOKEN_FLASHERASE, TOKEN_TRANSFORM, TOKEN_VERIFY, TOKEN_RESTART,   TOKEN_SHUTDOWN, TOKEN_APPLY,     TOKEN_UNLOCK,
+        TOKEN_SPLIT,   TOKEN_RESET,    TOKEN_ERASE,    TOKEN_CLEAR,     TOKEN_EXPORT,    TOKEN_DB,
     };
     auto* list = new ArrayList<unsigned short>(4);
     for (unsigned short verb : verbs)
@@ -58,7 +58,7 @@ ArrayList<unsigned short>* MWCliRootCp::getTokenList()
 
 MWCliRootCp::MWCliRootCp()
 {
-    SharedResponse& shared = sharedResponse();
+    const SharedResponseParts& shared = sharedResponseParts();
     detailedStatus = shared.detailedStatus;
     responseArray = shared.responseArray;
     responseData = shared.responseData;
@@ -112,7 +112,7 @@ int MWCliRootCp::process(CpController* controller, CmdObject* command)
 
     setCurrentCtrl(controller);
     if (!noController && controller->getController() != nullptr) {
-        currentRaidManager = raidManagerFor(controller->getController());
+        currentRaidManager = RaidManager::getInstance(controller->getController());
         currentCpController = controller;
     }
 
@@ -134,8 +134,8 @@ int MWCliRootCp::process(CpController* controller, CmdObject* command)
 int MWCliRootCp::handleOuput(int code, std::string description)
 {
     debugPrint(3, "Entering MWCliRootCp::handleOuput retCode=%d, DriveFull=%d", code,
-               outputDestinationFull() ? 1 : 0);
-    flushConsolePrinter();
+               DriveFull ? 1 : 0);
+    CtPrint::getInstance()->print("", true);
 
     json::Object status;
     status["CLI Version"] = json::TrivialType_T<std::string>(kCliVersionText);
@@ -146,15 +146,15 @@ int MWCliRootCp::handleOuput(int code, std::string description)
         status["Controller"] = json::TrivialType_T<long>(currentCtrlNumber);
 
     json::Object document;
-    if (outputDestinationFull()) {
-        clearOutputDestinationFull();
-        setOutputToFile(false);
+    if (DriveFull) {
+        DriveFull = false;
+        outputToFile = false;
         status["Status"] = json::TrivialType_T<std::string>("Failure");
         status["Description"] = json::TrivialType_T<std::string>("Destination does not have enough space");
         document["Command Status"] = status;
-    } else if (outputFileOpenFailed()) {
-        clearOutputFileOpenFailed();
-        setOutputToFile(false);
+    } else if (LogFileFailed) {
+        LogFileFailed = false;
+        outputToFile = false;
         status["Status"] = json::TrivialType_T<std::string>("Failure");
         status["Description"] = json::TrivialType_T<std::string>("Could not generate log file");
         document["Command Status"] = status;
@@ -179,14 +179,14 @@ int MWCliRootCp::handleOuput(int code, std::string description)
     printOutput(document);
 
     // The document itself could not be written: say so on standard output.
-    if (outputDestinationFull()) {
-        clearOutputDestinationFull();
-        setOutputToFile(false);
+    if (DriveFull) {
+        DriveFull = false;
+        outputToFile = false;
         printOutputFailure("Destination does not have enough space");
     }
-    if (outputFileOpenFailed()) {
-        clearOutputFileOpenFailed();
-        setOutputToFile(false);
+    if (LogFileFailed) {
+        LogFileFailed = false;
+        outputToFile = false;
         printOutputFailure("Destination Path given is worng");
     }
     responsePrinted = true;
@@ -208,7 +208,7 @@ void MWCliRootCp::printOutputFailure(const char* text)
 
 void MWCliRootCp::printOutput(const json::Object& document)
 {
-    printDocument(document);
+    printResponse(document);
     closeOutputFile();
 }
 
@@ -225,7 +225,7 @@ void MWCliRootCp::printResponseData()
 {
     printOutput(*responseData);
     responseData->Clear();
-    setOutputFileName("");
+    outputFileName = "";
 }
 
 void MWCliRootCp::crtDtldStatusForPd(const std::string& drive, const std::string& message, int code)

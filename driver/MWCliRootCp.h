@@ -5,7 +5,7 @@
 // prints the response document.
 
 #include "driver/CommandProcessor.h"
-#include "driver/support/JsonModel.h"
+#include "runtime/json/Elements.h"
 #include "runtime/os/List.h"
 
 #include <cstdint>

@@ -14,30 +14,9 @@
 
 namespace quovarn {
 
-SharedResponse& sharedResponse()
-{
-    static SharedResponse shared = [] {
-        const SharedResponseParts& parts = sharedResponseParts();
-        return SharedResponse{parts.detailedStatus, parts.responseArray, parts.responseData, parts.description,
-                              parts.operationName};
-    }();
-    return shared;
-}
 
-void setDebugLevel(int level)
-{
-    DEBUGLEVEL = level;
-}
 
-void startDebugLog(bool noLog)
-{
-    DebugLog::getInstance(noLog);
-}
 
-void stopDebugLog()
-{
-    DebugLog::destroyInstance();
-}
 
 std::string operatingSystemText()
 {
@@ -47,10 +26,6 @@ std::string operatingSystemText()
     return buffer;
 }
 
-void setRuntimeOutputMode(int mode)
-{
-    OutputMode = mode;
-}
 
 void setOutputPager(int lineCount, int pageLength)
 {
@@ -58,15 +33,7 @@ void setOutputPager(int lineCount, int pageLength)
     outputPageLength = static_cast<std::uint32_t>(pageLength < 0 ? 0 : pageLength);
 }
 
-void setOutputFileName(const std::string& name)
-{
-    outputFileName = name;
-}
 
-void setOutputToFile(bool on)
-{
-    outputToFile = on;
-}
 
 void setResponseCounts(std::uint64_t count)
 {
@@ -86,30 +53,10 @@ void nextResponseIsLast()
     responsesLeft = 1;
 }
 
-bool jsonOutputMode()
-{
-    return OutputMode == OUTPUT_JSON;
-}
 
-bool outputDestinationFull()
-{
-    return DriveFull;
-}
 
-void clearOutputDestinationFull()
-{
-    DriveFull = false;
-}
 
-bool outputFileOpenFailed()
-{
-    return LogFileFailed;
-}
 
-void clearOutputFileOpenFailed()
-{
-    LogFileFailed = false;
-}
 
 void closeOutputFile()
 {
@@ -120,10 +67,6 @@ void closeOutputFile()
     }
 }
 
-void printDocument(const json::Object& document)
-{
-    printResponse(document);
-}
 
 void printStandaloneDocument(const json::Object& document)
 {
@@ -136,30 +79,10 @@ void printStandaloneDocument(const json::Object& document)
     responsesLeft = left;
 }
 
-int getConsolePrinterMode()
-{
-    return CtPrint::getInstance()->getMode();
-}
 
-void setConsolePrinterMode(int mode)
-{
-    CtPrint::getInstance()->setMode(static_cast<std::uint8_t>(mode));
-}
 
-void setConsolePageLength(std::uint8_t lines)
-{
-    CtPrint::getInstance()->setPageLength(lines);
-}
 
-void setConsolePrinterFileName(const std::string& name)
-{
-    CtPrint::getInstance()->setFileName(name);
-}
 
-void flushConsolePrinter()
-{
-    CtPrint::getInstance()->print("", true);
-}
 
 void setAppLogStates(int state)
 {
@@ -179,7 +102,7 @@ void printErrorStatus(int code, const char* text)
     CtError::getInstance()->addStatusMembers(code, text, json::Object(), status);
     json::Object document;
     document["Command Status"] = status;
-    printDocument(document);
+    printResponse(document);
 }
 
 void printDriverMessage(int code, int index, int a, int b)
@@ -192,14 +115,6 @@ void setPersonality(int oem)
     Resource::getInstance()->setPersonality(oem);
 }
 
-RaidManager* raidManagerFor(Controller* controller)
-{
-    return RaidManager::getInstance(controller);
-}
 
-void releaseRaidManagers()
-{
-    RaidManager::releaseAll();
-}
 
 } // namespace quovarn

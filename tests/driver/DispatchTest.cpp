@@ -9,7 +9,7 @@
 #include "driver/MWCliRootCp.h"
 #include "driver/ProcessorTable.h"
 #include "driver/RunFlags.h"
-#include "driver/TokenIds.h"
+#include "parser/TokenIds.h"
 #include "driver/support/RuntimeBridge.h"
 #include "parser/CmdObject.h"
 #include "transport/controller/Controller.h"
@@ -68,14 +68,14 @@ protected:
         setOutputMode(1);
         setResponseCounts(1);
         ProbeCp::body = nullptr;
-        sharedResponse().operationName->clear();
+        sharedResponseParts().operationName->clear();
     }
 
     // Runs a command without a controller and gives its JSON document.
     nlohmann::json run(unsigned short cpid, int* code = nullptr)
     {
         auto* command = new CmdObject();
-        command->setVerb(tok::kShow);
+        command->setVerb(parser::TOKEN_SHOW);
         command->setCpid(cpid);
         CpController controller(nullptr, command);
         setResponseCounts(1); // one document in this run
@@ -215,7 +215,7 @@ TEST_F(Dispatch, OperationRowsOfVirtualDrivesEpdsAndJbods)
 
     setResponseCounts(1);
     testing::internal::CaptureStdout();
-    printDocument(document);
+    printResponse(document);
     nlohmann::json doc = nlohmann::json::parse(testing::internal::GetCapturedStdout())["Controllers"][0]["Rows"];
     EXPECT_EQ(doc[0], (nlohmann::json{{"VD", 1}, {"Operation", "-"}, {"Status", "Success"}, {"ErrCd", 0}, {"ErrMsg", "-"}}));
     EXPECT_EQ(doc[1]["EPD"], 2);
@@ -260,8 +260,8 @@ TEST(RootProcessor, AcceptsOnlyKindZeroAndServesThirtyVerbs)
 
     ArrayList<unsigned short>* verbs = MWCliRootCp::getTokenList();
     ASSERT_EQ(verbs->getCount(), 30);
-    EXPECT_EQ(verbs->get(0), tok::kShow);
-    EXPECT_EQ(verbs->get(14), tok::kHelpMwcli);
+    EXPECT_EQ(verbs->get(0), parser::TOKEN_SHOW);
+    EXPECT_EQ(verbs->get(14), parser::TOKEN_HELP_MWCLI);
     EXPECT_EQ(verbs->get(23), 154);
     EXPECT_EQ(verbs->get(28), 799);
     EXPECT_EQ(verbs->get(29), 822);
@@ -304,14 +304,14 @@ TEST(ProcessorSets, EachSetRegistersOnce)
 {
     registerCorvaneProcessors();
     CpRootRegistry* root = CpRootRegistry::getInstance();
-    unsigned before = root->count(tok::kShow);
+    unsigned before = root->count(parser::TOKEN_SHOW);
     EXPECT_GE(before, 1u);
     registerCorvaneProcessors();
-    EXPECT_EQ(root->count(tok::kShow), before);
+    EXPECT_EQ(root->count(parser::TOKEN_SHOW), before);
     registerItProcessors();
-    EXPECT_EQ(root->count(tok::kShow), before + 1); // the HBA set adds its root registration
+    EXPECT_EQ(root->count(parser::TOKEN_SHOW), before + 1); // the HBA set adds its root registration
     registerItProcessors();
-    EXPECT_EQ(root->count(tok::kShow), before + 1);
+    EXPECT_EQ(root->count(parser::TOKEN_SHOW), before + 1);
     EXPECT_EQ(root->count(799), before + 1);
     EXPECT_EQ(root->count(822), before + 1);
     // CPIDs served only by HBA processors, and those nobody serves, stay empty

@@ -2,7 +2,7 @@
 // output, log file names and no-log, applied to the console printer.
 
 #include "driver/CmdToolManager.h"
-#include "driver/TokenIds.h"
+#include "parser/TokenIds.h"
 #include "parser/Token.h"
 #include "runtime/messages/CtPrint.h"
 
@@ -33,7 +33,7 @@ parser::TokenList* tokens(const std::vector<Word>& words)
 
 TEST(GlobalOptions, PagingSilentLogFileAndNolog)
 {
-    using namespace tok;
+    using namespace parser;
     struct Case {
         const char* name;
         std::vector<Word> words;
@@ -42,19 +42,19 @@ TEST(GlobalOptions, PagingSilentLogFileAndNolog)
         int mode;       // console-printer mode after the pass (starting from 3)
         const char* fileName;
     } cases[] = {
-        {"page alone", {{kPage, 0, "page"}}, 0, 24, 3, ""},
-        {"pagebrk and number", {{kPageBrk, 0, "pagebrk"}, {kNumber, 10, nullptr}}, 0, 10, 3, ""},
-        {"page = number", {{kPage, 0, "page"}, {kEqual, 0, "="}, {kNumber, 7, nullptr}}, 0, 7, 3, ""},
-        {"page = nothing", {{kPage, 0, "page"}, {kEqual, 0, "="}}, -1, -1, 3, ""},
-        {"page and a word", {{kPage, 0, "page"}, {kSilent, 0, "silent"}}, -1, -1, 3, ""}, // the word is skipped
-        {"silent", {{kSilent, 0, "silent"}}, 0, -1, 2, ""},
-        {"logfile and name", {{kSetLogFileName, 0, "logfile"}, {kAlphanumConstant, 0, "run.log"}}, 0, -1, 2, "run.log"},
-        {"applogfile alone", {{kAppLogFile, 0, "applogfile"}}, 0, -1, 2, ""},
-        {"logfile and a number", {{kSetLogFileName, 0, "logfile"}, {kNumber, 3, nullptr}}, -1, -1, 3, ""},
-        {"nolog", {{kNoLog, 0, "nolog"}}, 0, -1, 1, ""},
-        {"setdbglevel without level", {{kSetDbgLevel, 0, "setdbglevel"}}, -1, -1, 3, ""},
-        {"setdbglevel and level", {{kSetDbgLevel, 0, "setdbglevel"}, {kNumber, 2, nullptr}}, 0, -1, 3, ""},
-        {"append and newfile", {{kAppend, 0, "append"}, {kNewFile, 0, "newfile"}}, 0, -1, 3, ""},
+        {"page alone", {{TOKEN_PAGE, 0, "page"}}, 0, 24, 3, ""},
+        {"pagebrk and number", {{TOKEN_PAGEBRK, 0, "pagebrk"}, {TOKEN_NUMBER, 10, nullptr}}, 0, 10, 3, ""},
+        {"page = number", {{TOKEN_PAGE, 0, "page"}, {TOKEN_EQUAL, 0, "="}, {TOKEN_NUMBER, 7, nullptr}}, 0, 7, 3, ""},
+        {"page = nothing", {{TOKEN_PAGE, 0, "page"}, {TOKEN_EQUAL, 0, "="}}, -1, -1, 3, ""},
+        {"page and a word", {{TOKEN_PAGE, 0, "page"}, {TOKEN_SILENT, 0, "silent"}}, -1, -1, 3, ""}, // the word is skipped
+        {"silent", {{TOKEN_SILENT, 0, "silent"}}, 0, -1, 2, ""},
+        {"logfile and name", {{TOKEN_SET_LOG_FILE_NAME, 0, "logfile"}, {TOKEN_ALPHANUM_CONSTANT, 0, "run.log"}}, 0, -1, 2, "run.log"},
+        {"applogfile alone", {{TOKEN_APP_LOG_FILE_NAME, 0, "applogfile"}}, 0, -1, 2, ""},
+        {"logfile and a number", {{TOKEN_SET_LOG_FILE_NAME, 0, "logfile"}, {TOKEN_NUMBER, 3, nullptr}}, -1, -1, 3, ""},
+        {"nolog", {{TOKEN_NOLOG, 0, "nolog"}}, 0, -1, 1, ""},
+        {"setdbglevel without level", {{TOKEN_SET_LOG_LEVEL, 0, "setdbglevel"}}, -1, -1, 3, ""},
+        {"setdbglevel and level", {{TOKEN_SET_LOG_LEVEL, 0, "setdbglevel"}, {TOKEN_NUMBER, 2, nullptr}}, 0, -1, 3, ""},
+        {"append and newfile", {{TOKEN_APPENDLOGFILE, 0, "append"}, {TOKEN_NEWLOGFILE, 0, "newfile"}}, 0, -1, 3, ""},
     };
     CtPrint* printer = CtPrint::getInstance();
     for (const Case& c : cases) {

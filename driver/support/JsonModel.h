@@ -1,4 +1,0 @@
-#pragma once
-// The JSON element model of the response documents.
-
-#include "runtime/json/Elements.h"
