@@ -1,7 +1,7 @@
 #include "driver/CmdToolManager.h"
 
 #include "driver/CpControllerMgmt.h"
-#include "driver/RunFlags.h"
+#include "runtime/support/RunFlags.h"
 #include "parser/TokenIds.h"
 #include "driver/Version.h"
 #include "driver/support/RuntimeBridge.h"

@@ -2,7 +2,7 @@
 // The interface of everything that carries out a parsed command on one
 // controller, and the creator type the registries keep.
 
-#include "driver/support/CBFunctor.h"
+#include "runtime/support/CBFunctor.h"
 
 namespace quovarn::parser {
 class CmdObject;

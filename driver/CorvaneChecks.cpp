@@ -1,6 +1,6 @@
 #include "driver/CorvaneChecks.h"
 
-#include "driver/RunFlags.h"
+#include "runtime/support/RunFlags.h"
 #include "driver/support/ModelBridge.h"
 #include "driver/support/RuntimeBridge.h"
 #include "parser/ParsedObject.h"

@@ -4,7 +4,7 @@
 // the factory that makes one per controller type code.
 
 #include "driver/CommandProcessor.h"
-#include "driver/support/CBFunctor.h"
+#include "runtime/support/CBFunctor.h"
 
 #include <cstdint>
 

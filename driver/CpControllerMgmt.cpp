@@ -4,7 +4,7 @@
 #include "driver/CpController.h"
 #include "driver/MWCliRootCp.h"
 #include "driver/ProcessorTable.h"
-#include "driver/RunFlags.h"
+#include "runtime/support/RunFlags.h"
 #include "parser/TokenIds.h"
 #include "driver/support/Console.h"
 #include "driver/support/RuntimeBridge.h"

@@ -2,7 +2,7 @@
 
 #include "driver/CmdToolManager.h"
 #include "driver/CpControllerMgmt.h"
-#include "driver/RunFlags.h"
+#include "runtime/support/RunFlags.h"
 #include "driver/support/RuntimeBridge.h"
 #include "parser/CommandLine.h"
 #include "transport/controller/ControllerMgmt.h"

@@ -3,7 +3,7 @@
 #include "driver/CpController.h"
 #include "driver/CpRegistry.h"
 #include "driver/FirmwareStatus.h"
-#include "driver/RunFlags.h"
+#include "runtime/support/RunFlags.h"
 #include "parser/TokenIds.h"
 #include "driver/Version.h"
 #include "cvfdata/records/KrPdInfo.h"

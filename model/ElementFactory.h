@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "driver/support/CBFunctor.h"
+#include "runtime/support/CBFunctor.h"
 #include "model/ModelTypes.h"
 
 namespace quovarn {

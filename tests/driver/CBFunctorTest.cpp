@@ -1,4 +1,4 @@
-#include "driver/support/CBFunctor.h"
+#include "runtime/support/CBFunctor.h"
 
 #include <gtest/gtest.h>
 

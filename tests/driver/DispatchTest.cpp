@@ -8,7 +8,7 @@
 #include "driver/CpRegistry.h"
 #include "driver/MWCliRootCp.h"
 #include "driver/ProcessorTable.h"
-#include "driver/RunFlags.h"
+#include "runtime/support/RunFlags.h"
 #include "parser/TokenIds.h"
 #include "driver/support/RuntimeBridge.h"
 #include "parser/CmdObject.h"

@@ -14,7 +14,7 @@
 
 #include "tests/support/TempDir.h"
 #include "tests/transport/FakeKernel.h"
-#include "driver/RunFlags.h"
+#include "runtime/support/RunFlags.h"
 #include "runtime/os/Platform.h"
 #include "transport/controller/ControllerMgmt.h"
 #include "transport/linux/LinuxCddp.h"

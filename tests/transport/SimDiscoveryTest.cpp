@@ -10,7 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "driver/RunFlags.h"
+#include "runtime/support/RunFlags.h"
 #include "simulator/Simulator.h"
 #include "tests/support/TempDir.h"
 #include "transport/controller/Controller.h"

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "driver/support/CBFunctor.h"
+#include "runtime/support/CBFunctor.h"
 #include "runtime/os/List.h"
 
 class ControllerId;

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <vector>
 
-#include "driver/RunFlags.h"
+#include "runtime/support/RunFlags.h"
 #include "transport/linux/LinuxControllerExplorer.h"
 #include "transport/linux/LinuxCtrlId.h"
 #include "transport/provider/LinuxCvfDataProvider.h"

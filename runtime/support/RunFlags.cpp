@@ -1,4 +1,4 @@
-#include "driver/RunFlags.h"
+#include "runtime/support/RunFlags.h"
 
 namespace quovarn {
 
