@@ -59,36 +59,6 @@ int VdDataCvf::getAllowedOps(void*)
     return notYetBuilt("VdDataCvf::getAllowedOps");
 }
 
-int VdDataCvf::getSscdTargetIdsList(void*)
-{
-    return notYetBuilt("VdDataCvf::getSscdTargetIdsList");
-}
-
-int VdDataCvf::getBlockSizeOfVd(void*)
-{
-    return notYetBuilt("VdDataCvf::getBlockSizeOfVd");
-}
-
-int VdDataCvf::getVdCreatedDateTime(void*, void*)
-{
-    return notYetBuilt("VdDataCvf::getVdCreatedDateTime");
-}
-
-int VdDataCvf::secondsToDateTime(uint32_t, void*)
-{
-    return notYetBuilt("VdDataCvf::secondsToDateTime");
-}
-
-int VdDataCvf::isSnapshotEnabled()
-{
-    return notYetBuilt("VdDataCvf::isSnapshotEnabled");
-}
-
-int VdDataCvf::isVdSSCD()
-{
-    return notYetBuilt("VdDataCvf::isVdSSCD");
-}
-
 int VdDataCvf::isVdValidToStartInit(void*)
 {
     return notYetBuilt("VdDataCvf::isVdValidToStartInit");
@@ -117,46 +87,6 @@ int VdDataCvf::setRemoveBlockedAccess(uint8_t)
 int VdDataCvf::clearVdBadBlock()
 {
     return notYetBuilt("VdDataCvf::clearVdBadBlock");
-}
-
-int VdDataCvf::setName(const char*)
-{
-    return notYetBuilt("VdDataCvf::setName");
-}
-
-int VdDataCvf::setdefaultCachePolicy(uint8_t)
-{
-    return notYetBuilt("VdDataCvf::setdefaultCachePolicy");
-}
-
-int VdDataCvf::setAccessPolicy(uint8_t)
-{
-    return notYetBuilt("VdDataCvf::setAccessPolicy");
-}
-
-int VdDataCvf::setDiskCachePolicy(uint8_t)
-{
-    return notYetBuilt("VdDataCvf::setDiskCachePolicy");
-}
-
-int VdDataCvf::setCurrentCachePolicy(uint8_t)
-{
-    return notYetBuilt("VdDataCvf::setCurrentCachePolicy");
-}
-
-int VdDataCvf::setNoBgi(uint8_t)
-{
-    return notYetBuilt("VdDataCvf::setNoBgi");
-}
-
-int VdDataCvf::beginUpdate()
-{
-    return notYetBuilt("VdDataCvf::beginUpdate");
-}
-
-int VdDataCvf::endUpdate()
-{
-    return notYetBuilt("VdDataCvf::endUpdate");
 }
 
 int VdDataCvf::startCC()
@@ -232,11 +162,6 @@ int VdDataCvf::hideDG()
 int VdDataCvf::unHideDG()
 {
     return notYetBuilt("VdDataCvf::unHideDG");
-}
-
-int VdDataCvf::setNonShared(uint8_t)
-{
-    return notYetBuilt("VdDataCvf::setNonShared");
 }
 
 int VdDataCvf::isJoinMirrorSet()
@@ -319,11 +244,6 @@ int VdDataCvf::resumeRecon()
     return notYetBuilt("VdDataCvf::resumeRecon");
 }
 
-int VdDataCvf::setDsblPIInfo(uint8_t)
-{
-    return notYetBuilt("VdDataCvf::setDsblPIInfo");
-}
-
 int VdDataCvf::isFGIInProgress(void*)
 {
     return notYetBuilt("VdDataCvf::isFGIInProgress");
@@ -369,36 +289,6 @@ int VdDataCvf::validToResumeRecon(void*)
     return notYetBuilt("VdDataCvf::validToResumeRecon");
 }
 
-int VdDataCvf::setEmulationType(uint8_t)
-{
-    return notYetBuilt("VdDataCvf::setEmulationType");
-}
-
-int VdDataCvf::setCachebypassType(uint8_t, uint8_t)
-{
-    return notYetBuilt("VdDataCvf::setCachebypassType");
-}
-
-int VdDataCvf::setForceEmulation(uint8_t)
-{
-    return notYetBuilt("VdDataCvf::setForceEmulation");
-}
-
-int VdDataCvf::setScsiUnmap(uint8_t)
-{
-    return notYetBuilt("VdDataCvf::setScsiUnmap");
-}
-
-int VdDataCvf::isExclusiveToPeer()
-{
-    return notYetBuilt("VdDataCvf::isExclusiveToPeer");
-}
-
-int VdDataCvf::isPeerAccessDenied()
-{
-    return notYetBuilt("VdDataCvf::isPeerAccessDenied");
-}
-
 int VdDataCvf::isAllowedOpBit29()
 {
     return notYetBuilt("VdDataCvf::isAllowedOpBit29");
@@ -429,49 +319,9 @@ int VdDataCvf::isExtAllowedOpBit34()
     return notYetBuilt("VdDataCvf::isExtAllowedOpBit34");
 }
 
-int VdDataCvf::getLdSize(void*)
-{
-    return notYetBuilt("VdDataCvf::getLdSize");
-}
-
-int VdDataCvf::getPowerSavingsOptions(void*)
-{
-    return notYetBuilt("VdDataCvf::getPowerSavingsOptions");
-}
-
-int VdDataCvf::setPowerPolicy(uint8_t)
-{
-    return notYetBuilt("VdDataCvf::setPowerPolicy");
-}
-
-int VdDataCvf::isVolumeEPD()
-{
-    return notYetBuilt("VdDataCvf::isVolumeEPD");
-}
-
-int VdDataCvf::isVdEmulated(void*)
-{
-    return notYetBuilt("VdDataCvf::isVdEmulated");
-}
-
 int VdDataCvf::canBeAsstdToSSC(void*)
 {
     return notYetBuilt("VdDataCvf::canBeAsstdToSSC");
-}
-
-int VdDataCvf::getDsblPIInfo(void*)
-{
-    return notYetBuilt("VdDataCvf::getDsblPIInfo");
-}
-
-int VdDataCvf::getCurrentAccessPolicy(void*)
-{
-    return notYetBuilt("VdDataCvf::getCurrentAccessPolicy");
-}
-
-int VdDataCvf::getAccessPolicyStatus(void*)
-{
-    return notYetBuilt("VdDataCvf::getAccessPolicyStatus");
 }
 
 int VdDataCvf::readBlocks(void*, uint32_t, uint32_t)
