@@ -197,13 +197,15 @@ static int flagBit(int status, uint8_t byte, unsigned bit, uint8_t* out)
 int VdDataCvf::getNonShared(uint8_t* v)
 {
     uint8_t flags = 0;
-    return flagBit(propertiesByte(offsetof(KrLdRecord, flags), &flags), flags, 2, v);
+    const int status = propertiesByte(offsetof(KrLdRecord, flags), &flags);
+    return flagBit(status, flags, 2, v);
 }
 
 int VdDataCvf::getScsiUnmapConfig(uint8_t* v)
 {
     uint8_t flags = 0;
-    return flagBit(propertiesByte(offsetof(KrLdRecord, flags), &flags), flags, 4, v);
+    const int status = propertiesByte(offsetof(KrLdRecord, flags), &flags);
+    return flagBit(status, flags, 4, v);
 }
 
 int VdDataCvf::getEmulationType(uint8_t* v)
