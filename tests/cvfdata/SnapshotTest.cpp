@@ -361,5 +361,48 @@ TEST(ClearConfiguration, RefusedClearBringsTheRemovedOsDevicesBack)
     EXPECT_EQ(sim.model().lds.size(), 1u);
 }
 
+TEST(DeleteVd, RefusedDeleteBringsTheVirtualDrivesOsDeviceBack)
+{
+    Json m = machineWith({{"drives", drives(1)},
+                          {"arrays", Json::array({arrayOf(0, {0})})},
+                          {"lds", Json::array({ld(0, 0, 1, Json::array({span(0, 100, 0)}))})}});
+    SimController sim(m);
+    RaidManager* rm = sim.manager();
+    ASSERT_EQ(rm->refresh(), 0);
+    uint8_t count = 0;
+    ASSERT_EQ(rm->getVdCount(&count), 0);
+    sim.model().lds[0].sequence = 7; // the firmware's changed: it refuses the reference
+    sim.clearTrace();
+    VdIdCvf id(0, 0, 1);
+    EXPECT_EQ(rm->deleteVd(&id, 0, 0, 0), 3);
+    std::vector<std::string> order;
+    for (const auto& line : sim.requests("0x0")) {
+        if (line.find("0x03090000") != std::string::npos)
+            order.push_back("delete");
+        else if (line.find("0x03010000") != std::string::npos)
+            order.push_back("ld list");
+    }
+    EXPECT_EQ(order, (std::vector<std::string>{"ld list", "delete", "ld list"}));
+}
+
+TEST(Snapshot, DriveNamedOnlyByTheConfigurationStillAnswers)
+{
+    // Drive 77 sits in no enclosure of the machine; the array names it.
+    Json m = machineWith({{"drives", drives(1)},
+                          {"arrays", Json::array({arrayOf(0, {0, 77})})},
+                          {"lds", Json::array({ld(0, 1, 2, Json::array({span(0, 100, 0)}))})}});
+    SimController sim(m);
+    RaidManager* rm = sim.manager();
+    ASSERT_EQ(rm->refresh(), 0);
+    PhysicalDevice* pd = rm->getPd(uint16_t(77));
+    ASSERT_NE(pd, nullptr);
+    bool missing = true;
+    ASSERT_EQ(pd->isPdMissing(&missing), 0);
+    EXPECT_FALSE(missing);
+    uint16_t state = 0;
+    ASSERT_EQ(pd->getFwState(&state), 0);
+    EXPECT_EQ(state, 24);
+}
+
 } // namespace
 } // namespace quovarn::testing
