@@ -40,6 +40,19 @@ Json drives(int n)
 
 Json arrayOf(int ref, Json members) { return Json{{"ref", ref}, {"blocksPerDrive", 1000}, {"members", members}}; }
 
+// The order of the requests with the two opcodes in the trace since the last clearTrace.
+std::vector<std::string> orderOf(const SimController& sim, const std::string& change)
+{
+    std::vector<std::string> order;
+    for (const auto& line : sim.requests("0x0")) {
+        if (line.find(change) != std::string::npos)
+            order.push_back("change");
+        else if (line.find("0x03010000") != std::string::npos)
+            order.push_back("ld list");
+    }
+    return order;
+}
+
 RmDataCvf* rmData(RaidManager* rm) { return dynamic_cast<RmDataCvf*>(rm->getRmData()); }
 
 std::vector<uint16_t> arrayRefs(ArrayList<Array*>* arrays)
@@ -350,14 +363,7 @@ TEST(ClearConfiguration, RefusedClearBringsTheRemovedOsDevicesBack)
     // No SSD cache: the OS devices go, the firmware refuses, the rescan (it
     // reads the LD list again) brings them back and the firmware's status stands.
     EXPECT_EQ(rm->clearConfiguration(0), 102);
-    std::vector<std::string> order;
-    for (const auto& line : sim.requests("0x0")) {
-        if (line.find("0x04030000") != std::string::npos)
-            order.push_back("clear");
-        else if (line.find("0x03010000") != std::string::npos)
-            order.push_back("ld list");
-    }
-    EXPECT_EQ(order, (std::vector<std::string>{"ld list", "clear", "ld list"}));
+    EXPECT_EQ(orderOf(sim, "0x04030000"), (std::vector<std::string>{"ld list", "change", "ld list"}));
     EXPECT_EQ(sim.model().lds.size(), 1u);
 }
 
@@ -375,14 +381,7 @@ TEST(DeleteVd, RefusedDeleteBringsTheVirtualDrivesOsDeviceBack)
     sim.clearTrace();
     VdIdCvf id(0, 0, 1);
     EXPECT_EQ(rm->deleteVd(&id, 0, 0, 0), 3);
-    std::vector<std::string> order;
-    for (const auto& line : sim.requests("0x0")) {
-        if (line.find("0x03090000") != std::string::npos)
-            order.push_back("delete");
-        else if (line.find("0x03010000") != std::string::npos)
-            order.push_back("ld list");
-    }
-    EXPECT_EQ(order, (std::vector<std::string>{"ld list", "delete", "ld list"}));
+    EXPECT_EQ(orderOf(sim, "0x03090000"), (std::vector<std::string>{"ld list", "change", "ld list"}));
 }
 
 TEST(Snapshot, DriveNamedOnlyByTheConfigurationStillAnswers)
