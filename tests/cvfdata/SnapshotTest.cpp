@@ -384,6 +384,34 @@ TEST(DeleteVd, RefusedDeleteBringsTheVirtualDrivesOsDeviceBack)
     EXPECT_EQ(orderOf(sim, "0x03090000"), (std::vector<std::string>{"ld list", "change", "ld list"}));
 }
 
+TEST(Snapshot, ExpandToTheSmallestPresentDriveWritesTheArrayRecord)
+{
+    Json m = machineWith({{"drives", Json::array({drive(0, 0, "Onln", "SAS", "HDD", 3000000),
+                                                   drive(1, 1, "Onln", "SAS", "HDD", 2500000)})},
+                          {"arrays", Json::array({arrayOf(0, {0, 0xFFFF, 1})})},
+                          {"lds", Json::array({ld(0, 5, 3, Json::array({span(0, 1000, 0)}))})}});
+    m["controllers"][0]["drives"][0]["coercedBlocks"] = 3000000;
+    m["controllers"][0]["drives"][1]["coercedBlocks"] = 2500000;
+    SimController sim(m);
+    RaidManager* rm = sim.manager();
+    ASSERT_EQ(rm->refresh(), 0);
+    ArrayList<Array*>* arrays = nullptr;
+    ASSERT_EQ(rm->getArrayList(&arrays), 0);
+    uint64_t minimum = 0;
+    ASSERT_EQ(arrays->get(0)->getMinPdSize(&minimum), 0);
+    EXPECT_EQ(minimum, 2500000u); // the missing drive is skipped
+    sim.clearTrace();
+    ASSERT_EQ(arrays->get(0)->expandToMinPdSize(), 0);
+    auto writes = sim.requests("0x04060000");
+    ASSERT_EQ(writes.size(), 1u);
+    EXPECT_EQ(SimController::length(writes[0]), 288u);
+    ASSERT_EQ(rm->refresh(), 0);
+    ASSERT_EQ(rm->getArrayList(&arrays), 0);
+    uint64_t size = 0;
+    ASSERT_EQ(arrays->get(0)->getSize(&size), 0);
+    EXPECT_EQ(size, 2500000u);
+}
+
 TEST(Snapshot, DriveNamedOnlyByTheConfigurationStillAnswers)
 {
     // Drive 77 sits in no enclosure of the machine; the array names it.
