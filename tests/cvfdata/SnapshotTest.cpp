@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -309,6 +310,14 @@ TEST(ClearConfiguration, ReadsTheCacheListThenClearsAndTheNextRefreshIsEmpty)
     ASSERT_EQ(lists.size(), 1u);
     ASSERT_EQ(clears.size(), 1u);
     EXPECT_EQ(SimController::mbox(lists[0]), "000000000100000000000000");
+    // The list is read before the clear is sent.
+    auto all = sim.requests("0x0");
+    auto at = [&](const char* opcode) {
+        return std::find_if(all.begin(), all.end(),
+                            [&](const std::string& l) { return l.find(opcode) != std::string::npos; }) -
+               all.begin();
+    };
+    EXPECT_LT(at("0x03100200"), at("0x04030000"));
     EXPECT_EQ(SimController::mbox(clears[0]), "000100000000000000000000");
     EXPECT_EQ(SimController::length(clears[0]), 0u);
     ASSERT_EQ(rm->refresh(), 0);

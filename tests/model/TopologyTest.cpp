@@ -231,8 +231,10 @@ TEST(Topology, LegacyAndExtendedArrayRecordsGiveTheSameRows)
         ASSERT_EQ(rm->refresh(), 0);
         ASSERT_NE(group(rm), nullptr);
         rows[extended] = topology(group(rm));
-        // The extended layout is what the controller asked for.
-        EXPECT_EQ(sim.requests("0x04010000").empty(), false);
+        // The full read holds two 288-byte or two 544-byte array records and one LD record.
+        auto reads = sim.requests("0x04010000");
+        ASSERT_EQ(reads.size(), 2u);
+        EXPECT_EQ(SimController::length(reads[1]), extended != 0 ? 32u + 2 * 544 + 256 : 32u + 2 * 288 + 256);
     }
     EXPECT_GE(rows[0].size(), 4u); // at least the group, two arrays and the missing drive
     EXPECT_EQ(rows[0], rows[1]);
