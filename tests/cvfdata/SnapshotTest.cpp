@@ -292,6 +292,25 @@ TEST(Snapshot, RecordsThatDoNotFitTheBytesReadFailCleanly)
     }
 }
 
+TEST(Snapshot, ForeignFlagRecordsTheDriveStatesOfTheRecord)
+{
+    SimController sim(machineWith({{"drives", drives(2)}}));
+    RaidManager* rm = sim.manager();
+    ASSERT_EQ(rm->refresh(), 0);
+    std::vector<uint8_t> record = soundRecord();
+    record[32 + 32 + 4] = 24; // firmware state of the array's drive entry; its sequence number stays 0
+    PhysicalDevice* pd = rm->getPd(uint16_t(0));
+    for (uint8_t foreign : {0, 1}) {
+        RmCfg* cfg = nullptr;
+        ASSERT_EQ(rmData(rm)->createRmCfg(record.data(), &cfg, foreign, uint32_t(record.size())), 0);
+        uint16_t state = 0;
+        ASSERT_EQ(pd->getFrnFwState(&state), 0);
+        EXPECT_EQ(state, foreign != 0 ? 24 : 0xFFFF);
+        EXPECT_EQ(pd->isFrnSeqNumZero(), foreign);
+        delete cfg;
+    }
+}
+
 TEST(ClearConfiguration, ReadsTheCacheListThenClearsAndTheNextRefreshIsEmpty)
 {
     Json m = machineWith({{"drives", Json::array({drive(0, 0, "Onln"), drive(1, 1, "Onln"), drive(2, 2, "HSP")})},
