@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "cvfdata/AdapterDataCvf.h"
 #include "cvfdata/CvfData.h"
 #include "cvfdata/CvfRequest.h"
 #include "cvfdata/RmDataCvf.h"
@@ -162,6 +163,47 @@ TEST(UncfgPdList, ADriveListThatAnswersOnTheSecondAskGivesTheDrives)
     // Drive 1's element knows its enclosure and slot from the list.
     EnclSlotId slot(252, 1);
     EXPECT_EQ(rm->getPd(&slot), list->get(0));
+}
+
+TEST(ListCounts, ImageComponentCountBeyondTheTable)
+{
+    // The table holds 8 entries of 72 bytes from byte 184; an "APP" name
+    // where a ninth entry would lie (byte 760) is not an entry.
+    auto text = [](int offset, const std::string& t, Json& patches) {
+        for (size_t i = 0; i <= t.size(); ++i)
+            patches.push_back({{"offset", offset + int(i)}, {"width", 1}, {"value", i < t.size() ? t[i] : 0}});
+    };
+    struct Case {
+        const char* name;
+        uint32_t count;
+        int fw;                 // status of the APP lookup
+        std::string fwVersion;  // and its text
+    } cases[] = {
+        {"count 8", 8, -1, ""},
+        {"count 9", 9, -1, ""},
+        {"count 0xFFFFFFFF", 0xFFFFFFFFu, -1, ""},
+        {"count 1", 1, -1, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Json patches = Json::array({{{"offset", 180}, {"width", 4}, {"value", c.count}}});
+        text(184, "BIOS", patches);
+        text(184 + 8, "7.10", patches);
+        for (int k = 1; k < 8; ++k)
+            text(184 + 72 * k, "NONE", patches);
+        text(760, "APP", patches);
+        text(768, "9.9.9", patches);
+        Json m = threeDrives();
+        m["controllers"][0]["faults"] = Json::array({{{"opcode", "0x01010000"}, {"patch", patches}}});
+        SimController sim(m);
+        AdapterDataCvf a(sim.ctrl(), nullptr);
+        char version[80] = "unchanged";
+        EXPECT_EQ(a.getFwVersion(version), c.fw);
+        EXPECT_STREQ(version, "unchanged");
+        char bios[80] = {};
+        EXPECT_EQ(a.getBIOSVersion(bios), 0);
+        EXPECT_STREQ(bios, "7.10");
+    }
 }
 
 } // namespace
