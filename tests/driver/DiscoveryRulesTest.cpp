@@ -3,8 +3,7 @@
 // which answers to the OEM query keep a controller, and the alternative
 // wording that one controller with OEM code 3 gives the whole run.
 
-#include "tests/support/RunProgram.h"
-#include "tests/support/TempDir.h"
+#include "tests/driver/SimMachineRun.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -17,50 +16,18 @@
 namespace quovarn {
 namespace {
 
-using test::RunOptions;
 using test::RunResult;
-using test::runProgram;
-using test::splitLines;
-using test::TempDir;
+using test::simController;
 
-std::string controller(int host, const std::string& pci, const std::string& extra = "")
-{
-    return "{\"hostNo\": " + std::to_string(host) + ", \"pci\": \"" + pci +
-           "\", \"driver\": \"corvane_sas\", \"procName\": \"corvane_sas\", \"sasAddress\": \"0x500605b000a0b000\"" +
-           (extra.empty() ? "" : ", " + extra) + "}";
-}
-
-class DiscoveryRules : public testing::Test {
+class DiscoveryRules : public test::SimMachineRun {
 protected:
-    RunResult run(const std::vector<std::string>& controllers, std::vector<std::string> args)
-    {
-        std::string machine = "{\"host\": {\"release\": \"5.14.0-sim\"}, "
-                              "\"drivers\": {\"corvane_sas_ioctl\": 250, \"corvane_swr_ioctl\": 0}, "
-                              "\"controllers\": [";
-        for (size_t i = 0; i < controllers.size(); ++i)
-            machine += (i ? ", " : "") + controllers[i];
-        machine += "]}";
-        dir.write("machine.json", machine);
-        std::remove(dir.file("state.json").c_str());
-        std::remove(dir.file("trace").c_str());
-        RunOptions o;
-        o.args = std::move(args);
-        o.env = {{"QUOVARN_SIM_MACHINE", dir.file("machine.json")},
-                 {"QUOVARN_SIM_STATE", dir.file("state.json")},
-                 {"QUOVARN_SIM_TRACE", dir.file("trace")}};
-        o.cwd = dir.path();
-        return runProgram(QUOVARN_SIM_BIN, o);
-    }
-
-    // The hosts that received the command's information check, in order:
-    // each numbered controller gets one after discovery's OEM queries.
+    // The hosts whose drive list the command read, in order: each
+    // controller that runs reads it once, after discovery's OEM queries.
     std::vector<int> hostsInCommandOrder() const
     {
         std::vector<int> hosts;
         bool numbering = true;
-        for (const auto& line : splitLines(dir.read("trace"))) {
-            if (line.rfind("cvf ", 0) != 0)
-                continue;
+        for (const auto& line : cvfLines()) {
             if (line.find("opcode=0x010E8481") != std::string::npos)
                 numbering = false;
             else if (!numbering && line.find("opcode=0x02010000 mbox=000000000000000000000000 len=32") !=
@@ -71,8 +38,6 @@ protected:
         }
         return hosts;
     }
-
-    TempDir dir;
 };
 
 TEST_F(DiscoveryRules, ControllersAreNumberedByDomainBusDeviceAndFunction)
@@ -97,7 +62,7 @@ TEST_F(DiscoveryRules, ControllersAreNumberedByDomainBusDeviceAndFunction)
         SCOPED_TRACE(c.name);
         std::vector<std::string> machine;
         for (const auto& [host, pci] : c.controllers)
-            machine.push_back(controller(host, pci));
+            machine.push_back(simController(host, pci));
         RunResult r = run(machine, {"/call", "show", "J"});
         nlohmann::json docs = nlohmann::json::parse(r.out)["Controllers"];
         ASSERT_EQ(docs.size(), c.hosts.size()) << r.out;
@@ -131,8 +96,8 @@ TEST_F(DiscoveryRules, WhichOemAnswersKeepTheController)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::vector<std::string> machine = {
-            controller(0, "0000:03:00.0", c.fault.empty() ? "" : "\"faults\": [" + c.fault + "]"),
-            controller(1, "0000:04:00.0")};
+            simController(0, "0000:03:00.0", c.fault.empty() ? "" : "\"faults\": [" + c.fault + "]"),
+            simController(1, "0000:04:00.0")};
         RunResult r = run(machine, {"/call", "show", "J"});
         nlohmann::json docs = nlohmann::json::parse(r.out)["Controllers"];
         ASSERT_EQ(docs.size(), c.documents) << r.out;
@@ -164,8 +129,8 @@ TEST_F(DiscoveryRules, OemCodeThreeOnOneControllerSwitchesTheWordingOfTheWholeRu
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        std::vector<std::string> machine = {controller(0, "0000:03:00.0", failing + ", \"oem\": 0"),
-                                            controller(1, "0000:04:00.0", "\"oem\": " + std::to_string(c.secondOem))};
+        std::vector<std::string> machine = {simController(0, "0000:03:00.0", failing + ", \"oem\": 0"),
+                                            simController(1, "0000:04:00.0", "\"oem\": " + std::to_string(c.secondOem))};
         RunResult r = run(machine, c.args);
         nlohmann::json docs = nlohmann::json::parse(r.out)["Controllers"];
         bool found = false;

@@ -4,8 +4,7 @@
 // controllers of the command; a read that failed once and answered when it
 // was asked again is a success.
 
-#include "tests/support/RunProgram.h"
-#include "tests/support/TempDir.h"
+#include "tests/driver/SimMachineRun.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -18,58 +17,32 @@
 namespace quovarn {
 namespace {
 
-using test::RunOptions;
 using test::RunResult;
-using test::runProgram;
-using test::splitLines;
-using test::TempDir;
+using test::simController;
 
 // Two drives: one unconfigured, one in the array of a RAID 0 virtual drive,
 // so the model's drive elements are needed to read the configuration.
 std::string controller(int host, const char* pci, const std::string& faults)
 {
-    return "{\"hostNo\": " + std::to_string(host) + ", \"pci\": \"" + pci +
-           "\", \"driver\": \"corvane_sas\", \"procName\": \"corvane_sas\", \"sasAddress\": \"0x500605b000a0b000\", "
+    return simController(host, pci,
            "\"enclosures\": [{\"deviceId\": 252, \"index\": 1, \"slots\": 8}], "
            "\"drives\": [{\"deviceId\": 4, \"enclosure\": 252, \"slot\": 0, \"state\": \"UGood\"}, "
            "{\"deviceId\": 5, \"enclosure\": 252, \"slot\": 1, \"state\": \"Onln\"}], "
            "\"arrays\": [{\"ref\": 0, \"blocksPerDrive\": 2097152, \"members\": [5]}], "
            "\"lds\": [{\"targetId\": 0, \"raidLevel\": 0, \"drivesPerSpan\": 1, "
            "\"spans\": [{\"startBlock\": 0, \"blocks\": 2097152, \"arrayRef\": 0}]}], "
-           "\"faults\": [" + faults + "]}";
+           "\"faults\": [" + faults + "]");
 }
 
-class ModelFailure : public testing::Test {
+class ModelFailure : public test::SimMachineRun {
 protected:
-    RunResult run(const std::vector<std::string>& controllers, std::vector<std::string> args)
-    {
-        std::string machine = "{\"host\": {\"release\": \"5.14.0-sim\"}, "
-                              "\"drivers\": {\"corvane_sas_ioctl\": 250, \"corvane_swr_ioctl\": 0}, "
-                              "\"controllers\": [";
-        for (size_t i = 0; i < controllers.size(); ++i)
-            machine += (i ? ", " : "") + controllers[i];
-        machine += "]}";
-        dir.write("machine.json", machine);
-        std::remove(dir.file("state.json").c_str());
-        std::remove(dir.file("trace").c_str());
-        RunOptions o;
-        o.args = std::move(args);
-        o.env = {{"QUOVARN_SIM_MACHINE", dir.file("machine.json")},
-                 {"QUOVARN_SIM_STATE", dir.file("state.json")},
-                 {"QUOVARN_SIM_TRACE", dir.file("trace")}};
-        o.cwd = dir.path();
-        return runProgram(QUOVARN_SIM_BIN, o);
-    }
-
     size_t count(const std::string& what) const
     {
         size_t n = 0;
-        for (const auto& line : splitLines(dir.read("trace")))
-            n += line.rfind("cvf ", 0) == 0 && line.find(what) != std::string::npos;
+        for (const auto& line : cvfLines())
+            n += line.find(what) != std::string::npos;
         return n;
     }
-
-    TempDir dir;
 };
 
 // What a run of /c0 show answers when the controller's model read meets the fault.
