@@ -128,11 +128,13 @@ int CvfData::readDriveList(uint32_t opcode, uint8_t** cache, uint32_t* cacheSize
     }
     auto* buffer = new uint8_t[size]();
     status = sendDcmd(controller_, opcode, Mailbox(), buffer, static_cast<uint32_t>(size));
-    if (status == 0 && le32(buffer + offsetof(KrPdListHeader, count)) > count) {
-        // The list grew between the two reads: its entries do not all lie
-        // in the bytes read.
-        modelDebug(4, "CvfData::%s drive count changed from %u to %u between reads", name, count,
-                   le32(buffer + offsetof(KrPdListHeader, count)));
+    const uint32_t readCount = le32(buffer + offsetof(KrPdListHeader, count));
+    if (status == 0 && (readCount > count || sizeof(KrPdListHeader) + uint64_t(readCount) * sizeof(KrPdListEntry) >
+                                                 le32(buffer + offsetof(KrPdListHeader, size)))) {
+        // The list grew between the two reads, or its count claims more
+        // entries than its own size holds: they do not all lie in the
+        // bytes read.
+        modelDebug(4, "CvfData::%s drive count changed from %u to %u between reads", name, count, readCount);
         status = -1;
     }
     if (status != 0) {
@@ -241,6 +243,13 @@ int checkCfgRecord(const uint8_t* record, uint32_t size, bool extended)
     return 0;
 }
 
+// The record's entries must lie both in the bytes read and in the size the
+// record gives itself: a count beyond either describes bytes never written.
+static uint32_t ownSize(const uint8_t* record)
+{
+    return le32(record + offsetof(KrConfigHeader, size));
+}
+
 int CvfData::readCfgData(bool extended)
 {
     Mailbox mbox;
@@ -261,7 +270,7 @@ int CvfData::readCfgData(bool extended)
     if (lds != 0) {
         size = sizeof(KrConfigHeader) + arrays * arraySize + lds * ldSize + spares * spareSize;
     } else if (spares <= 1) {
-        if (checkCfgRecord(probe, kConfigProbeSize, extended) != 0) {
+        if (checkCfgRecord(probe, std::min(kConfigProbeSize, ownSize(probe)), extended) != 0) {
             delete[] probe;
             modelDebug(4, "CvfData::getKrCfgData configuration record is inconsistent");
             return -1;
@@ -281,7 +290,7 @@ int CvfData::readCfgData(bool extended)
     }
     auto* record = new uint8_t[size]();
     status = sendDcmd(controller_, kOpCfgRead, mbox, record, static_cast<uint32_t>(size));
-    if (status == 0 && checkCfgRecord(record, static_cast<uint32_t>(size), extended) != 0) {
+    if (status == 0 && checkCfgRecord(record, std::min(static_cast<uint32_t>(size), ownSize(record)), extended) != 0) {
         modelDebug(4, "CvfData::getKrCfgData configuration record is inconsistent");
         status = -1;
     }

@@ -251,11 +251,15 @@ int RmDataCvf::getUncfgPdList(ArrayList<PhysicalDevice*>** out)
     int status = cvfData_->getKrPdList(&list);
     if (status != 0)
         return status;
+    // The drive list answered now although initialize's read of it failed
+    // (a busy controller): its elements come from this answer.
+    if (pdList_ == nullptr && (status = getPdList(&pdList_)) != 0)
+        return status;
     uint8_t* cfg = nullptr;
     status = cvfData_->getKrCfgData(&cfg, 0);
     modelDebug(3, "Entering RmDataCvf::getUncfgPdList- getKrCfgData - retCode:%d", status);
     if (status != 0)
-        return status;
+        return -1;
     CfgView view{cfg, extendedArrays()};
     const uint32_t count = pdCount(list);
     auto* pds = new ArrayList<PhysicalDevice*>(static_cast<uint8_t>(count));

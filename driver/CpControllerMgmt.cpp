@@ -321,6 +321,8 @@ int CpControllerMgmt::process(ArrayList<ParsedObject*>* commands)
                 manager->printCommandStatus(-1, "At least one controller is busy, try after sometime", number);
             else if (rc == -1 && blockFits)
                 manager->printCommandStatus(-1, "Incomplete configuration data received", number);
+            else if (rc != 0 && rc != 250 && rc != -1 && !MWCliRootCp::responsePrinted)
+                MWCliRootCp::printControllerFailure(number, rc); // the checks before the command failed
             delete cp;
         }
         delete list;

@@ -131,6 +131,23 @@ int MWCliRootCp::process(CpController* controller, CmdObject* command)
     return code < 0 ? 255 : code;
 }
 
+void MWCliRootCp::printControllerFailure(std::uint8_t ctrlNumber, int code)
+{
+    MWCliRootCp root;
+    std::string text = root.getfwerrordescription(code);
+    if (text.empty())
+        text = "Incomplete configuration data received";
+    currentCtrlNumber = ctrlNumber;
+    noController = false;
+    responsePrinted = false;
+    detailedOnSuccess = false;
+    root.detailedStatus->Clear();
+    root.responseData->Clear();
+    root.responseArray->Clear();
+    root.operationNameText->clear();
+    root.handleOuput(code, text);
+}
+
 int MWCliRootCp::handleOuput(int code, std::string description)
 {
     debugPrint(3, "Entering MWCliRootCp::handleOuput retCode=%d, DriveFull=%d", code,

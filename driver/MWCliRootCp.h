@@ -50,6 +50,11 @@ public:
     void getFWErrorMsg(int statusCode, char* buffer);
     std::string getfwerrordescription(int statusCode);
 
+    // The response document of a controller on which the command could not
+    // run (its model could not be read): a failure with the firmware's
+    // status text for code, or the incomplete-data text when it has none.
+    static void printControllerFailure(std::uint8_t ctrlNumber, int code);
+
     void setError(int code, const std::string& text);
     static std::uint8_t getCurrentCtrlNumber() { return currentCtrlNumber; }
     static void setCurrentCtrl(CpController* controller);

@@ -376,7 +376,7 @@ void Simulator::rebuildDisks()
             d.index = index++;
             d.hostNo = c.hostNo;
             d.channel = 0;
-            d.target = static_cast<uint8_t>(dr.deviceId);
+            d.target = dr.deviceId;
             d.controller = ci;
             d.isLd = false;
             d.id = dr.deviceId;

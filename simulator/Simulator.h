@@ -22,7 +22,7 @@ struct OsDisk {
     int index = 0;         // n of the n-th sd name; minor = 16 n
     uint16_t hostNo = 0;
     uint8_t channel = 0;   // 2 virtual drives, 0 drives
-    uint8_t target = 0;
+    uint16_t target = 0;   // a drive's device id may exceed one byte
     uint8_t lun = 0;
     size_t controller = 0; // index into Machine::controllers
     bool isLd = true;

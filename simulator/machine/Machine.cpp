@@ -188,8 +188,8 @@ Drive driveFrom(Json j)
     Drive d;
     Json r = restOf(std::move(j), "drive");
     takeNumber(r, "deviceId", d.deviceId);
-    if (d.deviceId > 255)
-        throw std::invalid_argument("drive device ids are below 256");
+    if (d.deviceId == 0xFFFF)
+        throw std::invalid_argument("drive device id 0xFFFF means a missing drive");
     takeNumber(r, "sequence", d.sequence);
     takeNumber(r, "enclosure", d.enclosureId);
     takeNumber(r, "enclosureIndex", d.enclosureIndex);

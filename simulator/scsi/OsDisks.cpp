@@ -54,7 +54,7 @@ int Simulator::diskIoctl(int diskIndex, unsigned long request, void* arg)
     if (request == SCSI_IOCTL_GET_IDLUN) {
         // {int dev_id; int host_unique_id}: target, lun, channel, host from the lowest byte.
         int idlun[2];
-        idlun[0] = disk->target | (disk->lun << 8) | (disk->channel << 16) | (disk->hostNo << 24);
+        idlun[0] = (disk->target & 0xFF) | (disk->lun << 8) | (disk->channel << 16) | (disk->hostNo << 24);
         idlun[1] = disk->hostNo;
         std::memcpy(arg, idlun, sizeof idlun);
         trace("sd node=" + node + " idlun host=" + std::to_string(disk->hostNo) + " channel=" +

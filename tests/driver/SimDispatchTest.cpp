@@ -3,8 +3,7 @@
 // checks before a Corvane command, and the exit statuses. The simulator's
 // trace is the witness of the requests.
 
-#include "tests/support/RunProgram.h"
-#include "tests/support/TempDir.h"
+#include "tests/driver/SimMachineRun.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -17,42 +16,19 @@
 namespace quovarn {
 namespace {
 
-using test::RunOptions;
 using test::RunResult;
-using test::runProgram;
 using test::splitLines;
-using test::TempDir;
 
 const std::string kOemQuery = "opcode=0x010E8481";
 const std::string kCtrlInfo = "opcode=0x01010000";
 
 std::string controller(int host, const char* pci, const std::string& extra = "")
 {
-    return "{\"hostNo\": " + std::to_string(host) + ", \"pci\": \"" + pci +
-           "\", \"driver\": \"corvane_sas\", \"procName\": \"corvane_sas\", \"sasAddress\": \"0x500605b000a0b000\"" +
-           (extra.empty() ? "" : ", " + extra) + "}";
+    return test::simController(host, pci, extra);
 }
 
-class SimDispatch : public testing::Test {
+class SimDispatch : public test::SimMachineRun {
 protected:
-    RunResult run(const std::vector<std::string>& controllers, std::vector<std::string> args)
-    {
-        std::string machine = "{\"host\": {\"release\": \"5.14.0-sim\"}, "
-                              "\"drivers\": {\"corvane_sas_ioctl\": 250, \"corvane_swr_ioctl\": 0}, "
-                              "\"controllers\": [";
-        for (size_t i = 0; i < controllers.size(); ++i)
-            machine += (i ? ", " : "") + controllers[i];
-        machine += "]}";
-        dir.write("machine.json", machine);
-        RunOptions o;
-        o.args = std::move(args);
-        o.env = {{"QUOVARN_SIM_MACHINE", dir.file("machine.json")},
-                 {"QUOVARN_SIM_STATE", dir.file("state.json")},
-                 {"QUOVARN_SIM_TRACE", dir.file("trace")}};
-        o.cwd = dir.path();
-        return runProgram(QUOVARN_SIM_BIN, o);
-    }
-
     // The requests of the run that carry the given text, in order.
     std::vector<std::string> requests(const std::string& what) const
     {
@@ -64,8 +40,6 @@ protected:
     }
 
     static nlohmann::json documents(const RunResult& r) { return nlohmann::json::parse(r.out)["Controllers"]; }
-
-    TempDir dir;
 };
 
 const std::vector<std::string> kTwo = {controller(0, "0000:03:00.0"), controller(1, "0000:04:00.0")};

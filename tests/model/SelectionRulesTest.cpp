@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "model/Array.h"
+#include "model/EnclSlotId.h"
 #include "model/PhysicalDevice.h"
 #include "tests/model/SimController.h"
 
@@ -141,6 +143,78 @@ TEST(SelectionRules, RefreshWithoutAControllerElementCachesNothing)
     sim.model().faults.clear();
     EXPECT_EQ(rm->refresh(), 0);
     EXPECT_NE(rm->getPd(uint16_t(2)), nullptr);
+}
+
+// Drive 10 (the source) sits in array 0 beside drive 11; drive 12 (the
+// destination) is the only drive of array 1. Sizes are coerced blocks.
+Json copybackMachine(const char* sourceState, uint64_t sourceBlocks, const char* destState, uint64_t destBlocks,
+                     bool destAllowed, const char* destInterface = "SAS")
+{
+    Json source = drive(10, 0, sourceState);
+    source["coercedBlocks"] = sourceBlocks;
+    Json dest = drive(12, 2, destState, destInterface);
+    dest["coercedBlocks"] = destBlocks;
+    dest["copybackAllowed"] = destAllowed ? 1 : 0;
+    auto ld = [](int target, int ref) {
+        return Json{{"targetId", target}, {"raidLevel", 0}, {"drivesPerSpan", 1},
+                    {"spans", Json::array({{{"startBlock", 0}, {"blocks", 500000}, {"arrayRef", ref}}})}};
+    };
+    return machineWith({{"drives", Json::array({source, drive(11, 1, "Onln"), dest})},
+                        {"arrays", Json::array({{{"ref", 0}, {"blocksPerDrive", 500000}, {"members", {10, 11}}},
+                                                {{"ref", 1}, {"blocksPerDrive", 500000}, {"members", {12}}}})},
+                        {"lds", Json::array({ld(0, 0), ld(1, 1)})}});
+}
+
+TEST(SelectionRules, CopybackFromAnUnconfiguredOrHotSpareSource)
+{
+    struct Case {
+        const char* name;
+        const char* source;
+        uint64_t sourceBlocks;
+        const char* dest;
+        uint64_t destBlocks;
+        bool destAllowed;
+        bool valid;
+        const char* destInterface;
+    } cases[] = {
+        // The source must be at least as large as the destination.
+        {"unconfigured, equal sizes", "UGood", 1000000, "Onln", 1000000, true, true, "SAS"},
+        {"unconfigured, one block smaller", "UGood", 999999, "Onln", 1000000, true, false, "SAS"},
+        {"unconfigured, one block larger", "UGood", 1000001, "Onln", 1000000, true, true, "SAS"},
+        {"hot spare, equal sizes", "HSP", 1000000, "Onln", 1000000, true, true, "SAS"},
+        {"hot spare, one block smaller", "HSP", 999999, "Onln", 1000000, true, false, "SAS"},
+        {"hot spare, much larger", "HSP", 4000000, "Onln", 1000000, true, true, "SAS"},
+        // The destination must be online and allowed to start a copyback.
+        {"unconfigured, copyback not allowed", "UGood", 1000000, "Onln", 1000000, false, false, "SAS"},
+        {"hot spare, copyback not allowed", "HSP", 4000000, "Onln", 1000000, false, false, "SAS"},
+        {"unconfigured to unconfigured", "UGood", 1000000, "UGood", 1000000, true, false, "SAS"},
+        {"hot spare to hot spare", "HSP", 1000000, "HSP", 1000000, true, false, "SAS"},
+        {"unconfigured to rebuilding", "UGood", 1000000, "Rbld", 1000000, true, false, "SAS"},
+        {"hot spare to offline", "HSP", 1000000, "Offln", 1000000, true, false, "SAS"},
+        // Other source states never qualify.
+        {"offline source", "Offln", 1000000, "Onln", 1000000, true, false, "SAS"},
+        {"failed source", "Failed", 1000000, "Onln", 1000000, true, false, "SAS"},
+        {"unconfigured bad source", "UBad", 1000000, "Onln", 1000000, true, false, "SAS"},
+        // A destination that may not join the source's array.
+        {"destination of another interface", "UGood", 1000000, "Onln", 1000000, true, false, "SATA"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SimController sim(copybackMachine(c.source, c.sourceBlocks, c.dest, c.destBlocks, c.destAllowed, c.destInterface));
+        RaidManager* rm = sim.manager();
+        ASSERT_EQ(rm->refresh(), 0);
+        EnclSlotId slot0(252, 0), slot2(252, 2);
+        PhysicalDevice* source = rm->getPd(&slot0);
+        PhysicalDevice* dest = rm->getPd(&slot2);
+        ASSERT_NE(source, nullptr);
+        ASSERT_NE(dest, nullptr);
+        Array* array = nullptr;
+        ASSERT_EQ(source->getArray(&array), 0);
+        ASSERT_NE(array, nullptr); // the rule starts from the source's array
+        bool valid = !c.valid;
+        EXPECT_EQ(rm->isCopyBackPairValid(source, dest, &valid), 0);
+        EXPECT_EQ(valid, c.valid);
+    }
 }
 
 } // namespace

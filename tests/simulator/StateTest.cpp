@@ -140,7 +140,7 @@ TEST_F(StateTest, BadDescriptionsAreReportedWithTheirReason)
     } cases[] = {
         {"{not json", "not valid JSON"},
         {R"({"controllers": [{"info": {"productNam": "x"}}]})", "unknown field productNam"},
-        {R"({"controllers": [{"drives": [{"deviceId": 300}]}]})", "below 256"},
+        {R"({"controllers": [{"drives": [{"deviceId": 65535}]}]})", "0xFFFF means a missing drive"},
         {R"({"controllers": [{"hostNo": 1}, {"hostNo": 1}]})", "two controllers with host number 1"},
         {R"({"controllers": [{"faults": [{"opcod": 1}]}]})", "unknown fault member opcod"},
     };

@@ -1,0 +1,151 @@
+// quovarn-sim on small machines written here: the order in which
+// controllers are numbered (PCI domain, then bus, device and function),
+// which answers to the OEM query keep a controller, and the alternative
+// wording that one controller with OEM code 3 gives the whole run.
+
+#include "tests/driver/SimMachineRun.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <string>
+#include <vector>
+
+#ifdef QUOVARN_SIM_BIN
+
+namespace quovarn {
+namespace {
+
+using test::RunResult;
+using test::simController;
+
+class DiscoveryRules : public test::SimMachineRun {
+protected:
+    // The hosts whose drive list the command read, in order: each
+    // controller that runs reads it once, after discovery's OEM queries.
+    std::vector<int> hostsInCommandOrder() const
+    {
+        std::vector<int> hosts;
+        bool numbering = true;
+        for (const auto& line : cvfLines()) {
+            if (line.find("opcode=0x010E8481") != std::string::npos)
+                numbering = false;
+            else if (!numbering && line.find("opcode=0x02010000 mbox=000000000000000000000000 len=32") !=
+                                       std::string::npos) {
+                auto p = line.find(" host=");
+                hosts.push_back(std::stoi(line.substr(p + 6)));
+            }
+        }
+        return hosts;
+    }
+};
+
+TEST_F(DiscoveryRules, ControllersAreNumberedByDomainBusDeviceAndFunction)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::pair<int, std::string>> controllers; // host, PCI address, as the machine lists them
+        std::vector<int> hosts;                                // of controllers 0, 1, ...
+    } cases[] = {
+        {"domain before bus", {{0, "0001:01:00.0"}, {1, "0000:80:00.0"}}, {1, 0}},
+        {"domain 0x10 after domain 0x9", {{0, "0010:00:00.0"}, {1, "0009:ff:1f.7"}}, {1, 0}},
+        {"bus in hexadecimal", {{0, "0000:0a:00.0"}, {1, "0000:09:00.0"}}, {1, 0}},
+        {"device before function", {{0, "0000:05:03.0"}, {1, "0000:05:01.7"}}, {1, 0}},
+        {"device in hexadecimal", {{0, "0000:05:1f.0"}, {1, "0000:05:02.0"}}, {1, 0}},
+        {"function", {{0, "0000:05:01.1"}, {1, "0000:05:01.0"}}, {1, 0}},
+        {"four at once",
+         {{0, "0000:05:01.1"}, {1, "0001:00:00.0"}, {2, "0000:05:01.0"}, {3, "0000:04:1f.7"}},
+         {3, 2, 0, 1}},
+        {"already in order", {{0, "0000:03:00.0"}, {1, "0000:03:00.1"}}, {0, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> machine;
+        for (const auto& [host, pci] : c.controllers)
+            machine.push_back(simController(host, pci));
+        RunResult r = run(machine, {"/call", "show", "J"});
+        nlohmann::json docs = nlohmann::json::parse(r.out)["Controllers"];
+        ASSERT_EQ(docs.size(), c.hosts.size()) << r.out;
+        for (size_t i = 0; i < docs.size(); ++i)
+            EXPECT_EQ(docs[i]["Command Status"]["Controller"], i);
+        EXPECT_EQ(hostsInCommandOrder(), c.hosts) << dir.read("trace");
+
+        // A single controller number reaches the same controller.
+        run(machine, {"/c" + std::to_string(c.hosts.size() - 1), "show"});
+        std::vector<int> last = hostsInCommandOrder();
+        ASSERT_EQ(last.size(), 1u) << dir.read("trace");
+        EXPECT_EQ(last[0], c.hosts.back());
+    }
+}
+
+TEST_F(DiscoveryRules, WhichOemAnswersKeepTheController)
+{
+    struct Case {
+        const char* name;
+        std::string fault; // on the first controller's OEM query
+        size_t documents;  // of /call show J
+        int exitStatus;
+    } cases[] = {
+        {"status 0", "", 2, 255},
+        {"status 251", R"({"opcode": "0x010E8481", "status": 251})", 2, 255},
+        {"status 1", R"({"opcode": "0x010E8481", "status": 1})", 1, 255},
+        {"status 248", R"({"opcode": "0x010E8481", "status": 248})", 1, 255},
+        {"status 252", R"({"opcode": "0x010E8481", "status": 252})", 1, 255},
+        {"status 255", R"({"opcode": "0x010E8481", "status": 255})", 1, 255},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> machine = {
+            simController(0, "0000:03:00.0", c.fault.empty() ? "" : "\"faults\": [" + c.fault + "]"),
+            simController(1, "0000:04:00.0")};
+        RunResult r = run(machine, {"/call", "show", "J"});
+        nlohmann::json docs = nlohmann::json::parse(r.out)["Controllers"];
+        ASSERT_EQ(docs.size(), c.documents) << r.out;
+        for (size_t i = 0; i < docs.size(); ++i)
+            EXPECT_EQ(docs[i]["Command Status"]["Controller"], i);
+        // A dropped controller leaves no gap: host 1 becomes controller 0.
+        const std::vector<int> hosts = c.documents == 2 ? std::vector<int>{0, 1} : std::vector<int>{1};
+        EXPECT_EQ(hostsInCommandOrder(), hosts);
+        EXPECT_EQ(r.exitStatus, c.exitStatus);
+    }
+}
+
+TEST_F(DiscoveryRules, OemCodeThreeOnOneControllerSwitchesTheWordingOfTheWholeRun)
+{
+    // Controller 0's drive list fails with status 10, whose text differs
+    // between the two wordings; controller 1 reports OEM code 3.
+    const std::string failing = "\"faults\": [{\"opcode\": \"0x02010000\", \"status\": 10}]";
+    struct Case {
+        const char* name;
+        int secondOem;
+        std::vector<std::string> args;
+        const char* text;
+    } cases[] = {
+        {"both standard", 0, {"/call", "show", "J"}, "error adding physical disk"},
+        {"the other controller has code 3", 3, {"/call", "show", "J"}, "error adding physical drive"},
+        // A command for controller 0 alone numbers only controller 0.
+        {"the code-3 controller is never queried", 3, {"/c0", "show", "J"}, "error adding physical disk"},
+        {"the code-3 controller is queried first", 3, {"/c1,0", "show", "J"}, "error adding physical drive"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> machine = {simController(0, "0000:03:00.0", failing + ", \"oem\": 0"),
+                                            simController(1, "0000:04:00.0", "\"oem\": " + std::to_string(c.secondOem))};
+        RunResult r = run(machine, c.args);
+        nlohmann::json docs = nlohmann::json::parse(r.out)["Controllers"];
+        bool found = false;
+        for (const auto& doc : docs) {
+            if (doc["Command Status"]["Controller"] == 0) {
+                found = true;
+                EXPECT_EQ(doc["Command Status"]["Status"], "Failure");
+                EXPECT_EQ(doc["Command Status"]["Description"], c.text);
+            }
+        }
+        EXPECT_TRUE(found) << r.out;
+    }
+}
+
+} // namespace
+} // namespace quovarn
+
+#endif

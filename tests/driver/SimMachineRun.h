@@ -1,0 +1,63 @@
+#pragma once
+// Runs quovarn-sim on a machine of Corvane controllers written by the test,
+// with state and trace in the test's own directory, fresh for every run.
+
+#include "tests/support/RunProgram.h"
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#ifdef QUOVARN_SIM_BIN
+
+namespace quovarn::test {
+
+// One controller of the description: host number, PCI address and further members.
+inline std::string simController(int host, const std::string& pci, const std::string& extra = "")
+{
+    return "{\"hostNo\": " + std::to_string(host) + ", \"pci\": \"" + pci +
+           "\", \"driver\": \"corvane_sas\", \"procName\": \"corvane_sas\", \"sasAddress\": \"0x500605b000a0b000\"" +
+           (extra.empty() ? "" : ", " + extra) + "}";
+}
+
+class SimMachineRun : public testing::Test {
+protected:
+    RunResult run(const std::vector<std::string>& controllers, std::vector<std::string> args)
+    {
+        std::string machine = "{\"host\": {\"release\": \"5.14.0-sim\"}, "
+                              "\"drivers\": {\"corvane_sas_ioctl\": 250, \"corvane_swr_ioctl\": 0}, "
+                              "\"controllers\": [";
+        for (size_t i = 0; i < controllers.size(); ++i)
+            machine += (i ? ", " : "") + controllers[i];
+        machine += "]}";
+        dir.write("machine.json", machine);
+        std::remove(dir.file("state.json").c_str());
+        std::remove(dir.file("trace").c_str());
+        RunOptions o;
+        o.args = std::move(args);
+        o.env = {{"QUOVARN_SIM_MACHINE", dir.file("machine.json")},
+                 {"QUOVARN_SIM_STATE", dir.file("state.json")},
+                 {"QUOVARN_SIM_TRACE", dir.file("trace")}};
+        o.cwd = dir.path();
+        return runProgram(QUOVARN_SIM_BIN, o);
+    }
+
+    // The controller requests of the last run, in order.
+    std::vector<std::string> cvfLines() const
+    {
+        std::vector<std::string> v;
+        for (const auto& line : splitLines(dir.read("trace")))
+            if (line.rfind("cvf ", 0) == 0)
+                v.push_back(line);
+        return v;
+    }
+
+    TempDir dir;
+};
+
+} // namespace quovarn::test
+
+#endif
