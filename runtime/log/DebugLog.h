@@ -78,8 +78,9 @@ int debugPrint(int level, const char* format, ...) __attribute__((format(printf,
 std::string maskSecrets(const std::string& commandLine);
 
 // The same over the arguments of a command line: a value runs to the end
-// of its argument, and a secret word that ends an argument hides the next
-// argument that is not only separators.
+// of its argument (and on to the argument that closes a double quote it
+// opened), and a secret word that ends an argument hides the next argument
+// that is not only separators.
 std::vector<std::string> maskSecretArguments(const std::vector<std::string>& args);
 
 } // namespace quovarn

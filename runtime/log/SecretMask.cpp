@@ -73,16 +73,30 @@ size_t valueEnd(const std::string& s, size_t i, bool wholePiece)
     return p;
 }
 
-// Masks the values in one piece (an argument, or a whole text). pending
-// says a secret word stood at the end of the previous piece, so this piece
-// starts with its value; on return it says the same of this piece's end.
-std::string maskPiece(const std::string& piece, bool wholePiece, bool& pending)
+// Where the masking of a run of pieces stands at the end of a piece.
+enum class Carry {
+    None,
+    Value,   // a secret word ended the piece: the next piece holds its value
+    Quoted,  // a value opened a double quote that the piece did not close
+};
+
+// Masks the values in one piece (an argument, or a whole text), starting in
+// the state the previous piece left and leaving its own.
+std::string maskPiece(const std::string& piece, bool wholePiece, Carry& carry)
 {
     std::string out;
     out.reserve(piece.size());
     size_t i = 0;
+    if (carry == Carry::Quoted) {
+        size_t close = piece.find('"');
+        out += kMask;
+        if (close == std::string::npos)
+            return out;
+        carry = Carry::None;
+        i = close + 1;
+    }
     while (i < piece.size()) {
-        if (pending) {
+        if (carry == Carry::Value) {
             size_t start = i;
             while (start < piece.size() && isValueSeparator(static_cast<unsigned char>(piece[start])))
                 ++start;
@@ -90,8 +104,11 @@ std::string maskPiece(const std::string& piece, bool wholePiece, bool& pending)
             if (start >= piece.size())
                 break; // only separators here: the value comes later
             size_t end = valueEnd(piece, start, wholePiece);
+            carry = Carry::None;
+            // A quote the piece does not close goes on in the next pieces.
+            if (wholePiece && piece[start] == '"' && piece.find('"', start + 1) == std::string::npos)
+                carry = Carry::Quoted;
             out += kMask;
-            pending = false;
             i = end;
             continue;
         }
@@ -101,7 +118,7 @@ std::string maskPiece(const std::string& piece, bool wholePiece, bool& pending)
             continue;
         }
         out.append(piece, i, after - i);
-        pending = true;
+        carry = Carry::Value;
         i = after;
     }
     return out;
@@ -111,17 +128,17 @@ std::string maskPiece(const std::string& piece, bool wholePiece, bool& pending)
 
 std::string maskSecrets(const std::string& commandLine)
 {
-    bool pending = false;
-    return maskPiece(commandLine, false, pending);
+    Carry carry = Carry::None;
+    return maskPiece(commandLine, false, carry);
 }
 
 std::vector<std::string> maskSecretArguments(const std::vector<std::string>& args)
 {
     std::vector<std::string> masked;
     masked.reserve(args.size());
-    bool pending = false;
+    Carry carry = Carry::None;
     for (const std::string& arg : args)
-        masked.push_back(maskPiece(arg, true, pending));
+        masked.push_back(maskPiece(arg, true, carry));
     return masked;
 }
 
