@@ -79,6 +79,8 @@ TEST(InputBounds, OptionQueriesWalkTheListOnce)
     for (int i = 0; i < 65535; ++i) {
         ASSERT_EQ(query.getKeyValue(442, i)->getValueAsInt(), i);
         ASSERT_EQ(query.getKeyValueAt(i + 1)->getValueAsInt(), i);
+        // Checked as it goes, so that a quadratic walk fails at once.
+        ASSERT_LE(OptionQuery::listSteps() - before, static_cast<uint64_t>(n)) << "after " << i;
     }
     EXPECT_EQ(query.getKeyValue(442, 65535), nullptr);
     EXPECT_EQ(query.getKeyValue(443, 0)->getValue(), "0");

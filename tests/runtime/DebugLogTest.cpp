@@ -148,7 +148,10 @@ TEST_F(DebugLogTest, ConfigurationLinesTooLongAreSkippedWhole)
     const std::string pad254 = "DEBUGLEVEL=2" + std::string(254 - 12, ' ');
     const struct { std::string conf; int level; } cases[] = {
         {"#" + std::string(253, 'x') + "DEBUGLEVEL=2\n", 4},
+        {"#" + std::string(254, 'x') + "DEBUGLEVEL=2\n", 4},
+        {"#" + std::string(508, 'x') + "DEBUGLEVEL=2\n", 4},
         {std::string(254, 'x') + "DEBUGLEVEL=2\n" + std::string(5000, '=') + "\n", 4},
+        {std::string(255, 'x') + "DEBUGLEVEL=2\n", 4},
         {"#" + std::string(600, 'c') + "\nDEBUGLEVEL=1\n", 1},
         {pad254 + "\n", 2},
         {pad254 + " \n", 4},
