@@ -36,8 +36,7 @@ int CtMain::main(int argc, char** argv)
         DEBUGLEVEL = 0;
     // With J, standard output carries the JSON text only, also before the
     // command is parsed (the debug log's echo to the screen among others).
-    if (prepared.json)
-        setJsonOutputRequested(true);
+    setJsonOutputRequested(prepared.json);
 
     DebugLog::getInstance(noLog);
 
