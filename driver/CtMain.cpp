@@ -5,11 +5,10 @@
 #include "runtime/support/RunFlags.h"
 #include "driver/support/RuntimeBridge.h"
 #include "parser/CommandLine.h"
+#include "runtime/os/DiagnosticStream.h"
 #include "transport/controller/ControllerMgmt.h"
 
-#include <cstring>
 #include <string>
-#include <strings.h>
 #include <vector>
 
 namespace quovarn {
@@ -19,49 +18,6 @@ CmdToolCleaner::~CmdToolCleaner()
     ControllerMgmt::getInstance();
     ControllerMgmt::releaseVendorDeviceIds();
 }
-
-namespace {
-
-bool startsWithIgnoringCase(const std::string& text, const char* prefix)
-{
-    std::size_t n = std::strlen(prefix);
-    return text.size() >= n && strncasecmp(text.c_str(), prefix, n) == 0;
-}
-
-// The keywords whose values are secrets.
-const char* const kSecretKeys[] = {"securitykey", "oldsecuritykey", "passphrase"};
-
-// The arguments as the debug log may show them: the value of a secret
-// keyword is "****", whether it is written key=value, key = value or
-// key value, and whatever blanks the value itself holds.
-std::vector<std::string> maskedArguments(const std::vector<std::string>& args)
-{
-    std::vector<std::string> masked = args;
-    for (std::size_t i = 1; i < masked.size(); ++i) {
-        for (const char* key : kSecretKeys) {
-            std::string withEquals = std::string(key) + "=";
-            if (startsWithIgnoringCase(masked[i], withEquals.c_str())) {
-                bool valueFollows = masked[i].size() == withEquals.size();
-                masked[i] = masked[i].substr(0, withEquals.size()) + "****";
-                if (valueFollows && i + 1 < masked.size())
-                    masked[++i] = "****";
-                break;
-            }
-            if (strcasecmp(masked[i].c_str(), key) == 0) {
-                std::size_t value = i + 1;
-                if (value < masked.size() && masked[value] == "=")
-                    ++value;
-                if (value < masked.size())
-                    masked[value] = "****";
-                i = value;
-                break;
-            }
-        }
-    }
-    return masked;
-}
-
-} // namespace
 
 int CtMain::main(int argc, char** argv)
 {
@@ -78,6 +34,9 @@ int CtMain::main(int argc, char** argv)
         DEBUGLEVEL = 0;
     if (!isOemSupported(1))
         DEBUGLEVEL = 0;
+    // With J, standard output carries the JSON text only, also before the
+    // command is parsed (the debug log's echo to the screen among others).
+    setJsonOutputRequested(prepared.json);
 
     DebugLog::getInstance(noLog);
 
@@ -87,7 +46,7 @@ int CtMain::main(int argc, char** argv)
 
     // The command line is logged with its secrets masked, prepared from the
     // masked arguments exactly as the command itself was.
-    std::vector<std::string> forLog = maskedArguments(args);
+    std::vector<std::string> forLog = maskSecretArguments(args);
     std::string logged = parser::normalizeCommand(parser::prepareCommandLine(forLog).text, helpMode);
     debugPrint(1, "CtMain::main processing for command=%s", maskSecrets(logged).c_str());
     rc = manager->process(command, nullptr);

@@ -192,15 +192,23 @@ bool hasDuplicateValues(int tokenId)
 
 int textToInt(const char* text)
 {
-    return static_cast<int>(static_cast<uint32_t>(static_cast<unsigned long long>(decimalPrefixValue(text))));
+    const long long value = decimalPrefixValue(text);
+    if (value > INT_MAX)
+        return INT_MAX;
+    if (value < INT_MIN)
+        return INT_MIN;
+    return static_cast<int>(value);
 }
 
 NumberRange splitRange(const char* text)
 {
-    NumberRange range{0, 0};
+    NumberRange range{0, 0, false};
     if (text == nullptr)
         return range;
     const char* dash = std::strchr(text, '-');
+    const long long low = decimalPrefixValue(text);
+    const long long high = dash ? decimalPrefixValue(dash + 1) : 0;
+    range.outOfBounds = low > kLargestNumber || high > kLargestNumber;
     range.low = textToInt(text);
     range.high = dash ? textToInt(dash + 1) : 0;
     if (range.low > range.high) {
@@ -214,6 +222,10 @@ NumberRange splitRange(const char* text)
 bool appendRange(int tokenId, const char* rangeText, RangeCheck check, int limit, const char* message, Scanner* scanner)
 {
     const NumberRange range = splitRange(rangeText);
+    if (range.outOfBounds) {
+        yyerror(scanner, kInvalidObjectRange);
+        return false;
+    }
     char text[64];
     for (long long i = range.low; i <= range.high; ++i) {
         if (check == RangeCheck::CountBefore && optionCount(tokenId) >= limit) {
@@ -271,6 +283,10 @@ bool appendDrive(const char* slotText, const char* enclosureText, Scanner* scann
 bool appendDriveRange(const char* rangeText, const char* enclosureText, Scanner* scanner)
 {
     const NumberRange range = splitRange(rangeText);
+    if (range.outOfBounds) {
+        yyerror(scanner, kInvalidObjectRange);
+        return false;
+    }
     char text[64];
     for (long long i = range.low; i <= range.high; ++i) {
         appendOption(TOKEN_OBJ_PD, intToTextIn(static_cast<int>(i), text));

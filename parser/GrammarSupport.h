@@ -47,13 +47,17 @@ bool anyOptionAbove(int tokenId, int limit);
 // Whether two options with the id have the same integer value.
 bool hasDuplicateValues(int tokenId);
 
-// The text as a decimal integer (prefix rule of KeyValue::getValueAsInt).
+// The text as a decimal integer (prefix rule of KeyValue::getValueAsInt),
+// saturated at the bounds of an int instead of wrapping.
 int textToInt(const char* text);
 
-// N-M split at its first "-" into its two numbers, low first.
+// N-M split at its first "-" into its two numbers, low first. A bound
+// larger than the largest number the scanner takes (kLargestNumber) makes
+// the range out of bounds.
 struct NumberRange {
     int low;
     int high;
+    bool outOfBounds;
 };
 NumberRange splitRange(const char* text);
 
@@ -67,7 +71,8 @@ enum class RangeCheck {
 };
 // Expands N-M (low to high) into one option per number. On a failed check
 // the message is reported and false returned; the caller then abandons the
-// parse.
+// parse. A range with a bound out of bounds appends nothing and reports
+// kInvalidObjectRange.
 bool appendRange(int tokenId, const char* rangeText, RangeCheck check, int limit, const char* message, Scanner* scanner);
 
 // One drive of a drives list: slot option 441 and enclosure option 442,

@@ -559,11 +559,11 @@ int Scanner::numberAction(size_t length, char** value)
     const std::string text = trimRightOf(text_.substr(pos_ - length, length));
     long long number = 0;
     for (char c : text) {
-        if (number > 2147483646LL)
+        if (number > kLargestNumber)
             break;  // already out of range; the rest cannot bring it back
         number = number * 10 + (c - '0');
     }
-    if (number > 2147483646LL)
+    if (number > kLargestNumber)
         return TOKEN_UNKNOWN;
     if (tokens_)
         tokens_->append(new Token(TOKEN_NUMBER, new TokenValueInt(static_cast<int>(number))));

@@ -14,6 +14,10 @@ namespace quovarn::parser {
 // State that outlives one scanner pass so that the pass over the older
 // syntax hands it to the pass of the command grammar. The parse driver
 // starts each command with a fresh one.
+// The largest number the scanner takes as a number; a longer run of
+// digits is no number at all.
+constexpr long long kLargestNumber = 2147483646;
+
 struct ScannerCarryOver {
     uint16_t firstWordContext = 0;
     bool immediateValue = false;

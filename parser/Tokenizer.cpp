@@ -12,6 +12,10 @@ TokenList* Tokenizer::tokenize(const char* command, CmdObject* target)
     tokens_ = parseCommand(command, target);
     if (tokens_ == nullptr) {
         failed_ = true;
+        // Nothing of a command that did not parse runs: the options it
+        // left behind go before the usage text is parsed in its place.
+        if (target != nullptr)
+            target->getOptionList()->clear();
         tokens_ = parseCommand(kGeneralHelpCommand, target);
     }
     return tokens_;

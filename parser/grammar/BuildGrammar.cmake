@@ -220,9 +220,13 @@ file(WRITE ${joined_file}.new "${joined}")
 file(COPY_FILE ${joined_file}.new ${joined_file} ONLY_IF_DIFFERENT)
 file(REMOVE ${joined_file}.new)
 
+# Relative names, run in the output directory: the generated parser's line
+# markers and header guard then name no path of this clone, so it compiles
+# to the same object everywhere and a compiler cache shares it.
 execute_process(
-  COMMAND ${BISON} -Wall -Wno-other --report=state --report-file=${OUTPUT_DIR}/CommandGrammar.output
-          --header=${OUTPUT_DIR}/CommandGrammar.h -o ${OUTPUT_DIR}/CommandGrammar.cpp ${joined_file}
+  COMMAND ${BISON} -Wall -Wno-other --report=state --report-file=CommandGrammar.output
+          --header=CommandGrammar.h -o CommandGrammar.cpp CommandGrammar.y
+  WORKING_DIRECTORY ${OUTPUT_DIR}
   RESULT_VARIABLE rc
   OUTPUT_VARIABLE out
   ERROR_VARIABLE err)

@@ -78,6 +78,34 @@ bool exists(const char* path)
     return os::platform().lstat(path, &st) == 0;
 }
 
+// The message as one line of the log: control bytes (a typed line feed
+// among them) and DEL become visible escapes, so no text can end its line
+// early or start a forged one. At most size - 1 bytes and a terminator.
+void escapeControlBytes(const char* in, char* out, size_t size)
+{
+    size_t o = 0;
+    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(in); *p != '\0'; ++p) {
+        char escape[5] = {};
+        const unsigned char c = *p;
+        if (c == '\n')
+            std::memcpy(escape, "\\n", 2);
+        else if (c == '\t')
+            std::memcpy(escape, "\\t", 2);
+        else if (c == '\r')
+            std::memcpy(escape, "\\r", 2);
+        else if (c < 0x20 || c == 0x7F)
+            std::snprintf(escape, sizeof escape, "\\x%02X", c);
+        else
+            escape[0] = static_cast<char>(c);
+        const size_t n = std::strlen(escape);
+        if (o + n >= size)
+            break;
+        std::memcpy(out + o, escape, n);
+        o += n;
+    }
+    out[o] = '\0';
+}
+
 void timePrefix(char* out, size_t size)
 {
     struct timespec ts {};
@@ -134,7 +162,9 @@ DebugLog::DebugLog(bool noLog)
     buffer_ = static_cast<char*>(allocate(kBufferBytes));
     std::memset(buffer_, 0, kBufferBytes);
     FileIO* io = FileIO::getInstance();
-    FileHandle* conf = io->open(debugConfFileName, "r");
+    // Only a regular file: a FIFO or a device in its place would hang the
+    // run or never end.
+    FileHandle* conf = io->openRegular(debugConfFileName);
     if (conf != nullptr) {
         configPresent_ = 1;
         if (!noLog)
@@ -164,9 +194,30 @@ DebugLog::~DebugLog()
 void DebugLog::readConfiguration(FileHandle* conf)
 {
     FileIO* io = FileIO::getInstance();
-    char piece[255];
-    while (io->gets(piece, sizeof piece, conf) != nullptr) {
+    // One byte more than the longest line the log takes, so that a line
+    // too long shows as a piece without its line end.
+    char piece[kConfigLineChars + 2];
+    int64_t bytesRead = 0;
+    bool skippingLongLine = false;
+    while (bytesRead < kConfigBytes && io->gets(piece, sizeof piece, conf) != nullptr) {
+        // What the read took from the file, zero bytes included (the
+        // text stops at the first of them).
+        const int64_t position = io->tell(conf);
+        const size_t taken = position > bytesRead ? static_cast<size_t>(position - bytesRead) : 0;
+        bytesRead = position;
+        const bool lineEnds = taken > 0 && taken < sizeof piece && piece[taken - 1] == '\n';
         std::string line(piece);
+        if (skippingLongLine) {
+            // The rest of a line too long, comment or setting alike.
+            skippingLongLine = !lineEnds;
+            continue;
+        }
+        if (!lineEnds && taken > kConfigLineChars) {
+            skippingLongLine = true;
+            continue;
+        }
+        if (!lineEnds && bytesRead >= kConfigBytes)
+            break; // cut by the size limit: not a whole line
         size_t hash = line.find('#');
         if (hash != std::string::npos)
             line.erase(hash);
@@ -279,11 +330,13 @@ int debugPrint(int level, const char* format, ...)
 {
     if (level > DEBUGLEVEL || format == nullptr)
         return 0;
-    char message[DebugLog::kMessageBytes];
+    char formatted[DebugLog::kMessageBytes];
     va_list args;
     va_start(args, format);
-    std::vsnprintf(message, DebugLog::kMessageBytes - 1, format, args);
+    std::vsnprintf(formatted, DebugLog::kMessageBytes - 1, format, args);
     va_end(args);
+    char message[DebugLog::kMessageBytes];
+    escapeControlBytes(formatted, message, sizeof message - 1);
     // Nothing logs before the driver creates the log; a line logged after
     // it was destroyed (a static destructor, say) is dropped rather than
     // starting a second log that nobody closes.
@@ -298,55 +351,6 @@ int debugPrint(int level, const char* format, ...)
         return 0;
     log->writeLine(line);
     return 0;
-}
-
-std::string maskSecrets(const std::string& commandLine)
-{
-    static const char* const kSecretWords[] = {"oldsecuritykey", "securitykey", "passphrase"};
-    std::string out = commandLine;
-    auto lower = [](char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); };
-    size_t i = 0;
-    while (i < out.size()) {
-        bool atWordStart = i == 0 || !std::isalnum(static_cast<unsigned char>(out[i - 1]));
-        size_t matched = 0;
-        if (atWordStart) {
-            for (const char* word : kSecretWords) {
-                size_t n = std::strlen(word);
-                if (out.size() - i < n)
-                    continue;
-                bool same = true;
-                for (size_t k = 0; k < n && same; ++k)
-                    same = lower(out[i + k]) == word[k];
-                if (same) {
-                    matched = n;
-                    break;
-                }
-            }
-        }
-        if (matched == 0) {
-            ++i;
-            continue;
-        }
-        size_t p = i + matched;
-        while (p < out.size() && out[p] == ' ')
-            ++p;
-        if (p >= out.size() || out[p] != '=') {
-            i += matched;
-            continue;
-        }
-        ++p;
-        while (p < out.size() && out[p] == ' ')
-            ++p;
-        size_t end = p;
-        while (end < out.size() && out[end] != ' ' && out[end] != '\t')
-            ++end;
-        if (end > p) {
-            out.replace(p, end - p, "****");
-            p += 4;
-        }
-        i = p;
-    }
-    return out;
 }
 
 } // namespace quovarn

@@ -3,7 +3,9 @@
 // "quovarn.log" (configured by "quovarnconf.ini" in the current directory).
 
 #include <cstdint>
+#include <cstddef>
 #include <string>
+#include <vector>
 
 namespace quovarn {
 
@@ -24,6 +26,9 @@ public:
     // Rotation keeps at most this many numbered logs, whatever the
     // configuration asks for.
     static constexpr int32_t kMaxRotateCount = 100;
+    // The configuration is read up to this size; a longer line is skipped.
+    static constexpr uint32_t kConfigBytes = 1024 * 1024;
+    static constexpr size_t kConfigLineChars = 254;
 
     // The single log, made on the first call with the given no-log flag.
     static DebugLog* getInstance(bool noLog);
@@ -63,9 +68,20 @@ void rotateDebugLogs();
 // Writes one line when the level is not above DEBUGLEVEL. Always 0.
 int debugPrint(int level, const char* format, ...) __attribute__((format(printf, 2, 3)));
 
-// The command line with the values of securitykey=, oldsecuritykey= and
-// passphrase= replaced by "****", fit for a log.
+// The command line with the value after every key or pass-phrase word
+// (securitykey, oldsecuritykey, passphrase, in any case) replaced by "****",
+// fit for a log. The words are found as the scanner reads them: bytes it
+// passes over ("|", control bytes, DEL, bytes from 0x80 on) may stand inside
+// them and between them and their value, and any run of blanks, "=" and ":"
+// separates a word from its value. Commands the grammar refuses are masked
+// alike. A value runs to the next blank outside double quotes.
 std::string maskSecrets(const std::string& commandLine);
+
+// The same over the arguments of a command line: a value runs to the end
+// of its argument (and on to the argument that closes a double quote it
+// opened), and a secret word that ends an argument hides the next argument
+// that is not only separators.
+std::vector<std::string> maskSecretArguments(const std::vector<std::string>& args);
 
 } // namespace quovarn
 

@@ -238,7 +238,7 @@ const char* const kTemplateTable[kTemplateCount] = {
     /* 121 */ "[STR_JBOD_OBJ] Write Cache",
     /* 122 */ "[STR_CTRL_OBJ] does not support write cache for [STR_JBOD_OBJ]s",
     /* 123 */ "[STR_CTRL_OBJ] does not support write verify during cache flush",
-    /* 124 */ "",
+    /* 124 */ "[STR_CTRL_OBJ] does not support Drive Failure Event Options",
 };
 
 } // namespace quovarn

@@ -9,6 +9,9 @@ namespace quovarn {
 
 // The output front end tells whether JSON output is active.
 void setJsonOutputQuery(bool (*query)());
+// The command line asks for JSON: diagnostics go to standard error from the
+// start of the run, before the command is parsed and its output mode known.
+void setJsonOutputRequested(bool requested);
 FILE* diagnosticStream();
 
 } // namespace quovarn

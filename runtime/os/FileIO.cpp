@@ -44,6 +44,13 @@ FileHandle* FileIOLibStdC::openNoFollow(const char* path, const char* mode)
     return wrap(os::platform().fopenNoFollow(path, mode));
 }
 
+FileHandle* FileIOLibStdC::openRegular(const char* path)
+{
+    if (path == nullptr)
+        return nullptr;
+    return wrap(os::platform().fopenRegular(path));
+}
+
 int FileIOLibStdC::close(FileHandle* handle)
 {
     auto* h = dynamic_cast<FileHandleLibStdC*>(handle);

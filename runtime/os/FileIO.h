@@ -53,6 +53,9 @@ public:
     // last path component.
     virtual FileHandle* openNoFollow(const char* path, const char* mode) = 0;
     virtual int vprintf(FileHandle* handle, const char* format, va_list args) = 0;
+    // Opens for reading only when the path names a regular file (links
+    // followed); a FIFO, a device or a directory gives nullptr.
+    virtual FileHandle* openRegular(const char* path) = 0;
 };
 
 class FileIOLibStdC : public FileIO {
@@ -73,6 +76,7 @@ public:
     int flush(FileHandle* handle) override;
     FileHandle* openNoFollow(const char* path, const char* mode) override;
     int vprintf(FileHandle* handle, const char* format, va_list args) override;
+    FileHandle* openRegular(const char* path) override;
 };
 
 } // namespace quovarn

@@ -50,6 +50,22 @@ public:
         }
         return fopen(path, mode);
     }
+    // fopen for reading that opens only a regular file (after following
+    // links): a FIFO, a device or a directory in its place is refused with
+    // EINVAL, without waiting for a writer or reading an endless device.
+    // The default checks with stat first; a platform may check the opened
+    // descriptor instead.
+    virtual FILE* fopenRegular(const char* path)
+    {
+        struct stat st;
+        if (stat(path, &st) != 0)
+            return nullptr;
+        if (!S_ISREG(st.st_mode)) {
+            errno = EINVAL;
+            return nullptr;
+        }
+        return fopen(path, "r");
+    }
 
     // Descriptors.
     virtual int open(const char* path, int flags, mode_t mode = 0) = 0;

@@ -140,13 +140,106 @@ TEST_F(DebugLogTest, ConfigurationLines)
     }
 }
 
-TEST_F(DebugLogTest, LongConfigurationLinesAreReadInPieces)
+TEST_F(DebugLogTest, ConfigurationLinesTooLongAreSkippedWhole)
 {
-    // 254 characters fill one read; what follows on the same physical line
-    // is read as a line of its own.
-    dir_.write("quovarnconf.ini", std::string(254, 'x') + "DEBUGLEVEL=2\n" + std::string(5000, '=') + "\n");
+    // A line takes at most 254 characters before its line end; a longer
+    // one, comment or setting, is skipped to its end and nothing of its
+    // tail is read as a setting.
+    const std::string pad254 = "DEBUGLEVEL=2" + std::string(254 - 12, ' ');
+    const struct { std::string conf; int level; } cases[] = {
+        {"#" + std::string(253, 'x') + "DEBUGLEVEL=2\n", 4},
+        {"#" + std::string(254, 'x') + "DEBUGLEVEL=2\n", 4},
+        {"#" + std::string(508, 'x') + "DEBUGLEVEL=2\n", 4},
+        {std::string(254, 'x') + "DEBUGLEVEL=2\n" + std::string(5000, '=') + "\n", 4},
+        {std::string(255, 'x') + "DEBUGLEVEL=2\n", 4},
+        {"#" + std::string(600, 'c') + "\nDEBUGLEVEL=1\n", 1},
+        {pad254 + "\n", 2},
+        {pad254 + " \n", 4},
+        {pad254, 2},                              // the last line, without its line end
+        {"DEBUGLEVEL=" + std::string(300, '3') + "\nROTATELOGCOUNT=7\n", 4},
+        {std::string("DEBUGLEVEL=3\0junk", 17) + "\nDEBUGLEVEL=1\n", 1},
+        {std::string(254, '\0') + "DEBUGLEVEL=2\n", 4}, // zero bytes count as characters
+    };
+    for (const auto& c : cases) {
+        resetSettings();
+        dir_.write("quovarnconf.ini", c.conf);
+        DebugLog::getInstance(false);
+        EXPECT_EQ(quovarn::DEBUGLEVEL, c.level) << c.conf.size() << " bytes: " << c.conf.substr(0, 40);
+        DebugLog::destroyInstance();
+    }
+}
+
+TEST_F(DebugLogTest, ConfigurationIsReadUpToOneMebibyte)
+{
+    // Comment lines of 100 bytes; the setting after them is read only when
+    // it lies within the first 1048576 bytes.
+    const std::string comment = "#" + std::string(98, 'c') + "\n";
+    const struct { size_t comments; int level; } cases[] = {
+        {10485, 1},  // 1048500 bytes of comments, the setting ends at 1048513
+        {10486, 4},  // the setting starts at byte 1048600
+    };
+    for (const auto& c : cases) {
+        resetSettings();
+        std::string conf;
+        for (size_t i = 0; i < c.comments; ++i)
+            conf += comment;
+        conf += "DEBUGLEVEL=1\n";
+        dir_.write("quovarnconf.ini", conf);
+        DebugLog::getInstance(false);
+        EXPECT_EQ(quovarn::DEBUGLEVEL, c.level) << c.comments;
+        DebugLog::destroyInstance();
+    }
+}
+
+TEST_F(DebugLogTest, OnlyARegularFileIsReadAsConfiguration)
+{
+    // A FIFO would wait for a writer, a device never ends, a directory is
+    // no text: each is left alone and the defaults apply (collecting mode).
+    ASSERT_EQ(mkfifo(dir_.file("quovarnconf.ini").c_str(), 0600), 0);
     DebugLog::getInstance(false);
+    EXPECT_FALSE(DebugLog::getInstance(false)->configPresent());
+    DebugLog::destroyInstance();
+    ASSERT_EQ(unlink(dir_.file("quovarnconf.ini").c_str()), 0);
+
+    ASSERT_EQ(symlink("/dev/zero", dir_.file("quovarnconf.ini").c_str()), 0);
+    DebugLog::getInstance(false);
+    EXPECT_FALSE(DebugLog::getInstance(false)->configPresent());
+    DebugLog::destroyInstance();
+    ASSERT_EQ(unlink(dir_.file("quovarnconf.ini").c_str()), 0);
+
+    // A link to a regular file is followed.
+    dir_.write("real.ini", "DEBUGLEVEL=2\n");
+    ASSERT_EQ(symlink(dir_.file("real.ini").c_str(), dir_.file("quovarnconf.ini").c_str()), 0);
+    DebugLog::getInstance(false);
+    EXPECT_TRUE(DebugLog::getInstance(false)->configPresent());
     EXPECT_EQ(quovarn::DEBUGLEVEL, 2);
+}
+
+TEST_F(DebugLogTest, ControlBytesInMessagesAreEscaped)
+{
+    dir_.write("quovarnconf.ini", "");
+    DebugLog::getInstance(false);
+    const struct { std::string text; std::string logged; } cases[] = {
+        {"a\nFri Jan  1 00:00:00.000 2027 : forged", "a\\nFri Jan  1 00:00:00.000 2027 : forged"},
+        {"tab\there\rcr", "tab\\there\\rcr"},
+        {"esc\x1b[2Jbell\x07" "del\x7f", "esc\\x1B[2Jbell\\x07del\\x7F"},
+        {"utf8 \xc3\xa9 stays", "utf8 \xc3\xa9 stays"},
+        {"back\\slash", "back\\slash"},
+    };
+    for (const auto& c : cases)
+        debugPrint(1, "%s", c.text.c_str());
+    auto l = lines(dir_.read("quovarn.log"));
+    ASSERT_EQ(l.size(), 1 + sizeof cases / sizeof cases[0]);
+    for (size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i) {
+        size_t at = l[i + 1].find(" : ");
+        ASSERT_NE(at, std::string::npos) << l[i + 1];
+        EXPECT_EQ(l[i + 1].substr(at + 3), cases[i].logged);
+    }
+    // A message full of line feeds still fits its line.
+    debugPrint(1, "%s", std::string(3000, '\n').c_str());
+    l = lines(dir_.read("quovarn.log"));
+    ASSERT_EQ(l.size(), 2 + sizeof cases / sizeof cases[0]);
+    EXPECT_LE(l.back().size(), 2047u);
 }
 
 TEST_F(DebugLogTest, LevelFilterAndCutMessages)
@@ -315,9 +408,38 @@ TEST(MaskSecrets, HidesKeysAndPassPhrases)
         {"/ c 0 set mysecuritykey=x ", "/ c 0 set mysecuritykey=x "},
         {"securitykey=", "securitykey="},
         {"", ""},
+        // Bytes the scanner passes over, inside the word and before the value.
+        {"/ c 0 set securitykey|=Secret ", "/ c 0 set securitykey|=**** "},
+        {"/ c 0 set secu\x01rity\x7fkey=Secret ", "/ c 0 set secu\x01rity\x7fkey=**** "},
+        {"/ c 0 set securitykey=\x80\xffSecret J ", "/ c 0 set securitykey=\x80\xff**** J "},
+        {"/ c 0 set my|securitykey=Secret ", "/ c 0 set my|securitykey=**** "},
+        // Separators the grammar refuses, the older syntax and quoting.
+        {"/ c 0 set securitykey:Secret ", "/ c 0 set securitykey:**** "},
+        {"/ c 0 set securitykey Secret ", "/ c 0 set securitykey **** "},
+        {"-CreateSecurityKey -SecurityKey Secret -Passphrase Phrase -a0 ",
+         "-CreateSecurityKey -SecurityKey **** -Passphrase **** -a0 "},
+        {"/ c 0 set securitykey=\"Two words\" passphrase = \"x y\" ",
+         "/ c 0 set securitykey=**** passphrase = **** "},
+        {"/ c 0 set securitykey=\tSecret\npassphrase\n=\nP ", "/ c 0 set securitykey=\t****\npassphrase\n=\n**** "},
+        {"/ c 0 set securitykey==:=Secret ", "/ c 0 set securitykey==:=**** "},
     };
     for (const auto& c : cases)
         EXPECT_EQ(maskSecrets(c.in), c.out) << c.in;
+}
+
+TEST(MaskSecrets, ArgumentsHideTheirWholeValue)
+{
+    using Args = std::vector<std::string>;
+    const struct { Args in; Args out; } cases[] = {
+        {{"q", "/c0", "set", "PASSPHRASE=Quoted 3Secret"}, {"q", "/c0", "set", "PASSPHRASE=****"}},
+        {{"q", "/c0", "set", "securitykey", "=", "Spaced"}, {"q", "/c0", "set", "securitykey", "=", "****"}},
+        {{"q", "/c0", "set", "oldsecuritykey=", "Apart"}, {"q", "/c0", "set", "oldsecuritykey=", "****"}},
+        {{"q", "/c0 set securitykey=K1 passphrase=P1"}, {"q", "/c0 set securitykey=****"}},
+        {{"q", "/c0", "set", "securitykey|", "|=|", "K2", "J"}, {"q", "/c0", "set", "securitykey|", "|=|", "****", "J"}},
+        {{"q", "/c0", "show", "securitykey"}, {"q", "/c0", "show", "securitykey"}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(quovarn::maskSecretArguments(c.in), c.out) << c.in.back();
 }
 
 } // namespace

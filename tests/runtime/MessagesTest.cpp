@@ -123,7 +123,8 @@ TEST(Resource, VocabulariesFollowTheOemCode)
         {0, 85, "Failed to get EPD count"},
         {0, 0, "OK"},
         {3, 2, "No LD's have been configured."},
-        {0, 124, ""},
+        {0, 124, "Controller does not support Drive Failure Event Options"},
+        {3, 124, "Adapter does not support Drive Failure Event Options"},
         {0, 125, ""},
         {0, -1, ""},
     };

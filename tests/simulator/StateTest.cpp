@@ -156,7 +156,7 @@ TEST_F(StateTest, BadDescriptionsAreReportedWithTheirReason)
 
 TEST_F(StateTest, BundledDefaultMachineLoads)
 {
-    ::setenv("QUOVARN_SIM_MACHINE", QUOVARN_SOURCE_DIR "/simulator/machines/default.json", 1);
+    ::setenv("QUOVARN_SIM_MACHINE", (std::string(QUOVARN_SOURCE_DIR) + "/simulator/machines/default.json").c_str(), 1);
     Simulator s;
     std::string err;
     ASSERT_TRUE(s.load(err)) << err;

@@ -4,6 +4,8 @@
 // own, optional standard input; gives back what it printed and its status.
 
 #include <map>
+#include "tests/support/BuildPaths.h"
+
 #include <string>
 #include <vector>
 

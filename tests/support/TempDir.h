@@ -1,6 +1,8 @@
 #pragma once
 // A fresh directory for one test, removed with everything in it afterwards.
 
+#include "tests/support/BuildPaths.h"
+
 #include <string>
 
 namespace quovarn::test {

@@ -42,6 +42,29 @@ public:
         return f;
     }
 
+    FILE* fopenRegular(const char* path) override
+    {
+        // Non-blocking, so that opening a FIFO does not wait for a writer;
+        // the descriptor itself is checked, so nothing can be swapped in
+        // between the check and the read.
+        int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+        if (fd < 0)
+            return nullptr;
+        struct stat st;
+        if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+            ::close(fd);
+            errno = EINVAL;
+            return nullptr;
+        }
+        int flags = ::fcntl(fd, F_GETFL);
+        if (flags != -1)
+            ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+        FILE* f = ::fdopen(fd, "r");
+        if (f == nullptr)
+            ::close(fd);
+        return f;
+    }
+
     int open(const char* path, int flags, mode_t mode) override { return ::open(path, flags, mode); }
     int close(int fd) override { return ::close(fd); }
     ssize_t read(int fd, void* buf, size_t count) override { return ::read(fd, buf, count); }
