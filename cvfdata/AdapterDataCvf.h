@@ -3,6 +3,7 @@
 // records, fetched on first use and kept for the object's life, and the
 // answers of every controller question built on them.
 
+#include <cstddef>
 #include <cstdint>
 
 #include "model/AdapterData.h"
@@ -32,7 +33,23 @@ public:
 
 #include "cvfdata/AdapterDataCvfOps.inc"
 
+    // Loaders of the cached property records (0 when held, else the
+    // status of the failed fetch; nothing is kept then).
+    int getKrCtlrProp();
+    int getBIOSData();
+    int getMFCdata();
+    // The 4-byte MPI header of a configuration page; -1 without an output.
+    int getConfigPageHeader(uint32_t pageType, uint32_t extPageType, uint32_t pageNumber, uint32_t pageAddress,
+                            uint32_t* header);
+    // Refresh and write-back of the connector multiplexer record.
+    int beginMuxInfoUpdate();
+    int endMuxInfoUpdate();
+
 private:
+    int biosGet(const char* name, uint8_t* out, uint8_t (*convert)(const uint8_t*));
+    int biosSet(const char* name, size_t offset, uint8_t value);
+    int setBootDevice(uint16_t id, uint8_t isPd);
+    int mfcGet(const char* name, size_t offset, uint8_t* out);
     int queryBit(const char* name, uint16_t byte, uint8_t bit, bool* out);
     int queryBit(const char* name, uint16_t byte, uint8_t bit, uint32_t* out);
     int queryBit(const char* name, uint16_t byte, uint8_t bit, uint16_t* out);

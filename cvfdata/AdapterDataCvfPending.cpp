@@ -162,64 +162,9 @@ int AdapterDataCvf::getSecureBootDetails(json::Object*)
     return notYetBuilt("AdapterDataCvf::getSecureBootDetails");
 }
 
-int AdapterDataCvf::getbiosStatus(void*)
-{
-    return notYetBuilt("AdapterDataCvf::getbiosStatus");
-}
-
-int AdapterDataCvf::setbiosStatus(uint8_t)
-{
-    return notYetBuilt("AdapterDataCvf::setbiosStatus");
-}
-
-int AdapterDataCvf::setbiosABS(uint8_t)
-{
-    return notYetBuilt("AdapterDataCvf::setbiosABS");
-}
-
-int AdapterDataCvf::getbiosABS(void*)
-{
-    return notYetBuilt("AdapterDataCvf::getbiosABS");
-}
-
-int AdapterDataCvf::setbiosDeviceExposure(uint8_t)
-{
-    return notYetBuilt("AdapterDataCvf::setbiosDeviceExposure");
-}
-
-int AdapterDataCvf::getbiosDeviceExposure(void*)
-{
-    return notYetBuilt("AdapterDataCvf::getbiosDeviceExposure");
-}
-
 int AdapterDataCvf::getCcSchedMode(uint8_t*)
 {
     return notYetBuilt("AdapterDataCvf::getCcSchedMode");
-}
-
-int AdapterDataCvf::setBootVd(VirtualDisk*)
-{
-    return notYetBuilt("AdapterDataCvf::setBootVd");
-}
-
-int AdapterDataCvf::setBootVd(PhysicalDevice*)
-{
-    return notYetBuilt("AdapterDataCvf::setBootVd");
-}
-
-int AdapterDataCvf::unsetBootVd()
-{
-    return notYetBuilt("AdapterDataCvf::unsetBootVd");
-}
-
-int AdapterDataCvf::beginBIOSDataUpdate()
-{
-    return notYetBuilt("AdapterDataCvf::beginBIOSDataUpdate");
-}
-
-int AdapterDataCvf::endBIOSDataUpdate()
-{
-    return notYetBuilt("AdapterDataCvf::endBIOSDataUpdate");
 }
 
 int AdapterDataCvf::setfactoryDefaults()
@@ -245,36 +190,6 @@ int AdapterDataCvf::getPrMode()
 int AdapterDataCvf::getCcSchedStartTime(void*)
 {
     return notYetBuilt("AdapterDataCvf::getCcSchedStartTime");
-}
-
-int AdapterDataCvf::getDefaultWrPolicy(void*)
-{
-    return notYetBuilt("AdapterDataCvf::getDefaultWrPolicy");
-}
-
-int AdapterDataCvf::getDefaultRdPolicy(void*)
-{
-    return notYetBuilt("AdapterDataCvf::getDefaultRdPolicy");
-}
-
-int AdapterDataCvf::getDefaultCachePolicy(void*)
-{
-    return notYetBuilt("AdapterDataCvf::getDefaultCachePolicy");
-}
-
-int AdapterDataCvf::getDefaultWriteCacheBadBBU(void*)
-{
-    return notYetBuilt("AdapterDataCvf::getDefaultWriteCacheBadBBU");
-}
-
-int AdapterDataCvf::getDefaultStrpSz(void*)
-{
-    return notYetBuilt("AdapterDataCvf::getDefaultStrpSz");
-}
-
-int AdapterDataCvf::getDiskCertificationPolicy(void*)
-{
-    return notYetBuilt("AdapterDataCvf::getDiskCertificationPolicy");
 }
 
 int AdapterDataCvf::adpShutDown(uint8_t)
@@ -437,11 +352,6 @@ int AdapterDataCvf::clearPreservedCacheData(uint8_t)
     return notYetBuilt("AdapterDataCvf::clearPreservedCacheData");
 }
 
-int AdapterDataCvf::isTreatR1EAsR10(uint8_t*)
-{
-    return notYetBuilt("AdapterDataCvf::isTreatR1EAsR10");
-}
-
 int AdapterDataCvf::getSnapshotState(void*)
 {
     return notYetBuilt("AdapterDataCvf::getSnapshotState");
@@ -450,11 +360,6 @@ int AdapterDataCvf::getSnapshotState(void*)
 int AdapterDataCvf::isEKMSupported(void*)
 {
     return notYetBuilt("AdapterDataCvf::isEKMSupported");
-}
-
-int AdapterDataCvf::getbiosEKMStatus(void*)
-{
-    return notYetBuilt("AdapterDataCvf::getbiosEKMStatus");
 }
 
 int AdapterDataCvf::islockKeyRebootRequired(void*)
@@ -727,16 +632,6 @@ int AdapterDataCvf::setSpinUpEncDelay(uint8_t)
     return notYetBuilt("AdapterDataCvf::setSpinUpEncDelay");
 }
 
-int AdapterDataCvf::isJoinMirrorSupported(void*)
-{
-    return notYetBuilt("AdapterDataCvf::isJoinMirrorSupported");
-}
-
-int AdapterDataCvf::is512EmulMFCSupported(void*)
-{
-    return notYetBuilt("AdapterDataCvf::is512EmulMFCSupported");
-}
-
 int AdapterDataCvf::suspendPr()
 {
     return notYetBuilt("AdapterDataCvf::suspendPr");
@@ -840,16 +735,6 @@ int AdapterDataCvf::setAllCopyback(void*)
 int AdapterDataCvf::adpFlashErase(void*, uint8_t, void*)
 {
     return notYetBuilt("AdapterDataCvf::adpFlashErase");
-}
-
-int AdapterDataCvf::getBIOSBootMode(void*)
-{
-    return notYetBuilt("AdapterDataCvf::getBIOSBootMode");
-}
-
-int AdapterDataCvf::setBIOSBootMode(uint8_t)
-{
-    return notYetBuilt("AdapterDataCvf::setBIOSBootMode");
 }
 
 int AdapterDataCvf::getAutoPDCache(void*)
@@ -977,11 +862,6 @@ int AdapterDataCvf::getCtrlInfoBbu(uint8_t*)
     return notYetBuilt("AdapterDataCvf::getCtrlInfoBbu");
 }
 
-int AdapterDataCvf::getWrPolicyDefaultChng(void*)
-{
-    return notYetBuilt("AdapterDataCvf::getWrPolicyDefaultChng");
-}
-
 int AdapterDataCvf::getScsiUnmap(void*)
 {
     return notYetBuilt("AdapterDataCvf::getScsiUnmap");
@@ -997,11 +877,6 @@ int AdapterDataCvf::getAutoConfigParam(void*, uint8_t, uint8_t, uint8_t)
     return notYetBuilt("AdapterDataCvf::getAutoConfigParam");
 }
 
-int AdapterDataCvf::getMfgExtPage(void*, uint8_t, uint32_t)
-{
-    return notYetBuilt("AdapterDataCvf::getMfgExtPage");
-}
-
 int AdapterDataCvf::getLDSpanList(void*)
 {
     return notYetBuilt("AdapterDataCvf::getLDSpanList");
@@ -1010,16 +885,6 @@ int AdapterDataCvf::getLDSpanList(void*)
 int AdapterDataCvf::isSnapshotSupported(bool*)
 {
     return notYetBuilt("AdapterDataCvf::isSnapshotSupported");
-}
-
-int AdapterDataCvf::getBootVdId(VdId**)
-{
-    return notYetBuilt("AdapterDataCvf::getBootVdId");
-}
-
-int AdapterDataCvf::getBootPdDevId(uint16_t*)
-{
-    return notYetBuilt("AdapterDataCvf::getBootPdDevId");
 }
 
 int AdapterDataCvf::isAutoSnapshotSupported(void*)
@@ -1205,11 +1070,6 @@ int AdapterDataCvf::getLoadBalanceState(void*)
 int AdapterDataCvf::getUseFDEOnlyEncrypt(void*)
 {
     return notYetBuilt("AdapterDataCvf::getUseFDEOnlyEncrypt");
-}
-
-int AdapterDataCvf::isPowerSavingsSupported(void*)
-{
-    return notYetBuilt("AdapterDataCvf::isPowerSavingsSupported");
 }
 
 int AdapterDataCvf::getNCQState(void*)
@@ -1517,11 +1377,6 @@ int AdapterDataCvf::setLargeIOSupport(uint8_t)
     return notYetBuilt("AdapterDataCvf::setLargeIOSupport");
 }
 
-int AdapterDataCvf::getProfileInfo(void*, uint16_t)
-{
-    return notYetBuilt("AdapterDataCvf::getProfileInfo");
-}
-
 int AdapterDataCvf::setExposeEnclDevicesState(void*)
 {
     return notYetBuilt("AdapterDataCvf::setExposeEnclDevicesState");
@@ -1540,46 +1395,6 @@ int AdapterDataCvf::showSSCDFlush(json::Object*)
 int AdapterDataCvf::startDiagPhyLoopBackTest(uint32_t, void*, void*)
 {
     return notYetBuilt("AdapterDataCvf::startDiagPhyLoopBackTest");
-}
-
-int AdapterDataCvf::getbiosBEStatus(void*)
-{
-    return notYetBuilt("AdapterDataCvf::getbiosBEStatus");
-}
-
-int AdapterDataCvf::setbiosBEStatus(uint8_t)
-{
-    return notYetBuilt("AdapterDataCvf::setbiosBEStatus");
-}
-
-int AdapterDataCvf::getbiosSOEStatus(void*)
-{
-    return notYetBuilt("AdapterDataCvf::getbiosSOEStatus");
-}
-
-int AdapterDataCvf::setbiosSOEStatus(uint8_t)
-{
-    return notYetBuilt("AdapterDataCvf::setbiosSOEStatus");
-}
-
-int AdapterDataCvf::getbiosHCOEStatus(void*)
-{
-    return notYetBuilt("AdapterDataCvf::getbiosHCOEStatus");
-}
-
-int AdapterDataCvf::setbiosHCOEStatus(uint8_t)
-{
-    return notYetBuilt("AdapterDataCvf::setbiosHCOEStatus");
-}
-
-int AdapterDataCvf::getbiosHSMStatus(void*)
-{
-    return notYetBuilt("AdapterDataCvf::getbiosHSMStatus");
-}
-
-int AdapterDataCvf::setbiosHSMStatus(uint8_t)
-{
-    return notYetBuilt("AdapterDataCvf::setbiosHSMStatus");
 }
 
 int AdapterDataCvf::getPackageComponentVersion(char*)
@@ -1760,21 +1575,6 @@ int AdapterDataCvf::getMuxInfo()
 int AdapterDataCvf::endMuxModeUpdate()
 {
     return notYetBuilt("AdapterDataCvf::endMuxModeUpdate");
-}
-
-int AdapterDataCvf::getConfigPageGeneric(uint32_t, uint32_t, uint32_t, uint32_t, uint8_t, void*, void*)
-{
-    return notYetBuilt("AdapterDataCvf::getConfigPageGeneric");
-}
-
-int AdapterDataCvf::readManufacturingPage(uint32_t, uint32_t, uint32_t, uint32_t, uint8_t, void*, void*)
-{
-    return notYetBuilt("AdapterDataCvf::readManufacturingPage");
-}
-
-int AdapterDataCvf::writeManufacturingPage(uint32_t, uint32_t, uint32_t, uint32_t, uint8_t, void*, void*)
-{
-    return notYetBuilt("AdapterDataCvf::writeManufacturingPage");
 }
 
 int AdapterDataCvf::isSetLinkSpeedSupported(void*)
