@@ -46,6 +46,27 @@ public:
     int endMuxInfoUpdate();
 
 private:
+    // A field of the properties record: byte offset (64 and above: the
+    // extended record), width in bytes, first bit and bit count (0: whole).
+    struct PropField {
+        uint8_t offset;
+        uint8_t width;
+        uint8_t bitLow;
+        uint8_t bitCount;
+    };
+    uint8_t* propRecord(const char* name, const PropField& f, int* status);
+    int propRead(const char* name, const PropField& f, uint32_t* value);
+    int propSet(const char* name, const PropField& f, uint32_t value);
+    template <typename T>
+    int propGet(const char* name, const PropField& f, T* out)
+    {
+        uint32_t v = 0;
+        int status = propRead(name, f, &v);
+        if (status == 0)
+            *out = static_cast<T>(v);
+        return status;
+    }
+    int writeBack(uint8_t*& record, uint8_t& changed, bool extended);
     int biosGet(const char* name, uint8_t* out, uint8_t (*convert)(const uint8_t*));
     int biosSet(const char* name, size_t offset, uint8_t value);
     int setBootDevice(uint16_t id, uint8_t isPd);
