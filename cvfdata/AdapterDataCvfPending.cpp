@@ -7,16 +7,6 @@
 
 namespace quovarn {
 
-int AdapterDataCvf::getalarmState(void*)
-{
-    return notYetBuilt("AdapterDataCvf::getalarmState");
-}
-
-int AdapterDataCvf::getKeyID(void*, uint8_t)
-{
-    return notYetBuilt("AdapterDataCvf::getKeyID");
-}
-
 int AdapterDataCvf::getDPMCfg(void*, void*)
 {
     return notYetBuilt("AdapterDataCvf::getDPMCfg");
@@ -25,11 +15,6 @@ int AdapterDataCvf::getDPMCfg(void*, void*)
 int AdapterDataCvf::setDPMState(uint8_t, uint8_t)
 {
     return notYetBuilt("AdapterDataCvf::setDPMState");
-}
-
-int AdapterDataCvf::setKeyID(void*)
-{
-    return notYetBuilt("AdapterDataCvf::setKeyID");
 }
 
 int AdapterDataCvf::getShowBasic(json::Object*)
@@ -122,16 +107,6 @@ int AdapterDataCvf::getSecureBootDetails(json::Object*)
     return notYetBuilt("AdapterDataCvf::getSecureBootDetails");
 }
 
-int AdapterDataCvf::getCcSchedMode(uint8_t*)
-{
-    return notYetBuilt("AdapterDataCvf::getCcSchedMode");
-}
-
-int AdapterDataCvf::setfactoryDefaults()
-{
-    return notYetBuilt("AdapterDataCvf::setfactoryDefaults");
-}
-
 int AdapterDataCvf::getEventLogInfo(void*)
 {
     return notYetBuilt("AdapterDataCvf::getEventLogInfo");
@@ -140,26 +115,6 @@ int AdapterDataCvf::getEventLogInfo(void*)
 int AdapterDataCvf::getEventList(uint32_t, void*, uint32_t, uint32_t)
 {
     return notYetBuilt("AdapterDataCvf::getEventList");
-}
-
-int AdapterDataCvf::getPrMode()
-{
-    return notYetBuilt("AdapterDataCvf::getPrMode");
-}
-
-int AdapterDataCvf::getCcSchedStartTime(void*)
-{
-    return notYetBuilt("AdapterDataCvf::getCcSchedStartTime");
-}
-
-int AdapterDataCvf::adpShutDown(uint8_t)
-{
-    return notYetBuilt("AdapterDataCvf::adpShutDown");
-}
-
-int AdapterDataCvf::adpRestart(uint8_t)
-{
-    return notYetBuilt("AdapterDataCvf::adpRestart");
 }
 
 int AdapterDataCvf::getConnectorCount(uint8_t*)
@@ -247,96 +202,6 @@ int AdapterDataCvf::isPhyDisable(uint32_t, void*)
     return notYetBuilt("AdapterDataCvf::isPhyDisable");
 }
 
-int AdapterDataCvf::destroyLockKey()
-{
-    return notYetBuilt("AdapterDataCvf::destroyLockKey");
-}
-
-int AdapterDataCvf::isLockKeyAssigned(void*)
-{
-    return notYetBuilt("AdapterDataCvf::isLockKeyAssigned");
-}
-
-int AdapterDataCvf::isLockKeyFailed(void*)
-{
-    return notYetBuilt("AdapterDataCvf::isLockKeyFailed");
-}
-
-int AdapterDataCvf::isSecurityEnabled(void*)
-{
-    return notYetBuilt("AdapterDataCvf::isSecurityEnabled");
-}
-
-int AdapterDataCvf::createLockKey(void*, void*, void*, uint8_t, uint32_t)
-{
-    return notYetBuilt("AdapterDataCvf::createLockKey");
-}
-
-int AdapterDataCvf::rekeyLock(void*)
-{
-    return notYetBuilt("AdapterDataCvf::rekeyLock");
-}
-
-int AdapterDataCvf::lockKeyFromEscrow(void*)
-{
-    return notYetBuilt("AdapterDataCvf::lockKeyFromEscrow");
-}
-
-int AdapterDataCvf::verifyLockKey(void*, uint32_t)
-{
-    return notYetBuilt("AdapterDataCvf::verifyLockKey");
-}
-
-int AdapterDataCvf::isPassPhraseError(void*)
-{
-    return notYetBuilt("AdapterDataCvf::isPassPhraseError");
-}
-
-int AdapterDataCvf::getSuggestedSecurityKey(void*)
-{
-    return notYetBuilt("AdapterDataCvf::getSuggestedSecurityKey");
-}
-
-int AdapterDataCvf::getPreservedCacheVDBits(void*)
-{
-    return notYetBuilt("AdapterDataCvf::getPreservedCacheVDBits");
-}
-
-int AdapterDataCvf::getPreservedCacheVDBitsExt(void*)
-{
-    return notYetBuilt("AdapterDataCvf::getPreservedCacheVDBitsExt");
-}
-
-int AdapterDataCvf::clearPreservedCacheData(uint8_t)
-{
-    return notYetBuilt("AdapterDataCvf::clearPreservedCacheData");
-}
-
-int AdapterDataCvf::isEKMSupported(void*)
-{
-    return notYetBuilt("AdapterDataCvf::isEKMSupported");
-}
-
-int AdapterDataCvf::islockKeyRebootRequired(void*)
-{
-    return notYetBuilt("AdapterDataCvf::islockKeyRebootRequired");
-}
-
-int AdapterDataCvf::createLockKeyUseEKMS(uint32_t)
-{
-    return notYetBuilt("AdapterDataCvf::createLockKeyUseEKMS");
-}
-
-int AdapterDataCvf::RekeyLockKeyinEKMS()
-{
-    return notYetBuilt("AdapterDataCvf::RekeyLockKeyinEKMS");
-}
-
-int AdapterDataCvf::getlockKeyBinding(void*)
-{
-    return notYetBuilt("AdapterDataCvf::getlockKeyBinding");
-}
-
 int AdapterDataCvf::startAEC(uint32_t)
 {
     return notYetBuilt("AdapterDataCvf::startAEC");
@@ -372,129 +237,14 @@ int AdapterDataCvf::filterAECMask(uint32_t, uint8_t)
     return notYetBuilt("AdapterDataCvf::filterAECMask");
 }
 
-int AdapterDataCvf::getBatteryState(void*)
-{
-    return notYetBuilt("AdapterDataCvf::getBatteryState");
-}
-
-int AdapterDataCvf::getBatteryTemperature(void*)
-{
-    return notYetBuilt("AdapterDataCvf::getBatteryTemperature");
-}
-
-int AdapterDataCvf::getBatteryTemperatureStatus(void*)
-{
-    return notYetBuilt("AdapterDataCvf::getBatteryTemperatureStatus");
-}
-
-int AdapterDataCvf::getBatteryType(void*)
-{
-    return notYetBuilt("AdapterDataCvf::getBatteryType");
-}
-
-int AdapterDataCvf::getBatterySubType(void*)
-{
-    return notYetBuilt("AdapterDataCvf::getBatterySubType");
-}
-
-int AdapterDataCvf::getBatteryDeviceName(void*)
-{
-    return notYetBuilt("AdapterDataCvf::getBatteryDeviceName");
-}
-
-int AdapterDataCvf::isBBUTransparentLearnSet(void*)
-{
-    return notYetBuilt("AdapterDataCvf::isBBUTransparentLearnSet");
-}
-
-int AdapterDataCvf::getBatteryDesignInfoTransparentLearnsSupport(void*)
-{
-    return notYetBuilt("AdapterDataCvf::getBatteryDesignInfoTransparentLearnsSupport");
-}
-
-int AdapterDataCvf::isI2cErrorsDetected(void*)
-{
-    return notYetBuilt("AdapterDataCvf::isI2cErrorsDetected");
-}
-
-int AdapterDataCvf::getBatteryFullCapacity(void*)
-{
-    return notYetBuilt("AdapterDataCvf::getBatteryFullCapacity");
-}
-
-int AdapterDataCvf::getBatteryRemainingCapacity(void*)
-{
-    return notYetBuilt("AdapterDataCvf::getBatteryRemainingCapacity");
-}
-
-int AdapterDataCvf::getBattRelativeStateOfCharge(void*)
-{
-    return notYetBuilt("AdapterDataCvf::getBattRelativeStateOfCharge");
-}
-
-int AdapterDataCvf::getBattAvgTimeToEmpty(void*)
-{
-    return notYetBuilt("AdapterDataCvf::getBattAvgTimeToEmpty");
-}
-
-int AdapterDataCvf::getBatteryAutoLearnMode(void*)
-{
-    return notYetBuilt("AdapterDataCvf::getBatteryAutoLearnMode");
-}
-
-int AdapterDataCvf::getBatteryAutoLearnPeriod(void*)
-{
-    return notYetBuilt("AdapterDataCvf::getBatteryAutoLearnPeriod");
-}
-
-int AdapterDataCvf::getBatteryNextLearnTime(void*)
-{
-    return notYetBuilt("AdapterDataCvf::getBatteryNextLearnTime");
-}
-
-int AdapterDataCvf::setBatteryAutoLearnMode(void*)
-{
-    return notYetBuilt("AdapterDataCvf::setBatteryAutoLearnMode");
-}
-
-int AdapterDataCvf::getWritePolicyChngReason(void*)
-{
-    return notYetBuilt("AdapterDataCvf::getWritePolicyChngReason");
-}
-
 int AdapterDataCvf::clearAECMask(uint32_t, uint8_t)
 {
     return notYetBuilt("AdapterDataCvf::clearAECMask");
 }
 
-int AdapterDataCvf::suspendPr()
-{
-    return notYetBuilt("AdapterDataCvf::suspendPr");
-}
-
-int AdapterDataCvf::resumePr()
-{
-    return notYetBuilt("AdapterDataCvf::resumePr");
-}
-
-int AdapterDataCvf::startManualLearnCycle()
-{
-    return notYetBuilt("AdapterDataCvf::startManualLearnCycle");
-}
-
-int AdapterDataCvf::getCtrlManfactureSno(void*, uint8_t)
-{
-    return notYetBuilt("AdapterDataCvf::getCtrlManfactureSno");
-}
-
 int AdapterDataCvf::GetExpanderNumPhy(void*, void*)
 {
     return notYetBuilt("AdapterDataCvf::GetExpanderNumPhy");
-}
-
-int AdapterDataCvf::getControllerInfo(void*)
-{
-    return notYetBuilt("AdapterDataCvf::getControllerInfo");
 }
 
 int AdapterDataCvf::getSscdTargetIds(void*, uint8_t)
@@ -512,129 +262,14 @@ int AdapterDataCvf::isSSDLumatierEnabled(void*)
     return notYetBuilt("AdapterDataCvf::isSSDLumatierEnabled");
 }
 
-int AdapterDataCvf::downgrade()
-{
-    return notYetBuilt("AdapterDataCvf::downgrade");
-}
-
-int AdapterDataCvf::isBatteryHWPresent()
-{
-    return notYetBuilt("AdapterDataCvf::isBatteryHWPresent");
-}
-
-int AdapterDataCvf::isBBUPresent(void*)
-{
-    return notYetBuilt("AdapterDataCvf::isBBUPresent");
-}
-
-int AdapterDataCvf::getBbuStatus(void*)
-{
-    return notYetBuilt("AdapterDataCvf::getBbuStatus");
-}
-
-int AdapterDataCvf::getBbuFwStatus(void*)
-{
-    return notYetBuilt("AdapterDataCvf::getBbuFwStatus");
-}
-
-int AdapterDataCvf::getBbuOverallStatus(void*)
-{
-    return notYetBuilt("AdapterDataCvf::getBbuOverallStatus");
-}
-
-int AdapterDataCvf::adpFlashErase(void*, uint8_t, void*)
-{
-    return notYetBuilt("AdapterDataCvf::adpFlashErase");
-}
-
-int AdapterDataCvf::getAutoPDCache(void*)
-{
-    return notYetBuilt("AdapterDataCvf::getAutoPDCache");
-}
-
-int AdapterDataCvf::setAutoPDCache(void*, uint8_t)
-{
-    return notYetBuilt("AdapterDataCvf::setAutoPDCache");
-}
-
-int AdapterDataCvf::isCtrlhas64VDLimit()
-{
-    return notYetBuilt("AdapterDataCvf::isCtrlhas64VDLimit");
-}
-
-int AdapterDataCvf::isSecurityKeyMismatch(void*)
-{
-    return notYetBuilt("AdapterDataCvf::isSecurityKeyMismatch");
-}
-
-int AdapterDataCvf::getPatrolReadSchedStartTime(void*)
-{
-    return notYetBuilt("AdapterDataCvf::getPatrolReadSchedStartTime");
-}
-
-int AdapterDataCvf::setMaintenanceMode(uint8_t)
-{
-    return notYetBuilt("AdapterDataCvf::setMaintenanceMode");
-}
-
-int AdapterDataCvf::getPersonality(void*)
-{
-    return notYetBuilt("AdapterDataCvf::getPersonality");
-}
-
-int AdapterDataCvf::setPersonality(uint16_t)
-{
-    return notYetBuilt("AdapterDataCvf::setPersonality");
-}
-
-int AdapterDataCvf::setPersonality(uint16_t, uint16_t)
-{
-    return notYetBuilt("AdapterDataCvf::setPersonality");
-}
-
-int AdapterDataCvf::getIOVPrivateInfo(void*)
-{
-    return notYetBuilt("AdapterDataCvf::getIOVPrivateInfo");
-}
-
 int AdapterDataCvf::getCurrentConfigSSCSize(void*)
 {
     return notYetBuilt("AdapterDataCvf::getCurrentConfigSSCSize");
 }
 
-int AdapterDataCvf::getCtrlInfoBbu(uint8_t*)
-{
-    return notYetBuilt("AdapterDataCvf::getCtrlInfoBbu");
-}
-
 int AdapterDataCvf::getNVMEErrorList(void*)
 {
     return notYetBuilt("AdapterDataCvf::getNVMEErrorList");
-}
-
-int AdapterDataCvf::getAutoConfigParam(void*, uint8_t, uint8_t, uint8_t)
-{
-    return notYetBuilt("AdapterDataCvf::getAutoConfigParam");
-}
-
-int AdapterDataCvf::getLDSpanList(void*)
-{
-    return notYetBuilt("AdapterDataCvf::getLDSpanList");
-}
-
-int AdapterDataCvf::isSecurityOnJBODSupported(void*)
-{
-    return notYetBuilt("AdapterDataCvf::isSecurityOnJBODSupported");
-}
-
-int AdapterDataCvf::setalarmState(uint8_t)
-{
-    return notYetBuilt("AdapterDataCvf::setalarmState");
-}
-
-int AdapterDataCvf::getDualImagesInfo(json::Object*)
-{
-    return notYetBuilt("AdapterDataCvf::getDualImagesInfo");
 }
 
 int AdapterDataCvf::showSSCDFlush(json::Object*)
@@ -667,139 +302,9 @@ int AdapterDataCvf::getEventCnt(void*, uint32_t, uint32_t)
     return notYetBuilt("AdapterDataCvf::getEventCnt");
 }
 
-int AdapterDataCvf::startPr()
-{
-    return notYetBuilt("AdapterDataCvf::startPr");
-}
-
-int AdapterDataCvf::stopPr()
-{
-    return notYetBuilt("AdapterDataCvf::stopPr");
-}
-
-int AdapterDataCvf::setPrMode(uint8_t)
-{
-    return notYetBuilt("AdapterDataCvf::setPrMode");
-}
-
-int AdapterDataCvf::setPRSchedExcludedLdList(void*)
-{
-    return notYetBuilt("AdapterDataCvf::setPRSchedExcludedLdList");
-}
-
-int AdapterDataCvf::setSSDPrStatus(uint8_t)
-{
-    return notYetBuilt("AdapterDataCvf::setSSDPrStatus");
-}
-
-int AdapterDataCvf::setPrExecDelay(uint32_t)
-{
-    return notYetBuilt("AdapterDataCvf::setPrExecDelay");
-}
-
-int AdapterDataCvf::getPrExecDelay()
-{
-    return notYetBuilt("AdapterDataCvf::getPrExecDelay");
-}
-
-int AdapterDataCvf::getPrState()
-{
-    return notYetBuilt("AdapterDataCvf::getPrState");
-}
-
-int AdapterDataCvf::getPrNumIteration()
-{
-    return notYetBuilt("AdapterDataCvf::getPrNumIteration");
-}
-
-int AdapterDataCvf::getPrConcurrentPd()
-{
-    return notYetBuilt("AdapterDataCvf::getPrConcurrentPd");
-}
-
-int AdapterDataCvf::getPrNumPdComplete()
-{
-    return notYetBuilt("AdapterDataCvf::getPrNumPdComplete");
-}
-
-int AdapterDataCvf::getSSDPrStatus(void*)
-{
-    return notYetBuilt("AdapterDataCvf::getSSDPrStatus");
-}
-
-int AdapterDataCvf::setPrStartTime(void*)
-{
-    return notYetBuilt("AdapterDataCvf::setPrStartTime");
-}
-
-int AdapterDataCvf::setMaxConcurrentPD(uint8_t)
-{
-    return notYetBuilt("AdapterDataCvf::setMaxConcurrentPD");
-}
-
-int AdapterDataCvf::getMaxConcurrentPD(void*)
-{
-    return notYetBuilt("AdapterDataCvf::getMaxConcurrentPD");
-}
-
-int AdapterDataCvf::getPRSchedExcludedLdList(void*)
-{
-    return notYetBuilt("AdapterDataCvf::getPRSchedExcludedLdList");
-}
-
-int AdapterDataCvf::ccSchedSupported()
-{
-    return notYetBuilt("AdapterDataCvf::ccSchedSupported");
-}
-
-int AdapterDataCvf::setCcSchedMode(uint8_t, void*, void*, uint32_t)
-{
-    return notYetBuilt("AdapterDataCvf::setCcSchedMode");
-}
-
-int AdapterDataCvf::setCcScStartTime(void*)
-{
-    return notYetBuilt("AdapterDataCvf::setCcScStartTime");
-}
-
-int AdapterDataCvf::setCcScExecDelay(uint32_t)
-{
-    return notYetBuilt("AdapterDataCvf::setCcScExecDelay");
-}
-
-int AdapterDataCvf::getCcSchedExecDelay(void*)
-{
-    return notYetBuilt("AdapterDataCvf::getCcSchedExecDelay");
-}
-
-int AdapterDataCvf::getCcSchedState(void*)
-{
-    return notYetBuilt("AdapterDataCvf::getCcSchedState");
-}
-
-int AdapterDataCvf::getCcSchedNumIteration(void*)
-{
-    return notYetBuilt("AdapterDataCvf::getCcSchedNumIteration");
-}
-
-int AdapterDataCvf::getCcSchedNumLdDone(void*)
-{
-    return notYetBuilt("AdapterDataCvf::getCcSchedNumLdDone");
-}
-
-int AdapterDataCvf::getCcSchedExcludedLdList(void*)
-{
-    return notYetBuilt("AdapterDataCvf::getCcSchedExcludedLdList");
-}
-
 int AdapterDataCvf::startDiag(uint32_t, void*)
 {
     return notYetBuilt("AdapterDataCvf::startDiag");
-}
-
-int AdapterDataCvf::adpBBUTest()
-{
-    return notYetBuilt("AdapterDataCvf::adpBBUTest");
 }
 
 int AdapterDataCvf::getMuxCount(void*)
@@ -832,11 +337,6 @@ int AdapterDataCvf::isSetLinkSpeedSupported(void*)
     return notYetBuilt("AdapterDataCvf::isSetLinkSpeedSupported");
 }
 
-int AdapterDataCvf::isBatteryPackPresent(uint8_t*)
-{
-    return notYetBuilt("AdapterDataCvf::isBatteryPackPresent");
-}
-
 int AdapterDataCvf::getMemScrubPatterns(void*)
 {
     return notYetBuilt("AdapterDataCvf::getMemScrubPatterns");
@@ -852,16 +352,6 @@ int AdapterDataCvf::adpSetSASAdd(uint64_t, uint8_t)
     return notYetBuilt("AdapterDataCvf::adpSetSASAdd");
 }
 
-int AdapterDataCvf::getControllerHA(void*)
-{
-    return notYetBuilt("AdapterDataCvf::getControllerHA");
-}
-
-int AdapterDataCvf::setControllerHA(uint8_t)
-{
-    return notYetBuilt("AdapterDataCvf::setControllerHA");
-}
-
 int AdapterDataCvf::sscForceFlush(uint8_t, uint16_t)
 {
     return notYetBuilt("AdapterDataCvf::sscForceFlush");
@@ -870,51 +360,6 @@ int AdapterDataCvf::sscForceFlush(uint8_t, uint16_t)
 int AdapterDataCvf::getAdpSASAddress(void*)
 {
     return notYetBuilt("AdapterDataCvf::getAdpSASAddress");
-}
-
-int AdapterDataCvf::isEncryptAlgorithmAES()
-{
-    return notYetBuilt("AdapterDataCvf::isEncryptAlgorithmAES");
-}
-
-int AdapterDataCvf::isEncryptedMfcSupported()
-{
-    return notYetBuilt("AdapterDataCvf::isEncryptedMfcSupported");
-}
-
-int AdapterDataCvf::setFirmwareDebug(uint16_t, uint8_t, void*)
-{
-    return notYetBuilt("AdapterDataCvf::setFirmwareDebug");
-}
-
-int AdapterDataCvf::isSDSsupported()
-{
-    return notYetBuilt("AdapterDataCvf::isSDSsupported");
-}
-
-int AdapterDataCvf::isJBODPersonalitysupported()
-{
-    return notYetBuilt("AdapterDataCvf::isJBODPersonalitysupported");
-}
-
-int AdapterDataCvf::setAutoConfigParam(void*, uint8_t)
-{
-    return notYetBuilt("AdapterDataCvf::setAutoConfigParam");
-}
-
-int AdapterDataCvf::setEPDPrStatus(uint8_t)
-{
-    return notYetBuilt("AdapterDataCvf::setEPDPrStatus");
-}
-
-int AdapterDataCvf::getOOBInfo(void*, void*, void*, uint8_t)
-{
-    return notYetBuilt("AdapterDataCvf::getOOBInfo");
-}
-
-int AdapterDataCvf::setOOBInfo(uint8_t, uint16_t, uint16_t)
-{
-    return notYetBuilt("AdapterDataCvf::setOOBInfo");
 }
 
 int AdapterDataCvf::getSnapDumpInfo(void*)
@@ -940,36 +385,6 @@ int AdapterDataCvf::getSnapDumpData(void*, uint8_t, uint32_t, uint32_t)
 int AdapterDataCvf::sendNVMeRepairRequest(uint16_t, uint16_t, uint8_t)
 {
     return notYetBuilt("AdapterDataCvf::sendNVMeRepairRequest");
-}
-
-int AdapterDataCvf::isPlatformSecSupported()
-{
-    return notYetBuilt("AdapterDataCvf::isPlatformSecSupported");
-}
-
-int AdapterDataCvf::setInvalidateSlot(void*)
-{
-    return notYetBuilt("AdapterDataCvf::setInvalidateSlot");
-}
-
-int AdapterDataCvf::exportCSR(void*)
-{
-    return notYetBuilt("AdapterDataCvf::exportCSR");
-}
-
-int AdapterDataCvf::importCSR(void*)
-{
-    return notYetBuilt("AdapterDataCvf::importCSR");
-}
-
-int AdapterDataCvf::getSecurityPage0(uint8_t, uint8_t, uint32_t, void*)
-{
-    return notYetBuilt("AdapterDataCvf::getSecurityPage0");
-}
-
-int AdapterDataCvf::isCtrlInCertProvMode()
-{
-    return notYetBuilt("AdapterDataCvf::isCtrlInCertProvMode");
 }
 
 } // namespace quovarn
