@@ -170,15 +170,25 @@ time_t AdapterDataCvf::y2kTime()
 
 long AdapterDataCvf::getdstInSec()
 {
-    struct tm plain {};
-    plain.tm_mday = 1;
-    plain.tm_year = 100;
-    plain.tm_isdst = 0;
-    struct tm summer = plain;
-    summer.tm_isdst = 1;
-    const time_t a = std::mktime(&plain);
-    const time_t b = std::mktime(&summer);
-    return a > b ? static_cast<long>(a - b) : static_cast<long>(b - a);
+    // The shift is the difference of the zone's UTC offsets in winter and
+    // in summer. (Converting one time with the daylight-saving flag 0 and 1
+    // would give an hour even in a zone that has no summer time.)
+    long offsets[2] = {0, 0};
+    const int months[2] = {0, 6};
+    for (int i = 0; i < 2; ++i) {
+        struct tm probe {};
+        probe.tm_mday = 1;
+        probe.tm_mon = months[i];
+        probe.tm_year = 100;
+        probe.tm_hour = 12;
+        probe.tm_isdst = -1;
+        const time_t t = std::mktime(&probe);
+        struct tm local {};
+        localtime_r(&t, &local);
+        offsets[i] = local.tm_gmtoff;
+    }
+    const long d = offsets[1] - offsets[0];
+    return d < 0 ? -d : d;
 }
 
 int AdapterDataCvf::getCtrlTime(KrCtrlTime* record)

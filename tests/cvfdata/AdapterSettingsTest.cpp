@@ -119,16 +119,16 @@ TEST(AdapterSettings, PersonalityAndTheVdNumberingCheck)
 
     // A count beyond the bytes of the list is walked only within them.
     Json bad = machineWith({});
-    bad["controllers"][0]["records"] = {{"0x03010100", "10000000ff000000000000000102030405"}};
-    bad["controllers"][0]["faults"] = Json::array();
     SimController liar(bad);
-    sim::Simulator::instance().registry().add(0x03010100, [](sim::DcmdContext& ctx) {
+    auto& reg = sim::Simulator::instance().registry();
+    const sim::DcmdHandler original = *reg.find(0x03010100);
+    reg.add(0x03010100, [](sim::DcmdContext& ctx) {
         std::vector<uint8_t> b = {16, 0, 0, 0, 255, 0, 0, 0, 0, 0, 0, 1, 2, 3, 4, 5};
         ctx.reply(b);
     });
     A c(liar.ctrl(), nullptr);
     EXPECT_EQ(c.isCtrlhas64VDLimit(), 0);
-    sim::registerPropertyHandlers(sim::Simulator::instance().registry());
+    reg.add(0x03010100, original);
 }
 
 // ---- energy pack
