@@ -337,8 +337,8 @@ void getComponents(DcmdContext& ctx)
     case 0:
         images = c.images;
         if (images.empty())
-            images = {{"APP", "5.300.02-4011"}, {"BIOS", "7.30.00.0_0x07300300"}, {"BTBL", "12.04.00.00"},
-                      {"NVDT", "5.3000.00-0612"}};
+            images = {{"APP ", "5.300.02-4011"}, {"BIOS", "7.30.00.0_0x07300300"}, {"BTBL", "12.04.00.00"},
+                      {"NVDT", "5.3000.00-0612"}, {"PACKAGE", "52.30.0-5220"}};
         break;
     case 1: images = c.pendingImages; break;
     case 2: images = imagesOf(c.fields.value("backupImages", Json::array())); break;
@@ -467,7 +467,7 @@ void extConfigPage(DcmdContext& ctx)
     }
     if (in[6] == 0x1F && in[22] == 0) { // security page 0 of a certificate slot
         const uint32_t address = static_cast<uint32_t>(readLe(in.data(), in.size(), 24, 4));
-        const std::string slot = std::to_string((address >> 8) & 0xFF) + "/" + std::to_string(address & 0xFF);
+        const std::string slot = std::to_string(address & 0xFF) + "/" + std::to_string((address >> 8) & 0xFF);
         std::vector<uint8_t> page = hexField(c.fields.value("securityPages", Json::object()), slot, 8);
         const Json invalid = c.fields.value("invalidatedSlots", Json::array());
         page[0] = std::find(invalid.begin(), invalid.end(), Json(slot)) != invalid.end() ? 0 : 1; // slot valid
