@@ -41,36 +41,23 @@ uint32_t problemMask(uint8_t type)
 
 bool bit(uint32_t word, unsigned n) { return ((word >> n) & 1u) != 0; }
 
-int loadCached(::Controller* controller, uint8_t** slot, uint32_t opcode, size_t size)
-{
-    if (*slot != nullptr)
-        return 0;
-    auto* record = new uint8_t[size]();
-    int status = sendDcmd(controller, opcode, Mailbox(), record, static_cast<uint32_t>(size));
-    if (status != 0)
-        delete[] record;
-    else
-        *slot = record;
-    return status;
-}
-
 } // namespace
 
 int AdapterDataCvf::getBatteryInfo()
 {
-    return loadCached(getController(), &batteryStatus_, kOpStatus, sizeof(KrBatteryStatus));
+    return loadRecord(&batteryStatus_, kOpStatus, sizeof(KrBatteryStatus));
 }
 int AdapterDataCvf::getBatteryCapacityInfo()
 {
-    return loadCached(getController(), &batteryCapacity_, kOpCapacity, sizeof(KrBatteryCapacity));
+    return loadRecord(&batteryCapacity_, kOpCapacity, sizeof(KrBatteryCapacity));
 }
 int AdapterDataCvf::getBatteryDesignInfo()
 {
-    return loadCached(getController(), &batteryDesign_, kOpDesign, sizeof(KrBatteryDesign));
+    return loadRecord(&batteryDesign_, kOpDesign, sizeof(KrBatteryDesign));
 }
 int AdapterDataCvf::getBBUProperties()
 {
-    return loadCached(getController(), &bbuProperties_, kOpPropertiesGet, sizeof(KrBbuProperties));
+    return loadRecord(&bbuProperties_, kOpPropertiesGet, sizeof(KrBbuProperties));
 }
 
 const KrBatteryStatus* AdapterDataCvf::batteryStatus() const

@@ -79,6 +79,31 @@ void setBiosData(DcmdContext& ctx)
     ctx.changed();
 }
 
+// ---- manufacturing data: its SAS address is the controller's
+
+void getMfcData(DcmdContext& ctx)
+{
+    Controller& c = ctx.ctrl();
+    std::vector<uint8_t> b = hexField(c.records, "0x010E0201", kMfcDataSize);
+    if (!c.records.contains("0x010E0201"))
+        for (size_t i = 0; i < 8; ++i)
+            b[i] = static_cast<uint8_t>(c.sasAddress >> (8 * i));
+    ctx.reply(std::move(b));
+}
+
+void setMfcData(DcmdContext& ctx)
+{
+    const std::vector<uint8_t>& in = ctx.input();
+    if (in.size() < kMfcDataSize) {
+        ctx.fail(kStatusInvalidArguments);
+        return;
+    }
+    Controller& c = ctx.ctrl();
+    c.records["0x010E0201"] = hexOf(in.data(), kMfcDataSize);
+    c.sasAddress = readLe(in.data(), in.size(), 0, 8);
+    ctx.changed();
+}
+
 // ---- alarm
 
 void getAlarm(DcmdContext& ctx)
@@ -647,6 +672,8 @@ void accept(DcmdContext&) {}
 void registerPropertyHandlers(DcmdRegistry& reg)
 {
     reg.add(0x010C0200, setBiosData);
+    reg.add(0x010E0201, getMfcData);
+    reg.add(0x010E0202, setMfcData);
     reg.add(0x01030100, getAlarm);
     reg.add(0x01030200, setAlarm(1));
     reg.add(0x01030300, setAlarm(0));
