@@ -41,6 +41,16 @@ uint32_t problemMask(uint8_t type)
 
 bool bit(uint32_t word, unsigned n) { return ((word >> n) & 1u) != 0; }
 
+// The answer of an accessor of the status record: the field when the
+// record could be loaded, the output untouched otherwise.
+template <typename T, typename F>
+int answer(int status, const KrBatteryStatus* record, T* out, F field)
+{
+    if (status == 0)
+        *out = static_cast<T>(field(*record));
+    return status;
+}
+
 } // namespace
 
 int AdapterDataCvf::getBatteryInfo()
@@ -67,6 +77,8 @@ const KrBatteryStatus* AdapterDataCvf::batteryStatus() const
 
 // ---- fields of the cached records
 
+// The temperature answers only while the pack's hardware is there; without
+// it the output stays as it was and the answer is 0.
 int AdapterDataCvf::getBatteryTemperature(uint8_t* v)
 {
     modelDebug(3, "Entering AdapterDataCvf::getBatteryTemperature");
@@ -74,9 +86,8 @@ int AdapterDataCvf::getBatteryTemperature(uint8_t* v)
     if (status != 0 || !infoBit(1456, 0))
         return status;
     status = getBatteryInfo();
-    if (status == 0)
-        *v = static_cast<uint8_t>(batteryStatus()->temperature & 0xFF);
-    return status;
+    return answer(status, batteryStatus(), v,
+                  [](const KrBatteryStatus& r) { return static_cast<uint8_t>(r.temperature & 0xFF); });
 }
 
 int AdapterDataCvf::getBatteryTemperatureStatus(uint32_t* v)
@@ -86,41 +97,32 @@ int AdapterDataCvf::getBatteryTemperatureStatus(uint32_t* v)
     if (status != 0 || !infoBit(1456, 0))
         return status;
     status = getBatteryInfo();
-    if (status == 0)
-        *v = bit(batteryStatus()->fwStatus, 2) ? 1 : 0;
-    return status;
+    return answer(status, batteryStatus(), v,
+                  [](const KrBatteryStatus& r) { return bit(r.fwStatus, 2) ? 1u : 0u; });
 }
 
 int AdapterDataCvf::getBatteryType(uint8_t* v)
 {
-    int status = getBatteryInfo();
-    if (status == 0)
-        *v = batteryStatus()->type;
-    return status;
+    const int status = getBatteryInfo();
+    return answer(status, batteryStatus(), v, [](const KrBatteryStatus& r) { return r.type; });
 }
 
 int AdapterDataCvf::getBatterySubType(uint8_t* v)
 {
-    int status = getBatteryInfo();
-    if (status == 0)
-        *v = batteryStatus()->subType;
-    return status;
+    const int status = getBatteryInfo();
+    return answer(status, batteryStatus(), v, [](const KrBatteryStatus& r) { return r.subType; });
 }
 
 int AdapterDataCvf::isBBUTransparentLearnSet(bool* v)
 {
-    int status = getBatteryInfo();
-    if (status == 0)
-        *v = bit(batteryStatus()->fwStatus, 13);
-    return status;
+    const int status = getBatteryInfo();
+    return answer(status, batteryStatus(), v, [](const KrBatteryStatus& r) { return bit(r.fwStatus, 13); });
 }
 
 int AdapterDataCvf::isI2cErrorsDetected(bool* v)
 {
-    int status = getBatteryInfo();
-    if (status == 0)
-        *v = bit(batteryStatus()->fwStatus, 9);
-    return status;
+    const int status = getBatteryInfo();
+    return answer(status, batteryStatus(), v, [](const KrBatteryStatus& r) { return bit(r.fwStatus, 9); });
 }
 
 int AdapterDataCvf::getBatteryDeviceName(const char** name)
