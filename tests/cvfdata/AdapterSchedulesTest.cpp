@@ -109,6 +109,7 @@ TEST(AdapterSchedules, ExtendedFormUsesTheMapAndListsRefusedBeforeAnyWrite)
     A a(sim.ctrl(), nullptr);
     ArrayList<uint16_t> list = idList({200, 3});
     ASSERT_EQ(a.setPRSchedExcludedLdList(&list), 0);
+    EXPECT_EQ(sim.model().fields["patrolRead"]["excluded"], Json::array({3, 200}));
     ArrayList<uint16_t> back;
     ASSERT_EQ(a.getPRSchedExcludedLdList(&back), 0);
     EXPECT_EQ(joined(back), "3,200"); // ascending from the map

@@ -167,6 +167,7 @@ TEST(AdapterEnergyPack, StateAndOverallStatusForEveryType)
         {5, (1u << 10) | (1u << 5), 4, 5},
         {5, 1u << 1, 3, 2},
         {6, 1u << 15, 7, 0},
+        {6, 1u << 1, 3, 2},
         {6, 1u << 14, 3, 2},
         {6, 1u << 17, 6, 5},
         {7, 1u << 3, 255, 5},
