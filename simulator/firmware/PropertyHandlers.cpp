@@ -665,6 +665,43 @@ void invalidateSlot(DcmdContext& ctx)
     ctx.changed();
 }
 
+// ---- small records kept as hex in the fields
+
+DcmdHandler fieldRecord(const char* key, size_t size)
+{
+    return [key, size](DcmdContext& ctx) {
+        ctx.reply(hexField(ctx.ctrl().fields, key, std::max(size, ctx.capacity())));
+    };
+}
+
+// The VD span list: the host's buffer names its own length; the answer
+// keeps it and tells the number of VDs, then a target id and a span count
+// per VD as far as the buffer reaches.
+void getSpanList(DcmdContext& ctx)
+{
+    const std::vector<uint8_t>& in = ctx.input();
+    const size_t length = in.size() >= 4 ? static_cast<size_t>(readLe(in.data(), in.size(), 0, 4)) : 0;
+    if (length < 8 || length > in.size()) {
+        ctx.fail(kStatusInvalidArguments);
+        return;
+    }
+    const auto& lds = ctx.ctrl().lds;
+    Record r(length);
+    r.u32(0, length);
+    r.u32(4, lds.size());
+    for (size_t i = 0; i < lds.size() && 8 + 2 * i + 1 < length; ++i) {
+        r.u8(8 + 2 * i, lds[i].targetId);
+        r.u8(9 + 2 * i, lds[i].spans.size());
+    }
+    ctx.reply(r);
+}
+
+void packTest(DcmdContext& ctx)
+{
+    if (!ctx.ctrl().energyPack.present)
+        ctx.fail(kStatusNotPresent);
+}
+
 void accept(DcmdContext&) {}
 
 } // namespace
@@ -702,7 +739,10 @@ void registerPropertyHandlers(DcmdRegistry& reg)
     reg.add(0x010F0600, cacheFlash);
     reg.add(0x01190500, setFwDebug);
     reg.add(0x01190000, downgrade);
-    reg.add(0x01120200, accept); // energy-pack test
+    reg.add(0x01120200, packTest);
+    reg.add(0x01190200, fieldRecord("iov", 32));
+    reg.add(0x011C0300, fieldRecord("profiles", 80));
+    addIfAbsent(reg, 0x03020200, getSpanList);
     addIfAbsent(reg, 0x07040000, configPage);
     addIfAbsent(reg, 0x01400100, extConfigPage);
     reg.add(0x01150100, createLockKey);
