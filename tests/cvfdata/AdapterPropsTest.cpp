@@ -10,7 +10,6 @@
 #include "cvfdata/AdapterDataCvf.h"
 #include "cvfdata/CvfRequest.h"
 #include "model/PhysicalDevice.h"
-#include "tests/cvfdata/DcmdSpy.h"
 #include "tests/model/SimController.h"
 
 namespace quovarn::testing {
