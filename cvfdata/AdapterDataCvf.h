@@ -3,9 +3,13 @@
 // records, fetched on first use and kept for the object's life, and the
 // answers of every controller question built on them.
 
+#include <cstddef>
 #include <cstdint>
 
 #include "model/AdapterData.h"
+
+struct KrCtrlTime;
+struct KrSchedProgress;
 
 namespace quovarn {
 
@@ -32,7 +36,77 @@ public:
 
 #include "cvfdata/AdapterDataCvfOps.inc"
 
+    // Loaders of the cached property records (0 when held, else the
+    // status of the failed fetch; nothing is kept then).
+    int getKrCtlrProp();
+    int getBIOSData();
+    int getMFCdata();
+    // The 4-byte MPI header of a configuration page; -1 without an output.
+    int getConfigPageHeader(uint32_t pageType, uint32_t extPageType, uint32_t pageNumber, uint32_t pageAddress,
+                            uint32_t* header);
+    // Refresh and write-back of the connector multiplexer record.
+    int beginMuxInfoUpdate();
+    int endMuxInfoUpdate();
+    // Energy-pack loaders: each record is read once and kept.
+    int getBatteryInfo();
+    int getBatteryCapacityInfo();
+    int getBatteryDesignInfo();
+    int getBBUProperties();
+    // Schedule records: patrol read read afresh on every call, the
+    // consistency check once; the writes answer 1 when nothing is held.
+    int getPrProperties();
+    int setPrProperties();
+    int getCcScProperties();
+    int setCcScProperties();
+    int getPrStatus(KrSchedProgress* record);
+    int getCcScStatus(KrSchedProgress* record);
+    int getCtrlTime(KrCtrlTime* record);
+    // Local time of 2000-01-01 00:00:00 without daylight saving, and the
+    // host's daylight-saving shift in seconds.
+    static time_t y2kTime();
+    static long getdstInSec();
+    // Reads the active, backup and pending component lists afresh.
+    int getFlashComponentInfo();
+
 private:
+    // A field of the properties record: byte offset (64 and above: the
+    // extended record), width in bytes, first bit and bit count (0: whole).
+    struct PropField {
+        uint8_t offset;
+        uint8_t width;
+        uint8_t bitLow;
+        uint8_t bitCount;
+    };
+    uint8_t* propRecord(const char* name, const PropField& f, int* status);
+    int propRead(const char* name, const PropField& f, uint32_t* value);
+    int propSet(const char* name, const PropField& f, uint32_t value);
+    template <typename T>
+    int propGet(const char* name, const PropField& f, T* out)
+    {
+        uint32_t v = 0;
+        int status = propRead(name, f, &v);
+        if (status == 0)
+            *out = static_cast<T>(v);
+        return status;
+    }
+    int writeBack(uint8_t*& record, uint8_t& changed, bool extended);
+    // Fetches a record into a zeroed buffer kept at *slot; 0 at once when held.
+    int loadRecord(uint8_t** slot, uint32_t opcode, size_t size);
+    int biosGet(const char* name, uint8_t* out, uint8_t (*convert)(const uint8_t*));
+    int biosSet(const char* name, size_t offset, uint8_t value);
+    int setBootDevice(uint16_t id, uint8_t isPd);
+    int mfcGet(const char* name, size_t offset, uint8_t* out);
+    int personalityBit(uint8_t bit);
+    const KrBatteryStatus* batteryStatus() const;
+    int capacityField(size_t offset, uint16_t* v);
+    int prField(size_t offset);
+    int setPrByte(size_t offset, uint8_t value);
+    void dropCcSchedule();
+    int readComponentList(uint8_t which, uint8_t** slot, uint32_t* count);
+    static void put32le(uint8_t* p, uint32_t v);
+    json::Object versionSection(const uint8_t* list) const;
+    int sendLockKey(const char* securityKey, const char* passPhrase, const char* keyId, uint8_t mode);
+    int sendKeyText(uint32_t opcode, const char* key, uint8_t mode);
     int queryBit(const char* name, uint16_t byte, uint8_t bit, bool* out);
     int queryBit(const char* name, uint16_t byte, uint8_t bit, uint32_t* out);
     int queryBit(const char* name, uint16_t byte, uint8_t bit, uint16_t* out);
