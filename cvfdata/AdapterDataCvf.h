@@ -32,6 +32,12 @@ public:
 
 #include "cvfdata/AdapterDataCvfOps.inc"
 
+    // The text of a PHY link-speed code ("N/A" for a code without one).
+    static const char* GetSASPhyLinkSpeed(uint8_t code);
+    // Loaders of the connector and PHY connection records.
+    int getConnectors();
+    int getAllPhyConnections();
+
 private:
     int queryBit(const char* name, uint16_t byte, uint8_t bit, bool* out);
     int queryBit(const char* name, uint16_t byte, uint8_t bit, uint32_t* out);
@@ -44,6 +50,9 @@ private:
     bool infoBit(uint16_t byte, uint8_t bit) const { return ((ctrlInfo_[byte] >> bit) & 1u) != 0; }
     int componentVersion(const char* name, char* version);
     uint16_t pdsPerRaidLevel(unsigned entry) const;
+    // The held PHY entry of a PHY number within the record's count.
+    int phyEntry(const char* name, int32_t phy, const struct ::KrPhyConnection** entry);
+    int sendPhyPage(int32_t phy, bool secondGeneration, uint8_t* page);
 
     // Records of the other parts of this object, fetched by their loaders.
     uint8_t* ctrlProp_ = nullptr;

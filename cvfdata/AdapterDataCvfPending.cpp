@@ -37,16 +37,6 @@ int AdapterDataCvf::getKeyID(void*, uint8_t)
     return notYetBuilt("AdapterDataCvf::getKeyID");
 }
 
-int AdapterDataCvf::getDPMCfg(void*, void*)
-{
-    return notYetBuilt("AdapterDataCvf::getDPMCfg");
-}
-
-int AdapterDataCvf::setDPMState(uint8_t, uint8_t)
-{
-    return notYetBuilt("AdapterDataCvf::setDPMState");
-}
-
 int AdapterDataCvf::setseqNum(void*)
 {
     return notYetBuilt("AdapterDataCvf::setseqNum");
@@ -227,16 +217,6 @@ int AdapterDataCvf::setfactoryDefaults()
     return notYetBuilt("AdapterDataCvf::setfactoryDefaults");
 }
 
-int AdapterDataCvf::getEventLogInfo(void*)
-{
-    return notYetBuilt("AdapterDataCvf::getEventLogInfo");
-}
-
-int AdapterDataCvf::getEventList(uint32_t, void*, uint32_t, uint32_t)
-{
-    return notYetBuilt("AdapterDataCvf::getEventList");
-}
-
 int AdapterDataCvf::getPrMode()
 {
     return notYetBuilt("AdapterDataCvf::getPrMode");
@@ -287,89 +267,14 @@ int AdapterDataCvf::adpRestart(uint8_t)
     return notYetBuilt("AdapterDataCvf::adpRestart");
 }
 
-int AdapterDataCvf::getConnectorCount(uint8_t*)
-{
-    return notYetBuilt("AdapterDataCvf::getConnectorCount");
-}
-
-int AdapterDataCvf::getConnectorLocation(uint8_t, uint8_t*)
-{
-    return notYetBuilt("AdapterDataCvf::getConnectorLocation");
-}
-
-int AdapterDataCvf::getConnectorName(uint8_t, char*)
-{
-    return notYetBuilt("AdapterDataCvf::getConnectorName");
-}
-
-int AdapterDataCvf::getConnectorsValue(void*)
-{
-    return notYetBuilt("AdapterDataCvf::getConnectorsValue");
-}
-
-int AdapterDataCvf::getPhyCount(void*)
-{
-    return notYetBuilt("AdapterDataCvf::getPhyCount");
-}
-
-int AdapterDataCvf::getConfigPageInfo(uint32_t, void*)
+int AdapterDataCvf::getConfigPageInfo(int32_t, uint8_t*)
 {
     return notYetBuilt("AdapterDataCvf::getConfigPageInfo");
 }
 
-int AdapterDataCvf::getConfigPageInfoMPI2(uint32_t, void*)
+int AdapterDataCvf::getConfigPageInfoMPI2(int32_t, uint8_t*)
 {
     return notYetBuilt("AdapterDataCvf::getConfigPageInfoMPI2");
-}
-
-int AdapterDataCvf::getPhyConnection(void*, uint8_t)
-{
-    return notYetBuilt("AdapterDataCvf::getPhyConnection");
-}
-
-int AdapterDataCvf::getSASAddress(uint32_t, void*)
-{
-    return notYetBuilt("AdapterDataCvf::getSASAddress");
-}
-
-int AdapterDataCvf::getSASPortNumber(uint32_t, void*)
-{
-    return notYetBuilt("AdapterDataCvf::getSASPortNumber");
-}
-
-int AdapterDataCvf::getSASPortNumberValid(uint32_t, void*)
-{
-    return notYetBuilt("AdapterDataCvf::getSASPortNumberValid");
-}
-
-int AdapterDataCvf::getConnectorIndex(uint32_t, void*)
-{
-    return notYetBuilt("AdapterDataCvf::getConnectorIndex");
-}
-
-int AdapterDataCvf::getLinkSpeed(uint32_t, void*)
-{
-    return notYetBuilt("AdapterDataCvf::getLinkSpeed");
-}
-
-int AdapterDataCvf::setLinkSpeed(uint32_t, uint32_t)
-{
-    return notYetBuilt("AdapterDataCvf::setLinkSpeed");
-}
-
-int AdapterDataCvf::getAllLaneConnectionInfo(void*)
-{
-    return notYetBuilt("AdapterDataCvf::getAllLaneConnectionInfo");
-}
-
-int AdapterDataCvf::getLaneConnectionInfo(void*, uint8_t)
-{
-    return notYetBuilt("AdapterDataCvf::getLaneConnectionInfo");
-}
-
-int AdapterDataCvf::isPhyDisable(uint32_t, void*)
-{
-    return notYetBuilt("AdapterDataCvf::isPhyDisable");
 }
 
 int AdapterDataCvf::destroyLockKey()
@@ -475,41 +380,6 @@ int AdapterDataCvf::RekeyLockKeyinEKMS()
 int AdapterDataCvf::getlockKeyBinding(void*)
 {
     return notYetBuilt("AdapterDataCvf::getlockKeyBinding");
-}
-
-int AdapterDataCvf::startAEC(uint32_t)
-{
-    return notYetBuilt("AdapterDataCvf::startAEC");
-}
-
-int AdapterDataCvf::stopAEC()
-{
-    return notYetBuilt("AdapterDataCvf::stopAEC");
-}
-
-int AdapterDataCvf::disableAEC()
-{
-    return notYetBuilt("AdapterDataCvf::disableAEC");
-}
-
-int AdapterDataCvf::setAECCaptureMode(uint8_t)
-{
-    return notYetBuilt("AdapterDataCvf::setAECCaptureMode");
-}
-
-int AdapterDataCvf::getAEC(void*, uint8_t, void*)
-{
-    return notYetBuilt("AdapterDataCvf::getAEC");
-}
-
-int AdapterDataCvf::showAECSettings(void*)
-{
-    return notYetBuilt("AdapterDataCvf::showAECSettings");
-}
-
-int AdapterDataCvf::filterAECMask(uint32_t, uint8_t)
-{
-    return notYetBuilt("AdapterDataCvf::filterAECMask");
 }
 
 int AdapterDataCvf::getPreventPIImport(void*)
@@ -662,11 +532,6 @@ int AdapterDataCvf::setUseEmergencySparesForSMARTer(void*)
     return notYetBuilt("AdapterDataCvf::setUseEmergencySparesForSMARTer");
 }
 
-int AdapterDataCvf::clearAECMask(uint32_t, uint8_t)
-{
-    return notYetBuilt("AdapterDataCvf::clearAECMask");
-}
-
 int AdapterDataCvf::isDiskActivityUsedForLocate(void*)
 {
     return notYetBuilt("AdapterDataCvf::isDiskActivityUsedForLocate");
@@ -767,24 +632,9 @@ int AdapterDataCvf::getCtrlManfactureSno(void*, uint8_t)
     return notYetBuilt("AdapterDataCvf::getCtrlManfactureSno");
 }
 
-int AdapterDataCvf::GetExpanderNumPhy(void*, void*)
-{
-    return notYetBuilt("AdapterDataCvf::GetExpanderNumPhy");
-}
-
 int AdapterDataCvf::getControllerInfo(void*)
 {
     return notYetBuilt("AdapterDataCvf::getControllerInfo");
-}
-
-int AdapterDataCvf::getSscdTargetIds(void*, uint8_t)
-{
-    return notYetBuilt("AdapterDataCvf::getSscdTargetIds");
-}
-
-int AdapterDataCvf::setSscdTargetIds(void*)
-{
-    return notYetBuilt("AdapterDataCvf::setSscdTargetIds");
 }
 
 int AdapterDataCvf::getForceSGPIO(void*)
@@ -967,11 +817,6 @@ int AdapterDataCvf::getIOVPrivateInfo(void*)
     return notYetBuilt("AdapterDataCvf::getIOVPrivateInfo");
 }
 
-int AdapterDataCvf::getCurrentConfigSSCSize(void*)
-{
-    return notYetBuilt("AdapterDataCvf::getCurrentConfigSSCSize");
-}
-
 int AdapterDataCvf::getCtrlInfoBbu(uint8_t*)
 {
     return notYetBuilt("AdapterDataCvf::getCtrlInfoBbu");
@@ -985,11 +830,6 @@ int AdapterDataCvf::getWrPolicyDefaultChng(void*)
 int AdapterDataCvf::getScsiUnmap(void*)
 {
     return notYetBuilt("AdapterDataCvf::getScsiUnmap");
-}
-
-int AdapterDataCvf::getNVMEErrorList(void*)
-{
-    return notYetBuilt("AdapterDataCvf::getNVMEErrorList");
 }
 
 int AdapterDataCvf::getAutoConfigParam(void*, uint8_t, uint8_t, uint8_t)
@@ -1532,16 +1372,6 @@ int AdapterDataCvf::getDualImagesInfo(json::Object*)
     return notYetBuilt("AdapterDataCvf::getDualImagesInfo");
 }
 
-int AdapterDataCvf::showSSCDFlush(json::Object*)
-{
-    return notYetBuilt("AdapterDataCvf::showSSCDFlush");
-}
-
-int AdapterDataCvf::startDiagPhyLoopBackTest(uint32_t, void*, void*)
-{
-    return notYetBuilt("AdapterDataCvf::startDiagPhyLoopBackTest");
-}
-
 int AdapterDataCvf::getbiosBEStatus(void*)
 {
     return notYetBuilt("AdapterDataCvf::getbiosBEStatus");
@@ -1585,21 +1415,6 @@ int AdapterDataCvf::setbiosHSMStatus(uint8_t)
 int AdapterDataCvf::getPackageComponentVersion(char*)
 {
     return notYetBuilt("AdapterDataCvf::getPackageComponentVersion");
-}
-
-int AdapterDataCvf::flushCache()
-{
-    return notYetBuilt("AdapterDataCvf::flushCache");
-}
-
-int AdapterDataCvf::clearEventLog()
-{
-    return notYetBuilt("AdapterDataCvf::clearEventLog");
-}
-
-int AdapterDataCvf::getEventCnt(void*, uint32_t, uint32_t)
-{
-    return notYetBuilt("AdapterDataCvf::getEventCnt");
 }
 
 int AdapterDataCvf::startPr()
@@ -1727,34 +1542,9 @@ int AdapterDataCvf::getCcSchedExcludedLdList(void*)
     return notYetBuilt("AdapterDataCvf::getCcSchedExcludedLdList");
 }
 
-int AdapterDataCvf::startDiag(uint32_t, void*)
-{
-    return notYetBuilt("AdapterDataCvf::startDiag");
-}
-
 int AdapterDataCvf::adpBBUTest()
 {
     return notYetBuilt("AdapterDataCvf::adpBBUTest");
-}
-
-int AdapterDataCvf::getMuxCount(void*)
-{
-    return notYetBuilt("AdapterDataCvf::getMuxCount");
-}
-
-int AdapterDataCvf::getMuxMode(void*, uint8_t)
-{
-    return notYetBuilt("AdapterDataCvf::getMuxMode");
-}
-
-int AdapterDataCvf::setMuxMode(uint8_t, uint8_t)
-{
-    return notYetBuilt("AdapterDataCvf::setMuxMode");
-}
-
-int AdapterDataCvf::getMuxInfo()
-{
-    return notYetBuilt("AdapterDataCvf::getMuxInfo");
 }
 
 int AdapterDataCvf::endMuxModeUpdate()
@@ -1777,27 +1567,12 @@ int AdapterDataCvf::writeManufacturingPage(uint32_t, uint32_t, uint32_t, uint32_
     return notYetBuilt("AdapterDataCvf::writeManufacturingPage");
 }
 
-int AdapterDataCvf::isSetLinkSpeedSupported(void*)
-{
-    return notYetBuilt("AdapterDataCvf::isSetLinkSpeedSupported");
-}
-
 int AdapterDataCvf::isBatteryPackPresent(uint8_t*)
 {
     return notYetBuilt("AdapterDataCvf::isBatteryPackPresent");
 }
 
-int AdapterDataCvf::getMemScrubPatterns(void*)
-{
-    return notYetBuilt("AdapterDataCvf::getMemScrubPatterns");
-}
-
-int AdapterDataCvf::setMemScrubPattern(uint32_t, uint8_t)
-{
-    return notYetBuilt("AdapterDataCvf::setMemScrubPattern");
-}
-
-int AdapterDataCvf::adpSetSASAdd(uint64_t, uint8_t)
+int AdapterDataCvf::adpSetSASAdd(uint64_t, bool)
 {
     return notYetBuilt("AdapterDataCvf::adpSetSASAdd");
 }
@@ -1820,11 +1595,6 @@ int AdapterDataCvf::getCtrlPropFlag3(void*)
 int AdapterDataCvf::setCtrlPropFlag3(uint8_t)
 {
     return notYetBuilt("AdapterDataCvf::setCtrlPropFlag3");
-}
-
-int AdapterDataCvf::sscForceFlush(uint8_t, uint16_t)
-{
-    return notYetBuilt("AdapterDataCvf::sscForceFlush");
 }
 
 int AdapterDataCvf::setPDDgdDetectionType(uint8_t)
@@ -1857,7 +1627,7 @@ int AdapterDataCvf::getPDDgdErrorThreshold(void*)
     return notYetBuilt("AdapterDataCvf::getPDDgdErrorThreshold");
 }
 
-int AdapterDataCvf::getAdpSASAddress(void*)
+int AdapterDataCvf::getAdpSASAddress(uint64_t*)
 {
     return notYetBuilt("AdapterDataCvf::getAdpSASAddress");
 }
@@ -1927,26 +1697,6 @@ int AdapterDataCvf::setEnableSnapDump(uint8_t)
     return notYetBuilt("AdapterDataCvf::setEnableSnapDump");
 }
 
-int AdapterDataCvf::getSnapDumpInfo(void*)
-{
-    return notYetBuilt("AdapterDataCvf::getSnapDumpInfo");
-}
-
-int AdapterDataCvf::setSnapDumpInfo(uint8_t, uint8_t, uint8_t)
-{
-    return notYetBuilt("AdapterDataCvf::setSnapDumpInfo");
-}
-
-int AdapterDataCvf::getSnapDumpHDR(void*, uint32_t)
-{
-    return notYetBuilt("AdapterDataCvf::getSnapDumpHDR");
-}
-
-int AdapterDataCvf::getSnapDumpData(void*, uint8_t, uint32_t, uint32_t)
-{
-    return notYetBuilt("AdapterDataCvf::getSnapDumpData");
-}
-
 int AdapterDataCvf::setScsiUnmap(uint8_t)
 {
     return notYetBuilt("AdapterDataCvf::setScsiUnmap");
@@ -1960,11 +1710,6 @@ int AdapterDataCvf::setFirmwareBasedDeviceOrdering(uint8_t)
 int AdapterDataCvf::getFirmwareBasedDeviceOrdering(void*)
 {
     return notYetBuilt("AdapterDataCvf::getFirmwareBasedDeviceOrdering");
-}
-
-int AdapterDataCvf::sendNVMeRepairRequest(uint16_t, uint16_t, uint8_t)
-{
-    return notYetBuilt("AdapterDataCvf::sendNVMeRepairRequest");
 }
 
 int AdapterDataCvf::isPlatformSecSupported()

@@ -77,6 +77,8 @@ Simulator::Simulator()
     registerSmpHandlers(registry_);
     registerEnergyPackHandlers(registry_);
     registerEventHandlers(registry_);
+    registerPortHandlers(registry_);
+    registerMaintenanceHandlers(registry_);
     registerRaidHandlers(registry_);
 }
 
