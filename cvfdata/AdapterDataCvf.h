@@ -3,6 +3,7 @@
 // records, fetched on first use and kept for the object's life, and the
 // answers of every controller question built on them.
 
+#include <cstddef>
 #include <cstdint>
 
 #include "model/AdapterData.h"
@@ -37,8 +38,44 @@ public:
     // Loaders of the connector and PHY connection records.
     int getConnectors();
     int getAllPhyConnections();
+    // Loaders of the cached property records (0 when held, else the
+    // status of the failed fetch; nothing is kept then).
+    int getKrCtlrProp();
+    int getBIOSData();
+    int getMFCdata();
+    // The 4-byte MPI header of a configuration page; -1 without an output.
+    int getConfigPageHeader(uint32_t pageType, uint32_t extPageType, uint32_t pageNumber, uint32_t pageAddress,
+                            uint32_t* header);
+    // Refresh and write-back of the connector multiplexer record.
+    int beginMuxInfoUpdate();
+    int endMuxInfoUpdate();
 
 private:
+    // A field of the properties record: byte offset (64 and above: the
+    // extended record), width in bytes, first bit and bit count (0: whole).
+    struct PropField {
+        uint8_t offset;
+        uint8_t width;
+        uint8_t bitLow;
+        uint8_t bitCount;
+    };
+    uint8_t* propRecord(const char* name, const PropField& f, int* status);
+    int propRead(const char* name, const PropField& f, uint32_t* value);
+    int propSet(const char* name, const PropField& f, uint32_t value);
+    template <typename T>
+    int propGet(const char* name, const PropField& f, T* out)
+    {
+        uint32_t v = 0;
+        int status = propRead(name, f, &v);
+        if (status == 0)
+            *out = static_cast<T>(v);
+        return status;
+    }
+    int writeBack(uint8_t*& record, uint8_t& changed, bool extended);
+    int biosGet(const char* name, uint8_t* out, uint8_t (*convert)(const uint8_t*));
+    int biosSet(const char* name, size_t offset, uint8_t value);
+    int setBootDevice(uint16_t id, uint8_t isPd);
+    int mfcGet(const char* name, size_t offset, uint8_t* out);
     int queryBit(const char* name, uint16_t byte, uint8_t bit, bool* out);
     int queryBit(const char* name, uint16_t byte, uint8_t bit, uint32_t* out);
     int queryBit(const char* name, uint16_t byte, uint8_t bit, uint16_t* out);

@@ -146,7 +146,11 @@ void setProperties(DcmdContext& ctx)
     }
     std::vector<uint8_t>& p = ctx.ctrl().properties;
     p.resize(kExtendedPropertiesSize, 0);
-    std::copy(in.begin(), in.begin() + static_cast<long>(size), p.begin());
+    // The extended write carries the newer properties in bytes 64-127; its
+    // first half is what an earlier fetch returned and is not applied.
+    const size_t from = size == kExtendedPropertiesSize ? kPropertiesSize : 0;
+    std::copy(in.begin() + static_cast<long>(from), in.begin() + static_cast<long>(size),
+              p.begin() + static_cast<long>(from));
     ctx.changed();
 }
 
