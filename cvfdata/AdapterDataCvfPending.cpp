@@ -142,16 +142,6 @@ int AdapterDataCvf::adpRestart(uint8_t)
     return notYetBuilt("AdapterDataCvf::adpRestart");
 }
 
-int AdapterDataCvf::getConfigPageInfo(int32_t, uint8_t*)
-{
-    return notYetBuilt("AdapterDataCvf::getConfigPageInfo");
-}
-
-int AdapterDataCvf::getConfigPageInfoMPI2(int32_t, uint8_t*)
-{
-    return notYetBuilt("AdapterDataCvf::getConfigPageInfoMPI2");
-}
-
 int AdapterDataCvf::destroyLockKey()
 {
     return notYetBuilt("AdapterDataCvf::destroyLockKey");
@@ -622,11 +612,6 @@ int AdapterDataCvf::isBatteryPackPresent(uint8_t*)
     return notYetBuilt("AdapterDataCvf::isBatteryPackPresent");
 }
 
-int AdapterDataCvf::adpSetSASAdd(uint64_t, bool)
-{
-    return notYetBuilt("AdapterDataCvf::adpSetSASAdd");
-}
-
 int AdapterDataCvf::getControllerHA(void*)
 {
     return notYetBuilt("AdapterDataCvf::getControllerHA");
@@ -635,11 +620,6 @@ int AdapterDataCvf::getControllerHA(void*)
 int AdapterDataCvf::setControllerHA(uint8_t)
 {
     return notYetBuilt("AdapterDataCvf::setControllerHA");
-}
-
-int AdapterDataCvf::getAdpSASAddress(uint64_t*)
-{
-    return notYetBuilt("AdapterDataCvf::getAdpSASAddress");
 }
 
 int AdapterDataCvf::isEncryptAlgorithmAES()

@@ -7,10 +7,13 @@
 
 #include "cvfdata/AdapterDataCvf.h"
 #include "cvfdata/CvfRequest.h"
+#include "cvfdata/records/KrBiosData.h"
+#include "cvfdata/records/KrConfigPage.h"
 #include "cvfdata/records/KrPhys.h"
 #include "model/ModelDebug.h"
 #include "runtime/json/Elements.h"
 #include "transport/controller/Controller.h"
+#include "transport/provider/LinuxCvfDataProvider.h"
 #include "transport/request/DcmdCvfDpParams.h"
 #include "transport/request/PassThroughParams.h"
 
@@ -30,6 +33,13 @@ constexpr uint8_t kSmpFrame = 7;
 constexpr uint8_t kSmpDirection = 3;
 constexpr uint32_t kSmpResponseSize = 1032;
 constexpr size_t kReportGeneralPhys = 9;
+constexpr uint32_t kOpMfcSet = 0x010E0202;
+constexpr uint32_t kOpSasAddressSet = 0x010E0204;
+// The SAS PHY error-counter page: extended page type 0x13, page 1, 28 bytes.
+constexpr uint8_t kExtPageSasPhy = 0x13;
+constexpr uint8_t kPhyErrorPage = 1;
+constexpr uint16_t kPhyErrorPageLength = 28;
+constexpr int32_t kPhysPerPageAddress = 8;
 
 const KrSasConnectors* connectorRecord(const uint8_t* p) { return reinterpret_cast<const KrSasConnectors*>(p); }
 const KrPhyConnections* phyRecord(const uint8_t* p) { return reinterpret_cast<const KrPhyConnections*>(p); }
@@ -234,6 +244,86 @@ int AdapterDataCvf::setLinkSpeed(uint8_t phy, uint8_t code)
 int AdapterDataCvf::isSetLinkSpeedSupported(bool* supported)
 {
     return queryBit("isSetLinkSpeedSupported", kSetLinkSpeedByte, kSetLinkSpeedBit, supported);
+}
+
+// ---- PHY error counters
+
+int AdapterDataCvf::sendPhyPage(int32_t phy, bool secondGeneration, uint8_t* page)
+{
+    modelDebug(3, "Entering AdapterDataCvf::%s phy = %d", secondGeneration ? "getConfigPageInfoMPI2" : "getConfigPageInfo",
+               phy);
+    if (page == nullptr)
+        return -1;
+    uint32_t count = 0;
+    int status = getPhyCount(&count);
+    if (status != 0)
+        return status;
+    if (count == 0 || phy < 0 || static_cast<uint32_t>(phy) > count - 1)
+        return -1;
+    uint8_t record[sizeof(KrSasConfigPageHead) + kPhyErrorPageLength] = {};
+    static_assert(sizeof record == 59, "the PHY page record");
+    auto* head = reinterpret_cast<KrSasConfigPageHead*>(record);
+    head->action = kConfigActionReadCurrent;
+    head->extPageLength = kPhyErrorPageLength;
+    head->extPageType = kExtPageSasPhy;
+    head->pageNumber = kPhyErrorPage;
+    head->pageType = kConfigPageTypeExtended;
+    head->pageAddress = static_cast<uint32_t>(phy);
+    if (secondGeneration) {
+        head->mpi2 = 1;
+    } else if (phy >= kPhysPerPageAddress) {
+        // The PHYs above 7 are addressed from PHY 8.
+        head->upperPhys = 1;
+        head->pageAddress = static_cast<uint32_t>(phy - kPhysPerPageAddress);
+    }
+    if (LinuxCvfDataProvider::getInstance() == nullptr)
+        return -1;
+    status = sendDcmd(getController(), kConfigPageOpcode, Mailbox(), record, sizeof record);
+    if (status == 0)
+        std::memcpy(page, record + sizeof(KrSasConfigPageHead), kPhyErrorPageLength);
+    modelDebug(3, "Exiting AdapterDataCvf::sendPhyPage retCode = %d", status);
+    return status;
+}
+
+int AdapterDataCvf::getConfigPageInfo(int32_t phy, uint8_t* page) { return sendPhyPage(phy, false, page); }
+
+int AdapterDataCvf::getConfigPageInfoMPI2(int32_t phy, uint8_t* page) { return sendPhyPage(phy, true, page); }
+
+// ---- the controller's SAS address
+
+int AdapterDataCvf::getAdpSASAddress(uint64_t* address)
+{
+    modelDebug(3, "Entering AdapterDataCvf::getAdpSASAddress");
+    int status = getMFCdata();
+    if (status == 0)
+        *address = le64(mfcData_ + offsetof(KrMfcData, sasAddress));
+    return status;
+}
+
+int AdapterDataCvf::adpSetSASAdd(uint64_t address, bool secondGeneration)
+{
+    modelDebug(3, "Entering AdapterDataCvf::adpSetSASAdd secondGeneration = %d", secondGeneration ? 1 : 0);
+    int status = 0;
+    if (secondGeneration) {
+        Mailbox m;
+        m.u32(0, static_cast<uint32_t>(address >> 32));
+        m.u32(4, static_cast<uint32_t>(address));
+        status = sendDcmd(getController(), kOpSasAddressSet, m, nullptr, 0);
+    } else {
+        status = getMFCdata();
+        if (status != 0)
+            return status;
+        for (size_t i = 0; i < 8; ++i)
+            mfcData_[offsetof(KrMfcData, sasAddress) + i] = static_cast<uint8_t>(address >> (8 * i));
+        status = sendDcmd(getController(), kOpMfcSet, Mailbox(), mfcData_, sizeof(KrMfcData));
+    }
+    // The held copy is read again on next use: after a change it carries the
+    // firmware's new address, after a failed write never an address that was
+    // not taken.
+    delete[] mfcData_;
+    mfcData_ = nullptr;
+    modelDebug(3, "Exiting AdapterDataCvf::adpSetSASAdd retCode = %d", status);
+    return status;
 }
 
 // ---- PCIe lanes

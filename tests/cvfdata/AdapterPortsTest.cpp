@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "cvfdata/AdapterDataCvf.h"
+#include "cvfdata/CvfRequest.h"
 #include "cvfdata/records/KrPhys.h"
 #include "runtime/json/Elements.h"
 #include "tests/model/SimController.h"
@@ -283,6 +284,107 @@ TEST(AdapterPorts, LoopbackEntriesStayWithinTheBuffer)
     AdapterDataCvf b(failing.ctrl(), nullptr);
     EXPECT_EQ(b.startDiagPhyLoopBackTest(0, &results, &passed), -1);
     EXPECT_EQ(failing.count("0x01120600"), 0u);
+}
+
+Json twelvePhys()
+{
+    Json l = Json::array();
+    for (int i = 0; i < 12; ++i) {
+        Json p = phy("0x1", 0, 0, true, 8);
+        p["errors"] = {{"invalidDword", 100 + i}, {"disparity", 200 + i}, {"lossSync", 300 + i}, {"resetProblem", 400 + i}};
+        l.push_back(p);
+    }
+    return l;
+}
+
+TEST(AdapterPorts, PhyErrorPageAddressesThePhy)
+{
+    struct Case {
+        const char* name;
+        int32_t phy;
+        bool secondGeneration;
+    };
+    // The simulated firmware finds the PHY from the page address, the
+    // upper-PHY flag at head byte 28 and the second-generation flag at byte 1.
+    for (const Case& c : std::vector<Case>{{"PHY 9 from PHY 8 on", 9, false}, {"PHY 9 second generation", 9, true},
+                                           {"PHY 3", 3, false}, {"PHY 8", 8, false}, {"PHY 11", 11, true}}) {
+        SCOPED_TRACE(c.name);
+        SimController sim(machineWith({{"phys", twelvePhys()}}));
+        AdapterDataCvf a(sim.ctrl(), nullptr);
+        uint8_t page[28] = {};
+        ASSERT_EQ(c.secondGeneration ? a.getConfigPageInfoMPI2(c.phy, page) : a.getConfigPageInfo(c.phy, page), 0);
+        EXPECT_EQ(le32(page + 12), uint32_t(100 + c.phy));
+        EXPECT_EQ(le32(page + 16), uint32_t(200 + c.phy));
+        EXPECT_EQ(le32(page + 20), uint32_t(300 + c.phy));
+        EXPECT_EQ(le32(page + 24), uint32_t(400 + c.phy));
+        auto line = sim.requests("0x07040000").at(0);
+        EXPECT_EQ(SimController::length(line), 59u);
+    }
+    SimController sim(machineWith({{"phys", twelvePhys()}}));
+    AdapterDataCvf a(sim.ctrl(), nullptr);
+    uint8_t page[28] = {};
+    EXPECT_EQ(a.getConfigPageInfo(12, page), -1); // the PHY count itself
+    EXPECT_EQ(a.getConfigPageInfoMPI2(-1, page), -1);
+    EXPECT_EQ(a.getConfigPageInfo(0, nullptr), -1);
+    EXPECT_EQ(sim.count("0x07040000"), 0u);
+
+    SimController none(machineWith({}));
+    AdapterDataCvf b(none.ctrl(), nullptr);
+    EXPECT_EQ(b.getConfigPageInfo(0, page), -1); // no PHYs
+}
+
+TEST(AdapterPorts, SasAddressChangeShowsInTheManufacturingData)
+{
+    Json mfc = "7856341200c500500000000000000000000000000000000000000000000000000000000000000000"
+               "0000000000000000000000000000000000000000000000000000000000000000000000000000000000";
+    for (bool secondGeneration : {false, true}) {
+        SCOPED_TRACE(secondGeneration);
+        SimController sim(machineWith({{"records", {{"0x010E0201", mfc}}}}));
+        AdapterDataCvf a(sim.ctrl(), nullptr);
+        uint64_t address = 0;
+        ASSERT_EQ(a.getAdpSASAddress(&address), 0);
+        EXPECT_EQ(address, 0x5000C50012345678ull);
+        ASSERT_EQ(a.adpSetSASAdd(0x5000C50011223344ull, secondGeneration), 0);
+        if (secondGeneration) {
+            EXPECT_EQ(SimController::mbox(sim.requests("0x010E0204").at(0)), "00c500504433221100000000");
+            EXPECT_EQ(sim.count("0x010E0202"), 0u);
+        } else {
+            EXPECT_EQ(sim.count("0x010E0204"), 0u);
+            EXPECT_EQ(SimController::length(sim.requests("0x010E0202").at(0)), 80u);
+        }
+        ASSERT_EQ(a.getAdpSASAddress(&address), 0);
+        EXPECT_EQ(address, 0x5000C50011223344ull);
+        AdapterDataCvf next(sim.ctrl(), nullptr);
+        ASSERT_EQ(next.getAdpSASAddress(&address), 0);
+        EXPECT_EQ(address, 0x5000C50011223344ull);
+    }
+}
+
+TEST(AdapterPorts, AFailedSasAddressWriteIsNotKept)
+{
+    SimController sim(machineWith({{"faults", {{{"opcode", "0x010E0202"}, {"status", 3}}}}}));
+    AdapterDataCvf a(sim.ctrl(), nullptr);
+    EXPECT_EQ(a.adpSetSASAdd(0x5000C50011223344ull, false), 3);
+    uint64_t address = 1;
+    ASSERT_EQ(a.getAdpSASAddress(&address), 0);
+    EXPECT_EQ(address, 0u);
+}
+
+TEST(AdapterPorts, MuxModeWriteShowsInTheNextRead)
+{
+    SimController sim(machineWith(ports()));
+    AdapterDataCvf a(sim.ctrl(), nullptr);
+    ASSERT_EQ(a.beginMuxInfoUpdate(), 0);
+    ASSERT_EQ(a.setMuxMode(5, 2), 0);
+    ASSERT_EQ(a.endMuxInfoUpdate(), 0);
+    EXPECT_EQ(sim.count("0x07020200"), 1u);
+    EXPECT_EQ(SimController::length(sim.requests("0x07020200")[0]), 5u);
+    AdapterDataCvf next(sim.ctrl(), nullptr);
+    uint8_t mode = 0;
+    ASSERT_EQ(next.getMuxMode(&mode, 2), 0);
+    EXPECT_EQ(mode, 5);
+    ASSERT_EQ(next.getMuxMode(&mode, 0), 0);
+    EXPECT_EQ(mode, 1);
 }
 
 } // namespace
