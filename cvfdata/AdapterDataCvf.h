@@ -90,6 +90,7 @@ private:
     // The held PHY entry of a PHY number within the record's count.
     int phyEntry(const char* name, int32_t phy, const struct ::KrPhyConnection** entry);
     int sendPhyPage(int32_t phy, bool secondGeneration, uint8_t* page);
+    int aecMaskCommand(uint32_t action, uint32_t mask, uint8_t selector);
 
     // Records of the other parts of this object, fetched by their loaders.
     uint8_t* ctrlProp_ = nullptr;

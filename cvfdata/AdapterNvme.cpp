@@ -43,6 +43,16 @@ int sendKeepingMailbox(::Controller* controller, uint32_t opcode, uint32_t w0, u
     return status;
 }
 
+// An AEC control command: the action in mailbox word 0, its argument in word 1.
+int aecCommand(::Controller* controller, const char* name, uint32_t action, uint32_t argument)
+{
+    modelDebug(3, "Entering AdapterDataCvf::%s", name);
+    Mailbox m;
+    m.u32(0, action);
+    m.u32(4, argument);
+    return sendDcmd(controller, kOpAecControl, m, nullptr, 0);
+}
+
 uint32_t word(const DcmdMbox& m, unsigned w) { return le32(m.b + 4 * w); }
 
 } // namespace
@@ -135,58 +145,37 @@ int AdapterDataCvf::setDPMState(uint8_t state, uint8_t type)
 
 // ---- AEC
 
-int AdapterDataCvf::disableAEC()
-{
-    modelDebug(3, "Entering AdapterDataCvf::disableAEC");
-    Mailbox m;
-    m.u32(0, kAecDisable);
-    return sendDcmd(getController(), kOpAecControl, m, nullptr, 0);
-}
+int AdapterDataCvf::disableAEC() { return aecCommand(getController(), "disableAEC", kAecDisable, 0); }
 
-int AdapterDataCvf::stopAEC()
-{
-    modelDebug(3, "Entering AdapterDataCvf::stopAEC");
-    Mailbox m;
-    m.u32(0, kAecStop);
-    return sendDcmd(getController(), kOpAecControl, m, nullptr, 0);
-}
+int AdapterDataCvf::stopAEC() { return aecCommand(getController(), "stopAEC", kAecStop, 0); }
 
-int AdapterDataCvf::startAEC(uint32_t argument)
-{
-    modelDebug(3, "Entering AdapterDataCvf::startAEC");
-    Mailbox m;
-    m.u32(0, kAecStart);
-    m.u32(4, argument);
-    return sendDcmd(getController(), kOpAecControl, m, nullptr, 0);
-}
+int AdapterDataCvf::startAEC(uint32_t argument) { return aecCommand(getController(), "startAEC", kAecStart, argument); }
 
 int AdapterDataCvf::setAECCaptureMode(uint8_t mode)
 {
-    modelDebug(3, "Entering AdapterDataCvf::setAECCaptureMode");
-    Mailbox m;
-    m.u32(0, kAecCaptureMode);
-    m.u32(4, mode);
-    return sendDcmd(getController(), kOpAecControl, m, nullptr, 0);
+    return aecCommand(getController(), "setAECCaptureMode", kAecCaptureMode, mode);
+}
+
+// A mask command answers -1 when the completed request no longer carries the mask.
+int AdapterDataCvf::aecMaskCommand(uint32_t action, uint32_t mask, uint8_t selector)
+{
+    DcmdMbox done;
+    int status = sendKeepingMailbox(getController(), kOpAecControl, action, selector, mask, nullptr, 0, &done);
+    if (status != 0)
+        return status;
+    return word(done, 2) == mask ? 0 : -1;
 }
 
 int AdapterDataCvf::filterAECMask(uint32_t mask, uint8_t selector)
 {
     modelDebug(3, "Entering AdapterDataCvf::filterAECMask");
-    DcmdMbox done;
-    int status = sendKeepingMailbox(getController(), kOpAecControl, kAecFilterMask, selector, mask, nullptr, 0, &done);
-    if (status != 0)
-        return status;
-    return word(done, 2) == mask ? 0 : -1;
+    return aecMaskCommand(kAecFilterMask, mask, selector);
 }
 
 int AdapterDataCvf::clearAECMask(uint32_t mask, uint8_t selector)
 {
     modelDebug(3, "Entering AdapterDataCvf::clearAECMask");
-    DcmdMbox done;
-    int status = sendKeepingMailbox(getController(), kOpAecControl, kAecClearMask, selector, mask, nullptr, 0, &done);
-    if (status != 0)
-        return status;
-    return word(done, 2) == mask ? 0 : -1;
+    return aecMaskCommand(kAecClearMask, mask, selector);
 }
 
 int AdapterDataCvf::getAEC(uint8_t* buffer, uint8_t selector, uint32_t* value)

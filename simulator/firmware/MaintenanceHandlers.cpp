@@ -28,39 +28,25 @@ constexpr size_t kDiagHead = 8, kDiagResult = 72;
 constexpr size_t kScrubHead = 8, kScrubPattern = 64;
 constexpr uint8_t kStatusNotFound = 0x0C;
 
-Json& list(Controller& c, const char* key)
-{
-    Json& j = c.fields[key];
-    if (!j.is_array())
-        j = Json::array();
-    return j;
-}
-
-uint64_t num(const Json& o, const char* key, uint64_t dflt = 0)
-{
-    auto it = o.find(key);
-    return it != o.end() ? numberFrom(*it) : dflt;
-}
-
 // ---- snapdumps
 
 void snapDumpRead(DcmdContext& ctx)
 {
-    const Json& l = list(ctx.ctrl(), "snapDumps");
+    const Json& l = fieldArray(ctx.ctrl(), "snapDumps");
     if (ctx.mbox8(0) == 1) {
         Record r(kSnapHead + kSnapEntry * std::max<size_t>(l.size(), 1));
         r.u8(0, l.size());
         for (size_t i = 0; i < l.size(); ++i) {
             const size_t o = kSnapHead + kSnapEntry * i;
-            r.u8(o, num(l[i], "id"));
-            r.u16(o + 8, num(l[i], "year"));
-            r.u8(o + 10, num(l[i], "month"));
-            r.u8(o + 11, num(l[i], "day"));
-            r.u8(o + 12, num(l[i], "hour"));
-            r.u8(o + 13, num(l[i], "minute"));
-            r.u8(o + 14, num(l[i], "second"));
-            r.u8(o + 16, num(l[i], "type"));
-            r.u32(o + 28, num(l[i], "size"));
+            r.u8(o, fieldNumber(l[i], "id"));
+            r.u16(o + 8, fieldNumber(l[i], "year"));
+            r.u8(o + 10, fieldNumber(l[i], "month"));
+            r.u8(o + 11, fieldNumber(l[i], "day"));
+            r.u8(o + 12, fieldNumber(l[i], "hour"));
+            r.u8(o + 13, fieldNumber(l[i], "minute"));
+            r.u8(o + 14, fieldNumber(l[i], "second"));
+            r.u8(o + 16, fieldNumber(l[i], "type"));
+            r.u32(o + 28, fieldNumber(l[i], "size"));
         }
         ctx.reply(r);
         return;
@@ -72,9 +58,9 @@ void snapDumpRead(DcmdContext& ctx)
     const uint8_t id = ctx.mbox8(1);
     const uint32_t offset = ctx.mbox32(1);
     for (const Json& d : l) {
-        if (num(d, "id") != id)
+        if (fieldNumber(d, "id") != id)
             continue;
-        const uint64_t size = num(d, "size");
+        const uint64_t size = fieldNumber(d, "size");
         if (offset >= size) {
             ctx.fail(kStatusInvalidArguments);
             return;
@@ -114,17 +100,17 @@ DcmdHandler snapDumpProperties(bool write)
 
 void nvmeErrors(DcmdContext& ctx)
 {
-    const Json& l = list(ctx.ctrl(), "nvmeInitErrors");
+    const Json& l = fieldArray(ctx.ctrl(), "nvmeInitErrors");
     Record r(kNvmeHead + kNvmeEntry * l.size());
     r.u16(0, r.size());
     r.u16(2, l.size());
     for (size_t i = 0; i < l.size(); ++i) {
         const size_t o = kNvmeHead + kNvmeEntry * i;
-        r.u16(o, num(l[i], "enclosure"));
-        r.u16(o + 2, num(l[i], "slot"));
-        r.u8(o + 4, (num(l[i], "repairing") & 1) | ((num(l[i], "correctable") & 1) << 1));
-        r.u8(o + 5, num(l[i], "reason"));
-        r.u8(o + 6, num(l[i], "connector"));
+        r.u16(o, fieldNumber(l[i], "enclosure"));
+        r.u16(o + 2, fieldNumber(l[i], "slot"));
+        r.u8(o + 4, (fieldNumber(l[i], "repairing") & 1) | ((fieldNumber(l[i], "correctable") & 1) << 1));
+        r.u8(o + 5, fieldNumber(l[i], "reason"));
+        r.u8(o + 6, fieldNumber(l[i], "connector"));
     }
     ctx.reply(r);
 }
@@ -138,11 +124,11 @@ void nvmeRepair(DcmdContext& ctx)
         return;
     }
     const uint64_t encl = readLe(in.data(), in.size(), 0, 2), slot = readLe(in.data(), in.size(), 2, 2);
-    Json& l = list(ctx.ctrl(), "nvmeInitErrors");
+    Json& l = fieldArray(ctx.ctrl(), "nvmeInitErrors");
     for (size_t i = 0; i < l.size(); ++i) {
-        if (num(l[i], "enclosure") != encl || num(l[i], "slot") != slot)
+        if (fieldNumber(l[i], "enclosure") != encl || fieldNumber(l[i], "slot") != slot)
             continue;
-        if ((num(l[i], "correctable") & 1) == 0) {
+        if ((fieldNumber(l[i], "correctable") & 1) == 0) {
             ctx.fail(kStatusInvalidArguments);
             return;
         }
@@ -168,7 +154,7 @@ void dpmConfig(DcmdContext& ctx)
         b.resize(std::min(b.size(), kDpmRecord - 1));
         r.raw(1, b);
     }
-    r.u8(0, num(c.fields, "dpmState"));
+    r.u8(0, fieldNumber(c.fields, "dpmState"));
     ctx.reply(r);
 }
 
@@ -205,8 +191,8 @@ void aecRead(DcmdContext& ctx) { ctx.reply(Record(std::min<size_t>(ctx.capacity(
 void aecSettings(DcmdContext& ctx)
 {
     Record r(40);
-    r.u8(0, num(ctx.ctrl().fields, "aecAction"));
-    r.u8(1, num(ctx.ctrl().fields, "aecCaptureMode"));
+    r.u8(0, fieldNumber(ctx.ctrl().fields, "aecAction"));
+    r.u8(1, fieldNumber(ctx.ctrl().fields, "aecCaptureMode"));
     ctx.reply(r);
 }
 
@@ -214,7 +200,7 @@ void aecSettings(DcmdContext& ctx)
 
 void sscdTargets(DcmdContext& ctx)
 {
-    const Json& l = list(ctx.ctrl(), "sscdTargets");
+    const Json& l = fieldArray(ctx.ctrl(), "sscdTargets");
     const size_t length = l.size() + 15;
     Record r(std::max(length, kSscRecord));
     r.u32(0, length);
@@ -247,7 +233,7 @@ void cacheFlush(DcmdContext& ctx)
     case 3:
         return;
     case 7:
-        c.fields["sscForceFlushCount"] = num(c.fields, "sscForceFlushCount") + 1;
+        c.fields["sscForceFlushCount"] = fieldNumber(c.fields, "sscForceFlushCount") + 1;
         [[fallthrough]];
     case 4:
         c.fields["sscDirtyWindows"] = 0;
@@ -261,8 +247,8 @@ void cacheFlush(DcmdContext& ctx)
 void flushStats(DcmdContext& ctx)
 {
     Record r(kFlushStats);
-    r.u32(4, num(ctx.ctrl().fields, "sscForceFlushCount"));
-    r.u32(8, num(ctx.ctrl().fields, "sscDirtyWindows"));
+    r.u32(4, fieldNumber(ctx.ctrl().fields, "sscForceFlushCount"));
+    r.u32(8, fieldNumber(ctx.ctrl().fields, "sscDirtyWindows"));
     ctx.reply(r);
 }
 
@@ -271,7 +257,7 @@ void flushStats(DcmdContext& ctx)
 // Mailbox word 0 the duration, word 1 = 1 when the host takes results.
 void diagnostics(DcmdContext& ctx)
 {
-    const Json& l = list(ctx.ctrl(), "diagResults");
+    const Json& l = fieldArray(ctx.ctrl(), "diagResults");
     const bool results = ctx.mbox32(1) == 1;
     Record r(kDiagHead + (results ? kDiagResult * l.size() : 0));
     if (results) {
@@ -279,8 +265,8 @@ void diagnostics(DcmdContext& ctx)
         for (size_t i = 0; i < l.size(); ++i) {
             const size_t o = kDiagHead + kDiagResult * i;
             r.text(o, 63, l[i].value("name", std::string()));
-            r.u8(o + 64, num(l[i], "type"));
-            r.u8(o + 65, num(l[i], "result"));
+            r.u8(o + 64, fieldNumber(l[i], "type"));
+            r.u8(o + 65, fieldNumber(l[i], "result"));
         }
     }
     ctx.reply(r);
@@ -288,7 +274,7 @@ void diagnostics(DcmdContext& ctx)
 
 void scrubPatterns(DcmdContext& ctx)
 {
-    const Json& l = list(ctx.ctrl(), "scrubPatterns");
+    const Json& l = fieldArray(ctx.ctrl(), "scrubPatterns");
     Record r(kScrubHead + kScrubPattern * std::max<size_t>(l.size(), 1));
     r.u32(4, l.size());
     for (size_t p = 0; p < l.size(); ++p) {
@@ -303,7 +289,7 @@ void scrubPatterns(DcmdContext& ctx)
 void selectScrubPattern(DcmdContext& ctx)
 {
     const uint32_t bits = ctx.mbox32(1);
-    const size_t patterns = list(ctx.ctrl(), "scrubPatterns").size();
+    const size_t patterns = fieldArray(ctx.ctrl(), "scrubPatterns").size();
     if (bits == 0 || (bits & (bits - 1)) != 0) {
         ctx.fail(kStatusInvalidArguments);
         return;

@@ -35,26 +35,12 @@ constexpr size_t kLoopHead = 72, kLoopEntry = 24, kLoopCount = 69;
 
 const uint8_t kLinkSpeeds[] = {0, 1, 2, 4, 8, 16};
 
-Json& list(Controller& c, const char* key)
-{
-    Json& j = c.fields[key];
-    if (!j.is_array())
-        j = Json::array();
-    return j;
-}
-
-uint64_t num(const Json& o, const char* key, uint64_t dflt = 0)
-{
-    auto it = o.find(key);
-    return it != o.end() ? numberFrom(*it) : dflt;
-}
-
 // A controller always has connectors: without the member, two.
 const Json& connectorList(Controller& c)
 {
     if (!c.fields.contains("connectors"))
         c.fields["connectors"] = Json::array({{{"name", "C0.0"}, {"location", 0}}, {{"name", "C0.1"}, {"location", 1}}});
-    return list(c, "connectors");
+    return fieldArray(c, "connectors");
 }
 
 void connectors(DcmdContext& ctx)
@@ -64,7 +50,7 @@ void connectors(DcmdContext& ctx)
     r.u32(0, l.size());
     for (size_t i = 0; i < l.size() && i < kConnectorRoom; ++i) {
         const size_t o = 8 + kConnectorEntry * i;
-        r.u8(o, num(l[i], "location"));
+        r.u8(o, fieldNumber(l[i], "location"));
         r.text(o + kConnectorName, 16, l[i].value("name", std::string()));
     }
     ctx.reply(r);
@@ -72,16 +58,16 @@ void connectors(DcmdContext& ctx)
 
 void phyConnections(DcmdContext& ctx)
 {
-    const Json& l = list(ctx.ctrl(), "phys");
+    const Json& l = fieldArray(ctx.ctrl(), "phys");
     Record r(kPhyRecord);
     r.u32(0, l.size());
     for (size_t i = 0; i < l.size() && i < kPhyRoom; ++i) {
         const size_t o = 8 + kPhyEntry * i;
-        r.u64(o, num(l[i], "sasAddress"));
-        r.u8(o + 11, num(l[i], "connector"));
-        uint32_t word = static_cast<uint32_t>((num(l[i], "port") & 0x3F) << 11);
-        word |= static_cast<uint32_t>((num(l[i], "portValid") & 1) << 17);
-        word |= static_cast<uint32_t>((num(l[i], "linkSpeed") & 0x3F) << 18);
+        r.u64(o, fieldNumber(l[i], "sasAddress"));
+        r.u8(o + 11, fieldNumber(l[i], "connector"));
+        uint32_t word = static_cast<uint32_t>((fieldNumber(l[i], "port") & 0x3F) << 11);
+        word |= static_cast<uint32_t>((fieldNumber(l[i], "portValid") & 1) << 17);
+        word |= static_cast<uint32_t>((fieldNumber(l[i], "linkSpeed") & 0x3F) << 18);
         r.u32(o + 12, word);
     }
     ctx.reply(r);
@@ -89,7 +75,7 @@ void phyConnections(DcmdContext& ctx)
 
 void lanes(DcmdContext& ctx)
 {
-    const Json& l = list(ctx.ctrl(), "lanes");
+    const Json& l = fieldArray(ctx.ctrl(), "lanes");
     Record r(kPhyRecord);
     r.u32(0, l.size());
     for (size_t i = 0; i < l.size() && i < kPhyRoom; ++i) {
@@ -102,7 +88,7 @@ void lanes(DcmdContext& ctx)
 
 void setLinkSpeed(DcmdContext& ctx)
 {
-    Json& l = list(ctx.ctrl(), "phys");
+    Json& l = fieldArray(ctx.ctrl(), "phys");
     const uint8_t phy = ctx.mbox8(0), code = ctx.mbox8(1);
     bool known = false;
     for (uint8_t s : kLinkSpeeds)
@@ -117,7 +103,7 @@ void setLinkSpeed(DcmdContext& ctx)
 
 void muxRead(DcmdContext& ctx)
 {
-    const Json& l = list(ctx.ctrl(), "muxModes");
+    const Json& l = fieldArray(ctx.ctrl(), "muxModes");
     Record r(kMuxRecord);
     r.u8(0, l.size());
     for (size_t m = 0; m < l.size() && m < kMuxRoom; ++m)
@@ -127,7 +113,7 @@ void muxRead(DcmdContext& ctx)
 
 void muxWrite(DcmdContext& ctx)
 {
-    Json& l = list(ctx.ctrl(), "muxModes");
+    Json& l = fieldArray(ctx.ctrl(), "muxModes");
     const std::vector<uint8_t>& in = ctx.input();
     if (in.size() < kMuxRecord || in[0] != l.size()) {
         ctx.fail(kStatusInvalidArguments);
@@ -156,7 +142,7 @@ void phyErrorPage(DcmdContext& ctx)
     uint64_t phy = readLe(in.data(), in.size(), 24, 4);
     if (!secondGeneration && in[28] == 1)
         phy += 8;
-    const Json& l = list(ctx.ctrl(), "phys");
+    const Json& l = fieldArray(ctx.ctrl(), "phys");
     if (phy >= l.size()) {
         ctx.fail(kStatusInvalidArguments);
         return;
@@ -168,28 +154,28 @@ void phyErrorPage(DcmdContext& ctx)
     r.u8(p + 7, 0x13);  // extended page type in the page header
     r.u8(p + 2, 1);     // page number
     r.u8(p + 9, static_cast<uint8_t>(phy));
-    r.u32(p + 12, num(errors, "invalidDword"));
-    r.u32(p + 16, num(errors, "disparity"));
-    r.u32(p + 20, num(errors, "lossSync"));
-    r.u32(p + 24, num(errors, "resetProblem"));
+    r.u32(p + 12, fieldNumber(errors, "invalidDword"));
+    r.u32(p + 16, fieldNumber(errors, "disparity"));
+    r.u32(p + 20, fieldNumber(errors, "lossSync"));
+    r.u32(p + 24, fieldNumber(errors, "resetProblem"));
     ctx.reply(r);
 }
 
 void phyLoopback(DcmdContext& ctx)
 {
-    const Json& l = list(ctx.ctrl(), "loopback");
+    const Json& l = fieldArray(ctx.ctrl(), "loopback");
     Record r(kLoopHead + kLoopEntry * l.size());
     r.u32(0, r.size());
     r.u8(kLoopCount, l.size());
     for (size_t i = 0; i < l.size(); ++i) {
         const size_t o = kLoopHead + kLoopEntry * i;
-        r.u8(o, num(l[i], "skipped") & 1);
-        r.u8(o + 1, num(l[i], "failed"));
-        r.u16(o + 2, num(l[i], "linkSpeed"));
-        r.u32(o + 4, num(l[i], "invalidDword"));
-        r.u32(o + 8, num(l[i], "disparity"));
-        r.u32(o + 12, num(l[i], "lossSync"));
-        r.u32(o + 16, num(l[i], "resetProblem"));
+        r.u8(o, fieldNumber(l[i], "skipped") & 1);
+        r.u8(o + 1, fieldNumber(l[i], "failed"));
+        r.u16(o + 2, fieldNumber(l[i], "linkSpeed"));
+        r.u32(o + 4, fieldNumber(l[i], "invalidDword"));
+        r.u32(o + 8, fieldNumber(l[i], "disparity"));
+        r.u32(o + 12, fieldNumber(l[i], "lossSync"));
+        r.u32(o + 16, fieldNumber(l[i], "resetProblem"));
     }
     ctx.reply(r);
 }
@@ -212,6 +198,20 @@ void setSasAddress(DcmdContext& ctx)
 }
 
 } // namespace
+
+Json& fieldArray(Controller& c, const char* key)
+{
+    Json& j = c.fields[key];
+    if (!j.is_array())
+        j = Json::array();
+    return j;
+}
+
+uint64_t fieldNumber(const Json& o, const char* key, uint64_t dflt)
+{
+    auto it = o.find(key);
+    return it != o.end() ? numberFrom(*it) : dflt;
+}
 
 void registerPortHandlers(DcmdRegistry& reg)
 {

@@ -17,27 +17,11 @@
 #include "cvfdata/records/KrNvmeDpm.h"
 #include "cvfdata/records/KrSscd.h"
 #include "runtime/json/Elements.h"
+#include "tests/cvfdata/JsonObjects.h"
 #include "tests/model/SimController.h"
 
 namespace quovarn::testing {
 namespace {
-
-// The objects of an array as "{name=value;...}" texts.
-std::string objects(const json::Array& a)
-{
-    std::string s;
-    for (auto& e : a) {
-        json::Object& o = e;
-        s += "{";
-        for (auto it = o.Begin(); it != o.End(); ++it) {
-            json::UnknownElement::const_toStringVisitor v;
-            it->element.Accept(v);
-            s += it->name + "=" + v.text + ";";
-        }
-        s += "}";
-    }
-    return s;
-}
 
 std::string only(const SimController& sim, const std::string& opcode)
 {

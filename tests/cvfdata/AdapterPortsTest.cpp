@@ -11,26 +11,11 @@
 #include "cvfdata/CvfRequest.h"
 #include "cvfdata/records/KrPhys.h"
 #include "runtime/json/Elements.h"
+#include "tests/cvfdata/JsonObjects.h"
 #include "tests/model/SimController.h"
 
 namespace quovarn::testing {
 namespace {
-
-std::string objects(const json::Array& a)
-{
-    std::string s;
-    for (auto& e : a) {
-        json::Object& o = e;
-        s += "{";
-        for (auto it = o.Begin(); it != o.End(); ++it) {
-            json::UnknownElement::const_toStringVisitor v;
-            it->element.Accept(v);
-            s += it->name + "=" + v.text + ";";
-        }
-        s += "}";
-    }
-    return s;
-}
 
 Json phy(const char* sas, int connector, int port, bool valid, int speed)
 {
