@@ -8,6 +8,9 @@
 
 #include "model/AdapterData.h"
 
+struct KrCtrlTime;
+struct KrSchedProgress;
+
 namespace quovarn {
 
 class AdapterDataCvf : public AdapterData {
@@ -49,6 +52,26 @@ public:
     // Refresh and write-back of the connector multiplexer record.
     int beginMuxInfoUpdate();
     int endMuxInfoUpdate();
+    // Energy-pack loaders: each record is read once and kept.
+    int getBatteryInfo();
+    int getBatteryCapacityInfo();
+    int getBatteryDesignInfo();
+    int getBBUProperties();
+    // Schedule records: patrol read read afresh on every call, the
+    // consistency check once; the writes answer 1 when nothing is held.
+    int getPrProperties();
+    int setPrProperties();
+    int getCcScProperties();
+    int setCcScProperties();
+    int getPrStatus(KrSchedProgress* record);
+    int getCcScStatus(KrSchedProgress* record);
+    int getCtrlTime(KrCtrlTime* record);
+    // Local time of 2000-01-01 00:00:00 without daylight saving, and the
+    // host's daylight-saving shift in seconds.
+    static time_t y2kTime();
+    static long getdstInSec();
+    // Reads the active, backup and pending component lists afresh.
+    int getFlashComponentInfo();
 
 private:
     // A field of the properties record: byte offset (64 and above: the
@@ -76,6 +99,17 @@ private:
     int biosSet(const char* name, size_t offset, uint8_t value);
     int setBootDevice(uint16_t id, uint8_t isPd);
     int mfcGet(const char* name, size_t offset, uint8_t* out);
+    int personalityBit(uint8_t bit);
+    const KrBatteryStatus* batteryStatus() const;
+    int capacityField(size_t offset, uint16_t* v);
+    int prField(size_t offset);
+    int setPrByte(size_t offset, uint8_t value);
+    void dropCcSchedule();
+    int readComponentList(uint8_t which, uint8_t** slot, uint32_t* count);
+    static void put32le(uint8_t* p, uint32_t v);
+    json::Object versionSection(const uint8_t* list) const;
+    int sendLockKey(const char* securityKey, const char* passPhrase, const char* keyId, uint8_t mode);
+    int sendKeyText(uint32_t opcode, const char* key, uint8_t mode);
     int queryBit(const char* name, uint16_t byte, uint8_t bit, bool* out);
     int queryBit(const char* name, uint16_t byte, uint8_t bit, uint32_t* out);
     int queryBit(const char* name, uint16_t byte, uint8_t bit, uint16_t* out);

@@ -80,6 +80,8 @@ Simulator::Simulator()
     registerPortHandlers(registry_);
     registerMaintenanceHandlers(registry_);
     registerRaidHandlers(registry_);
+    registerPropertyHandlers(registry_);
+    registerPortPageHandler(registry_);
 }
 
 Simulator::~Simulator()

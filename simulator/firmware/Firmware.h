@@ -126,7 +126,10 @@ void registerSmpHandlers(DcmdRegistry& registry);
 void registerEnergyPackHandlers(DcmdRegistry& registry);
 void registerEventHandlers(DcmdRegistry& registry);
 void registerPortHandlers(DcmdRegistry& registry);
+// The SAS PHY error-counter page within the configuration pages registered before.
+void registerPortPageHandler(DcmdRegistry& registry);
 void registerMaintenanceHandlers(DcmdRegistry& registry);
+void registerPropertyHandlers(DcmdRegistry& registry);
 
 // The 256-byte event record of an event, and a new event at the end of the
 // controller's log (next sequence number, the controller's clock).

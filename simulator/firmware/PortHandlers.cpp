@@ -130,14 +130,16 @@ void muxWrite(DcmdContext& ctx)
     ctx.changed();
 }
 
+// The request of SAS PHY page 1 (extended type 0x13), read current.
+bool isPhyErrorPage(const std::vector<uint8_t>& in)
+{
+    return in.size() >= kPageRecord && in[0] == 1 && readLe(in.data(), in.size(), 4, 2) == kPageLength &&
+           in[6] == 0x13 && in[22] == 1 && in[23] == 0x0F;
+}
+
 void phyErrorPage(DcmdContext& ctx)
 {
     const std::vector<uint8_t>& in = ctx.input();
-    if (in.size() < kPageRecord || in[0] != 1 || readLe(in.data(), in.size(), 4, 2) != kPageLength ||
-        in[6] != 0x13 || in[22] != 1 || in[23] != 0x0F) {
-        ctx.fail(kStatusInvalidArguments);
-        return;
-    }
     const bool secondGeneration = in[1] == 1;
     uint64_t phy = readLe(in.data(), in.size(), 24, 4);
     if (!secondGeneration && in[28] == 1)
@@ -219,11 +221,25 @@ void registerPortHandlers(DcmdRegistry& reg)
     reg.add(0x07020100, muxRead);
     reg.add(0x07020200, muxWrite);
     reg.add(0x07030000, connectors);
-    reg.add(0x07040000, phyErrorPage);
     reg.add(0x07050000, setLinkSpeed);
     reg.add(0x0C010000, lanes);
     reg.add(0x01120600, phyLoopback);
     reg.add(0x010E0204, setSasAddress);
+}
+
+void registerPortPageHandler(DcmdRegistry& reg)
+{
+    // The other configuration pages go to the handler registered before.
+    const DcmdHandler* prior = reg.find(0x07040000);
+    DcmdHandler other = prior != nullptr ? *prior : DcmdHandler();
+    reg.add(0x07040000, [other](DcmdContext& ctx) {
+        if (isPhyErrorPage(ctx.input()))
+            phyErrorPage(ctx);
+        else if (other)
+            other(ctx);
+        else
+            ctx.fail(kStatusInvalidArguments);
+    });
 }
 
 } // namespace quovarn::sim

@@ -1,0 +1,695 @@
+// The controller's property DCMDs beyond its identity: BIOS data writes
+// (checked against their checksum), alarm, personality, automatic
+// configuration, high availability, out-of-band settings, preserved
+// cache, the patrol-read and consistency-check schedules with their
+// progress, firmware component lists, the cache-module flash, the
+// configuration-page pass-throughs, the lock key and platform security.
+//
+// The model keeps its state in the controller's fields. Lock keys are kept
+// only as a salted digest, never as the text that was sent.
+
+#include <algorithm>
+#include <cstring>
+
+#include "simulator/Simulator.h"
+
+namespace quovarn::sim {
+namespace {
+
+constexpr uint8_t kStatusNotPresent = 0x22; // hardware component not present
+constexpr uint8_t kStatusWrongKey = 0x03;
+constexpr size_t kConfigHead = 31;
+
+// ---- helpers over the controller's fields
+
+Json& field(Controller& c, const char* key, const Json& initial)
+{
+    if (!c.fields.contains(key))
+        c.fields[key] = initial;
+    return c.fields[key];
+}
+
+uint64_t number(const Json& object, const char* key, uint64_t fallback)
+{
+    auto it = object.find(key);
+    return it == object.end() ? fallback : numberFrom(*it);
+}
+
+std::vector<uint8_t> hexField(const Json& object, const std::string& key, size_t size)
+{
+    std::vector<uint8_t> b;
+    auto it = object.find(key);
+    if (it != object.end() && it->is_string())
+        b = bytesFromHex(it->get<std::string>());
+    b.resize(size, 0);
+    return b;
+}
+
+bool infoFlag(const Controller& c, const char* name)
+{
+    auto it = c.info.find(name);
+    return it != c.info.end() && numberFrom(*it) != 0;
+}
+
+bool extendedLd(const Controller& c) { return infoFlag(c, "adpOp3ExtendedLd"); }
+
+void addIfAbsent(DcmdRegistry& reg, uint32_t opcode, DcmdHandler h)
+{
+    if (reg.find(opcode) == nullptr)
+        reg.add(opcode, std::move(h));
+}
+
+// ---- BIOS data
+
+void setBiosData(DcmdContext& ctx)
+{
+    const std::vector<uint8_t>& in = ctx.input();
+    if (in.size() < kBiosDataSize) {
+        ctx.fail(kStatusInvalidArguments);
+        return;
+    }
+    uint8_t sum = 0;
+    for (size_t i = 0; i < kBiosDataSize; ++i)
+        sum = static_cast<uint8_t>(sum + in[i]);
+    if (sum != 0) {
+        ctx.fail(kStatusInvalidArguments); // a record whose checksum does not add up is refused
+        return;
+    }
+    ctx.ctrl().records["0x010C0100"] = hexOf(in.data(), kBiosDataSize);
+    ctx.changed();
+}
+
+// ---- alarm
+
+void getAlarm(DcmdContext& ctx)
+{
+    Controller& c = ctx.ctrl();
+    if (!infoFlag(c, "hwAlarmPresent")) {
+        ctx.fail(kStatusNotPresent);
+        return;
+    }
+    uint8_t state = c.properties.size() > 18 ? c.properties[18] : 0;
+    state = static_cast<uint8_t>(number(c.fields, "alarmState", state));
+    ctx.reply(std::vector<uint8_t>{state});
+}
+
+DcmdHandler setAlarm(uint8_t state)
+{
+    return [state](DcmdContext& ctx) {
+        Controller& c = ctx.ctrl();
+        if (!infoFlag(c, "hwAlarmPresent")) {
+            ctx.fail(kStatusNotPresent);
+            return;
+        }
+        c.fields["alarmState"] = state;
+        if (state <= 1 && c.properties.size() > 18)
+            c.properties[18] = state;
+        ctx.changed();
+    };
+}
+
+// ---- personality, automatic configuration, HA, maintenance, OOB
+
+void getPersonality(DcmdContext& ctx)
+{
+    const Json& p = field(ctx.ctrl(), "personality", Json::object());
+    Record r(24);
+    r.u8(0, number(p, "current", 1));
+    r.u8(1, number(p, "requested", 0));
+    auto it = p.find("choices");
+    const Json choices = it != p.end() ? *it : Json::array({Json::array({1, 0}), Json::array({2, 0})});
+    for (size_t i = 0; i < choices.size() && i < 8; ++i) {
+        r.u8(8 + 2 * i, numberFrom(choices[i].at(0)));
+        r.u8(9 + 2 * i, numberFrom(choices[i].at(1)));
+    }
+    ctx.reply(r);
+}
+
+void setPersonality(DcmdContext& ctx)
+{
+    Json& p = field(ctx.ctrl(), "personality", Json::object());
+    p["requested"] = ctx.mbox16(0);
+    ctx.changed();
+}
+
+void autoConfig(DcmdContext& ctx)
+{
+    Controller& c = ctx.ctrl();
+    const uint8_t action = ctx.mbox8(0);
+    if (action == 1 || action == 2) {
+        if (ctx.input().size() < 16) {
+            ctx.fail(kStatusInvalidArguments);
+            return;
+        }
+        c.fields["autoConfig"] = hexOf(ctx.input().data(), 16);
+        ctx.changed();
+        return;
+    }
+    ctx.reply(hexField(c.fields, action == 3 ? "autoConfigSupported" : "autoConfig", 16));
+}
+
+void getHa(DcmdContext& ctx) { ctx.reply(std::vector<uint8_t>{static_cast<uint8_t>(number(ctx.ctrl().fields, "ha", 0))}); }
+
+void setHa(DcmdContext& ctx)
+{
+    ctx.ctrl().fields["ha"] = ctx.mbox8(0);
+    ctx.changed();
+}
+
+void setMaintenance(DcmdContext& ctx)
+{
+    ctx.ctrl().fields["maintenanceMode"] = ctx.mbox8(0);
+    ctx.changed();
+}
+
+void getOob(DcmdContext& ctx)
+{
+    const Json defaults = {{"mode", 0}, {"maxPayload", 64}, {"maxPacket", 64}};
+    const Json& o = ctx.mbox8(0) == 1 ? defaults : field(ctx.ctrl(), "oob", defaults);
+    Record r(8);
+    r.u16(0, number(o, "maxPayload", 64));
+    r.u16(2, number(o, "maxPacket", 64));
+    r.u8(4, number(o, "mode", 0));
+    ctx.reply(r);
+}
+
+void setOob(DcmdContext& ctx)
+{
+    const std::vector<uint8_t>& in = ctx.input();
+    if (in.size() < 8) {
+        ctx.fail(kStatusInvalidArguments);
+        return;
+    }
+    ctx.ctrl().fields["oob"] = {{"maxPayload", readLe(in.data(), in.size(), 0, 2)},
+                                {"maxPacket", readLe(in.data(), in.size(), 2, 2)},
+                                {"mode", in[4]}};
+    ctx.changed();
+}
+
+// ---- preserved cache and the VD target-id list
+
+void getPinnedCache(DcmdContext& ctx)
+{
+    std::vector<uint8_t> map(std::max<size_t>(ctx.capacity(), 8), 0);
+    for (const LogicalDrive& ld : ctx.ctrl().lds)
+        if (ld.fields.value("pinnedCache", 0) != 0 && ld.targetId / 8u < map.size())
+            map[ld.targetId / 8] = static_cast<uint8_t>(map[ld.targetId / 8] | (1u << (ld.targetId % 8)));
+    ctx.reply(std::move(map));
+}
+
+void discardPinnedCache(DcmdContext& ctx)
+{
+    LogicalDrive* ld = ctx.ctrl().findLd(ctx.mbox8(0));
+    if (ld == nullptr) {
+        ctx.fail(kStatusDeviceNotFound);
+        return;
+    }
+    ld->fields.erase("pinnedCache");
+    ctx.changed();
+}
+
+void getTargetIds(DcmdContext& ctx)
+{
+    const auto& lds = ctx.ctrl().lds;
+    Record r(std::max<size_t>(16, 11 + lds.size()));
+    r.u32(0, r.bytes().size());
+    r.u32(4, lds.size());
+    for (size_t i = 0; i < lds.size(); ++i)
+        r.u8(11 + i, lds[i].targetId);
+    ctx.reply(r);
+}
+
+// ---- schedules: one model per sweep, answered in the form the mailbox asks for
+
+struct Sweep {
+    const char* key;
+    size_t stdSize;
+    size_t stdStart;  // next start in the standard form; the delay follows it
+    size_t maxIds;
+};
+
+const Sweep kPatrol = {"patrolRead", 208, 196, 96};
+const Sweep kCheck = {"ccSchedule", 168, 152, 74};
+constexpr size_t kExtSize = 120;
+constexpr size_t kExtStart = 104;
+
+Json sweepDefaults(const Sweep& s)
+{
+    return {{"mode", 0}, {"concurrent", s.key == kPatrol.key ? 4 : 1}, {"flags", 0}, {"excluded", Json::array()},
+            {"nextStart", 0}, {"execDelay", 604800}, {"state", 0}, {"iterations", 0}, {"done", 0}};
+}
+
+DcmdHandler getSweep(const Sweep& s)
+{
+    return [s](DcmdContext& ctx) {
+        const Json& m = field(ctx.ctrl(), s.key, sweepDefaults(s));
+        const bool ext = ctx.mbox8(0) == 1;
+        Record r(ext ? kExtSize : s.stdSize);
+        r.u8(0, number(m, "mode", 0));
+        r.u8(1, number(m, "concurrent", 0));
+        r.u8(2, number(m, "flags", 0));
+        const Json excluded = m.value("excluded", Json::array());
+        r.u8(3, excluded.size());
+        for (size_t i = 0; i < excluded.size(); ++i) {
+            const uint64_t id = numberFrom(excluded[i]);
+            if (ext && id < 256)
+                r.u8(8 + id / 8, r.get(8 + id / 8, 1) | (1u << (id % 8)));
+            else if (!ext && i < s.maxIds)
+                r.u16(4 + 2 * i, id);
+        }
+        const size_t start = ext ? kExtStart : s.stdStart;
+        r.u32(start, number(m, "nextStart", 0));
+        r.u32(start + 4, number(m, "execDelay", 0));
+        ctx.reply(r);
+    };
+}
+
+DcmdHandler setSweep(const Sweep& s)
+{
+    return [s](DcmdContext& ctx) {
+        const bool ext = ctx.mbox8(0) == 1;
+        const std::vector<uint8_t>& in = ctx.input();
+        if (in.size() < (ext ? kExtSize : s.stdSize)) {
+            ctx.fail(kStatusInvalidArguments);
+            return;
+        }
+        Json& m = field(ctx.ctrl(), s.key, sweepDefaults(s));
+        m["mode"] = in[0];
+        m["concurrent"] = in[1];
+        m["flags"] = in[2];
+        Json excluded = Json::array();
+        if (ext) {
+            for (unsigned id = 0; id < 256; ++id)
+                if ((in[8 + id / 8] >> (id % 8)) & 1u)
+                    excluded.push_back(id);
+        } else {
+            for (size_t i = 0; i < in[3] && i < s.maxIds; ++i)
+                excluded.push_back(readLe(in.data(), in.size(), 4 + 2 * i, 2));
+        }
+        m["excluded"] = excluded;
+        const size_t start = ext ? kExtStart : s.stdStart;
+        m["nextStart"] = readLe(in.data(), in.size(), start, 4);
+        m["execDelay"] = readLe(in.data(), in.size(), start + 4, 4);
+        ctx.changed();
+    };
+}
+
+DcmdHandler getProgress(const Sweep& s)
+{
+    return [s](DcmdContext& ctx) {
+        const Json& m = field(ctx.ctrl(), s.key, sweepDefaults(s));
+        Record r(16);
+        r.u32(0, number(m, "iterations", 0));
+        r.u8(4, number(m, "state", 0));
+        r.u8(5, number(m, "done", 0));
+        ctx.reply(r);
+    };
+}
+
+DcmdHandler setPatrolState(int state)
+{
+    return [state](DcmdContext& ctx) {
+        Json& m = field(ctx.ctrl(), kPatrol.key, sweepDefaults(kPatrol));
+        // 0x01070600: mailbox byte 0 = 0 suspends, 1 resumes.
+        const int next = state >= 0 ? state : (ctx.mbox8(0) == 0 ? 3 : 2);
+        if (next == 2 && number(m, "state", 0) == 0)
+            m["iterations"] = number(m, "iterations", 0) + 1;
+        m["state"] = next;
+        ctx.changed();
+    };
+}
+
+// ---- firmware components and the cache-module flash
+
+std::vector<ImageComponent> imagesOf(const Json& list)
+{
+    std::vector<ImageComponent> images;
+    for (const Json& e : list)
+        images.push_back({e.value("name", std::string()), e.value("version", std::string())});
+    return images;
+}
+
+void getComponents(DcmdContext& ctx)
+{
+    Controller& c = ctx.ctrl();
+    std::vector<ImageComponent> images;
+    switch (ctx.mbox8(0)) {
+    case 0:
+        images = c.images;
+        if (images.empty())
+            images = {{"APP ", "5.300.02-4011"}, {"BIOS", "7.30.00.0_0x07300300"}, {"BTBL", "12.04.00.00"},
+                      {"NVDT", "5.3000.00-0612"}, {"PACKAGE", "52.30.0-5220"}};
+        break;
+    case 1: images = c.pendingImages; break;
+    case 2: images = imagesOf(c.fields.value("backupImages", Json::array())); break;
+    default: ctx.fail(kStatusInvalidArguments); return;
+    }
+    Record r(8 + 72 * images.size());
+    r.u32(0, r.bytes().size());
+    r.u32(4, images.size());
+    for (size_t i = 0; i < images.size(); ++i) {
+        r.text(8 + 72 * i, 8, images[i].name);
+        r.text(16 + 72 * i, 32, images[i].version);
+    }
+    ctx.reply(r);
+}
+
+void cacheFlash(DcmdContext& ctx)
+{
+    Json& f = field(ctx.ctrl(), "cacheFlash", Json{{"sizeKiB", 8388608}, {"badBlocks", 0}, {"blockSize", 16}});
+    if (ctx.mbox8(0) == 0) { // erase
+        f["badBlocks"] = 0;
+        ctx.changed();
+    }
+    Record r(24);
+    r.u64(0, number(f, "sizeKiB", 0));
+    r.u64(8, number(f, "badBlocks", 0));
+    r.u8(16, number(f, "blockSize", 0));
+    ctx.reply(r);
+}
+
+void setFwDebug(DcmdContext& ctx)
+{
+    const std::vector<uint8_t>& in = ctx.input();
+    if (in.size() < 80 || in[7] != 1) {
+        ctx.fail(kStatusInvalidArguments);
+        return;
+    }
+    ctx.ctrl().fields["fwDebug"] = {{"type", readLe(in.data(), in.size(), 4, 2)}, {"option", in[6]},
+                                    {"level", readLe(in.data(), in.size(), 8, 8)}};
+    ctx.changed();
+}
+
+void downgrade(DcmdContext& ctx)
+{
+    ctx.ctrl().fields["downgraded"] = 1;
+    ctx.changed();
+}
+
+// ---- configuration pages
+
+size_t extPageSize(unsigned page)
+{
+    switch (page) {
+    case 49: return 16;
+    case 50: return 176;
+    case 51: return 32;
+    case 52: return 20;
+    default: return 0;
+    }
+}
+
+std::string pageKey(const std::vector<uint8_t>& in)
+{
+    std::string key = "type" + std::to_string(in[23]) + "/page" + std::to_string(in[22]);
+    if (in[23] == 0x0F)
+        key += "/ext" + std::to_string(in[6]);
+    return key;
+}
+
+// The answer of a page request: the request head, then the page data.
+void replyPage(DcmdContext& ctx, std::vector<uint8_t> page)
+{
+    std::vector<uint8_t> out(ctx.input().begin(), ctx.input().begin() + kConfigHead);
+    page.resize(ctx.input().size() - kConfigHead, 0);
+    out.insert(out.end(), page.begin(), page.end());
+    ctx.reply(std::move(out));
+}
+
+void configPage(DcmdContext& ctx)
+{
+    const std::vector<uint8_t>& in = ctx.input();
+    if (in.size() < kConfigHead) {
+        ctx.fail(kStatusInvalidArguments);
+        return;
+    }
+    Json& pages = field(ctx.ctrl(), "configPages", Json::object());
+    const std::string key = pageKey(in);
+    const bool known = pages.contains(key) || in[23] == 9;
+    if (!known) {
+        ctx.fail(kStatusInvalidArguments); // no such page
+        return;
+    }
+    std::vector<uint8_t> page = pages.contains(key) ? bytesFromHex(pages[key].get<std::string>())
+                                                    : std::vector<uint8_t>(48, 0);
+    switch (in[0]) {
+    case 0: { // the MPI page header: version, length in 4-byte units, number, type
+        std::vector<uint8_t> header = {0, static_cast<uint8_t>((page.size() + 3) / 4), in[22], in[23]};
+        replyPage(ctx, header);
+        return;
+    }
+    case 2:
+    case 4:
+        pages[key] = hexOf(in.data() + kConfigHead, in.size() - kConfigHead);
+        ctx.changed();
+        replyPage(ctx, std::vector<uint8_t>(in.begin() + kConfigHead, in.end()));
+        return;
+    default: replyPage(ctx, page); return;
+    }
+}
+
+void extConfigPage(DcmdContext& ctx)
+{
+    const std::vector<uint8_t>& in = ctx.input();
+    if (in.size() < kConfigHead || in[23] != 0x0F) {
+        ctx.fail(kStatusInvalidArguments);
+        return;
+    }
+    Controller& c = ctx.ctrl();
+    if (in[6] == 0x1A) { // extended manufacturing pages
+        const size_t size = extPageSize(in[22]);
+        if (size == 0) {
+            ctx.fail(kStatusInvalidArguments);
+            return;
+        }
+        replyPage(ctx, hexField(c.fields.value("mfgExtPages", Json::object()), std::to_string(in[22]), size));
+        return;
+    }
+    if (in[6] == 0x1F && in[22] == 0) { // security page 0 of a certificate slot
+        const uint32_t address = static_cast<uint32_t>(readLe(in.data(), in.size(), 24, 4));
+        const std::string slot = std::to_string(address & 0xFF) + "/" + std::to_string((address >> 8) & 0xFF);
+        std::vector<uint8_t> page = hexField(c.fields.value("securityPages", Json::object()), slot, 8);
+        const Json invalid = c.fields.value("invalidatedSlots", Json::array());
+        page[0] = std::find(invalid.begin(), invalid.end(), Json(slot)) != invalid.end() ? 0 : 1; // slot valid
+        replyPage(ctx, page);
+        return;
+    }
+    ctx.fail(kStatusInvalidArguments);
+}
+
+// ---- lock key: a salted digest of the key, never the key itself
+
+std::string digest(const char* text, size_t n)
+{
+    uint64_t h = 0xcbf29ce484222325ULL;
+    for (const char* salt = "quovarn-sim"; *salt != '\0'; ++salt)
+        h = (h ^ static_cast<uint8_t>(*salt)) * 0x100000001b3ULL;
+    for (size_t i = 0; i < n && text[i] != '\0'; ++i)
+        h = (h ^ static_cast<uint8_t>(text[i])) * 0x100000001b3ULL;
+    char b[20];
+    std::snprintf(b, sizeof b, "%016llx", static_cast<unsigned long long>(h));
+    return b;
+}
+
+Json& lockKey(Controller& c) { return field(c, "lockKey", Json::object()); }
+
+void setKeyAssigned(Controller& c, bool on)
+{
+    c.info["stsLockKeyAssigned"] = on ? 1 : 0;
+}
+
+void createLockKey(DcmdContext& ctx)
+{
+    const std::vector<uint8_t>& in = ctx.input();
+    if (in.size() < 364) {
+        ctx.fail(kStatusInvalidArguments);
+        return;
+    }
+    Controller& c = ctx.ctrl();
+    Json& k = lockKey(c);
+    const uint8_t mode = ctx.mbox8(0);
+    const bool ekms = (mode & 0x10) != 0;
+    const bool rekey = (mode & 0x04) != 0;
+    const bool assigned = k.contains("digest");
+    if (rekey != assigned) {
+        ctx.fail(kStatusInvalidArguments); // rekey needs a key, create needs none
+        return;
+    }
+    const std::string d = ekms ? std::string("ekms") : digest(reinterpret_cast<const char*>(in.data()), 36);
+    if (rekey) {
+        k["pending"] = d;
+    } else {
+        k["digest"] = d;
+        setKeyAssigned(c, true);
+    }
+    c.info["lockKeyBinding"] = ekms ? 4 : 0;
+    if (!ekms) {
+        size_t n = 0;
+        while (n < 256 && in[108 + n] != 0)
+            ++n;
+        if (n != 0)
+            k["keyId"] = std::string(reinterpret_cast<const char*>(in.data()) + 108, n);
+    }
+    ctx.changed();
+}
+
+bool keyMatches(DcmdContext& ctx)
+{
+    const std::vector<uint8_t>& in = ctx.input();
+    const Json& k = lockKey(ctx.ctrl());
+    if (in.size() < 104 || !k.contains("digest"))
+        return false;
+    const std::string d = k["digest"].get<std::string>();
+    return d == "ekms" || d == digest(reinterpret_cast<const char*>(in.data()), 104);
+}
+
+void verifyLockKey(DcmdContext& ctx)
+{
+    if (!keyMatches(ctx))
+        ctx.fail(kStatusWrongKey);
+}
+
+void rekeyLock(DcmdContext& ctx)
+{
+    Json& k = lockKey(ctx.ctrl());
+    if (!k.contains("pending") || !keyMatches(ctx)) {
+        ctx.fail(kStatusWrongKey);
+        return;
+    }
+    k["digest"] = k["pending"];
+    k.erase("pending");
+    ctx.changed();
+}
+
+void destroyLockKey(DcmdContext& ctx)
+{
+    Controller& c = ctx.ctrl();
+    c.fields.erase("lockKey");
+    setKeyAssigned(c, false);
+    c.info["lockKeyBinding"] = 0;
+    ctx.changed();
+}
+
+void suggestedKey(DcmdContext& ctx)
+{
+    Record r(256);
+    r.text(0, 256, "Qv$Sim#Suggest3dKey!" + std::to_string(ctx.controllerTime() % 10000));
+    ctx.reply(r);
+}
+
+DcmdHandler getKeyId(DcmdHandler driveVariant)
+{
+    return [driveVariant](DcmdContext& ctx) {
+        if (ctx.mbox16(0) != 0xFFFF) {
+            if (driveVariant)
+                driveVariant(ctx);
+            else
+                ctx.fail(kStatusDeviceNotFound);
+            return;
+        }
+        Record r(256);
+        r.text(0, 256, lockKey(ctx.ctrl()).value("keyId", std::string()));
+        ctx.reply(r);
+    };
+}
+
+void setKeyId(DcmdContext& ctx)
+{
+    const std::vector<uint8_t>& in = ctx.input();
+    if (in.size() < 256 || !lockKey(ctx.ctrl()).contains("digest")) {
+        ctx.fail(kStatusInvalidArguments);
+        return;
+    }
+    size_t n = 0;
+    while (n < 256 && in[n] != 0)
+        ++n;
+    lockKey(ctx.ctrl())["keyId"] = std::string(reinterpret_cast<const char*>(in.data()), n);
+    ctx.changed();
+}
+
+// ---- platform security
+
+void exportCsr(DcmdContext& ctx)
+{
+    std::vector<uint8_t> out = ctx.input();
+    out.resize(1312, 0);
+    const std::string csr = "-----BEGIN CERTIFICATE REQUEST-----\nSIM " + ctx.ctrl().info.value("serialNumber",
+                                                                                                  std::string("SIM0000001"));
+    std::memcpy(out.data() + 16, csr.data(), std::min<size_t>(csr.size(), out.size() - 16));
+    ctx.reply(std::move(out));
+}
+
+void importChain(DcmdContext& ctx)
+{
+    std::vector<uint8_t> in = ctx.input();
+    while (!in.empty() && in.back() == 0)
+        in.pop_back();
+    ctx.ctrl().fields["certChain"] = hexOf(in.data(), in.size());
+    ctx.changed();
+}
+
+void invalidateSlot(DcmdContext& ctx)
+{
+    const std::vector<uint8_t>& in = ctx.input();
+    if (in.size() < 8 || readLe(in.data(), in.size(), 2, 2) != 1) {
+        ctx.fail(kStatusInvalidArguments);
+        return;
+    }
+    Json& slots = field(ctx.ctrl(), "invalidatedSlots", Json::array());
+    slots.push_back(std::to_string(in[0]) + "/" + std::to_string(in[1]));
+    ctx.changed();
+}
+
+void accept(DcmdContext&) {}
+
+} // namespace
+
+void registerPropertyHandlers(DcmdRegistry& reg)
+{
+    reg.add(0x010C0200, setBiosData);
+    reg.add(0x01030100, getAlarm);
+    reg.add(0x01030200, setAlarm(1));
+    reg.add(0x01030300, setAlarm(0));
+    reg.add(0x01030400, setAlarm(2));
+    reg.add(0x011C0100, getPersonality);
+    reg.add(0x011C0200, setPersonality);
+    reg.add(0x04070100, autoConfig);
+    reg.add(0x011A0100, getHa);
+    reg.add(0x011A0200, setHa);
+    reg.add(0x011B0100, setMaintenance);
+    reg.add(0x0B060000, getOob);
+    reg.add(0x0B050000, setOob);
+    addIfAbsent(reg, 0x030D0000, getPinnedCache);
+    addIfAbsent(reg, 0x030D0100, discardPinnedCache);
+    addIfAbsent(reg, 0x03010100, getTargetIds);
+    reg.add(0x01070100, getProgress(kPatrol));
+    reg.add(0x01070200, getSweep(kPatrol));
+    reg.add(0x01070300, setSweep(kPatrol));
+    reg.add(0x01070400, setPatrolState(2));
+    reg.add(0x01070500, setPatrolState(0));
+    reg.add(0x01070600, setPatrolState(-1));
+    reg.add(0x01140100, getProgress(kCheck));
+    reg.add(0x01140200, getSweep(kCheck));
+    reg.add(0x01140300, setSweep(kCheck));
+    reg.add(0x010F0500, getComponents);
+    reg.add(0x010F0600, cacheFlash);
+    reg.add(0x01190500, setFwDebug);
+    reg.add(0x01190000, downgrade);
+    reg.add(0x01120200, accept); // energy-pack test
+    addIfAbsent(reg, 0x07040000, configPage);
+    addIfAbsent(reg, 0x01400100, extConfigPage);
+    reg.add(0x01150100, createLockKey);
+    reg.add(0x01150200, suggestedKey);
+    const DcmdHandler* drive = reg.find(0x01150301);
+    reg.add(0x01150301, getKeyId(drive != nullptr ? *drive : DcmdHandler()));
+    reg.add(0x01150302, setKeyId);
+    reg.add(0x01150500, verifyLockKey);
+    reg.add(0x01150700, rekeyLock);
+    reg.add(0x01150800, accept); // escrow key for locked drives
+    reg.add(0x01150900, destroyLockKey);
+    reg.add(0x01300100, exportCsr);
+    reg.add(0x01300200, importChain);
+    reg.add(0x01300300, invalidateSlot);
+}
+
+} // namespace quovarn::sim
