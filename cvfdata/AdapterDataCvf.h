@@ -36,6 +36,11 @@ public:
 
 #include "cvfdata/AdapterDataCvfOps.inc"
 
+    // The text of a PHY link-speed code ("N/A" for a code without one).
+    static const char* GetSASPhyLinkSpeed(uint8_t code);
+    // Loaders of the connector and PHY connection records.
+    int getConnectors();
+    int getAllPhyConnections();
     // Loaders of the cached property records (0 when held, else the
     // status of the failed fetch; nothing is kept then).
     int getKrCtlrProp();
@@ -118,6 +123,10 @@ private:
     bool infoBit(uint16_t byte, uint8_t bit) const { return ((ctrlInfo_[byte] >> bit) & 1u) != 0; }
     int componentVersion(const char* name, char* version);
     uint16_t pdsPerRaidLevel(unsigned entry) const;
+    // The held PHY entry of a PHY number within the record's count.
+    int phyEntry(const char* name, int32_t phy, const struct ::KrPhyConnection** entry);
+    int sendPhyPage(int32_t phy, bool secondGeneration, uint8_t* page);
+    int aecMaskCommand(uint32_t action, uint32_t mask, uint8_t selector);
 
     // Records of the other parts of this object, fetched by their loaders.
     uint8_t* ctrlProp_ = nullptr;

@@ -584,8 +584,12 @@ int PdDataCvf::getEnclosureConnectorName(char* name, uint8_t skipCheck)
             c = 0;
         }
     }
-    if (adapter->getConnectorName(c, name) != 0)
+    std::string* connector = nullptr;
+    if (adapter->getConnectorName(c, &connector) != 0)
         return -1;
+    // A connector name has at most 16 characters; the caller's buffer holds them.
+    copyTextField(name, 17, connector->data(), connector->size());
+    delete connector;
     modelDebug(4, "Drive deviceID=%d (PdDataCvf::getEnclosureConnectorName) connName=%s", idDeviceId(), name);
     return 0;
 }

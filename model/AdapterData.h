@@ -7,6 +7,7 @@
 #include <string>
 
 #include "model/ModelTypes.h"
+#include "model/PortAndLogRecords.h"
 #include "model/RaidElement.h"
 
 // Firmware records handed through the controller operations (cvfdata/records/).
@@ -35,7 +36,7 @@ public:
     virtual int getDisableSpinDnHSState(int*) = 0;
     virtual int getKeyID(std::string*, uint8_t) = 0;
     virtual int getRevertibleHotSparesState(uint16_t*) = 0;
-    virtual int getDPMCfg(void*, void*) = 0;
+    virtual int getDPMCfg(uint8_t*, KrDpmConfig*) = 0;
     virtual int setDPMState(uint8_t, uint8_t) = 0;
     virtual int setseqNum(const uint16_t*) = 0;
     virtual int setJBODState(const int*) = 0;
@@ -80,8 +81,8 @@ public:
     virtual int beginBIOSDataUpdate() = 0;
     virtual int endBIOSDataUpdate() = 0;
     virtual int setfactoryDefaults() = 0;
-    virtual int getEventLogInfo(void*) = 0;
-    virtual int getEventList(uint32_t, void*, uint32_t, uint32_t) = 0;
+    virtual int getEventLogInfo(KrEventLogInfo**) = 0;
+    virtual int getEventList(uint32_t, uint8_t*, uint32_t, uint32_t) = 0;
     virtual int getPrMode() = 0;
     virtual int getCcSchedStartTime(struct tm*) = 0;
     virtual int isAllowHDDSSDMix(bool*) = 0;
@@ -128,23 +129,23 @@ public:
     virtual int isExpanderPresent(bool*) = 0;
     virtual int getConnectorCount(uint8_t*) = 0;
     virtual int getConnectorLocation(uint8_t, uint8_t*) = 0;
-    virtual int getConnectorName(uint8_t, char*) = 0;
-    virtual int getConnectorsValue(void*) = 0;
+    virtual int getConnectorName(uint8_t, std::string**) = 0;
+    virtual int getConnectorsValue(KrSasConnectors*) = 0;
     virtual int doesAppNeedToBeUpdated(bool*, uint16_t*, uint16_t*) = 0;
     virtual int doesFwNeedToBeUpdated(bool*, uint16_t*, uint16_t*) = 0;
-    virtual int getPhyCount(void*) = 0;
-    virtual int getConfigPageInfo(uint32_t, void*) = 0;
-    virtual int getConfigPageInfoMPI2(uint32_t, void*) = 0;
-    virtual int getPhyConnection(void*, uint8_t) = 0;
-    virtual int getSASAddress(uint32_t, void*) = 0;
-    virtual int getSASPortNumber(uint32_t, void*) = 0;
-    virtual int getSASPortNumberValid(uint32_t, void*) = 0;
-    virtual int getConnectorIndex(uint32_t, void*) = 0;
-    virtual int getLinkSpeed(uint32_t, void*) = 0;
-    virtual int setLinkSpeed(uint32_t, uint32_t) = 0;
-    virtual int getAllLaneConnectionInfo(void*) = 0;
-    virtual int getLaneConnectionInfo(void*, uint8_t) = 0;
-    virtual int isPhyDisable(uint32_t, void*) = 0;
+    virtual int getPhyCount(uint32_t*) = 0;
+    virtual int getConfigPageInfo(int32_t, uint8_t*) = 0;
+    virtual int getConfigPageInfoMPI2(int32_t, uint8_t*) = 0;
+    virtual int getPhyConnection(KrPhyConnection*, uint8_t) = 0;
+    virtual int getSASAddress(int32_t, uint64_t*) = 0;
+    virtual int getSASPortNumber(int32_t, uint32_t*) = 0;
+    virtual int getSASPortNumberValid(int32_t, uint32_t*) = 0;
+    virtual int getConnectorIndex(int32_t, uint8_t*) = 0;
+    virtual int getLinkSpeed(int32_t, int32_t*) = 0;
+    virtual int setLinkSpeed(uint8_t, uint8_t) = 0;
+    virtual int getAllLaneConnectionInfo(KrPcieLaneConnections*) = 0;
+    virtual int getLaneConnectionInfo(KrLaneConnection*, uint8_t) = 0;
+    virtual int isPhyDisable(int32_t, bool*) = 0;
     virtual int getMaxLdPerArray(uint8_t*) = 0;
     virtual int getPartitionsInDDF(uint8_t*) = 0;
     virtual int destroyLockKey() = 0;
@@ -179,8 +180,8 @@ public:
     virtual int stopAEC() = 0;
     virtual int disableAEC() = 0;
     virtual int setAECCaptureMode(uint8_t) = 0;
-    virtual int getAEC(void*, uint8_t, void*) = 0;
-    virtual int showAECSettings(void*) = 0;
+    virtual int getAEC(uint8_t*, uint8_t, uint32_t*) = 0;
+    virtual int showAECSettings(uint8_t*) = 0;
     virtual int filterAECMask(uint32_t, uint8_t) = 0;
     virtual int getPreventPIImport(uint8_t*) = 0;
     virtual int setPreventPIImport(const uint8_t*) = 0;
@@ -254,10 +255,10 @@ public:
     virtual int setPerfTunerValue(uint8_t, uint8_t, uint8_t) = 0;
     virtual int startManualLearnCycle() = 0;
     virtual int getCtrlManfactureSno(char**, uint8_t) = 0;
-    virtual int GetExpanderNumPhy(void*, void*) = 0;
+    virtual int GetExpanderNumPhy(uint64_t, uint8_t*) = 0;
     virtual int getControllerInfo(KrCtrlInfo*) = 0;
-    virtual int getSscdTargetIds(void*, uint8_t) = 0;
-    virtual int setSscdTargetIds(void*) = 0;
+    virtual int getSscdTargetIds(uint8_t**, uint8_t) = 0;
+    virtual int setSscdTargetIds(const uint8_t*, uint32_t) = 0;
     virtual int getForceSGPIO(uint8_t*) = 0;
     virtual int setForceSGPIO(const uint8_t*) = 0;
     virtual int getMaxConfigurableSSCSize(uint16_t*) = 0;
@@ -332,7 +333,7 @@ public:
     virtual int isForeignImportSupported() = 0;
     virtual int getIOVPrivateInfo(KrIovInfo*) = 0;
     virtual int isDiskCachesupported() = 0;
-    virtual int getCurrentConfigSSCSize(void*) = 0;
+    virtual int getCurrentConfigSSCSize(uint64_t*) = 0;
     virtual int isSupportExtendedSSCSize() = 0;
     virtual int isSupportKrArrayExt() = 0;
     virtual int isCacheFlushWVSupported(bool*) = 0;
@@ -344,7 +345,7 @@ public:
     virtual int isUnmapVDSupported(bool*) = 0;
     virtual int getScsiUnmap(uint8_t*) = 0;
     virtual int isSupportExtLDAllowedOps() = 0;
-    virtual int getNVMEErrorList(void*) = 0;
+    virtual int getNVMEErrorList(uint8_t**) = 0;
     virtual int isNvmeWidthsSupported() = 0;
     virtual int isPdLifeRemainingSupported(bool*) = 0;
     virtual int isPdLinkSpeedPhysicalSupported(bool*) = 0;
@@ -471,8 +472,8 @@ public:
     virtual int getProfileMgmtSupport(uint8_t*) = 0;
     virtual int getDualImagesInfo(json::Object*) = 0;
     virtual int getBackupPackageVersion(char*) = 0;
-    virtual int showSSCDFlush(json::Object*) = 0;
-    virtual int startDiagPhyLoopBackTest(uint32_t, void*, void*) = 0;
+    virtual int showSSCDFlush(json::Array*) = 0;
+    virtual int startDiagPhyLoopBackTest(int32_t, json::Array*, bool*) = 0;
     virtual int getbiosBEStatus(uint8_t*) = 0;
     virtual int setbiosBEStatus(uint8_t) = 0;
     virtual int getbiosSOEStatus(uint8_t*) = 0;
@@ -484,7 +485,7 @@ public:
     virtual int getPackageComponentVersion(char*) = 0;
     virtual int flushCache() = 0;
     virtual int clearEventLog() = 0;
-    virtual int getEventCnt(void*, uint32_t, uint32_t) = 0;
+    virtual int getEventCnt(uint32_t*, uint32_t, uint32_t) = 0;
     virtual int startPr() = 0;
     virtual int stopPr() = 0;
     virtual int setPrMode(uint8_t) = 0;
@@ -510,21 +511,21 @@ public:
     virtual int getCcSchedNumIteration(uint32_t*) = 0;
     virtual int getCcSchedNumLdDone(uint8_t*) = 0;
     virtual int getCcSchedExcludedLdList(ArrayList<uint16_t>*) = 0;
-    virtual int startDiag(uint32_t, void*) = 0;
+    virtual int startDiag(int32_t, json::Array*) = 0;
     virtual int adpBBUTest() = 0;
-    virtual int getMuxCount(void*) = 0;
-    virtual int getMuxMode(void*, uint8_t) = 0;
+    virtual int getMuxCount(uint8_t*) = 0;
+    virtual int getMuxMode(uint8_t*, uint8_t) = 0;
     virtual int setMuxMode(uint8_t, uint8_t) = 0;
     virtual int getMuxInfo() = 0;
     virtual int endMuxModeUpdate() = 0;
     virtual int getConfigPageGeneric(uint32_t, uint32_t, uint32_t, uint32_t, bool, uint8_t**, int*) = 0;
     virtual int readManufacturingPage(uint32_t, uint32_t, uint32_t, uint32_t, bool, uint8_t**, int*) = 0;
     virtual int writeManufacturingPage(uint32_t, uint32_t, uint32_t, uint32_t, bool, const uint8_t*, const int*) = 0;
-    virtual int isSetLinkSpeedSupported(void*) = 0;
+    virtual int isSetLinkSpeedSupported(bool*) = 0;
     virtual int isBatteryPackPresent(bool*) = 0;
-    virtual int getMemScrubPatterns(void*) = 0;
-    virtual int setMemScrubPattern(uint32_t, uint8_t) = 0;
-    virtual int adpSetSASAdd(uint64_t, uint8_t) = 0;
+    virtual int getMemScrubPatterns(uint8_t**) = 0;
+    virtual int setMemScrubPattern(int32_t, uint8_t) = 0;
+    virtual int adpSetSASAdd(uint64_t, bool) = 0;
     virtual int getControllerHA(uint8_t*) = 0;
     virtual int setControllerHA(uint8_t) = 0;
     virtual int isHwIncompatible(uint32_t*) = 0;
@@ -545,7 +546,7 @@ public:
     virtual int getPDDgdCorrectiveAction(uint8_t*) = 0;
     virtual int setPDDgdErrorThreshold(uint8_t) = 0;
     virtual int getPDDgdErrorThreshold(uint8_t*) = 0;
-    virtual int getAdpSASAddress(void*) = 0;
+    virtual int getAdpSASAddress(uint64_t*) = 0;
     virtual int isEncryptAlgorithmAES() = 0;
     virtual int isEncryptedMfcSupported() = 0;
     virtual int isImageUploadSupported() = 0;
@@ -567,10 +568,10 @@ public:
     virtual int getReportDelayOcrRangeforSD(uint8_t*, uint8_t*) = 0;
     virtual int getEnableSnapDump(uint8_t*) = 0;
     virtual int setEnableSnapDump(uint8_t) = 0;
-    virtual int getSnapDumpInfo(void*) = 0;
+    virtual int getSnapDumpInfo(KrSnapDumpProp*) = 0;
     virtual int setSnapDumpInfo(uint8_t, uint8_t, uint8_t) = 0;
-    virtual int getSnapDumpHDR(void*, uint32_t) = 0;
-    virtual int getSnapDumpData(void*, uint8_t, uint32_t, uint32_t) = 0;
+    virtual int getSnapDumpHDR(uint8_t*, uint32_t) = 0;
+    virtual int getSnapDumpData(uint8_t*, uint8_t, uint32_t, uint32_t) = 0;
     virtual int isSnapDumpPTBToggleSupported() = 0;
     virtual int setScsiUnmap(uint8_t) = 0;
     virtual int isClearSnapDumpSupported() = 0;

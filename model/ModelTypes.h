@@ -10,6 +10,7 @@ namespace quovarn {
 
 namespace json {
 class Object;
+class Array;
 }
 
 class RaidElement;

@@ -77,8 +77,11 @@ Simulator::Simulator()
     registerSmpHandlers(registry_);
     registerEnergyPackHandlers(registry_);
     registerEventHandlers(registry_);
+    registerPortHandlers(registry_);
+    registerMaintenanceHandlers(registry_);
     registerRaidHandlers(registry_);
     registerPropertyHandlers(registry_);
+    registerPortPageHandler(registry_);
 }
 
 Simulator::~Simulator()

@@ -15,7 +15,8 @@ struct KrConfigHeader {
     uint16_t ldRecordSize;     // 10: 256
     uint16_t spareCount;       // 12
     uint16_t spareRecordSize;  // 14: 40
-    uint8_t reserved16[16];    // 16
+    uint64_t lumatierSize;     // 16: size of the SSD cache configured
+    uint8_t reserved24[8];     // 24
 };
 
 struct KrArrayDrive {
@@ -115,6 +116,7 @@ static_assert(offsetof(KrConfigHeader, ldCount) == 8);
 static_assert(offsetof(KrConfigHeader, ldRecordSize) == 10);
 static_assert(offsetof(KrConfigHeader, spareCount) == 12);
 static_assert(offsetof(KrConfigHeader, spareRecordSize) == 14);
+static_assert(offsetof(KrConfigHeader, lumatierSize) == 16);
 static_assert(sizeof(KrArrayDrive) == 8);
 static_assert(offsetof(KrArrayDrive, fwState) == 4);
 static_assert(sizeof(KrArrayRecord) == 288);

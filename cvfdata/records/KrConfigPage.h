@@ -20,7 +20,8 @@ struct KrSasConfigPageHead {
     uint8_t pageNumber;          // 22
     uint8_t pageType;            // 23: 0x0F extended, 9 manufacturing
     uint32_t pageAddress;        // 24
-    uint8_t reserved28[3];       // 28
+    uint8_t upperPhys;           // 28: 1 when the address counts from PHY 8 (SAS PHY pages)
+    uint8_t reserved29[2];       // 29
 };
 #pragma pack(pop)
 
@@ -31,6 +32,7 @@ static_assert(offsetof(KrSasConfigPageHead, pageLength) == 21, "pageLength");
 static_assert(offsetof(KrSasConfigPageHead, pageNumber) == 22, "pageNumber");
 static_assert(offsetof(KrSasConfigPageHead, pageType) == 23, "pageType");
 static_assert(offsetof(KrSasConfigPageHead, pageAddress) == 24, "pageAddress");
+static_assert(offsetof(KrSasConfigPageHead, upperPhys) == 28, "upperPhys");
 
 constexpr uint32_t kConfigPageOpcode = 0x07040000;
 constexpr uint32_t kExtConfigPageOpcode = 0x01400100;

@@ -406,7 +406,6 @@ void registerControllerHandlers(DcmdRegistry& reg)
     reg.add(0x01030300, accept);
     reg.add(0x01030400, accept);
     reg.add(0x01050000, accept); // restart or shut down
-    reg.add(0x01101000, accept); // cache flush
     reg.add(0x010D0000, factoryDefaults);
     reg.add(0xF0010100, driverName);
     reg.add(0xF0040500, swrDeviceChange);

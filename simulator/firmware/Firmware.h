@@ -125,12 +125,22 @@ void registerDriveScsiHandlers(DcmdRegistry& registry);
 void registerSmpHandlers(DcmdRegistry& registry);
 void registerEnergyPackHandlers(DcmdRegistry& registry);
 void registerEventHandlers(DcmdRegistry& registry);
+void registerPortHandlers(DcmdRegistry& registry);
+// The SAS PHY error-counter page within the configuration pages registered before.
+void registerPortPageHandler(DcmdRegistry& registry);
+void registerMaintenanceHandlers(DcmdRegistry& registry);
 void registerPropertyHandlers(DcmdRegistry& registry);
 
 // The 256-byte event record of an event, and a new event at the end of the
 // controller's log (next sequence number, the controller's clock).
 Record buildEventRecord(const Event& e);
 Event& addEvent(DcmdContext& ctx, uint32_t code, int8_t eventClass, uint16_t locale, const std::string& description);
+
+// A controller member of the description that holds a list (made an empty
+// one when absent or not a list), and a number member of an object (dflt
+// when absent).
+Json& fieldArray(Controller& c, const char* key);
+uint64_t fieldNumber(const Json& o, const char* key, uint64_t dflt = 0);
 
 // Records the simulator's own handlers build (field tables in the .cpp files).
 Record buildControllerInfo(Simulator& sim, const Controller& c);

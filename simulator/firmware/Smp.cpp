@@ -37,7 +37,8 @@ void smp(Simulator&, Controller& c, PassThrough& pt)
         r.assign(32, 0);
         r[3] = 6; // response length in dwords after the header
         be(r, 4, expander->index, 2);
-        r[9] = expander->slots;
+        // PHYs of the expander: the description's "phys", else one per slot.
+        r[9] = static_cast<uint8_t>(expander->fields.contains("phys") ? numberFrom(expander->fields["phys"]) : expander->slots);
         be(r, 16, expander->sasAddress, 8);
         break;
     case 0x10: { // DISCOVER

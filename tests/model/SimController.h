@@ -83,6 +83,18 @@ public:
         return lines;
     }
     size_t count(const std::string& opcode) const { return requests(opcode).size(); }
+    // The trace lines holding the text (pass-through frames: "frame=7"), from
+    // the start or since the last clearTrace.
+    std::vector<std::string> linesWith(const std::string& text) const
+    {
+        std::vector<std::string> lines;
+        std::istringstream in(dir_.read("trace"));
+        std::string line;
+        for (size_t n = 0; std::getline(in, line); ++n)
+            if (n >= skip_ && line.find(text) != std::string::npos)
+                lines.push_back(line);
+        return lines;
+    }
     // The "len=" value of a trace line.
     static unsigned length(const std::string& line)
     {

@@ -41,6 +41,7 @@ constexpr size_t kTarget = 0, kSeq = 2, kState = 4;
 namespace cfg {
 constexpr size_t kHeader = 32, kProbe = 872;
 constexpr size_t kSize = 0, kArrays = 4, kArraySize = 6, kLds = 8, kLdSize = 10, kSpares = 12, kSpareSize = 14;
+constexpr size_t kLumatierSize = 16; // 64-bit size of the SSD cache configured
 constexpr size_t kLegacyArray = 288, kExtArray = 544, kLdRecord = 256, kSpareRecord = 40;
 // legacy array
 constexpr size_t kArrBlocks = 0, kArrDrives = 8, kArrRef = 10, kArrPd = 32, kArrPdEntry = 8;
@@ -531,6 +532,7 @@ Record configRecord(Simulator& sim, Controller& c)
     r.u16(cfg::kLdSize, cfg::kLdRecord);
     r.u16(cfg::kSpares, c.spares.size());
     r.u16(cfg::kSpareSize, cfg::kSpareRecord);
+    r.u64(cfg::kLumatierSize, c.fields.contains("lumatierSize") ? numberFrom(c.fields["lumatierSize"]) : 0);
     size_t o = cfg::kHeader;
     for (size_t i = 0; i < arrays; ++i) {
         const DriveArray& a = c.arrays[i];

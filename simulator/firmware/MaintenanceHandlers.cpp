@@ -1,0 +1,332 @@
+// Controller maintenance commands from the controller's description:
+// snapdump properties, headers and data; NVMe initialisation errors and
+// their repair; DPM state; AEC control; the SSD-cache target list, cache
+// flushes and flush statistics; self-diagnostics and memory scrub patterns.
+//
+//   "records": {"0x01200100": "<16 bytes hex>"}        snapdump properties
+//   "snapDumps": [{"id": 3, "year": 2026, "month": 1, "day": 2, "hour": 3, "minute": 4,
+//                  "second": 5, "type": 2, "size": 131072}]   data: byte k = (id + k) & 0xFF
+//   "nvmeInitErrors": [{"enclosure": 252, "slot": 3, "reason": 4, "correctable": true,
+//                       "repairing": false, "connector": 1}]
+//   "dpmState": 1, "dpmType": 0, "dpmSettings": "<hex>"
+//   "sscdTargets": [1, 2], "sscForceFlushCount": 4, "sscDirtyWindows": 9
+//   "diagResults": [{"name": "Memory test", "type": 3, "result": 0}]
+//   "scrubPatterns": ["<64 bytes hex>"], "scrubPattern": 0, "scrubValue": 0
+
+#include <algorithm>
+
+#include "simulator/Simulator.h"
+
+namespace quovarn::sim {
+namespace {
+
+constexpr size_t kSnapHead = 8, kSnapEntry = 32;
+constexpr size_t kNvmeHead = 16, kNvmeEntry = 16;
+constexpr size_t kDpmRecord = 864;
+constexpr size_t kSscHead = 11, kSscRecord = 16, kFlushStats = 24;
+constexpr size_t kDiagHead = 8, kDiagResult = 72;
+constexpr size_t kScrubHead = 8, kScrubPattern = 64;
+constexpr uint8_t kStatusNotFound = 0x0C;
+
+// ---- snapdumps
+
+void snapDumpRead(DcmdContext& ctx)
+{
+    const Json& l = fieldArray(ctx.ctrl(), "snapDumps");
+    if (ctx.mbox8(0) == 1) {
+        Record r(kSnapHead + kSnapEntry * std::max<size_t>(l.size(), 1));
+        r.u8(0, l.size());
+        for (size_t i = 0; i < l.size(); ++i) {
+            const size_t o = kSnapHead + kSnapEntry * i;
+            r.u8(o, fieldNumber(l[i], "id"));
+            r.u16(o + 8, fieldNumber(l[i], "year"));
+            r.u8(o + 10, fieldNumber(l[i], "month"));
+            r.u8(o + 11, fieldNumber(l[i], "day"));
+            r.u8(o + 12, fieldNumber(l[i], "hour"));
+            r.u8(o + 13, fieldNumber(l[i], "minute"));
+            r.u8(o + 14, fieldNumber(l[i], "second"));
+            r.u8(o + 16, fieldNumber(l[i], "type"));
+            r.u32(o + 28, fieldNumber(l[i], "size"));
+        }
+        ctx.reply(r);
+        return;
+    }
+    if (ctx.mbox8(0) != 2) {
+        ctx.fail(kStatusInvalidArguments);
+        return;
+    }
+    const uint8_t id = ctx.mbox8(1);
+    const uint32_t offset = ctx.mbox32(1);
+    for (const Json& d : l) {
+        if (fieldNumber(d, "id") != id)
+            continue;
+        const uint64_t size = fieldNumber(d, "size");
+        if (offset >= size) {
+            ctx.fail(kStatusInvalidArguments);
+            return;
+        }
+        const size_t n = static_cast<size_t>(std::min<uint64_t>(size - offset, ctx.capacity()));
+        std::vector<uint8_t> b(n);
+        for (size_t k = 0; k < n; ++k)
+            b[k] = static_cast<uint8_t>(id + offset + k);
+        ctx.reply(std::move(b));
+        return;
+    }
+    ctx.fail(kStatusNotFound);
+}
+
+DcmdHandler snapDumpProperties(bool write)
+{
+    return [write](DcmdContext& ctx) {
+        Controller& c = ctx.ctrl();
+        if (write) {
+            if (ctx.input().size() < 16) {
+                ctx.fail(kStatusInvalidArguments);
+                return;
+            }
+            c.records["0x01200100"] = hexOf(ctx.input().data(), 16);
+            ctx.changed();
+            return;
+        }
+        auto it = c.records.find("0x01200100");
+        std::vector<uint8_t> b =
+            it != c.records.end() && it->is_string() ? bytesFromHex(it->get<std::string>()) : std::vector<uint8_t>();
+        b.resize(16, 0);
+        ctx.reply(std::move(b));
+    };
+}
+
+// ---- NVMe initialisation errors
+
+void nvmeErrors(DcmdContext& ctx)
+{
+    const Json& l = fieldArray(ctx.ctrl(), "nvmeInitErrors");
+    Record r(kNvmeHead + kNvmeEntry * l.size());
+    r.u16(0, r.size());
+    r.u16(2, l.size());
+    for (size_t i = 0; i < l.size(); ++i) {
+        const size_t o = kNvmeHead + kNvmeEntry * i;
+        r.u16(o, fieldNumber(l[i], "enclosure"));
+        r.u16(o + 2, fieldNumber(l[i], "slot"));
+        r.u8(o + 4, (fieldNumber(l[i], "repairing") & 1) | ((fieldNumber(l[i], "correctable") & 1) << 1));
+        r.u8(o + 5, fieldNumber(l[i], "reason"));
+        r.u8(o + 6, fieldNumber(l[i], "connector"));
+    }
+    ctx.reply(r);
+}
+
+// A repair of a correctable entry clears it; bytes 4-15 of the request are zero.
+void nvmeRepair(DcmdContext& ctx)
+{
+    const std::vector<uint8_t>& in = ctx.input();
+    if (in.size() < 16 || ctx.mbox8(0) == 0 || std::any_of(in.begin() + 4, in.begin() + 16, [](uint8_t b) { return b != 0; })) {
+        ctx.fail(kStatusInvalidArguments);
+        return;
+    }
+    const uint64_t encl = readLe(in.data(), in.size(), 0, 2), slot = readLe(in.data(), in.size(), 2, 2);
+    Json& l = fieldArray(ctx.ctrl(), "nvmeInitErrors");
+    for (size_t i = 0; i < l.size(); ++i) {
+        if (fieldNumber(l[i], "enclosure") != encl || fieldNumber(l[i], "slot") != slot)
+            continue;
+        if ((fieldNumber(l[i], "correctable") & 1) == 0) {
+            ctx.fail(kStatusInvalidArguments);
+            return;
+        }
+        l.erase(i);
+        ctx.changed();
+        return;
+    }
+    ctx.fail(kStatusNotFound);
+}
+
+// ---- DPM (mailbox byte 8 = 1 on both commands)
+
+void dpmConfig(DcmdContext& ctx)
+{
+    if (ctx.mbox8(8) != 1) {
+        ctx.fail(kStatusInvalidArguments);
+        return;
+    }
+    Controller& c = ctx.ctrl();
+    Record r(kDpmRecord);
+    if (auto it = c.fields.find("dpmSettings"); it != c.fields.end() && it->is_string()) {
+        std::vector<uint8_t> b = bytesFromHex(it->get<std::string>());
+        b.resize(std::min(b.size(), kDpmRecord - 1));
+        r.raw(1, b);
+    }
+    r.u8(0, fieldNumber(c.fields, "dpmState"));
+    ctx.reply(r);
+}
+
+void dpmState(DcmdContext& ctx)
+{
+    if (ctx.mbox8(8) != 1 || ctx.mbox32(0) > 0xFF) {
+        ctx.fail(kStatusInvalidArguments);
+        return;
+    }
+    Controller& c = ctx.ctrl();
+    c.fields["dpmState"] = ctx.mbox32(0);
+    c.fields["dpmType"] = ctx.mbox32(1);
+    ctx.changed();
+}
+
+// ---- AEC: actions 0 disable, 1 stop, 2 start, 3 capture mode, 4 filter, 5 clear
+
+void aecControl(DcmdContext& ctx)
+{
+    const uint32_t action = ctx.mbox32(0);
+    if (action > 5) {
+        ctx.fail(kStatusInvalidArguments);
+        return;
+    }
+    Controller& c = ctx.ctrl();
+    c.fields["aecAction"] = action;
+    if (action == 3)
+        c.fields["aecCaptureMode"] = ctx.mbox32(1);
+    ctx.changed();
+}
+
+void aecRead(DcmdContext& ctx) { ctx.reply(Record(std::min<size_t>(ctx.capacity(), 32768))); }
+
+void aecSettings(DcmdContext& ctx)
+{
+    Record r(40);
+    r.u8(0, fieldNumber(ctx.ctrl().fields, "aecAction"));
+    r.u8(1, fieldNumber(ctx.ctrl().fields, "aecCaptureMode"));
+    ctx.reply(r);
+}
+
+// ---- SSD cache
+
+void sscdTargets(DcmdContext& ctx)
+{
+    const Json& l = fieldArray(ctx.ctrl(), "sscdTargets");
+    const size_t length = l.size() + 15;
+    Record r(std::max(length, kSscRecord));
+    r.u32(0, length);
+    r.u32(4, l.size());
+    for (size_t i = 0; i < l.size(); ++i)
+        r.u8(kSscHead + i, numberFrom(l[i]));
+    ctx.reply(r);
+}
+
+void setSscdTargets(DcmdContext& ctx)
+{
+    const std::vector<uint8_t>& in = ctx.input();
+    const uint64_t length = readLe(in.data(), in.size(), 0, 4), count = readLe(in.data(), in.size(), 4, 4);
+    if (ctx.mbox8(0) != 0xFF || in.size() < kSscHead || length != in.size() || count > length - kSscHead) {
+        ctx.fail(kStatusInvalidArguments);
+        return;
+    }
+    Json ids = Json::array();
+    for (size_t i = 0; i < count; ++i)
+        ids.push_back(in[kSscHead + i]);
+    ctx.ctrl().fields["sscdTargets"] = ids;
+    ctx.changed();
+}
+
+// Mailbox byte 0: 3 the controller cache, 7 a forced and 4 a plain SSD-cache flush.
+void cacheFlush(DcmdContext& ctx)
+{
+    Controller& c = ctx.ctrl();
+    switch (ctx.mbox8(0)) {
+    case 3:
+        return;
+    case 7:
+        c.fields["sscForceFlushCount"] = fieldNumber(c.fields, "sscForceFlushCount") + 1;
+        [[fallthrough]];
+    case 4:
+        c.fields["sscDirtyWindows"] = 0;
+        ctx.changed();
+        return;
+    default:
+        ctx.fail(kStatusInvalidArguments);
+    }
+}
+
+void flushStats(DcmdContext& ctx)
+{
+    Record r(kFlushStats);
+    r.u32(4, fieldNumber(ctx.ctrl().fields, "sscForceFlushCount"));
+    r.u32(8, fieldNumber(ctx.ctrl().fields, "sscDirtyWindows"));
+    ctx.reply(r);
+}
+
+// ---- diagnostics
+
+// Mailbox word 0 the duration, word 1 = 1 when the host takes results.
+void diagnostics(DcmdContext& ctx)
+{
+    const Json& l = fieldArray(ctx.ctrl(), "diagResults");
+    const bool results = ctx.mbox32(1) == 1;
+    Record r(kDiagHead + (results ? kDiagResult * l.size() : 0));
+    if (results) {
+        r.u16(4, l.size());
+        for (size_t i = 0; i < l.size(); ++i) {
+            const size_t o = kDiagHead + kDiagResult * i;
+            r.text(o, 63, l[i].value("name", std::string()));
+            r.u8(o + 64, fieldNumber(l[i], "type"));
+            r.u8(o + 65, fieldNumber(l[i], "result"));
+        }
+    }
+    ctx.reply(r);
+}
+
+void scrubPatterns(DcmdContext& ctx)
+{
+    const Json& l = fieldArray(ctx.ctrl(), "scrubPatterns");
+    Record r(kScrubHead + kScrubPattern * std::max<size_t>(l.size(), 1));
+    r.u32(4, l.size());
+    for (size_t p = 0; p < l.size(); ++p) {
+        std::vector<uint8_t> b = bytesFromHex(l[p].get<std::string>());
+        b.resize(kScrubPattern, 0);
+        r.raw(kScrubHead + kScrubPattern * p, b);
+    }
+    ctx.reply(r);
+}
+
+// Mailbox word 1 has exactly the bit of the pattern chosen.
+void selectScrubPattern(DcmdContext& ctx)
+{
+    const uint32_t bits = ctx.mbox32(1);
+    const size_t patterns = fieldArray(ctx.ctrl(), "scrubPatterns").size();
+    if (bits == 0 || (bits & (bits - 1)) != 0) {
+        ctx.fail(kStatusInvalidArguments);
+        return;
+    }
+    unsigned p = 0;
+    while ((bits >> p) != 1)
+        ++p;
+    if (p >= patterns) {
+        ctx.fail(kStatusInvalidArguments);
+        return;
+    }
+    ctx.ctrl().fields["scrubPattern"] = p;
+    ctx.ctrl().fields["scrubValue"] = ctx.mbox8(0);
+    ctx.changed();
+}
+
+} // namespace
+
+void registerMaintenanceHandlers(DcmdRegistry& reg)
+{
+    reg.add(0x01200100, snapDumpProperties(false));
+    reg.add(0x01200200, snapDumpProperties(true));
+    reg.add(0x01200300, snapDumpRead);
+    reg.add(0x0C050000, nvmeErrors);
+    reg.add(0x0C060000, nvmeRepair);
+    reg.add(0x0A010000, dpmConfig);
+    reg.add(0x0A030000, dpmState);
+    reg.add(0x01180100, aecControl);
+    reg.add(0x01180200, aecRead);
+    reg.add(0x01180300, aecSettings);
+    reg.add(0x03100200, sscdTargets);
+    reg.add(0x03100100, setSscdTargets);
+    reg.add(0x01101000, cacheFlush);
+    reg.add(0x01102000, flushStats);
+    reg.add(0x01120100, diagnostics);
+    reg.add(0x01120400, scrubPatterns);
+    reg.add(0x01120500, selectScrubPattern);
+}
+
+} // namespace quovarn::sim
