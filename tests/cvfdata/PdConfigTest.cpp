@@ -297,6 +297,18 @@ TEST(PdDataCvfTexts, NandVendorAndConnectorNames)
     EXPECT_EQ(out[PdDataCvf::kConnectorTextSize], 'z');
 }
 
+TEST(PdDataCvfTexts, ConnectorNameNeedsMoreThanEightPhys)
+{
+    Json m = machineWith({{"drives", Json::array({drive(3, 2, "Onln")})},
+                          {"info", {{"adpOpMoreThan8Phys", 0}, {"adpOp3MoreThan16Phys", 0}}}});
+    m["controllers"][0]["drives"][0]["sasAddress"] = {"0x5000c0de00000003", "0x0"};
+    SimController sim(m);
+    PdDataCvf pd(sim.ctrl(), new PdIdCvf(1, 2, 3, 252));
+    char text[PdDataCvf::kConnectorTextSize] = "as given";
+    EXPECT_EQ(pd.getPDConnectorName(text), 0);
+    EXPECT_STREQ(text, "as given");
+}
+
 // ---- partition scan
 
 std::string sector(std::vector<std::pair<size_t, std::string>> at)

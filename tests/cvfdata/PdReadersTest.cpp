@@ -291,6 +291,31 @@ TEST(PdDataCvfReaders, SmpNvmeAndTheLibraryPath)
     EXPECT_STREQ(serial, "");
 }
 
+TEST(PdDataCvfReaders, TheLibraryPathSendsNothingBeforeTheLibraryIsThere)
+{
+    SimController sim(readerMachine("SATA"));
+    PdDataCvf pd(sim.ctrl(), new PdIdCvf(1, 2, 3, 252));
+    ASSERT_EQ(pd.getKrPdInfo(), 0);
+    const uint32_t ownType = sim.ctrl()->getControllerId()->getType();
+    for (uint8_t type : {uint8_t(15), uint8_t(16)}) {
+        sim.ctrl()->getControllerId()->setType(type);
+        char serial[255];
+        std::memset(serial, 'x', sizeof serial);
+        EXPECT_EQ(pd.hxReadUnitSerialPage(serial, 0), 0x801A);
+        EXPECT_STREQ(serial, "");
+    }
+    sim.ctrl()->getControllerId()->setType(15);
+    int libraryStatus = 0;
+    uint8_t fis[20] = {0x27, 0x80, 0xB0};
+    uint8_t response[20] = {};
+    uint8_t data[512] = {};
+    EXPECT_EQ(pd.createStpRequest(3, 0, fis, 20, response, 512, data, 2, 0x11, &libraryStatus), nullptr);
+    EXPECT_EQ(libraryStatus, 0x801A);
+    EXPECT_EQ(pd.HandleSmartCommand(0, 0, data, 512), 1);
+    sim.ctrl()->getControllerId()->setType(static_cast<uint8_t>(ownType));
+    EXPECT_TRUE(sim.lines("frame=").size() == sim.lines("frame=5").size());
+}
+
 TEST(PdDataCvfReaders, TrimSpaces)
 {
     const std::vector<std::pair<std::string, std::string>> cases = {
