@@ -370,10 +370,13 @@ int PdDataCvf::getPDConnectorName(char* text)
     }
     modelDebug(4, "Drive deviceID=%d (PdDataCvf::getPDConnectorName) path0=%d, path1=%d name1=%s, name2=%s",
                idDeviceId(), path[0] ? 1 : 0, path[1] ? 1 : 0, name[0], name[1]);
-    if (path[0] && path[1])
-        sortConName(name[0], name[1], text);
-    else if (path[0] || path[1])
-        std::snprintf(text, kConnectorTextSize, "%s", path[0] ? name[0] : name[1]);
+    // Without a port number for the paths no name is made and the text stays as it is.
+    if (more16 || more8) {
+        if (path[0] && path[1])
+            sortConName(name[0], name[1], text);
+        else if (path[0] || path[1])
+            std::snprintf(text, kConnectorTextSize, "%s", path[0] ? name[0] : name[1]);
+    }
     modelDebug(4, "Drive deviceID=%d (PdDataCvf::getPDConnectorName) connName=%s", idDeviceId(), text);
     return 0;
 }
