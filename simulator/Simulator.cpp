@@ -82,6 +82,7 @@ Simulator::Simulator()
     registerRaidHandlers(registry_);
     registerPropertyHandlers(registry_);
     registerPortPageHandler(registry_);
+    registerDriveOpsHandlers(registry_);
 }
 
 Simulator::~Simulator()
