@@ -373,8 +373,10 @@ int PdDataCvf::isPdServiceable(bool* v)
 int PdDataCvf::isPdEpd(bool* v)
 {
     int status = getKrPdInfo();
-    if (status == 0)
+    if (status == 0) {
         *v = bit(pdInfo_, offsetof(KrPdInfo, properties) + 1, 7);
+        modelDebug(4, "Drive deviceID=%d (PdDataCvf::isPdEpd)  value=%d ", idDeviceId(), *v ? 1 : 0);
+    }
     return status;
 }
 
@@ -385,29 +387,41 @@ int PdDataCvf::isConfigurable(uint8_t* v)
     int status = getKrPdInfo();
     if (status != 0)
         return status;
-    const bool configurable = pdInfo_[offsetof(KrPdInfo, notSupported)] == 0 &&
-                              le16(pdInfo_ + offsetof(KrPdInfo, fwState)) == 0 &&
-                              (pdInfo_[offsetof(KrPdInfo, ddfType)] & 0x1E) == 0 &&
-                              pdInfo_[offsetof(KrPdInfo, scsiDevType)] == 0;
-    *v = configurable ? 1 : 0;
-    modelDebug(4, configurable ? "Drive is configurable deviceID=%d (PdDataCvf::isConfigurable)"
-                               : "Drive is not configurable deviceID=%d (PdDataCvf::isConfigurable)",
-               idDeviceId());
+    const uint8_t notSupported = pdInfo_[offsetof(KrPdInfo, notSupported)];
+    const uint16_t state = le16(pdInfo_ + offsetof(KrPdInfo, fwState));
+    const uint8_t ddf = pdInfo_[offsetof(KrPdInfo, ddfType)];
+    const bool usable = notSupported == 0 && state == 0 && (ddf & 0x1E) == 0;
+    const bool disk = pdInfo_[offsetof(KrPdInfo, scsiDevType)] == 0;
+    *v = usable && disk ? 1 : 0;
+    if (usable && !disk) {
+        modelDebug(4, "Drive is not configurable deviceID=%d as its a non disk type (PdDataCvf::isConfigurable)",
+                   idDeviceId());
+    } else if (usable) {
+        modelDebug(4, "Drive is configurable deviceID=%d (PdDataCvf::isConfigurable)", idDeviceId());
+    } else {
+        modelDebug(4, "Drive is not configurable deviceID=%d (PdDataCvf::isConfigurable)", idDeviceId());
+        modelDebug(4, "PdDataCvf::isConfigurable notSupp=%d fwstate=%d inVD=%d isSpare=%d %d isFrgn=%d", notSupported,
+                   state, (ddf >> 1) & 1, (ddf >> 2) & 1, (ddf >> 3) & 1, (ddf >> 4) & 1);
+    }
     return 0;
 }
 
 int PdDataCvf::isForeign()
 {
-    return getKrPdInfo() == 0 && bit(pdInfo_, offsetof(KrPdInfo, ddfType), 4) ? 1 : 0;
+    if (getKrPdInfo() != 0)
+        return 0;
+    const int value = bit(pdInfo_, offsetof(KrPdInfo, ddfType), 4) ? 1 : 0;
+    modelDebug(4, "Drive deviceID=%d (PdDataCvf::isForeign) pdState=%d", idDeviceId(), value);
+    return value;
 }
-
-int PdDataCvf::isForeignSupported() { return notYetBuilt("PdDataCvf::isForeignSupported"); }
 
 int PdDataCvf::doesPdContainFrnCfg(bool* v)
 {
     int status = getKrPdInfo();
-    if (status == 0)
+    if (status == 0) {
         *v = bit(pdInfo_, offsetof(KrPdInfo, ddfType), 4);
+        modelDebug(4, "Drive deviceID=%d (PdDataCvf::doesPdContainFrnCfg) = %d", idDeviceId(), *v ? 1 : 0);
+    }
     return status;
 }
 
@@ -650,14 +664,18 @@ int PdDataCvf::getKeyID(char* keyId)
 
 int PdDataCvf::getProgress(uint8_t* progress)
 {
-    uint16_t deviceId = 0;
-    int status = getDeviceId(&deviceId);
+    modelDebug(3, "Drive deviceID=%d (PdDataCvf::getProgress) ", idDeviceId());
+    int status = getKrPdInfo();
     if (status != 0)
         return status;
+    uint8_t reply[kProgressSize] = {};
     std::memset(progress, 0, kProgressSize);
     Mailbox mbox;
-    mbox.u16(0, deviceId);
-    return sendDcmd(getController(), kOpPdProgress, mbox, progress, kProgressSize);
+    mbox.u16(0, le16(pdInfo_ + offsetof(KrPdInfo, deviceId)));
+    status = sendDcmd(getController(), kOpPdProgress, mbox, reply, sizeof reply);
+    if (status == 0)
+        std::memcpy(progress, reply, sizeof reply);
+    return status;
 }
 
 int PdDataCvf::spinUp()
@@ -724,7 +742,9 @@ int PdDataCvf::getPDVendorName(char* vendor)
     int status = getKrPdInfo();
     if (status != 0)
         return status;
-    copyTextField(vendor, 9, pdInfo_ + kPdInfoVendorOffset, 8);
+    std::memcpy(vendor, pdInfo_ + kPdInfoVendorOffset, 8);
+    vendor[8] = '\0';
+    modelDebug(4, "Drive deviceID=%d (PdDataCvf::getPDVendorName) vendName=%s ", idDeviceId(), vendor);
     return 0;
 }
 

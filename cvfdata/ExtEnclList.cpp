@@ -1,0 +1,329 @@
+// The enclosure table: built from the legacy or the extended enclosure list
+// of the firmware; the de-duplicated table drops one of two partners.
+
+#include "cvfdata/ExtEnclList.h"
+
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "cvfdata/CvfRequest.h"
+#include "cvfdata/records/KrPdInfo.h"
+#include "model/Adapter.h"
+#include "model/ModelDebug.h"
+#include "model/RaidManager.h"
+
+namespace quovarn {
+
+namespace {
+
+constexpr uint16_t kNoEnclosure = 0xFFFF;
+
+EnclRecord fromLegacy(const KrLegacyEnclEntry& e)
+{
+    EnclRecord r{};
+    r.deviceId = e.deviceId;
+    r.slotCount = e.slotCount;
+    r.powerSupplies = e.powerSupplies;
+    r.fans = e.fans;
+    r.tempSensors = e.tempSensors;
+    r.alarms = e.alarms;
+    r.sims = e.sims;
+    r.fault = e.fault;
+    r.type = e.type;
+    r.afterType = e.afterType;
+    r.position = e.position;
+    r.connectorIndex = e.connectorIndex;
+    r.driveCount = e.driveCount;
+    return r;
+}
+
+EnclRecord fromExtended(const KrExtEnclEntry& e)
+{
+    EnclRecord r{};
+    r.deviceId = e.deviceId;
+    r.slotCount = e.slotCount;
+    r.powerSupplies = e.powerSupplies;
+    r.fans = e.fans;
+    r.tempSensors = e.tempSensors;
+    r.alarms = e.alarms;
+    r.sims = e.sims;
+    r.fault = e.fault;
+    r.type = e.type;
+    r.afterType = e.afterType;
+    r.position = e.position;
+    r.connectorIndex = e.connectorIndex;
+    r.subtype = e.subtype;
+    r.driveCount = e.driveCount;
+    return r;
+}
+
+// The entries of a legacy list; at most 32 fit its fixed buffer.
+std::vector<EnclRecord> legacyEntries(const uint8_t* list)
+{
+    uint32_t count = le32(list);
+    if (count > kLegacyEnclMax)
+        count = kLegacyEnclMax;
+    std::vector<EnclRecord> out;
+    for (uint32_t i = 0; i < count; ++i) {
+        KrLegacyEnclEntry e;
+        std::memcpy(&e, list + kLegacyEnclEntries + sizeof e * i, sizeof e);
+        out.push_back(fromLegacy(e));
+    }
+    return out;
+}
+
+// The entries of an extended list, walked by each entry's own length within
+// the list's length; an entry of length 0, or one that would end past the
+// list, ends the walk.
+std::vector<EnclRecord> extendedEntries(const uint8_t* list)
+{
+    const uint64_t size = uint64_t(le32(list)) + 8;
+    const uint32_t count = le32(list + 4);
+    std::vector<EnclRecord> out;
+    uint64_t offset = kExtEnclEntries;
+    for (uint32_t i = 0; i < count && out.size() < 255; ++i) {
+        if (offset + 4 > size)
+            break;
+        const uint32_t length = le32(list + offset);
+        if (length == 0 || offset + length > size)
+            break;
+        KrExtEnclEntry e{};
+        std::memcpy(&e, list + offset, length < sizeof e ? length : sizeof e);
+        out.push_back(fromExtended(e));
+        offset += length;
+    }
+    return out;
+}
+
+// Drops one of each pair of partners (entries after E whose device id is
+// E's partner): the higher connector index, then the higher device id.
+int dropPartners(RaidManager* manager, std::vector<EnclRecord>& entries, bool usePartners, const char* who,
+                 bool extended)
+{
+    for (size_t i = 0; i < entries.size(); ++i) {
+        EnclRecord& e = entries[i];
+        if (e.deviceId == kNoEnclosure) {
+            modelDebug(4, "Continuing.. ");
+            continue;
+        }
+        if (extended)
+            modelDebug(3, "extractExtEnclosureList processing eDevID=%d connIdx=%d pos=%d", e.deviceId,
+                       e.connectorIndex, e.position);
+        uint8_t record[sizeof(KrPdInfo)] = {};
+        int status = manager->getEnclPDInfo(e.deviceId, record);
+        if (status != 0) {
+            if (extended)
+                modelDebug(3, "Exiting %s retCode=%d", who, status);
+            else
+                modelDebug(3, "Exiting %s as getEnclPDInfo is not successful", who);
+            return status;
+        }
+        const uint16_t partner = le16(record + offsetof(KrPdInfo, enclPartnerDevId));
+        if (!usePartners || partner == kNoEnclosure)
+            continue;
+        for (size_t j = i + 1; j < entries.size(); ++j) {
+            EnclRecord& f = entries[j];
+            if (f.deviceId != partner)
+                continue;
+            if (e.connectorIndex != f.connectorIndex)
+                (e.connectorIndex > f.connectorIndex ? e : f).deviceId = kNoEnclosure;
+            else
+                (e.deviceId < f.deviceId ? f : e).deviceId = kNoEnclosure;
+            break;
+        }
+    }
+    return 0;
+}
+
+std::vector<EnclRecord> present(const std::vector<EnclRecord>& entries)
+{
+    std::vector<EnclRecord> out;
+    for (const EnclRecord& r : entries)
+        if (r.deviceId != kNoEnclosure && out.size() < 255)
+            out.push_back(r);
+    return out;
+}
+
+} // namespace
+
+ExtEnclList::ExtEnclList(::Controller* controller) : controller_(controller) {}
+
+ExtEnclList::~ExtEnclList()
+{
+    delete[] enclTable_;
+    delete[] completeTable_;
+}
+
+ExtEnclList* ExtEnclList::getInstance(::Controller* controller)
+{
+    static ExtEnclList instance(controller);
+    return &instance;
+}
+
+ExtEnclList* ExtEnclList::create(::Controller* controller) { return new ExtEnclList(controller); }
+
+void ExtEnclList::replace(EnclRecord** table, uint8_t* count, const EnclRecord* records, uint8_t n)
+{
+    delete[] *table;
+    *table = new EnclRecord[n == 0 ? 1 : n]();
+    *count = n;
+    for (uint8_t i = 0; i < n; ++i) {
+        (*table)[i] = records[i];
+        if (records[i].fault != 0)
+            allEnclOk_ = 0;
+    }
+}
+
+int ExtEnclList::EnclosureCompleteList(::Controller* controller)
+{
+    RaidManager* manager = RaidManager::getInstance(controller);
+    Adapter* adapter = nullptr;
+    if (manager == nullptr || manager->getAdapter(&adapter) != 0 || adapter == nullptr)
+        return -1;
+    extendedList_ = adapter->isSupportEnclExt() != 0 ? 1 : 0;
+    if (extendedList_ != 0)
+        return ExtEnclosureCompleteList(controller);
+    std::unique_ptr<uint8_t[]> list(new uint8_t[kLegacyEnclListSize]());
+    // A failed read leaves the cleared buffer: an empty table.
+    (void)manager->getEnclListInfo(list.get());
+    std::vector<EnclRecord> entries = legacyEntries(list.get());
+    replace(&completeTable_, &completeCount_, entries.data(), static_cast<uint8_t>(entries.size()));
+    return 0;
+}
+
+int ExtEnclList::ExtEnclosureCompleteList(::Controller* controller)
+{
+    RaidManager* manager = RaidManager::getInstance(controller);
+    if (manager == nullptr)
+        return -1;
+    uint8_t* list = nullptr;
+    int status = manager->getKrExtEnclList(&list);
+    modelDebug(3, "ExtEnclList::ExtEnclosureCompleteList getKrExtEnclList retCode:%d", status);
+    if (status != 0)
+        return status;
+    if (list == nullptr)
+        return -1;
+    std::unique_ptr<uint8_t[]> owned(list);
+    std::vector<EnclRecord> entries = extendedEntries(list);
+    replace(&completeTable_, &completeCount_, entries.data(), static_cast<uint8_t>(entries.size()));
+    return 0;
+}
+
+int ExtEnclList::extractEnclosureList(::Controller* controller, uint8_t allPathsFlag)
+{
+    modelDebug(3, "Entering ExtEnclList::extractEnclosureList");
+    RaidManager* manager = RaidManager::getInstance(controller);
+    if (manager == nullptr) {
+        modelDebug(3, "Exiting ExtEnclList::extractEnclosureList as rmPtr is NULL");
+        return -1;
+    }
+    Adapter* adapter = nullptr;
+    if (manager->getAdapter(&adapter) != 0 || adapter == nullptr) {
+        modelDebug(3, "Exiting ExtEnclList::extractEnclosureList as getAdapter is not successful");
+        return -1;
+    }
+    bool partners = false;
+    if (adapter->isEnclPartnerDevIdSupported(&partners) != 0) {
+        modelDebug(3, "Exiting ExtEnclList::extractEnclosureList as isEnclPartnerDevIdSupported is not successful");
+        return -1;
+    }
+    extendedList_ = adapter->isSupportEnclExt() != 0 ? 1 : 0;
+    if (extendedList_ != 0) {
+        int status = extractExtEnclosureList(controller, allPathsFlag);
+        if (status != 0)
+            modelDebug(3, "Exiting ExtEnclList::extractEnclosureList as extractExtEnclosureList is not successful");
+        return status;
+    }
+    std::unique_ptr<uint8_t[]> list(new uint8_t[kLegacyEnclListSize]());
+    int status = manager->getEnclListInfo(list.get());
+    if (status != 0) {
+        modelDebug(3, "Exiting ExtEnclList::extractEnclosureList retCode=%d", status);
+        return status;
+    }
+    std::vector<EnclRecord> entries = legacyEntries(list.get());
+    status = dropPartners(manager, entries, allPathsFlag == 0 && partners, "ExtEnclList::extractEnclosureList", false);
+    if (status != 0)
+        return status;
+    std::vector<EnclRecord> kept = present(entries);
+    replace(&enclTable_, &enclCount_, kept.data(), static_cast<uint8_t>(kept.size()));
+    return 0;
+}
+
+int ExtEnclList::extractExtEnclosureList(::Controller* controller, uint8_t allPathsFlag)
+{
+    modelDebug(3, "Entering ExtEnclList::extractExtEnclosureList");
+    RaidManager* manager = RaidManager::getInstance(controller);
+    if (manager == nullptr) {
+        modelDebug(3, "Exiting ExtEnclList::extractExtEnclosureList ");
+        return -1;
+    }
+    Adapter* adapter = nullptr;
+    if (manager->getAdapter(&adapter) != 0 || adapter == nullptr) {
+        modelDebug(3, "Exiting ExtEnclList::extractExtEnclosureList as getAdapter is not successful");
+        return -1;
+    }
+    bool partners = false;
+    if (adapter->isEnclPartnerDevIdSupported(&partners) != 0) {
+        modelDebug(3, "Exiting ExtEnclList::extractExtEnclosureList as isEnclPartnerDevIdSupported is not supported");
+        return -1;
+    }
+    uint8_t* list = nullptr;
+    int status = manager->getKrExtEnclList(&list);
+    if (status != 0) {
+        modelDebug(3, "Exiting ExtEnclList::extractExtEnclosureList retCode=%d", status);
+        return status;
+    }
+    if (list == nullptr) {
+        modelDebug(3, "Exiting ExtEnclList::extractExtEnclosureList primList is NULL and retCode=%d", -1);
+        return -1;
+    }
+    std::unique_ptr<uint8_t[]> owned(list);
+    std::vector<EnclRecord> entries = extendedEntries(list);
+    status = dropPartners(manager, entries, allPathsFlag == 0 && partners, "ExtEnclList::extractExtEnclosureList", true);
+    if (status != 0)
+        return status;
+    std::vector<EnclRecord> kept = present(entries);
+    replace(&enclTable_, &enclCount_, kept.data(), static_cast<uint8_t>(kept.size()));
+    return 0;
+}
+
+int ExtEnclList::getEnclDeviceId(uint8_t index, uint16_t* deviceId) const
+{
+    *deviceId = enclTable_[index].deviceId;
+    return 0;
+}
+
+int ExtEnclList::getEnclConnectorIndex(uint8_t index, uint16_t* connector) const
+{
+    *connector = enclTable_[index].connectorIndex;
+    return 0;
+}
+
+int ExtEnclList::getEnclType(uint8_t index, uint16_t* type) const
+{
+    *type = enclTable_[index].type;
+    return 0;
+}
+
+bool ExtEnclList::isEnclFault(uint8_t index) const { return enclTable_[index].fault != 0; }
+
+int ExtEnclList::getEnclRecord(uint8_t index, EnclRecord** record) const
+{
+    *record = &enclTable_[index];
+    return 0;
+}
+
+int ExtEnclList::getCompleteListEnclDeviceId(uint8_t index, uint16_t* deviceId) const
+{
+    *deviceId = completeTable_[index].deviceId;
+    return 0;
+}
+
+int ExtEnclList::getCompleteListRecord(uint8_t index, EnclRecord** record) const
+{
+    *record = &completeTable_[index];
+    return 0;
+}
+
+} // namespace quovarn
