@@ -268,5 +268,328 @@ TEST(PdDataCvfDetail, InquiryDumpInTextAndJson)
     EXPECT_EQ(s.all["Inquiry Data"].get<std::string>().size(), 288u);
 }
 
+
+// One row of a section for a drive of the given fields on a controller of
+// the given information fields.
+struct RowCase {
+    const char* name;
+    Json drive;
+    Json info;
+    const char* section; // "state", "attributes" or "policies"
+    const char* key;
+    Json expected;       // null: the row is absent
+};
+
+void checkRows(const std::vector<RowCase>& cases)
+{
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Json m = machineWith({{"drives", Json::array({sasDrive(3, 4, c.drive)})}});
+        if (!c.info.is_null())
+            m["controllers"][0]["info"] = c.info;
+        SimController sim(m);
+        const Sections s(detailOf(sim, 3), 4);
+        const std::string which = c.section;
+        const Ordered& sec = which == "state" ? s.state : which == "attributes" ? s.attributes : s.policies;
+        if (c.expected.is_null())
+            EXPECT_FALSE(sec.contains(c.key)) << c.key << " = " << sec.value(c.key, Ordered()).dump();
+        else
+            EXPECT_EQ(sec.value(c.key, Ordered()).dump(), Ordered(c.expected).dump()) << c.key;
+    }
+}
+
+const Json kNone; // null
+
+TEST(PdDataCvfDetailState, RowsAndTheirConditions)
+{
+    const std::string smartOn = "00000004"; // allowed operations: SMART supported
+    const Json smart = {{"flashType", 1}, {"tempWarnThreshold", 60}, {"tempErrThreshold", 70}, {"lifeCurveStatus", 100},
+                        {"lifeLeft", 93}, {"lifeLeftWarn", 10}, {"lifeLeftErr", 5}, {"lifeLeftFraction", 5},
+                        {"throttling", 1}, {"flashLocked", 1}};
+    Json smartFf = smart;
+    smartFf["lifeLeftFraction"] = 0xFF;
+    smartFf["flashType"] = 3;
+    smartFf["throttling"] = 0;
+    const std::vector<RowCase> cases = {
+        {"shield counter", {{"shieldCounter", 7}}, kNone, "state", "Shield Counter", 7},
+        {"media errors", {{"mediaErrors", 9}}, kNone, "state", "Media Error Count", 9},
+        {"BBM count valid", {{"bbmErrors", 0x0B}}, kNone, "state", "BBM Error Count", 5},
+        {"BBM count not valid", {{"bbmErrors", 0x0A}}, kNone, "state", "BBM Error Count", kNone},
+        {"temperature from the record", {{"temperature", 35}}, kNone, "state", "Drive Temperature", " 35C (95.00 F)"},
+        {"predictive failures", {{"predictiveFailures", 2}}, kNone, "state", "S.M.A.R.T alert flagged by drive", "Yes"},
+        {"unrecovered count", {{"unrecoveredCountValid", 1}, {"unrecoveredMediumErrors", 12}},
+         {{"adpOp5UnrecoveredMediumErrCount", 1}}, "state", "Unrecovered Medium Error Count", 12},
+        {"unrecovered count not reported", {{"unrecoveredMediumErrors", 12}}, {{"adpOp5UnrecoveredMediumErrCount", 1}},
+         "state", "Unrecovered Medium Error Count", kNone},
+        {"life remaining", {{"lifeReported", 1}, {"lifeUsed", 12}}, kNone, "state", "Estimated Life Remaining in Percent", 88},
+        {"life used above 100", {{"lifeReported", 1}, {"lifeUsed", 101}}, kNone, "state",
+         "Estimated Life Remaining in Percent", 0},
+        {"life days", {{"lifeReported", 1}, {"lifeRemainingDays", 400}}, kNone, "state",
+         "Estimated Life Remaining in Days", 400},
+        {"life not reported", {{"lifeUsed", 12}}, kNone, "state", "Estimated Life Remaining in Percent", kNone},
+        {"life not supported", {{"lifeReported", 1}}, {{"pdOpSsdWearGauge", 0}}, "state",
+         "Estimated Life Remaining in Days", kNone},
+        {"SMART thresholds", {{"allowedOps", smartOn}, {"smartInfoFields", smart}}, kNone, "state",
+         "Drive Temperature Warning Threshold", 60},
+        {"SMART life left", {{"allowedOps", smartOn}, {"smartInfoFields", smart}}, kNone, "state", "SSD Life Left", " 93.5"},
+        {"SMART life left without fraction", {{"allowedOps", smartOn}, {"smartInfoFields", smartFf}}, kNone, "state",
+         "SSD Life Left", " 93.00"},
+        {"throttling", {{"allowedOps", smartOn}, {"smartInfoFields", smart}}, kNone, "state", "ThermalIOThrottleStatus",
+         "Active"},
+        {"no throttling", {{"allowedOps", smartOn}, {"smartInfoFields", smartFf}}, kNone, "state",
+         "ThermalIOThrottleStatus", "Optimal, No IO Throttling "},
+        {"error threshold", {{"allowedOps", smartOn}, {"smartInfoFields", smart}}, kNone, "state",
+         "SSD Life Left Error Threshold", 5},
+        {"flash-accelerator controller", {{"allowedOps", smartOn}, {"smartInfoFields", smart}}, {{"hwFenwaCard", 1}},
+         "state", "Fenwa Life Left Error Threshold", 5},
+        {"flash type", {{"allowedOps", smartOn}, {"smartInfoFields", smart}}, kNone, "state", "SSD Flash Type", "cMLC"},
+        {"flash type 3", {{"allowedOps", smartOn}, {"smartInfoFields", smartFf}}, kNone, "state", "SSD Flash Type", kNone},
+        {"locked flash", {{"allowedOps", smartOn}, {"smartInfoFields", smart}}, kNone, "state",
+         "Flash Module In  Locked State", "Yes"},
+        {"SMART not supported", {{"smartInfoFields", smart}}, kNone, "state", "Drive Temperature Warning Threshold", kNone},
+    };
+    checkRows(cases);
+}
+
+TEST(PdDataCvfDetailState, SmartBlockOrderAndAFailedSmartRecord)
+{
+    Json d = sasDrive(3, 4, {{"allowedOps", "00000004"}, {"smartInfoFields", {{"flashType", 2}}}});
+    SimController sim(machineWith({{"drives", Json::array({d})}}));
+    Keys expected = kStateKeys;
+    for (const char* k : {"Estimated Life Remaining in Percent", "Estimated Life Remaining in Days"})
+        (void)k;
+    expected.insert(expected.end(), {"Drive Temperature Warning Threshold", "Drive Temperature Error Threshold",
+                                     "SSD Life Left", "Life Curve Status", "SSD Life Left Warning Threshold",
+                                     "ThermalIOThrottleStatus", "SSD Life Left Error Threshold", "SSD Flash Type",
+                                     "Flash Module In  Locked State"});
+    EXPECT_EQ(keysOf(Sections(detailOf(sim, 3), 4).state), expected);
+
+    Json m = machineWith({{"drives", Json::array({d})}});
+    m["controllers"][0]["faults"] = Json::array({{{"opcode", "0x02020100"}, {"status", 1}}});
+    SimController failing(m);
+    EXPECT_EQ(keysOf(Sections(detailOf(failing, 3), 4).state), kStateKeys);
+}
+
+TEST(PdDataCvfDetailState, TemperatureFromTheLogPageWhenTheRecordHasNone)
+{
+    // Not supported, or no value in the record: the temperature log page;
+    // a page that cannot be read gives N/A.
+    Json d = sasDrive(3, 4, {{"temperature", 0xFF}});
+    d["faults"] = Json::array({{{"cdb", 0x4D}}});
+    checkRows({{"unsupported", {{"faults", d["faults"]}}, {{"pdOpTemperature", 0}}, "state", "Drive Temperature", "N/A"},
+               {"no value", {{"temperature", 0xFF}, {"faults", d["faults"]}}, kNone, "state", "Drive Temperature", "N/A"}});
+    SimController sim(machineWith({{"drives", Json::array({d})}}));
+    OwnTrace trace;
+    detailOf(sim, 3);
+    EXPECT_GE(trace.count("target=3 cdb=4d004d00000000002000 len=32"), 1u);
+}
+
+TEST(PdDataCvfDetailAttributes, RowsAndTheirConditions)
+{
+    const std::vector<RowCase> cases = {
+        {"4096-byte logical sectors", {{"blockSize", 4096}}, kNone, "attributes", "Logical Sector Size", "4 KB"},
+        {"raw size of 4096-byte sectors", {{"blockSize", 4096}, {"rawBlocks", 1000000}}, kNone, "attributes", "Raw size",
+         "3.814 GB [0xf4240 Sectors]"},
+        {"raw size of 520-byte sectors", {{"blockSize", 520}, {"rawBlocks", 1000000}}, kNone, "attributes", "Raw size",
+         "495.910 MB [0xf4240 Sectors]"},
+        {"520-byte logical sectors", {{"blockSize", 520}}, kNone, "attributes", "Logical Sector Size", "520B"},
+        {"520-byte physical sectors", {{"blockSize", 520}}, kNone, "attributes", "Physical Sector Size", "520B"},
+        {"block size 0", {{"blockSizeField", 0}}, kNone, "attributes", "Logical Sector Size", "512B"},
+        {"physical exponent 3", {{"physicalBlockExp", 3}}, kNone, "attributes", "Physical Sector Size", "4 KB"},
+        {"device speed 16 GT/s", {{"deviceSpeed", 0x83}}, kNone, "attributes", "Device Speed", "16.0GT/s"},
+        {"link speed 12 Gb/s", {{"linkSpeed", 4}}, kNone, "attributes", "Link Speed", "12.0Gb/s"},
+        {"speed code 6", {{"deviceSpeed", 6}}, kNone, "attributes", "Device Speed", "Unknown"},
+        {"negotiated rate", {{"physicalLinkRateValid", 1}, {"negotiatedLinkRate", 3}}, {{"pdOpPhyLinkSpeed", 1}},
+         "attributes", "Negotiated Physical Link Rate", "6.0Gb/s"},
+        {"negotiated rate not valid", {{"negotiatedLinkRate", 3}}, {{"pdOpPhyLinkSpeed", 1}}, "attributes",
+         "Negotiated Physical Link Rate", kNone},
+        {"write cache", {{"writeCacheEnabled", 1}}, kNone, "attributes", "Write Cache", "Enabled"},
+        {"write cache not supported", {{"writeCacheEnabled", 1}}, {{"pdOpWce", 0}}, "attributes", "Write Cache", "N/A"},
+        {"NCQ not supported", {{"interface", "SATA"}}, {{"pdOpNcq", 0}}, "attributes", "NCQ setting", "N/A"},
+        {"no NCQ row for SAS", Json::object(), kNone, "attributes", "NCQ setting", kNone},
+        {"parallel SCSI has no model row", {{"interfaceCode", 1}, {"interfaceType", 1}}, kNone, "attributes",
+         "Model Number", kNone},
+        {"parallel SCSI has no firmware row", {{"interfaceCode", 1}, {"interfaceType", 1}}, kNone, "attributes",
+         "Firmware Revision", kNone},
+        {"SATA behind a bridge: INQUIRY model", {{"interface", "SATA"}, {"satBridge", 1}, {"product", "SIMSSD"}}, kNone,
+         "attributes", "Model Number", "SIMSSD          "},
+        {"lane width code 0", {{"interface", "NVMe"}, {"laneWidth", 0}}, {{"adpOp5NvmeWidth", 1}}, "attributes",
+         "Max lane width", "Unknown"},
+        {"lane width code 5", {{"interface", "NVMe"}, {"laneWidth", 5}}, {{"adpOp5NvmeWidth", 1}}, "attributes",
+         "Max lane width", "0"},
+        {"lane width not supported", {{"interface", "NVMe"}, {"laneWidth", 3}}, kNone, "attributes", "Max lane width", kNone},
+    };
+    checkRows(cases);
+}
+
+// The connector rows follow the drive's enclosure record.
+TEST(PdDataCvfDetailAttributes, ConnectorRowsByEnclosure)
+{
+    struct Case {
+        const char* name;
+        Json enclosure; // type and subtype
+        bool oem;
+        Keys present;
+        Keys absent;
+    };
+    const std::vector<Case> cases = {
+        {"subtype 0", {{"type", 1}}, false, {"Connector Name"}, {"IOM Port number", "Port Number", "Box"}},
+        {"subtype 3", {{"subtype", 3}}, false, {"IOM Port number"}, {"Connector Name", "Port Number"}},
+        {"subtype 2", {{"subtype", 2}}, false, {}, {"IOM Port number", "Connector Name", "Port Number"}},
+        {"type 4", {{"type", 4}}, false, {"Connector Name", "Port Number", "Box"}, {"IOM Port number"}},
+        {"type 4 subtype 14", {{"type", 4}, {"subtype", 14}}, false, {"Port Number"}, {"Box"}},
+        {"OEM vocabulary", {{"type", 1}}, true, {"Connector Name", "Port Number", "Box"}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Json m = machineWith({{"drives", Json::array({sasDrive(3, 4, {{"boxNumber", 6}})})}});
+        for (auto it = c.enclosure.begin(); it != c.enclosure.end(); ++it)
+            m["controllers"][0]["enclosures"][0][it.key()] = it.value();
+        if (c.oem)
+            oemWording = true;
+        SimController sim(m);
+        const Sections s(detailOf(sim, 3), 4);
+        oemWording = false;
+        for (const auto& k : c.present)
+            EXPECT_TRUE(s.attributes.contains(k)) << k;
+        for (const auto& k : c.absent)
+            EXPECT_FALSE(s.attributes.contains(k)) << k;
+        if (s.attributes.contains("Box"))
+            EXPECT_EQ(s.attributes["Box"], 6);
+    }
+    // Without an enclosure record: the connector name, but none under the OEM vocabulary.
+    Json m = machineWith({{"drives", Json::array({sasDrive(3, 4, {{"enclosure", 65535}})})}});
+    {
+        SimController sim(m);
+        EXPECT_TRUE(Sections(detailOf(sim, 3), 4, false).attributes.contains("Connector Name"));
+    }
+    OemGuard oem;
+    SimController sim(m);
+    const Ordered attributes = Sections(detailOf(sim, 3), 4, false).attributes;
+    for (const char* k : {"Connector Name", "IOM Port number", "Port Number", "Box"})
+        EXPECT_FALSE(attributes.contains(k)) << k;
+}
+
+TEST(PdDataCvfDetailPolicies, RowsAndTheirConditions)
+{
+    const Json diag = {{"diagYear", 2021}, {"diagMonth", 7}, {"diagDay", 15}, {"diagHour", 9}, {"diagMinute", 5},
+                       {"diagSecond", 30}};
+    const std::vector<RowCase> cases = {
+        {"diagnostics time", diag, kNone, "policies", "Successful diagnostics completion on", "7-15-2021  9:5:30\n"},
+        {"no diagnostics", {{"diagYear", 2021}}, kNone, "policies", "Successful diagnostics completion on", "N/A"},
+        {"three sanitize methods", {{"sanitize", 7}}, kNone, "policies", "Sanitize Support",
+         "CryptoErase, OverWrite, BlockErase"},
+        {"overwrite alone", {{"sanitize", 2}}, kNone, "policies", "Sanitize Support", "OverWrite"},
+        {"bits 4 and 5 name no method", {{"sanitize", 0x18}}, kNone, "policies", "Sanitize Support", ""},
+        {"crypto erase capable", {{"cryptoErase", 1}}, kNone, "policies", "Cryptographic Erase Capable", "Yes"},
+        {"FDE type", {{"fdeType", 2}}, kNone, "policies", "FDE Type", "TCG Opal"},
+        {"FDE type 5", {{"fdeType", 5}}, kNone, "policies", "FDE Type", "None"},
+        {"SED enabled", {{"sedEnabled", 1}}, kNone, "policies", "SED Enabled", "Yes"},
+        {"locked", {{"locked", 1}}, kNone, "policies", "Locked", "Yes"},
+        {"makers authority", {{"makersAuthority", 1}}, {{"adpOp5DriveMakersAuthority", 1}}, "policies",
+         "Makers Authority Enabled", "Yes"},
+        {"no makers authority support", {{"makersAuthority", 1}}, kNone, "policies", "Makers Authority Enabled", kNone},
+        {"PI type 2", {{"piType", 2}}, kNone, "policies", "PI type", 2},
+        {"formatted for PI", {{"piFormatted", 1}}, kNone, "policies", "Drive is formatted for PI", "Yes"},
+        {"user data 4096", {{"blockSize", 4096}}, kNone, "policies", "Number of bytes of user data in LBA", "4 KB"},
+        {"user data 528", {{"blockSize", 528}}, kNone, "policies", "Number of bytes of user data in LBA", "528B"},
+        {"not certified", {{"notCertified", 1}}, kNone, "policies", "Certified", "No"},
+        {"commissioned spare", {{"commissionedSpare", 1}}, kNone, "policies", "Commissioned Spare", "Yes"},
+        {"wide port", {{"wideport", 1}}, kNone, "policies", "Wide Port Capable", "Yes"},
+        {"unmap capable", {{"unmapCapable", 1}}, kNone, "policies", "Unmap capable", "Yes"},
+        {"no unmap support", {{"unmapCapable", 1}}, {{"vdOpScsiUnmap", 0}}, "policies", "Unmap capable", kNone},
+        {"multipath", {{"sasAddress", {"0x5000c50000000011", "0x5000c50000000012"}}}, kNone, "policies", "Multipath", "Yes"},
+        {"no enclosure enumeration", Json::object(), {{"adpOpEnclEnumeration", 0}}, "policies", "Enclosure position",
+         "Unavailable"},
+        {"enclosure position", Json::object(), kNone, "policies", "Enclosure position", "1"},
+        {"ports by bitmap", {{"connectedPorts", 0x05}}, {{"adpOpMoreThan8Phys", 0}}, "policies", "Connected Port Number",
+         "0 2 "},
+        {"ports by path", {{"connectedPorts", 0x31}, {"sasAddress", {"0x5000c50000000011", "0x5000c50000000012"}}}, kNone,
+         "policies", "Connected Port Number", "1(path0) 3(path1) "},
+        {"ports of many PHYs", {{"portNumber0", 9}, {"sasAddress", {"0x5000c50000000011", "0x0"}}},
+         {{"adpOpMoreThan8Phys", 1}, {"adpOp3MoreThan16Phys", 1}}, "policies", "Connected Port Number", "9(path0) "},
+    };
+    checkRows(cases);
+    // The OEM vocabulary keys the PI row differently.
+    OemGuard oem;
+    checkRows({{"data integrity", {{"piEligible", 1}}, kNone, "policies", "Data Integrity Eligible", "Yes"}});
+}
+
+TEST(PdDataCvfDetailPolicies, DrivePositionAndChassisSlot)
+{
+    Json drives = Json::array({sasDrive(0, 0, {{"state", "Onln"}}), sasDrive(1, 1, {{"state", "Onln"}}), sasDrive(3, 4)});
+    Json m = machineWith(
+        {{"drives", drives},
+         {"arrays", Json::array({{{"ref", 0}, {"blocksPerDrive", 100000}, {"members", {0, 1}}}})},
+         {"lds", Json::array({{{"targetId", 0}, {"raidLevel", 1}, {"drivesPerSpan", 2},
+                               {"spans", Json::array({{{"startBlock", 0}, {"blocks", 100000}, {"arrayRef", 0}}})}}})}});
+    m["controllers"][0]["enclosures"][0]["subtype"] = 2;
+    SimController sim(m);
+    const Sections member(detailOf(sim, 1), 1);
+    EXPECT_EQ(member.policies["Drive position"], "DriveGroup:0, Span:0, Row:1");
+    EXPECT_EQ(keysOf(member.policies)[0], "Drive position");
+    EXPECT_EQ(member.policies["Chassis slot ID"], "1");
+    EXPECT_FALSE(member.policies.contains("Enclosure position"));
+    EXPECT_FALSE(Sections(detailOf(sim, 3), 4).policies.contains("Drive position"));
+}
+
+TEST(PdDataCvfDetailPolicies, PortTable)
+{
+    struct Case {
+        const char* name;
+        Json drive;
+        bool oem;
+        Ordered expected;
+    };
+    const Json two = {"0x5000c50000000011", "0x5000c50000000012"};
+    const std::vector<Case> cases = {
+        {"second path passive",
+         {{"pathCount", 2}, {"passivePaths", 0x02}, {"linkSpeed", 4}, {"otherPathLinkSpeed", 3}, {"sasAddress", two}},
+         false,
+         Ordered::array({{{"Port", 0}, {"Status", "Active"}, {"Linkspeed", "12.0Gb/s"}, {"SAS address", "0x5000c50000000011"}},
+                         {{"Port", 1}, {"Status", "Passive"}, {"Linkspeed", "6.0Gb/s"}, {"SAS address", "0x5000c50000000012"}}})},
+        {"both active",
+         {{"pathCount", 2}, {"linkSpeed", 4}, {"otherPathLinkSpeed", 3}, {"sasAddress", two}},
+         false,
+         Ordered::array({{{"Port", 0}, {"Status", "Active"}, {"Linkspeed", "12.0Gb/s"}, {"SAS address", "0x5000c50000000011"}},
+                         {{"Port", 1}, {"Status", "Active"}, {"Linkspeed", "6.0Gb/s"}, {"SAS address", "0x5000c50000000012"}}})},
+        {"22.5 Gb/s is keyed LinkSpeed",
+         {{"pathCount", 1}, {"linkSpeed", 5}, {"sasAddress", two}},
+         false,
+         Ordered::array({{{"Port", 0}, {"Status", "Active"}, {"LinkSpeed", "22.5Gb/s"}, {"SAS address", "0x5000c50000000011"}}})},
+        {"four paths list two",
+         {{"pathCount", 4}, {"linkSpeed", 4}, {"otherPathLinkSpeed", 4}, {"sasAddress", two}},
+         false,
+         Ordered::array({{{"Port", 0}, {"Status", "Active"}, {"Linkspeed", "12.0Gb/s"}, {"SAS address", "0x5000c50000000011"}},
+                         {{"Port", 1}, {"Status", "Active"}, {"Linkspeed", "12.0Gb/s"}, {"SAS address", "0x5000c50000000012"}}})},
+        {"OEM vocabulary drops a port without address",
+         {{"pathCount", 2}, {"linkSpeed", 4}, {"sasAddress", {"0x5000c50000000011", "0x0"}}},
+         true,
+         Ordered::array({{{"Port", 0}, {"Status", "Active"}, {"Linkspeed", "12.0Gb/s"}, {"SAS address", "0x5000c50000000011"}}})},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.oem)
+            oemWording = true;
+        SimController sim(machineWith({{"drives", Json::array({sasDrive(3, 4, c.drive)})}}));
+        const Sections s(detailOf(sim, 3), 4);
+        oemWording = false;
+        EXPECT_EQ(s.policies["Port Information"].dump(), c.expected.dump());
+    }
+}
+
+TEST(PdDataCvfDetailPolicies, BridgeRows)
+{
+    Json bridged = sasDrive(3, 4, {{"interface", "SATA"}, {"satBridge", 1}, {"bridgeVendor", "QVNBRDG\x01"},
+                                   {"bridgeProductId", "SATABRIDGE 3000X"}, {"bridgeProductRev", "B1.2"}});
+    SimController sim(machineWith({{"drives", Json::array({bridged})}}));
+    const Sections s(detailOf(sim, 3), 4);
+    EXPECT_EQ(s.policies["SasSataBridge Vendor"], "QVNBRDG ");
+    EXPECT_EQ(s.policies["SasSataBridge Product Id"], "SATABRID");
+    EXPECT_EQ(s.policies["SasSataBridge Product Revision Level"], "B1.2");
+    // A SATA drive behind a bridge is asked with INQUIRY, not IDENTIFY.
+    EXPECT_EQ(s.all["Inquiry Data"].get<std::string>().substr(0, 6), "00 00 ");
+}
+
 } // namespace
 } // namespace quovarn::testing
