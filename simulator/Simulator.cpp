@@ -78,6 +78,7 @@ Simulator::Simulator()
     registerEnergyPackHandlers(registry_);
     registerEventHandlers(registry_);
     registerRaidHandlers(registry_);
+    registerDriveOpsHandlers(registry_);
 }
 
 Simulator::~Simulator()

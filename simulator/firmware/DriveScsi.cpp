@@ -3,6 +3,7 @@
 
 #include "simulator/Simulator.h"
 #include "simulator/scsi/AtaNvme.h"
+#include "simulator/scsi/DrivePages.h"
 #include "simulator/scsi/ScsiTarget.h"
 
 namespace quovarn::sim {
@@ -21,16 +22,21 @@ ScsiUnit driveUnit(const Drive& d)
     return u;
 }
 
+void applyFault(const Fault& f, PassThrough& pt)
+{
+    pt.faulted = true;
+    pt.scsiStatus = f.scsiStatus ? *f.scsiStatus : 2;
+    pt.sense = f.sense;
+    pt.status = f.status ? *f.status : static_cast<uint8_t>(pt.scsiStatus == 0 ? kStatusOk : kStatusScsiDoneWithError);
+}
+
 void answer(Simulator& sim, const ScsiUnit& unit, std::vector<Fault>* faults, PassThrough& pt)
 {
     const uint8_t* cdb = pt.frame + 32;
     size_t len = pt.frame[6] > 16 ? 16 : pt.frame[6];
     if (faults != nullptr) {
         if (Fault* f = sim.matchFault(*faults, std::nullopt, pt.frameCmd, cdb[0])) {
-            pt.faulted = true;
-            pt.scsiStatus = f->scsiStatus ? *f->scsiStatus : 2;
-            pt.sense = f->sense;
-            pt.status = f->status ? *f->status : static_cast<uint8_t>(pt.scsiStatus == 0 ? kStatusOk : kStatusScsiDoneWithError);
+            applyFault(*f, pt);
             return;
         }
     }
@@ -40,14 +46,41 @@ void answer(Simulator& sim, const ScsiUnit& unit, std::vector<Fault>* faults, Pa
     pt.out[0] = std::move(data);
 }
 
+void answerOwn(PassThrough& pt, ScsiAnswer& own)
+{
+    pt.scsiStatus = own.scsiStatus;
+    pt.sense = std::move(own.sense);
+    pt.status = pt.scsiStatus == 0 ? kStatusOk : kStatusScsiDoneWithError;
+    pt.out[0] = std::move(own.data);
+    pt.changed = pt.changed || own.changed;
+}
+
 void driveScsi(Simulator& sim, Controller& c, PassThrough& pt)
 {
     Drive* d = c.findDrive(pt.frame[4]);
+    const uint8_t* cdb = pt.frame + 32;
+    const size_t len = pt.frame[6] > 16 ? 16 : pt.frame[6];
     if (d == nullptr) {
+        // Enclosures answer as SCSI targets of their own.
+        if (const Enclosure* e = c.findEnclosure(pt.frame[4])) {
+            ScsiAnswer own;
+            enclosureRespond(*e, cdb, len, own);
+            answerOwn(pt, own);
+            return;
+        }
         pt.status = kStatusDeviceNotFound;
         return;
     }
-    answer(sim, driveUnit(*d), &d->faults, pt);
+    if (Fault* f = sim.matchFault(d->faults, std::nullopt, pt.frameCmd, cdb[0])) {
+        applyFault(*f, pt);
+        return;
+    }
+    ScsiAnswer own;
+    if (driveOwnRespond(*d, sim.now(), cdb, len, own)) {
+        answerOwn(pt, own);
+        return;
+    }
+    answer(sim, driveUnit(*d), nullptr, pt);
 }
 
 void ldScsi(Simulator& sim, Controller& c, PassThrough& pt)

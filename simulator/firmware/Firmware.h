@@ -125,6 +125,7 @@ void registerDriveScsiHandlers(DcmdRegistry& registry);
 void registerSmpHandlers(DcmdRegistry& registry);
 void registerEnergyPackHandlers(DcmdRegistry& registry);
 void registerEventHandlers(DcmdRegistry& registry);
+void registerDriveOpsHandlers(DcmdRegistry& registry);
 
 // The 256-byte event record of an event, and a new event at the end of the
 // controller's log (next sequence number, the controller's clock).

@@ -1,5 +1,6 @@
 // SMP pass-through (frame 7) to the expanders of the controller's
-// enclosures, addressed by SAS address: REPORT GENERAL and DISCOVER.
+// enclosures, addressed by SAS address: REPORT GENERAL, DISCOVER and
+// REPORT PHY ERROR LOG.
 
 #include "simulator/Simulator.h"
 
@@ -55,6 +56,23 @@ void smp(Simulator&, Controller& c, PassThrough& pt)
             be(r, 24, d->sasAddress[0], 8);
             r[13] = 0x0B; // 12 Gb/s
         }
+        break;
+    }
+    case 0x11: { // REPORT PHY ERROR LOG: the expander's counters of one PHY
+        r.assign(28, 0);
+        r[3] = 6;
+        const uint8_t phy = req.size() > 9 ? req[9] : 0;
+        r[9] = phy;
+        if (phy >= expander->slots) {
+            r[2] = 0x10; // phy does not exist
+            break;
+        }
+        const Json all = expander->fields.value("phyErrors", Json::object());
+        const Json counters = all.value(std::to_string(phy), Json::object());
+        be(r, 12, counters.value("invalidDwords", 0u), 4);
+        be(r, 16, counters.value("disparity", 0u), 4);
+        be(r, 20, counters.value("lossOfSync", 0u), 4);
+        be(r, 24, counters.value("resetProblems", 0u), 4);
         break;
     }
     default:

@@ -83,6 +83,17 @@ public:
         return lines;
     }
     size_t count(const std::string& opcode) const { return requests(opcode).size(); }
+    // The trace lines that contain the text ("frame=4"), since the last clearTrace.
+    std::vector<std::string> lines(const std::string& text) const
+    {
+        std::vector<std::string> out;
+        std::istringstream in(dir_.read("trace"));
+        std::string line;
+        for (size_t n = 0; std::getline(in, line); ++n)
+            if (n >= skip_ && line.find(text) != std::string::npos)
+                out.push_back(line);
+        return out;
+    }
     // The "len=" value of a trace line.
     static unsigned length(const std::string& line)
     {

@@ -196,6 +196,12 @@ const FieldDef kDriveInfoFields[] = {
     {"lastPredFailSeq", pdinfo::kLastPredFailSeq, 4, 0, 0, FieldKind::Uint},
     {"mediaType", pdinfo::kMedia, 1, 0, 0, FieldKind::Uint},
     {"blockSizeField", pdinfo::kBlockSize, 2, 0, 0, FieldKind::Uint},
+    {"permissions", pdinfo::kAllowedOps, 4, 0, 0, FieldKind::Uint},
+    {"satBridge", 400, 1, 0, 0, FieldKind::Uint},
+    {"nvmeLaneWidth", 406, 1, 0, 0, FieldKind::Uint},
+    {"portBitmap", 166, 1, 0, 0, FieldKind::Uint},
+    {"port0", 196, 1, 0, 0, FieldKind::Uint},
+    {"port1", 197, 1, 0, 0, FieldKind::Uint},
 };
 
 Record driveInfo(const Controller& c, const Drive& d)
@@ -551,6 +557,8 @@ void getEnclList(DcmdContext& ctx)
             r.u8(o + encl::kExtPosition, e.position);
             r.u8(o + encl::kExtSubtype, e.fields.value("subtype", 0));
             r.u8(o + encl::kExtConnector, e.fields.value("connector", 0));
+            r.u8(o + 17, e.fields.value("type", 0));
+            r.u8(o + 21, e.fields.value("subtype", 0));
             r.u16(o + encl::kExtDrives, drivesIn(c, e.deviceId));
         }
         ctx.reply(r);
@@ -568,6 +576,7 @@ void getEnclList(DcmdContext& ctx)
         r.u8(o + encl::kType, e.fields.value("type", 0));
         r.u8(o + encl::kPosition, e.position);
         r.u8(o + encl::kConnector, e.fields.value("connector", 0));
+        r.u8(o + 10, e.fields.value("type", 0));
         r.u8(o + encl::kDrives, drivesIn(c, e.deviceId));
     }
     ctx.reply(r);

@@ -1,0 +1,293 @@
+#include "simulator/scsi/DrivePages.h"
+
+#include <algorithm>
+#include <string>
+
+#include "simulator/record/FieldTable.h"
+#include "simulator/scsi/ScsiTarget.h"
+
+namespace quovarn::sim {
+namespace {
+
+constexpr uint8_t kCheckCondition = 0x02;
+// Log pages the drives list on page 00h.
+const std::vector<uint8_t> kLogPages = {0x00, 0x0D, 0x10, 0x18, 0x2F, 0x35};
+constexpr int64_t kDefaultSelfTestSeconds = 9;
+constexpr uint8_t kSelfTestShortCompleted = 0x20; // background short self-test, no error
+constexpr uint8_t kSelfTestShortFailed = 0x23;
+
+void be(std::vector<uint8_t>& d, size_t off, uint64_t v, size_t width)
+{
+    for (size_t i = 0; i < width; ++i)
+        d[off + i] = static_cast<uint8_t>(v >> (8 * (width - 1 - i)));
+}
+
+void le(std::vector<uint8_t>& d, size_t off, uint64_t v, size_t width)
+{
+    for (size_t i = 0; i < width; ++i)
+        d[off + i] = static_cast<uint8_t>(v >> (8 * i));
+}
+
+uint8_t illegal(ScsiAnswer& a)
+{
+    a.sense = fixedSense(0x05, 0x24, 0x00);
+    return a.scsiStatus = kCheckCondition;
+}
+
+void cut(std::vector<uint8_t>& data, size_t alloc)
+{
+    if (data.size() > alloc)
+        data.resize(alloc);
+}
+
+// Settles a finished self-test: its result and the hours it ran at.
+void settleSelfTest(Drive& d, int64_t now, ScsiAnswer& a)
+{
+    auto it = d.fields.find("selfTestEnds");
+    if (it == d.fields.end() || !it->is_number() || now < it->get<int64_t>())
+        return;
+    d.fields.erase("selfTestEnds");
+    d.fields["selfTestResult"] = d.fields.value("selfTestFails", false) ? kSelfTestShortFailed : kSelfTestShortCompleted;
+    d.fields["selfTestHours"] = d.fields.value("powerOnHours", 0);
+    a.changed = true;
+}
+
+bool selfTestRunning(const Drive& d, int64_t now)
+{
+    auto it = d.fields.find("selfTestEnds");
+    return it != d.fields.end() && it->is_number() && now < it->get<int64_t>();
+}
+
+void logPage(Drive& d, uint8_t page, ScsiAnswer& a)
+{
+    std::vector<uint8_t>& p = a.data;
+    switch (page) {
+    case 0x00:
+        p = {0x00, 0x00, 0x00, static_cast<uint8_t>(kLogPages.size())};
+        p.insert(p.end(), kLogPages.begin(), kLogPages.end());
+        return;
+    case 0x0D: // temperature and reference temperature
+        p.assign(16, 0);
+        p[0] = 0x0D;
+        p[3] = 12;
+        p[6] = 0x03, p[7] = 0x02, p[9] = d.temperature;
+        p[11] = 0x01, p[12] = 0x03, p[13] = 0x02, p[15] = 60;
+        return;
+    case 0x10: { // self-test results, newest entry first
+        p.assign(404, 0);
+        p[0] = 0x10;
+        be(p, 2, 400, 2);
+        be(p, 4, 1, 2);
+        p[6] = 0x03;
+        p[7] = 0x10;
+        p[8] = static_cast<uint8_t>(d.fields.value("selfTestResult", 0));
+        be(p, 10, d.fields.value("selfTestHours", 0), 2);
+        return;
+    }
+    case 0x18: { // protocol-specific port: the drive's PHY error counters
+        p.assign(64, 0);
+        p[0] = 0x18;
+        be(p, 2, 60, 2);
+        const Json errors = d.fields.value("phyErrors", Json::object());
+        be(p, 8, errors.value("invalidDwords", 0u), 4);
+        be(p, 12, errors.value("disparity", 0u), 4);
+        be(p, 16, errors.value("lossOfSync", 0u), 4);
+        be(p, 20, errors.value("resetProblems", 0u), 4);
+        return;
+    }
+    case 0x2F: // informational exceptions
+        p.assign(12, 0);
+        p[0] = 0x2F;
+        p[3] = 8;
+        p[6] = 0x03, p[7] = 0x04;
+        p[8] = static_cast<uint8_t>(d.fields.value("smartAsc", 0));
+        p[9] = static_cast<uint8_t>(d.fields.value("smartAscq", 0));
+        p[10] = d.temperature;
+        return;
+    case 0x35: { // SAS-SATA bridge version
+        const std::string v = d.fields.value("bridgeVersion", std::string("QVB 1.02"));
+        p.assign(4 + v.size(), 0);
+        p[0] = 0x35;
+        be(p, 2, v.size(), 2);
+        std::copy(v.begin(), v.end(), p.begin() + 4);
+        return;
+    }
+    default:
+        illegal(a);
+        return;
+    }
+}
+
+} // namespace
+
+bool driveOwnRespond(Drive& d, int64_t now, const uint8_t* cdb, size_t len, ScsiAnswer& a)
+{
+    if (len < 6)
+        return false;
+    settleSelfTest(d, now, a);
+    switch (cdb[0]) {
+    case 0x03: { // REQUEST SENSE: the self-test's progress
+        a.data = selfTestRunning(d, now) ? fixedSense(0x02, 0x04, 0x09) : fixedSense(0x00, 0x00, 0x00);
+        if (!selfTestRunning(d, now) && d.fields.value("selfTestResult", 0) == kSelfTestShortFailed)
+            a.data = fixedSense(0x04, 0x3E, 0x03);
+        cut(a.data, cdb[4]);
+        return true;
+    }
+    case 0x1D: // SEND DIAGNOSTIC: background short self-test
+        if ((cdb[1] & 0xE0) != 0x20) {
+            illegal(a);
+            return true;
+        }
+        d.fields["selfTestEnds"] = now + d.fields.value("selfTestSeconds", kDefaultSelfTestSeconds);
+        a.changed = true;
+        return true;
+    case 0x12: { // the vendor page and the supported-pages list that names it
+        if ((cdb[1] & 1) == 0 || (cdb[2] != 0x00 && cdb[2] != 0xC0))
+            return false;
+        const std::string vendorText = d.fields.value("vendorPageText", std::string());
+        if (cdb[2] == 0x00) {
+            a.data = {0x00, 0x00, 0x00, 3, 0x00, 0x80, 0x83};
+            if (!vendorText.empty()) {
+                a.data.push_back(0xC0);
+                a.data[3] = 4;
+            }
+        } else {
+            if (vendorText.empty())
+                return illegal(a), true;
+            a.data.assign(4 + vendorText.size(), 0);
+            a.data[1] = 0xC0;
+            a.data[3] = static_cast<uint8_t>(vendorText.size());
+            std::copy(vendorText.begin(), vendorText.end(), a.data.begin() + 4);
+        }
+        cut(a.data, static_cast<size_t>(cdb[3] << 8 | cdb[4]));
+        return true;
+    }
+    case 0x1A: { // MODE SENSE(6), caching page
+        if ((cdb[2] & 0x3F) != 0x08)
+            return illegal(a), true;
+        a.data.assign(24, 0);
+        a.data[0] = 23;
+        a.data[4] = 0x08;
+        a.data[5] = 0x12;
+        a.data[6] = d.fields.value("writeCache", 1) != 0 ? 0x04 : 0x00;
+        cut(a.data, cdb[4]);
+        return true;
+    }
+    case 0x28: { // READ(10)
+        if (len < 10)
+            return false;
+        const uint32_t lba = static_cast<uint32_t>(cdb[2] << 24 | cdb[3] << 16 | cdb[4] << 8 | cdb[5]);
+        const size_t count = static_cast<size_t>(cdb[7] << 8 | cdb[8]);
+        const size_t block = d.blockSize == 0 ? 512 : d.blockSize;
+        a.data.assign(count * block, 0);
+        const Json sectors = d.fields.value("sectors", Json::object());
+        for (size_t i = 0; i < count; ++i) {
+            auto it = sectors.find(std::to_string(lba + i));
+            if (it == sectors.end() || !it->is_string())
+                continue;
+            std::vector<uint8_t> bytes = bytesFromHex(it->get<std::string>());
+            std::copy_n(bytes.begin(), std::min(bytes.size(), block), a.data.begin() + static_cast<long>(i * block));
+        }
+        return true;
+    }
+    case 0x4D: { // LOG SENSE
+        if (len < 10)
+            return false;
+        logPage(d, cdb[2] & 0x3F, a);
+        cut(a.data, static_cast<size_t>(cdb[7] << 8 | cdb[8]));
+        return true;
+    }
+    case 0x4C: // LOG SELECT: a parameter code reset clears the cumulative counters
+        if (len >= 10 && (cdb[1] & 0x02) != 0) {
+            d.fields.erase("phyErrors");
+            a.changed = true;
+        }
+        return true;
+    case 0x85: { // ATA PASS-THROUGH(16): READ LOG EXT of the SATA PHY event counters
+        if (len < 16 || cdb[14] != 0x2F)
+            return false;
+        if (!d.isSata() || cdb[8] != 0x11)
+            return illegal(a), true;
+        a.data.assign(512, 0);
+        const Json errors = d.fields.value("phyErrors", Json::object());
+        // Counter entries: 16-bit id, then the 32-bit value.
+        le(a.data, 4, 0x0001, 2);
+        le(a.data, 6, errors.value("crcErrors", 0u), 4);
+        le(a.data, 10, 0x000A, 2);
+        le(a.data, 12, errors.value("resetProblems", 0u), 4);
+        if ((cdb[4] & 1) != 0) {
+            d.fields.erase("phyErrors");
+            a.changed = true;
+        }
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+void enclosureRespond(const Enclosure& e, const uint8_t* cdb, size_t len, ScsiAnswer& a)
+{
+    if (len < 6) {
+        illegal(a);
+        return;
+    }
+    const std::string serial = e.fields.value("serial", std::string());
+    switch (cdb[0]) {
+    case 0x12:
+        if ((cdb[1] & 1) == 0) {
+            a.data.assign(96, 0);
+            a.data[0] = 0x0D;
+            a.data[2] = 0x06;
+            a.data[4] = 91;
+            auto put = [&](size_t off, size_t width, const std::string& s) {
+                for (size_t i = 0; i < width; ++i)
+                    a.data[off + i] = static_cast<uint8_t>(i < s.size() ? s[i] : ' ');
+            };
+            put(8, 8, e.vendor);
+            put(16, 16, e.product);
+            put(32, 4, e.revision);
+            put(36, 8, serial);
+        } else if (cdb[2] == 0x00) {
+            a.data = {0x0D, 0x00, 0x00, 2, 0x00, 0x80};
+        } else if (cdb[2] == 0x80) {
+            a.data = {0x0D, 0x80, 0x00, static_cast<uint8_t>(serial.size())};
+            a.data.insert(a.data.end(), serial.begin(), serial.end());
+        } else {
+            illegal(a);
+            return;
+        }
+        cut(a.data, static_cast<size_t>(cdb[3] << 8 | cdb[4]));
+        return;
+    case 0x1C: // RECEIVE DIAGNOSTIC RESULTS, additional element status
+        if ((cdb[1] & 1) == 0 || cdb[2] != 0x0A) {
+            illegal(a);
+            return;
+        }
+        a.data.assign(8 + 8 * e.slots, 0);
+        a.data[0] = 0x0A;
+        be(a.data, 2, a.data.size() - 4, 2);
+        for (size_t s = 0; s < e.slots; ++s)
+            a.data[8 + 8 * s + 3] = static_cast<uint8_t>(s);
+        cut(a.data, static_cast<size_t>(cdb[3] << 8 | cdb[4]));
+        return;
+    case 0x3C: { // READ BUFFER: the board microcontroller's version
+        if (len < 10 || (cdb[1] & 0x1F) != 0x01 || cdb[2] != 0x05) {
+            illegal(a);
+            return;
+        }
+        const std::string v = e.fields.value("psocVersion", std::string("PSOC 3.1.0"));
+        a.data.assign(16, 0);
+        std::copy_n(v.begin(), std::min<size_t>(v.size(), 16), a.data.begin());
+        cut(a.data, static_cast<size_t>(cdb[6] << 16 | cdb[7] << 8 | cdb[8]));
+        return;
+    }
+    case 0x00:
+        return;
+    default:
+        illegal(a);
+        return;
+    }
+}
+
+} // namespace quovarn::sim
