@@ -381,7 +381,13 @@ TEST(PdDataCvfDetailState, TemperatureFromTheLogPageWhenTheRecordHasNone)
     SimController sim(machineWith({{"drives", Json::array({d})}}));
     OwnTrace trace;
     detailOf(sim, 3);
-    EXPECT_GE(trace.count("target=3 cdb=4d004d00000000002000 len=32"), 1u);
+    EXPECT_EQ(trace.count("target=3 cdb=4d004d00000000002000 len=32"), 1u);
+    // The page's temperature, and N/A for a temperature of 0.
+    checkRows({{"from the page", {{"temperature", 40}}, {{"pdOpTemperature", 0}}, "state", "Drive Temperature",
+                " 40C (104.00 F)"},
+               {"zero", {{"temperature", 0}}, {{"pdOpTemperature", 0}}, "state", "Drive Temperature", "N/A"},
+               {"zero in the record", {{"temperature", 0}}, kNone, "state", "Drive Temperature", " 0C (32.00 F)"},
+               {"one degree", {{"temperature", 1}}, kNone, "state", "Drive Temperature", " 1C (33.80 F)"}});
 }
 
 TEST(PdDataCvfDetailAttributes, RowsAndTheirConditions)
@@ -581,7 +587,9 @@ TEST(PdDataCvfDetailPolicies, PortTable)
 TEST(PdDataCvfDetailPolicies, BridgeRows)
 {
     Json bridged = sasDrive(3, 4, {{"interface", "SATA"}, {"satBridge", 1}, {"bridgeVendor", "QVNBRDG\x01"},
-                                   {"bridgeProductId", "SATABRIDGE 3000X"}, {"bridgeProductRev", "B1.2"}});
+                                   {"bridgeProductId", "SATABRIDGE 3000X"}, {"bridgeProductRev", "B1.2"},
+                                   {"bridgeFwVersion", "2.10.0005"}, {"bridgeBootloaderVersion", "0.9.1"},
+                                   {"bridgeCfgVersion", "CFG00042"}});
     SimController sim(machineWith({{"drives", Json::array({bridged})}}));
     const Sections s(detailOf(sim, 3), 4);
     EXPECT_EQ(s.policies["SasSataBridge Vendor"], "QVNBRDG ");
@@ -589,6 +597,34 @@ TEST(PdDataCvfDetailPolicies, BridgeRows)
     EXPECT_EQ(s.policies["SasSataBridge Product Revision Level"], "B1.2");
     // A SATA drive behind a bridge is asked with INQUIRY, not IDENTIFY.
     EXPECT_EQ(s.all["Inquiry Data"].get<std::string>().substr(0, 6), "00 00 ");
+    EXPECT_EQ(s.policies["SasSataBridge FW Version"], "2.10.0005");
+    EXPECT_EQ(s.policies["SasSataBridge BTLDR Version"], "0.9.1");
+    EXPECT_EQ(s.policies["SasSataBridge CFG Version"], "CFG00042");
+    const Keys keys = keysOf(s.policies);
+    const Keys tail(keys.end() - 7, keys.end());
+    EXPECT_EQ(tail, (Keys{"Port Information", "SasSataBridge Vendor", "SasSataBridge Product Id",
+                          "SasSataBridge Product Revision Level", "SasSataBridge FW Version",
+                          "SasSataBridge BTLDR Version", "SasSataBridge CFG Version"}));
+}
+
+TEST(PdDataCvfDetailPolicies, BridgeVersionPageRequestAndFailure)
+{
+    Json bridged = sasDrive(3, 4, {{"interface", "SATA"}, {"satBridge", 1}});
+    SimController sim(machineWith({{"drives", Json::array({bridged})}}));
+    {
+        OwnTrace trace;
+        detailOf(sim, 3);
+        EXPECT_EQ(trace.count("target=3 cdb=4d007500000000009e00 len=158"), 1u);
+    }
+    bridged["faults"] = Json::array({{{"cdb", 0x4D}}});
+    SimController failing(machineWith({{"drives", Json::array({bridged})}}));
+    const Sections s(detailOf(failing, 3), 4);
+    EXPECT_TRUE(s.policies.contains("SasSataBridge Product Revision Level"));
+    EXPECT_FALSE(s.policies.contains("SasSataBridge FW Version"));
+    EXPECT_FALSE(s.policies.contains("SasSataBridge CFG Version"));
+    // No bridge: none of the rows.
+    SimController plain(machineWith({{"drives", Json::array({sasDrive(3, 4)})}}));
+    EXPECT_FALSE(Sections(detailOf(plain, 3), 4).policies.contains("SasSataBridge Vendor"));
 }
 
 } // namespace
