@@ -33,7 +33,7 @@ constexpr uint32_t kInquiryTransfer = 256;
 constexpr uint8_t kFrameScsiIo = 4;
 constexpr uint8_t kDirectionFromDevice = 2;
 
-const KrPdInfo& record(const PdDataCvf& pd) { return *reinterpret_cast<const KrPdInfo*>(pd.pdInfo()); }
+using pddisplay::record;
 
 std::string temperatureText(PdDataCvf& pd, Adapter* adapter)
 {

@@ -38,7 +38,7 @@ constexpr size_t kBridgeVersionSize = 158;
 constexpr size_t kConnectorBufferSize = PdDataCvf::kConnectorTextSize;
 constexpr unsigned kMaxSectorExponent = 47;
 
-const KrPdInfo& record(const PdDataCvf& pd) { return *reinterpret_cast<const KrPdInfo*>(pd.pdInfo()); }
+using pddisplay::record;
 
 // What the identity rows ask of the drive, each at most once per rule.
 struct Identity {

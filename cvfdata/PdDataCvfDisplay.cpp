@@ -4,9 +4,12 @@
 
 #include <cstdio>
 
+#include "cvfdata/PdDataCvf.h"
 #include "runtime/os/SizeFormat.h"
 
 namespace quovarn::pddisplay {
+
+const KrPdInfo& record(const PdDataCvf& pd) { return *reinterpret_cast<const KrPdInfo*>(pd.pdInfo()); }
 
 std::string printableCopy(const uint8_t* bytes, size_t length)
 {

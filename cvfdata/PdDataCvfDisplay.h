@@ -7,7 +7,16 @@
 #include <cstdint>
 #include <string>
 
+#include "cvfdata/records/KrPdInfo.h"
+
+namespace quovarn {
+class PdDataCvf;
+}
+
 namespace quovarn::pddisplay {
+
+// The drive's loaded drive-information record.
+const KrPdInfo& record(const PdDataCvf& pd);
 
 // A printable character (0x20-0x7E) stays, every other byte (NUL included)
 // becomes a blank; the text has exactly `length` characters.

@@ -32,7 +32,7 @@ constexpr size_t kSataRevisionLength = 68;
 constexpr size_t kNameBufferSize = 100;
 constexpr uint8_t kAutoConfigEpd = 5;
 
-const KrPdInfo& record(const PdDataCvf& pd) { return *reinterpret_cast<const KrPdInfo*>(pd.pdInfo()); }
+using pddisplay::record;
 
 uint8_t interfaceCode(const KrPdInfo& r) { return static_cast<uint8_t>(r.interfaceByte >> 4); }
 bool isEpd(const KrPdInfo& r) { return (r.properties[1] & 0x80) != 0; }

@@ -7,7 +7,7 @@
 #include "cvfdata/PdDataCvf.h"
 #include "model/PhysicalDevice.h"
 #include "runtime/support/RunFlags.h"
-#include "tests/cvfdata/JsonView.h"
+#include "tests/cvfdata/DriveOutput.h"
 #include "tests/model/SimController.h"
 #include "tests/support/RunProgram.h"
 #include "tests/support/TempDir.h"
@@ -17,17 +17,6 @@ namespace quovarn::testing {
 namespace {
 
 using Keys = std::vector<std::string>;
-
-PhysicalDevice* driveOf(SimController& sim, uint16_t id)
-{
-    RaidManager* rm = sim.manager();
-    if (rm == nullptr)
-        return nullptr;
-    PhysicalDevice* pd = rm->getPd(id);
-    if (pd == nullptr && rm->refresh() == 0)
-        pd = rm->getPd(id);
-    return pd;
-}
 
 // Controller 0 of the run.
 struct Numbered {

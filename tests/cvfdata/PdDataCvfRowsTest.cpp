@@ -6,7 +6,7 @@
 #include "cvfdata/PdDataCvf.h"
 #include "model/PhysicalDevice.h"
 #include "runtime/support/RunFlags.h"
-#include "tests/cvfdata/JsonView.h"
+#include "tests/cvfdata/DriveOutput.h"
 #include "tests/model/SimController.h"
 
 namespace quovarn::testing {
@@ -28,18 +28,6 @@ struct OemGuard {
     explicit OemGuard(bool on) { oemWording = on; }
     ~OemGuard() { oemWording = false; }
 };
-
-// The drive's element as the show commands find it, after a refresh.
-PhysicalDevice* driveOf(SimController& sim, uint16_t id)
-{
-    RaidManager* rm = sim.manager();
-    if (rm == nullptr)
-        return nullptr;
-    PhysicalDevice* pd = rm->getPd(id);
-    if (pd == nullptr && rm->refresh() == 0)
-        pd = rm->getPd(id);
-    return pd;
-}
 
 Ordered rowOf(SimController& sim, uint16_t id, bool jbod = false)
 {

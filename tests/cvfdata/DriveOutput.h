@@ -1,15 +1,18 @@
 #pragma once
-// The response-document tree as an ordered nlohmann JSON value (member order
-// kept, numbers as integers), and the document as the text and JSON writers
-// print it.
+// What the drive-output tests share: the response-document tree as an
+// ordered nlohmann JSON value (member order kept, numbers as integers), the
+// document as the text and JSON writers print it, and a drive's element as
+// the show commands find it.
 
 #include <string>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "model/PhysicalDevice.h"
 #include "runtime/json/Elements.h"
 #include "runtime/output/Output.h"
+#include "tests/model/SimController.h"
 
 namespace quovarn::testing {
 
@@ -64,6 +67,18 @@ inline std::string printedAs(const json::Object& document, int mode)
     std::string out = ::testing::internal::GetCapturedStdout();
     OutputMode = OUTPUT_TEXT;
     return out;
+}
+
+// The drive's element, after a refresh of the model when it is not known yet.
+inline PhysicalDevice* driveOf(SimController& sim, uint16_t id)
+{
+    RaidManager* rm = sim.manager();
+    if (rm == nullptr)
+        return nullptr;
+    PhysicalDevice* pd = rm->getPd(id);
+    if (pd == nullptr && rm->refresh() == 0)
+        pd = rm->getPd(id);
+    return pd;
 }
 
 } // namespace quovarn::testing
