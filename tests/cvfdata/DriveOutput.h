@@ -13,6 +13,8 @@
 #include "runtime/json/Elements.h"
 #include "runtime/output/Output.h"
 #include "tests/model/SimController.h"
+#include "tests/support/RunProgram.h"
+#include "tests/support/TempDir.h"
 
 namespace quovarn::testing {
 
@@ -68,6 +70,24 @@ inline std::string printedAs(const json::Object& document, int mode)
     OutputMode = OUTPUT_TEXT;
     return out;
 }
+
+// Every trace line of the requests sent while it lives (pass-through
+// frames included).
+class OwnTrace {
+public:
+    OwnTrace() { sim::Simulator::instance().traceTo(dir_.file("trace")); }
+    std::vector<std::string> lines() const { return test::splitLines(dir_.read("trace")); }
+    size_t count(const std::string& text) const
+    {
+        size_t n = 0;
+        for (const auto& l : lines())
+            n += l.find(text) != std::string::npos ? 1 : 0;
+        return n;
+    }
+
+private:
+    test::TempDir dir_;
+};
 
 // The drive's element, after a refresh of the model when it is not known yet.
 inline PhysicalDevice* driveOf(SimController& sim, uint16_t id)

@@ -44,24 +44,6 @@ Keys keysOf(const Ordered& o)
     return keys;
 }
 
-// Every trace line of the requests sent while it lives (pass-through
-// frames included).
-class OwnTrace {
-public:
-    OwnTrace() { sim::Simulator::instance().traceTo(dir_.file("trace")); }
-    std::vector<std::string> lines() const { return test::splitLines(dir_.read("trace")); }
-    size_t count(const std::string& text) const
-    {
-        size_t n = 0;
-        for (const auto& l : lines())
-            n += l.find(text) != std::string::npos ? 1 : 0;
-        return n;
-    }
-
-private:
-    test::TempDir dir_;
-};
-
 struct OemGuard {
     OemGuard() { oemWording = true; }
     ~OemGuard() { oemWording = false; }

@@ -205,6 +205,27 @@ TEST(PdDataCvfRow, ModelTextsOfSataAndNvmeDrives)
     EXPECT_EQ(rowOf(sim, 6)["Intf"], "NVMe");
 }
 
+TEST(PdDataCvfRow, RequestsOfARow)
+{
+    Json drives = Json::array({diskWith({}), diskWith({{"deviceId", 5}, {"interface", "SATA"}})});
+    SimController sim(machineWith({{"drives", drives}}));
+    ASSERT_NE(driveOf(sim, 3), nullptr); // the model, and the drive objects it keeps, are built
+    OwnTrace trace;
+    PdDataCvf sata(sim.ctrl(), new PdIdCvf(1, 4, 5, 252));
+    json::Object first, second;
+    ASSERT_EQ(sata.PdInfo(first), 0);
+    ASSERT_EQ(sata.PdInfo(second), 0);
+    // The record is read once per object, with the device id in the mailbox;
+    // the SATA model asks the drive's IDENTIFY data for each row.
+    EXPECT_EQ(trace.count("opcode=0x02020000"), 1u);
+    EXPECT_EQ(trace.count("mbox=050000000000000000000000"), 1u);
+    EXPECT_EQ(trace.count("target=5 cdb=a1080b000000000000ec0000 len=512"), 2u);
+    PdDataCvf sas(sim.ctrl(), new PdIdCvf(1, 4, 3, 252));
+    json::Object row;
+    ASSERT_EQ(sas.PdInfo(row), 0);
+    EXPECT_EQ(trace.count("target=3"), 0u); // a SAS row asks the drive nothing
+}
+
 TEST(PdDataCvfRow, IdentifyFailuresFallBackToTheInquiryModel)
 {
     Json sata = diskWith({{"interface", "SATA"}, {"product", "SIMSSD 2"}});
