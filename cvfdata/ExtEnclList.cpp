@@ -19,7 +19,9 @@ namespace {
 
 constexpr uint16_t kNoEnclosure = 0xFFFF;
 
-EnclRecord fromLegacy(const KrLegacyEnclEntry& e)
+// The fields both list formats carry under the same names.
+template <typename Entry>
+EnclRecord fromEntry(const Entry& e)
 {
     EnclRecord r{};
     r.deviceId = e.deviceId;
@@ -38,23 +40,12 @@ EnclRecord fromLegacy(const KrLegacyEnclEntry& e)
     return r;
 }
 
+EnclRecord fromLegacy(const KrLegacyEnclEntry& e) { return fromEntry(e); }
+
 EnclRecord fromExtended(const KrExtEnclEntry& e)
 {
-    EnclRecord r{};
-    r.deviceId = e.deviceId;
-    r.slotCount = e.slotCount;
-    r.powerSupplies = e.powerSupplies;
-    r.fans = e.fans;
-    r.tempSensors = e.tempSensors;
-    r.alarms = e.alarms;
-    r.sims = e.sims;
-    r.fault = e.fault;
-    r.type = e.type;
-    r.afterType = e.afterType;
-    r.position = e.position;
-    r.connectorIndex = e.connectorIndex;
+    EnclRecord r = fromEntry(e);
     r.subtype = e.subtype;
-    r.driveCount = e.driveCount;
     return r;
 }
 
@@ -210,24 +201,52 @@ int ExtEnclList::ExtEnclosureCompleteList(::Controller* controller)
     return 0;
 }
 
+// The manager, the adapter and the partner capability the de-duplication
+// needs; -1 with the caller's exit line for the step that failed.
+int ExtEnclList::partnerSetting(::Controller* controller, RaidManager** manager, Adapter** adapter, bool* partners,
+                                const char* const exits[3])
+{
+    *manager = RaidManager::getInstance(controller);
+    if (*manager == nullptr) {
+        modelDebug(3, "%s", exits[0]);
+        return -1;
+    }
+    if ((*manager)->getAdapter(adapter) != 0 || *adapter == nullptr) {
+        modelDebug(3, "%s", exits[1]);
+        return -1;
+    }
+    if ((*adapter)->isEnclPartnerDevIdSupported(partners) != 0) {
+        modelDebug(3, "%s", exits[2]);
+        return -1;
+    }
+    return 0;
+}
+
+int ExtEnclList::keepOnePerEnclosure(RaidManager* manager, std::vector<EnclRecord>& entries, bool usePartners,
+                                     bool extended)
+{
+    int status = dropPartners(manager, entries, usePartners,
+                              extended ? "ExtEnclList::extractExtEnclosureList" : "ExtEnclList::extractEnclosureList",
+                              extended);
+    if (status != 0)
+        return status;
+    std::vector<EnclRecord> kept = present(entries);
+    replace(&enclTable_, &enclCount_, kept.data(), static_cast<uint8_t>(kept.size()));
+    return 0;
+}
+
 int ExtEnclList::extractEnclosureList(::Controller* controller, uint8_t allPathsFlag)
 {
     modelDebug(3, "Entering ExtEnclList::extractEnclosureList");
-    RaidManager* manager = RaidManager::getInstance(controller);
-    if (manager == nullptr) {
-        modelDebug(3, "Exiting ExtEnclList::extractEnclosureList as rmPtr is NULL");
-        return -1;
-    }
+    static const char* const exits[3] = {
+        "Exiting ExtEnclList::extractEnclosureList as rmPtr is NULL",
+        "Exiting ExtEnclList::extractEnclosureList as getAdapter is not successful",
+        "Exiting ExtEnclList::extractEnclosureList as isEnclPartnerDevIdSupported is not successful"};
+    RaidManager* manager = nullptr;
     Adapter* adapter = nullptr;
-    if (manager->getAdapter(&adapter) != 0 || adapter == nullptr) {
-        modelDebug(3, "Exiting ExtEnclList::extractEnclosureList as getAdapter is not successful");
-        return -1;
-    }
     bool partners = false;
-    if (adapter->isEnclPartnerDevIdSupported(&partners) != 0) {
-        modelDebug(3, "Exiting ExtEnclList::extractEnclosureList as isEnclPartnerDevIdSupported is not successful");
+    if (partnerSetting(controller, &manager, &adapter, &partners, exits) != 0)
         return -1;
-    }
     extendedList_ = adapter->isSupportEnclExt() != 0 ? 1 : 0;
     if (extendedList_ != 0) {
         int status = extractExtEnclosureList(controller, allPathsFlag);
@@ -242,32 +261,21 @@ int ExtEnclList::extractEnclosureList(::Controller* controller, uint8_t allPaths
         return status;
     }
     std::vector<EnclRecord> entries = legacyEntries(list.get());
-    status = dropPartners(manager, entries, allPathsFlag == 0 && partners, "ExtEnclList::extractEnclosureList", false);
-    if (status != 0)
-        return status;
-    std::vector<EnclRecord> kept = present(entries);
-    replace(&enclTable_, &enclCount_, kept.data(), static_cast<uint8_t>(kept.size()));
-    return 0;
+    return keepOnePerEnclosure(manager, entries, allPathsFlag == 0 && partners, false);
 }
 
 int ExtEnclList::extractExtEnclosureList(::Controller* controller, uint8_t allPathsFlag)
 {
     modelDebug(3, "Entering ExtEnclList::extractExtEnclosureList");
-    RaidManager* manager = RaidManager::getInstance(controller);
-    if (manager == nullptr) {
-        modelDebug(3, "Exiting ExtEnclList::extractExtEnclosureList ");
-        return -1;
-    }
+    static const char* const exits[3] = {
+        "Exiting ExtEnclList::extractExtEnclosureList ",
+        "Exiting ExtEnclList::extractExtEnclosureList as getAdapter is not successful",
+        "Exiting ExtEnclList::extractExtEnclosureList as isEnclPartnerDevIdSupported is not supported"};
+    RaidManager* manager = nullptr;
     Adapter* adapter = nullptr;
-    if (manager->getAdapter(&adapter) != 0 || adapter == nullptr) {
-        modelDebug(3, "Exiting ExtEnclList::extractExtEnclosureList as getAdapter is not successful");
-        return -1;
-    }
     bool partners = false;
-    if (adapter->isEnclPartnerDevIdSupported(&partners) != 0) {
-        modelDebug(3, "Exiting ExtEnclList::extractExtEnclosureList as isEnclPartnerDevIdSupported is not supported");
+    if (partnerSetting(controller, &manager, &adapter, &partners, exits) != 0)
         return -1;
-    }
     uint8_t* list = nullptr;
     int status = manager->getKrExtEnclList(&list);
     if (status != 0) {
@@ -280,12 +288,7 @@ int ExtEnclList::extractExtEnclosureList(::Controller* controller, uint8_t allPa
     }
     std::unique_ptr<uint8_t[]> owned(list);
     std::vector<EnclRecord> entries = extendedEntries(list);
-    status = dropPartners(manager, entries, allPathsFlag == 0 && partners, "ExtEnclList::extractExtEnclosureList", true);
-    if (status != 0)
-        return status;
-    std::vector<EnclRecord> kept = present(entries);
-    replace(&enclTable_, &enclCount_, kept.data(), static_cast<uint8_t>(kept.size()));
-    return 0;
+    return keepOnePerEnclosure(manager, entries, allPathsFlag == 0 && partners, true);
 }
 
 int ExtEnclList::getEnclDeviceId(uint8_t index, uint16_t* deviceId) const

@@ -5,12 +5,16 @@
 // reached over two paths, one is dropped). Rebuilt on request.
 
 #include <cstdint>
+#include <vector>
 
 #include "cvfdata/records/KrEnclList.h"
 
 class Controller;
 
 namespace quovarn {
+
+class Adapter;
+class RaidManager;
 
 class ExtEnclList {
 public:
@@ -41,6 +45,10 @@ private:
     explicit ExtEnclList(::Controller* controller);
     // Copies the entries into a new table; a fault clears allEnclOk.
     void replace(EnclRecord** table, uint8_t* count, const EnclRecord* records, uint8_t n);
+    static int partnerSetting(::Controller* controller, RaidManager** manager, Adapter** adapter, bool* partners,
+                              const char* const exits[3]);
+    // Drops one of each pair of partners and makes the rest the de-duplicated table.
+    int keepOnePerEnclosure(RaidManager* manager, std::vector<EnclRecord>& entries, bool usePartners, bool extended);
 
     ::Controller* controller_;
     uint8_t enclCount_ = 0;

@@ -125,7 +125,7 @@ int PdDataCvf::getPdConfigInfo(uint8_t* diskGroup, uint8_t* span, uint8_t* arm, 
             ++g;
     }
     *diskGroup = static_cast<uint8_t>(g);
-    if (applies != 0) {
+    if (applies != 0 && found) {
         *span = static_cast<uint8_t>(foundSpan);
         *arm = static_cast<uint8_t>(foundArm);
     }
@@ -215,7 +215,7 @@ int PdDataCvf::getDedicatedDGList(ArrayList<uint8_t>* list)
         if (arrays->get(0) == nullptr || arrays->get(0)->getVdList(&vds) != 0 || vds == nullptr ||
             vds->getCount() == 0 || vds->get(0) == nullptr)
             continue;
-        if (vds->get(0)->isVolumeEPD() == 0)
+        if (vds->get(0)->isVolumeEPD() != 1)
             candidates.push_back(groups->get(d));
     }
     uint16_t own = 0xFFFF;
@@ -370,10 +370,13 @@ int PdDataCvf::getPDConnectorName(char* text)
     }
     modelDebug(4, "Drive deviceID=%d (PdDataCvf::getPDConnectorName) path0=%d, path1=%d name1=%s, name2=%s",
                idDeviceId(), path[0] ? 1 : 0, path[1] ? 1 : 0, name[0], name[1]);
-    if (path[0] && path[1])
-        sortConName(name[0], name[1], text);
-    else if (path[0] || path[1])
-        std::snprintf(text, kConnectorTextSize, "%s", path[0] ? name[0] : name[1]);
+    // Without a port number for the paths no name is made and the text stays as it is.
+    if (more16 || more8) {
+        if (path[0] && path[1])
+            sortConName(name[0], name[1], text);
+        else if (path[0] || path[1])
+            std::snprintf(text, kConnectorTextSize, "%s", path[0] ? name[0] : name[1]);
+    }
     modelDebug(4, "Drive deviceID=%d (PdDataCvf::getPDConnectorName) connName=%s", idDeviceId(), text);
     return 0;
 }

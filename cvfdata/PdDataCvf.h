@@ -112,6 +112,8 @@ private:
     int loadRecord(uint32_t opcode, uint32_t size, uint8_t** field);
     // The drive reference (record bytes 0-3) in mailbox bytes 0-3; the record is loaded first.
     int refMailbox(uint8_t mbox[12]);
+    // The DCMD with the mailbox, no data.
+    int sendMailbox(uint32_t opcode, const uint8_t mbox[12]);
     // Loads the record and sends the DCMD with the drive reference in the mailbox.
     int refOperation(uint32_t opcode, const char* name, int level, const char* text);
     int pauseResume(uint32_t opcode, uint8_t resume, const char* name, const char* kind);
@@ -123,6 +125,8 @@ private:
     int sendScsi(uint8_t target, const uint8_t* cdb, uint8_t cdbLength, void* data, uint32_t length,
                  uint8_t direction, uint8_t senseLength = 0, void* sense = nullptr);
     int sendStp(uint8_t target, const uint8_t* fis, void* data, uint32_t length, uint8_t direction, uint32_t flags);
+    // Whether the supported-pages list that the CDB reads names the code.
+    bool pageListed(const char* name, const uint8_t* cdb10, uint8_t code);
     int standardInquiry(uint8_t target, uint8_t* page256, uint8_t evpd, uint8_t page, uint8_t alloc);
 
     PdIdCvf* pdId_;

@@ -65,12 +65,17 @@ constexpr uint8_t kResetScsiCounters[10] = {0x4C, 0x02, 0x40, 0x00, 0x00, 0x00, 
 
 } // namespace
 
-int PdDataCvf::startPdOperations(uint32_t opcode, const uint8_t mbox[12])
+int PdDataCvf::sendMailbox(uint32_t opcode, const uint8_t mbox[12])
 {
-    modelDebug(4, "Performing clear on drive deviceID=%d (PdDataCvf::startPdOperations)", idDeviceId());
     Mailbox box;
     std::memcpy(box.b, mbox, sizeof box.b);
     return sendDcmd(getController(), opcode, box, nullptr, 0);
+}
+
+int PdDataCvf::startPdOperations(uint32_t opcode, const uint8_t mbox[12])
+{
+    modelDebug(4, "Performing clear on drive deviceID=%d (PdDataCvf::startPdOperations)", idDeviceId());
+    return sendMailbox(opcode, mbox);
 }
 
 int PdDataCvf::refMailbox(uint8_t mbox[12])
@@ -126,9 +131,7 @@ int PdDataCvf::removeHsp()
     if (status != 0)
         return status;
     modelDebug(4, "Remove HSP on drive deviceID=%d (PdDataCvf::removeHsp)", idDeviceId());
-    Mailbox box;
-    std::memcpy(box.b, mbox, sizeof box.b);
-    return sendDcmd(getController(), kOpRemoveSpare, box, nullptr, 0);
+    return sendMailbox(kOpRemoveSpare, mbox);
 }
 
 int PdDataCvf::startLocate(uint16_t argument)
@@ -209,9 +212,7 @@ int PdDataCvf::setState(uint8_t state)
     if (le16(pdInfo_ + offsetof(KrPdInfo, fwState)) == state)
         return -1;
     mbox[4] = state;
-    Mailbox box;
-    std::memcpy(box.b, mbox, sizeof box.b);
-    status = sendDcmd(getController(), kOpSetState, box, nullptr, 0);
+    status = sendMailbox(kOpSetState, mbox);
     modelDebug(4, "Drive deviceID=%d (PdDataCvf::setState) reqState=%d retCode=%d", idDeviceId(), state, status);
     if (status != 0)
         return status;
@@ -229,9 +230,7 @@ int PdDataCvf::startSecureErase(uint8_t type, uint8_t patternA, uint8_t patternB
     mbox[4] = type;
     mbox[5] = patternA != 0 ? patternA : kErasePatternA;
     mbox[6] = patternB != 0 ? patternB : kErasePatternB;
-    Mailbox box;
-    std::memcpy(box.b, mbox, sizeof box.b);
-    status = sendDcmd(getController(), kOpSecureEraseStart, box, nullptr, 0);
+    status = sendMailbox(kOpSecureEraseStart, mbox);
     modelDebug(4, "Drive deviceID=%d (PdDataCvf::startSecureErase) start erase KR_DCMD_PD_SECURE_ERASE_START retCode=%d",
                idDeviceId(), status);
     return status;
@@ -243,9 +242,7 @@ int PdDataCvf::stopSecureErase()
     int status = refMailbox(mbox);
     if (status != 0)
         return status;
-    Mailbox box;
-    std::memcpy(box.b, mbox, sizeof box.b);
-    status = sendDcmd(getController(), kOpSecureEraseAbort, box, nullptr, 0);
+    status = sendMailbox(kOpSecureEraseAbort, mbox);
     modelDebug(4, "Drive deviceID=%d (PdDataCvf::stopSecureErase) start erase KR_DCMD_PD_SECURE_ERASE_ABORT retCode=%d",
                idDeviceId(), status);
     return status;
@@ -258,9 +255,7 @@ int PdDataCvf::sendPdCmd02020400()
     int status = refMailbox(mbox);
     if (status != 0)
         return status;
-    Mailbox box;
-    std::memcpy(box.b, mbox, sizeof box.b);
-    return sendDcmd(getController(), kOpPdCmd02020400, box, nullptr, 0);
+    return sendMailbox(kOpPdCmd02020400, mbox);
 }
 
 int PdDataCvf::issuePdInfoCommand() { return sendPdCmd02020400(); }
@@ -399,9 +394,7 @@ int PdDataCvf::startSanitize(uint8_t kind, uint8_t* ause)
         return status;
     mbox[4] = kind;
     mbox[7] = ause != nullptr && *ause != 0 ? 1 : 0;
-    Mailbox box;
-    std::memcpy(box.b, mbox, sizeof box.b);
-    return sendDcmd(getController(), kOpSecureEraseStart, box, nullptr, 0);
+    return sendMailbox(kOpSecureEraseStart, mbox);
 }
 
 int PdDataCvf::startSanitizeExt(uint8_t kind, uint8_t byte7, uint8_t a, uint8_t b, uint8_t c, uint8_t d)
@@ -418,9 +411,7 @@ int PdDataCvf::startSanitizeExt(uint8_t kind, uint8_t byte7, uint8_t a, uint8_t 
     mbox[9] = d;
     modelDebug(4, "PdDataCvf::startSanitizeExt  deviceID=%d byte7=%d, pattA=%d, pattB=%d, pattC=%d, pattD=%d",
                idDeviceId(), byte7, a, b, c, d);
-    Mailbox box;
-    std::memcpy(box.b, mbox, sizeof box.b);
-    return sendDcmd(getController(), kOpSanitizeExt, box, nullptr, 0);
+    return sendMailbox(kOpSanitizeExt, mbox);
 }
 
 int PdDataCvf::replaceMissingDrive(uint16_t arrayRef, uint8_t row)
@@ -432,9 +423,7 @@ int PdDataCvf::replaceMissingDrive(uint16_t arrayRef, uint8_t row)
     mbox[4] = static_cast<uint8_t>(arrayRef);
     mbox[5] = static_cast<uint8_t>(arrayRef >> 8);
     mbox[6] = row;
-    Mailbox box;
-    std::memcpy(box.b, mbox, sizeof box.b);
-    status = sendDcmd(getController(), kOpReplaceMissing, box, nullptr, 0);
+    status = sendMailbox(kOpReplaceMissing, mbox);
     modelDebug(4, "Drive deviceID=%d (PdDataCvf::replaceMissingDrive) DCMD KR_DCMD_PD_MISSING_REPLACE retCode=%d",
                idDeviceId(), status);
     return status;
@@ -446,9 +435,7 @@ int PdDataCvf::makeDriveAsEPD()
     int status = refMailbox(mbox);
     if (status != 0)
         return status;
-    Mailbox box;
-    std::memcpy(box.b, mbox, sizeof box.b);
-    status = sendDcmd(getController(), kOpMakeEpd, box, nullptr, 0);
+    status = sendMailbox(kOpMakeEpd, mbox);
     modelDebug(4, "Drive deviceID=%d (PdDataCvf::makeDriveAsEPD) KR_DCMD_CFG_MAKE_EPD retcode=%d ", idDeviceId(),
                status);
     return status;

@@ -295,44 +295,35 @@ int PdDataCvf::readSector(uint8_t* buffer, uint32_t first, int count)
     return 0;
 }
 
-bool PdDataCvf::isDrivePageSupported(uint8_t code)
+bool PdDataCvf::pageListed(const char* name, const uint8_t* cdb10, uint8_t code)
 {
-    modelDebug(3, "Drive deviceID=%d (PdDataCvf::isDrivePageSupported) pagecode=%d", idDeviceId(), code);
+    modelDebug(3, "Drive deviceID=%d (PdDataCvf::%s) pagecode=%d", idDeviceId(), name, code);
     uint8_t target = 0;
     if (!providerPresent() || passThroughTarget(&target) != 0)
         return false;
     uint8_t page[32] = {};
-    const uint8_t cdb[10] = {0x12, 0x01, 0x00, 0x00, 0x20, 0x00, 0x00, 0x00, 0x00, 0x00};
-    if (sendScsi(target, cdb, sizeof cdb, page, sizeof page, kDirFromDevice) != 0)
+    if (sendScsi(target, cdb10, 10, page, sizeof page, kDirFromDevice) != 0)
         return false;
+    // The list is scanned only as far as the bytes received.
     const size_t length = be16(page + 2);
     bool supported = false;
     for (size_t i = 4; i < length + 4 && i < sizeof page; ++i)
         if (page[i] == code)
             supported = true;
-    modelDebug(4, "Drive deviceID=%d (PdDataCvf::isDrivePageSupported)  pageSupported=%d ", idDeviceId(),
-               supported ? 1 : 0);
+    modelDebug(4, "Drive deviceID=%d (PdDataCvf::%s)  pageSupported=%d ", idDeviceId(), name, supported ? 1 : 0);
     return supported;
+}
+
+bool PdDataCvf::isDrivePageSupported(uint8_t code)
+{
+    const uint8_t cdb[10] = {0x12, 0x01, 0x00, 0x00, 0x20, 0x00, 0x00, 0x00, 0x00, 0x00};
+    return pageListed("isDrivePageSupported", cdb, code);
 }
 
 bool PdDataCvf::isDriveLogPageSupported(uint8_t code)
 {
-    modelDebug(3, "Drive deviceID=%d (PdDataCvf::isDriveLogPageSupported) pagecode=%d", idDeviceId(), code);
-    uint8_t target = 0;
-    if (!providerPresent() || passThroughTarget(&target) != 0)
-        return false;
-    uint8_t page[32] = {};
     const uint8_t cdb[10] = {0x4D, 0x00, 0x40, 0x00, 0x00, 0x00, 0x00, 0x00, 0x20, 0x00};
-    if (sendScsi(target, cdb, sizeof cdb, page, sizeof page, kDirFromDevice) != 0)
-        return false;
-    const size_t length = be16(page + 2);
-    bool supported = false;
-    for (size_t i = 4; i < length + 4 && i < sizeof page; ++i)
-        if (page[i] == code)
-            supported = true;
-    modelDebug(4, "Drive deviceID=%d (PdDataCvf::isDriveLogPageSupported)  pageSupported=%d ", idDeviceId(),
-               supported ? 1 : 0);
-    return supported;
+    return pageListed("isDriveLogPageSupported", cdb, code);
 }
 
 int PdDataCvf::getExpanderPsocVersion(uint8_t target, uint8_t* buffer16)

@@ -146,6 +146,7 @@ void stp(Simulator& sim, Controller& c, PassThrough& pt)
         default:
             answer[2] = 0x51;
             answer[3] = 0x04; // aborted
+            pt.status = kStatusScsiDoneWithError;
             break;
         }
     } else {
