@@ -374,7 +374,10 @@ int PdDataCvf::clearPdErrorStats(uint32_t kind)
     mbox.b[0] = 1;
     mbox.b[1] = static_cast<uint8_t>(kind);
     if (kind == kStatsByDevice) {
-        mbox.u16(2, le16(pdInfo_ + offsetof(KrPdInfo, deviceId)));
+        const uint16_t deviceId = le16(pdInfo_ + offsetof(KrPdInfo, deviceId));
+        if (deviceId >= kErrorStatsCounters)
+            return -1;
+        mbox.u16(2, deviceId);
     } else {
         mbox.u16(2, pdInfo_[offsetof(KrPdInfo, slotNumber)]);
         mbox.u16(4, le16(pdInfo_ + offsetof(KrPdInfo, enclDeviceId)));

@@ -125,6 +125,7 @@ TEST(PdDataCvfReaders, ReadersRefuseADeviceIdBeyondTheTargetField)
     EXPECT_EQ(pd.getSasSataBridgeVersion(b, 259), 0xFF);
     uint32_t drive = 0, slot = 0;
     EXPECT_EQ(pd.getPdErrorStats(&drive, &slot), -1);
+    EXPECT_EQ(pd.clearPdErrorStats(1), -1);
     uint64_t hours = 0;
     std::string message;
     EXPECT_EQ(pd.getPDPowerOnHours(&hours, &message, true), -1);
