@@ -96,6 +96,8 @@ public:
 
     const uint8_t* pdInfo() const { return pdInfo_; }
     const uint8_t* allowedOps() const { return allowedOps_; }
+    // The SMART information record once getKrPdDFFInfo has loaded it, else null.
+    const uint8_t* smartInfo() const { return dffInfo_; }
 
 #include "cvfdata/PdDataCvfOps.inc"
 

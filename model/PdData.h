@@ -15,11 +15,11 @@ public:
     using RaidElementData::RaidElementData;
     ~PdData() override = default;
 
-    virtual int PdInfo(json::Object*) = 0;
-    virtual int PdInfoDetail(json::Object*) = 0;
+    virtual int PdInfo(json::Object&) = 0;
+    virtual int PdInfoDetail(json::Object&) = 0;
     virtual std::string getPdTableLegend() = 0;
     virtual std::string getJbodTableLegend() = 0;
-    virtual int getEpdInfo(json::Object*) = 0;
+    virtual int PdJbodInfo(json::Object&) = 0;
     virtual int getPDPowerOnHours(uint64_t*, std::string*, bool) = 0;
     virtual int getSmartCarrierInfo(json::Object*) = 0;
     virtual int PdSmartInfo(uint8_t*, uint32_t, uint8_t) = 0;

@@ -104,12 +104,24 @@ void logPage(Drive& d, uint8_t page, ScsiAnswer& a)
         p[9] = static_cast<uint8_t>(d.fields.value("smartAscq", 0));
         p[10] = d.temperature;
         return;
-    case 0x35: { // SAS-SATA bridge version
+    case 0x35: { // SAS-SATA bridge version: a 158-byte page
         const std::string v = d.fields.value("bridgeVersion", std::string("QVB 1.02"));
-        p.assign(4 + v.size(), 0);
+        p.assign(158, 0);
         p[0] = 0x35;
-        be(p, 2, v.size(), 2);
-        std::copy(v.begin(), v.end(), p.begin() + 4);
+        be(p, 2, 154, 2);
+        std::copy(v.begin(), v.begin() + std::min<size_t>(v.size(), 32), p.begin() + 4);
+        // Firmware (12 bytes at 126), boot loader (12 at 138), configuration (8 at 150).
+        const struct {
+            const char* field;
+            size_t at, width;
+            const char* dflt;
+        } versions[] = {{"bridgeFwVersion", 126, 12, "1.02.0034"},
+                        {"bridgeBootloaderVersion", 138, 12, "0.9.1"},
+                        {"bridgeCfgVersion", 150, 8, "C17"}};
+        for (const auto& f : versions) {
+            const std::string text = d.fields.value(f.field, std::string(f.dflt));
+            std::copy(text.begin(), text.begin() + std::min(text.size(), f.width), p.begin() + f.at);
+        }
         return;
     }
     default:

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "simulator/Simulator.h"
+#include "simulator/firmware/raid/DriveDisplayFields.h"
 
 namespace quovarn::sim {
 
@@ -68,11 +69,11 @@ constexpr size_t kBlocks = 256, kPeer = 303, kNaa = 312, kCreated = 320;
 
 namespace encl {
 constexpr size_t kLegacySize = 4616, kLegacyEntries = 8, kLegacyEntry = 144;
-constexpr size_t kDevId = 0, kSlots = 3, kFault = 9, kPosition = 12, kConnector = 13, kDrives = 15;
+constexpr size_t kDevId = 0, kSlots = 3, kFault = 9, kType = 10, kPosition = 12, kConnector = 13, kDrives = 15;
 // extended: 32-bit count at 4, entries from 8, each beginning with its own length
 constexpr size_t kExtCount = 4, kExtEntries = 8, kExtEntry = 32;
-constexpr size_t kExtLen = 0, kExtDevId = 6, kExtSlots = 8, kExtFault = 16, kExtPosition = 19, kExtConnector = 20,
-                 kExtDrives = 28;
+constexpr size_t kExtLen = 0, kExtDevId = 6, kExtSlots = 8, kExtFault = 16, kExtType = 17, kExtPosition = 19,
+                 kExtConnector = 20, kExtSubtype = 21, kExtDrives = 28;
 } // namespace encl
 
 constexpr uint8_t kDevTypeEnclosure = 0x0D;
@@ -273,6 +274,7 @@ Record driveInfo(const Controller& c, const Drive& d)
     r.u8(pdinfo::kEmulated, d.physicalBlockExp);
     r.u16(pdinfo::kBlockSize, d.blockSize);
     applyFields(r, kDriveInfoFields, sizeof kDriveInfoFields / sizeof kDriveInfoFields[0], d.fields);
+    applyDriveDisplayFields(r, d);
     return r;
 }
 
@@ -338,7 +340,13 @@ void driveRecord(DcmdContext& ctx, const char* field, size_t size)
     ctx.reply(r);
 }
 
-void getPdSmartInfo(DcmdContext& ctx) { driveRecord(ctx, "smartInfo", 32); }
+void getPdSmartInfo(DcmdContext& ctx)
+{
+    if (const Drive* d = findDrive(ctx.ctrl(), ctx.mbox16(0)))
+        ctx.reply(driveSmartInfo(*d));
+    else
+        ctx.fail(kStatusDeviceNotFound);
+}
 void getPdSmartCarrier(DcmdContext& ctx) { driveRecord(ctx, "smartCarrier", 256); }
 void getPdAllowedOps(DcmdContext& ctx) { driveRecord(ctx, "allowedOps", 4); }
 void getPdProgress(DcmdContext& ctx) { driveRecord(ctx, "progress", 32); }
@@ -712,7 +720,9 @@ void getEnclList(DcmdContext& ctx)
             r.u16(o + encl::kExtDevId, e.deviceId);
             r.u16(o + encl::kExtSlots, e.slots);
             r.u8(o + encl::kExtFault, e.fields.value("fault", 0));
+            r.u8(o + encl::kExtType, e.fields.value("type", 0));
             r.u8(o + encl::kExtPosition, e.position);
+            r.u8(o + encl::kExtSubtype, e.fields.value("subtype", 0));
             r.u8(o + encl::kExtConnector, e.fields.value("connector", 0));
             r.u8(o + 17, e.fields.value("type", 0));
             r.u8(o + 21, e.fields.value("subtype", 0));
@@ -730,6 +740,7 @@ void getEnclList(DcmdContext& ctx)
         r.u16(o + encl::kDevId, e.deviceId);
         r.u8(o + encl::kSlots, e.slots);
         r.u8(o + encl::kFault, e.fields.value("fault", 0));
+        r.u8(o + encl::kType, e.fields.value("type", 0));
         r.u8(o + encl::kPosition, e.position);
         r.u8(o + encl::kConnector, e.fields.value("connector", 0));
         r.u8(o + 10, e.fields.value("type", 0));
