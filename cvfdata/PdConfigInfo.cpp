@@ -15,6 +15,7 @@
 #include "cvfdata/CvfRequest.h"
 #include "cvfdata/ExtEnclList.h"
 #include "cvfdata/records/KrPdInfo.h"
+#include "cvfdata/records/KrPhys.h"
 #include "model/Adapter.h"
 #include "model/Array.h"
 #include "model/DiskGroup.h"
@@ -31,7 +32,6 @@ constexpr size_t kCfgHeader = 32;
 constexpr size_t kCfgArrayCount = 4, kCfgArraySize = 6, kCfgLdCount = 8, kCfgLdSize = 10, kCfgSpareCount = 12;
 constexpr size_t kSpareRecordSize = 40, kSpareArrayCount = 7, kSpareRefs = 8;
 constexpr size_t kMaxConnectors = 24;
-constexpr size_t kLaneTableSize = 392;
 constexpr size_t kPartitionBuffer = 4096;
 constexpr uint8_t kEfiSystemGuid[16] = {0x28, 0x73, 0x2A, 0xC1, 0x1F, 0xF8, 0xD2, 0x11,
                                         0xBA, 0x4B, 0x00, 0xA0, 0xC9, 0x3E, 0xC9, 0x3B};
@@ -410,16 +410,17 @@ int PdDataCvf::getConnectorName(uint8_t port, char* text, bool noWidth)
         }
     };
     if (intf == 5) {
-        uint8_t lanes[kLaneTableSize] = {};
-        if (adapter->getAllLaneConnectionInfo(lanes) == 0) {
-            uint32_t count = le32(lanes);
+        KrPcieLaneConnections lanes{};
+        if (adapter->getAllLaneConnectionInfo(&lanes) == 0) {
+            uint32_t count = lanes.count;
             if (count > kMaxConnectors)
                 count = kMaxConnectors;
             for (uint32_t i = 0; i < count; ++i) {
-                const uint8_t lane = lanes[21 + 16 * i];
+                // Entry bytes 13 (attached port and valid bit) and 11 (connector index).
+                const uint8_t lane = lanes.entry[i].bytes[13];
                 if ((lane & 0x80) != 0 && ((lane >> 1) & 0x3F) == port) {
                     ++width;
-                    record(lanes[19 + 16 * i]);
+                    record(lanes.entry[i].bytes[11]);
                 }
             }
         }
@@ -442,14 +443,16 @@ int PdDataCvf::getConnectorName(uint8_t port, char* text, bool noWidth)
     if (distinct > 1)
         std::sort(list, list + distinct);
     for (size_t i = 0; i < distinct; ++i) {
-        char name[kConnectorNameSize] = {};
-        if (adapter->getConnectorName(list[i], name) != 0)
+        std::string* connector = nullptr;
+        if (adapter->getConnectorName(list[i], &connector) != 0 || connector == nullptr)
             continue;
-        modelDebug(4, "Drive deviceID=%d (PdDataCvf::getConnectorName) index=%d name=%s", idDeviceId(), list[i], name);
+        const std::string name = connector->substr(0, kConnectorNameSize - 1);
+        delete connector;
+        modelDebug(4, "Drive deviceID=%d (PdDataCvf::getConnectorName) index=%d name=%s", idDeviceId(), list[i], name.c_str());
         if (text[0] == '\0')
-            appendf(text, kConnectorNameSize, "%s ", name);
-        else if (std::strncmp(text, name, std::strlen(name)) != 0)
-            appendf(text, kConnectorNameSize, "& %s ", name);
+            appendf(text, kConnectorNameSize, "%s ", name.c_str());
+        else if (std::strncmp(text, name.c_str(), name.size()) != 0)
+            appendf(text, kConnectorNameSize, "& %s ", name.c_str());
     }
     const uint8_t laneCode = pdInfo_[offsetof(KrPdInfo, nvmeLaneWidth)] >> 4;
     if (intf == 5 && adapter->isNvmeWidthsSupported() != 0) {

@@ -428,7 +428,7 @@ void DiskGroup::getTopology(json::Array* rows, uint8_t index, bool sscdOnly, boo
                 continue;
             }
             json::Object pdRow;
-            if (pd->PdInfo(&pdRow) != 0)
+            if (pd->PdInfo(pdRow) != 0)
                 continue; // no row; its position still counts
             uint8_t pdProgress[kPdProgressBytes] = {};
             pd->getProgress(pdProgress);
@@ -468,7 +468,7 @@ void DiskGroup::getTopology(json::Array* rows, uint8_t index, bool sscdOnly, boo
             row["State"] = text("Msng");
         } else {
             json::Object pdRow;
-            if (pd->PdInfo(&pdRow) != 0)
+            if (pd->PdInfo(pdRow) != 0)
                 continue;
             row["EID:Slot"] = pdRow["EID:Slt"];
             row["DID"] = pdRow["DID"];

@@ -74,7 +74,7 @@ struct Row {
 std::optional<Row> driveRow(Row previous, PhysicalDevice* pd, const std::string& rowNo, const char* bt = "N")
 {
     json::Object pdRow;
-    if (pd->PdInfo(&pdRow) != 0)
+    if (pd->PdInfo(pdRow) != 0)
         return std::nullopt;
     bool foreign = false;
     pd->doesPdContainFrnCfg(&foreign);
@@ -276,9 +276,13 @@ TEST(Topology, MissingDriveShowsDashesAndTheSmallestArraySize)
     a1.c[6] = "Optl";
     a1.c[13] = "N";
     t.add(a1);
-    auto d2 = driveRow(a1, rm->getPd(uint16_t(2)), "0");
+    // Drive rows take "PDC", "PI", "SED" and "LW3" from the group again.
+    Row beforeDrives = a1;
+    for (int c = 9; c <= 12; ++c)
+        beforeDrives.c[c] = g.c[c];
+    auto d2 = driveRow(beforeDrives, rm->getPd(uint16_t(2)), "0");
     t.add(d2);
-    t.add(driveRow(d2 ? *d2 : a1, rm->getPd(uint16_t(1)), "1"));
+    t.add(driveRow(d2 ? *d2 : beforeDrives, rm->getPd(uint16_t(1)), "1"));
     EXPECT_EQ(topology(dg), t.rows);
 }
 
@@ -369,7 +373,7 @@ TEST(Topology, DedicatedSpareIsTheLastRowAndForeignGroupsSayFrgn)
         }
         json::Object pdRow;
         PhysicalDevice* spare = rm->getPd(uint16_t(3));
-        if (spare->PdInfo(&pdRow) == 0) {
+        if (spare->PdInfo(pdRow) == 0) {
             Row s = last;
             s.c[1] = s.c[2] = s.c[7] = s.c[9] = s.c[10] = s.c[11] = s.c[12] = s.c[13] = "-";
             s.c[3] = cell(pdRow["EID:Slt"]);
