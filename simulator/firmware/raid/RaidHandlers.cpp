@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "simulator/Simulator.h"
+#include "simulator/firmware/raid/LdOperations.h"
 
 namespace quovarn::sim {
 
@@ -345,6 +346,7 @@ void writeLdRecord(Record& r, size_t o, const LogicalDrive& ld)
         r.u64(so + cfg::kSpanBlocks, ld.spans[s].blocks);
         r.u16(so + cfg::kSpanArrayRef, ld.spans[s].arrayRef);
     }
+    writeLdOperationState(r, o, ld);
 }
 
 void getLdList(DcmdContext& ctx)
