@@ -9,6 +9,7 @@
 
 #include "cvfdata/AdapterDataCvf.h"
 #include "cvfdata/CvfData.h"
+#include "cvfdata/CfgView.h"
 #include "cvfdata/CvfRequest.h"
 #include "cvfdata/PdDataCvf.h"
 #include "cvfdata/SmallDataCvf.h"
@@ -62,43 +63,6 @@ const KrLdListEntry* ldEntry(const uint8_t* list, uint32_t k)
 {
     return reinterpret_cast<const KrLdListEntry*>(list + offsetof(KrLdList, ld) + size_t(k) * sizeof(KrLdListEntry));
 }
-
-// A view of the checked configuration record.
-struct CfgView {
-    const uint8_t* base;
-    bool extended;
-    uint16_t arrays() const { return le16(base + offsetof(KrConfigHeader, arrayCount)); }
-    uint16_t lds() const { return le16(base + offsetof(KrConfigHeader, ldCount)); }
-    uint16_t spares() const { return le16(base + offsetof(KrConfigHeader, spareCount)); }
-    size_t arrayStride() const { return extended ? kArrayRecordSizeExt : kArrayRecordSizeLegacy; }
-    const uint8_t* array(uint16_t i) const { return base + sizeof(KrConfigHeader) + i * arrayStride(); }
-    const uint8_t* ld(uint16_t i) const
-    {
-        return base + sizeof(KrConfigHeader) + arrays() * arrayStride() + size_t(i) * kLdRecordSize;
-    }
-    const uint8_t* spare(uint16_t i) const { return ld(lds()) + size_t(i) * kSpareRecordSize; }
-    uint16_t arrayRef(const uint8_t* rec) const
-    {
-        return le16(rec + (extended ? offsetof(KrArrayRecordExt, arrayRef) : offsetof(KrArrayRecord, arrayRef)));
-    }
-    uint16_t driveCount(const uint8_t* rec) const
-    {
-        return extended ? le16(rec + offsetof(KrArrayRecordExt, numDrives)) : rec[offsetof(KrArrayRecord, numDrives)];
-    }
-    // Device id, sequence number and firmware state of drive entry k.
-    const uint8_t* drive(const uint8_t* rec, uint16_t k) const
-    {
-        return rec + (extended ? offsetof(KrArrayRecordExt, pd) + k * sizeof(KrArrayDriveExt)
-                               : offsetof(KrArrayRecord, pd) + k * sizeof(KrArrayDrive));
-    }
-    const uint8_t* findArray(uint16_t ref) const
-    {
-        for (uint16_t i = 0; i < arrays(); ++i)
-            if (arrayRef(array(i)) == ref)
-                return array(i);
-        return nullptr;
-    }
-};
 
 template <typename T>
 void deleteAll(ArrayList<T*>* list)
@@ -587,13 +551,16 @@ int RmDataCvf::deleteVd(VdId* id, uint8_t sscd, uint8_t force, uint8_t discardCa
         return -1;
     std::memcpy(mbox.b, found, 4); // the LD reference
     int osStatus = 0;
-    if (sscd == 0) {
-        LinExpLd* mapper = LinExpLd::getInstance();
+    LinExpLd* mapper = sscd == 0 ? LinExpLd::getInstance() : nullptr;
+    if (sscd == 0)
         osStatus = mapper != nullptr ? mapper->rescan(getController(), targetId, LinExpLd::kRemoveOne) : -1;
-    }
     status = sendDcmd(getController(), kOpDeleteLd, mbox, nullptr, 0);
-    if (status != 0)
+    if (status != 0) {
+        // The virtual drive stays: its OS device comes back.
+        if (mapper != nullptr)
+            mapper->rescan(getController(), targetId, LinExpLd::kRemoveOne);
         return status;
+    }
     modelDebug(3, "Exiting RmDataCvf::deleteVd");
     return osStatus != 0 ? -2 : 0;
 }
@@ -643,183 +610,6 @@ int RmDataCvf::getPdListInLd(ArrayList<PhysicalDevice*>* out, uint8_t targetId)
 int RmDataCvf::getKrCfgData(uint8_t** record)
 {
     return cvfData_ != nullptr ? cvfData_->getKrCfgData(record, 0) : -1;
-}
-
-// ---- configuration snapshot
-
-int RmDataCvf::getRmCfg(RmCfg** cfg)
-{
-    modelDebug(3, "Entering RmDataCvf::getRmCfg");
-    uint8_t* record = nullptr;
-    int status = cvfData_ != nullptr ? cvfData_->getKrCfgData(&record, 0) : -1;
-    if (status != 0)
-        return status;
-    return createRmCfg(record, cfg, 0);
-}
-
-int RmDataCvf::createRmCfg(uint8_t* record, RmCfg** cfg) { return createRmCfg(record, cfg, 0); }
-
-int RmDataCvf::createRmCfg(uint8_t* record, RmCfg** out, uint8_t foreign)
-{
-    modelDebug(3, "Entering RmDataCvf::createRmCfg");
-    if (record == nullptr || out == nullptr)
-        return -1;
-    CfgView view{record, extendedArrays()};
-    auto* cfg = new RmCfg();
-    auto* dgs = new ArrayList<DiskGroup*>(4);
-    auto* arrays = new ArrayList<Array*>(static_cast<uint16_t>(view.arrays()));
-    auto* vds = new ArrayList<VirtualDisk*>(static_cast<uint16_t>(view.lds()));
-    auto* spares = new ArrayList<Spare*>(4);
-    cfg->setDiskGroupList(dgs);
-    cfg->setArrayList(arrays);
-    cfg->setVdList(vds);
-    cfg->setSpareList(spares);
-    // Drives linked to elements of this snapshot; a failed build unlinks them
-    // again, since the drives outlive the snapshot.
-    std::vector<PhysicalDevice*> linked;
-    auto fail = [&]() {
-        for (PhysicalDevice* pd : linked) {
-            pd->setArray(nullptr);
-            pd->setSpare(nullptr);
-        }
-        delete cfg;
-        modelDebug(3, "Exiting RmDataCvf::createRmCfg retCode=-1");
-        return -1;
-    };
-    auto findArray = [&](uint16_t ref) -> Array* {
-        for (uint16_t i = 0; i < arrays->getCount(); ++i) {
-            auto* id = dynamic_cast<ArrayIdCvf*>(arrays->get(i)->getId());
-            if (id != nullptr && id->getArrayRef() == ref)
-                return arrays->get(i);
-        }
-        return nullptr;
-    };
-    uint8_t dgCounter = 0;
-    for (uint16_t n = 0; n < view.lds(); ++n) {
-        auto* ld = const_cast<uint8_t*>(view.ld(n));
-        VirtualDisk* vd = nullptr;
-        if (createVd(new VdIdCvf(static_cast<uint8_t>(n), ld[0], le16(ld + 2)), &vd, ld) != 0)
-            return fail();
-        vds->add(vd);
-        DiskGroup* current = nullptr;
-        const uint8_t depth = ld[offsetof(KrLdRecord, spanDepth)];
-        for (uint8_t s = 0; s < depth; ++s) {
-            uint8_t* spanRec = ld + offsetof(KrLdRecord, span) + s * sizeof(KrSpanRecord);
-            const uint16_t ref = le16(spanRec + offsetof(KrSpanRecord, arrayRef));
-            Array* array = findArray(ref);
-            if (array == nullptr) {
-                auto* data = new ArrayDataCvf(getController(), new ArrayIdCvf(ref));
-                auto* rec = const_cast<uint8_t*>(view.findArray(ref));
-                if (view.extended)
-                    data->setArrayRecordExt(rec);
-                else
-                    data->setArrayRecord(rec);
-                array = dynamic_cast<Array*>(
-                    RaidElementFactory::getInstance()->create(RAID_ELEMENT_ARRAY, data, getController()));
-                if (array == nullptr) {
-                    delete data;
-                    return fail();
-                }
-                arrays->add(array);
-                if (rec != nullptr) {
-                    for (uint16_t k = 0; k < view.driveCount(rec); ++k) {
-                        const uint8_t* drive = view.drive(rec, k);
-                        PhysicalDevice* pd = getPd(le16(drive));
-                        if (pd == nullptr)
-                            break;
-                        if (foreign == 1) {
-                            pd->setFrnFwState(le16(drive + 4));
-                            if (le16(drive + 2) == 0)
-                                pd->setFrnSeqNumZero();
-                        }
-                        array->addPd(pd);
-                        pd->setArray(array);
-                        linked.push_back(pd);
-                    }
-                }
-                if (current == nullptr) {
-                    auto* dgData = new DgData(getController(), new DiskGroupId(dgCounter++));
-                    current = dynamic_cast<DiskGroup*>(
-                        RaidElementFactory::getInstance()->create(RAID_ELEMENT_DISK_GROUP, dgData, getController()));
-                    if (current == nullptr) {
-                        delete dgData;
-                        return fail();
-                    }
-                    dgs->add(current);
-                }
-                array->setDiskGroup(current);
-                current->addArray(array);
-            }
-            array->addVd(vd);
-            auto* spanData = new SpanDataCvf(getController(), nullptr);
-            spanData->setSpanRecord(spanRec);
-            auto* span = dynamic_cast<Span*>(
-                RaidElementFactory::getInstance()->create(RAID_ELEMENT_SPAN, spanData, getController()));
-            if (span == nullptr) {
-                delete spanData;
-                return fail();
-            }
-            span->setArray(array);
-            vd->addSpan(span);
-        }
-    }
-    for (uint16_t i = 0; i < view.spares(); ++i) {
-        auto* rec = const_cast<uint8_t*>(view.spare(i));
-        auto* spareData = new SpareDataCvf(getController(), nullptr);
-        spareData->setSpareRecord(rec);
-        auto* spare = dynamic_cast<Spare*>(
-            RaidElementFactory::getInstance()->create(RAID_ELEMENT_SPARE, spareData, getController()));
-        if (spare == nullptr) {
-            delete spareData;
-            return fail();
-        }
-        cfg->adoptSpare(spare);
-        PhysicalDevice* pd = getPd(le16(rec + offsetof(KrSpareRecord, deviceId)));
-        if (pd == nullptr)
-            return fail();
-        spare->setPd(pd);
-        pd->setSpare(spare);
-        linked.push_back(pd);
-        if ((rec[offsetof(KrSpareRecord, spareType)] & 0x01) != 0) {
-            const uint8_t refs = rec[offsetof(KrSpareRecord, arrayRefCount)];
-            for (uint8_t k = 0; k < refs; ++k) {
-                Array* array = findArray(le16(rec + offsetof(KrSpareRecord, arrayRef) + 2 * k));
-                if (array == nullptr) {
-                    modelDebug(4, "RmDataCvf::createRmCfg dedicated spare names an array that is not configured");
-                    return fail();
-                }
-                spare->addArray(array);
-                array->addSpare(spare);
-            }
-        } else {
-            spares->add(spare);
-        }
-    }
-    for (uint16_t i = 0; i < vds->getCount(); ++i) {
-        bool holds = false;
-        int status = vds->get(i)->doesContainFrnCfg(&holds);
-        if (status != 0) {
-            fail();
-            return status;
-        }
-        if (holds)
-            vds->get(i)->setUseCfgRecord();
-    }
-    *out = cfg;
-    modelDebug(3, "Exiting RmDataCvf::createRmCfg");
-    return 0;
-}
-
-int RmDataCvf::canCreateVdOnFreshPds(bool* canCreate)
-{
-    *canCreate = true;
-    return 0;
-}
-
-int RmDataCvf::canCreateVdOnFreeSpace(void* /*dg*/, bool* canCreate)
-{
-    *canCreate = true;
-    return 0;
 }
 
 // ---- enclosures
@@ -901,7 +691,6 @@ int checkExtEnclList(const uint8_t* list, uint32_t size)
 // ---- operations of later parts
 
 int RmDataCvf::SpinUpPds(void*, void*, void*) { return notYetBuilt("RmDataCvf::SpinUpPds"); }
-int RmDataCvf::clearConfiguration(uint8_t) { return notYetBuilt("RmDataCvf::clearConfiguration"); }
 int RmDataCvf::saveConfiguration(const char*) { return notYetBuilt("RmDataCvf::saveConfiguration"); }
 int RmDataCvf::restoreConfiguration(const char*) { return notYetBuilt("RmDataCvf::restoreConfiguration"); }
 int RmDataCvf::getFrnCfgCount(uint8_t*) { return notYetBuilt("RmDataCvf::getFrnCfgCount"); }

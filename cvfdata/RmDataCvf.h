@@ -9,7 +9,9 @@
 
 namespace quovarn {
 
+class ArrayIdCvf;
 class CvfData;
+class DiskGroupId;
 class PdIdCvf;
 class VdIdCvf;
 
@@ -80,8 +82,19 @@ public:
     int CreateSvd(void* a, void* b, void* c) override;
     int getEmptyVd(VirtualDisk** out, uint8_t a, uint8_t b, uint8_t c, uint8_t d, uint8_t e) override;
 
-    // The snapshot builder with the foreign flag (0 for the controller's own configuration).
-    int createRmCfg(uint8_t* record, RmCfg** cfg, uint8_t foreign);
+    // The snapshot builder with the foreign flag (0 for the controller's own
+    // configuration). The record is checked against size, the bytes read (0:
+    // the total its header gives); one that does not fit gives -1.
+    int createRmCfg(uint8_t* record, RmCfg** cfg, uint8_t foreign, uint32_t size = 0);
+    // Every array record as an element, nothing attached; the caller owns the list and the arrays.
+    int getReArrayList(ArrayList<Array*>** list);
+    Array* createArray(ArrayIdCvf* id, uint8_t* record);
+    Array* createArrayExt(ArrayIdCvf* id, uint8_t* record);
+    DiskGroup* createDiskGroup(DiskGroupId* id);
+    Span* createSpan(uint8_t* spanRecord);
+    Spare* createSpare(uint8_t* spareRecord);
+    static Array* searchArrayList(ArrayList<Array*>* list, uint16_t arrayRef);
+    int assignPdToArray(uint8_t* record, uint16_t arrayRef, Array* array, uint8_t foreign);
     // The enclosure readers: getEnclPDInfo fills a 512-byte buffer,
     // getEnclListInfo a 4616-byte one, getKrExtEnclList hands out a new
     // buffer (uint8_t**, delete[] by the caller).
@@ -105,7 +118,6 @@ private:
     bool extendedArrays();
     int countLockedForeign(uint16_t* count, bool ekm);
     PhysicalDevice* adoptPd(PdIdCvf* id);
-    int readTargetIdList(uint32_t opcode, uint8_t mboxByte0, uint8_t** out, uint32_t* size);
     uint8_t healthOf(Adapter* adapter, ArrayList<VirtualDisk*>* vds);
     uint8_t enclosureHealth(const uint8_t* ctrlInfo);
 

@@ -11,8 +11,10 @@
 #include "cvfdata/CvfData.h"
 #include "cvfdata/CvfRequest.h"
 #include "cvfdata/RmDataCvf.h"
+#include "cvfdata/TargetIdList.h"
 #include "cvfdata/records/KrConfig.h"
 #include "cvfdata/records/KrLdOps.h"
+#include "cvfdata/records/KrLists.h"
 #include "model/Adapter.h"
 #include "model/ModelDebug.h"
 #include "model/PhysicalDevice.h"
@@ -59,11 +61,11 @@ constexpr uint8_t kHealthUnknown = 0xFE;
 // Ids of a target-id list, walked within the bytes that were read.
 bool listHolds(const uint8_t* list, uint32_t size, uint8_t targetId)
 {
-    if (list == nullptr || size < kTargetIdListHeader)
+    if (list == nullptr || size < kTargetIdListIds)
         return false;
-    const uint64_t count = le32(list + offsetof(KrTargetIdListHeader, count));
-    for (uint64_t i = 0; i < count && kTargetIdListHeader + i < size; ++i)
-        if (list[kTargetIdListHeader + i] == targetId)
+    const uint64_t count = le32(list + kTargetIdListCount);
+    for (uint64_t i = 0; i < count && kTargetIdListIds + i < size; ++i)
+        if (list[kTargetIdListIds + i] == targetId)
             return true;
     return false;
 }
@@ -84,46 +86,30 @@ uint8_t lowByteStatus(int status)
 
 // ---- target-id lists
 
-// The two-step read: a 16-byte probe, then count x 16 bytes. The size
-// handed out is what was read.
-int RmDataCvf::readTargetIdList(uint32_t opcode, uint8_t mboxByte0, uint8_t** out, uint32_t* size)
+namespace {
+
+// The bytes a target-id list read holds: the probe, or count x 16.
+uint32_t listSize(const uint8_t* list)
 {
-    if (out == nullptr)
-        return -1;
-    Mailbox mbox;
-    mbox.b[0] = mboxByte0;
-    uint8_t probe[kTargetIdListProbe] = {};
-    int status = sendDcmd(getController(), opcode, mbox, probe, sizeof probe);
-    if (status != 0)
-        return status;
-    const uint64_t count = le32(probe + offsetof(KrTargetIdListHeader, count));
-    if (count == 0) {
-        auto* copy = new uint8_t[kTargetIdListProbe];
-        std::memcpy(copy, probe, sizeof probe);
-        *out = copy;
-        if (size != nullptr)
-            *size = kTargetIdListProbe;
-        return 0;
-    }
-    const uint64_t length = count * kTargetIdListProbe;
-    if (length > UINT32_MAX)
-        return -1;
-    auto* list = new uint8_t[length]();
-    status = sendDcmd(getController(), opcode, mbox, list, static_cast<uint32_t>(length));
-    if (status != 0) {
-        delete[] list;
-        return status;
-    }
-    *out = list;
-    if (size != nullptr)
-        *size = static_cast<uint32_t>(length);
-    return 0;
+    const uint32_t count = le32(list + kTargetIdListCount);
+    return count == 0 ? kTargetIdListProbe : count * 16;
 }
+
+// The list read for a target id, with the bytes it holds.
+int readIds(::Controller* controller, uint32_t opcode, uint8_t mboxByte0, uint8_t** out, uint32_t* size)
+{
+    int status = readTargetIdList(controller, opcode, mboxByte0, out);
+    if (status == 0)
+        *size = listSize(*out);
+    return status;
+}
+
+} // namespace
 
 int RmDataCvf::getPinnedTargetIdsList(uint8_t** list)
 {
     modelDebug(3, "Entering RmDataCvf::getPinnedTargetIdsList");
-    int status = readTargetIdList(kOpPinnedIds, 2, list, nullptr);
+    int status = readTargetIdList(getController(), kOpPinnedIds, 2, list);
     if (status == 0)
         modelDebug(3, "Exiting RmDataCvf::getPinnedTargetIdsList");
     return status;
@@ -132,7 +118,7 @@ int RmDataCvf::getPinnedTargetIdsList(uint8_t** list)
 int RmDataCvf::getSscdTargetIdsList(uint8_t** list, uint8_t mboxValue)
 {
     modelDebug(3, "Entering RmDataCvf::getSscdTargetIdsList");
-    int status = readTargetIdList(kOpSscdListGet, mboxValue, list, nullptr);
+    int status = readTargetIdList(getController(), kOpSscdListGet, mboxValue, list);
     if (status == 0)
         modelDebug(3, "Exiting RmDataCvf::getSscdTargetIdsList");
     return status;
@@ -175,7 +161,7 @@ bool RmDataCvf::isTargetIdPinned(uint8_t targetId)
     uint8_t* list = nullptr;
     uint32_t size = 0;
     // An unreadable list pins every id: no id is handed out on a guess.
-    if (readTargetIdList(kOpPinnedIds, 2, &list, &size) != 0)
+    if (readIds(getController(), kOpPinnedIds, 2, &list, &size) != 0)
         return true;
     const bool pinned = listHolds(list, size, targetId);
     delete[] list;
@@ -211,16 +197,16 @@ int RmDataCvf::setSscdTargetIdsList(uint8_t targetId, uint8_t add)
     modelDebug(3, "Entering RmDataCvf::setSscdTargetIdsList");
     uint8_t* raw = nullptr;
     uint32_t size = 0;
-    int status = readTargetIdList(kOpSscdListGet, targetId, &raw, &size);
+    int status = readIds(getController(), kOpSscdListGet, targetId, &raw, &size);
     if (status != 0)
         return status;
     std::unique_ptr<uint8_t[]> list(raw);
-    const uint64_t count = le32(list.get() + offsetof(KrTargetIdListHeader, count));
+    const uint64_t count = le32(list.get() + kTargetIdListCount);
     const bool found = listHolds(list.get(), size, targetId);
     if (found == (add == 1))
         return 0;
     // Only ids inside the bytes read are copied or sent.
-    if (kTargetIdListHeader + count > size)
+    if (kTargetIdListIds + count > size)
         return -1;
     uint32_t newSize = 0;
     std::unique_ptr<uint8_t[]> out;
@@ -228,18 +214,18 @@ int RmDataCvf::setSscdTargetIdsList(uint8_t targetId, uint8_t add)
         newSize = static_cast<uint32_t>(std::max<uint64_t>(kTargetIdListProbe, count + kTargetIdListProbe));
         out.reset(new uint8_t[newSize]());
         std::memcpy(out.get(), list.get(), std::min<uint64_t>(size, newSize));
-        out[kTargetIdListHeader + count] = targetId;
-        putLe32(out.get() + offsetof(KrTargetIdListHeader, count), static_cast<uint32_t>(count + 1));
+        out[kTargetIdListIds + count] = targetId;
+        putLe32(out.get() + kTargetIdListCount, static_cast<uint32_t>(count + 1));
         putLe32(out.get(), le32(list.get()) + 1);
     } else {
         newSize = static_cast<uint32_t>(std::max<uint64_t>(kTargetIdListProbe, count + kTargetIdListProbe - 1));
         out.reset(new uint8_t[newSize]());
-        std::memcpy(out.get(), list.get(), kTargetIdListHeader);
+        std::memcpy(out.get(), list.get(), kTargetIdListIds);
         uint64_t k = 0;
         for (uint64_t i = 0; i < count; ++i)
-            if (list[kTargetIdListHeader + i] != targetId)
-                out[kTargetIdListHeader + k++] = list[kTargetIdListHeader + i];
-        putLe32(out.get() + offsetof(KrTargetIdListHeader, count), static_cast<uint32_t>(count - 1));
+            if (list[kTargetIdListIds + i] != targetId)
+                out[kTargetIdListIds + k++] = list[kTargetIdListIds + i];
+        putLe32(out.get() + kTargetIdListCount, static_cast<uint32_t>(count - 1));
         putLe32(out.get(), le32(list.get()) - 1);
     }
     Mailbox mbox;
@@ -258,7 +244,7 @@ int RmDataCvf::getSSDCachingStatus(uint8_t targetId, uint8_t* cached)
     *cached = 0;
     uint8_t* list = nullptr;
     uint32_t size = 0;
-    int status = readTargetIdList(kOpSscdListGet, targetId, &list, &size);
+    int status = readIds(getController(), kOpSscdListGet, targetId, &list, &size);
     if (status == 0) {
         *cached = listHolds(list, size, targetId) ? 1 : 0;
         delete[] list;

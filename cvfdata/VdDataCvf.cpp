@@ -7,6 +7,7 @@
 
 #include "cvfdata/CvfRequest.h"
 #include "cvfdata/records/KrConfig.h"
+#include "cvfdata/records/KrLdInfo.h"
 #include "model/Array.h"
 #include "model/ModelDebug.h"
 #include "model/PhysicalDevice.h"
@@ -17,7 +18,7 @@ namespace quovarn {
 namespace {
 
 constexpr uint32_t kOpLdInfo = 0x03020000;
-constexpr uint32_t kLdInfoSize = 384;
+constexpr size_t kLdPartSize = 32;
 constexpr size_t kParameters = offsetof(KrLdRecord, primaryRaidLevel);
 
 // Parameters byte k is LD record byte 32 + k.
@@ -25,9 +26,32 @@ constexpr size_t param(size_t recordOffset) { return recordOffset - kParameters;
 
 } // namespace
 
+VdDataCvf::VdDataCvf(::Controller* controller, VdIdCvf* id, uint8_t prl, uint8_t stripeSize,
+                     uint8_t currentCachePolicy, uint8_t defaultCachePolicy, uint8_t encryptionType,
+                     uint8_t powerPolicy)
+    : VdData(controller, id), vdId_(id)
+{
+    modelDebug(3, "VdDataCvf::VdDataCvf created VD prl=%d defCachePolicy=%d", prl, defaultCachePolicy);
+    ownParameters_ = new uint8_t[kLdPartSize]();
+    ownParameters_[param(offsetof(KrLdRecord, primaryRaidLevel))] = prl;
+    ownParameters_[param(offsetof(KrLdRecord, stripeSize))] = stripeSize;
+    ownParameters_[param(offsetof(KrLdRecord, encryptionType))] = encryptionType;
+    ownProperties_ = new uint8_t[kLdPartSize]();
+    ownProperties_[offsetof(KrLdRecord, defaultCachePolicy)] = defaultCachePolicy;
+    ownProperties_[offsetof(KrLdRecord, currentCachePolicy)] = currentCachePolicy;
+    ownProperties_[offsetof(KrLdRecord, powerSavingPolicy)] = powerPolicy;
+    ldParameters_ = ownParameters_;
+    ldProperties_ = ownProperties_;
+}
+
 VdDataCvf::~VdDataCvf()
 {
     delete[] ldInfo_;
+    for (uint8_t* record : retired_)
+        delete[] record;
+    // Owned by the object that made them, whatever its id says.
+    delete[] ownParameters_;
+    delete[] ownProperties_;
     if (spans_ != nullptr) {
         for (uint16_t i = 0; i < spans_->getCount(); ++i)
             delete spans_->get(i);
@@ -36,6 +60,21 @@ VdDataCvf::~VdDataCvf()
 }
 
 uint8_t VdDataCvf::targetByte() const { return vdId_ != nullptr ? static_cast<uint8_t>(vdId_->getFullTargetId()) : 0xFF; }
+
+void VdDataCvf::releaseRetired()
+{
+    auto inside = [](const uint8_t* p, const uint8_t* record) {
+        return p != nullptr && p >= record && p < record + kLdInfoSize;
+    };
+    for (auto it = retired_.begin(); it != retired_.end();) {
+        if (inside(ldProperties_, *it) || inside(ldParameters_, *it)) {
+            ++it;
+        } else {
+            delete[] *it;
+            it = retired_.erase(it);
+        }
+    }
+}
 
 int VdDataCvf::getKrLdInfo()
 {
@@ -46,27 +85,27 @@ int VdDataCvf::getKrLdInfo()
     Mailbox mbox;
     mbox.b[0] = targetByte();
     int status = sendDcmd(getController(), kOpLdInfo, mbox, record, kLdInfoSize);
-    if (status != 0) {
-        if (useCfgRecord_ == 0) {
-            delete[] record;
-            return status;
-        }
-        std::memset(record, 0, kLdInfoSize);
-        delete[] ldInfo_;
-        ldInfo_ = record;
-        return 0;
+    if (status != 0 && useCfgRecord_ == 0) {
+        delete[] record;
+        return status;
     }
-    uint8_t* previous = ldInfo_;
+    // The record it replaces may still be pointed into; it waits in the
+    // retired list until nothing does.
+    if (ldInfo_ != nullptr)
+        retired_.push_back(ldInfo_);
     ldInfo_ = record;
-    ldProperties_ = record;
-    if (useCfgRecord_ == 0)
-        ldParameters_ = record + kParameters;
-    // The earlier record goes once nothing points into it any more.
-    auto inside = [previous](const uint8_t* p) { return p != nullptr && p >= previous && p < previous + kLdInfoSize; };
-    if (previous != nullptr && !inside(ldProperties_) && !inside(ldParameters_))
-        delete[] previous;
+    if (status != 0) {
+        std::memset(record, 0, kLdInfoSize);
+    } else {
+        ldProperties_ = record;
+        if (useCfgRecord_ == 0)
+            ldParameters_ = record + kParameters;
+    }
+    releaseRetired();
     return 0;
 }
+
+int VdDataCvf::currentLdInfo() { return ldInfo_ != nullptr ? 0 : getKrLdInfo(); }
 
 int VdDataCvf::getKrLdProperties()
 {
@@ -76,6 +115,7 @@ int VdDataCvf::getKrLdProperties()
     if (status != 0)
         return status;
     ldProperties_ = ldInfo_;
+    releaseRetired();
     modelDebug(3, "VdDataCvf::getKrLdProperties targetId=%d", targetByte());
     return 0;
 }
@@ -90,6 +130,7 @@ int VdDataCvf::getKrLdParameters()
             return status;
     }
     ldParameters_ = ldInfo_ + kParameters;
+    releaseRetired();
     modelDebug(3, "VdDataCvf::getKrLdParameters targetId=%d", targetByte());
     return 0;
 }
@@ -156,13 +197,15 @@ static int flagBit(int status, uint8_t byte, unsigned bit, uint8_t* out)
 int VdDataCvf::getNonShared(uint8_t* v)
 {
     uint8_t flags = 0;
-    return flagBit(propertiesByte(offsetof(KrLdRecord, flags), &flags), flags, 2, v);
+    const int status = propertiesByte(offsetof(KrLdRecord, flags), &flags);
+    return flagBit(status, flags, 2, v);
 }
 
 int VdDataCvf::getScsiUnmapConfig(uint8_t* v)
 {
     uint8_t flags = 0;
-    return flagBit(propertiesByte(offsetof(KrLdRecord, flags), &flags), flags, 4, v);
+    const int status = propertiesByte(offsetof(KrLdRecord, flags), &flags);
+    return flagBit(status, flags, 4, v);
 }
 
 int VdDataCvf::getEmulationType(uint8_t* v)
@@ -218,6 +261,75 @@ int VdDataCvf::getState(uint8_t* v) { return parametersByte(param(offsetof(KrLdR
 int VdDataCvf::getConsistentState(uint8_t* v) { return parametersByte(param(offsetof(KrLdRecord, isConsistent)), v); }
 int VdDataCvf::getEncryptionType(uint8_t* v) { return parametersByte(param(offsetof(KrLdRecord, encryptionType)), v); }
 int VdDataCvf::getBadBlockStatus(uint8_t* v) { return parametersByte(param(offsetof(KrLdRecord, badBlockStatus)), v); }
+
+int VdDataCvf::getSSCDType(uint8_t* v) { return parametersByte(param(offsetof(KrLdRecord, sscType)), v); }
+int VdDataCvf::getPowerSavingsOptions(uint8_t* v)
+{
+    return parametersByte(param(offsetof(KrLdRecord, powerSavingOptions)), v);
+}
+int VdDataCvf::getDsblPIInfo(uint8_t* v) { return parametersByte(param(offsetof(KrLdRecord, piEnabled)), v); }
+int VdDataCvf::getAccessPolicyStatus(uint8_t* v)
+{
+    return parametersByte(param(offsetof(KrLdRecord, accessPolicyStatus)), v);
+}
+int VdDataCvf::getCurrentAccessPolicy(uint8_t* v)
+{
+    return parametersByte(param(offsetof(KrLdRecord, currentAccessPolicy)), v);
+}
+
+// The truth-valued queries answer true when their record cannot be had.
+int VdDataCvf::isVdSSCD()
+{
+    uint8_t type = 0;
+    if (getSSCDType(&type) != 0)
+        return 1;
+    return type == 1 || type == 2 ? 1 : 0;
+}
+
+bool VdDataCvf::isSSCDTypeTwo()
+{
+    uint8_t type = 0;
+    return getSSCDType(&type) != 0 || type == 2;
+}
+
+int VdDataCvf::isVolumeEPD()
+{
+    uint8_t flags = 0;
+    if (parametersByte(param(offsetof(KrLdRecord, ldFlags)), &flags) != 0)
+        return 1;
+    return (flags >> 2) & 1u;
+}
+
+int VdDataCvf::isSnapshotEnabled()
+{
+    int status = currentLdInfo();
+    if (status != 0)
+        return status;
+    return ldInfo_[offsetof(KrLdRecord, snapshotEnabled)] != 0 ? 1 : 0;
+}
+
+int VdDataCvf::isExclusiveToPeer()
+{
+    if (currentLdInfo() != 0)
+        return 0;
+    return (ldInfo_[offsetof(KrLdInfo, peerFlags)] >> 2) & 1u;
+}
+
+int VdDataCvf::isPeerAccessDenied()
+{
+    if (currentLdInfo() != 0)
+        return 0;
+    return (ldInfo_[offsetof(KrLdInfo, peerFlags)] >> 3) & 1u;
+}
+
+int VdDataCvf::getLdSize(uint64_t* size)
+{
+    int status = currentLdInfo();
+    if (status != 0)
+        return status;
+    *size = le64(ldInfo_ + offsetof(KrLdInfo, size));
+    return 0;
+}
 
 // ---- spans and sizes
 

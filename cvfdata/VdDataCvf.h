@@ -4,6 +4,7 @@
 // the virtual drive's spans.
 
 #include <cstdint>
+#include <vector>
 
 #include "model/VdData.h"
 
@@ -11,10 +12,17 @@ namespace quovarn {
 
 class VdIdCvf;
 
+// Room the callers of getVdCreatedDateTime give each of the two texts.
+constexpr size_t kVdDateTimeTextBytes = 16;
+
 class VdDataCvf : public VdData {
 public:
     VdDataCvf(::Controller* controller, VdIdCvf* id) : VdData(controller, id), vdId_(id) {}
-    // Deletes the spans it keeps.
+    // A virtual drive to be created: own zeroed LD properties and parameters
+    // seeded with the requested values.
+    VdDataCvf(::Controller* controller, VdIdCvf* id, uint8_t prl, uint8_t stripeSize, uint8_t currentCachePolicy,
+              uint8_t defaultCachePolicy, uint8_t encryptionType, uint8_t powerPolicy);
+    // Deletes the records and spans it keeps.
     ~VdDataCvf() override;
 
     // Caller-owned 32-byte records (the configuration's LD record and +32).
@@ -29,6 +37,16 @@ public:
 
 #include "cvfdata/VdDataCvfOps.inc"
 
+    // The RAID level as the virtual-drive rows show it ("0", "1", "10",
+    // "5", "50", ...); text needs room for 3 bytes.
+    int getRAIDLvl(char* text);
+    int getNumberOfDrives(uint8_t* count);
+    // Whether every drive of the virtual drive is of the flash-accelerator kind.
+    bool isFenwaVd();
+    int getSSCDType(uint8_t* type);
+    bool isSSCDTypeTwo();
+    bool isDirty() const { return dirty_ != 0; }
+
     // Operations and validity checks.
     // Reads the allowed-operations word (and the extended record where the
     // controller has one); supported tells whether the controller validates.
@@ -41,10 +59,24 @@ public:
 private:
     int propertiesByte(size_t offset, uint8_t* out);
     int parametersByte(size_t offset, uint8_t* out);
+    // The LD information record, read only when none is current.
+    int currentLdInfo();
+    // Setters of the LD properties: mark dirty, then -1 without properties.
+    int setPropertiesByte(size_t offset, uint8_t value);
+    int setPropertiesBit(size_t offset, unsigned bit, uint8_t value);
+    // Releases the replaced LD information records nothing points into any more.
+    void releaseRetired();
+    int drivesOfVd(ArrayList<PhysicalDevice*>* pds);
     uint8_t targetByte() const;
 
     uint8_t useCfgRecord_ = 0;
+    uint8_t dirty_ = 0;
     uint8_t* ldInfo_ = nullptr;
+    // Replaced LD information records that the properties or parameters may still point into.
+    std::vector<uint8_t*> retired_;
+    // The own records of a virtual drive to be created.
+    uint8_t* ownProperties_ = nullptr;
+    uint8_t* ownParameters_ = nullptr;
     VdIdCvf* vdId_;
     uint8_t* ldProperties_ = nullptr;
     uint8_t* ldParameters_ = nullptr;

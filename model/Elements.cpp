@@ -475,25 +475,6 @@ int ArrayHmg::isRedundant(bool* redundant)
     return 0;
 }
 
-// ---- DiskGroup
-
-RaidElement* DiskGroup::create(RaidElementData* data, ::Controller* controller)
-{
-    return new DiskGroup(data, controller);
-}
-
-DiskGroup::~DiskGroup() { delete arrays_; }
-
-int DiskGroup::addArray(Array* array) { return appendCreating(arrays_, array); }
-
-int DiskGroup::getArrayList(ArrayList<Array*>** arrays) const
-{
-    if (arrays_ == nullptr)
-        return -1;
-    *arrays = arrays_;
-    return 0;
-}
-
 // ---- Adapter
 
 RaidElement* Adapter::create(RaidElementData* data, ::Controller* controller)

@@ -8,6 +8,9 @@
 #include "model/ModelTypes.h"
 #include "model/RaidElement.h"
 
+// The date-time record of a creation time (cvfdata/records/KrDateTime.h).
+struct KrDateTime;
+
 namespace quovarn {
 
 class VdData : public RaidElementData {
@@ -45,10 +48,10 @@ public:
     virtual int getStartBlock(uint64_t*) = 0;
     virtual int getSpanNumBlocks(uint64_t*, uint8_t) = 0;
     virtual int getEncryptionType(uint8_t*) = 0;
-    virtual int getSscdTargetIdsList(void*) = 0;
-    virtual int getBlockSizeOfVd(void*) = 0;
-    virtual int getVdCreatedDateTime(void*, void*) = 0;
-    virtual int secondsToDateTime(uint32_t, void*) = 0;
+    virtual int getSscdTargetIdsList(uint8_t**) = 0;
+    virtual int getBlockSizeOfVd(uint16_t*) = 0;
+    virtual int getVdCreatedDateTime(char*, char*) = 0;
+    virtual int secondsToDateTime(uint32_t, KrDateTime*) = 0;
     virtual int getEmulationType(uint8_t*) = 0;
     virtual int getCachebypassType(uint8_t*, uint8_t*) = 0;
     virtual int getForceEmulation(uint8_t*) = 0;
@@ -129,16 +132,16 @@ public:
     virtual int isExtAllowedOpBit32() = 0;
     virtual int isExtAllowedOpBit34() = 0;
     virtual int getCurrentPowerSavingsPolicy(uint8_t*) = 0;
-    virtual int getLdSize(void*) = 0;
-    virtual int getPowerSavingsOptions(void*) = 0;
+    virtual int getLdSize(uint64_t*) = 0;
+    virtual int getPowerSavingsOptions(uint8_t*) = 0;
     virtual int setPowerPolicy(uint8_t) = 0;
     virtual int isVolumeEPD() = 0;
-    virtual int isVdEmulated(void*) = 0;
+    virtual int isVdEmulated(uint16_t*) = 0;
     virtual int getPowerPolicy(uint8_t*) = 0;
     virtual int canBeAsstdToSSC(uint8_t*) = 0;
-    virtual int getDsblPIInfo(void*) = 0;
-    virtual int getCurrentAccessPolicy(void*) = 0;
-    virtual int getAccessPolicyStatus(void*) = 0;
+    virtual int getDsblPIInfo(uint8_t*) = 0;
+    virtual int getCurrentAccessPolicy(uint8_t*) = 0;
+    virtual int getAccessPolicyStatus(uint8_t*) = 0;
     virtual int readBlocks(uint8_t*, int32_t, int32_t) = 0;
     virtual int hasBootPartition() = 0;
     virtual int hasUserPartition() = 0;

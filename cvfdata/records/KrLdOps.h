@@ -6,8 +6,6 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "cvfdata/records/KrLists.h"
-
 #pragma pack(push, 1)
 struct KrLdOpProgress {
     uint16_t progress;         // 0: 0 to 65535 for 0 to 100 %
@@ -80,6 +78,3 @@ static_assert(offsetof(KrVdGuidEntry, guid) == 4);
 static_assert(sizeof(KrVdGuidListHeader) == 8);
 
 constexpr uint8_t kMaxReconDrives = 32;
-// Target-id lists (KrTargetIdListHeader): the ids from byte 11, probed with 16 bytes.
-constexpr uint32_t kTargetIdListHeader = sizeof(KrTargetIdListHeader);
-constexpr uint32_t kTargetIdListProbe = 16;

@@ -161,12 +161,12 @@ TEST(ModelSpares, HotSpareSectionOfTheDriveOutput)
         {{"drives", Json::array({drive(0, 0, "Onln"), drive(1, 1, "Onln"), drive(2, 2, "Onln"), drive(3, 3, "HSP"),
                                  drive(4, 4, "HSP")})},
          {"arrays", Json::array({{{"ref", 0}, {"blocksPerDrive", 1000}, {"members", {0}}},
-                                 {{"ref", 2}, {"blocksPerDrive", 1000}, {"members", {1, 2}}}})},
+                                 {{"ref", 1}, {"blocksPerDrive", 1000}, {"members", {1, 2}}}})},
          {"lds", Json::array({{{"targetId", 0}, {"raidLevel", 0}, {"drivesPerSpan", 1},
                                {"spans", Json::array({{{"startBlock", 0}, {"blocks", 1000}, {"arrayRef", 0}}})}},
                               {{"targetId", 1}, {"raidLevel", 1}, {"drivesPerSpan", 2},
-                               {"spans", Json::array({{{"startBlock", 0}, {"blocks", 1000}, {"arrayRef", 2}}})}}})},
-         {"spares", Json::array({{{"deviceId", 3}, {"type", 6}}, {{"deviceId", 4}, {"type", 1}, {"arrays", {0, 2}}}})}});
+                               {"spans", Json::array({{{"startBlock", 0}, {"blocks", 1000}, {"arrayRef", 1}}})}}})},
+         {"spares", Json::array({{{"deviceId", 3}, {"type", 6}}, {{"deviceId", 4}, {"type", 1}, {"arrays", {0, 1}}}})}});
     SimController sim(m);
     RaidManager* rm = sim.manager();
     ASSERT_EQ(rm->refresh(), 0);
@@ -179,7 +179,7 @@ TEST(ModelSpares, HotSpareSectionOfTheDriveOutput)
     ASSERT_EQ(rm->getPd(uint16_t(4))->getSpareInfo(&dedicated), 0);
     EXPECT_EQ(std::string(json::String(dedicated["Type"]).Value()), "Dedicated Hot Spare");
     EXPECT_EQ(std::string(json::String(dedicated["Enclosure Affinity"]).Value()), "No");
-    EXPECT_EQ(std::string(json::String(dedicated["Dedicated Array(s)"]).Value()), "0, 2");
+    EXPECT_EQ(std::string(json::String(dedicated["Dedicated Array(s)"]).Value()), "0, 1");
     json::Object none;
     ASSERT_EQ(rm->getPd(uint16_t(0))->getSpareInfo(&none), 0);
     EXPECT_TRUE(none.Empty());

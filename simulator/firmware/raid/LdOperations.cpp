@@ -8,11 +8,12 @@
 // Description members read here (all optional):
 //   LD: "allowedOps" (word, replaces the computed one), "extAllowedOps"
 //       (byte 4 of the extended record), "progress" ({"cc"|"bgi"|"fgi"|
-//       "recon"|"erase": {"progress", "elapsed", "paused"}}), "hidden",
-//       "transportReady", "blocked", "badBlocks", "pi", "secured",
-//       "guid" (24 bytes hex), "mirrorCfg" (hex), "blocks" ({"lba": hex}),
+//       "recon"|"erase": {"progress", "elapsed", "paused"}}),
+//       "currentAccessPolicy", "encryptionType", "badBlockStatus", "piInfo"
+//       (the LD record fields the operations change), "guid" (24 bytes hex),
+//       "mirrorCfg" (hex), "blocks" ({"lba": hex}),
 //       "partitions" ({"scheme": "mbr"|"gpt", "entries": [...]}).
-//   Controller: "blockedTargetIds", "sscdTargetIds" (arrays of target ids).
+//   Controller: "blockedTargetIds" (array of target ids).
 
 #include "simulator/firmware/raid/LdOperations.h"
 
@@ -39,9 +40,8 @@ constexpr size_t kProbe = 16, kSize = 0, kCount = 4, kFirst = 11;
 namespace guid {
 constexpr size_t kHeader = 8, kEntry = 32, kTarget = 0, kBytes = 4, kLength = 24;
 }
-namespace ldrec {
-constexpr size_t kEncryption = 42, kBadBlocks = 44, kPi = 49, kCurrentAccess = 51;
-}
+// Access policies in force (the LD record's current access policy).
+constexpr uint8_t kAccessBlocked = 0x03, kAccessTransport = 0x0E, kAccessHidden = 0x0F;
 
 // Bits of the allowed-operations word.
 enum : unsigned {
@@ -53,7 +53,30 @@ enum : unsigned {
 
 const char* const kOps[] = {"cc", "bgi", "fgi", "recon", "erase"}; // bit order of the progress record
 
-bool flag(const LogicalDrive& ld, const char* name) { return ld.fields.value(name, false); }
+unsigned field(const LogicalDrive& ld, const char* name, unsigned fallback = 0)
+{
+    auto it = ld.fields.find(name);
+    return it != ld.fields.end() && it->is_number() ? it->get<unsigned>() : fallback;
+}
+
+uint8_t currentAccess(const LogicalDrive& ld) { return static_cast<uint8_t>(field(ld, "currentAccessPolicy", ld.accessPolicy)); }
+
+// Hidden and transport-ready drives keep the access policy they had before.
+void setAccess(LogicalDrive& ld, uint8_t policy)
+{
+    const uint8_t now = currentAccess(ld);
+    if (now != kAccessHidden && now != kAccessTransport)
+        ld.fields["accessBeforeChange"] = now;
+    ld.fields["currentAccessPolicy"] = policy;
+}
+
+void restoreAccess(LogicalDrive& ld, uint8_t from)
+{
+    if (currentAccess(ld) != from)
+        return;
+    ld.fields["currentAccessPolicy"] = field(ld, "accessBeforeChange", ld.accessPolicy);
+    ld.fields.erase("accessBeforeChange");
+}
 
 bool running(const LogicalDrive& ld, const char* op)
 {
@@ -107,7 +130,7 @@ uint32_t allowedWord(const LogicalDrive& ld)
     set(kAllowCcStop, cc);
     set(kAllowRecon, !busy);
     set(kAllowDelete, true);
-    set(kAllowSecure, !flag(ld, "secured"));
+    set(kAllowSecure, field(ld, "encryptionType") == 0);
     set(kAllowBreakMirror, (ld.raidLevel == 1 || ld.raidLevel == 17) && !ld.fields.contains("splitMember") && !busy);
     set(kAllowJoinMirror, ld.fields.contains("splitMember"));
     set(kAllowSuspendCcBgi, (cc && !paused(ld, "cc")) || (bgi && !paused(ld, "bgi")));
@@ -116,7 +139,7 @@ uint32_t allowedWord(const LogicalDrive& ld)
     set(kAllowResumeRecon, paused(ld, "recon"));
     set(kAllowEraseStart, !busy);
     set(kAllowEraseStop, erase);
-    set(kAllowDisablePi, flag(ld, "pi"));
+    set(kAllowDisablePi, field(ld, "piInfo") != 0);
     set(kAllowHostAccess, true);
     return w;
 }
@@ -233,8 +256,8 @@ void getBlockedTargetIds(DcmdContext& ctx)
     ctx.reply(targetIdList(idsOf(ctx.ctrl(), "blockedTargetIds")));
 }
 
-void getSscdList(DcmdContext& ctx) { ctx.reply(targetIdList(idsOf(ctx.ctrl(), "sscdTargetIds"))); }
-
+// 0x03100100: the SSD-caching list of the virtual drive of mailbox byte 0
+// (its "associations", which 0x03100200 answers).
 void setSscdList(DcmdContext& ctx)
 {
     const auto& in = ctx.input();
@@ -247,10 +270,15 @@ void setSscdList(DcmdContext& ctx)
         ctx.fail(kStatusInvalidArguments);
         return;
     }
+    LogicalDrive* ld = ctx.ctrl().findLd(ctx.mbox8(0));
+    if (ld == nullptr) {
+        ctx.fail(kStatusDeviceNotFound);
+        return;
+    }
     Json list = Json::array();
     for (uint32_t i = 0; i < count; ++i)
         list.push_back(in[ids::kFirst + i]);
-    ctx.ctrl().fields["sscdTargetIds"] = list;
+    ld->fields["associations"] = list;
     ctx.changed();
 }
 
@@ -321,9 +349,9 @@ void simpleOp(DcmdContext& ctx, unsigned bit, void (*apply)(LogicalDrive&))
 void initStop(DcmdContext& ctx) { simpleOp(ctx, kAllowInitStop, [](LogicalDrive& ld) { stopOp(ld, "fgi"); }); }
 void ccStart(DcmdContext& ctx) { simpleOp(ctx, kAllowCcStart, [](LogicalDrive& ld) { startOp(ld, "cc"); }); }
 void ccStop(DcmdContext& ctx) { simpleOp(ctx, kAllowCcStop, [](LogicalDrive& ld) { stopOp(ld, "cc"); }); }
-void makeSecure(DcmdContext& ctx) { simpleOp(ctx, kAllowSecure, [](LogicalDrive& ld) { ld.fields["secured"] = true; }); }
+void makeSecure(DcmdContext& ctx) { simpleOp(ctx, kAllowSecure, [](LogicalDrive& ld) { ld.fields["encryptionType"] = 2; }); }
 void eraseStop(DcmdContext& ctx) { simpleOp(ctx, kAllowEraseStop, [](LogicalDrive& ld) { stopOp(ld, "erase"); }); }
-void disablePi(DcmdContext& ctx) { simpleOp(ctx, kAllowDisablePi, [](LogicalDrive& ld) { ld.fields["pi"] = false; }); }
+void disablePi(DcmdContext& ctx) { simpleOp(ctx, kAllowDisablePi, [](LogicalDrive& ld) { ld.fields["piInfo"] = 0; }); }
 
 void eraseStart(DcmdContext& ctx)
 {
@@ -345,8 +373,12 @@ void setHidden(DcmdContext& ctx, bool on)
     if (ld == nullptr)
         return;
     std::vector<LogicalDrive*> group = ctx.mbox8(4) == 1 ? driveGroup(ctx.ctrl(), *ld) : std::vector<LogicalDrive*>{ld};
-    for (LogicalDrive* member : group)
-        member->fields["hidden"] = on;
+    for (LogicalDrive* member : group) {
+        if (on)
+            setAccess(*member, kAccessHidden);
+        else
+            restoreAccess(*member, kAccessHidden);
+    }
     ctx.changed();
 }
 
@@ -359,11 +391,13 @@ void transport(DcmdContext& ctx, bool on)
     if (ld == nullptr)
         return;
     for (LogicalDrive* member : driveGroup(ctx.ctrl(), *ld)) {
-        member->fields["transportReady"] = on;
-        if (on)
+        if (on) {
+            setAccess(*member, kAccessTransport);
             member->fields["transportOptions"] = ctx.mbox8(4);
-        else
+        } else {
+            restoreAccess(*member, kAccessTransport);
             member->fields.erase("transportOptions");
+        }
     }
     ctx.changed();
 }
@@ -371,16 +405,22 @@ void transport(DcmdContext& ctx, bool on)
 void transportSet(DcmdContext& ctx) { transport(ctx, true); }
 void transportClear(DcmdContext& ctx) { transport(ctx, false); }
 
+void unblock(LogicalDrive& ld)
+{
+    if (currentAccess(ld) == kAccessBlocked)
+        ld.fields["currentAccessPolicy"] = 0;
+}
+
 void removeBlockedAccess(DcmdContext& ctx)
 {
     if (ctx.mbox8(0) == 0xFF) {
         for (LogicalDrive& ld : ctx.ctrl().lds)
-            ld.fields["blocked"] = false;
+            unblock(ld);
         ctx.changed();
         return;
     }
     if (LogicalDrive* ld = addressed(ctx)) {
-        ld->fields["blocked"] = false;
+        unblock(*ld);
         ctx.changed();
     }
 }
@@ -414,7 +454,7 @@ void setConsistent(DcmdContext& ctx)
 void clearBadBlocks(DcmdContext& ctx)
 {
     if (LogicalDrive* ld = addressed(ctx)) {
-        ld->fields["badBlocks"] = 0;
+        ld->fields["badBlockStatus"] = 0;
         ctx.changed();
     }
 }
@@ -639,23 +679,6 @@ std::vector<uint8_t> ldBlock(const Controller& c, const LogicalDrive& ld, uint64
     return std::vector<uint8_t>(bs, 0);
 }
 
-void writeLdOperationState(Record& r, size_t o, const LogicalDrive& ld)
-{
-    uint8_t access = ld.accessPolicy;
-    if (flag(ld, "blocked"))
-        access = 0x03;
-    if (flag(ld, "transportReady"))
-        access = 0x0E;
-    if (flag(ld, "hidden"))
-        access = 0x0F;
-    r.u8(o + ldrec::kCurrentAccess, access);
-    if (flag(ld, "secured"))
-        r.u8(o + ldrec::kEncryption, 2);
-    if (ld.fields.contains("badBlocks"))
-        r.u8(o + ldrec::kBadBlocks, ld.fields["badBlocks"].get<unsigned>() != 0 ? 1 : 0);
-    r.u8(o + ldrec::kPi, flag(ld, "pi") ? 1 : 0);
-}
-
 void registerLdOperationHandlers(DcmdRegistry& registry)
 {
     registry.add(0x030B0000, getAllowedOps);
@@ -663,7 +686,6 @@ void registerLdOperationHandlers(DcmdRegistry& registry)
     registry.add(0x03010100, getBlockedTargetIds);
     registry.add(0x03010200, getGuidList);
     registry.add(0x03100100, setSscdList);
-    registry.add(0x03100200, getSscdList);
     registry.add(0x03060100, initStart);
     registry.add(0x03060200, initStop);
     registry.add(0x03050100, ccStart);

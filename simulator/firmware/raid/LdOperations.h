@@ -9,10 +9,6 @@ namespace quovarn::sim {
 
 void registerLdOperationHandlers(DcmdRegistry& registry);
 
-// The operation state of a virtual drive in its LD record at offset o
-// (access policy in force, encryption, bad blocks, PI).
-void writeLdOperationState(Record& r, size_t o, const LogicalDrive& ld);
-
 // Block size of a virtual drive: that of its first present member drive, else 512.
 uint32_t ldBlockSize(const Controller& c, const LogicalDrive& ld);
 // One block of the virtual drive: the description's raw blocks, else the

@@ -9,7 +9,6 @@
 #include <cstring>
 
 #include "simulator/Simulator.h"
-#include "simulator/firmware/raid/LdOperations.h"
 
 namespace quovarn::sim {
 
@@ -54,13 +53,17 @@ constexpr size_t kLdTarget = 0, kLdSeq = 2, kLdName = 4, kLdNameSize = 16, kLdDe
                  kLdDiskCache = 22, kLdCurrentCache = 23, kLdNoBgi = 24, kLdPrl = 32, kLdRlq = 33, kLdSrl = 34,
                  kLdStripe = 35, kLdDrivesPerSpan = 36, kLdSpanDepth = 37, kLdState = 38, kLdConsistent = 40,
                  kLdSpans = 64, kSpan = 24, kSpanStart = 0, kSpanBlocks = 8, kSpanArrayRef = 16;
+constexpr size_t kLdProperties = 32, kLdFlags = 25, kLdPowerPolicy = 26, kLdCurPowerPolicy = 27, kLdCacheBypass = 28,
+                 kLdEncryption = 42, kLdBadBlocks = 44, kLdSnapshot = 45, kLdSscType = 47, kLdPowerOptions = 48,
+                 kLdPi = 49, kLdAccessStatus = 50, kLdCurAccess = 51, kLdFlags2 = 52;
 // spare record
 constexpr size_t kSpDevId = 0, kSpSeq = 2, kSpType = 4, kSpRefCount = 7, kSpRefs = 8;
 } // namespace cfg
 
 namespace ldinfo {
 constexpr size_t kSize = 384;
-}
+constexpr size_t kBlocks = 256, kPeer = 303, kNaa = 312, kCreated = 320;
+} // namespace ldinfo
 
 namespace encl {
 constexpr size_t kLegacySize = 4616, kLegacyEntries = 8, kLegacyEntry = 144;
@@ -73,6 +76,7 @@ constexpr size_t kExtLen = 0, kExtDevId = 6, kExtSlots = 8, kExtFault = 16, kExt
 
 constexpr uint8_t kDevTypeEnclosure = 0x0D;
 constexpr uint16_t kStateUGood = 0x00, kStateHotSpare = 0x02, kStateOnline = 0x18;
+constexpr uint8_t kStatusCachedDataPresent = 102;
 
 // ---- model helpers
 
@@ -106,6 +110,21 @@ bool inConfiguredArray(const Controller& c, uint16_t id)
     for (const DriveArray& a : c.arrays)
         for (const ArrayMember& m : a.members)
             if (m.deviceId == id && arrayInUse(c, a.ref))
+                return true;
+    return false;
+}
+
+// A numeric description field (numbers, bools or texts), or the default.
+uint64_t fieldNumber(const Json& fields, const char* name, uint64_t fallback)
+{
+    return fields.contains(name) ? numberFrom(fields[name]) : fallback;
+}
+
+bool memberOfArray(const Controller& c, uint16_t id)
+{
+    for (const DriveArray& a : c.arrays)
+        for (const ArrayMember& m : a.members)
+            if (m.deviceId == id)
                 return true;
     return false;
 }
@@ -283,6 +302,15 @@ void getPdInfo(DcmdContext& ctx)
         ctx.reply(driveInfo(ctx.ctrl(), *d));
     } else if (const Enclosure* e = findEnclosure(ctx.ctrl(), id)) {
         ctx.reply(enclosureInfo(*e));
+    } else if (id != 0xFFFF && (memberOfArray(ctx.ctrl(), id) || findSpare(ctx.ctrl(), id) != nullptr)) {
+        // A drive the configuration names but the drive list does not hold
+        // (not behind an enclosure of this machine) still answers.
+        Drive d;
+        d.deviceId = id;
+        d.enclosureId = 0xFFFF;
+        d.slot = 0xFF;
+        d.state = findSpare(ctx.ctrl(), id) != nullptr ? kStateHotSpare : kStateOnline;
+        ctx.reply(driveInfo(ctx.ctrl(), d));
     } else {
         ctx.fail(kStatusDeviceNotFound);
     }
@@ -322,31 +350,61 @@ void getPdKeyId(DcmdContext& ctx)
 
 // ---- virtual drives
 
-void writeLdRecord(Record& r, size_t o, const LogicalDrive& ld)
+// LD record fields a description (or a property write) sets by name.
+const FieldDef kLdRecordFields[] = {
+    {"propertyFlags", cfg::kLdFlags, 1, 0, 0, FieldKind::Uint},
+    {"powerPolicy", cfg::kLdPowerPolicy, 1, 0, 0, FieldKind::Uint},
+    {"currentPowerPolicy", cfg::kLdCurPowerPolicy, 1, 0, 0, FieldKind::Uint},
+    {"cacheBypass", cfg::kLdCacheBypass, 1, 0, 0, FieldKind::Uint},
+    {"encryptionType", cfg::kLdEncryption, 1, 0, 0, FieldKind::Uint},
+    {"badBlockStatus", cfg::kLdBadBlocks, 1, 0, 0, FieldKind::Uint},
+    {"snapshot", cfg::kLdSnapshot, 1, 0, 0, FieldKind::Uint},
+    {"sscType", cfg::kLdSscType, 1, 0, 0, FieldKind::Uint},
+    {"powerSavingOptions", cfg::kLdPowerOptions, 1, 0, 0, FieldKind::Uint},
+    {"piInfo", cfg::kLdPi, 1, 0, 0, FieldKind::Uint},
+    {"accessPolicyStatus", cfg::kLdAccessStatus, 1, 0, 0, FieldKind::Uint},
+    {"currentAccessPolicy", cfg::kLdCurAccess, 1, 0, 0, FieldKind::Uint},
+    {"ldFlags", cfg::kLdFlags2, 1, 0, 0, FieldKind::Uint},
+};
+
+// The record position of an array: the firmware numbers its arrays densely,
+// the reference of each is its index in the record.
+uint16_t arrayIndex(const Controller& c, uint16_t ref)
 {
-    r.u8(o + cfg::kLdTarget, ld.targetId);
-    r.u16(o + cfg::kLdSeq, ld.sequence);
-    r.text(o + cfg::kLdName, cfg::kLdNameSize - 1, ld.name);
-    r.u8(o + cfg::kLdDefaultCache, ld.defaultCache);
-    r.u8(o + cfg::kLdAccess, ld.accessPolicy);
-    r.u8(o + cfg::kLdDiskCache, ld.diskCache);
-    r.u8(o + cfg::kLdCurrentCache, ld.currentCache);
-    r.u8(o + cfg::kLdNoBgi, ld.bgiDisabled ? 1 : 0);
-    r.u8(o + cfg::kLdPrl, ld.raidLevel);
-    r.u8(o + cfg::kLdRlq, ld.raidQualifier);
-    r.u8(o + cfg::kLdSrl, ld.secondaryLevel);
-    r.u8(o + cfg::kLdStripe, ld.stripeCode);
-    r.u8(o + cfg::kLdDrivesPerSpan, ld.drivesPerSpan);
-    r.u8(o + cfg::kLdSpanDepth, std::min<size_t>(ld.spans.size(), 8));
-    r.u8(o + cfg::kLdState, ld.state);
-    r.u8(o + cfg::kLdConsistent, ld.consistent ? 1 : 0);
+    for (size_t i = 0; i < c.arrays.size(); ++i)
+        if (c.arrays[i].ref == ref)
+            return static_cast<uint16_t>(i);
+    return 0xFFFF;
+}
+
+// The 256-byte LD record, as the configuration and the LD information hold it.
+Record ldRecord(const Controller& c, const LogicalDrive& ld)
+{
+    Record r(cfg::kLdRecord);
+    r.u8(cfg::kLdTarget, ld.targetId);
+    r.u16(cfg::kLdSeq, ld.sequence);
+    r.text(cfg::kLdName, cfg::kLdNameSize - 1, ld.name);
+    r.u8(cfg::kLdDefaultCache, ld.defaultCache);
+    r.u8(cfg::kLdAccess, ld.accessPolicy);
+    r.u8(cfg::kLdDiskCache, ld.diskCache);
+    r.u8(cfg::kLdCurrentCache, ld.currentCache);
+    r.u8(cfg::kLdNoBgi, ld.bgiDisabled ? 1 : 0);
+    r.u8(cfg::kLdPrl, ld.raidLevel);
+    r.u8(cfg::kLdRlq, ld.raidQualifier);
+    r.u8(cfg::kLdSrl, ld.secondaryLevel);
+    r.u8(cfg::kLdStripe, ld.stripeCode);
+    r.u8(cfg::kLdDrivesPerSpan, ld.drivesPerSpan);
+    r.u8(cfg::kLdSpanDepth, std::min<size_t>(ld.spans.size(), 8));
+    r.u8(cfg::kLdState, ld.state);
+    r.u8(cfg::kLdConsistent, ld.consistent ? 1 : 0);
+    applyFields(r, kLdRecordFields, sizeof kLdRecordFields / sizeof kLdRecordFields[0], ld.fields);
     for (size_t s = 0; s < ld.spans.size() && s < 8; ++s) {
-        const size_t so = o + cfg::kLdSpans + cfg::kSpan * s;
+        const size_t so = cfg::kLdSpans + cfg::kSpan * s;
         r.u64(so + cfg::kSpanStart, ld.spans[s].startBlock);
         r.u64(so + cfg::kSpanBlocks, ld.spans[s].blocks);
-        r.u16(so + cfg::kSpanArrayRef, ld.spans[s].arrayRef);
+        r.u16(so + cfg::kSpanArrayRef, arrayIndex(c, ld.spans[s].arrayRef));
     }
-    writeLdOperationState(r, o, ld);
+    return r;
 }
 
 void getLdList(DcmdContext& ctx)
@@ -364,17 +422,95 @@ void getLdList(DcmdContext& ctx)
     ctx.reply(r);
 }
 
+// The LD information: the LD record, then the size, the peer bits, the
+// SCSI identifier and the creation time. "infoName" and "infoState" make it
+// differ from the configuration (the firmware's view of a drive group
+// whose drives carry another configuration).
+Record ldInfo(const Controller& c, const LogicalDrive& ld)
+{
+    Record r(ldinfo::kSize);
+    r.raw(0, ldRecord(c, ld).data(), cfg::kLdRecord);
+    if (ld.fields.contains("infoName"))
+        r.text(cfg::kLdName, cfg::kLdNameSize - 1, ld.fields["infoName"].get<std::string>());
+    if (ld.fields.contains("infoState"))
+        r.u8(cfg::kLdState, numberFrom(ld.fields["infoState"]));
+    r.u64(ldinfo::kBlocks, ldSizeBlocks(ld));
+    r.bit(ldinfo::kPeer, 2, fieldNumber(ld.fields, "exclusiveToPeer", 0) != 0);
+    r.bit(ldinfo::kPeer, 3, fieldNumber(ld.fields, "peerAccessDenied", 0) != 0);
+    std::vector<uint8_t> vpd = ldVpd83(c, ld);
+    if (vpd.size() >= 24)
+        r.raw(ldinfo::kNaa, vpd.data() + 8, 16);
+    // Seconds since 2000, big-endian; no time recorded unless the description gives one.
+    const uint32_t created = static_cast<uint32_t>(fieldNumber(ld.fields, "createdTime", 0xFF000000u));
+    for (int i = 0; i < 4; ++i)
+        r.u8(ldinfo::kCreated + i, created >> (24 - 8 * i));
+    return r;
+}
+
 void getLdInfo(DcmdContext& ctx)
 {
     for (const LogicalDrive& ld : ctx.ctrl().lds) {
         if (ld.targetId == ctx.mbox8(0)) {
-            Record r(ldinfo::kSize);
-            writeLdRecord(r, 0, ld);
-            ctx.reply(r);
+            ctx.reply(ldInfo(ctx.ctrl(), ld));
             return;
         }
     }
     ctx.fail(kStatusDeviceNotFound);
+}
+
+// 0x03040000: the 32 LD property bytes of the LD named by the mailbox's LD reference.
+void setLdProperties(DcmdContext& ctx)
+{
+    const auto& in = ctx.input();
+    LogicalDrive* ld = ctx.ctrl().findLd(ctx.mbox8(0));
+    if (ld == nullptr) {
+        ctx.fail(kStatusDeviceNotFound);
+        return;
+    }
+    if (ld->sequence != ctx.mbox16(2) || in.size() < cfg::kLdProperties) {
+        ctx.fail(kStatusInvalidArguments);
+        return;
+    }
+    const char* name = reinterpret_cast<const char*>(in.data() + cfg::kLdName);
+    ld->name.assign(name, strnlen(name, cfg::kLdNameSize - 1));
+    ld->defaultCache = in[cfg::kLdDefaultCache];
+    ld->accessPolicy = in[cfg::kLdAccess];
+    ld->diskCache = in[cfg::kLdDiskCache];
+    ld->currentCache = in[cfg::kLdCurrentCache];
+    ld->bgiDisabled = in[cfg::kLdNoBgi] != 0;
+    ld->fields["propertyFlags"] = in[cfg::kLdFlags];
+    ld->fields["powerPolicy"] = in[cfg::kLdPowerPolicy];
+    ld->fields["currentPowerPolicy"] = in[cfg::kLdCurPowerPolicy];
+    ld->fields["cacheBypass"] = in[cfg::kLdCacheBypass];
+    // The firmware's own view follows the write.
+    ld->fields.erase("infoName");
+    ctx.changed();
+}
+
+// 0x03100200: the Lumatier association list. Mailbox 255 or 0: every
+// associated target id of every cache VD; another value: the target ids
+// associated with that cache VD ("associations" of the LD).
+void getSscdTargetIds(DcmdContext& ctx)
+{
+    const Controller& c = ctx.ctrl();
+    const uint8_t which = ctx.mbox8(0);
+    std::vector<uint8_t> ids;
+    for (const LogicalDrive& ld : c.lds) {
+        if (!ld.fields.contains("associations"))
+            continue;
+        if (which != 255 && which != 0 && ld.targetId != which)
+            continue;
+        for (const auto& id : ld.fields["associations"])
+            ids.push_back(static_cast<uint8_t>(numberFrom(id)));
+    }
+    // A first read of 16 bytes learns the count (the driver cuts the answer).
+    const size_t total = std::max<size_t>(16, 16 * ids.size());
+    Record r(total);
+    r.u32(0, total);
+    r.u32(4, ids.size());
+    for (size_t i = 0; i < ids.size(); ++i)
+        r.u8(11 + i, ids[i]);
+    ctx.reply(r);
 }
 
 // ---- the configuration record
@@ -383,26 +519,29 @@ Record configRecord(Simulator& sim, Controller& c)
 {
     const bool ext = extendedArrays(sim, c);
     const size_t arraySize = ext ? cfg::kExtArray : cfg::kLegacyArray;
-    const size_t total = cfg::kHeader + arraySize * c.arrays.size() + cfg::kLdRecord * c.lds.size() +
+    // Without a virtual drive the firmware reports no array.
+    const size_t arrays = c.lds.empty() ? 0 : c.arrays.size();
+    const size_t total = cfg::kHeader + arraySize * arrays + cfg::kLdRecord * c.lds.size() +
                          cfg::kSpareRecord * c.spares.size();
     Record r(std::max(total, cfg::kProbe));
     r.u32(cfg::kSize, total);
-    r.u16(cfg::kArrays, c.arrays.size());
+    r.u16(cfg::kArrays, arrays);
     r.u16(cfg::kArraySize, arraySize);
     r.u16(cfg::kLds, c.lds.size());
     r.u16(cfg::kLdSize, cfg::kLdRecord);
     r.u16(cfg::kSpares, c.spares.size());
     r.u16(cfg::kSpareSize, cfg::kSpareRecord);
     size_t o = cfg::kHeader;
-    for (const DriveArray& a : c.arrays) {
+    for (size_t i = 0; i < arrays; ++i) {
+        const DriveArray& a = c.arrays[i];
         r.u64(o + cfg::kArrBlocks, a.blocksPerDrive);
         const size_t drives = std::min<size_t>(a.members.size(), 32);
         if (ext) {
             r.u16(o + cfg::kExtDrives, drives);
-            r.u16(o + cfg::kExtRef, a.ref);
+            r.u16(o + cfg::kExtRef, i);
         } else {
             r.u8(o + cfg::kArrDrives, drives);
-            r.u16(o + cfg::kArrRef, a.ref);
+            r.u16(o + cfg::kArrRef, i);
         }
         for (size_t k = 0; k < drives; ++k) {
             const size_t po = o + (ext ? cfg::kExtPd + cfg::kExtPdEntry * k : cfg::kArrPd + cfg::kArrPdEntry * k);
@@ -415,7 +554,7 @@ Record configRecord(Simulator& sim, Controller& c)
         o += arraySize;
     }
     for (const LogicalDrive& ld : c.lds) {
-        writeLdRecord(r, o, ld);
+        r.raw(o, ldRecord(c, ld).data(), cfg::kLdRecord);
         o += cfg::kLdRecord;
     }
     for (const Spare& s : c.spares) {
@@ -426,7 +565,7 @@ Record configRecord(Simulator& sim, Controller& c)
         const size_t refs = std::min<size_t>(s.arrays.size(), 16);
         r.u8(o + cfg::kSpRefCount, refs);
         for (size_t k = 0; k < refs; ++k)
-            r.u16(o + cfg::kSpRefs + 2 * k, s.arrays[k]);
+            r.u16(o + cfg::kSpRefs + 2 * k, arrayIndex(c, s.arrays[k]));
         o += cfg::kSpareRecord;
     }
     return r;
@@ -482,15 +621,39 @@ void setArraySize(DcmdContext& ctx)
         ctx.fail(kStatusInvalidArguments);
         return;
     }
+    // The reference the firmware hands out is the array's record index.
     const uint16_t ref = static_cast<uint16_t>(readLe(in.data(), in.size(), cfg::kArrRef, 2));
-    for (DriveArray& a : ctx.ctrl().arrays) {
-        if (a.ref == ref) {
-            a.blocksPerDrive = readLe(in.data(), in.size(), cfg::kArrBlocks, 8);
-            ctx.changed();
-            return;
+    Controller& c = ctx.ctrl();
+    if (c.lds.empty() || ref >= c.arrays.size()) {
+        ctx.fail(kStatusInvalidArguments);
+        return;
+    }
+    c.arrays[ref].blocksPerDrive = readLe(in.data(), in.size(), cfg::kArrBlocks, 8);
+    ctx.changed();
+}
+
+// 0x04030000: the whole configuration goes; its drives become unconfigured
+// good with new sequence numbers. Cached Lumatier data that would be lost
+// refuses the clear unless mailbox byte 0 (force) is 1.
+void clearConfig(DcmdContext& ctx)
+{
+    Controller& c = ctx.ctrl();
+    if (fieldNumber(c.fields, "lumatierCachedData", 0) != 0 && ctx.mbox8(0) != 1) {
+        ctx.fail(kStatusCachedDataPresent);
+        return;
+    }
+    for (Drive& d : c.drives) {
+        if (d.state == kStateOnline || d.state == kStateHotSpare || inConfiguredArray(c, d.deviceId) ||
+            findSpare(c, d.deviceId) != nullptr) {
+            d.state = kStateUGood;
+            ++d.sequence;
         }
     }
-    ctx.fail(kStatusInvalidArguments);
+    c.lds.clear();
+    c.arrays.clear();
+    c.spares.clear();
+    c.fields.erase("lumatierCachedData");
+    ctx.changed();
 }
 
 void spinUp(DcmdContext& ctx)
@@ -579,8 +742,11 @@ void registerRaidHandlers(DcmdRegistry& registry)
     registry.add(0x020D0200, spinUp);
     registry.add(0x03010000, getLdList);
     registry.add(0x03020000, getLdInfo);
+    registry.add(0x03040000, setLdProperties);
+    registry.add(0x03100200, getSscdTargetIds);
     registry.add(0x03090000, deleteLd);
     registry.add(0x04010000, readConfig);
+    registry.add(0x04030000, clearConfig);
     registry.add(0x04060000, setArraySize);
     registry.add(0x09010000, getEnclList);
 }
