@@ -54,8 +54,9 @@ constexpr size_t kMemUncorrectable = 1494, kStatusBits = 1529, kExtEnclBits = 19
 
 constexpr uint8_t kHealthOptimal = 0, kHealthAttention = 1, kHealthSafeMode = 2, kHealthCertificate = 3,
                   kHealthFailed = 15;
-// A read that failed with status 0 in its low 8 bits would read as optimal;
-// it is reported as a code no summary uses ("Unknown").
+// A failed read is reported by the low 8 bits of its status, unless those
+// read as a health code (0 would even read as optimal): then as a code no
+// summary uses ("Unknown").
 constexpr uint8_t kHealthUnknown = 0xFE;
 
 // Ids of a target-id list, walked within the bytes that were read.
@@ -79,7 +80,9 @@ void putLe32(uint8_t* p, uint32_t v)
 uint8_t lowByteStatus(int status)
 {
     const uint8_t low = static_cast<uint8_t>(status);
-    return low == 0 ? kHealthUnknown : low;
+    const bool healthCode = low == kHealthOptimal || low == kHealthAttention || low == kHealthSafeMode ||
+                            low == kHealthCertificate || low == kHealthFailed;
+    return healthCode ? kHealthUnknown : low;
 }
 
 } // namespace
@@ -473,10 +476,8 @@ uint8_t RmDataCvf::healthOf(Adapter* adapter, ArrayList<VirtualDisk*>* vds)
 {
     std::unique_ptr<uint8_t[]> info(new uint8_t[kCtrlInfoSize]());
     int status = sendDcmd(getController(), kOpCtrlInfo, Mailbox(), info.get(), kCtrlInfoSize);
-    if (static_cast<uint8_t>(status) != 0)
-        return static_cast<uint8_t>(status);
     if (status != 0)
-        return kHealthUnknown;
+        return lowByteStatus(status);
     if ((info[kFlashValidBits] & 0x02) != 0) {
         const uint8_t flash = (info[kStatusBits] >> 5) & 0x03;
         if (flash == 1)
