@@ -61,21 +61,27 @@ unsigned field(const LogicalDrive& ld, const char* name, unsigned fallback = 0)
 
 uint8_t currentAccess(const LogicalDrive& ld) { return static_cast<uint8_t>(field(ld, "currentAccessPolicy", ld.accessPolicy)); }
 
-// Hidden and transport-ready drives keep the access policy they had before.
+// Hidden and transport-ready drives keep the access policy they had
+// before; both the property and the policy in force change.
 void setAccess(LogicalDrive& ld, uint8_t policy)
 {
     const uint8_t now = currentAccess(ld);
-    if (now != kAccessHidden && now != kAccessTransport)
+    if (now != kAccessHidden && now != kAccessTransport) {
         ld.fields["accessBeforeChange"] = now;
+        ld.fields["accessPropertyBeforeChange"] = ld.accessPolicy;
+    }
     ld.fields["currentAccessPolicy"] = policy;
+    ld.accessPolicy = policy;
 }
 
 void restoreAccess(LogicalDrive& ld, uint8_t from)
 {
     if (currentAccess(ld) != from)
         return;
-    ld.fields["currentAccessPolicy"] = field(ld, "accessBeforeChange", ld.accessPolicy);
+    ld.fields["currentAccessPolicy"] = field(ld, "accessBeforeChange", 0);
+    ld.accessPolicy = static_cast<uint8_t>(field(ld, "accessPropertyBeforeChange", 0));
     ld.fields.erase("accessBeforeChange");
+    ld.fields.erase("accessPropertyBeforeChange");
 }
 
 bool running(const LogicalDrive& ld, const char* op)
