@@ -37,6 +37,9 @@ public:
     int getUsableSize(ArraySpaceInfo* segment, uint64_t* blocks);
     int doesContainFrnCfg(bool* foreign);
     int areAllVdsOptimal(bool* optimal);
+    // The sort comparator of VD lists by start block: items are VirtualDisk
+    // pointers; 0 when either is null or its start block cannot be read.
+    static int compareVdStartBlock(const void* a, const void* b);
 
 private:
     // 0 when the record is there; the failure status, or -1 for a missing record.

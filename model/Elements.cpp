@@ -234,7 +234,7 @@ int Array::expandToMinPdSize()
     return arrayData_->setSize(size);
 }
 
-static int compareVdStartBlock(const void* a, const void* b)
+int Array::compareVdStartBlock(const void* a, const void* b)
 {
     auto* va = *static_cast<VirtualDisk* const*>(a);
     auto* vb = *static_cast<VirtualDisk* const*>(b);

@@ -34,6 +34,31 @@ Json raid5(Json ldExtra = Json::object(), Json info = Json::object())
                         {"lds", Json::array({ld})}});
 }
 
+// One LD of the level over `spans` arrays of `members` drives each, every
+// span `blocks` blocks from block 0; drive 1 reports an emulated block size.
+Json spannedMachine(int level, int drivesPerSpan, int spans, int members, uint64_t blocks, Json extra = Json::object())
+{
+    Json drives = Json::array();
+    Json arrays = Json::array();
+    Json spanList = Json::array();
+    int id = 0;
+    for (int s = 0; s < spans; ++s) {
+        Json list = Json::array();
+        for (int k = 0; k < members; ++k, ++id) {
+            drives.push_back(drive(id, id, "Onln"));
+            drives.back()["physicalBlockExp"] = id == 1 ? 3 : 0;
+            list.push_back(id);
+        }
+        arrays.push_back({{"ref", s}, {"blocksPerDrive", blocks}, {"members", list}});
+        spanList.push_back(span(0, blocks, s));
+    }
+    Json ld = {{"targetId", 0}, {"raidLevel", level}, {"drivesPerSpan", drivesPerSpan}, {"spans", spanList}};
+    Json c = {{"drives", drives}, {"arrays", arrays}, {"lds", Json::array({ld})}};
+    for (auto it = extra.begin(); it != extra.end(); ++it)
+        c[it.key()] = it.value();
+    return machineWith(c);
+}
+
 VirtualDisk* vdAt(RaidManager* rm, uint16_t index = 0)
 {
     ArrayList<VirtualDisk*>* vds = nullptr;
@@ -261,21 +286,7 @@ TEST(VdDataCvfDerived, SizesOfTheLevels)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Json drives = Json::array();
-        Json arrays = Json::array();
-        Json spans = Json::array();
-        int id = 0;
-        for (int s = 0; s < c.spans; ++s) {
-            Json members = Json::array();
-            for (int k = 0; k < c.members; ++k, ++id) {
-                drives.push_back(drive(id, id, "Onln"));
-                members.push_back(id);
-            }
-            arrays.push_back({{"ref", s}, {"blocksPerDrive", c.blocks}, {"members", members}});
-            spans.push_back(span(0, c.blocks, s));
-        }
-        Json ld = {{"targetId", 0}, {"raidLevel", c.level}, {"drivesPerSpan", c.drivesPerSpan}, {"spans", spans}};
-        SimController sim(machineWith({{"drives", drives}, {"arrays", arrays}, {"lds", Json::array({ld})}}));
+        SimController sim(spannedMachine(c.level, c.drivesPerSpan, c.spans, c.members, c.blocks));
         RaidManager* rm = sim.manager();
         ASSERT_EQ(rm->refresh(), 0);
         VirtualDisk* vd = vdAt(rm);
@@ -308,23 +319,8 @@ TEST(VdDataCvfDerived, RaidLevelTextAndTheDriveBasedValues)
                  {5, 3, 2, 0, "50"}, {0, 2, 2, 0, "00"}, {6, 4, 1, 0, "6"},  {1, 2, 2, 0, "10"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        Json drives = Json::array();
-        Json arrays = Json::array();
-        Json spans = Json::array();
-        int id = 0;
-        for (int s = 0; s < c.spans; ++s) {
-            Json members = Json::array();
-            for (int k = 0; k < c.members; ++k, ++id) {
-                drives.push_back(drive(id, id, "Onln"));
-                drives.back()["physicalBlockExp"] = id == 1 ? 3 : 0;
-                members.push_back(id);
-            }
-            arrays.push_back({{"ref", s}, {"blocksPerDrive", 100}, {"members", members}});
-            spans.push_back(span(0, 100, s));
-        }
-        Json ld = {{"targetId", 0}, {"raidLevel", c.level}, {"drivesPerSpan", c.members}, {"spans", spans}};
-        SimController sim(machineWith({{"drives", drives}, {"arrays", arrays}, {"lds", Json::array({ld})},
-                                       {"mfcFields", {{"treatR1EAsR10", c.treatR1EAsR10}}}}));
+        SimController sim(
+            spannedMachine(c.level, c.members, c.spans, c.members, 100, {{"mfcFields", {{"treatR1EAsR10", c.treatR1EAsR10}}}}));
         RaidManager* rm = sim.manager();
         ASSERT_EQ(rm->refresh(), 0);
         auto* vdData = dynamic_cast<VdDataCvf*>(vdAt(rm)->getData());

@@ -231,8 +231,10 @@ TEST(Topology, LegacyAndExtendedArrayRecordsGiveTheSameRows)
         ASSERT_EQ(rm->refresh(), 0);
         ASSERT_NE(group(rm), nullptr);
         rows[extended] = topology(group(rm));
-        // The extended layout is what the controller asked for.
-        EXPECT_EQ(sim.requests("0x04010000").empty(), false);
+        // The full read holds two 288-byte or two 544-byte array records and one LD record.
+        auto reads = sim.requests("0x04010000");
+        ASSERT_EQ(reads.size(), 2u);
+        EXPECT_EQ(SimController::length(reads[1]), extended != 0 ? 32u + 2 * 544 + 256 : 32u + 2 * 288 + 256);
     }
     EXPECT_GE(rows[0].size(), 4u); // at least the group, two arrays and the missing drive
     EXPECT_EQ(rows[0], rows[1]);
@@ -278,6 +280,30 @@ TEST(Topology, MissingDriveShowsDashesAndTheSmallestArraySize)
     t.add(d2);
     t.add(driveRow(d2 ? *d2 : a1, rm->getPd(uint16_t(1)), "1"));
     EXPECT_EQ(topology(dg), t.rows);
+}
+
+TEST(Topology, ArrayWithoutARecordShowsOneMisngRow)
+{
+    Json m = raid10Machine(false, false);
+    m["controllers"][0]["lds"][0]["spans"][1]["arrayRef"] = 9; // no such array record
+    SimController sim(m);
+    RaidManager* rm = sim.manager();
+    // refresh reports the drive-list read of the last array, which has no record.
+    EXPECT_EQ(rm->refresh(), -1);
+    DiskGroup* dg = group(rm);
+    ASSERT_NE(dg, nullptr);
+    ASSERT_EQ(dg->getArrayCount(), 2);
+    EXPECT_TRUE(dg->isArrayMissing(1));
+    EXPECT_EQ(dg->getSize(), 2000u); // the present array's size, counted for both
+    std::vector<std::string> rows = topology(dg);
+    ASSERT_GE(rows.size(), 3u);
+    Row g = groupRow(firstVd(rm), "0", "1000 KB", "N");
+    EXPECT_EQ(rows[0], g.text());
+    // The last row is the array without a record: no drive rows follow it.
+    const std::string& last = rows.back();
+    EXPECT_NE(last.find("DG=0|Arr=1|Row=-|EID:Slot=-|DID=-|Type=RAID1|State=Misng|"), std::string::npos) << last;
+    EXPECT_NE(last.find("|Size=0 KB|"), std::string::npos) << last;
+    EXPECT_NE(last.find("|FSpace=N|"), std::string::npos) << last;
 }
 
 TEST(Topology, TwoVirtualDrivesOnOneArrayShareOneGroupWithFreeSpace)
