@@ -216,7 +216,8 @@ int RmDataCvf::setSscdTargetIdsList(uint8_t targetId, uint8_t add)
     uint32_t newSize = 0;
     std::unique_ptr<uint8_t[]> out;
     if (!found) {
-        newSize = static_cast<uint32_t>(std::max<uint64_t>(kTargetIdListProbe, count + kTargetIdListProbe));
+        // The list grows by the one id: its ids and header plus one byte.
+        newSize = static_cast<uint32_t>(std::max<uint64_t>(kTargetIdListProbe, kTargetIdListIds + count + 1));
         out.reset(new uint8_t[newSize]());
         std::memcpy(out.get(), list.get(), std::min<uint64_t>(size, newSize));
         out[kTargetIdListIds + count] = targetId;
