@@ -210,6 +210,24 @@ TEST(VdDetail, ActiveOperations)
     }
 }
 
+TEST(VdDetail, SsdCacheVd)
+{
+    SimController sim(detailMachine({{"sscType", 1}, {"associations", {1, 2, 5}}}));
+    VirtualDisk* vd = onlyVd(sim);
+    ASSERT_NE(vd, nullptr);
+    json::Object out;
+    ASSERT_EQ(vd->getVdDetldInfo(&out), 0);
+    const json::Object& cout = out;
+    const json::Object& props = cout["VD1 Properties"];
+    const std::vector<std::string> k = keys(props);
+    EXPECT_EQ(std::find(k.begin(), k.end(), "Strip Size"), k.end());
+    EXPECT_EQ(str(props, "Target ID of associated VDs"), "1,2,5");
+    EXPECT_EQ(str(props, "Exposed to OS"), "No");
+    const json::Array& rows = cout["/c255/v1"];
+    const json::Object& row = rows[0];
+    EXPECT_EQ(str(row, "TYPE"), "Cac0");
+}
+
 TEST(VdDetail, HaMembersAndGuid)
 {
     Json m = detailMachine({{"guid", "05a1ffffffffffffffffffff0b0c0d0e0f1011121314ffff"}, {"peerAccessDenied", 1}},
