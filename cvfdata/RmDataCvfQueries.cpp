@@ -185,7 +185,7 @@ int RmDataCvf::getAvailableTargetId(uint8_t* targetId)
         limit = 0;
     for (unsigned t = 0; t < limit; ++t) {
         const uint8_t id = static_cast<uint8_t>(t);
-        if (isTargetIdAlreadyUsed(id, 0) || isTargetIdPinned(id))
+        if (isTargetIdAlreadyUsed(id, 0) || cvfData_->isTargetIdAlreadyUsedOnAnotherNode(id) || isTargetIdPinned(id))
             continue;
         *targetId = id;
         modelDebug(3, "Exiting RmDataCvf::getAvailableTargetId");

@@ -81,6 +81,22 @@ TEST(RmQueriesTargetIds, NoSnapshotNorSsdCachingMeansNoPinnedIds)
     EXPECT_EQ(sim.count("0x03010100"), 0u);
 }
 
+TEST(RmQueriesTargetIds, IdsOfThePeerNodeAreSkipped)
+{
+    // Two HA nodes, no snapshots nor SSD caching: the peer's list is read once.
+    SimController sim(vdMachine({0}, {{"maxLds", 8}, {"clusterPermitted", 2}}, {{"blockedTargetIds", {1, 2}}}));
+    ASSERT_EQ(sim.manager()->refresh(), 0);
+    sim.clearTrace();
+    uint8_t id = 0;
+    ASSERT_EQ(rmData(sim)->getAvailableTargetId(&id), 0);
+    EXPECT_EQ(id, 3);
+    auto reqs = sim.requests("0x03010100");
+    ASSERT_EQ(reqs.size(), 2u);
+    EXPECT_EQ(SimController::mbox(reqs[0]).substr(0, 2), "02");
+    EXPECT_EQ(SimController::length(reqs[0]), 16u);
+    EXPECT_EQ(SimController::length(reqs[1]), 13u);
+}
+
 TEST(RmQueriesTargetIds, AnUnreadablePinnedListPinsEverything)
 {
     Json m = vdMachine({0}, {{"maxLds", 4}, {"maxConfigurableSscSize", 100}});
