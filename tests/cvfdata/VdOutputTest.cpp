@@ -166,6 +166,11 @@ TEST(VdDetail, MembersInOrder)
     EXPECT_EQ(str(props, "Strip Size"), "64 KB");
     EXPECT_EQ(str(props, "Active Operations"), "None");
     EXPECT_EQ(str(props, "Exposed to OS"), "Yes");
+    const json::UNumber& blocks = props["Number of Blocks"];
+    EXPECT_EQ(blocks.Value(), 4000u);
+    EXPECT_EQ(blocks.Format(), 2);
+    EXPECT_NE(str(props, "Creation Date"), "N/A");
+    EXPECT_EQ(str(props, "Creation Time").size(), 11u); // hh:mm:ss AM
     EXPECT_EQ(str(props, "Write Cache(initial setting)"), "WriteBack");
     // The simulated controller supports PI; LD parameters byte 17 is 0.
     EXPECT_EQ(str(props, "Data Protection"), "Disabled");
