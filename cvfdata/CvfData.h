@@ -42,6 +42,9 @@ public:
     int getKrCfgData(uint8_t** record, uint8_t refresh, uint32_t* size = nullptr);
     // A new 4616-byte buffer owned by the caller (delete[]), read every call.
     int getKrEnclList(uint8_t** buffer);
+    // Whether the peer controller of a high-availability pair uses the
+    // target id (its list is read once and cached until clearCache).
+    bool isTargetIdAlreadyUsedOnAnotherNode(uint8_t targetId);
     // Spins up n drives; the firmware's count is handed out.
     int SpinUpPds(uint32_t count, const uint16_t* deviceIds, uint32_t* outCount);
 
@@ -50,6 +53,7 @@ private:
     int readCfgData(bool extended);
 
     uint8_t* peerTargetIds_ = nullptr;
+    uint32_t peerTargetIdsSize_ = 0;
     ::Controller* controller_;
     uint8_t* pdList_ = nullptr;
     uint32_t pdListSize_ = 0;

@@ -14,6 +14,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "simulator/firmware/raid/LdOperations.h"
 #include "simulator/firmware/raid/RaidHandlers.h"
 
 #ifndef QUOVARN_SIM_DEFAULT_MACHINE
@@ -83,6 +84,7 @@ Simulator::Simulator()
     registerPropertyHandlers(registry_);
     registerPortPageHandler(registry_);
     registerDriveOpsHandlers(registry_);
+    registerLdOperationHandlers(registry_);
 }
 
 Simulator::~Simulator()

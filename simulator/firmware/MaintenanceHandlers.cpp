@@ -9,7 +9,7 @@
 //   "nvmeInitErrors": [{"enclosure": 252, "slot": 3, "reason": 4, "correctable": true,
 //                       "repairing": false, "connector": 1}]
 //   "dpmState": 1, "dpmType": 0, "dpmSettings": "<hex>"
-//   "sscdTargets": [1, 2], "sscForceFlushCount": 4, "sscDirtyWindows": 9
+//   "sscForceFlushCount": 4, "sscDirtyWindows": 9
 //   "diagResults": [{"name": "Memory test", "type": 3, "result": 0}]
 //   "scrubPatterns": ["<64 bytes hex>"], "scrubPattern": 0, "scrubValue": 0
 
@@ -23,7 +23,7 @@ namespace {
 constexpr size_t kSnapHead = 8, kSnapEntry = 32;
 constexpr size_t kNvmeHead = 16, kNvmeEntry = 16;
 constexpr size_t kDpmRecord = 864;
-constexpr size_t kSscHead = 11, kSscRecord = 16, kFlushStats = 24;
+constexpr size_t kFlushStats = 24;
 constexpr size_t kDiagHead = 8, kDiagResult = 72;
 constexpr size_t kScrubHead = 8, kScrubPattern = 64;
 constexpr uint8_t kStatusNotFound = 0x0C;
@@ -198,33 +198,6 @@ void aecSettings(DcmdContext& ctx)
 
 // ---- SSD cache
 
-void sscdTargets(DcmdContext& ctx)
-{
-    const Json& l = fieldArray(ctx.ctrl(), "sscdTargets");
-    const size_t length = l.size() + 15;
-    Record r(std::max(length, kSscRecord));
-    r.u32(0, length);
-    r.u32(4, l.size());
-    for (size_t i = 0; i < l.size(); ++i)
-        r.u8(kSscHead + i, numberFrom(l[i]));
-    ctx.reply(r);
-}
-
-void setSscdTargets(DcmdContext& ctx)
-{
-    const std::vector<uint8_t>& in = ctx.input();
-    const uint64_t length = readLe(in.data(), in.size(), 0, 4), count = readLe(in.data(), in.size(), 4, 4);
-    if (ctx.mbox8(0) != 0xFF || in.size() < kSscHead || length != in.size() || count > length - kSscHead) {
-        ctx.fail(kStatusInvalidArguments);
-        return;
-    }
-    Json ids = Json::array();
-    for (size_t i = 0; i < count; ++i)
-        ids.push_back(in[kSscHead + i]);
-    ctx.ctrl().fields["sscdTargets"] = ids;
-    ctx.changed();
-}
-
 // Mailbox byte 0: 3 the controller cache, 7 a forced and 4 a plain SSD-cache flush.
 void cacheFlush(DcmdContext& ctx)
 {
@@ -320,8 +293,6 @@ void registerMaintenanceHandlers(DcmdRegistry& reg)
     reg.add(0x01180100, aecControl);
     reg.add(0x01180200, aecRead);
     reg.add(0x01180300, aecSettings);
-    reg.add(0x03100200, sscdTargets);
-    reg.add(0x03100100, setSscdTargets);
     reg.add(0x01101000, cacheFlush);
     reg.add(0x01102000, flushStats);
     reg.add(0x01120100, diagnostics);

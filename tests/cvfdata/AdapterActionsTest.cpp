@@ -338,7 +338,7 @@ TEST(AdapterSscd, TargetListIsProbedThenReadWhole)
         EXPECT_EQ(reinterpret_cast<KrSscdTargetList*>(list)->length, 15u);
         delete[] list;
     }
-    SimController sim(machineWith({{"sscdTargets", {1, 5, 9}}}));
+    SimController sim(machineWith({{"lds", {{{"targetId", 2}, {"sscType", 1}, {"associations", {1, 5, 9}}}}}}));
     AdapterDataCvf a(sim.ctrl(), nullptr);
     uint8_t* list = nullptr;
     ASSERT_EQ(a.getSscdTargetIds(&list, 2), 0);
@@ -356,7 +356,7 @@ TEST(AdapterSscd, TargetListIsProbedThenReadWhole)
 
 TEST(AdapterSscd, SetSendsTheListsLengthAndRefusesOneThatDoesNotFit)
 {
-    SimController sim(machineWith({{"sscdTargets", {1}}}));
+    SimController sim(machineWith({{"lds", {{{"targetId", 2}, {"sscType", 1}, {"associations", {1}}}}}}));
     AdapterDataCvf a(sim.ctrl(), nullptr);
     uint8_t list[20] = {};
     auto fill = [&](uint32_t length, uint32_t count) {
@@ -373,7 +373,7 @@ TEST(AdapterSscd, SetSendsTheListsLengthAndRefusesOneThatDoesNotFit)
     ASSERT_EQ(sim.count("0x03100100"), 1u);
     EXPECT_EQ(SimController::length(sim.requests("0x03100100")[0]), 18u);
     EXPECT_EQ(SimController::mbox(sim.requests("0x03100100")[0]), "ff0000000000000000000000");
-    EXPECT_EQ(sim.model().fields["sscdTargets"], Json({2, 3, 4}));
+    EXPECT_EQ(sim.model().lds[0].fields["associations"], Json({2, 3, 4}));
 
     struct Refused {
         const char* name;

@@ -95,6 +95,11 @@ public:
                 lines.push_back(line);
         return lines;
     }
+    // The trace lines of pass-through frames with the frame command, since the last clearTrace.
+    std::vector<std::string> frames(int frameCmd) const
+    {
+        return linesWith(" frame=" + std::to_string(frameCmd) + " ");
+    }
     // The "len=" value of a trace line.
     static unsigned length(const std::string& line)
     {

@@ -518,10 +518,10 @@ void getSscdTargetIds(DcmdContext& ctx)
         for (const auto& id : ld.fields["associations"])
             ids.push_back(static_cast<uint8_t>(numberFrom(id)));
     }
-    // A first read of 16 bytes learns the count (the driver cuts the answer).
-    const size_t total = std::max<size_t>(16, 16 * ids.size());
-    Record r(total);
-    r.u32(0, total);
+    // The list's own length word is 15 + count; the host reads 16 bytes first
+    // to learn the count, then count x 16 (the driver cuts the answer).
+    Record r(std::max<size_t>(16, 15 + ids.size()));
+    r.u32(0, 15 + ids.size());
     r.u32(4, ids.size());
     for (size_t i = 0; i < ids.size(); ++i)
         r.u8(11 + i, ids[i]);
