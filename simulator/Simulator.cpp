@@ -14,6 +14,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "simulator/firmware/raid/LdOperations.h"
 #include "simulator/firmware/raid/RaidHandlers.h"
 
 #ifndef QUOVARN_SIM_DEFAULT_MACHINE
@@ -78,6 +79,7 @@ Simulator::Simulator()
     registerEnergyPackHandlers(registry_);
     registerEventHandlers(registry_);
     registerRaidHandlers(registry_);
+    registerLdOperationHandlers(registry_);
 }
 
 Simulator::~Simulator()
