@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include "simulator/firmware/raid/LdOperations.h"
+#include "simulator/firmware/raid/AddConfig.h"
 #include "simulator/firmware/raid/RaidHandlers.h"
 
 #ifndef QUOVARN_SIM_DEFAULT_MACHINE
@@ -80,6 +81,7 @@ Simulator::Simulator()
     registerEventHandlers(registry_);
     registerRaidHandlers(registry_);
     registerLdOperationHandlers(registry_);
+    registerAddConfigHandlers(registry_);
 }
 
 Simulator::~Simulator()
