@@ -618,7 +618,7 @@ int RmDataCvf::getKrCfgData(uint8_t** record)
 
 // ---- enclosures
 
-int RmDataCvf::getEnclPDInfo(uint16_t enclDeviceId, void* out)
+int RmDataCvf::getEnclPDInfo(uint16_t enclDeviceId, uint8_t* out)
 {
     modelDebug(3, "Entering RmDataCvf::getEnclPDInfo");
     if (out == nullptr)
@@ -629,12 +629,12 @@ int RmDataCvf::getEnclPDInfo(uint16_t enclDeviceId, void* out)
     return sendDcmd(getController(), kOpPdInfo, mbox, out, 0);
 }
 
-int RmDataCvf::getEnclListInfo(void* out)
+int RmDataCvf::getEnclListInfo(uint8_t* out)
 {
     modelDebug(3, "Entering RmDataCvf::getEnclListInfo");
     if (out == nullptr)
         return -1;
-    auto* list = static_cast<uint8_t*>(out);
+    uint8_t* list = out;
     std::memset(list, 0, kEnclListSize);
     int status = sendDcmd(getController(), kOpEnclList, Mailbox(), list, kEnclListSize);
     if (status == 0 && le32(list) > kMaxLegacyEnclosures) {
@@ -646,7 +646,7 @@ int RmDataCvf::getEnclListInfo(void* out)
     return status;
 }
 
-int RmDataCvf::getKrExtEnclList(void* out)
+int RmDataCvf::getKrExtEnclList(uint8_t** out)
 {
     modelDebug(3, "Entering RmDataCvf::getKrExtEnclList");
     if (out == nullptr)
@@ -670,7 +670,7 @@ int RmDataCvf::getKrExtEnclList(void* out)
         delete[] list;
         return status;
     }
-    *static_cast<uint8_t**>(out) = list;
+    *out = list;
     return 0;
 }
 
@@ -694,7 +694,6 @@ int checkExtEnclList(const uint8_t* list, uint32_t size)
 
 // ---- operations of later parts
 
-int RmDataCvf::SpinUpPds(void*, void*, void*) { return notYetBuilt("RmDataCvf::SpinUpPds"); }
 int RmDataCvf::saveConfiguration(const char*) { return notYetBuilt("RmDataCvf::saveConfiguration"); }
 int RmDataCvf::restoreConfiguration(const char*) { return notYetBuilt("RmDataCvf::restoreConfiguration"); }
 int RmDataCvf::getFrnCfgCount(uint8_t*) { return notYetBuilt("RmDataCvf::getFrnCfgCount"); }
@@ -702,35 +701,10 @@ int RmDataCvf::getFrnRmCfg(RmCfg**, uint8_t, uint8_t) { return notYetBuilt("RmDa
 int RmDataCvf::importFrnCfg(uint8_t) { return notYetBuilt("RmDataCvf::importFrnCfg"); }
 int RmDataCvf::clearFrnCfg(uint8_t) { return notYetBuilt("RmDataCvf::clearFrnCfg"); }
 int RmDataCvf::getOrphanPdList(ArrayList<PhysicalDevice*>*) { return notYetBuilt("RmDataCvf::getOrphanPdList"); }
-int RmDataCvf::commitConfigOnFreshPds(void*) { return notYetBuilt("RmDataCvf::commitConfig"); }
-int RmDataCvf::commitConfigOnFreeSpace(void*) { return notYetBuilt("RmDataCvf::commitConfig"); }
-int RmDataCvf::getPinnedTargetIdsList(void*) { return notYetBuilt("RmDataCvf::getPinnedTargetIdsList"); }
-uint8_t RmDataCvf::isTargetIdAlreadyUsed(uint8_t, uint8_t)
-{
-    notYetBuilt("RmDataCvf::isTargetIdAlreadyUsed");
-    return 0;
-}
-void RmDataCvf::sortVdList(ArrayList<VirtualDisk*>*) { notYetBuilt("RmDataCvf::sortVdList"); }
-int RmDataCvf::getControllerStatus(void*) { return notYetBuilt("RmDataCvf::getControllerStatus"); }
-int RmDataCvf::getLumatierState(void*) { return notYetBuilt("RmDataCvf::getLumatierState"); }
-int RmDataCvf::getSscdTargetIdsList(void*, uint8_t) { return notYetBuilt("RmDataCvf::getSscdTargetIdsList"); }
-int RmDataCvf::getSSDCachingStatus(uint8_t, void*) { return notYetBuilt("RmDataCvf::getSSDCachingStatus"); }
-int RmDataCvf::isAnyVDhasOS(void*) { return notYetBuilt("RmDataCvf::isAnyVDhasOS"); }
-int RmDataCvf::isDriveMissing(uint16_t, uint8_t) { return notYetBuilt("RmDataCvf::isDriveMissing"); }
 int RmDataCvf::addVd(void*) { return notYetBuilt("RmDataCvf::addVd"); }
 int RmDataCvf::createAutoConfig(void*, uint8_t, uint8_t, uint8_t) { return notYetBuilt("RmDataCvf::createAutoConfig"); }
 int RmDataCvf::commitAutoConfig(void*) { return notYetBuilt("RmDataCvf::commitAutoConfig"); }
-int RmDataCvf::readSnapshotData(uint32_t, void*, uint32_t) { return notYetBuilt("RmDataCvf::readSnapshotData"); }
-int RmDataCvf::getSnapshotInfo(uint8_t, void*) { return notYetBuilt("RmDataCvf::getSnapshotInfo"); }
-int RmDataCvf::getViewInfo(uint8_t, void*) { return notYetBuilt("RmDataCvf::getViewInfo"); }
-int RmDataCvf::getViewList(void*) { return notYetBuilt("RmDataCvf::getViewList"); }
-int RmDataCvf::getCCVdCount(void*) { return notYetBuilt("RmDataCvf::getCCVdCount"); }
-int RmDataCvf::setSscdTargetIdsList(uint8_t, uint8_t) { return notYetBuilt("RmDataCvf::setSscdTargetIdsList"); }
-int RmDataCvf::getKrLDVFMapAffiliationList(void*, uint8_t) { return notYetBuilt("RmDataCvf::getKrLDVFMapAffiliationList"); }
-int RmDataCvf::setKrLDVFMapAffiliationList(void*) { return notYetBuilt("RmDataCvf::setKrLDVFMapAffiliationList"); }
-int RmDataCvf::getLdVfMap(void**, uint8_t) { return notYetBuilt("RmDataCvf::getLdVfMap"); }
-int RmDataCvf::setLdVfMap(void*, uint8_t, uint16_t) { return notYetBuilt("RmDataCvf::setLdVfMap"); }
 int RmDataCvf::CreateSvd(void*, void*, void*) { return notYetBuilt("RmDataCvf::CreateSvd"); }
-int RmDataCvf::getEmptyVd(void*, uint8_t, uint8_t, uint8_t, uint8_t, uint8_t) { return notYetBuilt("RmDataCvf::getEmptyVd"); }
+int RmDataCvf::getEmptyVd(VirtualDisk**, uint8_t, uint8_t, uint8_t, uint8_t, uint8_t) { return notYetBuilt("RmDataCvf::getEmptyVd"); }
 
 } // namespace quovarn

@@ -14,6 +14,7 @@ class CvfData;
 class DiskGroupId;
 class PdIdCvf;
 class VdIdCvf;
+class UnConfiguredVd;
 
 class RmDataCvf : public RmData {
 public:
@@ -28,7 +29,7 @@ public:
     int getVd(VdId* id, VirtualDisk** vd) override;
     int getVd(VdId* id, VirtualDisk* vd, uint8_t exists) override;
     int getVdCount(uint8_t* count) override;
-    int SpinUpPds(void* a, void* b, void* c) override;
+    int SpinUpPds(SpanPdLists* spans, uint32_t* accepted, uint32_t* asked) override;
     int initialize() override;
     int clearConfiguration(uint8_t force) override;
     int saveConfiguration(const char* fileName) override;
@@ -45,42 +46,42 @@ public:
     int getOrphanPdList(ArrayList<PhysicalDevice*>* list) override;
     int canCreateVdOnFreshPds(bool* canCreate) override;
     int canCreateVdOnFreeSpace(void* dg, bool* canCreate) override;
-    int commitConfigOnFreshPds(void* uncfgVd) override;
-    int commitConfigOnFreeSpace(void* uncfgVd) override;
+    int commitConfig(UnCfgdVdOnFreshPd* vd) override;
+    int commitConfig(UnCfgdVdOnFreeSpOnPd* vd) override;
     int getSystemPdList(ArrayList<PhysicalDevice*>** list) override;
-    int getPinnedTargetIdsList(void* list) override;
+    int getPinnedTargetIdsList(uint8_t** list) override;
     uint8_t isTargetIdAlreadyUsed(uint8_t targetId, uint8_t refresh) override;
     void sortVdList(ArrayList<VirtualDisk*>* list) override;
     int getPdListInLd(ArrayList<PhysicalDevice*>* list, uint8_t targetId) override;
-    int getEnclPDInfo(uint16_t enclDeviceId, void* out) override;
-    int getEnclListInfo(void* out) override;
-    int getControllerStatus(void* out) override;
-    int getLumatierState(void* out) override;
-    int getSscdTargetIdsList(void* out, uint8_t flag) override;
-    int getSSDCachingStatus(uint8_t targetId, void* out) override;
-    int isAnyVDhasOS(void* out) override;
+    int getEnclPDInfo(uint16_t enclDeviceId, uint8_t* out) override;
+    int getEnclListInfo(uint8_t* out) override;
+    int getControllerStatus(uint8_t* out) override;
+    int getLumatierState(uint8_t* out) override;
+    int getSscdTargetIdsList(uint8_t** out, uint8_t flag) override;
+    int getSSDCachingStatus(uint8_t targetId, uint8_t* out) override;
+    int isAnyVDhasOS(uint8_t* out) override;
     int isVdOptimal(bool* optimal) override;
     int isPdOptimal(bool* optimal) override;
     int getNonOptVdCount(uint16_t* count) override;
     int isDriveMissing(uint16_t arrayRef, uint8_t row) override;
     int getKrCfgData(uint8_t** record) override;
-    int getKrExtEnclList(void* out) override;
+    int getKrExtEnclList(uint8_t** out) override;
     int addVd(void* vd) override;
     int createAutoConfig(void* out, uint8_t a, uint8_t b, uint8_t c) override;
     int commitAutoConfig(void* cfg) override;
-    int readSnapshotData(uint32_t mbox, void* buffer, uint32_t length) override;
-    int getSnapshotInfo(uint8_t targetId, void* out) override;
-    int getViewInfo(uint8_t targetId, void* out) override;
-    int getViewList(void* out) override;
+    int readSnapshotData(uint32_t mbox, uint8_t* buffer, uint32_t length) override;
+    int getSnapshotInfo(uint8_t targetId, uint8_t** out) override;
+    int getViewInfo(uint8_t targetId, uint8_t* out) override;
+    int getViewList(uint8_t** out) override;
     int createRmCfg(uint8_t* record, RmCfg** cfg) override;
-    int getCCVdCount(void* count) override;
+    int getCCVdCount(uint8_t* count) override;
     int setSscdTargetIdsList(uint8_t a, uint8_t b) override;
-    int getKrLDVFMapAffiliationList(void* out, uint8_t flag) override;
-    int setKrLDVFMapAffiliationList(void* list) override;
-    int getLdVfMap(void** buffer, uint8_t flag) override;
-    int setLdVfMap(void* map, uint8_t a, uint16_t b) override;
+    int getKrLDVFMapAffiliationList(uint8_t** out, uint8_t flag) override;
+    int setKrLDVFMapAffiliationList(uint8_t** list) override;
+    int getLdVfMap(uint8_t** buffer, uint8_t flag) override;
+    int setLdVfMap(uint8_t** map, uint8_t a, uint16_t b) override;
     int CreateSvd(void* a, void* b, void* c) override;
-    int getEmptyVd(void* out, uint8_t a, uint8_t b, uint8_t c, uint8_t d, uint8_t e) override;
+    int getEmptyVd(VirtualDisk** out, uint8_t a, uint8_t b, uint8_t c, uint8_t d, uint8_t e) override;
 
     // The snapshot builder with the foreign flag (0 for the controller's own
     // configuration). The record is checked against size, the bytes read (0:
@@ -107,13 +108,39 @@ public:
     PhysicalDevice* createPd(PdIdCvf* id);
     CvfData* getCvfData() const { return cvfData_; }
 
+    // Controller-wide queries.
+    // The lowest target id below the limit that is neither used nor pinned.
+    int getAvailableTargetId(uint8_t* targetId);
+    bool isTargetIdPinned(uint8_t targetId);
+    // -1 when a's target id is below b's, else 1 (items are VirtualDisk*).
+    static int vdSortFunc(const void* a, const void* b);
+
+    // Building and writing a new virtual drive. Each builder hands out a new
+    // record (delete[] by the caller, also on failure) and its size.
+    int getCachePolicy(UnConfiguredVd* vd, uint8_t* policy);
+    int fillWrCfgStructForFreshPds(UnCfgdVdOnFreshPd* vd, uint8_t** record);
+    int fillWrCfgStructForFreeSpOnPds(UnCfgdVdOnFreeSpOnPd* vd, uint8_t** record);
+
 private:
     bool extendedArrays();
     int countLockedForeign(uint16_t* count, bool ekm);
     PhysicalDevice* adoptPd(PdIdCvf* id);
+    uint8_t healthOf(Adapter* adapter, ArrayList<VirtualDisk*>* vds);
+    uint8_t enclosureHealth(const uint8_t* ctrlInfo);
+
+    // The commit's shared steps: the probe's record sizes, the record's
+    // buffer and header, the spare records, the write and the OS update.
+    int probeRecordSizes(bool extended, uint16_t sizes[3]);
+    uint8_t* newCfgRecord(uint16_t arrays, uint8_t spares, const uint16_t sizes[3]);
+    int fillSpareRecords(UnConfiguredVd* vd, uint8_t* record, bool extended);
+    int writeCfgRecord(UnConfiguredVd* vd, uint8_t* record, bool rescanOs, const char* what);
 
     CvfData* cvfData_;
     ArrayList<PhysicalDevice*>* pdList_ = nullptr;
+    // Drives still to be spun up on this controller: kept until a spin-up
+    // request succeeds, so that a repeat sends the same drives.
+    uint16_t spinUpIds_[256] = {};
+    uint32_t spinUpCount_ = 0;
 };
 
 // Checks an extended enclosure list of size bytes: every entry lies inside

@@ -12,6 +12,8 @@ namespace quovarn {
 
 class VdIdCvf;
 
+// Room for the text of getCacheDetails.
+constexpr size_t kCacheDetailsBytes = 4;
 // Room the callers of getVdCreatedDateTime give each of the two texts.
 constexpr size_t kVdDateTimeTextBytes = 16;
 
@@ -47,6 +49,23 @@ public:
     bool isSSCDTypeTwo();
     bool isDirty() const { return dirty_ != 0; }
 
+    // Operations and validity checks.
+    // Reads the allowed-operations word (and the extended record where the
+    // controller has one); supported tells whether the controller validates.
+    int readAllowedOps(uint8_t* supported);
+    // Sends the opcode with the LD reference and the argument's low byte.
+    int startVdOperations(uint32_t opcode, uint32_t argument);
+    // Sets _hasBootPartition and _hasUserPartition from the partition tables.
+    int scanPartitions();
+
+    // Rows and details.
+    // The drive-group number of the target id (EPD groups take none); left
+    // unchanged when no VD matches.
+    int getDgIndex(uint16_t targetId, uint8_t* dgNum);
+    // "RW", "R" or "-": text needs room for kCacheDetailsBytes.
+    int getCacheDetails(uint8_t targetId, char* text);
+    int isCcScheduled(bool* scheduled);
+
 private:
     int propertiesByte(size_t offset, uint8_t* out);
     int parametersByte(size_t offset, uint8_t* out);
@@ -72,6 +91,27 @@ private:
     uint8_t* ldProperties_ = nullptr;
     uint8_t* ldParameters_ = nullptr;
     ArrayList<Span*>* spans_ = nullptr;
+
+    // Operations and the partition scan.
+    int allowedTest(const char* name, unsigned bit, uint8_t* valid);
+    bool allowedTruth(const char* name, unsigned bit, bool notSupported, int debugLevel = 3);
+    int progressTest(const char* name, unsigned bit, uint8_t* inProgress);
+    int ldCommand(uint32_t opcode, uint8_t byte4 = 0);
+    void ldReference(uint8_t* mbox) const;
+    int fillVdRow(json::Object* row, bool foreign);
+    int addDriveRows(json::Object& out, uint16_t targetId);
+    int fillProperties(json::Object& p, Adapter* adapter);
+    void addAssociatedVds(json::Object& p);
+    void addCreation(json::Object& p);
+    void addHaMembers(json::Object& p, Adapter* adapter);
+    void addEmulationType(json::Object& p, Adapter* adapter, const uint8_t* mfg, bool emulatedDrives);
+    int addCacheBypass(json::Object& p, Adapter* adapter);
+    PhysicalDevice* volumeDrive();
+    int softStatus_ = 0;
+    uint32_t allowedOps_ = 0;
+    uint8_t extAllowedOps_[8] = {};
+    uint8_t _hasBootPartition = 0;
+    uint8_t _hasUserPartition = 0;
 };
 
 } // namespace quovarn

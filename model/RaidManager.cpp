@@ -382,48 +382,48 @@ int SnapShotRaidManager::deleteVd(VdId* id, uint8_t sscd, uint8_t force, uint8_t
 }
 int SnapShotRaidManager::getVdCount(uint8_t* count) { return getRmData()->getVdCount(count); }
 int SnapShotRaidManager::getPdCount(uint16_t* count) { return getRmData()->getPdCount(count); }
-int SnapShotRaidManager::SpinUpPds(void* a, void* b, void* c) { return getRmData()->SpinUpPds(a, b, c); }
+int SnapShotRaidManager::SpinUpPds(SpanPdLists* s, uint32_t* a, uint32_t* b) { return getRmData()->SpinUpPds(s, a, b); }
 int SnapShotRaidManager::clearConfiguration(uint8_t force) { return getRmData()->clearConfiguration(force); }
 int SnapShotRaidManager::saveConfiguration(const char* f) { return getRmData()->saveConfiguration(f); }
 int SnapShotRaidManager::restoreConfiguration(const char* f) { return getRmData()->restoreConfiguration(f); }
 int SnapShotRaidManager::clearFrnCfg(uint8_t index) { return getRmData()->clearFrnCfg(index); }
 int SnapShotRaidManager::getOrphanPdList(ArrayList<PhysicalDevice*>* list) { return getRmData()->getOrphanPdList(list); }
-int SnapShotRaidManager::commitConfigOnFreshPds(void* v) { return getRmData()->commitConfigOnFreshPds(v); }
-int SnapShotRaidManager::commitConfigOnFreeSpace(void* v) { return getRmData()->commitConfigOnFreeSpace(v); }
+int SnapShotRaidManager::commitConfig(UnCfgdVdOnFreshPd* v) { return getRmData()->commitConfig(v); }
+int SnapShotRaidManager::commitConfig(UnCfgdVdOnFreeSpOnPd* v) { return getRmData()->commitConfig(v); }
 int SnapShotRaidManager::getLockedForeignPDCount(uint16_t* c) { return getRmData()->getLockedForeignPDCount(c); }
 int SnapShotRaidManager::getEKMLockedFrgPDCnt(uint16_t* c) { return getRmData()->getEKMLockedFrgPDCnt(c); }
-int SnapShotRaidManager::getPinnedTargetIdsList(void* l) { return getRmData()->getPinnedTargetIdsList(l); }
+int SnapShotRaidManager::getPinnedTargetIdsList(uint8_t** l) { return getRmData()->getPinnedTargetIdsList(l); }
 uint8_t SnapShotRaidManager::isTargetIdAlreadyUsed(uint8_t t, uint8_t r) { return getRmData()->isTargetIdAlreadyUsed(t, r); }
 void SnapShotRaidManager::sortVdList(ArrayList<VirtualDisk*>* list) { getRmData()->sortVdList(list); }
 int SnapShotRaidManager::getPdListInLd(ArrayList<PhysicalDevice*>* l, uint8_t t) { return getRmData()->getPdListInLd(l, t); }
-int SnapShotRaidManager::getEnclPDInfo(uint16_t e, void* o) { return getRmData()->getEnclPDInfo(e, o); }
-int SnapShotRaidManager::getEnclListInfo(void* o) { return getRmData()->getEnclListInfo(o); }
-int SnapShotRaidManager::getControllerStatus(void* o) { return getRmData()->getControllerStatus(o); }
-int SnapShotRaidManager::getLumatierState(void* o) { return getRmData()->getLumatierState(o); }
-int SnapShotRaidManager::getSscdTargetIdsList(void* o, uint8_t f) { return getRmData()->getSscdTargetIdsList(o, f); }
-int SnapShotRaidManager::getSSDCachingStatus(uint8_t t, void* o) { return getRmData()->getSSDCachingStatus(t, o); }
-int SnapShotRaidManager::isAnyVDhasOS(void* o) { return getRmData()->isAnyVDhasOS(o); }
+int SnapShotRaidManager::getEnclPDInfo(uint16_t e, uint8_t* o) { return getRmData()->getEnclPDInfo(e, o); }
+int SnapShotRaidManager::getEnclListInfo(uint8_t* o) { return getRmData()->getEnclListInfo(o); }
+int SnapShotRaidManager::getControllerStatus(uint8_t* o) { return getRmData()->getControllerStatus(o); }
+int SnapShotRaidManager::getLumatierState(uint8_t* o) { return getRmData()->getLumatierState(o); }
+int SnapShotRaidManager::getSscdTargetIdsList(uint8_t** o, uint8_t f) { return getRmData()->getSscdTargetIdsList(o, f); }
+int SnapShotRaidManager::getSSDCachingStatus(uint8_t t, uint8_t* o) { return getRmData()->getSSDCachingStatus(t, o); }
+int SnapShotRaidManager::isAnyVDhasOS(uint8_t* o) { return getRmData()->isAnyVDhasOS(o); }
 int SnapShotRaidManager::isVdOptimal(bool* o) { return getRmData()->isVdOptimal(o); }
 int SnapShotRaidManager::isPdOptimal(bool* o) { return getRmData()->isPdOptimal(o); }
 int SnapShotRaidManager::getNonOptVdCount(uint16_t* c) { return getRmData()->getNonOptVdCount(c); }
 int SnapShotRaidManager::isDriveMissing(uint16_t a, uint8_t r) { return getRmData()->isDriveMissing(a, r); }
 int SnapShotRaidManager::getKrCfgData(uint8_t** r) { return getRmData()->getKrCfgData(r); }
-int SnapShotRaidManager::getKrExtEnclList(void* o) { return getRmData()->getKrExtEnclList(o); }
+int SnapShotRaidManager::getKrExtEnclList(uint8_t** o) { return getRmData()->getKrExtEnclList(o); }
 int SnapShotRaidManager::addVd(void* v) { return getRmData()->addVd(v); }
-int SnapShotRaidManager::readSnapshotData(uint32_t m, void* b, uint32_t l) { return getRmData()->readSnapshotData(m, b, l); }
-int SnapShotRaidManager::getSnapshotInfo(uint8_t t, void* o) { return getRmData()->getSnapshotInfo(t, o); }
-int SnapShotRaidManager::getViewInfo(uint8_t t, void* o) { return getRmData()->getViewInfo(t, o); }
-int SnapShotRaidManager::getViewList(void* o) { return getRmData()->getViewList(o); }
+int SnapShotRaidManager::readSnapshotData(uint32_t m, uint8_t* b, uint32_t l) { return getRmData()->readSnapshotData(m, b, l); }
+int SnapShotRaidManager::getSnapshotInfo(uint8_t t, uint8_t** o) { return getRmData()->getSnapshotInfo(t, o); }
+int SnapShotRaidManager::getViewInfo(uint8_t t, uint8_t* o) { return getRmData()->getViewInfo(t, o); }
+int SnapShotRaidManager::getViewList(uint8_t** o) { return getRmData()->getViewList(o); }
 int SnapShotRaidManager::createAutoConfig(void* o, uint8_t a, uint8_t b, uint8_t c) { return getRmData()->createAutoConfig(o, a, b, c); }
 int SnapShotRaidManager::commitAutoConfig(void* c) { return getRmData()->commitAutoConfig(c); }
-int SnapShotRaidManager::getCCVdCount(void* c) { return getRmData()->getCCVdCount(c); }
+int SnapShotRaidManager::getCCVdCount(uint8_t* c) { return getRmData()->getCCVdCount(c); }
 int SnapShotRaidManager::setSscdTargetIdsList(uint8_t a, uint8_t b) { return getRmData()->setSscdTargetIdsList(a, b); }
-int SnapShotRaidManager::getKrLDVFMapAffiliationList(void* o, uint8_t f) { return getRmData()->getKrLDVFMapAffiliationList(o, f); }
-int SnapShotRaidManager::setKrLDVFMapAffiliationList(void* l) { return getRmData()->setKrLDVFMapAffiliationList(l); }
-int SnapShotRaidManager::getLdVfMap(void** b, uint8_t f) { return getRmData()->getLdVfMap(b, f); }
-int SnapShotRaidManager::setLdVfMap(void* m, uint8_t a, uint16_t b) { return getRmData()->setLdVfMap(m, a, b); }
+int SnapShotRaidManager::getKrLDVFMapAffiliationList(uint8_t** o, uint8_t f) { return getRmData()->getKrLDVFMapAffiliationList(o, f); }
+int SnapShotRaidManager::setKrLDVFMapAffiliationList(uint8_t** l) { return getRmData()->setKrLDVFMapAffiliationList(l); }
+int SnapShotRaidManager::getLdVfMap(uint8_t** b, uint8_t f) { return getRmData()->getLdVfMap(b, f); }
+int SnapShotRaidManager::setLdVfMap(uint8_t** m, uint8_t a, uint16_t b) { return getRmData()->setLdVfMap(m, a, b); }
 int SnapShotRaidManager::CreateSvd(void* a, void* b, void* c) { return getRmData()->CreateSvd(a, b, c); }
-int SnapShotRaidManager::getEmptyVd(void* o, uint8_t a, uint8_t b, uint8_t c, uint8_t d, uint8_t e)
+int SnapShotRaidManager::getEmptyVd(VirtualDisk** o, uint8_t a, uint8_t b, uint8_t c, uint8_t d, uint8_t e)
 {
     return getRmData()->getEmptyVd(o, a, b, c, d, e);
 }

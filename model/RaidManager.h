@@ -9,6 +9,9 @@
 namespace quovarn {
 
 class DriveMixMatrix;
+class UnCfgdVdOnFreshPd;
+class UnCfgdVdOnFreeSpOnPd;
+using SpanPdLists = ArrayList<ArrayList<PhysicalDevice*>*>;
 
 // Result codes of validatePdLists.
 enum PdListValidation : int {
@@ -63,7 +66,7 @@ public:
     virtual int readPdList(ArrayList<PhysicalDevice*>** list) = 0;                              // 16
     virtual int getPdCount(uint16_t* count) = 0;                                                // 17
     virtual int isCopyBackPairValid(PhysicalDevice* a, PhysicalDevice* b, bool* valid) = 0;     // 18
-    virtual int SpinUpPds(void* a, void* b, void* c) = 0;                                       // 19
+    virtual int SpinUpPds(SpanPdLists* spans, uint32_t* accepted, uint32_t* asked) = 0;          // 19
     virtual int clearConfiguration(uint8_t force) = 0;                                          // 20
     virtual int saveConfiguration(const char* fileName) = 0;                                    // 21
     virtual int restoreConfiguration(const char* fileName) = 0;                                 // 22
@@ -74,8 +77,8 @@ public:
     virtual int getOrphanPdList(ArrayList<PhysicalDevice*>* list) = 0;                          // 27
     virtual int canCreateVdOnFreshPds(bool* canCreate, bool* notPiEligible) = 0;                // 28
     virtual int canCreateVdOnFreeSpace(DiskGroup* dg, bool* canCreate) = 0;                     // 29
-    virtual int commitConfigOnFreshPds(void* uncfgVd) = 0;                                      // 30 commitConfig
-    virtual int commitConfigOnFreeSpace(void* uncfgVd) = 0;                                     // 31 commitConfig
+    virtual int commitConfig(UnCfgdVdOnFreshPd* vd) = 0;                                        // 30
+    virtual int commitConfig(UnCfgdVdOnFreeSpOnPd* vd) = 0;                                     // 31
     virtual int isPdConfigurable(PhysicalDevice* pd, bool* configurable) = 0;                   // 32
     virtual int isPdUsableAsSpare(PhysicalDevice* pd, Array* array, bool* usable) = 0;          // 33
     virtual int isSpareUsable(Spare* spare, Array* array, bool* usable) = 0;                    // 34
@@ -86,40 +89,40 @@ public:
     virtual int validatePdLists(ArrayList<ArrayList<PhysicalDevice*>*>* spans, DiskGroup** dg,
                                 uint8_t unequalAllowed) = 0;                                    // 39
     virtual uint32_t getLastFwStatus() = 0;                                                     // 40
-    virtual int getPinnedTargetIdsList(void* list) = 0;                                         // 41
+    virtual int getPinnedTargetIdsList(uint8_t** list) = 0;                                         // 41
     virtual uint8_t isTargetIdAlreadyUsed(uint8_t targetId, uint8_t refresh) = 0;               // 42
     virtual void sortVdList(ArrayList<VirtualDisk*>* list) = 0;                                 // 43
     virtual int getPdListInLd(ArrayList<PhysicalDevice*>* list, uint8_t targetId) = 0;          // 44
     virtual ~RaidManager();                                                                     // 45, 46
-    virtual int getEnclPDInfo(uint16_t enclDeviceId, void* out) = 0;                            // 47
-    virtual int getEnclListInfo(void* out) = 0;                                                 // 48
-    virtual int getControllerStatus(void* out) = 0;                                             // 49
-    virtual int getLumatierState(void* out) = 0;                                                // 50
-    virtual int getSscdTargetIdsList(void* out, uint8_t flag) = 0;                              // 51
-    virtual int getSSDCachingStatus(uint8_t targetId, void* out) = 0;                           // 52
-    virtual int isAnyVDhasOS(void* out) = 0;                                                    // 53
+    virtual int getEnclPDInfo(uint16_t enclDeviceId, uint8_t* out) = 0;                            // 47
+    virtual int getEnclListInfo(uint8_t* out) = 0;                                                 // 48
+    virtual int getControllerStatus(uint8_t* out) = 0;                                             // 49
+    virtual int getLumatierState(uint8_t* out) = 0;                                                // 50
+    virtual int getSscdTargetIdsList(uint8_t** out, uint8_t flag) = 0;                              // 51
+    virtual int getSSDCachingStatus(uint8_t targetId, uint8_t* out) = 0;                           // 52
+    virtual int isAnyVDhasOS(uint8_t* out) = 0;                                                    // 53
     virtual int isVdOptimal(bool* optimal) = 0;                                                 // 54
     virtual int isPdOptimal(bool* optimal) = 0;                                                 // 55
     virtual int getNonOptVdCount(uint16_t* count) = 0;                                          // 56
     virtual int isDriveMissing(uint16_t arrayRef, uint8_t row) = 0;                             // 57
     virtual int getKrCfgData(uint8_t** record) = 0;                                             // 58
-    virtual int getKrExtEnclList(void* out) = 0;                                                // 59
+    virtual int getKrExtEnclList(uint8_t** out) = 0;                                                // 59
     virtual int addVd(void* vd) = 0;                                                            // 60
-    virtual int readSnapshotData(uint32_t mbox, void* buffer, uint32_t length) = 0;             // 61
-    virtual int getSnapshotInfo(uint8_t targetId, void* out) = 0;                               // 62
-    virtual int getViewInfo(uint8_t targetId, void* out) = 0;                                   // 63
-    virtual int getViewList(void* out) = 0;                                                     // 64
+    virtual int readSnapshotData(uint32_t mbox, uint8_t* buffer, uint32_t length) = 0;             // 61
+    virtual int getSnapshotInfo(uint8_t targetId, uint8_t** out) = 0;                               // 62
+    virtual int getViewInfo(uint8_t targetId, uint8_t* out) = 0;                                   // 63
+    virtual int getViewList(uint8_t** out) = 0;                                                     // 64
     virtual int createRmCfg(uint8_t* record) = 0;                                               // 65
     virtual int createAutoConfig(void* out, uint8_t a, uint8_t b, uint8_t c) = 0;               // 66
     virtual int commitAutoConfig(void* cfg) = 0;                                                // 67
-    virtual int getCCVdCount(void* count) = 0;                                                  // 68
+    virtual int getCCVdCount(uint8_t* count) = 0;                                                  // 68
     virtual int setSscdTargetIdsList(uint8_t a, uint8_t b) = 0;                                 // 69
-    virtual int getKrLDVFMapAffiliationList(void* out, uint8_t flag) = 0;                       // 70
-    virtual int setKrLDVFMapAffiliationList(void* list) = 0;                                    // 71
-    virtual int getLdVfMap(void** buffer, uint8_t flag) = 0;                                    // 72
-    virtual int setLdVfMap(void* map, uint8_t a, uint16_t b) = 0;                               // 73
+    virtual int getKrLDVFMapAffiliationList(uint8_t** out, uint8_t flag) = 0;                       // 70
+    virtual int setKrLDVFMapAffiliationList(uint8_t** list) = 0;                                    // 71
+    virtual int getLdVfMap(uint8_t** buffer, uint8_t flag) = 0;                                    // 72
+    virtual int setLdVfMap(uint8_t** map, uint8_t a, uint16_t b) = 0;                               // 73
     virtual int CreateSvd(void* a, void* b, void* c) = 0;                                       // 74
-    virtual int getEmptyVd(void* out, uint8_t a, uint8_t b, uint8_t c, uint8_t d, uint8_t e) = 0; // 75
+    virtual int getEmptyVd(VirtualDisk** out, uint8_t a, uint8_t b, uint8_t c, uint8_t d, uint8_t e) = 0; // 75
 
 private:
     ::Controller* controller_;

@@ -8,6 +8,10 @@
 
 namespace quovarn {
 
+class UnCfgdVdOnFreshPd;
+class UnCfgdVdOnFreeSpOnPd;
+using SpanPdLists = ArrayList<ArrayList<PhysicalDevice*>*>;
+
 class RmData {
 public:
     explicit RmData(::Controller* controller);
@@ -25,7 +29,7 @@ public:
     virtual int getVd(VdId* id, VirtualDisk** vd) = 0;                                  // 5
     virtual int getVd(VdId* id, VirtualDisk* vd, uint8_t exists) = 0;                   // 6
     virtual int getVdCount(uint8_t* count) = 0;                                         // 7
-    virtual int SpinUpPds(void* a, void* b, void* c) = 0;                               // 8
+    virtual int SpinUpPds(SpanPdLists* spans, uint32_t* accepted, uint32_t* asked) = 0;  // 8
     virtual int initialize() = 0;                                                       // 9
     virtual int clearConfiguration(uint8_t force) = 0;                                  // 10
     virtual int saveConfiguration(const char* fileName) = 0;                            // 11
@@ -42,43 +46,43 @@ public:
     virtual int getOrphanPdList(ArrayList<PhysicalDevice*>* list) = 0;                  // 22
     virtual int canCreateVdOnFreshPds(bool* canCreate) = 0;                             // 23
     virtual int canCreateVdOnFreeSpace(void* dg, bool* canCreate) = 0;                  // 24
-    virtual int commitConfigOnFreshPds(void* uncfgVd) = 0;                              // 25 commitConfig
-    virtual int commitConfigOnFreeSpace(void* uncfgVd) = 0;                             // 26 commitConfig
+    virtual int commitConfig(UnCfgdVdOnFreshPd* vd) = 0;                                // 25
+    virtual int commitConfig(UnCfgdVdOnFreeSpOnPd* vd) = 0;                             // 26
     virtual int getSystemPdList(ArrayList<PhysicalDevice*>** list) = 0;                 // 27
-    virtual int getPinnedTargetIdsList(void* list) = 0;                                 // 28
+    virtual int getPinnedTargetIdsList(uint8_t** list) = 0;                                 // 28
     virtual ~RmData() = default;                                                        // 29, 30
     virtual uint8_t isTargetIdAlreadyUsed(uint8_t targetId, uint8_t refresh) = 0;       // 31
     virtual void sortVdList(ArrayList<VirtualDisk*>* list) = 0;                         // 32
     virtual int getPdListInLd(ArrayList<PhysicalDevice*>* list, uint8_t targetId) = 0;  // 33
-    virtual int getEnclPDInfo(uint16_t enclDeviceId, void* out) = 0;                    // 34
-    virtual int getEnclListInfo(void* out) = 0;                                         // 35
-    virtual int getControllerStatus(void* out) = 0;                                     // 36
-    virtual int getLumatierState(void* out) = 0;                                        // 37
-    virtual int getSscdTargetIdsList(void* out, uint8_t flag) = 0;                      // 38
-    virtual int getSSDCachingStatus(uint8_t targetId, void* out) = 0;                   // 39
-    virtual int isAnyVDhasOS(void* out) = 0;                                            // 40
+    virtual int getEnclPDInfo(uint16_t enclDeviceId, uint8_t* out) = 0;                    // 34
+    virtual int getEnclListInfo(uint8_t* out) = 0;                                         // 35
+    virtual int getControllerStatus(uint8_t* out) = 0;                                     // 36
+    virtual int getLumatierState(uint8_t* out) = 0;                                        // 37
+    virtual int getSscdTargetIdsList(uint8_t** out, uint8_t flag) = 0;                      // 38
+    virtual int getSSDCachingStatus(uint8_t targetId, uint8_t* out) = 0;                   // 39
+    virtual int isAnyVDhasOS(uint8_t* out) = 0;                                            // 40
     virtual int isVdOptimal(bool* optimal) = 0;                                         // 41
     virtual int isPdOptimal(bool* optimal) = 0;                                         // 42
     virtual int getNonOptVdCount(uint16_t* count) = 0;                                  // 43
     virtual int isDriveMissing(uint16_t arrayRef, uint8_t row) = 0;                     // 44
     virtual int getKrCfgData(uint8_t** record) = 0;                                     // 45
-    virtual int getKrExtEnclList(void* out) = 0;                                        // 46
+    virtual int getKrExtEnclList(uint8_t** out) = 0;                                        // 46
     virtual int addVd(void* vd) = 0;                                                    // 47
     virtual int createAutoConfig(void* out, uint8_t a, uint8_t b, uint8_t c) = 0;       // 48
     virtual int commitAutoConfig(void* cfg) = 0;                                        // 49
-    virtual int readSnapshotData(uint32_t mbox, void* buffer, uint32_t length) = 0;     // 50
-    virtual int getSnapshotInfo(uint8_t targetId, void* out) = 0;                       // 51
-    virtual int getViewInfo(uint8_t targetId, void* out) = 0;                           // 52
-    virtual int getViewList(void* out) = 0;                                             // 53
+    virtual int readSnapshotData(uint32_t mbox, uint8_t* buffer, uint32_t length) = 0;     // 50
+    virtual int getSnapshotInfo(uint8_t targetId, uint8_t** out) = 0;                       // 51
+    virtual int getViewInfo(uint8_t targetId, uint8_t* out) = 0;                           // 52
+    virtual int getViewList(uint8_t** out) = 0;                                             // 53
     virtual int createRmCfg(uint8_t* record, RmCfg** cfg) = 0;                          // 54
-    virtual int getCCVdCount(void* count) = 0;                                          // 55
+    virtual int getCCVdCount(uint8_t* count) = 0;                                          // 55
     virtual int setSscdTargetIdsList(uint8_t a, uint8_t b) = 0;                         // 56
-    virtual int getKrLDVFMapAffiliationList(void* out, uint8_t flag) = 0;               // 57
-    virtual int setKrLDVFMapAffiliationList(void* list) = 0;                            // 58
-    virtual int getLdVfMap(void** buffer, uint8_t flag) = 0;                            // 59
-    virtual int setLdVfMap(void* map, uint8_t a, uint16_t b) = 0;                       // 60
+    virtual int getKrLDVFMapAffiliationList(uint8_t** out, uint8_t flag) = 0;               // 57
+    virtual int setKrLDVFMapAffiliationList(uint8_t** list) = 0;                            // 58
+    virtual int getLdVfMap(uint8_t** buffer, uint8_t flag) = 0;                            // 59
+    virtual int setLdVfMap(uint8_t** map, uint8_t a, uint16_t b) = 0;                       // 60
     virtual int CreateSvd(void* a, void* b, void* c) = 0;                               // 61
-    virtual int getEmptyVd(void* out, uint8_t a, uint8_t b, uint8_t c, uint8_t d, uint8_t e) = 0; // 62
+    virtual int getEmptyVd(VirtualDisk** out, uint8_t a, uint8_t b, uint8_t c, uint8_t d, uint8_t e) = 0; // 62
 
 private:
     ::Controller* controller_;

@@ -14,6 +14,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "simulator/firmware/raid/LdOperations.h"
+#include "simulator/firmware/raid/AddConfig.h"
 #include "simulator/firmware/raid/RaidHandlers.h"
 
 #ifndef QUOVARN_SIM_DEFAULT_MACHINE
@@ -78,6 +80,8 @@ Simulator::Simulator()
     registerEnergyPackHandlers(registry_);
     registerEventHandlers(registry_);
     registerRaidHandlers(registry_);
+    registerLdOperationHandlers(registry_);
+    registerAddConfigHandlers(registry_);
 }
 
 Simulator::~Simulator()

@@ -2,6 +2,7 @@
 // to its virtual drives (frame 3, by target id).
 
 #include "simulator/Simulator.h"
+#include "simulator/firmware/raid/LdOperations.h"
 #include "simulator/scsi/AtaNvme.h"
 #include "simulator/scsi/ScsiTarget.h"
 
@@ -65,6 +66,8 @@ void ldScsi(Simulator& sim, Controller& c, PassThrough& pt)
     u.inquiry = driveInquiry(pseudo);
     u.vpd83 = ldVpd83(c, *ld);
     u.blocks = ldSizeBlocks(*ld);
+    u.blockSize = ldBlockSize(c, *ld);
+    u.readBlock = [&c, ld](uint64_t lba) { return ldBlock(c, *ld, lba); };
     answer(sim, u, nullptr, pt);
 }
 

@@ -79,6 +79,20 @@ uint8_t scsiRespond(const ScsiUnit& unit, const uint8_t* cdb, size_t len, std::v
         if (data.size() > static_cast<size_t>(cdb[10] << 24 | cdb[11] << 16 | cdb[12] << 8 | cdb[13]))
             data.resize(static_cast<size_t>(cdb[10] << 24 | cdb[11] << 16 | cdb[12] << 8 | cdb[13]));
         return kGood;
+    case 0x28: { // READ (10)
+        if (!unit.readBlock || len < 10)
+            return illegal(sense, 0x20);
+        const uint64_t lba = uint64_t(cdb[2]) << 24 | uint64_t(cdb[3]) << 16 | uint64_t(cdb[4]) << 8 | cdb[5];
+        const uint64_t count = uint64_t(cdb[7]) << 8 | cdb[8];
+        if (lba + count > unit.blocks)
+            return illegal(sense, 0x21); // logical block address out of range
+        for (uint64_t i = 0; i < count; ++i) {
+            std::vector<uint8_t> block = unit.readBlock(lba + i);
+            block.resize(unit.blockSize, 0);
+            data.insert(data.end(), block.begin(), block.end());
+        }
+        return kGood;
+    }
     case 0xA1:   // ATA PASS-THROUGH (12)
     case 0x85: { // ATA PASS-THROUGH (16)
         const uint8_t command = cdb[0] == 0xA1 ? cdb[9] : (len >= 16 ? cdb[14] : 0);

@@ -3,6 +3,7 @@
 // controller (pass-through) and the host's /dev/sdX disks.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,8 @@ struct ScsiUnit {
     uint64_t blocks = 0;
     uint32_t blockSize = 512;
     std::vector<uint8_t> ataIdentify; // SATA drives: answers ATA PASS-THROUGH IDENTIFY DEVICE
+    // Answers READ(10): the contents of one block (blockSize bytes); unset: READ is not supported.
+    std::function<std::vector<uint8_t>(uint64_t lba)> readBlock;
 };
 
 // Answers one CDB: data for the host and SCSI status; sense data on check

@@ -83,6 +83,18 @@ public:
         return lines;
     }
     size_t count(const std::string& opcode) const { return requests(opcode).size(); }
+    // The trace lines of pass-through frames with the frame command, since the last clearTrace.
+    std::vector<std::string> frames(int frameCmd) const
+    {
+        std::vector<std::string> lines;
+        std::istringstream in(dir_.read("trace"));
+        std::string line;
+        const std::string needle = " frame=" + std::to_string(frameCmd) + " ";
+        for (size_t n = 0; std::getline(in, line); ++n)
+            if (n >= skip_ && line.find(needle) != std::string::npos)
+                lines.push_back(line);
+        return lines;
+    }
     // The "len=" value of a trace line.
     static unsigned length(const std::string& line)
     {

@@ -656,9 +656,19 @@ void clearConfig(DcmdContext& ctx)
     ctx.changed();
 }
 
+// 0x020D0200. While the description says a power change runs
+// ("powerChangeRequests": how many requests it still refuses), the request
+// is answered with "powerChangeStatus" (0x55 by default, or 0x56).
 void spinUp(DcmdContext& ctx)
 {
     const auto& in = ctx.input();
+    Controller& c = ctx.ctrl();
+    if (const uint64_t busy = fieldNumber(c.fields, "powerChangeRequests", 0); busy != 0) {
+        c.fields["powerChangeRequests"] = busy - 1;
+        ctx.changed();
+        ctx.fail(static_cast<uint8_t>(fieldNumber(c.fields, "powerChangeStatus", 0x55)));
+        return;
+    }
     const uint32_t count = static_cast<uint32_t>(readLe(in.data(), in.size(), 4, 4));
     if (in.size() < 10 + 2 * size_t(count)) {
         ctx.fail(kStatusInvalidArguments);
