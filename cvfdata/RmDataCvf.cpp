@@ -705,6 +705,5 @@ int RmDataCvf::addVd(void*) { return notYetBuilt("RmDataCvf::addVd"); }
 int RmDataCvf::createAutoConfig(void*, uint8_t, uint8_t, uint8_t) { return notYetBuilt("RmDataCvf::createAutoConfig"); }
 int RmDataCvf::commitAutoConfig(void*) { return notYetBuilt("RmDataCvf::commitAutoConfig"); }
 int RmDataCvf::CreateSvd(void*, void*, void*) { return notYetBuilt("RmDataCvf::CreateSvd"); }
-int RmDataCvf::getEmptyVd(VirtualDisk**, uint8_t, uint8_t, uint8_t, uint8_t, uint8_t) { return notYetBuilt("RmDataCvf::getEmptyVd"); }
 
 } // namespace quovarn

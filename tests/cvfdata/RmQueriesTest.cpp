@@ -123,6 +123,19 @@ TEST(RmQueriesSsdCache, AddAndRemoveAnId)
     EXPECT_EQ(cached, 0);
 }
 
+TEST(RmQueriesSsdCache, AddingToALongerListSendsItsIdsAndOneMore)
+{
+    Json m = vdMachine({0, 1});
+    m["controllers"][0]["lds"][1]["associations"] = {0, 2, 3, 4, 5};
+    SimController sim(m);
+    ASSERT_EQ(sim.manager()->refresh(), 0);
+    ASSERT_EQ(rmData(sim)->setSscdTargetIdsList(1, 1), 0);
+    auto writes = sim.requests("0x03100100");
+    ASSERT_EQ(writes.size(), 1u);
+    EXPECT_EQ(SimController::length(writes[0]), 17u); // 11 header bytes, 5 ids and the new one
+    EXPECT_EQ(sim.model().lds.at(1).fields["associations"], Json({0, 2, 3, 4, 5, 1}));
+}
+
 TEST(RmQueriesSsdCache, ALongerListThanItsBufferIsNeverSent)
 {
     Json m = vdMachine({0, 1});
