@@ -401,7 +401,15 @@ int PdDataCvf::isForeign()
     return getKrPdInfo() == 0 && bit(pdInfo_, offsetof(KrPdInfo, ddfType), 4) ? 1 : 0;
 }
 
-int PdDataCvf::isForeignSupported() { return notYetBuilt("PdDataCvf::isForeignSupported"); }
+int PdDataCvf::isForeignSupported()
+{
+    if (getKrPdInfo() != 0)
+        return 0;
+    // The allowed-operations record in its present content: all zero until a validity test read it.
+    const int barred = bit(allowedOps_, 1, 5) ? 1 : 0;
+    modelDebug(4, "Drive deviceID=%d (PdDataCvf::isForeignSupported) value=%d", idDeviceId(), barred);
+    return isForeign() == 1 && barred == 0 ? 1 : 0;
+}
 
 int PdDataCvf::doesPdContainFrnCfg(bool* v)
 {

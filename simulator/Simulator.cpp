@@ -16,6 +16,7 @@
 
 #include "simulator/firmware/raid/LdOperations.h"
 #include "simulator/firmware/raid/AddConfig.h"
+#include "simulator/firmware/raid/ForeignHandlers.h"
 #include "simulator/firmware/raid/RaidHandlers.h"
 
 #ifndef QUOVARN_SIM_DEFAULT_MACHINE
@@ -82,6 +83,7 @@ Simulator::Simulator()
     registerRaidHandlers(registry_);
     registerLdOperationHandlers(registry_);
     registerAddConfigHandlers(registry_);
+    registerForeignHandlers(registry_);
 }
 
 Simulator::~Simulator()

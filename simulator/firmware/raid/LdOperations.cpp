@@ -277,6 +277,10 @@ void setSscdList(DcmdContext& ctx)
         return;
     }
     LogicalDrive* ld = ctx.ctrl().findLd(ctx.mbox8(0));
+    // 255: the whole list, which belongs to the controller's first cache VD.
+    for (LogicalDrive& cache : ctx.ctrl().lds)
+        if (ld == nullptr && ctx.mbox8(0) == 255 && cache.fields.value("sscType", 0) != 0)
+            ld = &cache;
     if (ld == nullptr) {
         ctx.fail(kStatusDeviceNotFound);
         return;

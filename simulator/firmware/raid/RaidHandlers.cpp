@@ -515,6 +515,8 @@ void getSscdTargetIds(DcmdContext& ctx)
 
 // ---- the configuration record
 
+} // namespace
+
 Record configRecord(Simulator& sim, Controller& c)
 {
     const bool ext = extendedArrays(sim, c);
@@ -570,6 +572,8 @@ Record configRecord(Simulator& sim, Controller& c)
     }
     return r;
 }
+
+namespace {
 
 void readConfig(DcmdContext& ctx) { ctx.reply(configRecord(ctx.sim(), ctx.ctrl())); }
 
