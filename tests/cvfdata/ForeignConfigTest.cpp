@@ -170,6 +170,53 @@ TEST(Foreign, DrivesOfNoForeignArrayAreOrphansAndClearReturnsThemToUGood)
     EXPECT_EQ(rm->getFrnCfgCount(nullptr), 1);
 }
 
+TEST(Foreign, AMemberWithSequenceNumberZeroIsMarked)
+{
+    Json m = foreignMachine();
+    m["controllers"][0]["foreignConfigs"][0]["arrays"][0]["members"] =
+        Json::array({{{"deviceId", 2}, {"sequence", 0}}, {{"deviceId", 3}, {"sequence", 4}}});
+    SimController sim(m);
+    ASSERT_EQ(sim.manager()->refresh(), 0);
+    RmCfg* cfg = nullptr;
+    ASSERT_EQ(rmData(sim)->getFrnRmCfg(&cfg, 0, 1), 0);
+    EXPECT_EQ(rmData(sim)->getPd(uint16_t(2))->isFrnSeqNumZero(), 1);
+    EXPECT_EQ(rmData(sim)->getPd(uint16_t(3))->isFrnSeqNumZero(), 0);
+    delete cfg;
+}
+
+TEST(Foreign, AnImportOfSparesOnlyWhoseOsUpdateFailsAnswersMinusTwo)
+{
+    Json m = machineWith({{"drives", Json::array({foreignDrive(4, 4)})},
+                          {"foreignConfigs", Json::array({{{"spares", Json::array({{{"deviceId", 4}, {"type", 0}}})}}})}});
+    m["host"]["supportDeviceChange"] = 0;
+    SimController sim(m);
+    ASSERT_EQ(sim.manager()->refresh(), 0);
+    EXPECT_EQ(rmData(sim)->importFrnCfg(255), -2);
+    EXPECT_EQ(sim.count("0x04060400"), 1u);
+    EXPECT_EQ(sim.model().drives[0].state, 0x02); // the import itself happened
+    EXPECT_EQ(rmData(sim)->getFrnCfgCount(nullptr), 0);
+}
+
+TEST(Foreign, DrivesLockedByAForeignKeyAreCounted)
+{
+    Json locked = foreignDrive(1, 1);
+    locked["locked"] = 1;
+    locked["lockedForeignKey"] = 1;
+    Json ekm = foreignDrive(2, 2);
+    ekm["locked"] = 1;
+    ekm["lockedForeignKey"] = 1;
+    ekm["lockedEkm"] = 1;
+    Json ownKey = drive(3, 3, "UGood");
+    ownKey["locked"] = 1;
+    SimController sim(machineWith({{"drives", Json::array({drive(0, 0, "UGood"), locked, ekm, ownKey})}}));
+    ASSERT_EQ(sim.manager()->refresh(), 0);
+    uint16_t count = 0;
+    ASSERT_EQ(rmData(sim)->getLockedForeignPDCount(&count), 0);
+    EXPECT_EQ(count, 2);
+    ASSERT_EQ(rmData(sim)->getEKMLockedFrgPDCnt(&count), 0);
+    EXPECT_EQ(count, 1);
+}
+
 TEST(Foreign, ARecordThatDoesNotFitItsHeaderIsRefusedBeforeTheSecondRead)
 {
     struct Case {

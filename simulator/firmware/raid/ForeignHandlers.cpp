@@ -109,8 +109,16 @@ void readForeign(DcmdContext& ctx)
     view.arrays.clear();
     view.lds.clear();
     view.spares.clear();
-    for (size_t i : which)
+    for (size_t i : which) {
         merge(parse(configsOf(c)[i]), view.arrays, view.lds, view.spares);
+        // A member written with "sequence": 0 carries sequence number 0 in its entry.
+        for (const Json& a : configsOf(c)[i].value("arrays", Json::array()))
+            for (const Json& m : a.value("members", Json::array()))
+                if (m.is_object() && m.contains("sequence") && numberFrom(m["sequence"]) == 0)
+                    for (Drive& d : view.drives)
+                        if (d.deviceId == numberFrom(m.value("deviceId", Json(0xFFFF))))
+                            d.sequence = 0;
+    }
     for (Drive& d : view.drives) {
         for (const DriveArray& a : view.arrays)
             for (const ArrayMember& m : a.members)
