@@ -63,7 +63,7 @@ Json savedMachine(bool withCacheList = false)
     Json ld = {{"targetId", 3}, {"raidLevel", 1}, {"drivesPerSpan", 2}, {"spans", Json::array({span(0, 1000, 0)})}};
     if (withCacheList) {
         ld["sscType"] = 1;
-        ld["associations"] = Json::array({3});
+        ld["associations"] = Json::array({3, 5});
     }
     Bytes props(64, 0);
     props[0] = 7;
@@ -197,9 +197,11 @@ TEST(SavedConfig, TheCacheListGoesBackWithItsOwnLength)
     test::TempDir dir;
     SimController sim(savedMachine(true));
     Bytes file = saveOn(sim, dir);
-    ASSERT_EQ(rd32(file, kList + 4), 1u);
+    ASSERT_EQ(rd32(file, kList + 4), 2u);
     EXPECT_EQ(file[kList + 11], 3);
+    EXPECT_EQ(file[kList + 12], 5);
     const uint32_t l = rd32(file, kList);
+    EXPECT_EQ(l, 32u); // longer than the command's default 16 bytes
     ASSERT_EQ(file.size(), kList + l);
     ASSERT_EQ(rmData(sim)->clearConfiguration(1), 0);
     sim.clearTrace();
@@ -208,7 +210,7 @@ TEST(SavedConfig, TheCacheListGoesBackWithItsOwnLength)
     ASSERT_EQ(sets.size(), 1u);
     EXPECT_EQ(SimController::length(sets[0]), l);
     EXPECT_EQ(SimController::mbox(sets[0]).substr(0, 2), "ff");
-    EXPECT_EQ(sim.model().lds.at(0).fields["associations"], Json::array({3}));
+    EXPECT_EQ(sim.model().lds.at(0).fields["associations"], Json::array({3, 5}));
 }
 
 TEST(SavedConfig, TheResultIsTheLastPropertyCommand)
