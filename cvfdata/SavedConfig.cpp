@@ -322,25 +322,25 @@ int RmDataCvf::restoreConfiguration(const char* fileName)
         }
         spareDrives.push_back({rec, pd});
     }
-    for (const Match& m : members) {
+    // Drive entries and spare records both hold the sequence number at byte 2.
+    static_assert(offsetof(KrArrayDrive, seqNum) == offsetof(KrSpareRecord, seqNum));
+    auto takeCurrentSeqNum = [](const Match& m) {
         uint16_t seq = 0;
-        int status = m.pd->getSeqNum(&seq);
-        if (status != 0)
+        const int status = m.pd->getSeqNum(&seq);
+        if (status == 0)
+            putLe16(m.entry + offsetof(KrArrayDrive, seqNum), seq);
+        return status;
+    };
+    int status = 0;
+    for (const Match& m : members)
+        if ((status = takeCurrentSeqNum(m)) != 0 || (status = m.pd->spinUp()) != 0)
             return status;
-        putLe16(m.entry + offsetof(KrArrayDrive, seqNum), seq);
-        if ((status = m.pd->spinUp()) != 0)
-            return status;
-    }
     for (uint16_t n = 0; n < lds; ++n)
         putLe16(record + ldStart + size_t(n) * kLdRecordSize + offsetof(KrLdRecord, seqNum), 0);
-    for (const Match& m : spareDrives) {
-        uint16_t seq = 0;
-        int status = m.pd->getSeqNum(&seq);
-        if (status != 0)
+    for (const Match& m : spareDrives)
+        if ((status = takeCurrentSeqNum(m)) != 0)
             return status;
-        putLe16(m.entry + offsetof(KrSpareRecord, seqNum), seq);
-    }
-    int status = sendDcmd(getController(), kOpAddConfig, Mailbox(), record, cfgSize);
+    status = sendDcmd(getController(), kOpAddConfig, Mailbox(), record, cfgSize);
     if (status != 0) {
         modelDebug(3, "Exiting RmDataCvf::restoreConfiguration retCode=%d", status);
         return status;

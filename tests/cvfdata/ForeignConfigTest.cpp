@@ -12,20 +12,11 @@
 #include "model/PhysicalDevice.h"
 #include "model/RmCfg.h"
 #include "model/VirtualDisk.h"
+#include "tests/cvfdata/ConfigJson.h"
 #include "tests/model/SimController.h"
 
 namespace quovarn::testing {
 namespace {
-
-Json span(uint64_t start, uint64_t blocks, int ref)
-{
-    return Json{{"startBlock", start}, {"blocks", blocks}, {"arrayRef", ref}};
-}
-
-Json ld(int target, int level, int perSpan, Json spans)
-{
-    return Json{{"targetId", target}, {"raidLevel", level}, {"drivesPerSpan", perSpan}, {"spans", spans}};
-}
 
 Json foreignDrive(int id, int slot)
 {

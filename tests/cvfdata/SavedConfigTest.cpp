@@ -12,6 +12,7 @@
 #include "cvfdata/RmDataCvf.h"
 #include "model/VirtualDisk.h"
 #include "simulator/Simulator.h"
+#include "tests/cvfdata/ConfigJson.h"
 #include "tests/model/SimController.h"
 #include "tests/support/TempDir.h"
 
@@ -51,19 +52,14 @@ void reseal(Bytes& file)
     wr32(file, 44, 0u - sum);
 }
 
-Json span(uint64_t start, uint64_t blocks, int ref)
-{
-    return Json{{"startBlock", start}, {"blocks", blocks}, {"arrayRef", ref}};
-}
-
 // RAID 1 on drives 0 and 1 (target 3), a global hot spare on drive 2, an
 // unconfigured drive 3; the properties' sequence number is 7.
 Json savedMachine(bool withCacheList = false)
 {
-    Json ld = {{"targetId", 3}, {"raidLevel", 1}, {"drivesPerSpan", 2}, {"spans", Json::array({span(0, 1000, 0)})}};
+    Json raid1 = ld(3, 1, 2, Json::array({span(0, 1000, 0)}));
     if (withCacheList) {
-        ld["sscType"] = 1;
-        ld["associations"] = Json::array({3, 5});
+        raid1["sscType"] = 1;
+        raid1["associations"] = Json::array({3, 5});
     }
     Bytes props(64, 0);
     props[0] = 7;
@@ -77,7 +73,7 @@ Json savedMachine(bool withCacheList = false)
     Json m = machineWith({{"drives", Json::array({drive(0, 0, "Onln"), drive(1, 1, "Onln"), drive(2, 2, "HSP"),
                                                    drive(3, 3, "UGood")})},
                           {"arrays", Json::array({{{"ref", 0}, {"blocksPerDrive", 1000}, {"members", {0, 1}}}})},
-                          {"lds", Json::array({ld})},
+                          {"lds", Json::array({raid1})},
                           {"spares", Json::array({{{"deviceId", 2}, {"type", 0}}})},
                           {"properties", hex}});
     m["host"]["supportDeviceChange"] = 1;
@@ -230,6 +226,22 @@ TEST(SavedConfig, TheResultIsTheLastPropertyCommand)
     }
 }
 
+// Saves on a fresh savedMachine, clears the configuration, changes the
+// file (resealing its checksum when asked) and restores it; the trace then
+// holds only what the restore sent.
+int restoreChanged(SimController& sim, const test::TempDir& dir, const std::function<void(Bytes&)>& change,
+                   bool resealIt)
+{
+    Bytes file = saveOn(sim, dir);
+    EXPECT_EQ(rmData(sim)->clearConfiguration(0), 0);
+    change(file);
+    if (resealIt)
+        reseal(file);
+    dir.write("cfg", textOf(file));
+    sim.clearTrace();
+    return rmData(sim)->restoreConfiguration(dir.file("cfg").c_str());
+}
+
 // A file changed after the save: each is refused before the controller is
 // asked to change anything.
 TEST(SavedConfig, ACraftedOrDamagedFileIsRefusedAndNothingIsSent)
@@ -266,14 +278,7 @@ TEST(SavedConfig, ACraftedOrDamagedFileIsRefusedAndNothingIsSent)
     for (const Case& c : cases) {
         test::TempDir dir;
         SimController sim(savedMachine());
-        Bytes file = saveOn(sim, dir);
-        ASSERT_EQ(rmData(sim)->clearConfiguration(0), 0);
-        c.change(file);
-        if (c.reseal)
-            reseal(file);
-        dir.write("cfg", textOf(file));
-        sim.clearTrace();
-        EXPECT_EQ(rmData(sim)->restoreConfiguration(dir.file("cfg").c_str()), -1) << c.what;
+        EXPECT_EQ(restoreChanged(sim, dir, c.change, c.reseal), -1) << c.what;
         EXPECT_EQ(sim.count("0x04020000"), 0u) << c.what;
         EXPECT_EQ(sim.count("0x020D0200"), 0u) << c.what;
         EXPECT_EQ(sim.count("0x01020200"), 0u) << c.what;
@@ -293,13 +298,7 @@ TEST(SavedConfig, AMissingArrayDriveAndAnotherVersionTextAreAccepted)
     for (const Case& c : cases) {
         test::TempDir dir;
         SimController sim(savedMachine());
-        Bytes file = saveOn(sim, dir);
-        ASSERT_EQ(rmData(sim)->clearConfiguration(0), 0);
-        c.change(file);
-        reseal(file);
-        dir.write("cfg", textOf(file));
-        sim.clearTrace();
-        rmData(sim)->restoreConfiguration(dir.file("cfg").c_str());
+        restoreChanged(sim, dir, c.change, true);
         EXPECT_EQ(sim.count("0x04020000"), 1u) << c.what;
         EXPECT_EQ(sim.count("0x020D0200"), c.spinUps) << c.what;
     }
