@@ -242,6 +242,57 @@ int restoreChanged(SimController& sim, const test::TempDir& dir, const std::func
     return rmData(sim)->restoreConfiguration(dir.file("cfg").c_str());
 }
 
+TEST(SavedConfig, ExtendedArrayRecordsAreMatchedThroughSixteenByteEntries)
+{
+    test::TempDir dir;
+    Json m = savedMachine();
+    m["controllers"][0]["info"]["adpOp4CtrlInfoExt"] = 1;
+    m["controllers"][0]["info"]["adpOp5KrArrayExt"] = 1;
+    SimController sim(m);
+    Bytes file = saveOn(sim, dir);
+    ASSERT_EQ(rd32(file, 40), 32u + 544u + 256u + 40u);
+    EXPECT_EQ(rd16(file, 88 + 6), 544u);
+    ASSERT_EQ(rmData(sim)->clearConfiguration(0), 0);
+    Capture config(0x04020000);
+    EXPECT_EQ(rmData(sim)->restoreConfiguration(dir.file("cfg").c_str()), 0);
+    ASSERT_EQ(config.sent.size(), 1u);
+    const Bytes& rec = config.sent[0];
+    EXPECT_EQ(rd16(rec, 32 + 8), 2u);                                   // 16-bit drive count
+    EXPECT_EQ(rd16(rec, 32 + 32 + 16), 1u);                             // second entry, 16 bytes on
+    EXPECT_EQ(rd16(rec, 32 + 32 + 16 + 2), sim.model().drives[1].sequence - 1);
+    EXPECT_EQ(rd16(rec, 32 + 544 + 2), 0u);
+}
+
+TEST(SavedConfig, ARecordSizeNotAMultipleOfFourIsChecksummedWithoutItsLastBytes)
+{
+    test::TempDir dir;
+    SimController sim(savedMachine());
+    // Two bytes more in the record, which its own size and the file's sizes
+    // count; the checksum covers the whole words only, so the two bytes may
+    // hold anything.
+    auto grow = [](Bytes& f) {
+        f.insert(f.begin() + 88 + kC, {0xAB, 0xCD});
+        wr32(f, 40, kC + 2);
+        wr32(f, 88, kC + 2);
+        wr64(f, 48, f.size());
+    };
+    restoreChanged(sim, dir, grow, true);
+    ASSERT_EQ(sim.count("0x04020000"), 1u);
+    EXPECT_EQ(SimController::length(sim.requests("0x04020000")[0]), kC + 2);
+}
+
+TEST(SavedConfig, AListWhoseSizeWordExceedsWhatWasReadIsLeftOut)
+{
+    test::TempDir dir;
+    Json m = savedMachine();
+    m["controllers"][0]["faults"] = Json::array(
+        {{{"opcode", "0x03100200"}, {"patch", Json::array({{{"offset", 0}, {"width", 4}, {"value", 4096}}})}}});
+    SimController sim(m);
+    Bytes file = saveOn(sim, dir);
+    EXPECT_EQ(file.size(), 88u + kC + 64u);
+    EXPECT_EQ(rd32(file, 48), file.size());
+}
+
 // A file changed after the save: each is refused before the controller is
 // asked to change anything.
 TEST(SavedConfig, ACraftedOrDamagedFileIsRefusedAndNothingIsSent)
