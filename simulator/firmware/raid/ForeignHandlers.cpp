@@ -62,7 +62,8 @@ bool selected(Controller& c, uint8_t index, std::vector<size_t>* which)
     return true;
 }
 
-// Appends cfg to into with array references that are new in into.
+// Appends the configuration to the lists, its array references renumbered
+// after the lists' own.
 void merge(ForeignConfig cfg, std::vector<DriveArray>& arrays, std::vector<LogicalDrive>& lds,
            std::vector<Spare>& spares)
 {
