@@ -30,18 +30,20 @@ constexpr uint32_t kOpForeignClear = 0x04060500;
 constexpr uint32_t kForeignScanSize = 196;
 constexpr uint8_t kAllConfigs = 255;
 
-// The size a configuration header gives: 0 when its record sizes are not
-// those of the controller's layout.
+// The size a configuration header gives: 0 when the record size of a
+// section that holds records is not the one of the controller's layout.
 uint64_t recordSizeOf(const uint8_t* header, bool extended)
 {
-    const uint16_t arraySize = le16(header + offsetof(KrConfigHeader, arrayRecordSize));
-    if (arraySize != (extended ? kArrayRecordSizeExt : kArrayRecordSizeLegacy) ||
-        le16(header + offsetof(KrConfigHeader, ldRecordSize)) != kLdRecordSize ||
-        le16(header + offsetof(KrConfigHeader, spareRecordSize)) != kSpareRecordSize)
+    const uint16_t arrays = le16(header + offsetof(KrConfigHeader, arrayCount));
+    const uint16_t lds = le16(header + offsetof(KrConfigHeader, ldCount));
+    const uint16_t spares = le16(header + offsetof(KrConfigHeader, spareCount));
+    const uint16_t arraySize = extended ? kArrayRecordSizeExt : kArrayRecordSizeLegacy;
+    if ((arrays != 0 && le16(header + offsetof(KrConfigHeader, arrayRecordSize)) != arraySize) ||
+        (lds != 0 && le16(header + offsetof(KrConfigHeader, ldRecordSize)) != kLdRecordSize) ||
+        (spares != 0 && le16(header + offsetof(KrConfigHeader, spareRecordSize)) != kSpareRecordSize))
         return 0;
-    return sizeof(KrConfigHeader) + uint64_t(le16(header + offsetof(KrConfigHeader, arrayCount))) * arraySize +
-           uint64_t(le16(header + offsetof(KrConfigHeader, ldCount))) * kLdRecordSize +
-           uint64_t(le16(header + offsetof(KrConfigHeader, spareCount))) * kSpareRecordSize;
+    return sizeof(KrConfigHeader) + uint64_t(arrays) * arraySize + uint64_t(lds) * kLdRecordSize +
+           uint64_t(spares) * kSpareRecordSize;
 }
 
 } // namespace

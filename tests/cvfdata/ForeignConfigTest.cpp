@@ -215,12 +215,12 @@ TEST(Foreign, ARecordThatDoesNotFitItsHeaderIsRefusedBeforeTheSecondRead)
         uint32_t offset;
         uint8_t width;
         uint64_t value;
-        size_t reads;
+        uint8_t index;
     } cases[] = {
-        {"array record size of another layout", 6, 2, 300, 1},
-        {"LD record size", 10, 2, 255, 1},
-        {"spare record size", 14, 2, 41, 1},
-        {"total not the sum of the sections", 0, 4, 32 + 288 + 256 + 4, 1},
+        {"array record size of another layout", 6, 2, 300, 0},
+        {"LD record size", 10, 2, 255, 0},
+        {"spare record size", 14, 2, 41, 1}, // the configuration with the spare
+        {"total not the sum of the sections", 0, 4, 32 + 288 + 256 + 4, 0},
     };
     for (const Case& c : cases) {
         Json m = foreignMachine();
@@ -231,9 +231,20 @@ TEST(Foreign, ARecordThatDoesNotFitItsHeaderIsRefusedBeforeTheSecondRead)
         SimController sim(m);
         ASSERT_EQ(sim.manager()->refresh(), 0) << c.what;
         RmCfg* cfg = nullptr;
-        EXPECT_EQ(rmData(sim)->getFrnRmCfg(&cfg, 0, 1), -1) << c.what;
+        EXPECT_EQ(rmData(sim)->getFrnRmCfg(&cfg, c.index, 1), -1) << c.what;
         EXPECT_EQ(cfg, nullptr) << c.what;
-        EXPECT_EQ(sim.count("0x04060300"), c.reads) << c.what;
+        EXPECT_EQ(sim.count("0x04060300"), 1u) << c.what; // the probe only
+    }
+    // A section without records may leave its record size at 0.
+    {
+        Json m = foreignMachine();
+        m["controllers"][0]["faults"] = Json::array(
+            {{{"opcode", "0x04060300"}, {"patch", Json::array({{{"offset", 14}, {"width", 2}, {"value", 0}}})}}});
+        SimController sim(m);
+        ASSERT_EQ(sim.manager()->refresh(), 0);
+        RmCfg* cfg = nullptr;
+        EXPECT_EQ(rmData(sim)->getFrnRmCfg(&cfg, 0, 1), 0);
+        delete cfg;
     }
     // The second answer holding more than the first promised is refused too.
     Json m = foreignMachine();
