@@ -694,16 +694,6 @@ int checkExtEnclList(const uint8_t* list, uint32_t size)
 
 // ---- operations of later parts
 
-int RmDataCvf::SpinUpPds(void*, void*, void*) { return notYetBuilt("RmDataCvf::SpinUpPds"); }
-int RmDataCvf::saveConfiguration(const char*) { return notYetBuilt("RmDataCvf::saveConfiguration"); }
-int RmDataCvf::restoreConfiguration(const char*) { return notYetBuilt("RmDataCvf::restoreConfiguration"); }
-int RmDataCvf::getFrnCfgCount(uint8_t*) { return notYetBuilt("RmDataCvf::getFrnCfgCount"); }
-int RmDataCvf::getFrnRmCfg(RmCfg**, uint8_t, uint8_t) { return notYetBuilt("RmDataCvf::getFrnRmCfg"); }
-int RmDataCvf::importFrnCfg(uint8_t) { return notYetBuilt("RmDataCvf::importFrnCfg"); }
-int RmDataCvf::clearFrnCfg(uint8_t) { return notYetBuilt("RmDataCvf::clearFrnCfg"); }
-int RmDataCvf::getOrphanPdList(ArrayList<PhysicalDevice*>*) { return notYetBuilt("RmDataCvf::getOrphanPdList"); }
-int RmDataCvf::commitConfigOnFreshPds(void*) { return notYetBuilt("RmDataCvf::commitConfig"); }
-int RmDataCvf::commitConfigOnFreeSpace(void*) { return notYetBuilt("RmDataCvf::commitConfig"); }
 int RmDataCvf::addVd(void*) { return notYetBuilt("RmDataCvf::addVd"); }
 int RmDataCvf::createAutoConfig(void*, uint8_t, uint8_t, uint8_t) { return notYetBuilt("RmDataCvf::createAutoConfig"); }
 int RmDataCvf::commitAutoConfig(void*) { return notYetBuilt("RmDataCvf::commitAutoConfig"); }

@@ -14,6 +14,7 @@ class CvfData;
 class DiskGroupId;
 class PdIdCvf;
 class VdIdCvf;
+class UnConfiguredVd;
 
 class RmDataCvf : public RmData {
 public:
@@ -28,7 +29,7 @@ public:
     int getVd(VdId* id, VirtualDisk** vd) override;
     int getVd(VdId* id, VirtualDisk* vd, uint8_t exists) override;
     int getVdCount(uint8_t* count) override;
-    int SpinUpPds(void* a, void* b, void* c) override;
+    int SpinUpPds(SpanPdLists* spans, uint32_t* accepted, uint32_t* asked) override;
     int initialize() override;
     int clearConfiguration(uint8_t force) override;
     int saveConfiguration(const char* fileName) override;
@@ -45,8 +46,8 @@ public:
     int getOrphanPdList(ArrayList<PhysicalDevice*>* list) override;
     int canCreateVdOnFreshPds(bool* canCreate) override;
     int canCreateVdOnFreeSpace(void* dg, bool* canCreate) override;
-    int commitConfigOnFreshPds(void* uncfgVd) override;
-    int commitConfigOnFreeSpace(void* uncfgVd) override;
+    int commitConfig(UnCfgdVdOnFreshPd* vd) override;
+    int commitConfig(UnCfgdVdOnFreeSpOnPd* vd) override;
     int getSystemPdList(ArrayList<PhysicalDevice*>** list) override;
     int getPinnedTargetIdsList(uint8_t** list) override;
     uint8_t isTargetIdAlreadyUsed(uint8_t targetId, uint8_t refresh) override;
@@ -115,6 +116,12 @@ public:
     // -1 when a's target id is below b's, else 1 (items are VirtualDisk*).
     static int vdSortFunc(const void* a, const void* b);
 
+    // Building and writing a new virtual drive. Each builder hands out a new
+    // record (delete[] by the caller, also on failure) and its size.
+    int getCachePolicy(UnConfiguredVd* vd, uint8_t* policy);
+    int fillWrCfgStructForFreshPds(UnCfgdVdOnFreshPd* vd, uint8_t** record);
+    int fillWrCfgStructForFreeSpOnPds(UnCfgdVdOnFreeSpOnPd* vd, uint8_t** record);
+
 private:
     bool extendedArrays();
     int countLockedForeign(uint16_t* count, bool ekm);
@@ -122,8 +129,19 @@ private:
     uint8_t healthOf(Adapter* adapter, ArrayList<VirtualDisk*>* vds);
     uint8_t enclosureHealth(const uint8_t* ctrlInfo);
 
+    // The commit's shared steps: the probe's record sizes, the record's
+    // buffer and header, the spare records, the write and the OS update.
+    int probeRecordSizes(bool extended, uint16_t sizes[3]);
+    uint8_t* newCfgRecord(uint16_t arrays, uint8_t spares, const uint16_t sizes[3]);
+    int fillSpareRecords(UnConfiguredVd* vd, uint8_t* record, bool extended);
+    int writeCfgRecord(UnConfiguredVd* vd, uint8_t* record, bool rescanOs, const char* what);
+
     CvfData* cvfData_;
     ArrayList<PhysicalDevice*>* pdList_ = nullptr;
+    // Drives still to be spun up on this controller: kept until a spin-up
+    // request succeeds, so that a repeat sends the same drives.
+    uint16_t spinUpIds_[256] = {};
+    uint32_t spinUpCount_ = 0;
 };
 
 // Checks an extended enclosure list of size bytes: every entry lies inside

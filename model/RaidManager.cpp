@@ -382,14 +382,14 @@ int SnapShotRaidManager::deleteVd(VdId* id, uint8_t sscd, uint8_t force, uint8_t
 }
 int SnapShotRaidManager::getVdCount(uint8_t* count) { return getRmData()->getVdCount(count); }
 int SnapShotRaidManager::getPdCount(uint16_t* count) { return getRmData()->getPdCount(count); }
-int SnapShotRaidManager::SpinUpPds(void* a, void* b, void* c) { return getRmData()->SpinUpPds(a, b, c); }
+int SnapShotRaidManager::SpinUpPds(SpanPdLists* s, uint32_t* a, uint32_t* b) { return getRmData()->SpinUpPds(s, a, b); }
 int SnapShotRaidManager::clearConfiguration(uint8_t force) { return getRmData()->clearConfiguration(force); }
 int SnapShotRaidManager::saveConfiguration(const char* f) { return getRmData()->saveConfiguration(f); }
 int SnapShotRaidManager::restoreConfiguration(const char* f) { return getRmData()->restoreConfiguration(f); }
 int SnapShotRaidManager::clearFrnCfg(uint8_t index) { return getRmData()->clearFrnCfg(index); }
 int SnapShotRaidManager::getOrphanPdList(ArrayList<PhysicalDevice*>* list) { return getRmData()->getOrphanPdList(list); }
-int SnapShotRaidManager::commitConfigOnFreshPds(void* v) { return getRmData()->commitConfigOnFreshPds(v); }
-int SnapShotRaidManager::commitConfigOnFreeSpace(void* v) { return getRmData()->commitConfigOnFreeSpace(v); }
+int SnapShotRaidManager::commitConfig(UnCfgdVdOnFreshPd* v) { return getRmData()->commitConfig(v); }
+int SnapShotRaidManager::commitConfig(UnCfgdVdOnFreeSpOnPd* v) { return getRmData()->commitConfig(v); }
 int SnapShotRaidManager::getLockedForeignPDCount(uint16_t* c) { return getRmData()->getLockedForeignPDCount(c); }
 int SnapShotRaidManager::getEKMLockedFrgPDCnt(uint16_t* c) { return getRmData()->getEKMLockedFrgPDCnt(c); }
 int SnapShotRaidManager::getPinnedTargetIdsList(uint8_t** l) { return getRmData()->getPinnedTargetIdsList(l); }

@@ -9,6 +9,9 @@
 namespace quovarn {
 
 class DriveMixMatrix;
+class UnCfgdVdOnFreshPd;
+class UnCfgdVdOnFreeSpOnPd;
+using SpanPdLists = ArrayList<ArrayList<PhysicalDevice*>*>;
 
 // Result codes of validatePdLists.
 enum PdListValidation : int {
@@ -63,7 +66,7 @@ public:
     virtual int readPdList(ArrayList<PhysicalDevice*>** list) = 0;                              // 16
     virtual int getPdCount(uint16_t* count) = 0;                                                // 17
     virtual int isCopyBackPairValid(PhysicalDevice* a, PhysicalDevice* b, bool* valid) = 0;     // 18
-    virtual int SpinUpPds(void* a, void* b, void* c) = 0;                                       // 19
+    virtual int SpinUpPds(SpanPdLists* spans, uint32_t* accepted, uint32_t* asked) = 0;          // 19
     virtual int clearConfiguration(uint8_t force) = 0;                                          // 20
     virtual int saveConfiguration(const char* fileName) = 0;                                    // 21
     virtual int restoreConfiguration(const char* fileName) = 0;                                 // 22
@@ -74,8 +77,8 @@ public:
     virtual int getOrphanPdList(ArrayList<PhysicalDevice*>* list) = 0;                          // 27
     virtual int canCreateVdOnFreshPds(bool* canCreate, bool* notPiEligible) = 0;                // 28
     virtual int canCreateVdOnFreeSpace(DiskGroup* dg, bool* canCreate) = 0;                     // 29
-    virtual int commitConfigOnFreshPds(void* uncfgVd) = 0;                                      // 30 commitConfig
-    virtual int commitConfigOnFreeSpace(void* uncfgVd) = 0;                                     // 31 commitConfig
+    virtual int commitConfig(UnCfgdVdOnFreshPd* vd) = 0;                                        // 30
+    virtual int commitConfig(UnCfgdVdOnFreeSpOnPd* vd) = 0;                                     // 31
     virtual int isPdConfigurable(PhysicalDevice* pd, bool* configurable) = 0;                   // 32
     virtual int isPdUsableAsSpare(PhysicalDevice* pd, Array* array, bool* usable) = 0;          // 33
     virtual int isSpareUsable(Spare* spare, Array* array, bool* usable) = 0;                    // 34

@@ -8,6 +8,10 @@
 
 namespace quovarn {
 
+class UnCfgdVdOnFreshPd;
+class UnCfgdVdOnFreeSpOnPd;
+using SpanPdLists = ArrayList<ArrayList<PhysicalDevice*>*>;
+
 class RmData {
 public:
     explicit RmData(::Controller* controller);
@@ -25,7 +29,7 @@ public:
     virtual int getVd(VdId* id, VirtualDisk** vd) = 0;                                  // 5
     virtual int getVd(VdId* id, VirtualDisk* vd, uint8_t exists) = 0;                   // 6
     virtual int getVdCount(uint8_t* count) = 0;                                         // 7
-    virtual int SpinUpPds(void* a, void* b, void* c) = 0;                               // 8
+    virtual int SpinUpPds(SpanPdLists* spans, uint32_t* accepted, uint32_t* asked) = 0;  // 8
     virtual int initialize() = 0;                                                       // 9
     virtual int clearConfiguration(uint8_t force) = 0;                                  // 10
     virtual int saveConfiguration(const char* fileName) = 0;                            // 11
@@ -42,8 +46,8 @@ public:
     virtual int getOrphanPdList(ArrayList<PhysicalDevice*>* list) = 0;                  // 22
     virtual int canCreateVdOnFreshPds(bool* canCreate) = 0;                             // 23
     virtual int canCreateVdOnFreeSpace(void* dg, bool* canCreate) = 0;                  // 24
-    virtual int commitConfigOnFreshPds(void* uncfgVd) = 0;                              // 25 commitConfig
-    virtual int commitConfigOnFreeSpace(void* uncfgVd) = 0;                             // 26 commitConfig
+    virtual int commitConfig(UnCfgdVdOnFreshPd* vd) = 0;                                // 25
+    virtual int commitConfig(UnCfgdVdOnFreeSpOnPd* vd) = 0;                             // 26
     virtual int getSystemPdList(ArrayList<PhysicalDevice*>** list) = 0;                 // 27
     virtual int getPinnedTargetIdsList(uint8_t** list) = 0;                                 // 28
     virtual ~RmData() = default;                                                        // 29, 30

@@ -30,7 +30,7 @@ public:
     int readPdList(ArrayList<PhysicalDevice*>** list) override;
     int getPdCount(uint16_t* count) override;
     int isCopyBackPairValid(PhysicalDevice* a, PhysicalDevice* b, bool* valid) override;
-    int SpinUpPds(void* a, void* b, void* c) override;
+    int SpinUpPds(SpanPdLists* spans, uint32_t* accepted, uint32_t* asked) override;
     int clearConfiguration(uint8_t force) override;
     int saveConfiguration(const char* fileName) override;
     int restoreConfiguration(const char* fileName) override;
@@ -41,8 +41,8 @@ public:
     int getOrphanPdList(ArrayList<PhysicalDevice*>* list) override;
     int canCreateVdOnFreshPds(bool* canCreate, bool* notPiEligible) override;
     int canCreateVdOnFreeSpace(DiskGroup* dg, bool* canCreate) override;
-    int commitConfigOnFreshPds(void* uncfgVd) override;
-    int commitConfigOnFreeSpace(void* uncfgVd) override;
+    int commitConfig(UnCfgdVdOnFreshPd* vd) override;
+    int commitConfig(UnCfgdVdOnFreeSpOnPd* vd) override;
     int isPdConfigurable(PhysicalDevice* pd, bool* configurable) override;
     int isPdUsableAsSpare(PhysicalDevice* pd, Array* array, bool* usable) override;
     int isSpareUsable(Spare* spare, Array* array, bool* usable) override;

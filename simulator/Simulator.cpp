@@ -15,6 +15,8 @@
 #include <unistd.h>
 
 #include "simulator/firmware/raid/LdOperations.h"
+#include "simulator/firmware/raid/AddConfig.h"
+#include "simulator/firmware/raid/ForeignHandlers.h"
 #include "simulator/firmware/raid/RaidHandlers.h"
 
 #ifndef QUOVARN_SIM_DEFAULT_MACHINE
@@ -85,6 +87,8 @@ Simulator::Simulator()
     registerPortPageHandler(registry_);
     registerDriveOpsHandlers(registry_);
     registerLdOperationHandlers(registry_);
+    registerAddConfigHandlers(registry_);
+    registerForeignHandlers(registry_);
 }
 
 Simulator::~Simulator()

@@ -530,6 +530,8 @@ void getSscdTargetIds(DcmdContext& ctx)
 
 // ---- the configuration record
 
+} // namespace
+
 Record configRecord(Simulator& sim, Controller& c)
 {
     const bool ext = extendedArrays(sim, c);
@@ -586,6 +588,8 @@ Record configRecord(Simulator& sim, Controller& c)
     }
     return r;
 }
+
+namespace {
 
 void readConfig(DcmdContext& ctx) { ctx.reply(configRecord(ctx.sim(), ctx.ctrl())); }
 
@@ -672,9 +676,19 @@ void clearConfig(DcmdContext& ctx)
     ctx.changed();
 }
 
+// 0x020D0200. While the description says a power change runs
+// ("powerChangeRequests": how many requests it still refuses), the request
+// is answered with "powerChangeStatus" (0x55 by default, or 0x56).
 void spinUp(DcmdContext& ctx)
 {
     const auto& in = ctx.input();
+    Controller& c = ctx.ctrl();
+    if (const uint64_t busy = fieldNumber(c.fields, "powerChangeRequests", 0); busy != 0) {
+        c.fields["powerChangeRequests"] = busy - 1;
+        ctx.changed();
+        ctx.fail(static_cast<uint8_t>(fieldNumber(c.fields, "powerChangeStatus", 0x55)));
+        return;
+    }
     const uint32_t count = static_cast<uint32_t>(readLe(in.data(), in.size(), 4, 4));
     if (in.size() < 10 + 2 * size_t(count)) {
         ctx.fail(kStatusInvalidArguments);

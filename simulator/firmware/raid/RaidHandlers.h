@@ -9,4 +9,8 @@ namespace quovarn::sim {
 
 void registerRaidHandlers(DcmdRegistry& registry);
 
+// The configuration record (0x04010000) of the controller's arrays, LDs and
+// spares, at least as long as the 872-byte probe.
+Record configRecord(Simulator& sim, Controller& c);
+
 } // namespace quovarn::sim
