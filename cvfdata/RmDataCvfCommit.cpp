@@ -701,4 +701,16 @@ int RmDataCvf::SpinUpPds(SpanPdLists* spans, uint32_t* accepted, uint32_t* asked
     return status;
 }
 
+int RmDataCvf::addVd(VdAddRequest* request)
+{
+    modelDebug(3, "Entering RmDataCvf::addVd");
+    return cvfData_ != nullptr ? cvfData_->addVd(request) : -1;
+}
+
+int RmDataCvf::CreateSvd(VirtualDisk* vdTemplate, SpanPdLists* spans, VdAddRequest* request)
+{
+    modelDebug(3, "Entering RmDataCvf::CreateSvd");
+    return cvfData_ != nullptr ? cvfData_->CreateSvd(vdTemplate, spans, request) : -1;
+}
+
 } // namespace quovarn

@@ -10,6 +10,7 @@ namespace quovarn {
 
 class DriveMixMatrix;
 class UnCfgdVdOnFreshPd;
+struct VdAddRequest;
 class UnCfgdVdOnFreeSpOnPd;
 using SpanPdLists = ArrayList<ArrayList<PhysicalDevice*>*>;
 
@@ -107,7 +108,7 @@ public:
     virtual int isDriveMissing(uint16_t arrayRef, uint8_t row) = 0;                             // 57
     virtual int getKrCfgData(uint8_t** record) = 0;                                             // 58
     virtual int getKrExtEnclList(uint8_t** out) = 0;                                                // 59
-    virtual int addVd(void* vd) = 0;                                                            // 60
+    virtual int addVd(VdAddRequest* request) = 0;                                               // 60
     virtual int readSnapshotData(uint32_t mbox, uint8_t* buffer, uint32_t length) = 0;             // 61
     virtual int getSnapshotInfo(uint8_t targetId, uint8_t** out) = 0;                               // 62
     virtual int getViewInfo(uint8_t targetId, uint8_t* out) = 0;                                   // 63
@@ -121,7 +122,7 @@ public:
     virtual int setKrLDVFMapAffiliationList(uint8_t** list) = 0;                                    // 71
     virtual int getLdVfMap(uint8_t** buffer, uint8_t flag) = 0;                                    // 72
     virtual int setLdVfMap(uint8_t** map, uint8_t a, uint16_t b) = 0;                               // 73
-    virtual int CreateSvd(void* a, void* b, void* c) = 0;                                       // 74
+    virtual int CreateSvd(VirtualDisk* vdTemplate, SpanPdLists* spans, VdAddRequest* request) = 0; // 74
     virtual int getEmptyVd(VirtualDisk** out, uint8_t a, uint8_t b, uint8_t c, uint8_t d, uint8_t e) = 0; // 75
 
 private:
