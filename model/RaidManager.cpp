@@ -414,8 +414,11 @@ int SnapShotRaidManager::readSnapshotData(uint32_t m, uint8_t* b, uint32_t l) { 
 int SnapShotRaidManager::getSnapshotInfo(uint8_t t, uint8_t** o) { return getRmData()->getSnapshotInfo(t, o); }
 int SnapShotRaidManager::getViewInfo(uint8_t t, uint8_t* o) { return getRmData()->getViewInfo(t, o); }
 int SnapShotRaidManager::getViewList(uint8_t** o) { return getRmData()->getViewList(o); }
-int SnapShotRaidManager::createAutoConfig(void* o, uint8_t a, uint8_t b, uint8_t c) { return getRmData()->createAutoConfig(o, a, b, c); }
-int SnapShotRaidManager::commitAutoConfig(void* c) { return getRmData()->commitAutoConfig(c); }
+int SnapShotRaidManager::createAutoConfig(uint8_t* r, uint8_t m, uint8_t s, uint8_t p)
+{
+    return getRmData()->createAutoConfig(r, m, s, p);
+}
+int SnapShotRaidManager::commitAutoConfig(uint8_t* r) { return getRmData()->commitAutoConfig(r); }
 int SnapShotRaidManager::getCCVdCount(uint8_t* c) { return getRmData()->getCCVdCount(c); }
 int SnapShotRaidManager::setSscdTargetIdsList(uint8_t a, uint8_t b) { return getRmData()->setSscdTargetIdsList(a, b); }
 int SnapShotRaidManager::getKrLDVFMapAffiliationList(uint8_t** o, uint8_t f) { return getRmData()->getKrLDVFMapAffiliationList(o, f); }

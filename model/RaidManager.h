@@ -114,8 +114,8 @@ public:
     virtual int getViewInfo(uint8_t targetId, uint8_t* out) = 0;                                   // 63
     virtual int getViewList(uint8_t** out) = 0;                                                     // 64
     virtual int createRmCfg(uint8_t* record) = 0;                                               // 65
-    virtual int createAutoConfig(void* out, uint8_t a, uint8_t b, uint8_t c) = 0;               // 66
-    virtual int commitAutoConfig(void* cfg) = 0;                                                // 67
+    virtual int createAutoConfig(uint8_t* record, uint8_t mode, uint8_t security, uint8_t protection) = 0; // 66
+    virtual int commitAutoConfig(uint8_t* record) = 0;                                          // 67
     virtual int getCCVdCount(uint8_t* count) = 0;                                                  // 68
     virtual int setSscdTargetIdsList(uint8_t a, uint8_t b) = 0;                                 // 69
     virtual int getKrLDVFMapAffiliationList(uint8_t** out, uint8_t flag) = 0;                       // 70

@@ -69,8 +69,8 @@ public:
     virtual int getKrCfgData(uint8_t** record) = 0;                                     // 45
     virtual int getKrExtEnclList(uint8_t** out) = 0;                                        // 46
     virtual int addVd(VdAddRequest* request) = 0;                                       // 47
-    virtual int createAutoConfig(void* out, uint8_t a, uint8_t b, uint8_t c) = 0;       // 48
-    virtual int commitAutoConfig(void* cfg) = 0;                                        // 49
+    virtual int createAutoConfig(uint8_t* record, uint8_t mode, uint8_t security, uint8_t protection) = 0; // 48
+    virtual int commitAutoConfig(uint8_t* record) = 0;                                  // 49
     virtual int readSnapshotData(uint32_t mbox, uint8_t* buffer, uint32_t length) = 0;     // 50
     virtual int getSnapshotInfo(uint8_t targetId, uint8_t** out) = 0;                       // 51
     virtual int getViewInfo(uint8_t targetId, uint8_t* out) = 0;                           // 52

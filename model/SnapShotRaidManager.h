@@ -76,8 +76,8 @@ public:
     int getViewInfo(uint8_t targetId, uint8_t* out) override;
     int getViewList(uint8_t** out) override;
     int createRmCfg(uint8_t* record) override;
-    int createAutoConfig(void* out, uint8_t a, uint8_t b, uint8_t c) override;
-    int commitAutoConfig(void* cfg) override;
+    int createAutoConfig(uint8_t* record, uint8_t mode, uint8_t security, uint8_t protection) override;
+    int commitAutoConfig(uint8_t* record) override;
     int getCCVdCount(uint8_t* count) override;
     int setSscdTargetIdsList(uint8_t a, uint8_t b) override;
     int getKrLDVFMapAffiliationList(uint8_t** out, uint8_t flag) override;
