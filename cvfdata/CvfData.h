@@ -48,6 +48,9 @@ public:
     int getKrCfgData(uint8_t** record, uint8_t refresh, uint32_t* size = nullptr);
     // A new 4616-byte buffer owned by the caller (delete[]), read every call.
     int getKrEnclList(uint8_t** buffer);
+    // Whether the peer controller of a high-availability pair uses the
+    // target id (its list is read once and cached until clearCache).
+    bool isTargetIdAlreadyUsedOnAnotherNode(uint8_t targetId);
     // Spins up n drives; the firmware's count is handed out.
     int SpinUpPds(uint32_t count, const uint16_t* deviceIds, uint32_t* outCount);
 
@@ -62,7 +65,6 @@ public:
                                   VdAddRequest* request, uint8_t diskCache);
     int getAvailableTargetId(uint8_t* targetId);
     bool isTargetIdAlreadyUsed(uint8_t targetId);
-    bool isTargetIdAlreadyUsedOnAnotherNode(uint8_t targetId);
     bool isTargetIdPinned(uint8_t targetId);
     int getPinnedTargetIdsList(uint8_t** list);
     int getDeviceIdFromEnclSlotId(uint16_t enclDeviceId, uint8_t slot);

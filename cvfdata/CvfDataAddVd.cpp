@@ -32,10 +32,10 @@ constexpr uint32_t kOpPdInfo = 0x02020000;
 constexpr uint32_t kOpTargetIds = 0x03010100;
 constexpr uint32_t kOpCfgRead = 0x04010000;
 constexpr uint32_t kOpCfgWrite = 0x04020000;
-constexpr uint8_t kListPinned = 1, kListPeer = 2;
+constexpr uint8_t kListPinned = 1;
 constexpr uint16_t kFwStateOnline = 0x18;
 constexpr uint8_t kPrlRaid1Many = 0x11;
-constexpr size_t kMaxHaNodesByte = 1496, kSnapshotByte = 1507, kRaid1EByte = 1958;
+constexpr size_t kSnapshotByte = 1507, kRaid1EByte = 1958;
 
 bool extendedArrays(::Controller* controller)
 {
@@ -184,38 +184,6 @@ bool CvfData::isTargetIdAlreadyUsed(uint8_t targetId)
     const CfgView view{cfgData_, extendedArrays(controller_)};
     for (uint16_t i = 0; i < view.lds(); ++i)
         if (view.ld(i)[offsetof(KrLdRecord, targetId)] == targetId)
-            return true;
-    return false;
-}
-
-bool CvfData::isTargetIdAlreadyUsedOnAnotherNode(uint8_t targetId)
-{
-    auto* info = new uint8_t[kCtrlInfoSize];
-    const bool ha = readCtrlInfo(controller_, info) == 0 && info[kMaxHaNodesByte] >= 2;
-    delete[] info;
-    if (!ha)
-        return false;
-    if (peerTargetIds_ == nullptr) {
-        uint8_t probe[kTargetIdListProbe] = {};
-        Mailbox mbox;
-        mbox.b[0] = kListPeer;
-        mbox.b[2] = 1;
-        if (sendDcmd(controller_, kOpTargetIds, mbox, probe, kTargetIdListProbe) != 0 ||
-            le32(probe + kTargetIdListCount) == 0)
-            return false;
-        const uint32_t size = le32(probe);
-        const uint32_t count = le32(probe + kTargetIdListCount);
-        // The list must hold its ids and no more than the ids there can be.
-        if (count > kTargetIdListMax || size < kTargetIdListIds + count || size > 16 * kTargetIdListMax)
-            return false;
-        peerTargetIds_ = new uint8_t[size]();
-        peerTargetIdsSize_ = size;
-        if (sendDcmd(controller_, kOpTargetIds, mbox, peerTargetIds_, size) != 0)
-            return false;
-    }
-    const uint32_t count = le32(peerTargetIds_ + kTargetIdListCount);
-    for (uint32_t i = 0; i < count && kTargetIdListIds + i < peerTargetIdsSize_; ++i)
-        if (peerTargetIds_[kTargetIdListIds + i] == targetId)
             return true;
     return false;
 }

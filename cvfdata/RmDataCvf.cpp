@@ -697,6 +697,5 @@ int RmDataCvf::getFrnRmCfg(RmCfg**, uint8_t, uint8_t) { return notYetBuilt("RmDa
 int RmDataCvf::importFrnCfg(uint8_t) { return notYetBuilt("RmDataCvf::importFrnCfg"); }
 int RmDataCvf::clearFrnCfg(uint8_t) { return notYetBuilt("RmDataCvf::clearFrnCfg"); }
 int RmDataCvf::getOrphanPdList(ArrayList<PhysicalDevice*>*) { return notYetBuilt("RmDataCvf::getOrphanPdList"); }
-int RmDataCvf::getEmptyVd(VirtualDisk**, uint8_t, uint8_t, uint8_t, uint8_t, uint8_t) { return notYetBuilt("RmDataCvf::getEmptyVd"); }
 
 } // namespace quovarn

@@ -111,7 +111,8 @@ public:
     CvfData* getCvfData() const { return cvfData_; }
 
     // Controller-wide queries.
-    // The lowest target id below the limit that is neither used nor pinned.
+    // The lowest target id below the limit that is neither used, used on
+    // the peer node, nor pinned.
     int getAvailableTargetId(uint8_t* targetId);
     bool isTargetIdPinned(uint8_t targetId);
     // -1 when a's target id is below b's, else 1 (items are VirtualDisk*).

@@ -15,7 +15,9 @@
 #include "cvfdata/records/KrConfig.h"
 #include "cvfdata/records/KrLdOps.h"
 #include "cvfdata/records/KrLists.h"
+#include "cvfdata/VdDataCvf.h"
 #include "model/Adapter.h"
+#include "model/ElementFactory.h"
 #include "model/ModelDebug.h"
 #include "model/PhysicalDevice.h"
 #include "model/RaidManager.h"
@@ -183,7 +185,7 @@ int RmDataCvf::getAvailableTargetId(uint8_t* targetId)
         limit = 0;
     for (unsigned t = 0; t < limit; ++t) {
         const uint8_t id = static_cast<uint8_t>(t);
-        if (isTargetIdAlreadyUsed(id, 0) || isTargetIdPinned(id))
+        if (isTargetIdAlreadyUsed(id, 0) || cvfData_->isTargetIdAlreadyUsedOnAnotherNode(id) || isTargetIdPinned(id))
             continue;
         *targetId = id;
         modelDebug(3, "Exiting RmDataCvf::getAvailableTargetId");
@@ -214,7 +216,8 @@ int RmDataCvf::setSscdTargetIdsList(uint8_t targetId, uint8_t add)
     uint32_t newSize = 0;
     std::unique_ptr<uint8_t[]> out;
     if (!found) {
-        newSize = static_cast<uint32_t>(std::max<uint64_t>(kTargetIdListProbe, count + kTargetIdListProbe));
+        // The list grows by the one id: its ids and header plus one byte.
+        newSize = static_cast<uint32_t>(std::max<uint64_t>(kTargetIdListProbe, kTargetIdListIds + count + 1));
         out.reset(new uint8_t[newSize]());
         std::memcpy(out.get(), list.get(), std::min<uint64_t>(size, newSize));
         out[kTargetIdListIds + count] = targetId;
@@ -428,7 +431,20 @@ int RmDataCvf::getViewList(uint8_t** out)
     return readSized(getController(), kOpViewList, Mailbox(), size, out);
 }
 
-// ---- sorting
+// ---- elements and sorting
+
+int RmDataCvf::getEmptyVd(VirtualDisk** out, uint8_t raidLevel, uint8_t a, uint8_t b, uint8_t defaultCache, uint8_t c)
+{
+    modelDebug(3, "Entering RmDataCvf::getEmptyVd");
+    if (out == nullptr)
+        return -1;
+    auto* id = new VdIdCvf(255, 255, 0xFFFF);
+    auto* data = new VdDataCvf(getController(), id, raidLevel, a, b, defaultCache, c, 0);
+    *out = static_cast<VirtualDisk*>(RaidElementFactory::getInstance()->create(RAID_ELEMENT_VD, data, getController()));
+    modelDebug(3, "Exiting RmDataCvf::getEmptyVd");
+    return 0;
+}
+
 
 int RmDataCvf::vdSortFunc(const void* a, const void* b)
 {

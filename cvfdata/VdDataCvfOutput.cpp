@@ -616,8 +616,9 @@ void VdDataCvf::addHaMembers(json::Object& p, Adapter* adapter)
     uint8_t probe[kGuidProbe] = {};
     if (sendDcmd(getController(), kOpGuidList, Mailbox(), probe, sizeof probe) != 0)
         return;
+    // Target ids are 8 bits wide: no list holds more than 256 entries.
     const uint32_t size = le32(probe);
-    if (size < sizeof(KrVdGuidListHeader))
+    if (size < sizeof(KrVdGuidListHeader) || size > sizeof(KrVdGuidListHeader) + 256 * sizeof(KrVdGuidEntry))
         return;
     std::unique_ptr<uint8_t[]> list(new uint8_t[size]());
     if (sendDcmd(getController(), kOpGuidList, Mailbox(), list.get(), size) != 0)

@@ -81,6 +81,22 @@ TEST(RmQueriesTargetIds, NoSnapshotNorSsdCachingMeansNoPinnedIds)
     EXPECT_EQ(sim.count("0x03010100"), 0u);
 }
 
+TEST(RmQueriesTargetIds, IdsOfThePeerNodeAreSkipped)
+{
+    // Two HA nodes, no snapshots nor SSD caching: the peer's list is read once.
+    SimController sim(vdMachine({0}, {{"maxLds", 8}, {"clusterPermitted", 2}}, {{"blockedTargetIds", {1, 2}}}));
+    ASSERT_EQ(sim.manager()->refresh(), 0);
+    sim.clearTrace();
+    uint8_t id = 0;
+    ASSERT_EQ(rmData(sim)->getAvailableTargetId(&id), 0);
+    EXPECT_EQ(id, 3);
+    auto reqs = sim.requests("0x03010100");
+    ASSERT_EQ(reqs.size(), 2u);
+    EXPECT_EQ(SimController::mbox(reqs[0]).substr(0, 2), "02");
+    EXPECT_EQ(SimController::length(reqs[0]), 16u);
+    EXPECT_EQ(SimController::length(reqs[1]), 13u);
+}
+
 TEST(RmQueriesTargetIds, AnUnreadablePinnedListPinsEverything)
 {
     Json m = vdMachine({0}, {{"maxLds", 4}, {"maxConfigurableSscSize", 100}});
@@ -121,6 +137,19 @@ TEST(RmQueriesSsdCache, AddAndRemoveAnId)
     EXPECT_TRUE(sim.model().lds.at(1).fields["associations"].empty());
     ASSERT_EQ(rm->getSSDCachingStatus(1, &cached), 0);
     EXPECT_EQ(cached, 0);
+}
+
+TEST(RmQueriesSsdCache, AddingToALongerListSendsItsIdsAndOneMore)
+{
+    Json m = vdMachine({0, 1});
+    m["controllers"][0]["lds"][1]["associations"] = {0, 2, 3, 4, 5};
+    SimController sim(m);
+    ASSERT_EQ(sim.manager()->refresh(), 0);
+    ASSERT_EQ(rmData(sim)->setSscdTargetIdsList(1, 1), 0);
+    auto writes = sim.requests("0x03100100");
+    ASSERT_EQ(writes.size(), 1u);
+    EXPECT_EQ(SimController::length(writes[0]), 17u); // 11 header bytes, 5 ids and the new one
+    EXPECT_EQ(sim.model().lds.at(1).fields["associations"], Json({0, 2, 3, 4, 5, 1}));
 }
 
 TEST(RmQueriesSsdCache, ALongerListThanItsBufferIsNeverSent)

@@ -166,6 +166,11 @@ TEST(VdDetail, MembersInOrder)
     EXPECT_EQ(str(props, "Strip Size"), "64 KB");
     EXPECT_EQ(str(props, "Active Operations"), "None");
     EXPECT_EQ(str(props, "Exposed to OS"), "Yes");
+    const json::UNumber& blocks = props["Number of Blocks"];
+    EXPECT_EQ(blocks.Value(), 4000u);
+    EXPECT_EQ(blocks.Format(), 2);
+    EXPECT_NE(str(props, "Creation Date"), "N/A");
+    EXPECT_EQ(str(props, "Creation Time").size(), 11u); // hh:mm:ss AM
     EXPECT_EQ(str(props, "Write Cache(initial setting)"), "WriteBack");
     // The simulated controller supports PI; LD parameters byte 17 is 0.
     EXPECT_EQ(str(props, "Data Protection"), "Disabled");
@@ -208,6 +213,24 @@ TEST(VdDetail, ActiveOperations)
         }
         Resource::getInstance()->setPersonality(0);
     }
+}
+
+TEST(VdDetail, SsdCacheVd)
+{
+    SimController sim(detailMachine({{"sscType", 1}, {"associations", {1, 2, 5}}}));
+    VirtualDisk* vd = onlyVd(sim);
+    ASSERT_NE(vd, nullptr);
+    json::Object out;
+    ASSERT_EQ(vd->getVdDetldInfo(&out), 0);
+    const json::Object& cout = out;
+    const json::Object& props = cout["VD1 Properties"];
+    const std::vector<std::string> k = keys(props);
+    EXPECT_EQ(std::find(k.begin(), k.end(), "Strip Size"), k.end());
+    EXPECT_EQ(str(props, "Target ID of associated VDs"), "1,2,5");
+    EXPECT_EQ(str(props, "Exposed to OS"), "No");
+    const json::Array& rows = cout["/c255/v1"];
+    const json::Object& row = rows[0];
+    EXPECT_EQ(str(row, "TYPE"), "Cac0");
 }
 
 TEST(VdDetail, HaMembersAndGuid)
@@ -284,6 +307,79 @@ TEST(VdJbod, KeysAndTheVolumeSize)
     EXPECT_EQ(keys(props), (std::vector<std::string>{"JBOD Name", "Encryption", "OS Drive Name"}));
     EXPECT_EQ(str(props, "JBOD Name"), "jb");
     EXPECT_EQ(str(props, "Encryption"), "None");
+}
+
+} // namespace
+} // namespace quovarn::testing
+
+namespace quovarn::testing {
+namespace {
+
+// VD 1 in the SSD-caching list; VD 2 an SSD-cache VD with write back.
+Json cachedMachine(int currentSscSize)
+{
+    Json m = rowMachine(Json::object());
+    Json& c = m["controllers"][0];
+    c["info"] = {{"maxConfigurableSscSize", 100}, {"currentSscSize", currentSscSize}};
+    c["lds"][0]["associations"] = {1};
+    c["drives"].push_back(drive(5, 5, "Onln", "SAS", "SSD"));
+    c["arrays"].push_back({{"ref", 1}, {"blocksPerDrive", 1000}, {"members", {5}}});
+    c["lds"].push_back({{"targetId", 2}, {"raidLevel", 0}, {"drivesPerSpan", 1}, {"sscType", 1}, {"currentCache", 0x05},
+                        {"spans", Json::array({{{"startBlock", 0}, {"blocks", 1000}, {"arrayRef", 1}}})}});
+    return m;
+}
+
+TEST(VdRows, SsdCacheColumn)
+{
+    for (int size : {0, 50}) {
+        SimController sim(cachedMachine(size));
+        VirtualDisk* vd = onlyVd(sim);
+        ASSERT_NE(vd, nullptr);
+        json::Object row, foreign;
+        ASSERT_EQ(vd->getVdInfo(&row), 0);
+        EXPECT_EQ(str(row, "Cac"), size == 0 ? "-" : "RW");
+        // The foreign row shows the cache details without the size test.
+        ASSERT_EQ(vd->getForeignVdInfo(&foreign), 0);
+        EXPECT_EQ(str(foreign, "Cac"), "RW");
+    }
+}
+
+TEST(VdRows, AnEpdGroupTakesNoNumber)
+{
+    Json drives = Json::array(), arrays = Json::array(), lds = Json::array();
+    for (int i = 0; i < 3; ++i) {
+        drives.push_back(drive(i, i, "Onln"));
+        arrays.push_back({{"ref", i}, {"blocksPerDrive", 1000}, {"members", {i}}});
+        lds.push_back({{"targetId", 10 + i}, {"raidLevel", 0}, {"drivesPerSpan", 1}, {"ldFlags", i == 1 ? 0x04 : 0},
+                       {"spans", Json::array({{{"startBlock", 0}, {"blocks", 1000}, {"arrayRef", i}}})}});
+    }
+    SimController sim(machineWith({{"drives", drives}, {"arrays", arrays}, {"lds", lds}}));
+    ASSERT_EQ(sim.manager()->refresh(), 0);
+    ArrayList<VirtualDisk*>* vds = nullptr;
+    ASSERT_EQ(sim.manager()->getVdList(&vds), 0);
+    ASSERT_EQ(vds->getCount(), 3);
+    json::Object first, third;
+    ASSERT_EQ(vds->get(0)->getVdInfo(&first), 0);
+    ASSERT_EQ(vds->get(2)->getVdInfo(&third), 0);
+    EXPECT_EQ(str(first, "DG/VD"), "0/10");
+    EXPECT_EQ(str(third, "DG/VD"), "1/12");
+}
+
+TEST(VdRows, EmptyVdElement)
+{
+    SimController sim(rowMachine(Json::object()));
+    ASSERT_EQ(sim.manager()->refresh(), 0);
+    VirtualDisk* vd = nullptr;
+    ASSERT_EQ(sim.manager()->getEmptyVd(&vd, 5, 7, 0x05, 0x01, 0), 0);
+    ASSERT_NE(vd, nullptr);
+    auto* id = dynamic_cast<VdIdCvf*>(vd->getId());
+    ASSERT_NE(id, nullptr);
+    EXPECT_EQ(id->getFullTargetId(), 255);
+    EXPECT_EQ(id->getSeqNum(), 0xFFFF);
+    uint8_t prl = 0;
+    ASSERT_EQ(vd->getPrl(&prl), 0);
+    EXPECT_EQ(prl, 5);
+    delete vd;
 }
 
 } // namespace
