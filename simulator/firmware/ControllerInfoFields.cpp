@@ -159,8 +159,6 @@ const FieldDef kControllerInfo[] = {
     {"pdMixAllowMixInLd", 1520, 1, 3, 1, FieldKind::Bits},
     {"pdMixAllowSsdMixInLd", 1520, 1, 5, 1, FieldKind::Bits},
     {"pdMixAllowHddSsdMix", 1520, 1, 6, 1, FieldKind::Bits},
-    {"secureGroupsByCapability", 1568, 1, 3, 1, FieldKind::Bits},
-    {"ldPowerSavePolicy", 1576, 1, 0, 0, FieldKind::Uint},
     {"eccBucketCount", 1524, 2, 0, 0, FieldKind::Uint},
     {"stsPdFwDownloadInProgress", 1528, 1, 0, 1, FieldKind::Bits},
     {"stsLockKeyAssigned", 1528, 1, 1, 1, FieldKind::Bits},
