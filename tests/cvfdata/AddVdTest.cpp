@@ -164,17 +164,20 @@ TEST(AddVdTargetIds, SkipsUsedPeerAndPinnedIds)
                        {"spans", Json::array({{{"startBlock", 0}, {"blocks", 1000}, {"arrayRef", t}}})}});
     struct Case {
         Json info;
+        Json pinned;
         int status;
         int id;
     } cases[] = {
-        {{{"maxLds", 8}, {"clusterPermitted", 2}, {"adpOpSnapshot", 1}}, 0, 4},
-        {{{"maxLds", 8}, {"clusterPermitted", 1}, {"adpOpSnapshot", 1}}, 0, 2}, // no peer: 2 is free
-        {{{"maxLds", 4}, {"clusterPermitted", 2}, {"adpOpSnapshot", 1}}, -1, -1}, // 0 to 3 all taken
-        {{{"maxLds", 0}}, -1, -1},
+        {{{"maxLds", 8}, {"clusterPermitted", 2}, {"adpOpSnapshot", 1}}, {3}, 0, 4},
+        {{{"maxLds", 8}, {"clusterPermitted", 1}, {"adpOpSnapshot", 1}}, {3}, 0, 2},  // no peer: 2 is free
+        {{{"maxLds", 8}, {"clusterPermitted", 1}, {"adpOpSnapshot", 1}}, {2}, 0, 3},  // 2 pinned
+        {{{"maxLds", 8}, {"clusterPermitted", 1}, {"adpOpSnapshot", 0}}, {2}, 0, 2},  // no snapshots: none pinned
+        {{{"maxLds", 4}, {"clusterPermitted", 2}, {"adpOpSnapshot", 1}}, {3}, -1, -1}, // 0 to 3 all taken
+        {{{"maxLds", 0}}, {3}, -1, -1},
     };
     for (const Case& c : cases) {
         SimController sim(machineWith({{"drives", drives}, {"arrays", arrays}, {"lds", lds}, {"info", c.info},
-                                       {"peerTargetIds", {2}}, {"blockedTargetIds", {3}}}));
+                                       {"peerTargetIds", {2}}, {"blockedTargetIds", c.pinned}}));
         ASSERT_EQ(sim.manager()->refresh(), 0);
         uint8_t id = 0xEE;
         EXPECT_EQ(cache(sim)->getAvailableTargetId(&id), c.status) << c.info.dump();
