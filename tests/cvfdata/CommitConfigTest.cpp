@@ -515,6 +515,70 @@ TEST(CommitFreeSpace, SecondVdInTheFreeSegmentOfAnOptimalGroup)
     EXPECT_EQ(count, 2);
 }
 
+TEST(CommitFreeSpace, LevelsAndBlocksPerDriveOfTheExistingGroup)
+{
+    // One VD of 250000 blocks per drive at the start of each array of
+    // 2000000; the new one takes the rest, 1749888 in whole stripes.
+    struct Case {
+        const char* name;
+        int prl, perSpan, arrays;
+        uint8_t level, rlq;
+        uint64_t maxFactor; // maximum = factor x segment
+    } cases[] = {
+        {"raid0", 0, 2, 1, 0, 0, 2},   {"raid5", 5, 3, 1, 5, 3, 2},   {"raid6", 6, 4, 1, 6, 3, 2},
+        {"raid10", 1, 2, 2, 32, 0, 2}, {"raid50", 5, 3, 2, 33, 3, 4}, {"raid00", 0, 2, 2, 36, 0, 4},
+    };
+    const uint64_t seg = 1749888;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Json drives = Json::array(), arrays = Json::array(), spans = Json::array();
+        int id = 0;
+        for (int a = 0; a < c.arrays; ++a) {
+            Json members = Json::array();
+            for (int k = 0; k < c.perSpan; ++k, ++id) {
+                drives.push_back(drive(id, id, "Onln"));
+                members.push_back(id);
+            }
+            arrays.push_back({{"ref", a}, {"blocksPerDrive", 2000000}, {"members", members}});
+            spans.push_back({{"startBlock", 0}, {"blocks", 250000}, {"arrayRef", a}});
+        }
+        SimController sim(machineWith(
+            {{"drives", drives}, {"arrays", arrays}, {"info", {{"adpOp2UnevenSpans", 0}}},
+             {"lds", Json::array({{{"targetId", 0}, {"raidLevel", c.prl}, {"drivesPerSpan", c.perSpan},
+                                   {"spans", spans}}})}}));
+        ASSERT_EQ(sim.manager()->refresh(), 0);
+        ArrayList<DiskGroup*>* dgs = nullptr;
+        ASSERT_EQ(sim.manager()->getDiskGroupList(&dgs), 0);
+        FreeVd f;
+        f.vd.reset(new UnCfgdVdOnFreeSpOnPd(sim.ctrl(), 7, 0, 0, 1, 0, dgs->get(0), 0));
+        ASSERT_EQ(f.vd->getFreeSpaceList(&f.segments), 0);
+        ArrayList<uint8_t>* levels = nullptr;
+        ASSERT_EQ(f.vd->getPossibleRaidLevels(&levels, 0), 0);
+        EXPECT_EQ(levels->get(0), c.level);
+        delete levels;
+        ASSERT_EQ(f.vd->setFreeSpace(f.segments->get(0)), 0);
+        uint64_t max = 0;
+        ASSERT_EQ(f.vd->getMaxVdSize(&max), 0);
+        EXPECT_EQ(max, c.maxFactor * seg);
+        f.vd->setSize(max);
+        uint8_t* rec = nullptr;
+        ASSERT_EQ(rmData(sim)->fillWrCfgStructForFreeSpOnPds(f.vd.get(), &rec), 0);
+        std::unique_ptr<uint8_t[]> owned(rec);
+        EXPECT_EQ(header(rec)->arrayCount, c.arrays);
+        const KrLdRecord* ld = ldOf(rec);
+        EXPECT_EQ(ld->targetId, 1);
+        EXPECT_EQ(ld->primaryRaidLevel, c.prl);
+        EXPECT_EQ(ld->raidLevelQualifier, c.rlq);
+        EXPECT_EQ(ld->numDrivesPerSpan, c.perSpan);
+        EXPECT_EQ(ld->spanDepth, c.arrays);
+        for (int k = 0; k < c.arrays; ++k) {
+            EXPECT_EQ(ld->span[k].startBlock, 250000u);
+            EXPECT_EQ(ld->span[k].numBlocks, seg) << k;
+            EXPECT_EQ(ld->span[k].arrayRef, k);
+        }
+    }
+}
+
 TEST(CommitFreeSpace, DegradedGroupCopiesItsArrayRecord)
 {
     Json m = raid1Group({{"adpOp2UnevenSpans", 0}}, 1);
