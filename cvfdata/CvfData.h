@@ -6,9 +6,15 @@
 
 #include <cstdint>
 
+#include "runtime/os/List.h"
+
 class Controller;
 
 namespace quovarn {
+
+class VirtualDisk;
+class PhysicalDevice;
+struct VdAddRequest;
 
 class CvfData {
 public:
@@ -48,6 +54,25 @@ public:
     // Spins up n drives; the firmware's count is handed out.
     int SpinUpPds(uint32_t count, const uint16_t* deviceIds, uint32_t* outCount);
 
+    // A virtual drive built and written by the cache itself: on one array
+    // (addVd; on the existing array that holds a named drive) or spanned
+    // (CreateSvd, one new array per span, policies from a template VD).
+    // The drive list and the configuration record must be cached.
+    int addVd(VdAddRequest* request);
+    int CreateSvd(VirtualDisk* vdTemplate, ArrayList<ArrayList<PhysicalDevice*>*>* spans, VdAddRequest* request);
+    int fillWrConfigStruct(VdAddRequest* request, uint8_t diskCache);
+    int fillWrConfigStructForSpan(VirtualDisk* vdTemplate, ArrayList<ArrayList<PhysicalDevice*>*>* spans,
+                                  VdAddRequest* request, uint8_t diskCache);
+    int getAvailableTargetId(uint8_t* targetId);
+    bool isTargetIdAlreadyUsed(uint8_t targetId);
+    bool isTargetIdPinned(uint8_t targetId);
+    int getPinnedTargetIdsList(uint8_t** list);
+    int getDeviceIdFromEnclSlotId(uint16_t enclDeviceId, uint8_t slot);
+    bool isDeviceAlreadyConfigured(uint16_t enclDeviceId, uint8_t slot);
+    static int getPdBlkSzMask(uint8_t stripe, uint64_t* mask);
+    static int fillPolicies(VdAddRequest* request, uint8_t* cachePolicy, uint8_t* stripe);
+    const uint8_t* getCfgUnderConstruction() const { return cfgUnderConstruction_; }
+
 private:
     int readDriveList(uint32_t opcode, uint8_t** cache, uint32_t* cacheSize, const char* name);
     int readCfgData(bool extended);
@@ -63,6 +88,16 @@ private:
     uint8_t* cfgData_ = nullptr;
     uint32_t cfgDataSize_ = 0;
     uint8_t* cfgUnderConstruction_ = nullptr;
+    // Scratch values of one add operation.
+    uint16_t existingArrayIndex_ = 0;
+    uint8_t driveInArray_ = 0;
+    uint64_t smallestDriveSize_ = 0;
+    uint64_t spanSmallest_[256] = {};
+
+    // The written record is released and its status handed back.
+    int writeCfgUnderConstruction();
+    void releaseCfgUnderConstruction();
+    int readDriveInfo(uint16_t deviceId, uint8_t* info);
 };
 
 // Checks a configuration record of size bytes against the layout the

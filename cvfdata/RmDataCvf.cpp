@@ -694,9 +694,5 @@ int checkExtEnclList(const uint8_t* list, uint32_t size)
 
 // ---- operations of later parts
 
-int RmDataCvf::addVd(void*) { return notYetBuilt("RmDataCvf::addVd"); }
-int RmDataCvf::createAutoConfig(void*, uint8_t, uint8_t, uint8_t) { return notYetBuilt("RmDataCvf::createAutoConfig"); }
-int RmDataCvf::commitAutoConfig(void*) { return notYetBuilt("RmDataCvf::commitAutoConfig"); }
-int RmDataCvf::CreateSvd(void*, void*, void*) { return notYetBuilt("RmDataCvf::CreateSvd"); }
 
 } // namespace quovarn

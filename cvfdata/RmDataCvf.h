@@ -66,9 +66,11 @@ public:
     int isDriveMissing(uint16_t arrayRef, uint8_t row) override;
     int getKrCfgData(uint8_t** record) override;
     int getKrExtEnclList(uint8_t** out) override;
-    int addVd(void* vd) override;
-    int createAutoConfig(void* out, uint8_t a, uint8_t b, uint8_t c) override;
-    int commitAutoConfig(void* cfg) override;
+    int addVd(VdAddRequest* request) override;
+    // The record: at least kAutoConfigRecordSize zeroed bytes, owned by the
+    // caller until commitAutoConfig releases it (delete[]).
+    int createAutoConfig(uint8_t* record, uint8_t mode, uint8_t security, uint8_t protection) override;
+    int commitAutoConfig(uint8_t* record) override;
     int readSnapshotData(uint32_t mbox, uint8_t* buffer, uint32_t length) override;
     int getSnapshotInfo(uint8_t targetId, uint8_t** out) override;
     int getViewInfo(uint8_t targetId, uint8_t* out) override;
@@ -80,7 +82,7 @@ public:
     int setKrLDVFMapAffiliationList(uint8_t** list) override;
     int getLdVfMap(uint8_t** buffer, uint8_t flag) override;
     int setLdVfMap(uint8_t** map, uint8_t a, uint16_t b) override;
-    int CreateSvd(void* a, void* b, void* c) override;
+    int CreateSvd(VirtualDisk* vdTemplate, SpanPdLists* spans, VdAddRequest* request) override;
     int getEmptyVd(VirtualDisk** out, uint8_t a, uint8_t b, uint8_t c, uint8_t d, uint8_t e) override;
 
     // The snapshot builder with the foreign flag (0 for the controller's own
@@ -122,6 +124,16 @@ public:
     int fillWrCfgStructForFreshPds(UnCfgdVdOnFreshPd* vd, uint8_t** record);
     int fillWrCfgStructForFreeSpOnPds(UnCfgdVdOnFreeSpOnPd* vd, uint8_t** record);
 
+    // The automatic configuration's steps.
+    int AddToArray(uint8_t* record, const uint8_t* ctrlInfo, uint8_t* statuses, uint8_t* group, uint8_t count,
+                   uint8_t* arraySecurity, uint8_t* arrayProtection, bool* uneven);
+    // The target id for the next LD, or -1.
+    int GetNextLdParams(uint8_t* record, const uint8_t* ctrlInfo, uint8_t* level, uint64_t* raid0Size,
+                        uint64_t* redundantSize);
+    int AddLogicalDrive(uint8_t* record, uint8_t targetId, uint8_t level, uint16_t drives, uint8_t stripe,
+                        uint8_t access, uint8_t cache, uint8_t diskCache, uint8_t bgi, uint8_t unused, uint64_t size,
+                        int16_t encryption, uint8_t power, int16_t protection);
+
 private:
     bool extendedArrays();
     int countLockedForeign(uint16_t* count, bool ekm);
@@ -143,6 +155,13 @@ private:
     uint16_t spinUpIds_[256] = {};
     uint32_t spinUpCount_ = 0;
 };
+
+// The automatic configuration's record: room for the header, the most
+// arrays and LDs a controller can report, in the larger array layout.
+constexpr uint16_t kAutoConfigMaxArrays = 255;
+constexpr uint16_t kAutoConfigMaxLds = 255;
+constexpr uint32_t kAutoConfigRecordSize =
+    32 + uint32_t(kAutoConfigMaxArrays) * 544 + uint32_t(kAutoConfigMaxLds) * 256;
 
 // Checks an extended enclosure list of size bytes: every entry lies inside
 // the buffer and is at least as long as its own length word. 0 when sound.

@@ -108,6 +108,31 @@ bool perDataDrive(uint8_t level, uint64_t amount, uint64_t n, uint64_t* blocks)
     return true;
 }
 
+// The primary RAID level of the VD level; -1 outside the tables. A mirror
+// is level 17 when the enhanced form covers all its drives (drives per
+// span then 0 for unequal spans), else by its drives per span.
+int primaryLevel(uint8_t level, bool enhancedAll, bool unequal, bool allow17, uint8_t* perSpan)
+{
+    switch (level) {
+    case kRaid0:
+    case kRaid00: return 0;
+    case kRaid1:
+    case kRaid10:
+        if (enhancedAll) {
+            if (unequal)
+                *perSpan = 0;
+            return kRaid1Many;
+        }
+        return *perSpan < 3 ? 1 : kRaid1Many;
+    case kRaid5:
+    case kRaid50: return 5;
+    case kRaid6:
+    case kRaid60: return 6;
+    case kRaid1Many: return allow17 ? int(kRaid1Many) : -1;
+    default: return -1;
+    }
+}
+
 // The properties the LD record of both builders takes from the VD.
 int fillCommonLd(UnConfiguredVd* vd, KrLdRecord* ld, uint8_t targetId, uint8_t cachePolicy)
 {
@@ -352,33 +377,15 @@ int RmDataCvf::fillWrCfgStructForFreshPds(UnCfgdVdOnFreshPd* vd, uint8_t** recor
         return status;
     const uint16_t n0 = spans->get(0)->getCount();
     uint8_t perSpan = static_cast<uint8_t>(n0);
-    uint8_t prl;
-    switch (level) {
-    case kRaid0:
-    case kRaid00: prl = 0; break;
-    case kRaid1:
-    case kRaid10:
-        if (e && level == kRaid1 && total >= 3) {
-            prl = kRaid1Many;
-            if (unequal)
-                perSpan = 0;
-        } else {
-            prl = perSpan < 3 ? 1 : kRaid1Many;
-        }
-        break;
-    case kRaid5:
-    case kRaid50: prl = 5; break;
-    case kRaid6:
-    case kRaid60: prl = 6; break;
-    case kRaid1Many: prl = kRaid1Many; break;
-    default: return -1;
-    }
+    const int prl = primaryLevel(level, e && level == kRaid1 && total >= 3, unequal, true, &perSpan);
+    if (prl < 0)
+        return -1;
     uint8_t rlqMode = 0, epd = 0, pi = 0, power = 0;
     vd->getRlqMode(&rlqMode);
     vd->getVolumeEPD(&epd);
     vd->getDsblPIInfo(&pi);
     vd->getPowerPolicy(&power);
-    ld->primaryRaidLevel = prl;
+    ld->primaryRaidLevel = static_cast<uint8_t>(prl);
     ld->raidLevelQualifier = (prl == 5 || prl == 6) ? 3 : (prl == kRaid1Many && fenwa && rlqMode == 2 ? 1 : 0);
     ld->numDrivesPerSpan = perSpan;
     if (epd != 0)
@@ -540,27 +547,10 @@ int RmDataCvf::fillWrCfgStructForFreeSpOnPds(UnCfgdVdOnFreeSpOnPd* vd, uint8_t**
     vd->getPowerPolicy(&power);
     vd->getStrpSz(&stripe);
     uint8_t perSpan = static_cast<uint8_t>(counts[0]);
-    uint8_t prl;
-    switch (level) {
-    case kRaid0:
-    case kRaid00: prl = 0; break;
-    case kRaid1:
-    case kRaid10:
-        if (e && total >= 3) {
-            prl = kRaid1Many;
-            if (unequal)
-                perSpan = 0;
-        } else {
-            prl = perSpan < 3 ? 1 : kRaid1Many;
-        }
-        break;
-    case kRaid5:
-    case kRaid50: prl = 5; break;
-    case kRaid6:
-    case kRaid60: prl = 6; break;
-    default: return -1;
-    }
-    ld->primaryRaidLevel = prl;
+    const int prl = primaryLevel(level, e && total >= 3, unequal, false, &perSpan);
+    if (prl < 0)
+        return -1;
+    ld->primaryRaidLevel = static_cast<uint8_t>(prl);
     ld->raidLevelQualifier = (prl == 5 || prl == 6) ? 3 : 0;
     ld->numDrivesPerSpan = perSpan;
     ld->spanDepth = static_cast<uint8_t>(a);
@@ -699,6 +689,18 @@ int RmDataCvf::SpinUpPds(SpanPdLists* spans, uint32_t* accepted, uint32_t* asked
     }
     modelDebug(3, "Exiting RmDataCvf::SpinUpPds");
     return status;
+}
+
+int RmDataCvf::addVd(VdAddRequest* request)
+{
+    modelDebug(3, "Entering RmDataCvf::addVd");
+    return cvfData_ != nullptr ? cvfData_->addVd(request) : -1;
+}
+
+int RmDataCvf::CreateSvd(VirtualDisk* vdTemplate, SpanPdLists* spans, VdAddRequest* request)
+{
+    modelDebug(3, "Entering RmDataCvf::CreateSvd");
+    return cvfData_ != nullptr ? cvfData_->CreateSvd(vdTemplate, spans, request) : -1;
 }
 
 } // namespace quovarn

@@ -409,20 +409,26 @@ int SnapShotRaidManager::getNonOptVdCount(uint16_t* c) { return getRmData()->get
 int SnapShotRaidManager::isDriveMissing(uint16_t a, uint8_t r) { return getRmData()->isDriveMissing(a, r); }
 int SnapShotRaidManager::getKrCfgData(uint8_t** r) { return getRmData()->getKrCfgData(r); }
 int SnapShotRaidManager::getKrExtEnclList(uint8_t** o) { return getRmData()->getKrExtEnclList(o); }
-int SnapShotRaidManager::addVd(void* v) { return getRmData()->addVd(v); }
+int SnapShotRaidManager::addVd(VdAddRequest* r) { return getRmData()->addVd(r); }
 int SnapShotRaidManager::readSnapshotData(uint32_t m, uint8_t* b, uint32_t l) { return getRmData()->readSnapshotData(m, b, l); }
 int SnapShotRaidManager::getSnapshotInfo(uint8_t t, uint8_t** o) { return getRmData()->getSnapshotInfo(t, o); }
 int SnapShotRaidManager::getViewInfo(uint8_t t, uint8_t* o) { return getRmData()->getViewInfo(t, o); }
 int SnapShotRaidManager::getViewList(uint8_t** o) { return getRmData()->getViewList(o); }
-int SnapShotRaidManager::createAutoConfig(void* o, uint8_t a, uint8_t b, uint8_t c) { return getRmData()->createAutoConfig(o, a, b, c); }
-int SnapShotRaidManager::commitAutoConfig(void* c) { return getRmData()->commitAutoConfig(c); }
+int SnapShotRaidManager::createAutoConfig(uint8_t* r, uint8_t m, uint8_t s, uint8_t p)
+{
+    return getRmData()->createAutoConfig(r, m, s, p);
+}
+int SnapShotRaidManager::commitAutoConfig(uint8_t* r) { return getRmData()->commitAutoConfig(r); }
 int SnapShotRaidManager::getCCVdCount(uint8_t* c) { return getRmData()->getCCVdCount(c); }
 int SnapShotRaidManager::setSscdTargetIdsList(uint8_t a, uint8_t b) { return getRmData()->setSscdTargetIdsList(a, b); }
 int SnapShotRaidManager::getKrLDVFMapAffiliationList(uint8_t** o, uint8_t f) { return getRmData()->getKrLDVFMapAffiliationList(o, f); }
 int SnapShotRaidManager::setKrLDVFMapAffiliationList(uint8_t** l) { return getRmData()->setKrLDVFMapAffiliationList(l); }
 int SnapShotRaidManager::getLdVfMap(uint8_t** b, uint8_t f) { return getRmData()->getLdVfMap(b, f); }
 int SnapShotRaidManager::setLdVfMap(uint8_t** m, uint8_t a, uint16_t b) { return getRmData()->setLdVfMap(m, a, b); }
-int SnapShotRaidManager::CreateSvd(void* a, void* b, void* c) { return getRmData()->CreateSvd(a, b, c); }
+int SnapShotRaidManager::CreateSvd(VirtualDisk* t, SpanPdLists* s, VdAddRequest* r)
+{
+    return getRmData()->CreateSvd(t, s, r);
+}
 int SnapShotRaidManager::getEmptyVd(VirtualDisk** o, uint8_t a, uint8_t b, uint8_t c, uint8_t d, uint8_t e)
 {
     return getRmData()->getEmptyVd(o, a, b, c, d, e);

@@ -10,6 +10,7 @@ namespace quovarn {
 
 class DriveMixMatrix;
 class UnCfgdVdOnFreshPd;
+struct VdAddRequest;
 class UnCfgdVdOnFreeSpOnPd;
 using SpanPdLists = ArrayList<ArrayList<PhysicalDevice*>*>;
 
@@ -107,21 +108,21 @@ public:
     virtual int isDriveMissing(uint16_t arrayRef, uint8_t row) = 0;                             // 57
     virtual int getKrCfgData(uint8_t** record) = 0;                                             // 58
     virtual int getKrExtEnclList(uint8_t** out) = 0;                                                // 59
-    virtual int addVd(void* vd) = 0;                                                            // 60
+    virtual int addVd(VdAddRequest* request) = 0;                                               // 60
     virtual int readSnapshotData(uint32_t mbox, uint8_t* buffer, uint32_t length) = 0;             // 61
     virtual int getSnapshotInfo(uint8_t targetId, uint8_t** out) = 0;                               // 62
     virtual int getViewInfo(uint8_t targetId, uint8_t* out) = 0;                                   // 63
     virtual int getViewList(uint8_t** out) = 0;                                                     // 64
     virtual int createRmCfg(uint8_t* record) = 0;                                               // 65
-    virtual int createAutoConfig(void* out, uint8_t a, uint8_t b, uint8_t c) = 0;               // 66
-    virtual int commitAutoConfig(void* cfg) = 0;                                                // 67
+    virtual int createAutoConfig(uint8_t* record, uint8_t mode, uint8_t security, uint8_t protection) = 0; // 66
+    virtual int commitAutoConfig(uint8_t* record) = 0;                                          // 67
     virtual int getCCVdCount(uint8_t* count) = 0;                                                  // 68
     virtual int setSscdTargetIdsList(uint8_t a, uint8_t b) = 0;                                 // 69
     virtual int getKrLDVFMapAffiliationList(uint8_t** out, uint8_t flag) = 0;                       // 70
     virtual int setKrLDVFMapAffiliationList(uint8_t** list) = 0;                                    // 71
     virtual int getLdVfMap(uint8_t** buffer, uint8_t flag) = 0;                                    // 72
     virtual int setLdVfMap(uint8_t** map, uint8_t a, uint16_t b) = 0;                               // 73
-    virtual int CreateSvd(void* a, void* b, void* c) = 0;                                       // 74
+    virtual int CreateSvd(VirtualDisk* vdTemplate, SpanPdLists* spans, VdAddRequest* request) = 0; // 74
     virtual int getEmptyVd(VirtualDisk** out, uint8_t a, uint8_t b, uint8_t c, uint8_t d, uint8_t e) = 0; // 75
 
 private:

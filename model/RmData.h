@@ -9,6 +9,7 @@
 namespace quovarn {
 
 class UnCfgdVdOnFreshPd;
+struct VdAddRequest;
 class UnCfgdVdOnFreeSpOnPd;
 using SpanPdLists = ArrayList<ArrayList<PhysicalDevice*>*>;
 
@@ -67,9 +68,9 @@ public:
     virtual int isDriveMissing(uint16_t arrayRef, uint8_t row) = 0;                     // 44
     virtual int getKrCfgData(uint8_t** record) = 0;                                     // 45
     virtual int getKrExtEnclList(uint8_t** out) = 0;                                        // 46
-    virtual int addVd(void* vd) = 0;                                                    // 47
-    virtual int createAutoConfig(void* out, uint8_t a, uint8_t b, uint8_t c) = 0;       // 48
-    virtual int commitAutoConfig(void* cfg) = 0;                                        // 49
+    virtual int addVd(VdAddRequest* request) = 0;                                       // 47
+    virtual int createAutoConfig(uint8_t* record, uint8_t mode, uint8_t security, uint8_t protection) = 0; // 48
+    virtual int commitAutoConfig(uint8_t* record) = 0;                                  // 49
     virtual int readSnapshotData(uint32_t mbox, uint8_t* buffer, uint32_t length) = 0;     // 50
     virtual int getSnapshotInfo(uint8_t targetId, uint8_t** out) = 0;                       // 51
     virtual int getViewInfo(uint8_t targetId, uint8_t* out) = 0;                           // 52
@@ -81,7 +82,7 @@ public:
     virtual int setKrLDVFMapAffiliationList(uint8_t** list) = 0;                            // 58
     virtual int getLdVfMap(uint8_t** buffer, uint8_t flag) = 0;                            // 59
     virtual int setLdVfMap(uint8_t** map, uint8_t a, uint16_t b) = 0;                       // 60
-    virtual int CreateSvd(void* a, void* b, void* c) = 0;                               // 61
+    virtual int CreateSvd(VirtualDisk* vdTemplate, SpanPdLists* spans, VdAddRequest* request) = 0; // 61
     virtual int getEmptyVd(VirtualDisk** out, uint8_t a, uint8_t b, uint8_t c, uint8_t d, uint8_t e) = 0; // 62
 
 private:

@@ -70,21 +70,21 @@ public:
     int isDriveMissing(uint16_t arrayRef, uint8_t row) override;
     int getKrCfgData(uint8_t** record) override;
     int getKrExtEnclList(uint8_t** out) override;
-    int addVd(void* vd) override;
+    int addVd(VdAddRequest* request) override;
     int readSnapshotData(uint32_t mbox, uint8_t* buffer, uint32_t length) override;
     int getSnapshotInfo(uint8_t targetId, uint8_t** out) override;
     int getViewInfo(uint8_t targetId, uint8_t* out) override;
     int getViewList(uint8_t** out) override;
     int createRmCfg(uint8_t* record) override;
-    int createAutoConfig(void* out, uint8_t a, uint8_t b, uint8_t c) override;
-    int commitAutoConfig(void* cfg) override;
+    int createAutoConfig(uint8_t* record, uint8_t mode, uint8_t security, uint8_t protection) override;
+    int commitAutoConfig(uint8_t* record) override;
     int getCCVdCount(uint8_t* count) override;
     int setSscdTargetIdsList(uint8_t a, uint8_t b) override;
     int getKrLDVFMapAffiliationList(uint8_t** out, uint8_t flag) override;
     int setKrLDVFMapAffiliationList(uint8_t** list) override;
     int getLdVfMap(uint8_t** buffer, uint8_t flag) override;
     int setLdVfMap(uint8_t** map, uint8_t a, uint16_t b) override;
-    int CreateSvd(void* a, void* b, void* c) override;
+    int CreateSvd(VirtualDisk* vdTemplate, SpanPdLists* spans, VdAddRequest* request) override;
     int getEmptyVd(VirtualDisk** out, uint8_t a, uint8_t b, uint8_t c, uint8_t d, uint8_t e) override;
 
 private:

@@ -45,22 +45,10 @@ UnCfgdVdOnFreeSpOnPd::UnCfgdVdOnFreeSpOnPd(::Controller* controller, uint8_t str
 
 UnCfgdVdOnFreeSpOnPd* UnCfgdVdOnFreeSpOnPd::create(::Controller* controller, DiskGroup* dg)
 {
-    if (controller == nullptr || dg == nullptr)
+    Defaults d;
+    if (controller == nullptr || dg == nullptr || !readDefaults(controller, &d))
         return nullptr;
-    RaidManager* rm = RaidManager::getInstance(controller);
-    Adapter* adapter = nullptr;
-    if (rm == nullptr || rm->getAdapter(&adapter) != 0 || adapter == nullptr)
-        return nullptr;
-    uint8_t stripe = 0, cache = 0, read = 0, write = 0, badBbu = 0;
-    bool slicing = false, srl03 = true;
-    if (adapter->getDefaultStrpSz(&stripe) != 0 || adapter->getDefaultCachePolicy(&cache) != 0 ||
-        adapter->getDefaultRdPolicy(&read) != 0 || adapter->getDefaultWrPolicy(&write) != 0 ||
-        adapter->getDefaultWriteCacheBadBBU(&badBbu) != 0 || adapter->isSlicingSupportedWithSpanning(&slicing) != 0 ||
-        adapter->isSRL03Supported(&srl03) != 0)
-        return nullptr;
-    if (slicing && srl03)
-        return nullptr;
-    return new UnCfgdVdOnFreeSpOnPd(controller, stripe, cache, write, read, badBbu, dg, 0);
+    return new UnCfgdVdOnFreeSpOnPd(controller, d.stripe, d.cache, d.write, d.read, d.badBbu, dg, 0);
 }
 
 Array* UnCfgdVdOnFreeSpOnPd::firstArray(ArrayList<Array*>** arrays, int* status) const
@@ -205,24 +193,7 @@ int UnCfgdVdOnFreeSpOnPd::getMaxVdSize(uint64_t* size)
     return 0;
 }
 
-int UnCfgdVdOnFreeSpOnPd::getConfigurableSize(uint64_t* size)
-{
-    uint8_t level = kRaidUnset;
-    getRaidLevel(&level);
-    if (size == nullptr || level == kRaidUnset)
-        return -1;
-    uint64_t maximum = 0;
-    int status = getMaxVdSize(&maximum);
-    if (status != 0)
-        return status;
-    uint64_t requested = 0;
-    getSize(&requested);
-    if (requested == maximum) {
-        *size = requested;
-        return 0;
-    }
-    return computeVdSize(size, requested);
-}
+int UnCfgdVdOnFreeSpOnPd::getConfigurableSize(uint64_t* size) { return configurableSizeOf(*this, size); }
 
 int UnCfgdVdOnFreeSpOnPd::computeVdSize(uint64_t* size, uint64_t requested)
 {

@@ -38,20 +38,10 @@ UnCfgdVdOnFreshPd::~UnCfgdVdOnFreshPd() { delete candidates_; }
 
 UnCfgdVdOnFreshPd* UnCfgdVdOnFreshPd::create(::Controller* controller)
 {
-    RaidManager* rm = controller != nullptr ? RaidManager::getInstance(controller) : nullptr;
-    Adapter* adapter = nullptr;
-    if (rm == nullptr || rm->getAdapter(&adapter) != 0 || adapter == nullptr)
+    Defaults d;
+    if (!readDefaults(controller, &d))
         return nullptr;
-    uint8_t stripe = 0, cache = 0, read = 0, write = 0, badBbu = 0;
-    bool slicing = false, srl03 = true;
-    if (adapter->getDefaultStrpSz(&stripe) != 0 || adapter->getDefaultCachePolicy(&cache) != 0 ||
-        adapter->getDefaultRdPolicy(&read) != 0 || adapter->getDefaultWrPolicy(&write) != 0 ||
-        adapter->getDefaultWriteCacheBadBBU(&badBbu) != 0 || adapter->isSlicingSupportedWithSpanning(&slicing) != 0 ||
-        adapter->isSRL03Supported(&srl03) != 0)
-        return nullptr;
-    if (slicing && srl03)
-        return nullptr;
-    return new UnCfgdVdOnFreshPd(controller, stripe, cache, write, read, badBbu, 0);
+    return new UnCfgdVdOnFreshPd(controller, d.stripe, d.cache, d.write, d.read, d.badBbu, 0);
 }
 
 int UnCfgdVdOnFreshPd::getPdPerSpan(uint8_t* v) const
@@ -381,24 +371,7 @@ int UnCfgdVdOnFreshPd::getMaxVdSize(uint64_t* size)
     return 0;
 }
 
-int UnCfgdVdOnFreshPd::getConfigurableSize(uint64_t* size)
-{
-    uint8_t level = kRaidUnset;
-    getRaidLevel(&level);
-    if (size == nullptr || level == kRaidUnset)
-        return -1;
-    uint64_t maximum = 0;
-    int status = getMaxVdSize(&maximum);
-    if (status != 0)
-        return status;
-    uint64_t requested = 0;
-    getSize(&requested);
-    if (requested == maximum) {
-        *size = requested;
-        return 0;
-    }
-    return computeVdSize(size, requested);
-}
+int UnCfgdVdOnFreshPd::getConfigurableSize(uint64_t* size) { return configurableSizeOf(*this, size); }
 
 int UnCfgdVdOnFreshPd::computeVdSize(uint64_t* size, uint64_t requested)
 {

@@ -54,6 +54,21 @@ int UnConfiguredVd::managerAndAdapter(RaidManager** rm, Adapter** adapter) const
     return status;
 }
 
+bool UnConfiguredVd::readDefaults(::Controller* controller, Defaults* d)
+{
+    RaidManager* rm = controller != nullptr ? RaidManager::getInstance(controller) : nullptr;
+    Adapter* adapter = nullptr;
+    if (rm == nullptr || rm->getAdapter(&adapter) != 0 || adapter == nullptr)
+        return false;
+    bool slicing = false, srl03 = true;
+    if (adapter->getDefaultStrpSz(&d->stripe) != 0 || adapter->getDefaultCachePolicy(&d->cache) != 0 ||
+        adapter->getDefaultRdPolicy(&d->read) != 0 || adapter->getDefaultWrPolicy(&d->write) != 0 ||
+        adapter->getDefaultWriteCacheBadBBU(&d->badBbu) != 0 || adapter->isSlicingSupportedWithSpanning(&slicing) != 0 ||
+        adapter->isSRL03Supported(&srl03) != 0)
+        return false;
+    return !(slicing && srl03);
+}
+
 int UnConfiguredVd::getStripeSize(uint8_t stripeCode, uint32_t* kib)
 {
     uint32_t value = 0xFFFFFFFFu;

@@ -106,6 +106,34 @@ public:
     ::Controller* getController() const { return controller_; }
 
 protected:
+    // The controller's creation defaults, read in order (stripe, cache,
+    // read, write, bad-pack policies, slicing with spanning, SRL-03); false
+    // when one cannot be read or both of the last two are set.
+    struct Defaults {
+        uint8_t stripe = 0, cache = 0, read = 0, write = 0, badBbu = 0;
+    };
+    static bool readDefaults(::Controller* controller, Defaults* d);
+    // The requested size when it is the maximum, else the computed size.
+    template <typename Vd>
+    static int configurableSizeOf(Vd& vd, uint64_t* size)
+    {
+        uint8_t level = kRaidUnset;
+        vd.getRaidLevel(&level);
+        if (size == nullptr || level == kRaidUnset)
+            return -1;
+        uint64_t maximum = 0;
+        int status = vd.getMaxVdSize(&maximum);
+        if (status != 0)
+            return status;
+        uint64_t requested = 0;
+        vd.getSize(&requested);
+        if (requested == maximum) {
+            *size = requested;
+            return 0;
+        }
+        return vd.computeVdSize(size, requested);
+    }
+
     // The controller's manager and adapter; -1 without a manager, else the
     // adapter's status.
     int managerAndAdapter(RaidManager** rm, Adapter** adapter) const;

@@ -60,6 +60,7 @@ const Json& defaultInfo()
         {"adpOp2EmergencySpares", 1}, {"adpOp2SetLinkSpeed", 1}, {"adpOp2SsdPatrolRead", 1},
         {"adpOp2UnevenSpans", 1}, {"adpOp2ExtEnclosure", 1}, {"maxDirectSpinupPerMin", 2},
         {"rocTemperature", 52}, {"ctrlTemperature", 41}, {"maxConfigurablePds", 240},
+        {"maxDrivesInArrays", 256},
         {"adpOp3DebugQueue", 1}, {"adpOp3DiscardCacheOnLdDelete", 1}, {"adpOp3JbodWriteCache", 1},
         {"adpOp3LargeQd", 1}, {"adpOp3LargeIo", 1}, {"adpOp5Pcie", 1}, {"adpOp5SnapDump", 1},
         {"adpOp5PhyCurrentSpeed", 1}, {"adpOp5LaneCurrentSpeed", 1}, {"adpOp5TargetIdReuse", 1},

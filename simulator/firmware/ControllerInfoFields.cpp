@@ -176,6 +176,7 @@ const FieldDef kControllerInfo[] = {
     {"fwCompatLevel", 1534, 2, 0, 0, FieldKind::Uint},
     {"packageVersion", 1600, 288, 0, 0, FieldKind::Text},
     {"pdsPerRaidLevel", 1888, 20, 0, 0, FieldKind::Bytes},
+    {"maxDrivesInArrays", 1920, 2, 0, 0, FieldKind::Uint},
     {"ddfSize", 1926, 2, 0, 0, FieldKind::Uint},
     {"maxLdsPerArray", 1928, 1, 0, 0, FieldKind::Uint},
     {"partitionsInDdf", 1929, 1, 0, 0, FieldKind::Uint},

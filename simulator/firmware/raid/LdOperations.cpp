@@ -268,7 +268,12 @@ void getBlockedTargetIds(DcmdContext& ctx)
         ctx.fail(kStatusInvalidArguments);
         return;
     }
-    ctx.reply(targetIdList(idsOf(ctx.ctrl(), "blockedTargetIds")));
+    std::vector<uint8_t> ids = idsOf(ctx.ctrl(), "blockedTargetIds");
+    // Byte 0 = 2 also answers the ids the peer controller uses ("peerTargetIds").
+    if (ctx.mbox8(0) == 2)
+        for (uint8_t id : idsOf(ctx.ctrl(), "peerTargetIds"))
+            ids.push_back(id);
+    ctx.reply(targetIdList(ids));
 }
 
 LogicalDrive* firstCacheLd(Controller& c)
