@@ -30,26 +30,24 @@ constexpr size_t kEkmStatus = offsetof(KrBiosData, ekmStatus);
 constexpr size_t kAutoBootSelect = offsetof(KrBiosData, autoBootSelect);
 constexpr size_t kChecksum = offsetof(KrBiosData, checksum);
 
-// Fetches a record into a fresh zeroed buffer held at *slot; a failure
-// leaves the slot empty so the next use fetches again.
-int loadRecord(::Controller* controller, uint8_t** slot, uint32_t opcode, size_t size)
+} // namespace
+
+int AdapterDataCvf::loadRecord(uint8_t** slot, uint32_t opcode, size_t size)
 {
     if (*slot != nullptr)
         return 0;
     auto* record = new uint8_t[size]();
-    int status = sendDcmd(controller, opcode, Mailbox(), record, static_cast<uint32_t>(size));
+    int status = sendDcmd(getController(), opcode, Mailbox(), record, static_cast<uint32_t>(size));
     if (status != 0)
-        delete[] record;
+        delete[] record; // nothing kept: the next use fetches again
     else
         *slot = record;
     return status;
 }
 
-} // namespace
+int AdapterDataCvf::getBIOSData() { return loadRecord(&biosData_, kOpBiosGet, sizeof(KrBiosData)); }
 
-int AdapterDataCvf::getBIOSData() { return loadRecord(getController(), &biosData_, kOpBiosGet, sizeof(KrBiosData)); }
-
-int AdapterDataCvf::getMFCdata() { return loadRecord(getController(), &mfcData_, kOpMfcGet, sizeof(KrMfcData)); }
+int AdapterDataCvf::getMFCdata() { return loadRecord(&mfcData_, kOpMfcGet, sizeof(KrMfcData)); }
 
 int AdapterDataCvf::beginBIOSDataUpdate() { return getBIOSData(); }
 

@@ -95,6 +95,8 @@ private:
         return status;
     }
     int writeBack(uint8_t*& record, uint8_t& changed, bool extended);
+    // Fetches a record into a zeroed buffer kept at *slot; 0 at once when held.
+    int loadRecord(uint8_t** slot, uint32_t opcode, size_t size);
     int biosGet(const char* name, uint8_t* out, uint8_t (*convert)(const uint8_t*));
     int biosSet(const char* name, size_t offset, uint8_t value);
     int setBootDevice(uint16_t id, uint8_t isPd);

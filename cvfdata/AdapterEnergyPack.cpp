@@ -41,16 +41,13 @@ uint32_t problemMask(uint8_t type)
 
 bool bit(uint32_t word, unsigned n) { return ((word >> n) & 1u) != 0; }
 
-int loadCached(::Controller* controller, uint8_t** slot, uint32_t opcode, size_t size)
+// The answer of an accessor of the status record: the field when the
+// record could be loaded, the output untouched otherwise.
+template <typename T, typename F>
+int answer(int status, const KrBatteryStatus* record, T* out, F field)
 {
-    if (*slot != nullptr)
-        return 0;
-    auto* record = new uint8_t[size]();
-    int status = sendDcmd(controller, opcode, Mailbox(), record, static_cast<uint32_t>(size));
-    if (status != 0)
-        delete[] record;
-    else
-        *slot = record;
+    if (status == 0)
+        *out = static_cast<T>(field(*record));
     return status;
 }
 
@@ -58,19 +55,19 @@ int loadCached(::Controller* controller, uint8_t** slot, uint32_t opcode, size_t
 
 int AdapterDataCvf::getBatteryInfo()
 {
-    return loadCached(getController(), &batteryStatus_, kOpStatus, sizeof(KrBatteryStatus));
+    return loadRecord(&batteryStatus_, kOpStatus, sizeof(KrBatteryStatus));
 }
 int AdapterDataCvf::getBatteryCapacityInfo()
 {
-    return loadCached(getController(), &batteryCapacity_, kOpCapacity, sizeof(KrBatteryCapacity));
+    return loadRecord(&batteryCapacity_, kOpCapacity, sizeof(KrBatteryCapacity));
 }
 int AdapterDataCvf::getBatteryDesignInfo()
 {
-    return loadCached(getController(), &batteryDesign_, kOpDesign, sizeof(KrBatteryDesign));
+    return loadRecord(&batteryDesign_, kOpDesign, sizeof(KrBatteryDesign));
 }
 int AdapterDataCvf::getBBUProperties()
 {
-    return loadCached(getController(), &bbuProperties_, kOpPropertiesGet, sizeof(KrBbuProperties));
+    return loadRecord(&bbuProperties_, kOpPropertiesGet, sizeof(KrBbuProperties));
 }
 
 const KrBatteryStatus* AdapterDataCvf::batteryStatus() const
@@ -80,6 +77,8 @@ const KrBatteryStatus* AdapterDataCvf::batteryStatus() const
 
 // ---- fields of the cached records
 
+// The temperature answers only while the pack's hardware is there; without
+// it the output stays as it was and the answer is 0.
 int AdapterDataCvf::getBatteryTemperature(uint8_t* v)
 {
     modelDebug(3, "Entering AdapterDataCvf::getBatteryTemperature");
@@ -87,9 +86,8 @@ int AdapterDataCvf::getBatteryTemperature(uint8_t* v)
     if (status != 0 || !infoBit(1456, 0))
         return status;
     status = getBatteryInfo();
-    if (status == 0)
-        *v = static_cast<uint8_t>(batteryStatus()->temperature & 0xFF);
-    return status;
+    return answer(status, batteryStatus(), v,
+                  [](const KrBatteryStatus& r) { return static_cast<uint8_t>(r.temperature & 0xFF); });
 }
 
 int AdapterDataCvf::getBatteryTemperatureStatus(uint32_t* v)
@@ -99,41 +97,32 @@ int AdapterDataCvf::getBatteryTemperatureStatus(uint32_t* v)
     if (status != 0 || !infoBit(1456, 0))
         return status;
     status = getBatteryInfo();
-    if (status == 0)
-        *v = bit(batteryStatus()->fwStatus, 2) ? 1 : 0;
-    return status;
+    return answer(status, batteryStatus(), v,
+                  [](const KrBatteryStatus& r) { return bit(r.fwStatus, 2) ? 1u : 0u; });
 }
 
 int AdapterDataCvf::getBatteryType(uint8_t* v)
 {
-    int status = getBatteryInfo();
-    if (status == 0)
-        *v = batteryStatus()->type;
-    return status;
+    const int status = getBatteryInfo();
+    return answer(status, batteryStatus(), v, [](const KrBatteryStatus& r) { return r.type; });
 }
 
 int AdapterDataCvf::getBatterySubType(uint8_t* v)
 {
-    int status = getBatteryInfo();
-    if (status == 0)
-        *v = batteryStatus()->subType;
-    return status;
+    const int status = getBatteryInfo();
+    return answer(status, batteryStatus(), v, [](const KrBatteryStatus& r) { return r.subType; });
 }
 
 int AdapterDataCvf::isBBUTransparentLearnSet(bool* v)
 {
-    int status = getBatteryInfo();
-    if (status == 0)
-        *v = bit(batteryStatus()->fwStatus, 13);
-    return status;
+    const int status = getBatteryInfo();
+    return answer(status, batteryStatus(), v, [](const KrBatteryStatus& r) { return bit(r.fwStatus, 13); });
 }
 
 int AdapterDataCvf::isI2cErrorsDetected(bool* v)
 {
-    int status = getBatteryInfo();
-    if (status == 0)
-        *v = bit(batteryStatus()->fwStatus, 9);
-    return status;
+    const int status = getBatteryInfo();
+    return answer(status, batteryStatus(), v, [](const KrBatteryStatus& r) { return bit(r.fwStatus, 9); });
 }
 
 int AdapterDataCvf::getBatteryDeviceName(const char** name)

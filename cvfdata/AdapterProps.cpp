@@ -243,9 +243,9 @@ int AdapterDataCvf::setLargeIOSupport(uint8_t v) { return propSet("setLargeIOSup
 int AdapterDataCvf::getLargeQDepth(uint8_t* v) { return propGet("getLargeQDepth", {36, 1, 1, 1}, v); }
 int AdapterDataCvf::setLargeQDepth(uint8_t v) { return propSet("setLargeQDepth", {36, 1, 1, 1}, v); }
 int AdapterDataCvf::getSesMultiPathCfg(uint8_t* v) { return propGet("getSesMultiPathCfg", {36, 1, 2, 1}, v); }
-int AdapterDataCvf::setSesMultiPathCfg(uint8_t v) { return propSet("setSesMultiPathCfg", {36, 1, 2, 1}, v); }
-int AdapterDataCvf::getCtrlPropFlag3(uint8_t* v) { return propGet("getCtrlPropFlag3", {36, 1, 3, 1}, v); }
-int AdapterDataCvf::setCtrlPropFlag3(uint8_t v) { return propSet("setCtrlPropFlag3", {36, 1, 3, 1}, v); }
+int AdapterDataCvf::setMultiPathConfig(uint8_t v) { return propSet("setMultiPathConfig", {36, 1, 2, 1}, v); }
+int AdapterDataCvf::getPropByte36Bit3(uint8_t* v) { return propGet("getPropByte36Bit3", {36, 1, 3, 1}, v); }
+int AdapterDataCvf::setPropByte36Bit3(uint8_t v) { return propSet("setPropByte36Bit3", {36, 1, 3, 1}, v); }
 int AdapterDataCvf::getEnableSnapDump(uint8_t* v) { return propGet("getEnableSnapDump", {36, 1, 4, 1}, v); }
 int AdapterDataCvf::setEnableSnapDump(uint8_t v) { return propSet("setEnableSnapDump", {36, 1, 4, 1}, v); }
 int AdapterDataCvf::getFirmwareBasedDeviceOrdering(uint8_t* v) { return propGet("getFirmwareBasedDeviceOrdering", {36, 1, 6, 1}, v); }

@@ -462,7 +462,7 @@ public:
     virtual int endCtlrPropExtUpdate() = 0;
     virtual int setRestoreHotSpareOnInsertState(uint8_t) = 0;
     virtual int setOnlineCtrlResetState(uint8_t) = 0;
-    virtual int setSesMultiPathCfg(uint8_t) = 0;
+    virtual int setMultiPathConfig(uint8_t) = 0;
     virtual int setBootWithPinnedCacheState(uint8_t) = 0;
     virtual int setImmediateIO(uint8_t) = 0;
     virtual int setDriveActivityLED(uint8_t) = 0;
@@ -534,8 +534,8 @@ public:
     virtual int isCtrlInSafeModeBoot() = 0;
     virtual int isSupportDualFwImage(bool*) = 0;
     virtual int isDualImageSupported(bool*) = 0;
-    virtual int getCtrlPropFlag3(uint8_t*) = 0;
-    virtual int setCtrlPropFlag3(uint8_t) = 0;
+    virtual int getPropByte36Bit3(uint8_t*) = 0;
+    virtual int setPropByte36Bit3(uint8_t) = 0;
     virtual int sscForceFlush(uint8_t, uint16_t) = 0;
     virtual int isLDHideSupported() = 0;
     virtual int isHOQRebuildsupported() = 0;

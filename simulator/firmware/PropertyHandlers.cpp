@@ -79,6 +79,31 @@ void setBiosData(DcmdContext& ctx)
     ctx.changed();
 }
 
+// ---- manufacturing data: its SAS address is the controller's
+
+void getMfcData(DcmdContext& ctx)
+{
+    Controller& c = ctx.ctrl();
+    std::vector<uint8_t> b = hexField(c.records, "0x010E0201", kMfcDataSize);
+    if (!c.records.contains("0x010E0201"))
+        for (size_t i = 0; i < 8; ++i)
+            b[i] = static_cast<uint8_t>(c.sasAddress >> (8 * i));
+    ctx.reply(std::move(b));
+}
+
+void setMfcData(DcmdContext& ctx)
+{
+    const std::vector<uint8_t>& in = ctx.input();
+    if (in.size() < kMfcDataSize) {
+        ctx.fail(kStatusInvalidArguments);
+        return;
+    }
+    Controller& c = ctx.ctrl();
+    c.records["0x010E0201"] = hexOf(in.data(), kMfcDataSize);
+    c.sasAddress = readLe(in.data(), in.size(), 0, 8);
+    ctx.changed();
+}
+
 // ---- alarm
 
 void getAlarm(DcmdContext& ctx)
@@ -640,6 +665,43 @@ void invalidateSlot(DcmdContext& ctx)
     ctx.changed();
 }
 
+// ---- small records kept as hex in the fields
+
+DcmdHandler fieldRecord(const char* key, size_t size)
+{
+    return [key, size](DcmdContext& ctx) {
+        ctx.reply(hexField(ctx.ctrl().fields, key, std::max(size, ctx.capacity())));
+    };
+}
+
+// The VD span list: the host's buffer names its own length; the answer
+// keeps it and tells the number of VDs, then a target id and a span count
+// per VD as far as the buffer reaches.
+void getSpanList(DcmdContext& ctx)
+{
+    const std::vector<uint8_t>& in = ctx.input();
+    const size_t length = in.size() >= 4 ? static_cast<size_t>(readLe(in.data(), in.size(), 0, 4)) : 0;
+    if (length < 8 || length > in.size()) {
+        ctx.fail(kStatusInvalidArguments);
+        return;
+    }
+    const auto& lds = ctx.ctrl().lds;
+    Record r(length);
+    r.u32(0, length);
+    r.u32(4, lds.size());
+    for (size_t i = 0; i < lds.size() && 8 + 2 * i + 1 < length; ++i) {
+        r.u8(8 + 2 * i, lds[i].targetId);
+        r.u8(9 + 2 * i, lds[i].spans.size());
+    }
+    ctx.reply(r);
+}
+
+void packTest(DcmdContext& ctx)
+{
+    if (!ctx.ctrl().energyPack.present)
+        ctx.fail(kStatusNotPresent);
+}
+
 void accept(DcmdContext&) {}
 
 } // namespace
@@ -647,6 +709,8 @@ void accept(DcmdContext&) {}
 void registerPropertyHandlers(DcmdRegistry& reg)
 {
     reg.add(0x010C0200, setBiosData);
+    reg.add(0x010E0201, getMfcData);
+    reg.add(0x010E0202, setMfcData);
     reg.add(0x01030100, getAlarm);
     reg.add(0x01030200, setAlarm(1));
     reg.add(0x01030300, setAlarm(0));
@@ -675,7 +739,10 @@ void registerPropertyHandlers(DcmdRegistry& reg)
     reg.add(0x010F0600, cacheFlash);
     reg.add(0x01190500, setFwDebug);
     reg.add(0x01190000, downgrade);
-    reg.add(0x01120200, accept); // energy-pack test
+    reg.add(0x01120200, packTest);
+    reg.add(0x01190200, fieldRecord("iov", 32));
+    reg.add(0x011C0300, fieldRecord("profiles", 80));
+    addIfAbsent(reg, 0x03020200, getSpanList);
     addIfAbsent(reg, 0x07040000, configPage);
     addIfAbsent(reg, 0x01400100, extConfigPage);
     reg.add(0x01150100, createLockKey);

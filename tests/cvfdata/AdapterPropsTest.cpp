@@ -10,7 +10,6 @@
 #include "cvfdata/AdapterDataCvf.h"
 #include "cvfdata/CvfRequest.h"
 #include "model/PhysicalDevice.h"
-#include "tests/cvfdata/DcmdSpy.h"
 #include "tests/model/SimController.h"
 
 namespace quovarn::testing {
@@ -61,7 +60,7 @@ TEST(AdapterProps, RecordFieldsGiveTheGetterAnswers)
         {"SSD thermal poll at 58", {{"ssdThermalPollInterval", 0x0A0B}}, get<uint16_t>(&A::getSSDThermalPollInterval), 0x0A0B},
         {"energy-pack warning byte 20", {{"batteryWarning", 1}}, get<uint8_t>(&A::getBatteryWarningState), 1},
         {"FDE only bit 32.3", {{"useFDEOnlyEncrypt", 1}}, get<uint32_t>(&A::getUseFDEOnlyEncrypt), 1},
-        {"flag of byte 36 bit 3", {{"propFlag36Bit3", 1}}, get<uint8_t>(&A::getCtrlPropFlag3), 1},
+        {"flag of byte 36 bit 3", {{"propFlag36Bit3", 1}}, get<uint8_t>(&A::getPropByte36Bit3), 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -366,6 +365,21 @@ TEST(AdapterMfc, DefaultsAreRecoded)
     EXPECT_EQ(wr, 42);
     EXPECT_EQ(a.getDefaultRdPolicy(&rd), -1);
     EXPECT_EQ(sim.count("0x010E0201"), 1u);
+}
+
+TEST(AdapterMfc, TheSasAddressIsTheControllersAndAWriteChangesIt)
+{
+    Json m = machineWith({{"sasAddress", "0x5fffff1000a0b000"}});
+    SimController sim(m);
+    uint8_t mfc[80] = {};
+    ASSERT_EQ(sendDcmd(sim.ctrl(), 0x010E0201, Mailbox(), mfc, sizeof mfc), 0);
+    EXPECT_EQ(le64(mfc), 0x5fffff1000a0b000ULL);
+    mfc[0] = 0x11;
+    ASSERT_EQ(sendDcmd(sim.ctrl(), 0x010E0202, Mailbox(), mfc, sizeof mfc), 0);
+    EXPECT_EQ(sim.model().sasAddress, 0x5fffff1000a0b011ULL);
+    uint8_t again[80] = {};
+    ASSERT_EQ(sendDcmd(sim.ctrl(), 0x010E0201, Mailbox(), again, sizeof again), 0);
+    EXPECT_EQ(again[0], 0x11);
 }
 
 TEST(AdapterMfc, WritePolicyForANewVd)

@@ -109,6 +109,7 @@ TEST(AdapterSchedules, ExtendedFormUsesTheMapAndListsRefusedBeforeAnyWrite)
     A a(sim.ctrl(), nullptr);
     ArrayList<uint16_t> list = idList({200, 3});
     ASSERT_EQ(a.setPRSchedExcludedLdList(&list), 0);
+    EXPECT_EQ(sim.model().fields["patrolRead"]["excluded"], Json::array({3, 200}));
     ArrayList<uint16_t> back;
     ASSERT_EQ(a.getPRSchedExcludedLdList(&back), 0);
     EXPECT_EQ(joined(back), "3,200"); // ascending from the map
@@ -215,6 +216,35 @@ TEST(AdapterSchedules, PatrolReadIsReadAfreshAndItsActionsChangeTheProgress)
     EXPECT_EQ(SimController::mbox(r[1]), "010000000000000000000000");
     ASSERT_EQ(a.stopPr(), 0);
     EXPECT_EQ(a.getPrState(), 0);
+}
+
+TEST(AdapterSchedules, DriveClassFlagsAndProgressRecords)
+{
+    Json m = machineWith({{"propertyFields", {{"ssdPatrolRead", 1}}},
+                          {"patrolRead", {{"state", 2}, {"done", 4}, {"iterations", 9}}},
+                          {"ccSchedule", {{"state", 2}, {"done", 3}, {"iterations", 5}}}});
+    SimController sim(m);
+    A a(sim.ctrl(), nullptr);
+    ASSERT_EQ(a.setSSDPrStatus(1), 0);
+    EXPECT_EQ(sim.model().fields["patrolRead"]["flags"], 1);
+    EXPECT_EQ(sim.count("0x01020100"), 1u); // the properties read afresh for the check
+    uint8_t flags = 0;
+    ASSERT_EQ(a.getSSDPrStatus(&flags), 0);
+    EXPECT_EQ(flags, 1);
+    ASSERT_EQ(a.setEPDPrStatus(3), 0); // on the record just read
+    EXPECT_EQ(sim.model().fields["patrolRead"]["flags"], 3);
+    EXPECT_EQ(a.getPrNumPdComplete(), 4);
+    EXPECT_EQ(a.getPrNumIteration(), 9u);
+    uint8_t state = 0, done = 0;
+    uint32_t iterations = 0;
+    ASSERT_EQ(a.getCcSchedState(&state), 0);
+    ASSERT_EQ(a.getCcSchedNumLdDone(&done), 0);
+    ASSERT_EQ(a.getCcSchedNumIteration(&iterations), 0);
+    EXPECT_EQ(state, 2);
+    EXPECT_EQ(done, 3);
+    EXPECT_EQ(iterations, 5u);
+    A fresh(sim.ctrl(), nullptr);
+    EXPECT_EQ(fresh.setEPDPrStatus(1), 1); // nothing read yet: nothing written
 }
 
 TEST(AdapterSchedules, FailuresGiveNamelessStatesAndDropTheKeptRecord)

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "cvfdata/AdapterDataCvf.h"
+#include "cvfdata/records/KrCtrlInfo.h"
 #include "cvfdata/records/KrCtrlMisc.h"
 #include "cvfdata/records/KrEnergyPack.h"
 #include "tests/cvfdata/DcmdSpy.h"
@@ -131,6 +132,63 @@ TEST(AdapterSettings, PersonalityAndTheVdNumberingCheck)
     reg.add(0x03010100, original);
 }
 
+TEST(AdapterSettings, RecordsHandedToTheCaller)
+{
+    Json m = machineWith({{"lds", Json::array({{{"targetId", 7}, {"raidLevel", 0}, {"pinnedCache", 1}},
+                                               {{"targetId", 9}, {"raidLevel", 0}}})},
+                          {"iov", "0102"},
+                          {"records", {{"0x010E0301", "0000534e2d3132330000"}}}});
+    SimController sim(m);
+    A a(sim.ctrl(), nullptr);
+    KrPinnedCacheMap map{};
+    ASSERT_EQ(a.getPreservedCacheVDBits(&map), 0);
+    EXPECT_EQ(map.bits[0], 0x80);
+    EXPECT_EQ(map.bits[1], 0x00);
+    EXPECT_EQ(SimController::mbox(sim.requests("0x030D0000").at(0)).substr(0, 2), "01");
+    ASSERT_EQ(a.clearPreservedCacheData(7), 0);
+    ASSERT_EQ(a.getPreservedCacheVDBits(&map), 0);
+    EXPECT_EQ(map.bits[0], 0x00);
+
+    char* serial = reinterpret_cast<char*>(1);
+    ASSERT_EQ(a.getCtrlManfactureSno(&serial, 0), 0);
+    ASSERT_NE(serial, nullptr);
+    EXPECT_STREQ(serial, "SN-123");
+    delete[] serial;
+
+    KrIovInfo iov{};
+    ASSERT_EQ(a.getIOVPrivateInfo(&iov), 0);
+    EXPECT_EQ(iov.bytes[0], 1);
+    EXPECT_EQ(iov.bytes[1], 2);
+
+    ASSERT_EQ(a.setOOBInfo(2, 512, 256), 0);
+    uint8_t mode = 0;
+    uint16_t payload = 0, packet = 0;
+    ASSERT_EQ(a.getOOBInfo(&mode, &payload, &packet, 0), 0);
+    EXPECT_EQ(mode, 2);
+    EXPECT_EQ(payload, 512);
+    EXPECT_EQ(packet, 256);
+
+    ASSERT_EQ(a.setControllerHA(1), 0);
+    uint8_t ha = 9;
+    ASSERT_EQ(a.getControllerHA(&ha), 0);
+    EXPECT_EQ(ha, 1);
+
+    std::vector<uint8_t> spans(64, 0);
+    spans[0] = 64;
+    uint8_t* buffer = spans.data();
+    ASSERT_EQ(a.getLDSpanList(&buffer), 0);
+    EXPECT_EQ(SimController::length(sim.requests("0x03020200").at(0)), 64u);
+    EXPECT_EQ(spans[4], 2); // two VDs
+    EXPECT_EQ(spans[8], 7);
+
+    auto fresh = std::make_unique<KrCtrlInfo>();
+    ASSERT_EQ(a.getControllerInfo(fresh.get()), 0);
+    EXPECT_EQ(SimController::mbox(sim.requests("0x01010000").at(0)).substr(0, 2), "01");
+    EXPECT_EQ(a.ctrlInfo(), nullptr); // the object's own copy is neither used nor made
+
+    EXPECT_EQ(a.adpBBUTest(), 34); // no pack fitted
+}
+
 // ---- energy pack
 
 Json withPack(const Json& fields, bool present = true, const Json& info = Json::object())
@@ -167,6 +225,7 @@ TEST(AdapterEnergyPack, StateAndOverallStatusForEveryType)
         {5, (1u << 10) | (1u << 5), 4, 5},
         {5, 1u << 1, 3, 2},
         {6, 1u << 15, 7, 0},
+        {6, 1u << 1, 3, 2},
         {6, 1u << 14, 3, 2},
         {6, 1u << 17, 6, 5},
         {7, 1u << 3, 255, 5},

@@ -154,10 +154,18 @@ TEST(ControllerRecords, NamedFieldsOfPropertiesBiosAndManufacturingData)
     EXPECT_EQ(f.data[7], 0x5F);
     EXPECT_EQ(f.data[12], 1);
     EXPECT_EQ(f.data[64], 0x10);
-    // The extended write replaces all 128 bytes; the plain one the first 64.
+    // The extended write applies its newer half (bytes 64-127); the plain
+    // one the first 64.
+    std::vector<uint8_t> before = dcmd(0x01020100, 128, {1}).data;
     std::vector<uint8_t> all(128, 0x5A);
     EXPECT_EQ(dcmd(0x01020200, 0, {1}, all).status, 0);
-    EXPECT_EQ(dcmd(0x01020100, 128, {1}).data, all);
+    std::vector<uint8_t> expected(before.begin(), before.begin() + 64);
+    expected.insert(expected.end(), all.begin() + 64, all.end());
+    EXPECT_EQ(dcmd(0x01020100, 128, {1}).data, expected);
+    std::vector<uint8_t> plain(64, 0x33);
+    EXPECT_EQ(dcmd(0x01020200, 0, {}, plain).status, 0);
+    EXPECT_EQ(dcmd(0x01020100, 64).data, plain);
+    EXPECT_EQ(dcmd(0x01020100, 128, {1}).data[64], 0x5A);
     EXPECT_EQ(dcmd(0x010D0000, 0).status, 0); // factory defaults
     EXPECT_EQ(dcmd(0x01020100, 64).data[8], 30);
     m["controllers"][0]["propertyFields"] = {{"noSuchProperty", 1}};
@@ -173,7 +181,11 @@ TEST(RawRecords, AnswerReadsAndTakeWrites)
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.data, (std::vector<uint8_t>{1, 2, 3, 4, 5}));
     std::vector<uint8_t> bios(64, 7);
+    bios[63] = 0x47; // 63 * 7 = 0x1B9: the checksum makes the bytes add up to 0
     EXPECT_EQ(dcmd(0x010C0200, 0, {}, bios).status, 0);
+    EXPECT_EQ(dcmd(0x010C0100, 64).data, bios);
+    std::vector<uint8_t> wrong(64, 7);
+    EXPECT_EQ(dcmd(0x010C0200, 0, {}, wrong).status, 0x03); // a wrong checksum is refused
     EXPECT_EQ(dcmd(0x010C0100, 64).data, bios);
     EXPECT_TRUE(dcmd(0x0C030000, 0).unsupported);
 }
@@ -181,12 +193,23 @@ TEST(RawRecords, AnswerReadsAndTakeWrites)
 TEST(RawRecords, SecurityKeysAreNeverKept)
 {
     Json m = smallMachine();
-    m["controllers"][0]["records"] = {{"0x01150500", "00"}};
+    // A security-key opcode the firmware model has no handler for.
+    m["controllers"][0]["records"] = {{"0x01150600", "00"}};
     useMachine(m);
     std::vector<uint8_t> key(104, 'k');
-    EXPECT_EQ(dcmd(0x01150500, 0, {}, key).status, 0);
-    EXPECT_EQ(Simulator::instance().machine().controllers[0].records["0x01150500"], "00");
+    EXPECT_EQ(dcmd(0x01150600, 0, {}, key).status, 0);
+    EXPECT_EQ(Simulator::instance().machine().controllers[0].records["0x01150600"], "00");
     EXPECT_FALSE(Simulator::instance().changed());
+    // The lock-key model keeps a digest of a created key, never the key.
+    std::vector<uint8_t> params(364, 0);
+    std::memcpy(params.data(), "kkkkkkkkkkkk", 12);
+    EXPECT_EQ(dcmd(0x01150100, 0, {}, params).status, 0);
+    EXPECT_EQ(machineToJson(Simulator::instance().machine()).dump().find("kkkkkkkkkkkk"), std::string::npos);
+    std::vector<uint8_t> auth(104, 0);
+    std::memcpy(auth.data(), "kkkkkkkkkkkk", 12);
+    EXPECT_EQ(dcmd(0x01150500, 0, {}, auth).status, 0);
+    auth[0] = 'x';
+    EXPECT_EQ(dcmd(0x01150500, 0, {}, auth).status, 0x03);
 }
 
 } // namespace
