@@ -44,22 +44,6 @@ constexpr int32_t kPhysPerPageAddress = 8;
 const KrSasConnectors* connectorRecord(const uint8_t* p) { return reinterpret_cast<const KrSasConnectors*>(p); }
 const KrPhyConnections* phyRecord(const uint8_t* p) { return reinterpret_cast<const KrPhyConnections*>(p); }
 
-// A record loader of the data object: fetched once into a buffer the
-// object owns; a failed read leaves nothing held, so the next call tries
-// again.
-int loadRecord(::Controller* controller, uint32_t opcode, size_t size, uint8_t** member)
-{
-    if (*member != nullptr)
-        return 0;
-    auto* buffer = new uint8_t[size]();
-    int status = sendDcmd(controller, opcode, Mailbox(), buffer, static_cast<uint32_t>(size));
-    if (status != 0)
-        delete[] buffer;
-    else
-        *member = buffer;
-    return status;
-}
-
 // The counts a record reports, bounded by the entries it has room for.
 uint32_t boundedCount(uint32_t reported, uint32_t room) { return reported < room ? reported : room; }
 
@@ -90,7 +74,7 @@ const char* AdapterDataCvf::GetSASPhyLinkSpeed(uint8_t code)
 int AdapterDataCvf::getConnectors()
 {
     modelDebug(3, "Entering AdapterDataCvf::getConnectors");
-    int status = loadRecord(getController(), kOpConnectors, sizeof(KrSasConnectors), &connectors_);
+    int status = loadRecord(&connectors_, kOpConnectors, sizeof(KrSasConnectors));
     modelDebug(3, "Exiting AdapterDataCvf::getConnectors retCode = %d", status);
     return status;
 }
@@ -142,7 +126,7 @@ int AdapterDataCvf::getAllPhyConnections()
     modelDebug(3, "Entering AdapterDataCvf::getAllPhyConnections");
     // Released after a failed read like the other records, so a failure is
     // never answered later as a controller without PHYs.
-    int status = loadRecord(getController(), kOpPhyConnections, sizeof(KrPhyConnections), &phyConnections_);
+    int status = loadRecord(&phyConnections_, kOpPhyConnections, sizeof(KrPhyConnections));
     modelDebug(3, "Exiting AdapterDataCvf::getAllPhyConnections retCode = %d", status);
     return status;
 }
@@ -350,7 +334,7 @@ int AdapterDataCvf::getLaneConnectionInfo(KrLaneConnection* entry, uint8_t lane)
 int AdapterDataCvf::getMuxInfo()
 {
     modelDebug(3, "Entering AdapterDataCvf::getMuxInfo");
-    int status = loadRecord(getController(), kOpMuxRead, sizeof(KrMuxInfo), &muxInfo_);
+    int status = loadRecord(&muxInfo_, kOpMuxRead, sizeof(KrMuxInfo));
     modelDebug(3, "Exiting AdapterDataCvf::getMuxInfo retCode = %d", status);
     return status;
 }

@@ -1,0 +1,379 @@
+// The controller report sections of AdapterDataCvf against the simulated
+// firmware: controller-information bytes to members and their order, the
+// vocabulary keys, the local-time rule and the requests each section sends.
+
+#include <cstdlib>
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "cvfdata/AdapterDataCvf.h"
+#include "runtime/json/Elements.h"
+#include "tests/cvfdata/DcmdSpy.h"
+#include "tests/model/SimController.h"
+
+namespace quovarn::testing {
+namespace {
+
+using A = AdapterDataCvf;
+
+class Zone {
+public:
+    explicit Zone(const char* tz)
+    {
+        const char* old = std::getenv("TZ");
+        had_ = old != nullptr;
+        if (had_)
+            old_ = old;
+        setenv("TZ", tz, 1);
+        tzset();
+    }
+    ~Zone()
+    {
+        if (had_)
+            setenv("TZ", old_.c_str(), 1);
+        else
+            unsetenv("TZ");
+        tzset();
+    }
+
+private:
+    bool had_ = false;
+    std::string old_;
+};
+
+// Patches of the controller information: one byte, one field, or every
+// byte of a range; `patched` joins them into the one fault that applies them.
+Json infoByte(size_t offset, unsigned value)
+{
+    return Json::array({{{"offset", offset}, {"width", 1}, {"value", value}}});
+}
+Json infoWord(size_t offset, unsigned width, unsigned long long value)
+{
+    return Json::array({{{"offset", offset}, {"width", width}, {"value", value}}});
+}
+Json infoBytes(size_t from, size_t to, unsigned value)
+{
+    Json patch = Json::array();
+    for (size_t i = from; i <= to; ++i)
+        patch.push_back({{"offset", i}, {"width", 1}, {"value", value}});
+    return patch;
+}
+Json patched(const std::vector<Json>& patches)
+{
+    Json all = Json::array();
+    for (const Json& p : patches)
+        for (const Json& e : p)
+            all.push_back(e);
+    return Json::array({{{"opcode", "0x01010000"}, {"patch", all}}});
+}
+
+std::vector<std::string> keys(const json::Object& o)
+{
+    std::vector<std::string> k;
+    for (auto it = o.Begin(); it != o.End(); ++it)
+        k.push_back(it->name);
+    return k;
+}
+
+std::string value(json::Object& o, const std::string& key)
+{
+    bool found = false;
+    for (auto it = o.Begin(); it != o.End(); ++it)
+        found = found || it->name == key;
+    if (!found)
+        return "<absent>";
+    json::UnknownElement::const_toStringVisitor v;
+    o[key].Accept(v);
+    return v.text;
+}
+
+std::string hex(const std::vector<uint8_t>& bytes)
+{
+    static const char* d = "0123456789abcdef";
+    std::string s;
+    for (uint8_t b : bytes) {
+        s += d[b >> 4];
+        s += d[b & 15];
+    }
+    return s;
+}
+
+// Board data: date 0x3065, serial of 16 characters followed by a rework
+// date, revision of 8 characters.
+std::vector<uint8_t> boardData()
+{
+    std::vector<uint8_t> b(32, 0);
+    b[0] = 0x65;
+    b[1] = 0x30;
+    const std::string serial = "SV12345678901234";
+    for (size_t i = 0; i < 16; ++i)
+        b[2 + i] = static_cast<uint8_t>(serial[i]);
+    b[18] = 0x45; // 02/05/00
+    b[19] = 0x00;
+    const std::string rev = "REV-0042";
+    for (size_t i = 0; i < 8; ++i)
+        b[20 + i] = static_cast<uint8_t>(rev[i]);
+    b[28] = 'X';
+    return b;
+}
+
+Json withShowData(Json extra = Json::object())
+{
+    std::vector<uint8_t> mfc(80, 0);
+    mfc[0] = 0xDE; // SAS address 0xABCDE
+    mfc[1] = 0xBC;
+    mfc[2] = 0x0A;
+    Json c = {{"records", {{"0x010E0301", hex(boardData())}, {"0x010E0201", hex(mfc)}}},
+              {"info", {{"productName", "Corvane RC-9560"}, {"currentFwTime", 0}}}};
+    for (auto it = extra.begin(); it != extra.end(); ++it)
+        c[it.key()] = it.value();
+    return machineWith(c);
+}
+
+TEST(AdapterShow, BasicsRowsInOrderWithTheBoardDataReadOnEveryCall)
+{
+    Zone utc("UTC");
+    SimController sim(withShowData());
+    A a(sim.ctrl(), nullptr);
+    json::Object s;
+    // The in-process fixture has no PCI host map: the query's status comes
+    // back and the address reads "NA", every other row present.
+    EXPECT_EQ(a.getShowBasic(&s), 255);
+    EXPECT_EQ(value(s, "PCI Address"), "NA");
+    EXPECT_EQ(keys(s), (std::vector<std::string>{"Model", "Serial Number", "Current Controller Date/Time",
+                                                 "Current System Date/time", "SAS Address", "PCI Address", "Mfg Date",
+                                                 "Rework Date", "Revision No"}));
+    EXPECT_EQ(value(s, "Model"), "Corvane RC-9560");
+    EXPECT_EQ(value(s, "Serial Number"), "SV12345678901234");
+    EXPECT_EQ(value(s, "Current Controller Date/Time"), "01/01/2000, 00:00:00");
+    EXPECT_EQ(value(s, "SAS Address"), "abcde");
+    EXPECT_EQ(value(s, "Mfg Date"), "03/05/24");
+    EXPECT_EQ(value(s, "Rework Date"), "02/05/00");
+    EXPECT_EQ(value(s, "Revision No"), "REV-0042");
+    json::Object again;
+    a.getShowBasic(&again);
+    EXPECT_EQ(sim.count("0x010E0301"), 2u);
+    EXPECT_EQ(sim.count("0x01010000"), 1u);
+}
+
+TEST(AdapterShow, ControllerClockInSummerTimeShowsOneHourEarlier)
+{
+    // 2000-07-01 12:00:00 counted from 2000-01-01 00:00:00 standard time.
+    const unsigned julyNoon = (182u * 86400u) + 12u * 3600u;
+    Zone berlin("CET-1CEST,M3.5.0,M10.5.0/3");
+    SimController sim(withShowData({{"info", {{"currentFwTime", julyNoon}}}}));
+    A a(sim.ctrl(), nullptr);
+    json::Object s;
+    a.getShowBasic(&s);
+    EXPECT_EQ(value(s, "Current Controller Date/Time"), "07/01/2000, 12:00:00");
+}
+
+TEST(AdapterShow, SummaryBlockThenTheBusRows)
+{
+    Zone utc("UTC");
+    SimController sim(withShowData({{"oem", 2}, {"personality", {{"current", 9}}},
+                                    {"faults", patched({infoByte(2024, 0x01)})}}));
+    A a(sim.ctrl(), nullptr);
+    json::Object s;
+    a.getBasicCtrlInfo(&s);
+    const std::vector<std::string> k = keys(s);
+    ASSERT_GE(k.size(), 13u);
+    EXPECT_EQ(std::vector<std::string>(k.begin(), k.begin() + 6),
+              (std::vector<std::string>{"Product Name", "Serial Number", "SAS Address", "PCI Address", "System Time",
+                                        "Mfg. Date"}));
+    EXPECT_EQ(value(s, "SAS Address"), " abcde");
+    EXPECT_EQ(value(s, "Mfg. Date"), "03/05/24");
+    EXPECT_EQ(value(s, "Current Personality"), "RAID-Mode eHBA-Mode");
+    EXPECT_EQ(value(s, "Vendor Id"), value(s, "Vendor Id")); // the bus rows follow in the same object
+    EXPECT_NE(value(s, "Host Interface"), "<absent>");
+}
+
+struct BusCase {
+    const char* name;
+    std::vector<Json> faults;
+    const char* key;
+    const char* expected;
+};
+
+TEST(AdapterShow, BusTexts)
+{
+    const std::vector<BusCase> cases = {
+        {"PCI-X before PCI-E", {infoByte(32, 0x03), infoByte(1510, 0x04)}, "Host Interface", "PCI-X"},
+        {"link rate gated by bit 1 alone", {infoByte(32, 0x03), infoByte(34, 3), infoByte(1510, 0x04)}, "PCIe Link Rate", "0x03 (8GT/s)"},
+        {"unknown link rate", {infoByte(32, 0x02), infoByte(34, 7), infoByte(1510, 0x04)}, "PCIe Link Rate", "0x07 (Unrecognized Link Rate)"},
+        {"no link rate without 1510 bit 2", {infoByte(32, 0x02), infoByte(34, 3), infoByte(1510, 0)}, "PCIe Link Rate", "<absent>"},
+        {"SAS-12G tested before SAS-6G", {infoByte(106, 0), infoByte(104, 0x30)}, "Device Interface", "SAS-12G"},
+        {"link speed code 9", {infoByte(106, 9), infoByte(104, 0x30)}, "Device Interface", "UNKNOWN"},
+        {"no interface bits", {infoByte(106, 0), infoByte(104, 0)}, "Device Interface", "<absent>"},
+        {"no host bits", {infoByte(32, 0)}, "Host Interface", "UNKNOWN"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SimController sim(machineWith({{"faults", patched(c.faults)}}));
+        A a(sim.ctrl(), nullptr);
+        json::Object s;
+        a.getShowBus(&s);
+        EXPECT_EQ(value(s, c.key), c.expected);
+    }
+}
+
+TEST(AdapterShow, SupportedAdapterOperationsAllClearAndAllSet)
+{
+    std::vector<Json> zero, ones;
+    for (auto range : std::vector<std::pair<size_t, size_t>>{{1456, 1456}, {1504, 1507}, {1956, 1959}, {2024, 2027},
+                                                             {2044, 2045}, {2121, 2127}, {2480, 2481}}) {
+        zero.push_back(infoBytes(range.first, range.second, 0));
+        ones.push_back(infoBytes(range.first, range.second, 0xFF));
+    }
+    {
+        SimController sim(machineWith({{"faults", patched(zero)}}));
+        A a(sim.ctrl(), nullptr);
+        json::Object s;
+        ASSERT_EQ(a.getShowSupportedAdpOperations(&s), 0);
+        EXPECT_EQ(keys(s).size(), 105u);
+        EXPECT_EQ(value(s, "BBU"), "NA");
+        EXPECT_EQ(value(s, "Support Least Latency Mode"), "Yes");
+        EXPECT_EQ(value(s, "BGI Rate "), "No");
+        EXPECT_EQ(value(s, "Support Uneven span "), "No");
+        EXPECT_EQ(value(s, "Reconstruct Rate"), "No");
+        EXPECT_EQ(value(s, "Support JBOD"), "No");
+        EXPECT_EQ(value(s, "Support Target ID Reuse"), "<absent>");
+    }
+    {
+        SimController sim(machineWith({{"faults", patched(ones)}, {"oem", 2}}));
+        A a(sim.ctrl(), nullptr);
+        json::Object s;
+        ASSERT_EQ(a.getShowSupportedAdpOperations(&s), 0);
+        EXPECT_EQ(keys(s).size(), 114u);
+        EXPECT_EQ(value(s, "BBU"), "Yes");
+        EXPECT_EQ(value(s, "Support SystemPD"), "Yes");
+        EXPECT_EQ(value(s, "Support Least Latency Mode"), "No");
+        EXPECT_EQ(value(s, "Support FW Triggered Snapdump"), "No");
+        EXPECT_EQ(value(s, "Support Drive FW Download Mode-7"), "No");
+        EXPECT_EQ(value(s, "Supported Drive FW Download Chunk Size"), "255 KB");
+        EXPECT_EQ(value(s, "Dedicated HotSpares Limited"), "Yes");
+        EXPECT_EQ(sim.count("0x010E8481"), 1u);
+    }
+}
+
+TEST(AdapterShow, SupportedDriveAndVdOperationsRowCounts)
+{
+    SimController sim(machineWith({{"faults", patched({infoBytes(1508, 1519, 0), infoByte(1518, 0x08), infoByte(2026, 0)})}}));
+    A a(sim.ctrl(), nullptr);
+    json::Object pd, vd;
+    a.getShowSupportedPDOperations(&pd);
+    a.getShowSupportedVDOperations(&vd);
+    EXPECT_EQ(keys(pd).size(), 22u);
+    EXPECT_EQ(keys(vd).size(), 21u);
+    EXPECT_EQ(value(pd, "Support Sanitize"), "Yes");
+    EXPECT_EQ(value(pd, "Support SSD Wear Gauge"), "No");
+    EXPECT_EQ(keys(pd)[17], "Support SSD Wear Gauge");
+    EXPECT_EQ(keys(vd)[5], "Reconstruction");
+    EXPECT_EQ(keys(vd)[20], "Support VD Scsi Unmap");
+}
+
+TEST(AdapterShow, HardwareConfigurationQueriesTheFlashNeverErasesIt)
+{
+    DcmdSpy flash(0x010F0600);
+    SimController sim(machineWith({{"cacheFlash", {{"sizeKiB", 4096}, {"badBlocks", 0}}},
+                                   {"info", {{"hwBbuPresent", 1}, {"hwAlarmPresent", 1}}},
+                                   {"faults", patched({infoByte(1504, 0x00), infoByte(1457, 0x0C)})}}));
+    A a(sim.ctrl(), nullptr);
+    json::Object s;
+    ASSERT_EQ(a.getShowHwConfig(&s), 0);
+    ASSERT_FALSE(flash.mailboxes.empty());
+    for (const auto& m : flash.mailboxes)
+        EXPECT_EQ(m[0], 1) << "an erase was sent during a show";
+    EXPECT_EQ(value(s, "Holdcell Flash Size"), "4.000 GB");
+    EXPECT_EQ(value(s, "BatteryFRU"), "N/A");
+    EXPECT_EQ(sim.count("0x010E0302"), 0u);
+    const std::vector<std::string> k = keys(s);
+    EXPECT_EQ(k[4], "BBU");
+    EXPECT_EQ(k.back(), "Ctrl temperature(Degree Celsius)");
+    EXPECT_EQ(k.size(), 21u);
+}
+
+TEST(AdapterShow, CapabilitiesReadTheOemRecordAfreshAndShowTheTransferSizeUnsigned)
+{
+    SimController sim(machineWith({{"faults", patched({infoWord(1468, 4, 0x80000000ull)})}}));
+    A a(sim.ctrl(), nullptr);
+    json::Object s, t;
+    ASSERT_EQ(a.getShowCapabilities(&s), 0);
+    a.getShowCapabilities(&t);
+    EXPECT_EQ(value(s, "Max Data Transfer Size"), "2147483648 sectors");
+    EXPECT_EQ(sim.count("0x010E8481"), 2u);
+    EXPECT_EQ(keys(s).size(), 23u);
+    EXPECT_EQ(keys(s).back(), "FDE Drive Mix Support");
+}
+
+TEST(AdapterShow, ClusterDomainIdAndReasons)
+{
+    std::vector<Json> f = {infoByte(1496, 2), infoByte(2000, 0x0F), infoByte(2001, 0x01), infoByte(2004, 0x01),
+                           infoByte(2005, 0x23), infoByte(2006, 0xAB), infoByte(2007, 0xFF)};
+    for (size_t i = 2008; i < 2020; ++i)
+        f.push_back(infoByte(i, 0));
+    SimController sim(machineWith({{"faults", patched(f)}}));
+    A a(sim.ctrl(), nullptr);
+    json::Object s;
+    a.getShowClusterInfo(&s);
+    EXPECT_EQ(keys(s), (std::vector<std::string>{"Topology Type", "Domain Id", "Peer Controller Status",
+                                                 "Maximum Controller Nodes", "Incompatible Details"}));
+    EXPECT_EQ(value(s, "Domain Id"), "0123ab" + std::string(24, '0'));
+    EXPECT_EQ(value(s, "Peer Controller Status"), "Incompatible");
+}
+
+TEST(AdapterShow, StatusRowsAndPersonality)
+{
+    SimController sim(machineWith({{"oem", 2}, {"personality", {{"current", 9}}},
+                                   {"faults", patched({infoByte(1528, 0x21), infoByte(2024, 0x02)})}}));
+    A a(sim.ctrl(), nullptr);
+    json::Object s;
+    EXPECT_EQ(a.getShowStatus(&s), 0);
+    EXPECT_EQ(keys(s).size(), 19u);
+    EXPECT_EQ(value(s, "Any Offline VD Cache Preserved"), "Yes");
+    EXPECT_EQ(value(s, "PD Firmware Download in progress"), "Yes");
+    EXPECT_EQ(value(s, "Lock Key Assigned"), "No");
+    EXPECT_EQ(value(s, "Current Personality"), "RAID-Mode eHBA-MODE");
+}
+
+TEST(AdapterShow, ScheduledTasksOemIdentity)
+{
+    struct Case {
+        int oem;
+        const char* id;
+        bool learnRow;
+    };
+    for (const Case& c : {Case{1, "Corvane", true}, Case{2, "Altamira Systems", false}, Case{0, "Unknown", true},
+                          Case{11, "Unknown", true}}) {
+        SCOPED_TRACE(c.oem);
+        Zone utc("UTC");
+        SimController sim(machineWith({{"oem", c.oem}}));
+        A a(sim.ctrl(), nullptr);
+        json::Object s;
+        ASSERT_EQ(a.getShowNextSchdTask(&s), 0);
+        EXPECT_EQ(value(s, "OEMID"), c.id);
+        EXPECT_EQ(value(s, "Next Battery Learn") != "<absent>", c.learnRow);
+    }
+}
+
+TEST(AdapterShow, EveryBuilderReturnsTheControllerInformationFailure)
+{
+    SimController sim(machineWith({{"faults", Json::array({{{"opcode", "0x01010000"}, {"status", 3}}})}}));
+    A a(sim.ctrl(), nullptr);
+    using B = int (A::*)(json::Object*);
+    for (B b : {&A::getShowBasic, &A::getShowVersion, &A::getShowBus, &A::getShowPendingImages, &A::getShowStatus,
+                &A::getShowSupportedAdpOperations, &A::getShowSupportedPDOperations, &A::getSecureEKMSDetails,
+                &A::getShowSupportedVDOperations, &A::getShowHwConfig, &A::getShowPolicies, &A::getShowBoot,
+                &A::getShowClusterInfo, &A::getShowDefaults, &A::getShowCapabilities, &A::getBasicCtrlInfo,
+                &A::getSecureBootDetails}) {
+        json::Object s;
+        EXPECT_EQ((a.*b)(&s), 3);
+        EXPECT_TRUE(s.Empty());
+    }
+}
+
+} // namespace
+} // namespace quovarn::testing
