@@ -82,6 +82,7 @@ Simulator::Simulator()
     registerRaidHandlers(registry_);
     registerPropertyHandlers(registry_);
     registerPortPageHandler(registry_);
+    registerReportGuards(registry_);
 }
 
 Simulator::~Simulator()

@@ -130,6 +130,7 @@ void registerPortHandlers(DcmdRegistry& registry);
 void registerPortPageHandler(DcmdRegistry& registry);
 void registerMaintenanceHandlers(DcmdRegistry& registry);
 void registerPropertyHandlers(DcmdRegistry& registry);
+void registerReportGuards(DcmdRegistry& registry);
 
 // The 256-byte event record of an event, and a new event at the end of the
 // controller's log (next sequence number, the controller's clock).

@@ -11,6 +11,7 @@
 
 #include "cvfdata/AdapterDataCvf.h"
 #include "runtime/json/Elements.h"
+#include "tests/cvfdata/JsonObjects.h"
 #include "tests/cvfdata/DcmdSpy.h"
 #include "tests/model/SimController.h"
 
@@ -278,7 +279,7 @@ TEST(AdapterShow, SupportedDriveAndVdOperationsRowCounts)
 TEST(AdapterShow, HardwareConfigurationQueriesTheFlashNeverErasesIt)
 {
     DcmdSpy flash(0x010F0600);
-    SimController sim(machineWith({{"cacheFlash", {{"sizeKiB", 4096}, {"badBlocks", 0}}},
+    SimController sim(machineWith({{"eraseForbidden", true}, {"cacheFlash", {{"sizeKiB", 4096}, {"badBlocks", 0}}},
                                    {"info", {{"hwBbuPresent", 1}, {"hwAlarmPresent", 1}}},
                                    {"faults", patched({infoByte(1504, 0x00), infoByte(1457, 0x0C)})}}));
     A a(sim.ctrl(), nullptr);
@@ -287,6 +288,10 @@ TEST(AdapterShow, HardwareConfigurationQueriesTheFlashNeverErasesIt)
     ASSERT_FALSE(flash.mailboxes.empty());
     for (const auto& m : flash.mailboxes)
         EXPECT_EQ(m[0], 1) << "an erase was sent during a show";
+    EXPECT_EQ(sim.model().fields.value("forbiddenErases", 0), 0);
+    for (const auto& line : sim.requests("0x010F0600"))
+        EXPECT_EQ(SimController::mbox(line), "010000000000000000000000");
+    // The flash record gives its size in MB: 4096 MB shows as 4 GB.
     EXPECT_EQ(value(s, "Holdcell Flash Size"), "4.000 GB");
     EXPECT_EQ(value(s, "BatteryFRU"), "N/A");
     EXPECT_EQ(sim.count("0x010E0302"), 0u);
@@ -294,6 +299,131 @@ TEST(AdapterShow, HardwareConfigurationQueriesTheFlashNeverErasesIt)
     EXPECT_EQ(k[4], "BBU");
     EXPECT_EQ(k.back(), "Ctrl temperature(Degree Celsius)");
     EXPECT_EQ(k.size(), 21u);
+}
+
+TEST(AdapterShow, TheSimulatedFirmwareRefusesAnEraseWhereAShowRuns)
+{
+    SimController sim(machineWith({{"eraseForbidden", true}}));
+    A a(sim.ctrl(), nullptr);
+    uint64_t bad = 0, size = 0;
+    EXPECT_NE(a.adpFlashErase(&bad, true, &size), 0);
+    EXPECT_EQ(sim.model().fields.value("forbiddenErases", 0), 1);
+}
+
+struct HwCase {
+    const char* name;
+    Json controller;
+    const char* key;
+    const char* expected;
+};
+
+TEST(AdapterShow, HardwareConfigurationValues)
+{
+    std::vector<uint8_t> fru(32, 0);
+    const std::string text = "FRU12345MORE";
+    for (size_t i = 0; i < text.size(); ++i)
+        fru[i] = static_cast<uint8_t>(text[i]);
+    const std::vector<HwCase> cases = {
+        {"chip revision", {{"faults", patched({infoByte(10, 'B'), infoByte(11, '0')})}}, "ChipRevision", " B0"},
+        {"empty chip revision", {{"faults", patched({infoByte(10, 0)})}}, "ChipRevision", " "},
+        {"FRU of eight characters", {{"records", {{"0x010E0302", hex(fru)}}}, {"faults", patched({infoByte(1504, 0x80)})}}, "BatteryFRU", "FRU12345"},
+        {"no pack: holdcell NA though the query answers", {{"info", {{"hwBbuPresent", 0}}}}, "Holdcell Flash Size", "NA"},
+        {"alarm absent answers Absent", {{"info", {{"hwAlarmPresent", 1}}}, {"alarmState", 2}}, "Alarm", "Silent"},
+        {"Lumatier size in blocks", {{"lumatierSize", 2097152}}, "Current Size of Lumatier (GB)", "1.000 GB"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SimController sim(machineWith(c.controller));
+        A a(sim.ctrl(), nullptr);
+        json::Object s;
+        ASSERT_EQ(a.getShowHwConfig(&s), 0);
+        EXPECT_EQ(value(s, c.key), c.expected);
+    }
+}
+
+TEST(AdapterShow, VersionRowsComponentsAndDriver)
+{
+    Json images = Json::array({{{"name", "BIOS"}, {"version", "7.1"}}, {{"name", "APP"}, {"version", "5.300.02"}},
+                               {{"name", "BIOS"}, {"version", "7.2"}}, {{"name", "XYZW"}, {"version", "9"}}});
+    SimController sim(machineWith({{"images", images}}));
+    A a(sim.ctrl(), nullptr);
+    json::Object s;
+    ASSERT_EQ(a.getShowVersion(&s), 0);
+    EXPECT_EQ(keys(s), (std::vector<std::string>{"Firmware Package Build", "Firmware Version", "Bios Version",
+                                                 "Driver Name", "Driver Version"}));
+    EXPECT_EQ(value(s, "Firmware Version"), "5.300.02");
+    EXPECT_EQ(value(s, "Bios Version"), "7.2");
+    EXPECT_EQ(value(s, "Driver Name"), "corvane_sas");
+}
+
+TEST(AdapterShow, SoftwareRaidPathShowsNaAndTakesTheDriverTextsFromTheDriver)
+{
+    Zone utc("UTC");
+    // A controller of the software-RAID driver, reached through its node.
+    Json m = withShowData({{"driver", "corvane_swr"}});
+    m["host"]["driverVersion"] = "01.02.03";
+    m["drivers"] = {{"corvane_swr_ioctl", 251}};
+    m["devNodes"][0]["major"] = 251;
+    SimController sim(m);
+    A a(sim.ctrl(), nullptr);
+    a.getControllerId()->setType(1);
+    json::Object basic, version, hw, summary;
+    a.getShowBasic(&basic);
+    a.getShowVersion(&version);
+    a.getShowHwConfig(&hw);
+    a.getBasicCtrlInfo(&summary);
+    EXPECT_EQ(value(basic, "Serial Number"), "NA");
+    EXPECT_EQ(value(basic, "Revision No"), "NA");
+    EXPECT_EQ(value(version, "Firmware Package Build"), "NA");
+    EXPECT_EQ(value(hw, "ChipRevision"), "NA");
+    EXPECT_EQ(value(summary, "FW Package Build"), "NA");
+    EXPECT_EQ(value(version, "Driver Name"), "corvane_swr");
+    EXPECT_EQ(value(version, "Driver Version"), "01.02.03");
+    EXPECT_EQ(value(summary, "Driver Version"), "01.02.03");
+    EXPECT_EQ(sim.linesWith("drvcmd=0xF0010100").size(), 2u);
+}
+
+TEST(AdapterShow, PendingImagesKeepOnlyRecognisedComponents)
+{
+    {
+        SimController sim(machineWith({}));
+        A a(sim.ctrl(), nullptr);
+        json::Object s;
+        a.getShowPendingImages(&s);
+        EXPECT_EQ(keys(s), std::vector<std::string>{"Image name"});
+        EXPECT_EQ(value(s, "Image name"), "No pending images");
+    }
+    SimController sim(machineWith({{"pendingImages", Json::array({{{"name", "BIOS"}, {"version", "7.9"}},
+                                                                  {{"name", "QQQQ"}, {"version", "1"}}})}}));
+    A a(sim.ctrl(), nullptr);
+    json::Object s;
+    a.getShowPendingImages(&s);
+    json::Array& details = s["Details"];
+    EXPECT_EQ(objects(details), "{Name=Bios Version;Version=7.9;}");
+}
+
+TEST(AdapterShow, KeyManagementWithoutTheCapabilityReadsNoBiosData)
+{
+    SimController sim(machineWith({{"faults", patched({infoByte(1507, 0x00)})}}));
+    A a(sim.ctrl(), nullptr);
+    json::Object s;
+    EXPECT_EQ(a.getSecureEKMSDetails(&s), 0);
+    EXPECT_EQ(keys(s), std::vector<std::string>{"Capability"});
+    EXPECT_EQ(value(s, "Capability"), "Not Supported");
+    EXPECT_EQ(sim.count("0x010C0100"), 0u);
+}
+
+TEST(AdapterShow, SecureBootBits)
+{
+    SimController sim(machineWith({{"faults", patched({infoByte(2383, 0x05), infoByte(2382, 3)})}}));
+    A a(sim.ctrl(), nullptr);
+    json::Object s;
+    a.getSecureBootDetails(&s);
+    EXPECT_EQ(value(s, "Secure Boot Enabled"), "Yes");
+    EXPECT_EQ(value(s, "Controller in Soft Secure Mode"), "Yes");
+    EXPECT_EQ(value(s, "Controller in Hard Secure Mode"), "No");
+    EXPECT_EQ(value(s, "Key Update Pending"), "No");
+    EXPECT_EQ(value(s, "Remaining Secure Boot Key Slots"), "3");
 }
 
 TEST(AdapterShow, CapabilitiesReadTheOemRecordAfreshAndShowTheTransferSizeUnsigned)
