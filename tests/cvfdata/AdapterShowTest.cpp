@@ -11,6 +11,8 @@
 
 #include "cvfdata/AdapterDataCvf.h"
 #include "runtime/json/Elements.h"
+#include "runtime/messages/Messages.h"
+#include "runtime/support/RunFlags.h"
 #include "tests/cvfdata/JsonObjects.h"
 #include "tests/cvfdata/DcmdSpy.h"
 #include "tests/model/SimController.h"
@@ -503,6 +505,184 @@ TEST(AdapterShow, EveryBuilderReturnsTheControllerInformationFailure)
         EXPECT_EQ((a.*b)(&s), 3);
         EXPECT_TRUE(s.Empty());
     }
+}
+
+// The alternative vocabulary of an OEM 3 controller for one test.
+class AlternateWords {
+public:
+    AlternateWords()
+    {
+        Resource::getInstance()->setPersonality(3);
+        oemWording = true;
+    }
+    ~AlternateWords()
+    {
+        Resource::getInstance()->setPersonality(0);
+        oemWording = false;
+    }
+};
+
+std::string propertiesHex(const std::vector<std::pair<size_t, uint8_t>>& bytes)
+{
+    std::vector<uint8_t> p(64, 0);
+    for (const auto& b : bytes)
+        p[b.first] = b.second;
+    return hex(p);
+}
+
+const std::vector<std::pair<size_t, uint8_t>> kPolicyBytes = {
+    {2, 0x2C}, {3, 0x01}, {4, 16}, {6, 50}, {8, 30}, {9, 31}, {10, 32}, {11, 33}, {12, 34}, {13, 4},
+    {17, 3},   {19, 0},   {20, 1}, {21, 7}, {22, 119}, {24, 1}, {26, 1}, {29, 1}, {30, 4}, {33, 0x84}};
+
+TEST(AdapterShow, PoliciesTableAndSwitches)
+{
+    SimController sim(machineWith({{"properties", propertiesHex(kPolicyBytes)},
+                                   {"faults", patched({infoByte(1504, 0), infoByte(2124, 0), infoByte(2127, 0)})}}));
+    A a(sim.ctrl(), nullptr);
+    json::Object s;
+    ASSERT_EQ(a.getShowPolicies(&s), 0);
+    json::Array& table = s["Policies Table"];
+    EXPECT_EQ(objects(table), "{Policy=Predictive Fail Poll Interval;Current=300 sec;Default=;}"
+                              "{Policy=Interrupt Throttle Active Count;Current=16;Default=;}"
+                              "{Policy=Interrupt Throttle Completion;Current=50 us;Default=;}"
+                              "{Policy=Cache Flush Interval;Current=4s;Default=;}");
+    const std::vector<std::string> k = keys(s);
+    EXPECT_EQ(k.size(), 16u);
+    EXPECT_EQ(value(s, "Drive Coercion Mode"), "none");
+    EXPECT_EQ(value(s, "Battery Warning"), "Off");
+    EXPECT_EQ(value(s, "ECC Bucket Leak Rate (hrs)"), "1");
+    EXPECT_EQ(value(s, "Restore Hot Spare on Insertion"), "On");
+    EXPECT_EQ(value(s, "Maintain PD Fail History"), "On");
+    EXPECT_EQ(value(s, "Auto detect BackPlane"), "SGPIO/i2c SEP");
+    EXPECT_EQ(value(s, "Load Balance Mode"), "None");
+    EXPECT_EQ(value(s, "Disable Online Controller Reset"), "On");
+    EXPECT_EQ(value(s, "Use drive activity for locate"), "On");
+    EXPECT_EQ(value(s, "Inactivity Print"), "<absent>");
+}
+
+TEST(AdapterShow, PoliciesRateRowsInOrderWithTheAlternativeWords)
+{
+    AlternateWords oem3;
+    SimController sim(machineWith({{"oem", 3}, {"properties", propertiesHex(kPolicyBytes)},
+                                   {"faults", patched({infoByte(1504, 0x1F), infoByte(2124, 0), infoByte(2127, 0)})}}));
+    A a(sim.ctrl(), nullptr);
+    json::Object s;
+    ASSERT_EQ(a.getShowPolicies(&s), 0);
+    json::Array& table = s["Policies Table"];
+    const std::string rows = objects(table);
+    EXPECT_NE(rows.find("{Policy=Rebuild Rate;Current=30 %;Default=30%;}{Policy=PR Rate;Current=31 %;Default=30%;}"
+                        "{Policy=BGI Rate;Current=32 %;Default=30%;}{Policy=Check Consistency Rate;Current=33 %;Default=30%;}"
+                        "{Policy=Transformation Rate;Current=34 %;Default=30%;}"),
+              std::string::npos)
+        << rows;
+    EXPECT_EQ(value(s, "Restore Spare on Insertion"), "On");
+    EXPECT_EQ(value(s, "Maintain Drive Fail History"), "On");
+}
+
+TEST(AdapterShow, SupportedOperationKeysOfOemThree)
+{
+    AlternateWords oem3;
+    SimController sim(machineWith({{"oem", 3}}));
+    A a(sim.ctrl(), nullptr);
+    json::Object s, vd;
+    ASSERT_EQ(a.getShowSupportedAdpOperations(&s), 0);
+    a.getShowSupportedVDOperations(&vd);
+    for (const char* key : {"Transformation Rate", "Energy Pack", "Dedicated Spare", "Revertible Spares", "Global Spares",
+                            "Dedicated Spares Limited", "Support JBOD"})
+        EXPECT_NE(value(s, key), "<absent>") << key;
+    EXPECT_EQ(keys(vd)[5], "Transformation");
+    json::Object st;
+    a.getShowStatus(&st);
+    EXPECT_NE(value(st, "Energy Pack Status"), "<absent>");
+    EXPECT_NE(value(st, "Support Drive Firmware Download"), "<absent>");
+}
+
+TEST(AdapterShow, BootMembersAndTheirFailures)
+{
+    std::vector<uint8_t> mfc(80, 0), bios(64, 0);
+    mfc[32] = 2;
+    mfc[46] = 5;
+    mfc[22] = 2;
+    mfc[28] = 1;
+    mfc[29] = 1;
+    bios[3] = 1;
+    SimController sim(machineWith({{"records", {{"0x010E0201", hex(mfc)}, {"0x010C0100", hex(bios)}}},
+                                   {"properties", propertiesHex({{14, 4}, {15, 6}, {33, 0x08}})}}));
+    A a(sim.ctrl(), nullptr);
+    json::Object s;
+    ASSERT_EQ(a.getShowBoot(&s), 0);
+    EXPECT_EQ(keys(s).size(), 12u);
+    EXPECT_EQ(value(s, "BIOS Enumerate VDs"), "2");
+    EXPECT_EQ(value(s, "Stop BIOS on Error"), "Off");
+    EXPECT_EQ(value(s, "Spin Down Mode"), "external only");
+    EXPECT_EQ(value(s, "Enable Ctrl-R"), "No");
+    EXPECT_EQ(value(s, "Enable Tambrel"), "Yes");
+    EXPECT_EQ(value(s, "Enable BIOS"), "Yes");
+    EXPECT_EQ(value(s, "Max Drives to Spinup at One Time"), "4");
+    EXPECT_EQ(value(s, "Allow Boot with Preserved Cache"), "On");
+
+    SimController failing(machineWith({{"faults", Json::array({{{"opcode", "0x010C0100"}, {"status", 3}}})}}));
+    A b(failing.ctrl(), nullptr);
+    json::Object t;
+    EXPECT_EQ(b.getShowBoot(&t), 3);
+    EXPECT_EQ(keys(t), std::vector<std::string>{"BIOS Enumerate VDs"});
+}
+
+struct DefaultCase {
+    const char* name;
+    std::vector<std::pair<size_t, uint8_t>> mfc;
+    std::vector<Json> info;
+    uint8_t powerSave;
+    const char* key;
+    const char* expected;
+};
+
+TEST(AdapterShow, DefaultsValues)
+{
+    const std::vector<DefaultCase> cases = {
+        {"strip code 0", {{10, 0}}, {}, 0, "Strip Size", "512Bytes"},
+        {"strip code 8", {{10, 8}}, {}, 0, "Strip Size", "128 KB"},
+        {"write policy 3", {{12, 3}}, {}, 0, "Write Policy", "WB"},
+        {"read policy 2", {{13, 2}}, {}, 0, "Read Policy", "Adaptive"},
+        {"power save 5", {}, {}, 5, "VD PowerSave Policy", "Automatic"},
+        {"power save 6 with bit", {}, {infoByte(1509, 0x20)}, 6, "VD PowerSave Policy", "Maximum without caching"},
+        {"power save 3", {}, {}, 3, "VD PowerSave Policy", "Controller Defined"},
+        {"power save 255", {}, {}, 255, "VD PowerSave Policy", "None"},
+        {"ZCR 15", {{19, 15}}, {}, 0, "ZCR Config", "Unknown"},
+        {"ZCR 31", {{19, 31}}, {}, 0, "ZCR Config", "IDSEL"},
+        {"Yes/No byte 2", {{31, 2}}, {}, 0, "Direct PD Mapping", "No"},
+        {"Yes/No byte 1", {{31, 1}}, {}, 0, "Direct PD Mapping", "Yes"},
+        {"break mirror without the info bit", {{64, 0x04}}, {infoByte(1509, 0)}, 0, "BreakMirror RAID Support", "No"},
+        {"break mirror field 1", {{64, 0x04}}, {infoByte(1509, 0x40)}, 0, "BreakMirror RAID Support", "single span R1"},
+        {"CME 0", {{68, 0}}, {}, 0, "Time taken to detect CME", "60 sec"},
+        {"CME 30", {{68, 30}}, {}, 0, "Time taken to detect CME", "30 sec"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<uint8_t> mfc(80, 0);
+        for (const auto& b : c.mfc)
+            mfc[b.first] = b.second;
+        Json m = machineWith({{"records", {{"0x010E0201", hex(mfc)}}},
+                              {"properties", propertiesHex({{40, c.powerSave}})},
+                              {"faults", c.info.empty() ? Json::array() : patched(c.info)}});
+        SimController sim(m);
+        A a(sim.ctrl(), nullptr);
+        json::Object s;
+        ASSERT_EQ(a.getShowDefaults(&s), 0);
+        EXPECT_EQ(keys(s).size(), 35u);
+        EXPECT_EQ(value(s, c.key), c.expected);
+    }
+}
+
+TEST(AdapterShow, AFailedHealthReadShowsUnknownNeverOptimal)
+{
+    // The first controller-information read serves the section; every
+    // later one, the health summary's among them, fails.
+    SimController sim(machineWith({{"faults", Json::array({{{"opcode", "0x01010000"}, {"skip", 1}, {"status", 3}}})}}));
+    A a(sim.ctrl(), nullptr);
+    json::Object s;
+    a.getShowStatus(&s);
+    EXPECT_EQ(value(s, "Controller Status"), "Unknown");
 }
 
 } // namespace
