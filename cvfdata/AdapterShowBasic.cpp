@@ -145,6 +145,17 @@ std::string AdapterDataCvf::showPersonality(uint8_t bits, uint32_t oem, const ch
     return personalityText(bits, oem == 2 ? oemTwoJbod : nullptr);
 }
 
+int AdapterDataCvf::beginSection(const char* builder, bool withMfcData)
+{
+    modelDebug(3, "Entering AdapterDataCvf::%s", builder);
+    if (withMfcData) {
+        const int status = getMFCdata();
+        if (status != 0)
+            return status;
+    }
+    return getCtlrInfo();
+}
+
 bool AdapterDataCvf::onSoftwareRaid() const
 {
     return getControllerId() != nullptr && getControllerId()->getType() == kSoftwareRaid;
@@ -159,12 +170,27 @@ std::string AdapterDataCvf::serialNumberText(const KrBoardData& board) const
     return show::fieldText(board.serial, sizeof board.serial);
 }
 
+// The product name, the serial number and, when the controller reports
+// it, the PCI slot number: 0, or the status of a failed slot read.
+int AdapterDataCvf::addIdentityRows(json::Object& s, const char* nameKey, const KrBoardData& board)
+{
+    show::text(s, nameKey,
+               show::fieldText(ctrlInfo_ + offsetof(KrCtrlInfo, productName), sizeof KrCtrlInfo::productName));
+    show::text(s, "Serial Number", serialNumberText(board));
+    if (!infoBit(2045, 2))
+        return 0;
+    uint8_t slot = 0;
+    const int status = getPciSlotNumber(&slot);
+    if (status == 0)
+        show::number(s, "PCI Slot Number", slot);
+    return status;
+}
+
 // ---- Basics
 
 int AdapterDataCvf::getShowBasic(json::Object* section)
 {
-    modelDebug(3, "Entering AdapterDataCvf::getShowBasic");
-    int status = getCtlrInfo();
+    int status = beginSection("getShowBasic");
     if (status != 0)
         return status;
     KrBoardData board;
@@ -172,15 +198,9 @@ int AdapterDataCvf::getShowBasic(json::Object* section)
     if (status != 0)
         return status;
     json::Object& s = *section;
-    show::text(s, "Model", show::fieldText(ctrlInfo_ + offsetof(KrCtrlInfo, productName), sizeof KrCtrlInfo::productName));
-    show::text(s, "Serial Number", serialNumberText(board));
-    if (infoBit(2045, 2)) {
-        uint8_t slot = 0;
-        status = getPciSlotNumber(&slot);
-        if (status != 0)
-            return status;
-        show::number(s, "PCI Slot Number", slot);
-    }
+    status = addIdentityRows(s, "Model", board);
+    if (status != 0)
+        return status;
     show::text(s, "Current Controller Date/Time", show::dateTimeText(show::firmwareLocalTime(le32(ctrlInfo_ + 1460))));
     const time_t now = std::time(nullptr);
     struct tm local {};
@@ -233,8 +253,7 @@ int AdapterDataCvf::addDriverRows(json::Object& s, bool failOnSoftwareRaid)
 
 int AdapterDataCvf::getShowVersion(json::Object* section)
 {
-    modelDebug(3, "Entering AdapterDataCvf::getShowVersion");
-    int status = getCtlrInfo();
+    int status = beginSection("getShowVersion");
     if (status != 0)
         return status;
     json::Object& s = *section;
@@ -279,8 +298,7 @@ int AdapterDataCvf::getShowVersion(json::Object* section)
 
 int AdapterDataCvf::getShowBus(json::Object* section)
 {
-    modelDebug(3, "Entering AdapterDataCvf::getShowBus");
-    int status = getCtlrInfo();
+    int status = beginSection("getShowBus");
     if (status != 0)
         return status;
     json::Object& s = *section;
@@ -345,8 +363,7 @@ int AdapterDataCvf::getShowBus(json::Object* section)
 
 int AdapterDataCvf::getShowPendingImages(json::Object* section)
 {
-    modelDebug(3, "Entering AdapterDataCvf::getShowPendingImages");
-    int status = getCtlrInfo();
+    int status = beginSection("getShowPendingImages");
     if (status != 0)
         return status;
     json::Object& s = *section;
@@ -374,8 +391,7 @@ int AdapterDataCvf::getShowPendingImages(json::Object* section)
 
 int AdapterDataCvf::getSecureBootDetails(json::Object* section)
 {
-    modelDebug(3, "Entering AdapterDataCvf::getSecureBootDetails");
-    int status = getCtlrInfo();
+    int status = beginSection("getSecureBootDetails");
     if (status != 0)
         return status;
     json::Object& s = *section;
@@ -392,8 +408,7 @@ int AdapterDataCvf::getSecureBootDetails(json::Object* section)
 
 int AdapterDataCvf::getBasicCtrlInfo(json::Object* response)
 {
-    modelDebug(3, "Entering AdapterDataCvf::getBasicCtrlInfo");
-    int status = getCtlrInfo();
+    int status = beginSection("getBasicCtrlInfo");
     if (status != 0)
         return status;
     const bool dual = infoBit(2045, 3);
@@ -412,16 +427,9 @@ int AdapterDataCvf::getBasicCtrlInfo(json::Object* response)
 
     json::Object& s = *response;
     char t[100];
-    show::text(s, "Product Name",
-               show::fieldText(ctrlInfo_ + offsetof(KrCtrlInfo, productName), sizeof KrCtrlInfo::productName));
-    show::text(s, "Serial Number", serialNumberText(board));
-    if (infoBit(2045, 2)) {
-        uint8_t slot = 0;
-        status = getPciSlotNumber(&slot);
-        if (status != 0)
-            return status;
-        show::number(s, "PCI Slot Number", slot);
-    }
+    status = addIdentityRows(s, "Product Name", board);
+    if (status != 0)
+        return status;
     const uint64_t sas = le64(mfcData_);
     std::snprintf(t, sizeof t, " %llx", static_cast<unsigned long long>(sas));
     show::text(s, "SAS Address", sas == 0 ? "N/A" : t);

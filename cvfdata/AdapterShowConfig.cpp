@@ -46,8 +46,7 @@ std::string sizeText(uint64_t kb)
 
 int AdapterDataCvf::getShowHwConfig(json::Object* section)
 {
-    modelDebug(3, "Entering AdapterDataCvf::getShowHwConfig");
-    int status = getCtlrInfo();
+    int status = beginSection("getShowHwConfig");
     if (status != 0)
         return status;
     json::Object& s = *section;
@@ -126,8 +125,7 @@ void AdapterDataCvf::fillPolicyRow(const char* policy, const char* current, cons
 
 int AdapterDataCvf::getShowPolicies(json::Object* section)
 {
-    modelDebug(3, "Entering AdapterDataCvf::getShowPolicies");
-    int status = getCtlrInfo();
+    int status = beginSection("getShowPolicies");
     if (status != 0)
         return status;
     status = getKrCtlrProp();
@@ -200,10 +198,7 @@ int AdapterDataCvf::getShowPolicies(json::Object* section)
 
 int AdapterDataCvf::getShowBoot(json::Object* section)
 {
-    modelDebug(3, "Entering AdapterDataCvf::getShowBoot");
-    int status = getMFCdata();
-    if (status == 0)
-        status = getCtlrInfo();
+    int status = beginSection("getShowBoot", true);
     if (status != 0)
         return status;
     json::Object& s = *section;
@@ -237,10 +232,7 @@ int AdapterDataCvf::getShowBoot(json::Object* section)
 
 int AdapterDataCvf::getShowDefaults(json::Object* section)
 {
-    modelDebug(3, "Entering AdapterDataCvf::getShowDefaults");
-    int status = getMFCdata();
-    if (status == 0)
-        status = getCtlrInfo();
+    int status = beginSection("getShowDefaults", true);
     if (status != 0)
         return status;
     json::Object& s = *section;
@@ -305,10 +297,7 @@ int AdapterDataCvf::getShowDefaults(json::Object* section)
 
 int AdapterDataCvf::getShowCapabilities(json::Object* section)
 {
-    modelDebug(3, "Entering AdapterDataCvf::getShowCapabilities");
-    int status = getMFCdata();
-    if (status == 0)
-        status = getCtlrInfo();
+    int status = beginSection("getShowCapabilities", true);
     if (status != 0)
         return status;
     json::Object& s = *section;

@@ -92,8 +92,7 @@ int AdapterDataCvf::getShowStatus(json::Object* section)
 
 int AdapterDataCvf::getShowClusterInfo(json::Object* section)
 {
-    modelDebug(3, "Entering AdapterDataCvf::getShowClusterInfo");
-    int status = getCtlrInfo();
+    int status = beginSection("getShowClusterInfo");
     if (status != 0)
         return status;
     json::Object& s = *section;

@@ -13,14 +13,16 @@
 
 namespace quovarn {
 
-namespace {
-
 // A "Yes"/"No" row of one controller-information bit.
-struct FlagRow {
+struct AdapterDataCvf::FlagRow {
     const char* key;
     uint16_t byte;
     uint8_t bit;
 };
+
+namespace {
+
+using FlagRow = AdapterDataCvf::FlagRow;
 
 // How a row of the controller operations shows its bit.
 enum class Shown : uint8_t {
@@ -238,6 +240,16 @@ void addFlagRows(json::Object& s, const uint8_t* info, const FlagRow* rows, size
 
 } // namespace
 
+int AdapterDataCvf::flagSection(const char* builder, const FlagRow* rows, size_t count, json::Object* section)
+{
+    int status = beginSection(builder);
+    if (status != 0)
+        return status;
+    addFlagRows(*section, ctrlInfo_, rows, count);
+    modelDebug(3, "Exiting AdapterDataCvf::%s retcode = %d", builder, 0);
+    return 0;
+}
+
 void AdapterDataCvf::addSupportedRows(json::Object& s, uint32_t oem)
 {
     for (const OpRow& r : kAdapterOps) {
@@ -261,8 +273,7 @@ void AdapterDataCvf::addSupportedRows(json::Object& s, uint32_t oem)
 
 int AdapterDataCvf::getShowSupportedAdpOperations(json::Object* section)
 {
-    modelDebug(3, "Entering AdapterDataCvf::getShowSupportedAdpOperations");
-    int status = getCtlrInfo();
+    int status = beginSection("getShowSupportedAdpOperations");
     if (status != 0)
         return status;
     uint32_t oem = 0;
@@ -275,24 +286,12 @@ int AdapterDataCvf::getShowSupportedAdpOperations(json::Object* section)
 
 int AdapterDataCvf::getShowSupportedPDOperations(json::Object* section)
 {
-    modelDebug(3, "Entering AdapterDataCvf::getShowSupportedPDOperations");
-    int status = getCtlrInfo();
-    if (status != 0)
-        return status;
-    addFlagRows(*section, ctrlInfo_, kPdOps, sizeof kPdOps / sizeof kPdOps[0]);
-    modelDebug(3, "Exiting AdapterDataCvf::getShowSupportedPDOperations retcode = %d", 0);
-    return 0;
+    return flagSection("getShowSupportedPDOperations", kPdOps, sizeof kPdOps / sizeof kPdOps[0], section);
 }
 
 int AdapterDataCvf::getShowSupportedVDOperations(json::Object* section)
 {
-    modelDebug(3, "Entering AdapterDataCvf::getShowSupportedVDOperations");
-    int status = getCtlrInfo();
-    if (status != 0)
-        return status;
-    addFlagRows(*section, ctrlInfo_, kVdOps, sizeof kVdOps / sizeof kVdOps[0]);
-    modelDebug(3, "Exiting AdapterDataCvf::getShowSupportedVDOperations retcode = %d", 0);
-    return 0;
+    return flagSection("getShowSupportedVDOperations", kVdOps, sizeof kVdOps / sizeof kVdOps[0], section);
 }
 
 int AdapterDataCvf::getSecureEKMSDetails(json::Object* section)
