@@ -685,5 +685,41 @@ TEST(AdapterShow, AFailedHealthReadShowsUnknownNeverOptimal)
     EXPECT_EQ(value(s, "Controller Status"), "Unknown");
 }
 
+TEST(AdapterShow, ScheduledTasksUnderUtcAndASummerTimeZone)
+{
+    const unsigned julyNoon = (182u * 86400u) + 12u * 3600u;
+    for (const char* zone : {"UTC", "CET-1CEST,M3.5.0,M10.5.0/3"}) {
+        SCOPED_TRACE(zone);
+        Zone z(zone);
+        SimController sim(machineWith({{"patrolRead", {{"nextStart", julyNoon}, {"execDelay", 604800}}},
+                                       {"ccSchedule", {{"mode", 1}, {"nextStart", 0}, {"execDelay", 0xFFFFFFFFu}}}}));
+        A a(sim.ctrl(), nullptr);
+        json::Object s;
+        ASSERT_EQ(a.getShowNextSchdTask(&s), 0);
+        EXPECT_EQ(value(s, "Consistency Check Reoccurrence"), "Continuous");
+        EXPECT_EQ(value(s, "Next Consistency check launch"), "01/01/2000, 00:00:00");
+        EXPECT_EQ(value(s, "Patrol Read Reoccurrence"), "168 hrs");
+        // Plain local time would say 13:00 in summer; the firmware counts standard time.
+        EXPECT_EQ(value(s, "Next Patrol Read launch"), "07/01/2000, 12:00:00");
+        EXPECT_EQ(keys(s).back(), "OEMID");
+    }
+}
+
+TEST(AdapterShow, ScheduledTasksWithoutACheckModeOrAnEnergyPack)
+{
+    Zone z("UTC");
+    SimController sim(machineWith({{"patrolRead", {{"execDelay", 0}}},
+                                   {"ccSchedule", {{"mode", 0}, {"execDelay", 86400}}},
+                                   {"faults", Json::array({{{"opcode", "0x05050100"}, {"status", 3}}})}}));
+    A a(sim.ctrl(), nullptr);
+    json::Object s;
+    ASSERT_EQ(a.getShowNextSchdTask(&s), 0);
+    EXPECT_EQ(value(s, "Consistency Check Reoccurrence"), "24 hrs");
+    EXPECT_EQ(value(s, "Next Consistency check launch"), "NA");
+    EXPECT_EQ(value(s, "Patrol Read Reoccurrence"), "Unknown");
+    EXPECT_EQ(value(s, "Battery learn Reoccurrence"), "NA");
+    EXPECT_EQ(value(s, "Next Battery Learn"), "NA");
+}
+
 } // namespace
 } // namespace quovarn::testing
