@@ -721,5 +721,18 @@ TEST(AdapterShow, ScheduledTasksWithoutACheckModeOrAnEnergyPack)
     EXPECT_EQ(value(s, "Next Battery Learn"), "NA");
 }
 
+TEST(AdapterShow, ZeroSasAddressShowsNotApplicable)
+{
+    SimController sim(machineWith({{"records", {{"0x010E0201", std::string(160, '0')}}}}));
+    A a(sim.ctrl(), nullptr);
+    json::Object basic, summary;
+    a.getShowBasic(&basic);
+    a.getBasicCtrlInfo(&summary);
+    EXPECT_EQ(value(basic, "SAS Address"), "N/A");
+    EXPECT_EQ(value(summary, "SAS Address"), "N/A");
+    // The manufacturing data is read once for both.
+    EXPECT_EQ(sim.count("0x010E0201"), 1u);
+}
+
 } // namespace
 } // namespace quovarn::testing
