@@ -5,11 +5,13 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "model/AdapterData.h"
 
 struct KrCtrlTime;
 struct KrSchedProgress;
+struct KrBoardData;
 
 namespace quovarn {
 
@@ -72,8 +74,25 @@ public:
     static long getdstInSec();
     // Reads the active, backup and pending component lists afresh.
     int getFlashComponentInfo();
+    // The controller's PCI slot number (byte 0 of the 64-byte record, read every call).
+    int getPciSlotNumber(uint8_t* slot) { return readBiosInfoByte(slot); }
+    struct FlagRow;
+    // One row of the policies table: "Policy", "Current", "Default".
+    static void fillPolicyRow(const char* policy, const char* current, const char* defaultText, json::Object& row);
 
 private:
+    // Helpers of the report sections. beginSection writes the entry line
+    // and makes sure the controller information (after the manufacturing
+    // data, when asked) is held: 0, or the status of the failed load.
+    int beginSection(const char* builder, bool withMfcData = false);
+    bool onSoftwareRaid() const;
+    std::string serialNumberText(const KrBoardData& board) const;
+    int addIdentityRows(json::Object& section, const char* nameKey, const KrBoardData& board);
+    int addDriverRows(json::Object& section, bool failOnSoftwareRaid);
+    static std::string showPersonality(uint8_t bits, uint32_t oem, const char* oemTwoJbod);
+    void addSupportedRows(json::Object& section, uint32_t oem);
+    int flagSection(const char* builder, const FlagRow* rows, size_t count, json::Object* section);
+
     // A field of the properties record: byte offset (64 and above: the
     // extended record), width in bytes, first bit and bit count (0: whole).
     struct PropField {

@@ -89,6 +89,7 @@ Simulator::Simulator()
     registerLdOperationHandlers(registry_);
     registerAddConfigHandlers(registry_);
     registerForeignHandlers(registry_);
+    registerReportGuards(registry_);
 }
 
 Simulator::~Simulator()

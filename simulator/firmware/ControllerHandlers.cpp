@@ -235,10 +235,14 @@ void getAllowedOps(DcmdContext& ctx)
     ctx.reply(r);
 }
 
+// The driver information: a banner at byte 0, the driver's name at byte 40
+// and its version at byte 60.
 void driverName(DcmdContext& ctx)
 {
     Record r(112);
-    r.text(0, 112, ctx.ctrl().driver + " " + ctx.machine().host.driverVersion);
+    r.text(0, 39, ctx.ctrl().driver + " " + ctx.machine().host.driverVersion);
+    r.text(40, 20, ctx.ctrl().driver);
+    r.text(60, 52, ctx.machine().host.driverVersion);
     ctx.reply(r);
 }
 

@@ -131,6 +131,7 @@ void registerPortPageHandler(DcmdRegistry& registry);
 void registerMaintenanceHandlers(DcmdRegistry& registry);
 void registerPropertyHandlers(DcmdRegistry& registry);
 void registerDriveOpsHandlers(DcmdRegistry& registry);
+void registerReportGuards(DcmdRegistry& registry);
 
 // The 256-byte event record of an event, and a new event at the end of the
 // controller's log (next sequence number, the controller's clock).
