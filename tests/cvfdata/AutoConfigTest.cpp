@@ -149,6 +149,9 @@ TEST(AutoConfig, LdStepsOnTheGroupedArrayAndTheCommit)
     AutoRun r;
     run(sim, r, 1);
     ASSERT_EQ(r.header()->arrayCount, 1);
+    // Where the controller's defaults are readable the run has added the LD
+    // already; take it off to drive the steps again on the grouped array.
+    reinterpret_cast<KrConfigHeader*>(r.record.get())->ldCount = 0;
     auto info = std::make_unique<uint8_t[]>(2488);
     ASSERT_EQ(sendDcmd(sim.ctrl(), 0x01010000, Mailbox(), info.get(), 0), 0);
     uint8_t level = 0xEE;

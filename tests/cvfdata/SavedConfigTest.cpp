@@ -122,8 +122,8 @@ TEST(SavedConfig, TheFileFollowsItsLayout)
     test::TempDir dir;
     SimController sim(savedMachine());
     Bytes file = saveOn(sim, dir);
-    // The empty SSD-caching list is 16 bytes long by its own size word.
-    ASSERT_EQ(file.size(), 88u + kC + 64u + 16u);
+    // The empty SSD-caching list is 15 bytes long by its own size word (15 + count).
+    ASSERT_EQ(file.size(), 88u + kC + 64u + 15u);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(file.data()), 8), std::string("1.00.00\0", 8));
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(file.data() + 8), 32),
               std::string("QTXSASCONFIGSTRUCT") + std::string(14, '\0'));
@@ -138,7 +138,7 @@ TEST(SavedConfig, TheFileFollowsItsLayout)
     EXPECT_EQ(Bytes(file.begin() + 56, file.begin() + 88), Bytes(32, 0));
     EXPECT_EQ(file[88 + kC], 7); // properties, sequence number first
     EXPECT_EQ(file[88 + kC + 10], 0x5A);
-    EXPECT_EQ(rd32(file, kList), 16u);
+    EXPECT_EQ(rd32(file, kList), 15u);
     EXPECT_EQ(rd32(file, kList + 4), 0u);
     ASSERT_EQ(sim.count("0x03100200"), 1u);
     EXPECT_EQ(SimController::mbox(sim.requests("0x03100200")[0]).substr(0, 2), "ff");
@@ -197,7 +197,7 @@ TEST(SavedConfig, TheCacheListGoesBackWithItsOwnLength)
     EXPECT_EQ(file[kList + 11], 3);
     EXPECT_EQ(file[kList + 12], 5);
     const uint32_t l = rd32(file, kList);
-    EXPECT_EQ(l, 32u); // longer than the command's default 16 bytes
+    EXPECT_EQ(l, 17u); // 15 + 2 ids: longer than the command's default 16 bytes
     ASSERT_EQ(file.size(), kList + l);
     ASSERT_EQ(rmData(sim)->clearConfiguration(1), 0);
     sim.clearTrace();
