@@ -172,6 +172,9 @@ int AdapterDataCvf::getProfileInfo(uint8_t* buffer, uint16_t length)
 
 int AdapterDataCvf::beginMuxInfoUpdate() { return getMuxInfo(); }
 
+// The connector-mode write-back of the adapter's interface.
+int AdapterDataCvf::endMuxModeUpdate() { return endMuxInfoUpdate(); }
+
 int AdapterDataCvf::endMuxInfoUpdate()
 {
     modelDebug(3, "Entering AdapterDataCvf::endMuxInfoUpdate");

@@ -129,6 +129,7 @@ private:
     int readComponentList(uint8_t which, uint8_t** slot, uint32_t* count);
     static void put32le(uint8_t* p, uint32_t v);
     json::Object versionSection(const uint8_t* list) const;
+    static void copyPackageVersion(const uint8_t* list, char* version);
     int sendLockKey(const char* securityKey, const char* passPhrase, const char* keyId, uint8_t mode);
     int sendKeyText(uint32_t opcode, const char* key, uint8_t mode);
     int queryBit(const char* name, uint16_t byte, uint8_t bit, bool* out);

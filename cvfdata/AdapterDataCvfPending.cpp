@@ -12,14 +12,4 @@ int AdapterDataCvf::isSSDLumatierEnabled(void*)
     return notYetBuilt("AdapterDataCvf::isSSDLumatierEnabled");
 }
 
-int AdapterDataCvf::getPackageComponentVersion(char*)
-{
-    return notYetBuilt("AdapterDataCvf::getPackageComponentVersion");
-}
-
-int AdapterDataCvf::endMuxModeUpdate()
-{
-    return notYetBuilt("AdapterDataCvf::endMuxModeUpdate");
-}
-
 } // namespace quovarn

@@ -162,6 +162,21 @@ int AdapterDataCvf::getDualImagesInfo(json::Object* section)
     return 0;
 }
 
+// Copies the 32-character version of the "PACKAGE" component of a list that
+// was read; the entries are walked only within the bytes the list holds.
+void AdapterDataCvf::copyPackageVersion(const uint8_t* list, char* version)
+{
+    const uint32_t count = le32(list + offsetof(KrComponentListHead, count));
+    for (uint32_t i = 0; i < count; ++i) {
+        const size_t at = sizeof(KrComponentListHead) + kEntry * i;
+        if (at + offsetof(KrComponentEntry, version) + sizeof KrComponentEntry::version > kEntry * count)
+            break;
+        const uint8_t* entry = list + at;
+        if (std::strncmp(reinterpret_cast<const char*>(entry), "PACKAGE", 7) == 0)
+            std::memcpy(version, entry + offsetof(KrComponentEntry, version), sizeof KrComponentEntry::version);
+    }
+}
+
 int AdapterDataCvf::getBackupPackageVersion(char* version)
 {
     modelDebug(3, "Entering AdapterDataCvf::getBackupPackageVersion");
@@ -170,15 +185,20 @@ int AdapterDataCvf::getBackupPackageVersion(char* version)
         return status;
     if (backupComponents_ == nullptr)
         return -1;
-    const uint32_t count = le32(backupComponents_ + offsetof(KrComponentListHead, count));
-    for (uint32_t i = 0; i < count; ++i) {
-        const size_t at = sizeof(KrComponentListHead) + kEntry * i;
-        if (at + offsetof(KrComponentEntry, version) + sizeof KrComponentEntry::version > kEntry * count)
-            break;
-        const uint8_t* entry = backupComponents_ + at;
-        if (std::strncmp(reinterpret_cast<const char*>(entry), "PACKAGE", 7) == 0)
-            std::memcpy(version, entry + offsetof(KrComponentEntry, version), sizeof KrComponentEntry::version);
-    }
+    copyPackageVersion(backupComponents_, version);
+    return 0;
+}
+
+int AdapterDataCvf::getPackageComponentVersion(char* version)
+{
+    modelDebug(3, "Entering AdapterDataCvf::getPackageComponentVersion");
+    uint32_t count = 0;
+    int status = activeComponents_ != nullptr ? 0 : readComponentList(kListActive, &activeComponents_, &count);
+    if (status != 0)
+        return status;
+    if (activeComponents_ == nullptr || version == nullptr)
+        return -1;
+    copyPackageVersion(activeComponents_, version);
     return 0;
 }
 

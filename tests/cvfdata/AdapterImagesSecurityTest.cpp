@@ -69,6 +69,22 @@ TEST(AdapterComponents, ActiveBackupAndPendingSections)
     char version[32] = {};
     ASSERT_EQ(a.getBackupPackageVersion(version), 0);
     EXPECT_EQ(std::string(version, strnlen(version, 32)), "52.0-1");
+    // The active list has no PACKAGE entry: the text stays as it was.
+    char packageText[32] = {'x'};
+    ASSERT_EQ(a.getPackageComponentVersion(packageText), 0);
+    EXPECT_EQ(packageText[0], 'x');
+}
+
+TEST(AdapterComponents, PackageVersionOfTheActiveList)
+{
+    SimController sim(machineWith({{"images", Json::array({image("APP ", "5.1"), image("PACKAGE", "52.1-7")})}}));
+    A a(sim.ctrl(), nullptr);
+    char version[33] = {};
+    ASSERT_EQ(a.getPackageComponentVersion(version), 0);
+    EXPECT_STREQ(version, "52.1-7");
+    auto r = sim.requests("0x010F0500");
+    ASSERT_EQ(r.size(), 2u); // probe and list of the active images only
+    EXPECT_EQ(SimController::mbox(r[0]).substr(0, 2), "00");
 }
 
 TEST(AdapterComponents, NoBackupWithoutTheDualImageBitAndNoPendingImage)

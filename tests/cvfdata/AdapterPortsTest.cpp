@@ -207,6 +207,16 @@ TEST(AdapterPorts, MuxModeChanges)
     EXPECT_EQ(mode, 3);
     EXPECT_EQ(sim.count("0x07020100"), 1u);
     EXPECT_EQ(sim.count("0x07020200"), 0u); // nothing is sent
+    // The write-back sends the changed record once; without a change nothing.
+    ASSERT_EQ(a.endMuxModeUpdate(), 0);
+    ASSERT_EQ(sim.count("0x07020200"), 1u);
+    EXPECT_EQ(SimController::length(sim.requests("0x07020200")[0]), 5u);
+    ASSERT_EQ(a.endMuxModeUpdate(), 0);
+    EXPECT_EQ(sim.count("0x07020200"), 1u);
+    AdapterDataCvf next(sim.ctrl(), nullptr);
+    ASSERT_EQ(next.getMuxInfo(), 0);
+    ASSERT_EQ(next.getMuxMode(&mode, 0), 0);
+    EXPECT_EQ(mode, 3);
 }
 
 TEST(AdapterPorts, ExpanderPhyCountFromReportGeneral)
