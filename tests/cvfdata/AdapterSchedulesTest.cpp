@@ -9,37 +9,13 @@
 
 #include "cvfdata/AdapterDataCvf.h"
 #include "cvfdata/records/KrSchedule.h"
+#include "tests/cvfdata/TimeZone.h"
 #include "tests/model/SimController.h"
 
 namespace quovarn::testing {
 namespace {
 
 using A = AdapterDataCvf;
-
-class Zone {
-public:
-    explicit Zone(const char* tz)
-    {
-        const char* old = std::getenv("TZ");
-        had_ = old != nullptr;
-        if (had_)
-            old_ = old;
-        setenv("TZ", tz, 1);
-        tzset();
-    }
-    ~Zone()
-    {
-        if (had_)
-            setenv("TZ", old_.c_str(), 1);
-        else
-            unsetenv("TZ");
-        tzset();
-    }
-
-private:
-    bool had_ = false;
-    std::string old_;
-};
 
 struct tm localTime(int year, int month, int day, int hour, int minute, int second)
 {

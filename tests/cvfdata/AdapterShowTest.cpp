@@ -15,37 +15,13 @@
 #include "runtime/support/RunFlags.h"
 #include "tests/cvfdata/JsonObjects.h"
 #include "tests/cvfdata/DcmdSpy.h"
+#include "tests/cvfdata/TimeZone.h"
 #include "tests/model/SimController.h"
 
 namespace quovarn::testing {
 namespace {
 
 using A = AdapterDataCvf;
-
-class Zone {
-public:
-    explicit Zone(const char* tz)
-    {
-        const char* old = std::getenv("TZ");
-        had_ = old != nullptr;
-        if (had_)
-            old_ = old;
-        setenv("TZ", tz, 1);
-        tzset();
-    }
-    ~Zone()
-    {
-        if (had_)
-            setenv("TZ", old_.c_str(), 1);
-        else
-            unsetenv("TZ");
-        tzset();
-    }
-
-private:
-    bool had_ = false;
-    std::string old_;
-};
 
 // Patches of the controller information: one byte, one field, or every
 // byte of a range; `patched` joins them into the one fault that applies them.
