@@ -23,6 +23,7 @@ constexpr std::uint32_t kDcmdCtrlInfo = 0x01010000;
 constexpr std::uint16_t kCorvaneKind = 7;
 constexpr std::uint8_t kAutoCfgEpd = 5;
 constexpr std::uint32_t kMsgSummaryNotice = 0x37232;
+constexpr std::int32_t kAlternativePersonality = 3;
 
 // Controller-information record bits the processor tests itself.
 constexpr unsigned kSecurityProtocolByte = 2123; // bit 6: security protocol pages present
@@ -42,7 +43,7 @@ std::string withVocabulary(const char* text)
 {
     // The object words follow the controller's personality.
     std::string out = text;
-    const bool oem = oemWording;
+    const bool oem = alternativeVocabulary();
     const struct {
         const char* placeholder;
         const char* standard;
@@ -57,6 +58,11 @@ std::string withVocabulary(const char* text)
 }
 
 } // namespace
+
+bool alternativeVocabulary()
+{
+    return Resource::getInstance()->getPersonality() == kAlternativePersonality;
+}
 
 struct SwCtPrCp::Run {
     CpController* cp = nullptr;
@@ -120,9 +126,11 @@ void SwCtPrCp::record(Run& run, int code)
     run.recorded = static_cast<std::uint8_t>(code & 0xFF);
 }
 
-void SwCtPrCp::reportSection(Run& run, int code, const std::string& fallback)
+void SwCtPrCp::keepSection(Run& run, int code, const std::string& fallback)
 {
     record(run, code);
+    if (code == 0)
+        return;
     std::string text = getfwerrordescription(run.recorded);
     if (text.empty())
         text = fallback;
@@ -222,57 +230,25 @@ int SwCtPrCp::runSummary(Run& run)
     if (getOutputMode() == OUTPUT_TEXT)
         printMessage(kMsgSummaryNotice);
 
-    int status = run.adapter->getBasicCtrlInfo(responseData);
-    if (status != 0)
-        reportSection(run, status, "Failed to get Controller information");
-    else
-        record(run, status);
+    keepSection(run, run.adapter->getBasicCtrlInfo(responseData), "Failed to get Controller information");
 
     securityProtocol(run);
 
     bool dual = false;
-    if (run.adapter->isDualImageSupported(&dual) == 0 && dual) {
-        status = run.adapter->getDualImagesInfo(responseData);
-        if (status != 0)
-            reportSection(run, status, "Failed to get Dual Images Information");
-        else
-            record(run, status);
-    }
+    if (run.adapter->isDualImageSupported(&dual) == 0 && dual)
+        keepSection(run, run.adapter->getDualImagesInfo(responseData), "Failed to get Dual Images Information");
 
     record(run, run.manager->getAdapter(&run.adapter));
 
     char dgText[200];
-    std::snprintf(dgText, sizeof dgText, "Failed to get %s Information", oemWording ? "Array" : "Drive Group");
-    const struct {
-        int (SwCtPrCp::*table)(RaidManager*);
-        std::string fallback;
-    } tables[] = {
-        {&SwCtPrCp::getDGInfo, dgText},
-        {&SwCtPrCp::getMissingDrvTable, "Failed to get missing Physical Drive Information"},
-        {&SwCtPrCp::getVDInfoTable, withVocabulary("Failed to get [STR_VD_OBJ] information")},
-    };
-    for (const auto& t : tables) {
-        status = (this->*t.table)(run.manager);
-        if (status != 0)
-            reportSection(run, status, t.fallback);
-        else
-            record(run, status);
-    }
-    status = getEPDInfoTable(run.manager, run.epdLabel);
-    if (status != 0)
-        reportSection(run, status, withVocabulary("Failed to get [STR_EPD_OBJ] information"));
-    else
-        record(run, status);
-    status = getJBODInfoTable(run.manager);
-    if (status != 0)
-        reportSection(run, status, "Failed to get Physical drive Information");
-    else
-        record(run, status);
-    status = getPDInfoTable(run.manager);
-    if (status != 0)
-        reportSection(run, status, "Failed to get Physical drive Information");
-    else
-        record(run, status);
+    std::snprintf(dgText, sizeof dgText, "Failed to get %s Information", alternativeVocabulary() ? "Array" : "Drive Group");
+    keepSection(run, getDGInfo(run.manager), dgText);
+    keepSection(run, getMissingDrvTable(run.manager), "Failed to get missing Physical Drive Information");
+    keepSection(run, getVDInfoTable(run.manager), withVocabulary("Failed to get [STR_VD_OBJ] information"));
+    keepSection(run, getEPDInfoTable(run.manager, run.epdLabel),
+                withVocabulary("Failed to get [STR_EPD_OBJ] information"));
+    keepSection(run, getJBODInfoTable(run.manager), "Failed to get Physical drive Information");
+    keepSection(run, getPDInfoTable(run.manager), "Failed to get Physical drive Information");
     // The enclosure table always succeeds; the energy-pack table is not part
     // of this summary yet, so the recorded status stays that of the tables.
     record(run, 0);

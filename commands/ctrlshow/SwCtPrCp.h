@@ -16,6 +16,9 @@ namespace quovarn {
 class CpController;
 class RaidManager;
 
+// Whether the controller's vocabulary is the alternative one (LD, Array, Adapter).
+bool alternativeVocabulary();
+
 class SwCtPrCp : public MWCliRootCp {
 public:
     // Serves controller kind 7 only.
@@ -52,8 +55,9 @@ private:
     void securityProtocol(Run& run);
     // Keeps the low 8 bits of a result as the recorded status.
     void record(Run& run, int code);
-    // A failed section: its row alone in "Detailed Status".
-    void reportSection(Run& run, int code, const std::string& fallback);
+    // Records a section's result; a failed section puts its row alone in
+    // "Detailed Status", with the firmware's text or the fallback.
+    void keepSection(Run& run, int code, const std::string& fallback);
 };
 
 } // namespace quovarn

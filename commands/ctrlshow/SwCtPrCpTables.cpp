@@ -107,7 +107,7 @@ int SwCtPrCp::getDGInfo(RaidManager* manager)
         ++counter;
     }
     if (!rows.Empty()) {
-        addCount(*responseData, oemWording ? "Arrays" : "Drive Groups", counter);
+        addCount(*responseData, alternativeVocabulary() ? "Arrays" : "Drive Groups", counter);
         (*responseData)["TOPOLOGY"] = rows;
         addLegend(*responseData, DiskGroup::getTopologyLegend());
     }

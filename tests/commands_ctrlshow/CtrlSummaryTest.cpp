@@ -187,6 +187,32 @@ TEST_F(CtrlSummary, FailedInformationFetchEndsTheCommand)
     EXPECT_EQ(r.exitStatus, 3);
 }
 
+TEST_F(CtrlSummary, AFailedSectionIsReportedAndTheSummaryGoesOn)
+{
+    // The dual-image versions cannot be read: the firmware's own text.
+    RunResult r = show(configured("\"info\": {\"adpOp4DualImageInfo\": 1}, "
+                                  "\"faults\": [{\"opcode\": \"0x010F0500\", \"status\": 3}]"));
+    nlohmann::ordered_json doc = document(r);
+    EXPECT_EQ(doc["Command Status"]["Status"], "Failure");
+    EXPECT_EQ(doc["Command Status"]["Description"], "None");
+    EXPECT_EQ(doc["Command Status"]["Detailed Status"],
+              nlohmann::ordered_json::parse(R"([{"Ctrl": 0, "Status": "Failed", "ErrCd": 3, "ErrMsg": "invalid arguments "}])"));
+    // Later tables are still there, and the status code is that of the last table.
+    EXPECT_EQ(doc["Response Data"]["Physical Drives"], 3);
+    EXPECT_EQ(r.exitStatus, 0);
+}
+
+TEST_F(CtrlSummary, OemThreeControllerUsesItsOwnWords)
+{
+    RunResult r = show(configured("\"oem\": 3"));
+    ASSERT_EQ(r.exitStatus, 0) << r.out;
+    const nlohmann::ordered_json data = document(r)["Response Data"];
+    EXPECT_EQ(keysFrom(data, "Security Protocol"),
+              (std::vector<std::string>{"Security Protocol", "Arrays", "TOPOLOGY", "Missing Drives Count",
+                                        "Missing Drives", "Virtual Drives", "VD LIST", "JBOD Drives", "JBOD LIST",
+                                        "Physical Drives", "Drive LIST"}));
+}
+
 TEST_F(CtrlSummary, AKeywordWithoutACaseIsRefused)
 {
     RunResult r = show(configured(), {"/c0", "show", "suboemid", "J"});
