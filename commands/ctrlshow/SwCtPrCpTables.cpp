@@ -47,6 +47,21 @@ void addLegend(json::Object& data, const std::string& legend)
     data.Insert(json::Object::Member(json::Object::kLegacyMessage, json::TrivialType_T<std::string>(legend)));
 }
 
+// A table with rows: its count, the rows and its legend.
+void addTable(json::Object& data, const std::string& countName, long count, const std::string& tableName,
+              const json::Array& rows, const std::string& legend)
+{
+    addCount(data, countName, count);
+    data[tableName] = rows;
+    addLegend(data, legend);
+}
+
+void appendRow(json::Array& rows, const json::Object& row)
+{
+    if (!row.Empty())
+        rows.Insert(json::UnknownElement(row));
+}
+
 // The drive list, sorted by enclosure and slot; null when it cannot be read.
 int sortedPdList(RaidManager* manager, ArrayList<PhysicalDevice*>** list)
 {
@@ -107,9 +122,8 @@ int SwCtPrCp::getDGInfo(RaidManager* manager)
         ++counter;
     }
     if (!rows.Empty()) {
-        addCount(*responseData, alternativeVocabulary() ? "Arrays" : "Drive Groups", counter);
-        (*responseData)["TOPOLOGY"] = rows;
-        addLegend(*responseData, DiskGroup::getTopologyLegend());
+        addTable(*responseData, alternativeVocabulary() ? "Arrays" : "Drive Groups", counter, "TOPOLOGY", rows,
+                 DiskGroup::getTopologyLegend());
     }
     return status;
 }
@@ -176,15 +190,12 @@ int SwCtPrCp::getVDInfoTable(RaidManager* manager)
             continue;
         json::Object row;
         status = vd->getVdInfo(&row);
-        if (!row.Empty())
-            rows.Insert(json::UnknownElement(row));
+        appendRow(rows, row);
         ++count;
     }
     debugPrint(4, "SwCtPrCp::getVDInfoTable processed total VDs=%d", count);
     if (!rows.Empty()) {
-        addCount(*responseData, "Virtual Drives", count);
-        (*responseData)["VD LIST"] = rows;
-        addLegend(*responseData, vds->get(0)->getVdTableLegend(oem));
+        addTable(*responseData, "Virtual Drives", count, "VD LIST", rows, vds->get(0)->getVdTableLegend(oem));
     }
     return status;
 }
@@ -206,15 +217,13 @@ int SwCtPrCp::getEPDInfoTable(RaidManager* manager, bool epdLabel)
             continue;
         json::Object row;
         volume->getEpdInfo(&row);
-        if (!row.Empty())
-            rows.Insert(json::UnknownElement(row));
+        appendRow(rows, row);
         ++count;
     }
     debugPrint(4, "SwCtPrCp::getEPDInfoTable processed total EPDs=%d", count);
     if (!rows.Empty()) {
-        addCount(*responseData, epdLabel ? "Emulated Physical Drives" : "JBOD Drives", count);
-        (*responseData)[epdLabel ? "EPD LIST" : "JBOD LIST"] = rows;
-        addLegend(*responseData, pds->get(0)->getJbodTableLegend());
+        addTable(*responseData, epdLabel ? "Emulated Physical Drives" : "JBOD Drives", count,
+                 epdLabel ? "EPD LIST" : "JBOD LIST", rows, pds->get(0)->getJbodTableLegend());
     }
     return 0;
 }
@@ -234,14 +243,11 @@ int SwCtPrCp::getJBODInfoTable(RaidManager* manager)
             continue;
         json::Object row;
         pd->PdInfo(row);
-        if (!row.Empty())
-            rows.Insert(json::UnknownElement(row));
+        appendRow(rows, row);
         ++count;
     }
     if (!rows.Empty()) {
-        addCount(*responseData, "JBOD Drives", count);
-        (*responseData)["JBOD LIST"] = rows;
-        addLegend(*responseData, pds->get(0)->getJbodTableLegend());
+        addTable(*responseData, "JBOD Drives", count, "JBOD LIST", rows, pds->get(0)->getJbodTableLegend());
     }
     return 0;
 }
@@ -258,16 +264,14 @@ int SwCtPrCp::getPDInfoTable(RaidManager* manager)
     for (std::uint16_t i = 0; i < pds->getCount(); ++i) {
         json::Object row;
         pds->get(i)->PdInfo(row);
-        if (!row.Empty())
-            rows.Insert(json::UnknownElement(row));
+        appendRow(rows, row);
     }
     std::uint16_t drives = 0;
     if (manager->getPdCount(&drives) != 0)
         drives = 0;
     if (!rows.Empty()) {
-        addCount(*responseData, "Physical Drives", drives);
-        (*responseData)[oemWording ? "Drive LIST" : "PD LIST"] = rows;
-        addLegend(*responseData, pds->get(0)->getPdTableLegend());
+        addTable(*responseData, "Physical Drives", drives, oemWording ? "Drive LIST" : "PD LIST", rows,
+                 pds->get(0)->getPdTableLegend());
     }
     return 0;
 }
