@@ -1,5 +1,6 @@
 #include "driver/ProcessorTable.h"
 
+#include "commands/ctrlshow/SwCtPrCp.h"
 #include "commands/help/HelpCp.h"
 #include "driver/MWCliRootCp.h"
 
@@ -55,7 +56,7 @@ constexpr ProcessorRow kCorvaneSet[] = {
     {"CtFlshCp", nullptr, nullptr, {105}}, // kinds: 7
     {"DrvOrEncFWDwnldCp", nullptr, nullptr, {45}}, // kinds: 7
     {"MWCliRootCp", &registerRoot<MWCliRootCp>, &MWCliRootCp::getTokenList, {}},
-    {"SwCtPrCp", nullptr, nullptr, {12}}, // kinds: 7
+    {"SwCtPrCp", &registerSub<SwCtPrCp>, &SwCtPrCp::getTokenList, {12}}, // kinds: 7
     {"StCtPrCp", nullptr, nullptr, {27}}, // kinds: 7
     {"ScrtyCp", nullptr, nullptr, {43}}, // kinds: 7
     {"SwCtAlCp", nullptr, nullptr, {47}}, // kinds: 7

@@ -98,7 +98,7 @@ TEST_F(DiscoveryRules, WhichOemAnswersKeepTheController)
         std::vector<std::string> machine = {
             simController(0, "0000:03:00.0", c.fault.empty() ? "" : "\"faults\": [" + c.fault + "]"),
             simController(1, "0000:04:00.0")};
-        RunResult r = run(machine, {"/call", "show", "J"});
+        RunResult r = run(machine, {"/call", "show", "suboemid", "J"});
         nlohmann::json docs = nlohmann::json::parse(r.out)["Controllers"];
         ASSERT_EQ(docs.size(), c.documents) << r.out;
         for (size_t i = 0; i < docs.size(); ++i)

@@ -86,7 +86,7 @@ TEST_F(ModelFailure, EveryFailedModelReadGivesOneDocumentPerController)
                                               controller(1, "0000:04:00.0", "")};
 
         // Text, one controller.
-        RunResult text = run(one, {"/c0", "show"});
+        RunResult text = run(one, {"/c0", "show", "suboemid"});
         EXPECT_NE(text.out.find("Controller = 0\nStatus = Failure\nDescription = " + std::string(c.description) + "\n"),
                   std::string::npos)
             << text.out;
@@ -95,7 +95,7 @@ TEST_F(ModelFailure, EveryFailedModelReadGivesOneDocumentPerController)
         EXPECT_EQ(text.exitStatus, c.exitStatus);
 
         // J, one controller: one valid JSON text with one document.
-        RunResult j = run(one, {"/c0", "show", "J"});
+        RunResult j = run(one, {"/c0", "show", "suboemid", "J"});
         nlohmann::json docs = nlohmann::json::parse(j.out)["Controllers"];
         ASSERT_EQ(docs.size(), 1u) << j.out;
         EXPECT_EQ(docs[0]["Command Status"]["Status"], "Failure");
@@ -104,7 +104,7 @@ TEST_F(ModelFailure, EveryFailedModelReadGivesOneDocumentPerController)
         EXPECT_EQ(j.exitStatus, c.exitStatus);
 
         // J, all of two controllers: the failed one and the one that ran.
-        RunResult all = run(two, {"/call", "show", "J"});
+        RunResult all = run(two, {"/call", "show", "suboemid", "J"});
         docs = nlohmann::json::parse(all.out)["Controllers"];
         ASSERT_EQ(docs.size(), 2u) << all.out;
         EXPECT_EQ(docs[0]["Command Status"]["Description"], c.description);
@@ -117,7 +117,7 @@ TEST_F(ModelFailure, EveryFailedModelReadGivesOneDocumentPerController)
         EXPECT_EQ(all.exitStatus, 255); // the last controller's code
 
         // J, the failed controller last in a list: the JSON text still closes.
-        RunResult list = run(two, {"/c1,0", "show", "J"});
+        RunResult list = run(two, {"/c1,0", "show", "suboemid", "J"});
         docs = nlohmann::json::parse(list.out)["Controllers"];
         ASSERT_EQ(docs.size(), 2u) << list.out;
         EXPECT_EQ(docs[0]["Command Status"]["Controller"], 1);
@@ -125,7 +125,7 @@ TEST_F(ModelFailure, EveryFailedModelReadGivesOneDocumentPerController)
         EXPECT_EQ(list.exitStatus, c.exitStatus);
 
         // Text, two controllers: two documents.
-        RunResult both = run(two, {"/call", "show"});
+        RunResult both = run(two, {"/call", "show", "suboemid"});
         EXPECT_NE(both.out.find("Description = " + std::string(c.description) + "\n"), std::string::npos) << both.out;
         EXPECT_NE(both.out.find("Controller = 1\nStatus = Failure\nDescription = Un-supported command\n"),
                   std::string::npos)
@@ -140,7 +140,7 @@ TEST_F(ModelFailure, AReadThatAnswersWhenAskedAgainIsASuccess)
     const std::string once = R"({"opcode": "0x02010000", "times": 1, "errno": "EBUSY"})";
     for (const char* mode : {"text", "J"}) {
         SCOPED_TRACE(mode);
-        std::vector<std::string> args = {"/c0", "show"};
+        std::vector<std::string> args = {"/c0", "show", "suboemid"};
         if (std::string(mode) == "J")
             args.push_back("J");
         RunResult r = run({controller(0, "0000:03:00.0", once)}, args);

@@ -1,0 +1,63 @@
+#pragma once
+// The show-controller processor (CPID 12) of Corvane controllers: /cN show
+// prints the controller summary (basic sections, security protocol, dual
+// images and the configuration tables); /cN show <property> answers the
+// property queries.
+
+#include "driver/MWCliRootCp.h"
+#include "runtime/json/Elements.h"
+#include "runtime/os/List.h"
+
+#include <cstdint>
+#include <string>
+
+namespace quovarn {
+
+class CpController;
+class RaidManager;
+
+// Whether the controller's vocabulary is the alternative one (LD, Array, Adapter).
+bool alternativeVocabulary();
+
+class SwCtPrCp : public MWCliRootCp {
+public:
+    // Serves controller kind 7 only.
+    static CommandProcessor* create(std::uint16_t kind);
+    // The CPIDs the processor is registered under (12); the caller owns the list.
+    static ArrayList<unsigned short>* getTokenList();
+
+    SwCtPrCp() = default;
+    ~SwCtPrCp() override = default;
+
+    int process(CpController* controller, CmdObject* command) override;
+
+    static void fillCtrlPropRow(std::uint8_t ctrl, int code, const std::string& label, const std::string& text,
+                                json::Object& row);
+    static void fillCtrlStatusRow(std::uint8_t ctrl, int code, const std::string& message, json::Object& row);
+
+    // The summary tables; each adds its count, table and legend to the
+    // response data when it found at least one row.
+    int getDGInfo(RaidManager* manager);
+    int getMissingDrvTable(RaidManager* manager);
+    int getVDInfoTable(RaidManager* manager);
+    int getEPDInfoTable(RaidManager* manager, bool epdLabel);
+    int getJBODInfoTable(RaidManager* manager);
+    int getPDInfoTable(RaidManager* manager);
+    // Drive order: enclosure device id, then slot, then device id.
+    static int comparePdEnclSlot(const void* first, const void* second);
+
+    // The controller-information record.
+    static constexpr std::uint32_t kCtrlInfoBytes = 2488;
+
+private:
+    struct Run;
+    int runSummary(Run& run);
+    void securityProtocol(Run& run);
+    // Keeps the low 8 bits of a result as the recorded status.
+    void record(Run& run, int code);
+    // Records a section's result; a failed section puts its row alone in
+    // "Detailed Status", with the firmware's text or the fallback.
+    void keepSection(Run& run, int code, const std::string& fallback);
+};
+
+} // namespace quovarn

@@ -1,0 +1,279 @@
+// The configuration tables of the controller summary: drive-group topology,
+// missing drives, virtual drives, EPD, JBOD and all drives.
+
+#include "commands/ctrlshow/SwCtPrCp.h"
+
+#include "model/Adapter.h"
+#include "model/Array.h"
+#include "model/DiskGroup.h"
+#include "model/PhysicalDevice.h"
+#include "model/RaidManager.h"
+#include "model/SnapShotRaidManager.h"
+#include "model/VirtualDisk.h"
+#include "runtime/log/DebugLog.h"
+#include "runtime/os/SizeFormat.h"
+#include "runtime/support/RunFlags.h"
+
+#include <cstring>
+
+namespace quovarn {
+namespace {
+
+constexpr std::uint16_t kJbodState = 0x40;
+constexpr std::uint16_t kMissingDevice = 0xFFFF;
+
+// The firmware configuration record as the missing-drive walk reads it.
+constexpr unsigned kCfgOwnSizeOffset = 0;
+constexpr unsigned kCfgArrayCountOffset = 4;
+constexpr unsigned kCfgFirstArrayOffset = 32;
+constexpr unsigned kArrayDrivesOffset = 32;
+constexpr unsigned kArrayCountOffset = 8;
+constexpr unsigned kArrayBytes = 288;
+constexpr unsigned kArrayExtBytes = 544;
+constexpr unsigned kDriveEntryBytes = 8;
+constexpr unsigned kDriveEntryExtBytes = 16;
+
+std::uint16_t le16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
+std::uint32_t le32(const std::uint8_t* p) { return le16(p) | (static_cast<std::uint32_t>(le16(p + 2)) << 16); }
+std::uint64_t le64(const std::uint8_t* p) { return le32(p) | (static_cast<std::uint64_t>(le32(p + 4)) << 32); }
+
+void addCount(json::Object& data, const std::string& name, long count)
+{
+    data[name] = json::TrivialType_T<long>(count);
+}
+
+void addLegend(json::Object& data, const std::string& legend)
+{
+    data.Insert(json::Object::Member(json::Object::kLegacyMessage, json::TrivialType_T<std::string>(legend)));
+}
+
+// A table with rows: its count, the rows and its legend.
+void addTable(json::Object& data, const std::string& countName, long count, const std::string& tableName,
+              const json::Array& rows, const std::string& legend)
+{
+    addCount(data, countName, count);
+    data[tableName] = rows;
+    addLegend(data, legend);
+}
+
+void appendRow(json::Array& rows, const json::Object& row)
+{
+    if (!row.Empty())
+        rows.Insert(json::UnknownElement(row));
+}
+
+// The drive list, sorted by enclosure and slot; null when it cannot be read.
+int sortedPdList(RaidManager* manager, ArrayList<PhysicalDevice*>** list)
+{
+    *list = nullptr;
+    int status = manager->getPdList(list);
+    if (status != 0)
+        return status;
+    if (*list == nullptr)
+        return -1;
+    (*list)->sort(&SwCtPrCp::comparePdEnclSlot);
+    return 0;
+}
+
+} // namespace
+
+int SwCtPrCp::comparePdEnclSlot(const void* first, const void* second)
+{
+    PhysicalDevice* a = *static_cast<PhysicalDevice* const*>(first);
+    PhysicalDevice* b = *static_cast<PhysicalDevice* const*>(second);
+    std::uint16_t enclA = 0, enclB = 0, idA = 0, idB = 0;
+    std::uint8_t slotA = 0, slotB = 0;
+    // An unreadable pair counts as equal, so the order stays consistent.
+    if (a->getEnclDeviceId(&enclA) != 0 || b->getEnclDeviceId(&enclB) != 0 || a->getSlotNumber(&slotA) != 0 ||
+        b->getSlotNumber(&slotB) != 0)
+        return 0;
+    if (enclA != enclB)
+        return enclA < enclB ? -1 : 1;
+    if (slotA != slotB)
+        return slotA < slotB ? -1 : 1;
+    if (a->getDeviceId(&idA) != 0 || b->getDeviceId(&idB) != 0 || idA == idB)
+        return 0;
+    return idA < idB ? -1 : 1;
+}
+
+int SwCtPrCp::getDGInfo(RaidManager* manager)
+{
+    debugPrint(3, "Entering SwCtPrCp::getDGInfo");
+    ArrayList<DiskGroup*>* groups = nullptr;
+    int status = manager->getDiskGroupList(&groups);
+    if (status != 0)
+        return status;
+    if (groups == nullptr || groups->getCount() == 0)
+        return 0;
+    json::Array rows;
+    std::uint8_t counter = 0;
+    for (std::uint16_t i = 0; i < groups->getCount(); ++i) {
+        DiskGroup* group = groups->get(i);
+        group->getTopology(&rows, counter, false, false);
+        ArrayList<Array*>* arrays = nullptr;
+        status = group->getArrayList(&arrays);
+        if (status != 0 || arrays == nullptr || arrays->getCount() == 0)
+            continue;
+        ArrayList<VirtualDisk*>* vds = nullptr;
+        // A group whose first array holds no virtual drive takes a number like any other.
+        if (arrays->get(0)->getVdList(&vds) == 0 && vds != nullptr && vds->getCount() > 0 &&
+            vds->get(0)->isVolumeEPD())
+            continue;
+        ++counter;
+    }
+    if (!rows.Empty()) {
+        addTable(*responseData, alternativeVocabulary() ? "Arrays" : "Drive Groups", counter, "TOPOLOGY", rows,
+                 DiskGroup::getTopologyLegend());
+    }
+    return status;
+}
+
+int SwCtPrCp::getMissingDrvTable(RaidManager* manager)
+{
+    debugPrint(3, "Entering SwCtPrCp::getMissingDrvTable");
+    std::uint8_t* cfg = nullptr;
+    int status = manager->getKrCfgData(&cfg);
+    if (cfg == nullptr)
+        return status;
+    Adapter* adapter = nullptr;
+    const bool extended = manager->getAdapter(&adapter) == 0 && adapter != nullptr && adapter->isSupportKrArrayExt();
+    const unsigned arrayBytes = extended ? kArrayExtBytes : kArrayBytes;
+    const unsigned entryBytes = extended ? kDriveEntryExtBytes : kDriveEntryBytes;
+    // The walk stays inside the bytes the record says it holds.
+    const std::uint64_t recordBytes = le32(cfg + kCfgOwnSizeOffset);
+    const unsigned arrays = le16(cfg + kCfgArrayCountOffset);
+    json::Array rows;
+    for (unsigned i = 0; i < arrays; ++i) {
+        const std::uint64_t at = kCfgFirstArrayOffset + std::uint64_t(i) * arrayBytes;
+        if (at + arrayBytes > recordBytes)
+            break;
+        const std::uint8_t* array = cfg + at;
+        const unsigned drives = extended ? le16(array + kArrayCountOffset) : array[kArrayCountOffset];
+        const unsigned room = (arrayBytes - kArrayDrivesOffset) / entryBytes;
+        for (unsigned j = 0; j < drives && j < room; ++j) {
+            if (le16(array + kArrayDrivesOffset + j * entryBytes) != kMissingDevice)
+                continue;
+            char size[kSizeTextBytes];
+            formatSize(le64(array) / 2, size);
+            json::Object row;
+            row["Array"] = json::TrivialType_T<long>(i);
+            row["Row"] = json::TrivialType_T<long>(j);
+            row["Size"] = json::TrivialType_T<std::string>(size);
+            rows.Insert(json::UnknownElement(row));
+        }
+    }
+    debugPrint(4, "SwCtPrCp::getMissingDrvTable total missing PDs=%ld", static_cast<long>(rows.Size()));
+    if (!rows.Empty()) {
+        addCount(*responseData, "Missing Drives Count", static_cast<long>(rows.Size()));
+        (*responseData)["Missing Drives"] = rows;
+    }
+    return status;
+}
+
+int SwCtPrCp::getVDInfoTable(RaidManager* manager)
+{
+    debugPrint(3, "Entering SwCtPrCp::getVDInfoTable");
+    Adapter* adapter = nullptr;
+    std::uint32_t oem = 0;
+    if (manager->getAdapter(&adapter) == 0 && adapter != nullptr)
+        adapter->getOem(&oem);
+    ArrayList<VirtualDisk*>* vds = nullptr;
+    int status = manager->getVdList(&vds);
+    if (status != 0 || vds == nullptr)
+        return status;
+    manager->sortVdList(vds);
+    json::Array rows;
+    int count = 0;
+    for (std::uint16_t i = 0; i < vds->getCount(); ++i) {
+        VirtualDisk* vd = vds->get(i);
+        if (vd->isVolumeEPD())
+            continue;
+        json::Object row;
+        status = vd->getVdInfo(&row);
+        appendRow(rows, row);
+        ++count;
+    }
+    debugPrint(4, "SwCtPrCp::getVDInfoTable processed total VDs=%d", count);
+    if (!rows.Empty()) {
+        addTable(*responseData, "Virtual Drives", count, "VD LIST", rows, vds->get(0)->getVdTableLegend(oem));
+    }
+    return status;
+}
+
+int SwCtPrCp::getEPDInfoTable(RaidManager* manager, bool epdLabel)
+{
+    debugPrint(3, "Entering SwCtPrCp::getEPDInfoTable ");
+    ArrayList<PhysicalDevice*>* pds = nullptr;
+    int status = sortedPdList(manager, &pds);
+    if (status != 0)
+        return status;
+    json::Array rows;
+    int count = 0;
+    for (std::uint16_t i = 0; i < pds->getCount(); ++i) {
+        PhysicalDevice* pd = pds->get(i);
+        bool epd = false;
+        VirtualDisk* volume = nullptr;
+        if (pd->isPdEpd(&epd) != 0 || !epd || pd->getPdVdConfig(&volume) != 0 || volume == nullptr)
+            continue;
+        json::Object row;
+        volume->getEpdInfo(&row);
+        appendRow(rows, row);
+        ++count;
+    }
+    debugPrint(4, "SwCtPrCp::getEPDInfoTable processed total EPDs=%d", count);
+    if (!rows.Empty()) {
+        addTable(*responseData, epdLabel ? "Emulated Physical Drives" : "JBOD Drives", count,
+                 epdLabel ? "EPD LIST" : "JBOD LIST", rows, pds->get(0)->getJbodTableLegend());
+    }
+    return 0;
+}
+
+int SwCtPrCp::getJBODInfoTable(RaidManager* manager)
+{
+    ArrayList<PhysicalDevice*>* pds = nullptr;
+    int status = sortedPdList(manager, &pds);
+    if (status != 0)
+        return status;
+    json::Array rows;
+    int count = 0;
+    for (std::uint16_t i = 0; i < pds->getCount(); ++i) {
+        PhysicalDevice* pd = pds->get(i);
+        std::uint16_t state = 0;
+        if (pd->getFwState(&state) != 0 || state != kJbodState)
+            continue;
+        json::Object row;
+        pd->PdInfo(row);
+        appendRow(rows, row);
+        ++count;
+    }
+    if (!rows.Empty()) {
+        addTable(*responseData, "JBOD Drives", count, "JBOD LIST", rows, pds->get(0)->getJbodTableLegend());
+    }
+    return 0;
+}
+
+int SwCtPrCp::getPDInfoTable(RaidManager* manager)
+{
+    debugPrint(3, "Entering SwCtPrCp::getPDInfoTable");
+    ArrayList<PhysicalDevice*>* pds = nullptr;
+    int status = sortedPdList(manager, &pds);
+    if (status != 0)
+        return status;
+    debugPrint(4, "SwCtPrCp::getPDInfoTable procesing total PDs=%d", static_cast<int>(pds->getCount()));
+    json::Array rows;
+    for (std::uint16_t i = 0; i < pds->getCount(); ++i) {
+        json::Object row;
+        pds->get(i)->PdInfo(row);
+        appendRow(rows, row);
+    }
+    std::uint16_t drives = 0;
+    if (manager->getPdCount(&drives) != 0)
+        drives = 0;
+    if (!rows.Empty()) {
+        addTable(*responseData, "Physical Drives", drives, oemWording ? "Drive LIST" : "PD LIST", rows,
+                 pds->get(0)->getPdTableLegend());
+    }
+    return 0;
+}
+
+} // namespace quovarn
