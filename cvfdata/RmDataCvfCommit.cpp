@@ -40,7 +40,6 @@ constexpr size_t kCacheMemoryByte = 1456, kSpinUpByte = 1517;
 
 enum { kArraySizeIdx = 0, kLdSizeIdx = 1, kSpareSizeIdx = 2 };
 
-bool isMirror(uint8_t level) { return level == kRaid1 || level == kRaid10; }
 bool isSpanned(uint8_t level) { return level == kRaid10 || level == kRaid50 || level == kRaid60 || level == kRaid00; }
 
 // Cache memory is present: bit 4 of controller-information byte 1456 of a

@@ -15,8 +15,6 @@ namespace quovarn {
 
 namespace {
 
-bool isMirror(uint8_t level) { return level == kRaid1 || level == kRaid10; }
-
 // The first virtual drive on the array; null when there is none.
 VirtualDisk* firstVdOf(Array* array, int* status)
 {
@@ -236,36 +234,18 @@ int UnCfgdVdOnFreeSpOnPd::computeVdSize(uint64_t* size, uint64_t requested)
         if ((status = arrays->get(i)->getPdList(&pds)) != 0 || pds == nullptr)
             return status != 0 ? status : -1;
         const uint64_t n = pds->getCount();
-        switch (level) {
-        case kRaid0:
-        case kRaid00:
-            if (n == 0)
-                return -1;
-            sum += n * ((p / n) & mask);
-            break;
-        case kRaid1:
-        case kRaid10: {
+        if (isMirror(level)) {
             const bool shared = e && !(a <= 1 && t <= 2);
             if ((shared && t == 0) || (!shared && n == 0))
                 return -1;
             const uint64_t w = shared ? (2 * requested / t) & mask : (2 * p / n) & mask;
             sum += n * w / 2;
-            break;
+            continue;
         }
-        case kRaid5:
-        case kRaid50:
-            if (n < 2)
-                return -1;
-            sum += (n - 1) * ((p / (n - 1)) & mask);
-            break;
-        case kRaid6:
-        case kRaid60:
-            if (n < 3)
-                return -1;
-            sum += (n - 2) * ((p / (n - 2)) & mask);
-            break;
-        default: return -1;
-        }
+        uint64_t share = 0;
+        if (stripedShare(level, n, p, mask, &share) != 0)
+            return -1;
+        sum += share;
     }
     *size = sum;
     return 0;

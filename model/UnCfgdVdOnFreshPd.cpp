@@ -13,8 +13,6 @@ namespace quovarn {
 
 namespace {
 
-bool isMirror(uint8_t level) { return level == kRaid1 || level == kRaid10; }
-
 // The block size of the first drive of the list that reports one; 0 when none.
 uint16_t firstBlockSize(ArrayList<PhysicalDevice*>* list)
 {
@@ -407,31 +405,14 @@ int UnCfgdVdOnFreshPd::computeVdSize(uint64_t* size, uint64_t requested)
         for (uint16_t i = 0; i < spans_->getCount(); ++i)
             t += spans_->get(i) != nullptr ? spans_->get(i)->getCount() : 0;
     uint64_t f = 0;
-    switch (level) {
-    case kRaid0:
-    case kRaid00: f = h * ((p / h) & mask); break;
-    case kRaid1:
-    case kRaid10:
-        if (!e || (s < 2 && t < 3)) {
-            f = h * ((2 * p / h) & mask) / 2;
-        } else {
+    if (isMirror(level)) {
+        if (e && !(s < 2 && t < 3)) {
             *size = t * ((2 * requested / t) & mask) / 2;
             return 0;
         }
-        break;
-    case kRaid5:
-    case kRaid50:
-        if (h < 2)
-            return -1;
-        f = (h - 1) * ((p / (h - 1)) & mask);
-        break;
-    case kRaid6:
-    case kRaid60:
-        if (h < 3)
-            return -1;
-        f = (h - 2) * ((p / (h - 2)) & mask);
-        break;
-    default: return -1;
+        f = h * ((2 * p / h) & mask) / 2;
+    } else if (stripedShare(level, h, p, mask, &f) != 0) {
+        return -1;
     }
     *size = s * f;
     return 0;

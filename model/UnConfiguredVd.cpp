@@ -29,6 +29,24 @@ uint32_t dataDrivesOf(uint8_t level, uint32_t n)
     }
 }
 
+int stripedShare(uint8_t level, uint64_t n, uint64_t perSpan, uint64_t mask, uint64_t* share)
+{
+    switch (level) {
+    case kRaid0:
+    case kRaid00:
+    case kRaid5:
+    case kRaid50:
+    case kRaid6:
+    case kRaid60: break;
+    default: return -1;
+    }
+    const uint64_t d = dataDrivesOf(level, static_cast<uint32_t>(n));
+    if (d == 0)
+        return -1;
+    *share = d * ((perSpan / d) & mask);
+    return 0;
+}
+
 UnConfiguredVd::UnConfiguredVd(::Controller* controller, uint8_t stripe, uint8_t ioPolicy, uint8_t writePolicy,
                                uint8_t readPolicy, uint8_t writeCacheBadBbu, uint8_t nonShared)
     : pdList_(new ArrayList<PhysicalDevice*>(1)), controller_(controller), stripe_(stripe), ioPolicy_(ioPolicy),

@@ -264,4 +264,13 @@ private:
 // Data drives of a span of n drives at the level (0 for levels outside the tables).
 uint32_t dataDrivesOf(uint8_t level, uint32_t n);
 
+// RAID 1 and RAID 10: the levels whose sizes follow the mirror rules.
+inline bool isMirror(uint8_t level) { return level == kRaid1 || level == kRaid10; }
+
+// The blocks a span of n drives gives to a VD of a striped or parity level
+// (0, 00, 5, 50, 6, 60) when each span holds perSpan blocks: the data
+// drives times the per-drive share cut to the block-size mask. -1 for
+// another level or too few drives.
+int stripedShare(uint8_t level, uint64_t n, uint64_t perSpan, uint64_t mask, uint64_t* share);
+
 } // namespace quovarn
