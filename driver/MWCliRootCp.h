@@ -10,14 +10,23 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 
 struct KrPdInfo; // the 512-byte drive-information record
+
+namespace quovarn::parser {
+class OptionQuery;
+}
 
 namespace quovarn {
 
 class RaidManager;
 class Adapter;
+class DiskGroup;
+class EnclSlotId;
+class PhysicalDevice;
+class VirtualDisk;
 
 
 
@@ -55,6 +64,34 @@ public:
     // status text for code, or the incomplete-data text when it has none.
     static void printControllerFailure(std::uint8_t ctrlNumber, int code);
 
+    // Drive selection on a RAID controller: the drives the command's
+    // enclosure and slot options name, sorted by enclosure and slot; rows
+    // for parts that name nothing. In error-counter commands a missing
+    // drive goes to missing (the caller owns its objects) instead of a row.
+    // Nothing found: prints the document with "No drive found!"; -1.
+    int extractDriveList(CpController* controller, CmdObject* command, ArrayList<PhysicalDevice*>* drives,
+                         ArrayList<EnclSlotId*>* missing);
+    // Drive order: enclosure device id, then slot, then device id; 0 for
+    // equal or unreadable pairs.
+    static int compareDrivesByEnclSlot(const void* first, const void* second);
+
+    // Whether the controller has the volumes the command names at all; an
+    // empty configuration prints "Success" with its text and gives -1.
+    int validateVDorEPDList(CpController* controller, const parser::OptionQuery& query,
+                            const std::string& operation, bool* vdNamed, bool* allNamed);
+    // Whether the volume is of the kind the user named; a row unless quiet.
+    int validateIsVDorEPD(VirtualDisk* vd, bool userNamedVd, const std::string& operation, bool quiet,
+                          std::uint16_t number, bool userNamedEpd);
+    bool isVdInUsrList(VirtualDisk* vd, const parser::OptionQuery& query);
+    bool GivenPdsValid(const parser::OptionQuery& query);
+    bool isDgInGivenDgList(int group, const parser::OptionQuery& query);
+    bool isVdInGivenDgList(VirtualDisk* vd, const parser::OptionQuery& query);
+    bool isPdInGivenDgList(PhysicalDevice* pd, const parser::OptionQuery& query);
+    static std::string getLegend();
+    // The drive groups as /dN numbers them: groups whose arrays can be read
+    // and whose first array's first volume is not an EPD, in configuration order.
+    static std::vector<DiskGroup*> numberedDiskGroups(RaidManager* manager);
+
     void setError(int code, const std::string& text);
     static std::uint8_t getCurrentCtrlNumber() { return currentCtrlNumber; }
     static void setCurrentCtrl(CpController* controller);
@@ -72,6 +109,9 @@ public:
 protected:
     void printOutputFailure(const char* text);
     static void replacePdInfoList();
+    // A drive selection that found nothing: the all-slots row when given,
+    // then the document with "No drive found!"; -1.
+    int reportNoDrive(const std::string& allSlotsObject);
 
     json::Array* detailedStatus;
     json::Array* responseArray;

@@ -79,21 +79,7 @@ int sortedPdList(RaidManager* manager, ArrayList<PhysicalDevice*>** list)
 
 int SwCtPrCp::comparePdEnclSlot(const void* first, const void* second)
 {
-    PhysicalDevice* a = *static_cast<PhysicalDevice* const*>(first);
-    PhysicalDevice* b = *static_cast<PhysicalDevice* const*>(second);
-    std::uint16_t enclA = 0, enclB = 0, idA = 0, idB = 0;
-    std::uint8_t slotA = 0, slotB = 0;
-    // An unreadable pair counts as equal, so the order stays consistent.
-    if (a->getEnclDeviceId(&enclA) != 0 || b->getEnclDeviceId(&enclB) != 0 || a->getSlotNumber(&slotA) != 0 ||
-        b->getSlotNumber(&slotB) != 0)
-        return 0;
-    if (enclA != enclB)
-        return enclA < enclB ? -1 : 1;
-    if (slotA != slotB)
-        return slotA < slotB ? -1 : 1;
-    if (a->getDeviceId(&idA) != 0 || b->getDeviceId(&idB) != 0 || idA == idB)
-        return 0;
-    return idA < idB ? -1 : 1;
+    return compareDrivesByEnclSlot(first, second);
 }
 
 int SwCtPrCp::getDGInfo(RaidManager* manager)
