@@ -2,6 +2,12 @@
 
 #include "commands/ctrlshow/SwCtPrCp.h"
 #include "commands/help/HelpCp.h"
+#include "commands/vdpd/HotSpareCp.h"
+#include "commands/vdpd/ShowDriveCp.h"
+#include "commands/vdpd/ShowDrvOpStatus.h"
+#include "commands/vdpd/ShowVdInfoCp.h"
+#include "commands/vdpd/StartDrvOps.h"
+#include "commands/vdpd/StopPauseResumeDrvOps.h"
 #include "driver/MWCliRootCp.h"
 
 // A processor joins the program by filling its row below: its registration
@@ -63,11 +69,11 @@ constexpr ProcessorRow kCorvaneSet[] = {
     {"SwAliLogCp", nullptr, nullptr, {91}}, // kinds: 7
     {"SwBbuCp", nullptr, nullptr, {29}}, // kinds: 7
     {"ShowSystemCp", nullptr, nullptr, {14}}, // kinds: 0
-    {"ShowVdInfoCp", nullptr, nullptr, {26}}, // kinds: 7
-    {"ShowDriveCp", nullptr, nullptr, {15}}, // kinds: 7
-    {"StartDrvOps", nullptr, nullptr, {19}}, // kinds: 7
-    {"StopDrvOps", nullptr, nullptr, {20}}, // kinds: 7
-    {"ShowDrvOpStatus", nullptr, nullptr, {18}}, // kinds: 7
+    {"ShowVdInfoCp", &registerSub<ShowVdInfoCp>, &ShowVdInfoCp::getTokenList, {26}}, // kinds: 7
+    {"ShowDriveCp", &registerSub<ShowDriveCp>, &ShowDriveCp::getTokenList, {15}}, // kinds: 7
+    {"StartDrvOps", &registerSub<StartDrvOps>, &StartDrvOps::getTokenList, {19}}, // kinds: 7
+    {"StopDrvOps", &registerSub<StopDrvOps>, &StopDrvOps::getTokenList, {20}}, // kinds: 7
+    {"ShowDrvOpStatus", &registerSub<ShowDrvOpStatus>, &ShowDrvOpStatus::getTokenList, {18}}, // kinds: 7
     {"CpDelVD", nullptr, nullptr, {4}}, // kinds: 7
     {"AddVDCp", nullptr, nullptr, {2}}, // kinds: 7
     {"ForeignCp", nullptr, nullptr, {32}}, // kinds: 7
@@ -87,10 +93,10 @@ constexpr ProcessorRow kCorvaneSet[] = {
     {"StrtCtrP", nullptr, nullptr, {10}}, // kinds: 7
     {"SusCtrP", nullptr, nullptr, {9}}, // kinds: every kind
     {"StBbuCp", nullptr, nullptr, {30}}, // kinds: 7
-    {"AddHSPCp", nullptr, nullptr, {16}}, // kinds: 7
-    {"DeleteHSPCp", nullptr, nullptr, {17}}, // kinds: 7
-    {"PauseDrvOps", nullptr, nullptr, {21}}, // kinds: 7
-    {"ResumeDrvOps", nullptr, nullptr, {24}}, // kinds: 7
+    {"AddHSPCp", &registerSub<AddHSPCp>, &AddHSPCp::getTokenList, {16}}, // kinds: 7
+    {"DeleteHSPCp", &registerSub<DeleteHSPCp>, &DeleteHSPCp::getTokenList, {17}}, // kinds: 7
+    {"PauseDrvOps", &registerSub<PauseDrvOps>, &PauseDrvOps::getTokenList, {21}}, // kinds: 7
+    {"ResumeDrvOps", &registerSub<ResumeDrvOps>, &ResumeDrvOps::getTokenList, {24}}, // kinds: 7
     {"CpShowFreeSpc", nullptr, nullptr, {5}}, // kinds: 7
     {"CpShowDgrp", nullptr, nullptr, {3}}, // kinds: 7
     {"InsertDrvCp", nullptr, nullptr, {34}}, // kinds: 7

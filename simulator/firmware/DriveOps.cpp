@@ -20,12 +20,13 @@ constexpr uint8_t kStatusWrongState = 0x32;     // not allowed in the drive's st
 constexpr uint16_t kUGood = 0x00, kUBad = 0x01, kHotSpare = 0x02, kSanitize = 0x04, kOffline = 0x10,
                    kFailed = 0x11, kRebuild = 0x14, kCopyback = 0x20;
 
-// Progress record (32 bytes): byte 0 active bits, 16-bit progress and
-// 16-bit elapsed seconds per operation, byte 24 paused bits.
+// Progress record (32 bytes): byte 0 active bits, a 16-bit progress and a
+// 16-bit time value per pair (rebuild and copyback share the pair at 4,
+// patrol read has 8, clear, erase and sanitize share 12), byte 16 paused bits.
 namespace progress {
-constexpr size_t kSize = 32, kActive = 0, kPaused = 24;
-constexpr unsigned kRebuild = 0, kClear = 2, kCopyback = 3, kErase = 4;
-constexpr size_t kPair[] = {4, 8, 12, 16, 20};
+constexpr size_t kSize = 32, kActive = 0, kPaused = 16;
+constexpr unsigned kRebuild = 0, kClear = 2, kCopyback = 3, kErase = 4, kSanitize = 6;
+constexpr size_t kPair[] = {4, 8, 12, 4, 12, 12, 12};
 } // namespace progress
 
 // Error statistics: 4-byte header, 256 16-bit counters.
@@ -242,16 +243,17 @@ void sanitize(DcmdContext& ctx, bool extended)
         s["byte7"] = ctx.mbox8(5), s["patterns"] = {ctx.mbox8(6), ctx.mbox8(7), ctx.mbox8(8), ctx.mbox8(9)};
     else
         s["ause"] = ctx.mbox8(7);
-    d->fields["sanitize"] = s;
+    d->fields["sanitizeRequest"] = s; // "sanitize" is the display field of the supported kinds
     newState(ctx, *d, kSanitize);
-    setProgress(ctx, *d, progress::kErase, true);
+    setProgress(ctx, *d, progress::kSanitize, true);
 }
 
-// The secure-erase opcode doubles as the plain sanitize start: erase type
-// codes below 0x40, sanitize kinds 41h, 42h and 44h.
+// The secure-erase opcode doubles as the plain sanitize start: sanitize
+// kinds 41h, 42h and 44h; every other byte is an erase type (80h-82h too).
 void eraseOrSanitize(DcmdContext& ctx)
 {
-    if (ctx.mbox8(4) >= 0x41)
+    const uint8_t kind = ctx.mbox8(4);
+    if (kind == 0x41 || kind == 0x42 || kind == 0x44)
         sanitize(ctx, false);
     else
         secureErase(ctx, true);

@@ -28,6 +28,63 @@ void le(std::vector<uint8_t>& d, size_t off, uint64_t v, size_t width)
         d[off + i] = static_cast<uint8_t>(v >> (8 * i));
 }
 
+// The PHY ports of a SAS drive's "phyErrors": {"ports": [{"port", "phys":
+// [{"phy", "invalidDwords", "disparity", "lossOfSync", "resetProblems"}]}]},
+// or the counters themselves for one port with one PHY; "pageCode"
+// replaces the page's first byte.
+void sasPortPage(const Drive& d, std::vector<uint8_t>& p)
+{
+    constexpr size_t kParamHeader = 8, kDescriptor = 48;
+    const Json errors = d.fields.value("phyErrors", Json::object());
+    Json ports = errors.value("ports", Json::array());
+    if (ports.empty())
+        ports = Json::array({{{"port", 0}, {"phys", Json::array({errors})}}});
+    p.assign(4, 0);
+    p[0] = static_cast<uint8_t>(errors.value("pageCode", 0x18));
+    for (const Json& port : ports) {
+        const Json phys = port.value("phys", Json::array());
+        const size_t at = p.size();
+        p.resize(at + kParamHeader + kDescriptor * phys.size(), 0);
+        be(p, at, port.value("port", 0), 2);
+        p[at + 3] = static_cast<uint8_t>(kParamHeader - 4 + kDescriptor * phys.size());
+        p[at + 7] = static_cast<uint8_t>(phys.size());
+        size_t desc = at + kParamHeader;
+        for (const Json& phy : phys) {
+            p[desc + 1] = static_cast<uint8_t>(phy.value("phy", 0));
+            p[desc + 3] = static_cast<uint8_t>(kDescriptor - 4);
+            be(p, desc + 32, phy.value("invalidDwords", 0u), 4);
+            be(p, desc + 36, phy.value("disparity", 0u), 4);
+            be(p, desc + 40, phy.value("lossOfSync", 0u), 4);
+            be(p, desc + 44, phy.value("resetProblems", 0u), 4);
+            desc += kDescriptor;
+        }
+    }
+    be(p, 2, p.size() - 4, 2);
+}
+
+// The SATA PHY event counters log of "phyErrors": {"sata": [{"id", "length"
+// (bytes), "value", "vendor"}]}, or "crcErrors" and "resetProblems" as the
+// counters 00Bh and 00Ah of 4 bytes; an identifier 0 ends the list.
+void sataPhyEventLog(const Drive& d, std::vector<uint8_t>& log)
+{
+    const Json errors = d.fields.value("phyErrors", Json::object());
+    Json counters = errors.value("sata", Json::array());
+    if (counters.empty())
+        counters = Json::array({{{"id", 0x00B}, {"length", 4}, {"value", errors.value("crcErrors", 0u)}},
+                                {{"id", 0x00A}, {"length", 4}, {"value", errors.value("resetProblems", 0u)}}});
+    size_t pos = 4;
+    for (const Json& c : counters) {
+        const size_t length = c.value("length", 4u);
+        if (pos + 2 + length > log.size())
+            break;
+        const uint16_t id = static_cast<uint16_t>((c.value("id", 0u) & 0x0FFFu) | ((length / 2) << 12) |
+                                                  (c.value("vendor", false) ? 0x8000u : 0u));
+        le(log, pos, id, 2);
+        le(log, pos + 2, c.value("value", 0ull), std::min<size_t>(length, 8));
+        pos += 2 + length;
+    }
+}
+
 uint8_t illegal(ScsiAnswer& a)
 {
     a.sense = fixedSense(0x05, 0x24, 0x00);
@@ -84,15 +141,8 @@ void logPage(Drive& d, uint8_t page, ScsiAnswer& a)
         be(p, 10, d.fields.value("selfTestHours", 0), 2);
         return;
     }
-    case 0x18: { // protocol-specific port: the drive's PHY error counters
-        p.assign(64, 0);
-        p[0] = 0x18;
-        be(p, 2, 60, 2);
-        const Json errors = d.fields.value("phyErrors", Json::object());
-        be(p, 8, errors.value("invalidDwords", 0u), 4);
-        be(p, 12, errors.value("disparity", 0u), 4);
-        be(p, 16, errors.value("lossOfSync", 0u), 4);
-        be(p, 20, errors.value("resetProblems", 0u), 4);
+    case 0x18: { // protocol-specific port: one parameter per port, one descriptor per PHY
+        sasPortPage(d, p);
         return;
     }
     case 0x2F: // informational exceptions
@@ -221,12 +271,7 @@ bool driveOwnRespond(Drive& d, int64_t now, const uint8_t* cdb, size_t len, Scsi
         if (!d.isSata() || cdb[8] != 0x11)
             return illegal(a), true;
         a.data.assign(512, 0);
-        const Json errors = d.fields.value("phyErrors", Json::object());
-        // Counter entries: 16-bit id, then the 32-bit value.
-        le(a.data, 4, 0x0001, 2);
-        le(a.data, 6, errors.value("crcErrors", 0u), 4);
-        le(a.data, 10, 0x000A, 2);
-        le(a.data, 12, errors.value("resetProblems", 0u), 4);
+        sataPhyEventLog(d, a.data);
         if ((cdb[4] & 1) != 0) {
             d.fields.erase("phyErrors");
             a.changed = true;

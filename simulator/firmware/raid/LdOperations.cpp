@@ -8,7 +8,7 @@
 // Description members read here (all optional):
 //   LD: "allowedOps" (word, replaces the computed one), "extAllowedOps"
 //       (byte 4 of the extended record), "progress" ({"cc"|"bgi"|"fgi"|
-//       "recon"|"erase": {"progress", "elapsed", "paused"}}),
+//       "recon"|"erase": {"progress", "elapsed", "paused", "running"}}),
 //       "currentAccessPolicy", "encryptionType", "badBlockStatus", "piInfo"
 //       (the LD record fields the operations change), "guid" (24 bytes hex),
 //       "mirrorCfg" (hex), "blocks" ({"lba": hex}),
@@ -220,7 +220,10 @@ void getProgress(DcmdContext& ctx)
         if (!running(*ld, kOps[bit]))
             continue;
         const Json& p = ld->fields["progress"][kOps[bit]];
-        active |= 1u << bit;
+        // "running": false describes a firmware that clears the running bit
+        // of a paused operation.
+        if (p.value("running", true))
+            active |= 1u << bit;
         if (p.value("paused", false))
             pausedBits |= 1u << bit;
         r.u16(at[bit], p.value("progress", 0));

@@ -348,7 +348,43 @@ void getPdSmartInfo(DcmdContext& ctx)
         ctx.fail(kStatusDeviceNotFound);
 }
 void getPdSmartCarrier(DcmdContext& ctx) { driveRecord(ctx, "smartCarrier", 256); }
-void getPdAllowedOps(DcmdContext& ctx) { driveRecord(ctx, "allowedOps", 4); }
+// The allowed-operations word as the firmware derives it from the drive's
+// state and running operations; a description's own "allowedOps" wins.
+// Byte 0: bit 5 make spare, 6 remove spare; byte 1: bit 1 start rebuild,
+// 2 stop rebuild, 3 locate, 4 clear; byte 3: bit 0 start erase, 1 stop erase.
+void getPdAllowedOps(DcmdContext& ctx)
+{
+    Drive* d = findDrive(ctx.ctrl(), ctx.mbox16(0));
+    if (d == nullptr || d->fields.contains("allowedOps")) {
+        driveRecord(ctx, "allowedOps", 4);
+        return;
+    }
+    constexpr uint16_t kOffline = 0x10, kFailed = 0x11, kRebuild = 0x14;
+    Record r(4);
+    uint8_t b0 = 0, b1 = 0x08, b3 = 0;
+    std::vector<uint8_t> progress(32, 0);
+    auto it = d->fields.find("progress");
+    if (it != d->fields.end() && it->is_string())
+        progress = bytesFromHex(it->get<std::string>());
+    const uint8_t active = progress.empty() ? 0 : progress[0];
+    if (d->state == kStateUGood) {
+        b0 |= 0x20;
+        b1 |= 0x10;
+        b3 |= 0x01;
+    }
+    if (d->state == kStateHotSpare)
+        b0 |= 0x40;
+    if (d->state == kOffline || d->state == kFailed)
+        b1 |= 0x02;
+    if (d->state == kRebuild)
+        b1 |= 0x04;
+    if ((active & 0x10) != 0)
+        b3 |= 0x02;
+    r.u8(0, b0);
+    r.u8(1, b1);
+    r.u8(3, b3);
+    ctx.reply(r);
+}
 void getPdProgress(DcmdContext& ctx) { driveRecord(ctx, "progress", 32); }
 
 void getPdKeyId(DcmdContext& ctx)

@@ -1,0 +1,62 @@
+#pragma once
+// Helpers the drive and virtual-drive processors share: the kind check of
+// their creators, option reads, drive names and the time-left text of a
+// background operation.
+
+#include "driver/MWCliRootCp.h"
+#include "parser/KeyValue.h"
+#include "parser/OptionQuery.h"
+#include "runtime/os/List.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace quovarn {
+
+class CommandProcessor;
+class PhysicalDevice;
+
+namespace vdpd {
+
+constexpr std::uint16_t kCorvaneKind = 7;
+constexpr int kAllObjects = 500;
+
+// Builds a processor of type P for the Corvane kind only.
+template <typename P>
+CommandProcessor* createForCorvane(std::uint16_t kind)
+{
+    return kind == kCorvaneKind ? new P() : nullptr;
+}
+
+// A new list holding the one command id; the caller owns it.
+ArrayList<unsigned short>* tokenList(unsigned short cpid);
+
+bool has(const parser::OptionQuery& query, int token);
+// The n-th option of the token as an integer; 0 when absent.
+int value(const parser::OptionQuery& query, int token, int n = 0);
+
+// "/c%d/e%d/s%d", or "/c%d/s%d" for a drive without enclosure.
+std::string driveName(int ctrl, std::uint16_t enclosure, std::uint8_t slot);
+std::string driveName(int ctrl, PhysicalDevice* pd);
+
+// The time a background operation still needs, from its 16-bit progress
+// (of 65535) and its time value: with point-in-time progress the time
+// value is the seconds per percent, otherwise the seconds it has run.
+std::string estimatedTimeLeft(std::uint16_t progress, std::uint16_t timeValue, bool pointInTime);
+
+} // namespace vdpd
+
+// The base of the processors that act on each selected drive in turn.
+class DriveSelectionCp : public MWCliRootCp {
+protected:
+    // What is done with one drive: 0, or the code of the row it added.
+    using DriveStep = std::function<int(PhysicalDevice* pd, const std::string& name)>;
+    // Resolves the selection and runs the step on each drive; the run code
+    // is 255 when the selection added rows, then the last failing code
+    // (low byte). *resolved is false when the selection found nothing; the
+    // selection's result (low byte) is answered then.
+    int runOnSelectedDrives(CpController* controller, CmdObject* command, const DriveStep& step, bool* resolved);
+};
+
+} // namespace quovarn
