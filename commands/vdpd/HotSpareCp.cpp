@@ -55,11 +55,8 @@ AddHSPCp::AddHSPCp()
 int AddHSPCp::process(CpController* controller, CmdObject* command)
 {
     debugPrint(3, "Entering AddHSPCp::process");
-    if (command == nullptr)
-        return handleOuput(-1, "");
-    currentRaidManager = RaidManager::getInstance(controller->getController());
-    if (currentRaidManager == nullptr)
-        return handleOuput(-1, "Memory allocation failed");
+    if (int result = 0; !openManager(controller, command, "Memory allocation failed", &result))
+        return result;
     std::memset(messageBuffer, 0, sizeof messageBuffer);
     OptionQuery query(command->getOptionList());
     ArrayList<Array*>* arrays = nullptr;
@@ -85,17 +82,11 @@ int AddHSPCp::process(CpController* controller, CmdObject* command)
                 return -1;
             }
             const int status = pd->makeSpare(arrays, revertible, affinity);
-            char text[256] = {};
-            getFWErrorMsg(status, text);
-            crtDtldStatusForPd(name, status != 0 ? std::string(text) : std::string("-"), status);
+            resultRow(name, status, nullptr);
             return status;
         },
         &resolved);
-    if (!resolved) {
-        handleOuput(code, "No drive found!");
-        return code;
-    }
-    return handleOuput(code, "");
+    return endRun(code, resolved);
 }
 
 int AddHSPCp::getDedicatedArrayList(CmdObject* command, ArrayList<Array*>** arrays)
@@ -147,11 +138,8 @@ DeleteHSPCp::DeleteHSPCp()
 int DeleteHSPCp::process(CpController* controller, CmdObject* command)
 {
     debugPrint(3, "Entering DeleteHSPCp::process");
-    if (command == nullptr)
-        return handleOuput(-1, "");
-    currentRaidManager = RaidManager::getInstance(controller->getController());
-    if (currentRaidManager == nullptr)
-        return handleOuput(-1, "Memory allocation failed");
+    if (int result = 0; !openManager(controller, command, "Memory allocation failed", &result))
+        return result;
     bool resolved = false;
     const int code = runOnSelectedDrives(
         controller, command,
@@ -163,17 +151,11 @@ int DeleteHSPCp::process(CpController* controller, CmdObject* command)
                 return -1;
             }
             const int status = pd->removeHsp();
-            char text[512] = {};
-            getFWErrorMsg(status, text);
-            crtDtldStatusForPd(name, status != 0 ? std::string(text) : std::string("-"), status);
+            resultRow(name, status, nullptr);
             return status;
         },
         &resolved);
-    if (!resolved) {
-        handleOuput(code, "No drive found!");
-        return code;
-    }
-    return handleOuput(code, "");
+    return endRun(code, resolved);
 }
 
 } // namespace quovarn

@@ -81,11 +81,8 @@ ArrayList<unsigned short>* StartDrvOps::getTokenList() { return vdpd::tokenList(
 int StartDrvOps::process(CpController* controller, CmdObject* command)
 {
     debugPrint(3, "Entering StartDrvOps::process");
-    if (command == nullptr)
-        return handleOuput(-1, "");
-    currentRaidManager = RaidManager::getInstance(controller->getController());
-    if (currentRaidManager == nullptr)
-        return handleOuput(-1, "Memory Allocation Failed");
+    if (int result = 0; !openManager(controller, command, "Memory Allocation Failed", &result))
+        return result;
     Run run;
     currentRaidManager->getAdapter(&run.adapter);
     OptionQuery query(command->getOptionList());
@@ -177,11 +174,7 @@ void StartDrvOps::startOne(Run& run, PhysicalDevice* pd, std::uint16_t driveCoun
     }
     if (!secondStage(run, drive, driveCount, &status))
         return; // refused with its own row, or the loop ends
-    char text[256] = {};
-    getFWErrorMsg(status, text);
-    if (status != 0)
-        run.code = static_cast<std::uint8_t>(status);
-    crtDtldStatusForPd(drive.name, status != 0 ? std::string(text) : std::string("-"), status);
+    resultRow(drive.name, status, &run.code);
 }
 
 void StartDrvOps::refuse(Run& run, const Drive& drive, const std::string& message)

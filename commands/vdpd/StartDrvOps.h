@@ -12,7 +12,7 @@ namespace quovarn {
 
 class VirtualDisk;
 
-class StartDrvOps : public MWCliRootCp {
+class StartDrvOps : public DriveSelectionCp {
 public:
     static CommandProcessor* create(std::uint16_t kind);
     static ArrayList<unsigned short>* getTokenList();

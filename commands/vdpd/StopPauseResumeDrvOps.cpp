@@ -30,28 +30,12 @@ std::string withCtrl(const char* pattern, int ctrl)
 
 } // namespace
 
-void DrvOpsCommon::resultRow(const std::string& name, int status, std::uint8_t* code)
-{
-    char text[256] = {};
-    getFWErrorMsg(status, text);
-    if (status != 0)
-        *code = static_cast<std::uint8_t>(status);
-    crtDtldStatusForPd(name, status != 0 ? std::string(text) : std::string("-"), status);
-}
-
 // The opening all three share: the manager, the drives.
 bool DrvOpsCommon::openRun(CpController* controller, CmdObject* command, ArrayList<PhysicalDevice*>* drives,
                            int* result, bool pauseOrResume, const char* refusal)
 {
-    if (command == nullptr) {
-        *result = handleOuput(-1, "");
+    if (!openManager(controller, command, "Memory Allocation Failed", result))
         return false;
-    }
-    currentRaidManager = RaidManager::getInstance(controller->getController());
-    if (currentRaidManager == nullptr) {
-        *result = handleOuput(-1, "Memory Allocation Failed");
-        return false;
-    }
     if (pauseOrResume) {
         Adapter* adapter = nullptr;
         bool supported = false;

@@ -11,13 +11,12 @@ namespace quovarn {
 
 // What the three share: the opening before the drive loop and the row
 // of an operation's status.
-class DrvOpsCommon : public MWCliRootCp {
+class DrvOpsCommon : public DriveSelectionCp {
 protected:
     // False when the run ends here with *result; pause and resume first ask
     // whether the controller suspends background operations at all.
     bool openRun(CpController* controller, CmdObject* command, ArrayList<PhysicalDevice*>* drives, int* result,
                  bool pauseOrResume, const char* refusal);
-    void resultRow(const std::string& name, int status, std::uint8_t* code);
 };
 
 class StopDrvOps : public DrvOpsCommon {

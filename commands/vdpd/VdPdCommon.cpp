@@ -1,6 +1,8 @@
 #include "commands/vdpd/VdPdCommon.h"
 
+#include "driver/CpController.h"
 #include "model/PhysicalDevice.h"
+#include "model/RaidManager.h"
 
 #include <cmath>
 #include <cstdio>
@@ -92,6 +94,38 @@ int DriveSelectionCp::runOnSelectedDrives(CpController* controller, CmdObject* c
         if (int status = step(pd, vdpd::driveName(getCurrentCtrlNumber(), pd)); status != 0)
             code = static_cast<std::uint8_t>(status);
     }
+    return code;
+}
+
+bool DriveSelectionCp::openManager(CpController* controller, CmdObject* command, const char* noManager, int* result)
+{
+    if (command == nullptr) {
+        *result = handleOuput(-1, "");
+        return false;
+    }
+    currentRaidManager = RaidManager::getInstance(controller->getController());
+    if (currentRaidManager == nullptr) {
+        *result = handleOuput(-1, noManager);
+        return false;
+    }
+    return true;
+}
+
+void DriveSelectionCp::resultRow(const std::string& name, int status, std::uint8_t* code)
+{
+    char text[256] = {};
+    getFWErrorMsg(status, text);
+    if (status != 0 && code != nullptr)
+        *code = static_cast<std::uint8_t>(status);
+    crtDtldStatusForPd(name, status != 0 ? std::string(text) : std::string("-"), status);
+}
+
+int DriveSelectionCp::endRun(int code, bool resolved)
+{
+    if (resolved)
+        return handleOuput(code, "");
+    // The selection printed its document already; this adds nothing.
+    handleOuput(code, "No drive found!");
     return code;
 }
 

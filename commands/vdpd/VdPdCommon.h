@@ -57,6 +57,14 @@ protected:
     // (low byte). *resolved is false when the selection found nothing; the
     // selection's result (low byte) is answered then.
     int runOnSelectedDrives(CpController* controller, CmdObject* command, const DriveStep& step, bool* resolved);
+    // The start every drive processor shares: a command and the controller's
+    // manager; false when the run ends here with *result.
+    bool openManager(CpController* controller, CmdObject* command, const char* noManager, int* result);
+    // The row of an operation's firmware status ("-" on success); a failure
+    // becomes the run code's low byte.
+    void resultRow(const std::string& name, int status, std::uint8_t* code);
+    // The document of a run over resolved drives, or the selection's own.
+    int endRun(int code, bool resolved);
 };
 
 } // namespace quovarn

@@ -66,18 +66,6 @@ protected:
         members = members.substr(1, members.size() - 2); // the members without braces
         return run({simController(0, "0000:03:00.0", members)}, std::move(args));
     }
-    // The next command on the same machine: its state as the last run left it.
-    RunResult again(std::vector<std::string> args)
-    {
-        std::remove(dir.file("trace").c_str());
-        RunOptions o;
-        o.args = std::move(args);
-        o.env = {{"QUOVARN_SIM_MACHINE", dir.file("machine.json")},
-                 {"QUOVARN_SIM_STATE", dir.file("state.json")},
-                 {"QUOVARN_SIM_TRACE", dir.file("trace")}};
-        o.cwd = dir.path();
-        return runProgram(QUOVARN_SIM_BIN, o);
-    }
     // The document of a J run (one controller).
     static OJson doc(const RunResult& r) { return OJson::parse(r.out)["Controllers"].at(0); }
     static std::vector<std::string> keys(const OJson& object)

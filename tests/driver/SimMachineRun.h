@@ -35,6 +35,12 @@ protected:
         machine += "]}";
         dir.write("machine.json", machine);
         std::remove(dir.file("state.json").c_str());
+        return again(std::move(args));
+    }
+
+    // The next command on the same machine, its state as the last run left it.
+    RunResult again(std::vector<std::string> args)
+    {
         std::remove(dir.file("trace").c_str());
         RunOptions o;
         o.args = std::move(args);
