@@ -66,7 +66,7 @@ std::vector<std::uint8_t> sasPage(unsigned descriptors, std::uint16_t pageLength
     p[4 + 1] = 3; // port 3
     p[4 + 3] = paramLength;
     p[4 + 7] = static_cast<std::uint8_t>(descriptors);
-    for (unsigned i = 0; i < descriptors && i < 2; ++i) {
+    for (unsigned i = 0; i < descriptors && 12 + 48 * (i + 1) <= 512; ++i) {
         p[12 + 48 * i + 1] = static_cast<std::uint8_t>(i);
         p[12 + 48 * i + 3] = 44;
         p[12 + 48 * i + 35] = static_cast<std::uint8_t>(i + 1); // invalid dwords
@@ -82,9 +82,10 @@ TEST(PhyWalks, SasLengthsThatCrossTheEndStopTheWalk)
     ASSERT_TRUE(ShowDrvOpStatus::walkSasPorts(sasPage(2, 104, 100).data(), row, rows));
     EXPECT_EQ(rows.Size(), 2u);
     // A page length beyond the buffer and a descriptor count beyond the
-    // parameter: only what lies inside both is read, nothing wraps.
+    // parameter (every descriptor of the buffer well formed): only what lies
+    // inside both is read, nothing wraps.
     json::Array more;
-    ASSERT_TRUE(ShowDrvOpStatus::walkSasPorts(sasPage(200, 0xFFFF, 100).data(), row, more));
+    ASSERT_TRUE(ShowDrvOpStatus::walkSasPorts(sasPage(200, 0xFFFF, 120).data(), row, more));
     EXPECT_EQ(more.Size(), 2u);
     // A parameter longer than the page length ends the walk at once.
     json::Array none;
