@@ -138,3 +138,42 @@ TEST_F(DriveShow, ADriveListTheFirmwareRefusesIsAFailure)
 } // namespace quovarn
 
 #endif
+
+#ifdef QUOVARN_SIM_BIN
+namespace quovarn {
+namespace {
+
+// The bundled machine: the hot spare's sections and the JBOD list of the
+// second controller.
+class BundledMachine : public test::SimMachineRun {
+protected:
+    test::RunResult onBundled(std::vector<std::string> args)
+    {
+        test::RunOptions o;
+        o.args = std::move(args);
+        o.env = {{"QUOVARN_SIM_MACHINE", std::string(QUOVARN_SOURCE_DIR) + "/simulator/machines/default.json"},
+                 {"QUOVARN_SIM_STATE", dir.file("state.json")},
+                 {"QUOVARN_SIM_TRACE", dir.file("trace")}};
+        o.cwd = dir.path();
+        return test::runProgram(QUOVARN_SIM_BIN, o);
+    }
+};
+
+TEST_F(BundledMachine, HotSpareSectionsAndTheJbodList)
+{
+    test::RunResult r = onBundled({"/c0/e252/s5", "show", "all", "J"});
+    EXPECT_EQ(r.exitStatus, 0) << r.out;
+    test::OJson d = test::OJson::parse(r.out)["Controllers"][0];
+    EXPECT_EQ(d["Command Status"]["Description"], "Show Drive Information Succeeded.");
+    EXPECT_TRUE(d["Response Data"].contains("Drive /c0/e252/s5 Hot Spare Information")) << r.out;
+
+    r = onBundled({"/c1/sall", "show", "jbod"});
+    EXPECT_EQ(r.exitStatus, 0) << r.out;
+    EXPECT_NE(r.out.find("Description = Show JBOD Information Succeeded.\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\nJBOD List :\n=========\n"), std::string::npos);
+    EXPECT_NE(r.out.find(" :0      10 JBOD "), std::string::npos);
+}
+
+} // namespace
+} // namespace quovarn
+#endif
