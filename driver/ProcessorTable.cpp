@@ -2,6 +2,7 @@
 
 #include "commands/ctrlshow/SwCtPrCp.h"
 #include "commands/help/HelpCp.h"
+#include "commands/sysshow/ShowSystemCp.h"
 #include "driver/MWCliRootCp.h"
 
 // A processor joins the program by filling its row below: its registration
@@ -14,7 +15,7 @@ namespace {
 
 // The HBA set, in registration order.
 constexpr ProcessorRow kHbaSet[] = {
-    {"ShowSystemCp", nullptr, nullptr, {14}}, // kinds: 0
+    {"ShowSystemCp", &registerSub<ShowSystemCp>, &ShowSystemCp::getTokenList, {14}}, // kinds: 0
     {"MWCliRootCp", &registerRoot<MWCliRootCp>, &MWCliRootCp::getTokenList, {}},
     {"ITCtFlshCp", nullptr, nullptr, {105}}, // kinds: 15, 16
     {"ITSwCtPrCp", nullptr, nullptr, {12}}, // kinds: 15, 16
@@ -62,7 +63,7 @@ constexpr ProcessorRow kCorvaneSet[] = {
     {"SwCtAlCp", nullptr, nullptr, {47}}, // kinds: 7
     {"SwAliLogCp", nullptr, nullptr, {91}}, // kinds: 7
     {"SwBbuCp", nullptr, nullptr, {29}}, // kinds: 7
-    {"ShowSystemCp", nullptr, nullptr, {14}}, // kinds: 0
+    {"ShowSystemCp", &registerSub<ShowSystemCp>, &ShowSystemCp::getTokenList, {14}}, // kinds: 0
     {"ShowVdInfoCp", nullptr, nullptr, {26}}, // kinds: 7
     {"ShowDriveCp", nullptr, nullptr, {15}}, // kinds: 7
     {"StartDrvOps", nullptr, nullptr, {19}}, // kinds: 7
