@@ -194,6 +194,21 @@ void ShowSystemCp::packageVersion(const FlashHeaderEntry& entry, json::Object& d
     data["Firmware Package Version"] = version;
 }
 
+bool ShowSystemCp::headersInsideImage() const
+{
+    const ImageBytes image(image_.get(), imageSize_);
+    for (std::uint32_t i = 0; i < flashHeaderCount_; ++i) {
+        const FlashHeaderEntry& entry = flashHeaders_[i];
+        if (!image.has(static_cast<std::uint64_t>(entry.position) + entry.header.versionOffset, 1))
+            return false;
+        std::uint64_t start = 0;
+        if (codeIs(entry.header, "APP ", 4) && flashHeaderCount_ > 1 &&
+            environmentBytes(image, entry.position, entry.header, start) == 0)
+            return false;
+    }
+    return true;
+}
+
 void ShowSystemCp::componentReport(json::Object& data)
 {
     json::Array rows;
@@ -269,6 +284,8 @@ int ShowSystemCp::ShowFirmwareImage(CmdObject* command)
     if (flashHeaderCount_ == 0)
         return refuse(status, "Invalid image");
 
+    if (!headersInsideImage())
+        return refuse(status, "Invalid image");
     json::Object data;
     componentReport(data);
     CtError::getInstance()->addStatusMembers(0, "", json::Object(), status);

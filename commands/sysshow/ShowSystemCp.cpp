@@ -28,12 +28,6 @@ constexpr std::uint16_t kSystemKind = 0;
 constexpr std::uint16_t kCorvaneKind = 7;
 constexpr std::size_t kTextBytes = 256;
 
-std::string fwText(MWCliRootCp& cp, int code, const char* fallback)
-{
-    std::string text = cp.getfwerrordescription(code);
-    return text.empty() ? std::string(fallback) : text;
-}
-
 void setText(json::Object& object, const char* name, const std::string& text)
 {
     object[name] = json::TrivialType_T<std::string>(text);
@@ -90,6 +84,11 @@ int ShowSystemCp::process(CpController* /*controller*/, CmdObject* command)
     // base processor afterwards.
     responsePrinted = true;
     parser::OptionQuery query(command->getOptionList());
+    const bool ctrlCount = query.getTokenCount(parser::TOKEN_CTRL_CNT) > 0;
+    const bool all = query.getTokenCount(parser::TOKEN_ALL) > 0;
+    // The image report involves no controller: nothing is discovered for it.
+    if (!ctrlCount && !all && query.getTokenCount(parser::TOKEN_FILEPATH) > 0)
+        return ShowFirmwareImage(command);
 
     std::unique_ptr<ParsedObject> empty(command->create());
     controllers_ = CpControllerMgmt::getInstance()->getAllCpControllers(empty.get());
@@ -99,12 +98,10 @@ int ShowSystemCp::process(CpController* /*controller*/, CmdObject* command)
         return 250;
 
     const std::uint8_t count = controllers_ == nullptr ? 0 : static_cast<std::uint8_t>(controllers_->getCount());
-    if (query.getTokenCount(parser::TOKEN_CTRL_CNT) > 0)
+    if (ctrlCount)
         PrintCtrlCount(count);
-    else if (query.getTokenCount(parser::TOKEN_ALL) > 0)
+    else if (all)
         ShwSystemOverview(nullptr, count);
-    else if (query.getTokenCount(parser::TOKEN_FILEPATH) > 0)
-        return ShowFirmwareImage(command);
     else
         ShowSystemSummary(count);
     return 0;
@@ -211,7 +208,8 @@ void ShowSystemCp::addRow(json::Array& rows, const json::Object& row)
 
 std::string ShowSystemCp::textOrFallback(int code, const char* fallback)
 {
-    return fwText(*this, code, fallback);
+    std::string text = getfwerrordescription(code);
+    return text.empty() ? std::string(fallback) : text;
 }
 
 int ShowSystemCp::listControllers(json::Object& status, json::Object& response, json::Array& ctrlRows,

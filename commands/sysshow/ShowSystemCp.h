@@ -109,6 +109,9 @@ private:
 
     // Image report helpers.
     int refuse(json::Object& status, const char* text);
+    // Whether every version text and package environment block that the
+    // component report reads lies inside the file.
+    bool headersInsideImage() const;
     void componentReport(json::Object& data);
     void packageVersion(const FlashHeaderEntry& entry, json::Object& data);
     std::string headerText(const FlashHeaderEntry& entry, std::uint32_t offsetField, std::size_t maxChars) const;
