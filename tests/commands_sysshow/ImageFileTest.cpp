@@ -193,6 +193,26 @@ Bytes flashImage(bool gapLayout)
     return img;
 }
 
+// A signed image of size bytes wrapping a boot block ("CBB "), with a
+// package header that makes it a candidate and a flash layout header in the
+// payload's extended-header chain; firmware 09.08.07.06 in the payload.
+Bytes signedImage(size_t size)
+{
+    Bytes img(size);
+    img.u32(0, 0xEB000042);
+    img.text(16, "CBB ", false);
+    img.u32(24, 0x100);
+    img.text(48, "FEXP", false);
+    img.u32(52, 0x100);
+    const std::uint8_t fw[4] = {6, 7, 8, 9};
+    for (int i = 0; i < 4; ++i)
+        img.u8(0x100 + 84 + i, fw[i]);
+    img.u32(0x100 + 124, 0x200);
+    img.u8(0x300, 6);
+    component(img, 0x1000, "NVDT", "n1", {}, "QVA1", 1084);
+    return img;
+}
+
 class ImageFile : public test::SimMachineRun {
 protected:
     std::string write(const std::string& name, const Bytes& img)
@@ -407,6 +427,22 @@ TEST_F(ImageFile, CompleteFlashImageReportsItsOptionRoms)
 
     // A layout that does not match and leaves a gap between its regions.
     EXPECT_EQ(itReport(flashImage(true), "Unknown file"), Json::object());
+}
+
+TEST_F(ImageFile, SignedImageFirmwareOnlyBelowItsSizeLimit)
+{
+    Json below = itReport(signedImage(8191999), "File is a IT Firmware image without NVDATA");
+    EXPECT_EQ(below, Json::parse(R"({"Image Overview": [{"Component": "Firmware", "Version": "09.08.07.06"}]})"));
+    EXPECT_EQ(itReport(signedImage(8192000), "Unknown file"), Json::object());
+}
+
+TEST_F(ImageFile, SecondSignatureFamilyWithoutHeadersIsAnalysedAndRefused)
+{
+    Bytes img(0x400);
+    const std::uint32_t second[4] = {0xEA000000, 0x5AFAA55A, 0xA55AFAA5, 0x5AA55AFA};
+    for (int i = 0; i < 4; ++i)
+        img.u32(4 * i, second[i]);
+    expectRefused(report(write("second.bin", img)), "Invalid CBB signature");
 }
 
 TEST_F(ImageFile, CraftedItImagesStayInsideTheFile)

@@ -251,6 +251,35 @@ TEST_F(SystemSummary, TextOverviewPutsTheDriveLegendAfterTheNeedAttentionTable)
     EXPECT_NE(r.out.find("EID=Enclosure Device ID", attention), std::string::npos) << r.out;
 }
 
+TEST_F(SystemSummary, UnreadableHealthShowsUnknown)
+{
+    // The third controller-information read is the health summary's.
+    RunResult r = run({test::simController(0, "0000:03:00.0",
+                                           "\"faults\": [{\"opcode\": \"0x01010000\", \"skip\": 2, \"times\": 1, "
+                                           "\"status\": 12}]")},
+                      {"show", "J"});
+    ASSERT_EQ(r.exitStatus, 0) << r.err;
+    EXPECT_EQ(document(r)["Response Data"]["System Overview"][0]["Hlth"], "Unkwn") << r.out;
+}
+
+TEST_F(SystemSummary, FailedRowIsLeftOutAndTheStatusSaysWhy)
+{
+    const std::string failingPack = "\"energyPack\": {\"type\": \"BBU\"}, \"faults\": [{\"opcode\": \"0x05010000\", \"status\": 12}]";
+    RunResult show = run({test::simController(0, "0000:03:00.0", failingPack)}, {"show", "J"});
+    ASSERT_EQ(show.exitStatus, 0) << show.err;
+    Json doc = document(show);
+    EXPECT_EQ(doc["Command Status"]["Status"], "Failure") << show.out;
+    EXPECT_EQ(doc["Response Data"]["System Overview"], Json::array());
+
+    // The overview does not report the failed row as a success.
+    RunResult all = run({test::simController(0, "0000:03:00.0", failingPack)}, {"show", "all", "J"});
+    ASSERT_EQ(all.exitStatus, 0) << all.err;
+    Json overview = document(all);
+    EXPECT_EQ(overview["Command Status"]["Status"], "Failure") << all.out;
+    EXPECT_EQ(overview["Command Status"]["Description"], "Failed to get Controller Information");
+    EXPECT_EQ(overview["Response Data"]["System Overview"], Json::array());
+}
+
 TEST_F(SystemSummary, SummaryAsksEachControllerOnceForItsInformationRecord)
 {
     RunResult r = run({plainController(0)}, {"show", "J"});
