@@ -22,6 +22,7 @@ namespace {
 
 constexpr std::uint32_t kHeaderBytes = sizeof(_FLASH_HDR);
 constexpr std::size_t kVersionChars = 49;
+constexpr std::size_t kTagCount = sizeof kImageSignatureTags / sizeof kImageSignatureTags[0];
 constexpr std::uint32_t kSbrWindowStart = 1024;
 constexpr std::uint32_t kSbrWindowBytes = 1280;
 constexpr std::uint32_t kSbrEntryBytes = 6;
@@ -123,7 +124,7 @@ void ShowSystemCp::getFlashHeadersInMem(const std::uint8_t* data, std::uint32_t 
         const std::uint64_t headerAt = pos;
         pos += 4;
         bool tagged = matched ? word == matchedTag : false;
-        for (std::size_t i = 0; !matched && !tagged && i < 22; ++i)
+        for (std::size_t i = 0; !matched && !tagged && i < kTagCount; ++i)
             tagged = word == kImageSignatureTags[i];
         if (!tagged || !image.has(headerAt, kHeaderBytes))
             continue;

@@ -50,4 +50,9 @@ public:
     virtual int getManufacturingPage5(std::uint32_t ctrlId, std::uint8_t* buffer, std::uint32_t bytes) = 0;
 };
 
+// Sends one request of a type and code with its data buffer through the
+// bridge; the library's result.
+int sendLibRequest(HadrixItDp* bridge, std::uint8_t type, std::uint8_t code, std::uint32_t ctrlId, void* data,
+                   std::uint32_t bytes);
+
 } // namespace quovarn

@@ -156,12 +156,7 @@ int ShowSystemCp::getHXITVersion(char* out)
     if (bridge == nullptr)
         return -1;
     std::uint8_t data[28] = {};
-    HX_LIB_REQUEST request{};
-    request.requestType = kHxTypeLibrary;
-    request.requestCode = kHxGetLibVersionExt;
-    request.dataSize = sizeof data;
-    request.data = data;
-    int result = bridge->processLibCommand(&request);
+    int result = sendLibRequest(bridge, kHxTypeLibrary, kHxGetLibVersionExt, 0, data, sizeof data);
     if (result == 0) {
         std::string text;
         for (std::size_t at = 0; at < sizeof data; at += 4)
@@ -178,12 +173,7 @@ int ShowSystemCp::getHXIR3Version(char* out)
     if (bridge == nullptr)
         return -1;
     std::uint8_t data[15] = {};
-    HX_LIB_REQUEST request{};
-    request.requestType = kHxTypeLibrary;
-    request.requestCode = kHxGetLibVersion;
-    request.dataSize = sizeof data;
-    request.data = data;
-    int result = bridge->processLibCommand(&request);
+    int result = sendLibRequest(bridge, kHxTypeLibrary, kHxGetLibVersion, 0, data, sizeof data);
     if (result != 0) {
         char message[80];
         std::snprintf(message, sizeof message, "LibraryVersion: ProcessLibCommandCall failed; rval = 0x%X\n",

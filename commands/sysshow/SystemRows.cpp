@@ -160,6 +160,18 @@ void HadrixItDp::install(std::uint32_t idType, HadrixItDp* bridge)
         bridges()[idType] = bridge;
 }
 
+int sendLibRequest(HadrixItDp* bridge, std::uint8_t type, std::uint8_t code, std::uint32_t ctrlId, void* data,
+                   std::uint32_t bytes)
+{
+    HX_LIB_REQUEST request{};
+    request.requestType = type;
+    request.requestCode = code;
+    request.ctrlId = ctrlId;
+    request.dataSize = bytes;
+    request.data = data;
+    return bridge->processLibCommand(&request);
+}
+
 int ShowSystemCp::GetBasicCtrlInfo(int kind, CpController* controller, json::Array& rows)
 {
     debugPrint(3, "Entering ShowSystemCp::GetBasicCtrlInfo ISqtx=%d ctrlType=%d", ISqtx ? 1 : 0, kind);
@@ -282,13 +294,7 @@ int ShowSystemCp::GetITCtrlInfo(int idType, CpController* controller, json::Obje
     std::unique_ptr<std::uint8_t[]> info(new std::uint8_t[kCtrlInfoBytes]());
     std::uint8_t page5[kPage5Bytes] = {};
     if (bridge != nullptr) {
-        HX_LIB_REQUEST request{};
-        request.requestType = kHxTypeController;
-        request.requestCode = kHxGetCtrlInfo;
-        request.ctrlId = libraryId;
-        request.dataSize = kCtrlInfoBytes;
-        request.data = info.get();
-        bridge->processLibCommand(&request);
+        sendLibRequest(bridge, kHxTypeController, kHxGetCtrlInfo, libraryId, info.get(), kCtrlInfoBytes);
         bridge->getManufacturingPage5(libraryId, page5, sizeof page5);
     }
 
@@ -319,13 +325,7 @@ int ShowSystemCp::getITPciInfo(int idType, std::uint32_t libraryCtrlId, std::uin
     HadrixItDp* bridge = HadrixItDp::getInstance(static_cast<std::uint32_t>(idType));
     if (bridge == nullptr)
         return -1;
-    HX_LIB_REQUEST request{};
-    request.requestType = kHxTypeController;
-    request.requestCode = kHxGetPciInfo;
-    request.ctrlId = libraryCtrlId;
-    request.dataSize = kPciInfoBytes;
-    request.data = block;
-    int result = bridge->processLibCommand(&request);
+    int result = sendLibRequest(bridge, kHxTypeController, kHxGetPciInfo, libraryCtrlId, block, kPciInfoBytes);
     if (result != 0)
         debugPrint(4, "Entering ShowSystemCp::getITPciInfo Error executing command _GET_PCI_INFO.");
     return result;

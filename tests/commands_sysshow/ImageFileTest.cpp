@@ -131,6 +131,26 @@ Bytes plainItImage(bool nvdata, bool balance)
     return img;
 }
 
+// A flash layout region entry of 12 bytes.
+void region(Bytes& img, size_t at, std::uint8_t type, std::uint32_t offset, std::uint32_t bytes)
+{
+    img.u8(at, type);
+    img.u32(at + 4, offset);
+    img.u32(at + 8, bytes);
+}
+
+// An option ROM of 512 bytes with its PCI data structure at 0x40.
+void optionRom(Bytes& img, size_t at, std::uint8_t revision, std::uint8_t codeType, bool last)
+{
+    img.u16(at, 0xAA55);
+    img.u16(at + 24, 0x40);
+    img.text(at + 0x40, "PCIR", false);
+    img.u8(at + 0x40 + 12, revision);
+    img.u16(at + 0x40 + 16, 1);
+    img.u8(at + 0x40 + 20, codeType);
+    img.u8(at + 0x40 + 21, last ? 0x80 : 0);
+}
+
 // A complete flash image of 512 KiB: a boot block whose firmware header
 // does not verify, the layout candidate 256 KiB on, one layout of the file's
 // size with one BIOS region holding a legacy ROM (PCI data revision 3) and
@@ -155,40 +175,22 @@ Bytes flashImage(bool gapLayout)
     size_t layout = table + 16;
     if (gapLayout) {
         img.u32(layout, 0x100000);
-        img.u8(layout + 16, 1);
-        img.u32(layout + 16 + 4, 0);
-        img.u32(layout + 16 + 8, 0x40000);
-        img.u8(layout + 28, 2);
-        img.u32(layout + 28 + 4, 0x50000); // 0x10000 after the first region ends
-        img.u32(layout + 28 + 8, 0xC0000);
+        region(img, layout + 16, 1, 0, 0x40000);
+        region(img, layout + 28, 2, 0x50000, 0xC0000); // 0x10000 after the first region ends
         layout += 16 + 24;
     }
     img.u32(layout, size);
-    img.u8(layout + 16, 4); // a type the walk skips
-    img.u32(layout + 16 + 4, 0);
-    img.u32(layout + 16 + 8, 0x60000);
-    img.u8(layout + 28, 2);
-    img.u32(layout + 28 + 4, 0x60000);
-    img.u32(layout + 28 + 8, 0x2000);
+    region(img, layout + 16, 4, 0, 0x60000); // a type the walk skips
+    region(img, layout + 28, 2, 0x60000, 0x2000);
 
     const size_t legacy = 0x60000;
-    img.u16(legacy, 0xAA55);
-    img.u16(legacy + 24, 0x40);
-    img.text(legacy + 0x40, "PCIR", false);
-    img.u8(legacy + 0x40 + 12, 3);
-    img.u16(legacy + 0x40 + 16, 1);
+    optionRom(img, legacy, 3, 0, false);
     img.u16(legacy + 0x40 + 18, 0x0A0B);
-    img.u8(legacy + 0x40 + 20, 0);
     img.u8(legacy + 0x40 + 24, 0x77); // the bytes of an older structure revision
     img.u8(legacy + 0x40 + 28, 0x0C);
     img.u8(legacy + 0x40 + 29, 0x0D);
     const size_t fcode = 0x60200;
-    img.u16(fcode, 0xAA55);
-    img.u16(fcode + 24, 0x40);
-    img.text(fcode + 0x40, "PCIR", false);
-    img.u16(fcode + 0x40 + 16, 1);
-    img.u8(fcode + 0x40 + 20, 1);
-    img.u8(fcode + 0x40 + 21, 0x80);
+    optionRom(img, fcode, 0, 1, true);
     img.text(fcode + 0x80, "@(#)QVN FCode Version 1.02.03 (2026-01-01)");
     return img;
 }

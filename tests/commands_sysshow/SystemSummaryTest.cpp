@@ -189,6 +189,63 @@ TEST_F(SystemSummary, RowColumnsFollowTheControllerRecords)
     EXPECT_EQ(row["DS"], "1&2");
 }
 
+// A single-drive EPD volume in one drive group and a RAID 1 of the given
+// state in another.
+std::string epdController(int mirrorState)
+{
+    const std::string ld = "{\"targetId\": %T, \"sequence\": 1, \"name\": \"v%T\", \"raidLevel\": %R, "
+                           "\"drivesPerSpan\": %D, \"spans\": [{\"startBlock\": 0, \"blocks\": 2097152000, "
+                           "\"arrayRef\": %T}], \"state\": %S%X}";
+    auto fill = [&ld](int target, int level, int drives, int state, const std::string& extra) {
+        std::string out = ld;
+        const std::pair<const char*, std::string> subs[] = {{"%T", std::to_string(target)},
+                                                            {"%R", std::to_string(level)},
+                                                            {"%D", std::to_string(drives)},
+                                                            {"%S", std::to_string(state)},
+                                                            {"%X", extra}};
+        for (const auto& s : subs)
+            for (size_t at; (at = out.find(s.first)) != std::string::npos;)
+                out.replace(at, 2, s.second);
+        return out;
+    };
+    return test::simController(
+        0, "0000:03:00.0",
+        kEnclosure + ", \"drives\": [" + drive(1, 0, "Onln") + ", " + drive(2, 1, "Onln") + ", " +
+            drive(3, 2, "Onln") +
+            "], \"arrays\": [{\"ref\": 0, \"blocksPerDrive\": 2097152000, \"members\": "
+            "[{\"deviceId\": 1, \"sequence\": 1}]}, {\"ref\": 1, \"blocksPerDrive\": 2097152000, \"members\": "
+            "[{\"deviceId\": 2, \"sequence\": 1}, {\"deviceId\": 3, \"sequence\": 1}]}], \"lds\": [" +
+            fill(0, 0, 1, 3, ", \"ldFlags\": 4") + ", " + fill(1, 1, 2, mirrorState, "") + "]");
+}
+
+TEST_F(SystemSummary, EpdGroupsCountNeitherAsGroupsNorAsVirtualDrives)
+{
+    RunResult optimal = run({epdController(3)}, {"show", "J"});
+    ASSERT_EQ(optimal.exitStatus, 0) << optimal.err;
+    Json row = document(optimal)["Response Data"]["System Overview"].at(0);
+    EXPECT_EQ(row["PDs"], 3) << optimal.out;
+    EXPECT_EQ(row["DGs"], 1);
+    EXPECT_EQ(row["VDs"], 1);
+    EXPECT_EQ(row["DNOpt"], 0);
+    EXPECT_EQ(row["VNOpt"], 0);
+
+    RunResult degraded = run({epdController(2)}, {"show", "J"});
+    ASSERT_EQ(degraded.exitStatus, 0) << degraded.err;
+    row = document(degraded)["Response Data"]["System Overview"].at(0);
+    EXPECT_EQ(row["DGs"], 1) << degraded.out;
+    EXPECT_EQ(row["DNOpt"], 1);
+    EXPECT_EQ(row["VNOpt"], 1);
+}
+
+TEST_F(SystemSummary, BusyControllerGivesExitStatus250)
+{
+    RunResult r = run({test::simController(0, "0000:03:00.0",
+                                           "\"faults\": [{\"opcode\": \"0x010E8481\", \"status\": 250}]")},
+                      {"show", "J"});
+    EXPECT_EQ(r.exitStatus, 250) << r.out << r.err;
+    EXPECT_EQ(r.out.find("System Overview"), std::string::npos);
+}
+
 TEST_F(SystemSummary, PowerSavingColumnNamesTheSwitchesThatAreOn)
 {
     struct Case {
