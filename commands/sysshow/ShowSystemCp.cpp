@@ -94,8 +94,16 @@ int ShowSystemCp::process(CpController* /*controller*/, CmdObject* command)
     controllers_ = CpControllerMgmt::getInstance()->getAllCpControllers(empty.get());
 
     debugPrint(4, "the property ctrlBusy is set to %d ", busyFlag ? 1 : 0);
-    if (busyFlag)
+    if (busyFlag) {
+        // Nothing of the processor's own is printed. With J the run's
+        // busy answer is this command's one document, so that the output
+        // stays one JSON text; in text the command driver prints it.
+        if (getOutputMode() == OUTPUT_JSON) {
+            responsePrinted = false;
+            *descriptionText = "At least one controller is busy, try after sometime";
+        }
         return 250;
+    }
 
     const std::uint8_t count = controllers_ == nullptr ? 0 : static_cast<std::uint8_t>(controllers_->getCount());
     if (ctrlCount)

@@ -243,7 +243,19 @@ TEST_F(SystemSummary, BusyControllerGivesExitStatus250)
                                            "\"faults\": [{\"opcode\": \"0x010E8481\", \"status\": 250}]")},
                       {"show", "J"});
     EXPECT_EQ(r.exitStatus, 250) << r.out << r.err;
-    EXPECT_EQ(r.out.find("System Overview"), std::string::npos);
+    // One JSON text all the same, the run's busy answer.
+    Json doc = document(r);
+    EXPECT_EQ(doc["Command Status"]["Status"], "Failure");
+    EXPECT_EQ(doc["Command Status"]["Description"], "At least one controller is busy, try after sometime");
+    EXPECT_FALSE(doc.contains("Response Data"));
+
+    RunResult text = run({test::simController(0, "0000:03:00.0",
+                                              "\"faults\": [{\"opcode\": \"0x010E8481\", \"status\": 250}]")},
+                         {"show"});
+    EXPECT_EQ(text.exitStatus, 250);
+    EXPECT_EQ(text.out.find("System Overview"), std::string::npos);
+    EXPECT_NE(text.out.find("Description = At least one controller is busy, try after sometime\n"), std::string::npos)
+        << text.out;
 }
 
 TEST_F(SystemSummary, PowerSavingColumnNamesTheSwitchesThatAreOn)
