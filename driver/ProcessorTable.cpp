@@ -2,6 +2,7 @@
 
 #include "commands/ctrlshow/SwCtPrCp.h"
 #include "commands/help/HelpCp.h"
+#include "commands/sysshow/ShowSystemCp.h"
 #include "commands/vdpd/HotSpareCp.h"
 #include "commands/vdpd/ShowDriveCp.h"
 #include "commands/vdpd/ShowDrvOpStatus.h"
@@ -20,7 +21,7 @@ namespace {
 
 // The HBA set, in registration order.
 constexpr ProcessorRow kHbaSet[] = {
-    {"ShowSystemCp", nullptr, nullptr, {14}}, // kinds: 0
+    {"ShowSystemCp", &registerSub<ShowSystemCp>, &ShowSystemCp::getTokenList, {14}}, // kinds: 0
     {"MWCliRootCp", &registerRoot<MWCliRootCp>, &MWCliRootCp::getTokenList, {}},
     {"ITCtFlshCp", nullptr, nullptr, {105}}, // kinds: 15, 16
     {"ITSwCtPrCp", nullptr, nullptr, {12}}, // kinds: 15, 16
@@ -68,7 +69,7 @@ constexpr ProcessorRow kCorvaneSet[] = {
     {"SwCtAlCp", nullptr, nullptr, {47}}, // kinds: 7
     {"SwAliLogCp", nullptr, nullptr, {91}}, // kinds: 7
     {"SwBbuCp", nullptr, nullptr, {29}}, // kinds: 7
-    {"ShowSystemCp", nullptr, nullptr, {14}}, // kinds: 0
+    {"ShowSystemCp", &registerSub<ShowSystemCp>, &ShowSystemCp::getTokenList, {14}}, // kinds: 0
     {"ShowVdInfoCp", &registerSub<ShowVdInfoCp>, &ShowVdInfoCp::getTokenList, {26}}, // kinds: 7
     {"ShowDriveCp", &registerSub<ShowDriveCp>, &ShowDriveCp::getTokenList, {15}}, // kinds: 7
     {"StartDrvOps", &registerSub<StartDrvOps>, &StartDrvOps::getTokenList, {19}}, // kinds: 7

@@ -1,0 +1,334 @@
+// The controller rows of the system summary: one row of configuration
+// counts and health per Corvane controller, one row of identity columns
+// per HBA.
+
+#include "commands/sysshow/HbaLibrary.h"
+#include "commands/sysshow/ShowSystemCp.h"
+
+#include "driver/CpController.h"
+#include "model/Adapter.h"
+#include "model/Array.h"
+#include "model/DiskGroup.h"
+#include "model/RaidManager.h"
+#include "model/VirtualDisk.h"
+#include "cvfdata/records/KrEnergyPack.h"
+#include "runtime/log/DebugLog.h"
+#include "runtime/support/RunFlags.h"
+#include "transport/controller/Controller.h"
+
+#include <cstdio>
+#include <cstring>
+#include <map>
+
+namespace quovarn {
+namespace {
+
+constexpr std::uint32_t kCtrlInfoBytes = 2488;
+constexpr std::uint32_t kProductNameOffset = 1344;
+constexpr std::uint32_t kProductNameBytes = 80;
+constexpr std::uint32_t kRevisionOffset = 10;
+constexpr std::uint32_t kPage5Bytes = 32;
+constexpr std::uint32_t kPciInfoBytes = 112;
+constexpr int kPatrolReadOff = 2;
+
+std::map<std::uint32_t, HadrixItDp*>& bridges()
+{
+    static std::map<std::uint32_t, HadrixItDp*> installed;
+    return installed;
+}
+
+void setText(json::Object& row, const char* name, const std::string& text)
+{
+    row[name] = json::TrivialType_T<std::string>(text);
+}
+
+void setNumber(json::Object& row, const char* name, long value, std::int32_t format = 0)
+{
+    row[name] = json::TrivialType_T<long>(value, format);
+}
+
+std::uint16_t le16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | p[1] << 8); }
+std::uint32_t le32(const std::uint8_t* p)
+{
+    return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
+           static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
+}
+
+// The maker's HBA chips by PCI device id. Two ids share one name; two more
+// are told apart by byte 4 of manufacturing page 5.
+struct HbaChip {
+    std::uint16_t deviceId;
+    const char* name;
+    const char* alternative; // taken unless page 5 byte 4 is 0x10
+};
+constexpr HbaChip kHbaChips[29] = {
+    {0x0A10, "HX2004", nullptr},   {0x0A11, "HX2008", nullptr},   {0x0A12, "HX2016", nullptr},
+    {0x0A13, "HX2108", nullptr},   {0x0A14, "HX2116", nullptr},   {0x0A15, "HX2208", nullptr},
+    {0x0A16, "HX2216", nullptr},   {0x0A17, "HX2224", nullptr},   {0x0A18, "HX3004", nullptr},
+    {0x0A19, "HX3008", nullptr},   {0x0A1A, "HX3016", nullptr},   {0x0A1B, "HX3108", nullptr},
+    {0x0A1C, "HX3116", nullptr},   {0x0A1D, "HX3208", nullptr},   {0x0A1E, "HX3216", nullptr},
+    {0x0A1F, "HX3224", nullptr},   {0x0A20, "HX3316", nullptr},   {0x0A21, "HX3324", nullptr},
+    {0x0A22, "HX3408", nullptr},   {0x0A23, "HX3416", nullptr},   {0x0A24, "HX3516", nullptr},
+    {0x0A25, "HX3616", nullptr},   {0x0A26, "HX3616", nullptr},   {0x0A27, "HX3716", nullptr},
+    {0x0A28, "HX3816", nullptr},   {0x0A29, "HX3916", nullptr},   {0x0A2A, "HX4016", nullptr},
+    {0x0A2B, "HX4108", "HX4116"},  {0x0A2C, "HX4108", "HX4116"},
+};
+
+std::string chipName(std::uint16_t deviceId, const std::uint8_t* page5)
+{
+    for (const HbaChip& chip : kHbaChips)
+        if (chip.deviceId == deviceId)
+            return chip.alternative == nullptr || page5[4] == 0x10 ? chip.name : chip.alternative;
+    return "UNKNOWN";
+}
+
+// The energy-pack column; an empty text leaves the column out.
+std::string packText(Adapter* adapter, bool present, std::uint32_t state)
+{
+    if (!present)
+        return "N/A";
+    if (oemWording) {
+        KrBatteryStatus status{};
+        if (adapter->getBbuStatus(&status) != 0)
+            return "Msng";
+        const struct {
+            std::uint32_t bit;
+            const char* text;
+        } bits[] = {{1u << 0, "Msng"}, {1u << 3, "Chrg"}, {1u << 9, "Fld"}, {1u << 10, "Fld"}, {1u << 19, "MsngCbl"}};
+        for (const auto& b : bits)
+            if (status.fwStatus & b.bit)
+                return b.text;
+        return "Opt";
+    }
+    switch (state) {
+    case 0: return "Msng";
+    case 1: return "Opt";
+    case 2: return "Fld";
+    case 3: case 5: case 6: case 7: return "Dgd";
+    case 4: return "NdAtn";
+    case 255: return "Unkwn";
+    default: return "";
+    }
+}
+
+std::string powerSavingText(bool unconfigured, bool hotSpareOff, bool onVds)
+{
+    static const char* const texts[8] = {
+        // index: U << 2 | H << 1 | V
+        "2", "2&3", "-", "3", "1&2", "All", "1", "1&3",
+    };
+    return texts[(unconfigured ? 4 : 0) | (hotSpareOff ? 2 : 0) | (onVds ? 1 : 0)];
+}
+
+std::string healthText(std::uint8_t health)
+{
+    switch (health) {
+    case 0: return "Opt";
+    case 1: return "NdAtn";
+    case 2: return "Safe";
+    case 3: return "CertProv";
+    case 15: return "Fld";
+    // Any other value is a health summary that could not be read.
+    default: return "Unkwn";
+    }
+}
+
+// Whether the group's first array's first virtual drive is an EPD volume;
+// a group whose first array holds no virtual drive is not an EPD group.
+bool isEpdGroup(ArrayList<Array*>* arrays)
+{
+    if (arrays == nullptr || arrays->getCount() == 0 || arrays->get(0) == nullptr)
+        return false;
+    ArrayList<VirtualDisk*>* vds = nullptr;
+    return arrays->get(0)->getVdList(&vds) == 0 && vds != nullptr && vds->getCount() > 0 && vds->get(0) != nullptr &&
+           vds->get(0)->isVolumeEPD() != 0;
+}
+
+} // namespace
+
+HadrixItDp* HadrixItDp::getInstance(std::uint32_t idType)
+{
+    auto it = bridges().find(idType);
+    return it == bridges().end() ? nullptr : it->second;
+}
+
+void HadrixItDp::install(std::uint32_t idType, HadrixItDp* bridge)
+{
+    if (bridge == nullptr)
+        bridges().erase(idType);
+    else
+        bridges()[idType] = bridge;
+}
+
+int sendLibRequest(HadrixItDp* bridge, std::uint8_t type, std::uint8_t code, std::uint32_t ctrlId, void* data,
+                   std::uint32_t bytes)
+{
+    HX_LIB_REQUEST request{};
+    request.requestType = type;
+    request.requestCode = code;
+    request.ctrlId = ctrlId;
+    request.dataSize = bytes;
+    request.data = data;
+    return bridge->processLibCommand(&request);
+}
+
+int ShowSystemCp::GetBasicCtrlInfo(int kind, CpController* controller, json::Array& rows)
+{
+    debugPrint(3, "Entering ShowSystemCp::GetBasicCtrlInfo ISqtx=%d ctrlType=%d", ISqtx ? 1 : 0, kind);
+    json::Object row;
+    int result = 0;
+    if (ISqtx) {
+        ISqtx = false;
+        result = GetCtrlInfo(controller, row);
+    } else if (kind == CTRL_ID_HX_IT || kind == CTRL_ID_HX_IR3) {
+        result = GetITCtrlInfo(kind, controller, row);
+    }
+    if (result != 0)
+        return result;
+    addRow(rows, row);
+    debugPrint(3, "Entering ShowSystemCp::GetBasicCtrlInfo - Exiting - retVal:%d", result);
+    return 0;
+}
+
+int ShowSystemCp::GetCtrlInfo(CpController* controller, json::Object& row)
+{
+    debugPrint(3, "Entering ShowSystemCp::GetCtrlInfo");
+    Controller* hw = controller->getController();
+    const std::uint8_t number = hw->getControllerId()->getCtrlNum();
+    RaidManager* manager = RaidManager::getInstance(hw);
+    ArrayList<DiskGroup*>* groups = nullptr;
+    Adapter* adapter = nullptr;
+    if (manager == nullptr || manager->getDiskGroupList(&groups) != 0 || manager->getAdapter(&adapter) != 0 ||
+        adapter == nullptr)
+        return -1;
+
+    setNumber(row, "Ctl", number);
+    char name[kProductNameBytes + 1] = {};
+    int status = adapter->getProductName(name);
+    if (status != 0)
+        return status;
+    name[kProductNameBytes] = '\0';
+    std::string model;
+    for (const char* c = name; *c != '\0'; ++c)
+        if (*c != ' ')
+            model += *c;
+    setText(row, "Model", model);
+
+    std::uint8_t ports = 0;
+    if ((status = adapter->getPortCount(&ports)) != 0)
+        return status;
+    setNumber(row, "Ports", ports);
+
+    std::uint16_t drives = 0;
+    if ((status = manager->getPdCount(&drives)) != 0)
+        return status;
+
+    std::uint8_t groupCount = 0, notOptimal = 0, epdGroups = 0;
+    for (std::uint16_t i = 0; groups != nullptr && i < groups->getCount(); ++i) {
+        DiskGroup* group = groups->get(i);
+        ++groupCount;
+        bool optimal = true;
+        group->areAllVdsOptimal(&optimal);
+        if (!optimal)
+            ++notOptimal;
+        ArrayList<Array*>* arrays = nullptr;
+        status = group->getArrayList(&arrays);
+        debugPrint(4, "getArrayList returns %d", status);
+        if (status != 0)
+            return status;
+        if (isEpdGroup(arrays))
+            ++epdGroups;
+    }
+    setNumber(row, "PDs", drives);
+    setNumber(row, "DGs", static_cast<long>(groupCount) - epdGroups);
+    setNumber(row, "DNOpt", notOptimal);
+
+    std::uint16_t vds = 0, vdsNotOptimal = 0;
+    if ((status = adapter->getVdCount(&vds)) != 0)
+        return status;
+    setNumber(row, "VDs", static_cast<long>(vds) - epdGroups);
+    if ((status = manager->getNonOptVdCount(&vdsNotOptimal)) != 0)
+        return status;
+    setNumber(row, "VNOpt", vdsNotOptimal);
+
+    std::uint32_t packState = 1;
+    if ((status = adapter->getBatteryState(&packState)) != 0)
+        return status;
+    bool present = false;
+    adapter->isBBUPresent(&present);
+    if (!oemWording && present && (status = adapter->getBatteryState(&packState)) != 0)
+        return status;
+    const std::string pack = packText(adapter, present, packState);
+    if (!pack.empty())
+        setText(row, "BBU", pack);
+
+    setText(row, "sPR", adapter->getPrMode() == kPatrolReadOff ? "Off" : "On");
+
+    int unconfigured = 0, hotSpareOff = 0;
+    bool onVds = false;
+    if ((status = adapter->getEnableSpinDnUnconfState(&unconfigured)) != 0 ||
+        (status = adapter->getDisableSpinDnHSState(&hotSpareOff)) != 0 ||
+        (status = adapter->isPsSupportedOnVDs(&onVds)) != 0)
+        return status;
+    setText(row, "DS", powerSavingText(unconfigured != 0, hotSpareOff != 0, onVds));
+
+    bool emergency = false;
+    if ((status = adapter->isSupportEmergencySpares(&emergency)) != 0)
+        return status;
+    setText(row, "EHS", emergency ? "Y" : "N");
+
+    std::uint8_t unused = 0;
+    setText(row, "Hlth", healthText(static_cast<std::uint8_t>(manager->getControllerStatus(&unused))));
+    return 0;
+}
+
+int ShowSystemCp::GetITCtrlInfo(int idType, CpController* controller, json::Object& row)
+{
+    const ::ControllerId* id = controller->getController()->getControllerId();
+    HadrixItDp* bridge = HadrixItDp::getInstance(static_cast<std::uint32_t>(idType));
+    const std::uint32_t libraryId = bridge != nullptr ? bridge->getHxCtrlId(id) : 0;
+    debugPrint(3, "Entering ShowSystemCp::GetITCtrlInfo");
+    const std::uint8_t number = id->getCtrlNum();
+
+    // Unreadable library records leave zeros: the row is still listed.
+    std::unique_ptr<std::uint8_t[]> info(new std::uint8_t[kCtrlInfoBytes]());
+    std::uint8_t page5[kPage5Bytes] = {};
+    if (bridge != nullptr) {
+        sendLibRequest(bridge, kHxTypeController, kHxGetCtrlInfo, libraryId, info.get(), kCtrlInfoBytes);
+        bridge->getManufacturingPage5(libraryId, page5, sizeof page5);
+    }
+
+    setNumber(row, "Ctl", number);
+    char name[kProductNameBytes + 1] = {};
+    std::memcpy(name, info.get() + kProductNameOffset, kProductNameBytes);
+    setText(row, "Model", name);
+    const std::uint16_t deviceId = le16(info.get() + 2);
+    char revision[3] = {static_cast<char>(info[kRevisionOffset]), static_cast<char>(info[kRevisionOffset + 1]), 0};
+    char adapterType[64];
+    std::snprintf(adapterType, sizeof adapterType, "  %s(%.3s)", chipName(deviceId, page5).c_str(), revision);
+    setText(row, "AdapterType", adapterType);
+    setNumber(row, "VendId", le16(info.get()), json::FORMAT_HEX);
+    setNumber(row, "DevId", deviceId, json::FORMAT_HEX);
+    setNumber(row, "SubVendId", le16(info.get() + 4), json::FORMAT_HEX);
+    setNumber(row, "SubDevId", le16(info.get() + 6), json::FORMAT_HEX);
+
+    std::uint8_t pci[kPciInfoBytes] = {};
+    getITPciInfo(idType, libraryId, pci);
+    char address[48];
+    std::snprintf(address, sizeof address, "%02x:%02x:%02x:%02x", le32(pci + 80), le32(pci), pci[4], pci[5]);
+    setText(row, "PCI Address", address);
+    return 0;
+}
+
+int ShowSystemCp::getITPciInfo(int idType, std::uint32_t libraryCtrlId, std::uint8_t* block)
+{
+    HadrixItDp* bridge = HadrixItDp::getInstance(static_cast<std::uint32_t>(idType));
+    if (bridge == nullptr)
+        return -1;
+    int result = sendLibRequest(bridge, kHxTypeController, kHxGetPciInfo, libraryCtrlId, block, kPciInfoBytes);
+    if (result != 0)
+        debugPrint(4, "Entering ShowSystemCp::getITPciInfo Error executing command _GET_PCI_INFO.");
+    return result;
+}
+
+} // namespace quovarn

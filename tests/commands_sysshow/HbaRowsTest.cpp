@@ -1,0 +1,208 @@
+// The HBA row and the library version texts of the system summary, built
+// over a library bridge of the test's own (the in-house library is not part
+// of the program yet), and the name=value lookup of environment blocks.
+
+#include "commands/sysshow/HbaLibrary.h"
+#include "commands/sysshow/ShowSystemCp.h"
+#include "driver/CpController.h"
+#include "transport/controller/Controller.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace quovarn {
+namespace {
+
+class HbaId : public ::ControllerId {
+public:
+    HbaId()
+    {
+        setType(CTRL_ID_HX_IT);
+        setCtrlNum(2);
+    }
+};
+
+class Hba : public ::Controller {
+public:
+    explicit Hba(::ControllerId* id) : Controller(id) {}
+    const char* getName() const override { return "hba"; }
+    std::uint8_t getCtrlNumOffset() const override { return 0; }
+    std::string getVendor() const override { return "QVN"; }
+};
+
+void put16(std::uint8_t* p, std::uint16_t v)
+{
+    p[0] = v & 0xFF;
+    p[1] = v >> 8;
+}
+
+class FakeLibrary : public HadrixItDp {
+public:
+    std::uint16_t deviceId = 0x0A2B;
+    std::uint8_t page5Byte4 = 0x10;
+    int result = 0;
+    std::vector<HX_LIB_REQUEST> requests;
+
+    int processLibCommand(HX_LIB_REQUEST* r) override
+    {
+        requests.push_back(*r);
+        auto* data = static_cast<std::uint8_t*>(r->data);
+        if (result != 0)
+            return result;
+        if (r->requestType == 0 && r->requestCode == 12) {
+            const char* fields[7] = {"01.", "23", "45.", "67", "89.", "01", "23"};
+            for (int i = 0; i < 7; ++i)
+                std::memcpy(data + 4 * i, fields[i], std::strlen(fields[i]));
+        } else if (r->requestType == 0 && r->requestCode == 4) {
+            std::memcpy(data, "000012", 7);
+            std::memcpy(data + 7, "04.11", 6);
+        } else if (r->requestType == 1 && r->requestCode == 0) {
+            put16(data, 0x1F3A);
+            put16(data + 2, deviceId);
+            put16(data + 4, 0x1F3B);
+            put16(data + 6, 0x0042);
+            data[10] = 'B';
+            data[11] = '1';
+            std::strcpy(reinterpret_cast<char*>(data + 1344), "Hadrix HBA 9x16 Sim");
+        } else if (r->requestType == 1 && r->requestCode == 11) {
+            data[0] = 0x41;
+            data[4] = 0x00;
+            data[5] = 0x01;
+            data[80] = 0x02;
+        }
+        return 0;
+    }
+    std::uint32_t getHxCtrlId(const ::ControllerId*) override { return 7; }
+    int getManufacturingPage5(std::uint32_t, std::uint8_t* buffer, std::uint32_t bytes) override
+    {
+        if (bytes > 4)
+            buffer[4] = page5Byte4;
+        return 0;
+    }
+};
+
+std::string text(const json::Object& row, const char* name)
+{
+    return static_cast<const json::TrivialType_T<std::string>&>(row[name]).Value();
+}
+long number(const json::Object& row, const char* name)
+{
+    return static_cast<const json::TrivialType_T<long>&>(row[name]).Value();
+}
+std::int32_t format(const json::Object& row, const char* name)
+{
+    return static_cast<const json::TrivialType_T<long>&>(row[name]).Format();
+}
+std::vector<std::string> names(const json::Object& row)
+{
+    std::vector<std::string> v;
+    for (const auto& m : row)
+        v.push_back(m.name);
+    return v;
+}
+
+class HbaRows : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        HadrixItDp::install(CTRL_ID_HX_IT, &library);
+        HadrixItDp::install(CTRL_ID_HX_IR3, &library);
+    }
+    void TearDown() override
+    {
+        HadrixItDp::install(CTRL_ID_HX_IT, nullptr);
+        HadrixItDp::install(CTRL_ID_HX_IR3, nullptr);
+    }
+    json::Object row()
+    {
+        json::Object r;
+        EXPECT_EQ(cp.GetITCtrlInfo(CTRL_ID_HX_IT, &controller, r), 0);
+        return r;
+    }
+    FakeLibrary library;
+    ShowSystemCp cp;
+    HbaId id;
+    Hba hba{&id};
+    ITCpController controller{&hba, nullptr};
+};
+
+TEST_F(HbaRows, RowColumnsComeFromTheLibraryRecords)
+{
+    json::Object r = row();
+    EXPECT_EQ(names(r), (std::vector<std::string>{"Ctl", "Model", "AdapterType", "VendId", "DevId", "SubVendId",
+                                                   "SubDevId", "PCI Address"}));
+    EXPECT_EQ(number(r, "Ctl"), 2);
+    EXPECT_EQ(text(r, "Model"), "Hadrix HBA 9x16 Sim"); // blanks kept
+    EXPECT_EQ(text(r, "AdapterType"), "  HX4108(B1)");
+    EXPECT_EQ(number(r, "VendId"), 0x1F3A);
+    EXPECT_EQ(format(r, "VendId"), json::FORMAT_HEX);
+    EXPECT_EQ(number(r, "DevId"), 0x0A2B);
+    EXPECT_EQ(number(r, "SubVendId"), 0x1F3B);
+    EXPECT_EQ(number(r, "SubDevId"), 0x42);
+    EXPECT_EQ(format(r, "SubDevId"), json::FORMAT_HEX);
+    EXPECT_EQ(text(r, "PCI Address"), "02:41:00:01");
+
+    // The controller-information and PCI requests, with the library's id.
+    ASSERT_EQ(library.requests.size(), 2u);
+    EXPECT_EQ(library.requests[0].requestType, 1);
+    EXPECT_EQ(library.requests[0].requestCode, 0);
+    EXPECT_EQ(library.requests[0].dataSize, 2488u);
+    EXPECT_EQ(library.requests[1].requestCode, 11);
+    EXPECT_EQ(library.requests[1].ctrlId, 7u);
+    EXPECT_EQ(library.requests[1].dataSize, 112u);
+}
+
+TEST_F(HbaRows, ChipNameByDeviceIdAndManufacturingPage)
+{
+    library.page5Byte4 = 0x20;
+    EXPECT_EQ(text(row(), "AdapterType"), "  HX4116(B1)");
+    library.deviceId = 0x0A26;
+    EXPECT_EQ(text(row(), "AdapterType"), "  HX3616(B1)");
+    library.deviceId = 0x1234;
+    EXPECT_EQ(text(row(), "AdapterType"), "  UNKNOWN(B1)");
+}
+
+TEST_F(HbaRows, UnreadableLibraryRecordsLeaveZeroFields)
+{
+    library.result = 0x800A;
+    json::Object r = row();
+    EXPECT_EQ(text(r, "Model"), "");
+    EXPECT_EQ(text(r, "AdapterType"), "  UNKNOWN()");
+    EXPECT_EQ(number(r, "DevId"), 0);
+    EXPECT_EQ(text(r, "PCI Address"), "00:00:00:00");
+}
+
+TEST_F(HbaRows, LibraryVersionTexts)
+{
+    char it[256] = {};
+    ASSERT_EQ(cp.getHXITVersion(it), 0);
+    EXPECT_STREQ(it, "01.2345.6789.0123");
+    EXPECT_EQ(library.requests.back().requestCode, 12);
+    EXPECT_EQ(library.requests.back().dataSize, 28u);
+    char ir3[256] = {};
+    ASSERT_EQ(cp.getHXIR3Version(ir3), 0);
+    EXPECT_STREQ(ir3, "04.11.000012");
+    EXPECT_EQ(library.requests.back().requestCode, 4);
+    EXPECT_EQ(library.requests.back().dataSize, 15u);
+
+    HadrixItDp::install(CTRL_ID_HX_IT, nullptr);
+    EXPECT_EQ(cp.getHXITVersion(it), -1);
+}
+
+TEST(FindKeyValue, FirstEntryOfExactlyThatName)
+{
+    const char block[] = "\0\0\0\0FlashRegionX=1\0FlashRegion=2\0\0";
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(block);
+    const char* value = ShowSystemCp::findKeyValue("FlashRegion", bytes, sizeof block);
+    ASSERT_NE(value, nullptr);
+    EXPECT_STREQ(value, "2");
+    EXPECT_EQ(ShowSystemCp::findKeyValue("Flash", bytes, sizeof block), nullptr);
+    // An entry whose end lies outside the bytes given is not read.
+    EXPECT_EQ(ShowSystemCp::findKeyValue("FlashRegion", bytes, 24), nullptr);
+}
+
+} // namespace
+} // namespace quovarn
