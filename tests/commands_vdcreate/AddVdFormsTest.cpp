@@ -276,6 +276,35 @@ TEST_F(AddVdLumatier, NewVdWithCachevdJoinsThePoolOfTheCacheVd)
     EXPECT_NE(reads[0].find("mbox=03"), std::string::npos) << reads[0];
 }
 
+TEST_F(AddVdLumatier, APoolThatCannotBeReadWhollyOrNoCacheVdLeavesThePoolAlone)
+{
+    // No cache VD at all: the new VD stays, the pool is not touched.
+    fresh();
+    RunResult r = runWords("/c0 add vd r1 drives=252:0-1 cachevd", true);
+    EXPECT_EQ(r.exitStatus, 255) << r.out;
+    EXPECT_EQ(status(r)["Description"], "Could not associate VD to cache pool");
+    EXPECT_EQ(requests("0x04020000"), 1u);
+    EXPECT_EQ(requests("0x03100200"), 0u);
+    EXPECT_EQ(requests("0x03100100"), 0u);
+    EXPECT_EQ(showTable("VD LIST").size(), 1u);
+
+    // A count the reads cannot hold.
+    fresh();
+    ASSERT_EQ(runWords("/c0 add vd lumatier r0 drives=252:8-9").exitStatus, 0);
+    controller["faults"] = Json::array({Json{{"opcode", "0x03100200"},
+                                             {"patch", Json::array({Json{{"offset", 4}, {"width", 4}, {"value", 300}}})}}});
+    // The faults join the state the first run left.
+    std::string state = dir.read("state.json");
+    Json saved = Json::parse(state);
+    saved["controllers"][0]["faults"] = controller["faults"];
+    dir.write("state.json", saved.dump());
+    r = runWords("/c0 add vd r1 drives=252:0-1 cachevd", true);
+    EXPECT_EQ(r.exitStatus, 255) << r.out;
+    EXPECT_EQ(requests("0x04020000"), 1u);
+    EXPECT_GE(requests("0x03100200"), 1u);
+    EXPECT_EQ(requests("0x03100100"), 0u);
+}
+
 TEST_F(AddVdLumatier, RefusalsWriteNothing)
 {
     const struct {

@@ -192,6 +192,31 @@ TEST_F(AddVdNewDrives, EnhancedRaid1ETakesTheFirmwareLayoutAndMakesRaid1)
     }
 }
 
+TEST_F(AddVdNewDrives, ASpanLayoutThatDoesNotAddUpIsRefusedAndNothingIsWritten)
+{
+    const struct {
+        int offset, width, value;
+    } patches[] = {
+        {4, 4, 9},    // nine spans
+        {8, 1, 3},    // three drives for four sent
+        {26, 2, 99},  // a drive the command did not name
+        {28, 2, 20},  // the same drive twice
+    };
+    for (const auto& p : patches) {
+        SCOPED_TRACE(p.offset);
+        controller["faults"] = Json::array({Json{{"opcode", "0x03020200"},
+                                                 {"patch", Json::array({Json{{"offset", p.offset},
+                                                                             {"width", p.width},
+                                                                             {"value", p.value}}})}}});
+        fresh();
+        RunResult r = runWords("/c0 add vd r1 drives=252:0-3", true);
+        EXPECT_EQ(r.exitStatus, 255) << r.out;
+        EXPECT_EQ(status(r)["Description"], "Add VD Failed.");
+        EXPECT_EQ(requests("0x03020200"), 1u);
+        EXPECT_EQ(requests("0x04020000"), 0u);
+    }
+}
+
 TEST_F(AddVdNewDrives, SleepingDrivesAreSpunUpBeforeTheWriteAndAFirmwareThatStaysBusyEndsTheCommand)
 {
     controller["info"]["pdOpSetPowerStateForCfg"] = 1;
