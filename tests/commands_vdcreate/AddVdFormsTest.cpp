@@ -115,6 +115,9 @@ TEST_F(AddVdForms, FreeSpaceRefusalsWriteNothing)
         {{{0, 0}}, "r1 size=1GB drives=252:0-1 sed", 255, "Encryption type mismatch"},
         {{{0, 0}}, "r1 size=20GB drives=252:0-1", 13, "disk doesn't have enough capacity, Insufficient space."},
         {{{0, 0}}, "r1 size=1GB drives=252:0,2", 11, ""},
+        // A spare that already belongs to a drive group.
+        {{{0, 0}}, "r1 drives=252:2-3 spares=252:0", 255,
+         "Some of the specified PD's cannot be used for configuration in their current state."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.options);
@@ -160,6 +163,20 @@ TEST_F(AddVdForms, EachMakesOneRaid0PerUnconfiguredDriveAndReportsRefusedDrives)
         {"Drive": "252:0", "ErrCd": 255, "Status": "Failed", "Description": "Not Configurable"},
         {"Drive": "252:3", "ErrCd": 0, "Status": "Success", "Description": "Add VD"}])"));
     EXPECT_EQ(requests("0x04020000"), 1u);
+}
+
+TEST_F(AddVdForms, EachStopsMakingVdsAtTheControllersLimit)
+{
+    controller["drives"] = Json::array({simDrive(20, 0), simDrive(21, 1), simDrive(22, 2)});
+    controller["info"]["maxLds"] = 2;
+    fresh();
+    RunResult r = runWords("/c0 add vd each r0", true);
+    EXPECT_EQ(r.exitStatus, 255) << r.out;
+    EXPECT_EQ(status(r)["Detailed Status"], Json::parse(R"([
+        {"Drive": "252:0", "ErrCd": 0, "Status": "Success", "Description": "Add VD"},
+        {"Drive": "252:1", "ErrCd": 0, "Status": "Success", "Description": "Add VD"},
+        {"Drive": "252:2", "ErrCd": 255, "Status": "Failed", "Description": "Configuration not allowed"}])"));
+    EXPECT_EQ(requests("0x04020000"), 2u);
 }
 
 TEST_F(AddVdForms, JbodPerDriveAndTheNextShowListsThem)

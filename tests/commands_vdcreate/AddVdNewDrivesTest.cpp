@@ -305,7 +305,9 @@ TEST_F(AddVdNewDrives, FeatureRefusalsFollowTheController)
         int value;
         const char* command;
         const char* description;
+        int exit = 255;
     } cases[] = {
+        {"raidLevel6", 0, "r6 drives=252:0-3", "operation not possible for current RAID level, Un-supported RAID level.", 30},
         {"vdOpScsiUnmap", 0, "r1 drives=252:0-1 unmap", "Controller does not support SCSI unmap "},
         {"adpOp2EmulatedDrives", 1, "r1 drives=252:0-1 emulationtype=3", "Valid range for EmulationType is from 0 to 2"},
         {"adpOp3ForceTo512e", 0, "r1 drives=252:0-1 emulationtype=2", "Controller does not support ForceEmulation on Drives "},
@@ -320,10 +322,20 @@ TEST_F(AddVdNewDrives, FeatureRefusalsFollowTheController)
         controller["info"][c.field] = c.value;
         fresh();
         RunResult r = runWords(std::string("/c0 add vd ") + c.command, true);
-        EXPECT_EQ(r.exitStatus, 255) << r.out;
+        EXPECT_EQ(r.exitStatus, c.exit) << r.out;
         EXPECT_EQ(status(r)["Description"], c.description);
         EXPECT_EQ(requests("0x04020000"), 0u);
     }
+}
+
+TEST_F(AddVdNewDrives, ALevelTheConfigurableDrivesCannotHoldIsRefused)
+{
+    controller["drives"] = Json::array({simDrive(20, 0), simDrive(21, 1)});
+    fresh();
+    RunResult r = runWords("/c0 add vd r6 drives=252:0-1", true);
+    EXPECT_EQ(r.exitStatus, 255);
+    EXPECT_EQ(status(r)["Description"], "Operation not possible for the RAID level/Drives specified.");
+    EXPECT_EQ(requests("0x04020000"), 0u);
 }
 
 TEST_F(AddVdNewDrives, SecuredDriveJoinsWithSedOrForce)
