@@ -45,13 +45,9 @@ bool givenPdsValid(RaidManager* manager, const OptionQuery& q)
 
 CommandProcessor* AddVDCp::create(std::uint16_t kind)
 {
-    static ArrayList<unsigned short>* kinds = nullptr;
-    if (kinds == nullptr)
-        kinds = new ArrayList<unsigned short>(2);
-    if (kinds->getCount() == 0)
-        kinds->add(kCorvaneKind);
-    for (std::uint16_t i = 0; i < kinds->getCount(); ++i)
-        if (kinds->get(i) == kind)
+    static const unsigned short kinds[] = {kCorvaneKind};
+    for (unsigned short k : kinds)
+        if (k == kind)
             return new AddVDCp();
     return nullptr;
 }
@@ -178,11 +174,8 @@ int AddVDCp::runCreation(CpController* controller, CmdObject* command)
     VdIdCvf* newId = nullptr;
     std::uint8_t start = 0;
     if (dg == nullptr) {
-        bool allowed = false, notPiEligible = false;
-        if ((code = manager_->canCreateVdOnFreshPds(&allowed, &notPiEligible)) != 0)
-            return reportResult(code, "", true, false);
-        if (!allowed)
-            return reportResult(11, "Configuration not allowed", true, false);
+        if ((code = freshPdsAllowed()) != 0)
+            return code;
         code = cfgOnNewArray(controller, &newId, command);
         if (sizes > 0)
             addSizeRow(command, 0, code, false);
@@ -195,6 +188,15 @@ int AddVDCp::runCreation(CpController* controller, CmdObject* command)
         start = 1;
     }
     return loopOverSizes(controller, command, start, newId, dg, afterVd, r1e, remaining, code);
+}
+
+int AddVDCp::freshPdsAllowed()
+{
+    bool allowed = false, notPiEligible = false;
+    const int code = manager_->canCreateVdOnFreshPds(&allowed, &notPiEligible);
+    if (code != 0)
+        return reportResult(code, "", true, false);
+    return allowed ? 0 : reportResult(11, "Configuration not allowed", true, false);
 }
 
 int AddVDCp::loopOverSizes(CpController* controller, CmdObject* command, std::uint8_t start, VdIdCvf* previous,

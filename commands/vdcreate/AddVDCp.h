@@ -120,6 +120,10 @@ private:
     int perDriveList(CmdObject* command, ArrayList<DriveAddress>** out);
     static void fillDriveRow(const std::string& drive, int code, const std::string& status,
                              const std::string& description, json::Object& row);
+    // The row of a drive the firmware was asked about; true when it failed.
+    bool fillResultRow(const std::string& drive, int code, const std::string& success, json::Object& row);
+    // 0 when a VD may be made on unconfigured drives, else the reported code.
+    int freshPdsAllowed();
 
     // The cache-pool list of a cache VD, read and written whole.
     int readCachePool(Adapter* adapter, std::uint8_t cacheTargetId, ArrayList<unsigned char>** ids);

@@ -109,13 +109,8 @@ int AddVDCp::processcc(CpController* controller, CmdObject* command)
     DiskGroup* dg = nullptr;
     if (manager_->validatePdLists(userPdListListPtr_, &dg, 255) != 0)
         return reportResult(-1, "", true, false);
-    if (dg == nullptr) {
-        bool allowed = false, notPiEligible = false;
-        if ((code = manager_->canCreateVdOnFreshPds(&allowed, &notPiEligible)) != 0)
-            return reportResult(code, "", true, false);
-        if (!allowed)
-            return reportResult(11, "Configuration not allowed", true, false);
-    }
+    if (dg == nullptr && (code = freshPdsAllowed()) != 0)
+        return code;
     code = configSSSCD(controller, command);
     if (code == -2)
         return reportResult(-2, "Failed while adding config to OS", true, false);

@@ -66,6 +66,32 @@ int AddVDCp::perDriveList(CmdObject* command, ArrayList<DriveAddress>** out)
     return 0;
 }
 
+namespace {
+
+// A drive that does not exist is not configurable; a drive whose answer
+// cannot be read counts as configurable and meets the firmware's refusal.
+bool isConfigurable(PhysicalDevice* pd)
+{
+    std::uint8_t configurable = 1;
+    if (pd == nullptr)
+        return false;
+    pd->isConfigurable(&configurable);
+    return configurable != 0;
+}
+
+} // namespace
+
+bool AddVDCp::fillResultRow(const std::string& drive, int code, const std::string& success, json::Object& row)
+{
+    if (code == 0) {
+        fillDriveRow(drive, 0, "Success", success, row);
+        return false;
+    }
+    const std::string text = getfwerrordescription(code);
+    fillDriveRow(drive, code, "Failed", text.empty() ? "Configuration failed on PD" : text, row);
+    return true;
+}
+
 void AddVDCp::fillDriveRow(const std::string& drive, int code, const std::string& status,
                            const std::string& description, json::Object& row)
 {
@@ -100,15 +126,11 @@ int AddVDCp::processR0each(CpController* controller, CmdObject* command)
         const DriveAddress& address = drives->get(i);
         manager_->canCreateVdOnFreshPds(&allowed, &notPiEligible);
         PhysicalDevice* pd = address.getPd(manager_);
-        std::uint8_t configurable = 1;
-        if (pd == nullptr)
-            configurable = 0;
-        else
-            pd->isConfigurable(&configurable);
-        if (configurable == 0)
+        const bool configurable = isConfigurable(pd);
+        if (!configurable)
             ++notConfigurable;
         json::Object row;
-        if (allowed && configurable != 0) {
+        if (allowed && configurable) {
             while (single->getCount() > 0)
                 single->remove(single->getCount() - 1);
             single->add(pd);
@@ -118,14 +140,7 @@ int AddVDCp::processR0each(CpController* controller, CmdObject* command)
             VdIdCvf* id = nullptr;
             code = cfgOnNewArray(controller, &id, command);
             delete id;
-            if (code == 0) {
-                fillDriveRow(address.toString(), 0, "Success", "Add VD", row);
-            } else {
-                std::string text = getfwerrordescription(code);
-                fillDriveRow(address.toString(), code, "Failed", text.empty() ? "Configuration failed on PD" : text,
-                             row);
-                failed = true;
-            }
+            failed = fillResultRow(address.toString(), code, "Add VD", row) || failed;
             manager_->refresh();
             manager_->getAdapter(&adapter);
         } else {
@@ -165,22 +180,11 @@ int AddVDCp::processEPDEach(CpController* /*controller*/, CmdObject* command)
     for (std::uint16_t i = 0; i < drives->getCount(); ++i) {
         const DriveAddress& address = drives->get(i);
         PhysicalDevice* pd = address.getPd(manager_);
-        std::uint8_t configurable = 1;
-        if (pd == nullptr)
-            configurable = 0;
-        else
-            pd->isConfigurable(&configurable);
+        const bool configurable = isConfigurable(pd);
         json::Object row;
-        if (configurable != 0) {
+        if (configurable) {
             code = pd->makeDriveAsEPD();
-            if (code == 0) {
-                fillDriveRow(address.toString(), 0, "Success", "-", row);
-            } else {
-                std::string text = getfwerrordescription(code);
-                fillDriveRow(address.toString(), code, "Failed", text.empty() ? "Configuration failed on PD" : text,
-                             row);
-                failed = true;
-            }
+            failed = fillResultRow(address.toString(), code, "-", row) || failed;
         } else if (named) {
             fillDriveRow(address.toString(), -1, "Failed", "Not Configurable", row);
             failed = true;
