@@ -562,6 +562,10 @@ int AddVDCp::setHSP(CmdObject* command, VdIdCvf* vdId)
     const int n = intOption(q, parser::TOKEN_HOTSPARE);
     if (n <= 0)
         return 0;
+    if (manager_ == nullptr)
+        manager_ = currentRaidManager;
+    if (manager_ == nullptr)
+        return reportResult(-1, "", true, false);
     manager_->refresh();
     ArrayList<Array*> arrays(4);
     std::uint16_t vdBlockSize = 65535;
