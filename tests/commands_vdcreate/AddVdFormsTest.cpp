@@ -122,12 +122,7 @@ TEST_F(AddVdForms, FreeSpaceRefusalsWriteNothing)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.options);
         group(c.vds);
-        fresh();
-        RunResult r = runWords(std::string("/c0 add vd ") + c.options, true);
-        EXPECT_EQ(r.exitStatus, c.exit) << r.out;
-        if (*c.description != '\0')
-            EXPECT_EQ(status(r)["Description"], c.description);
-        EXPECT_EQ(requests("0x04020000"), 0u);
+        expectRefused(c.options, c.exit, c.description);
     }
 }
 
@@ -342,11 +337,7 @@ TEST_F(AddVdLumatier, RefusalsWriteNothing)
         SCOPED_TRACE(c.command);
         SetUp();
         controller["info"][c.field] = c.value;
-        fresh();
-        RunResult r = runWords(std::string("/c0 add vd ") + c.command, true);
-        EXPECT_EQ(r.exitStatus, 255) << r.out;
-        EXPECT_EQ(status(r)["Description"], c.description);
-        EXPECT_EQ(requests("0x04020000"), 0u);
+        expectRefused(c.command, 255, c.description);
         EXPECT_EQ(requests("0x03100100"), 0u);
     }
 }

@@ -320,22 +320,14 @@ TEST_F(AddVdNewDrives, FeatureRefusalsFollowTheController)
         SCOPED_TRACE(c.command);
         controller = testController();
         controller["info"][c.field] = c.value;
-        fresh();
-        RunResult r = runWords(std::string("/c0 add vd ") + c.command, true);
-        EXPECT_EQ(r.exitStatus, c.exit) << r.out;
-        EXPECT_EQ(status(r)["Description"], c.description);
-        EXPECT_EQ(requests("0x04020000"), 0u);
+        expectRefused(c.command, c.exit, c.description);
     }
 }
 
 TEST_F(AddVdNewDrives, ALevelTheConfigurableDrivesCannotHoldIsRefused)
 {
     controller["drives"] = Json::array({simDrive(20, 0), simDrive(21, 1)});
-    fresh();
-    RunResult r = runWords("/c0 add vd r6 drives=252:0-1", true);
-    EXPECT_EQ(r.exitStatus, 255);
-    EXPECT_EQ(status(r)["Description"], "Operation not possible for the RAID level/Drives specified.");
-    EXPECT_EQ(requests("0x04020000"), 0u);
+    expectRefused("r6 drives=252:0-1", 255, "Operation not possible for the RAID level/Drives specified.");
 }
 
 TEST_F(AddVdNewDrives, SecuredDriveJoinsWithSedOrForce)

@@ -127,6 +127,18 @@ protected:
         return all;
     }
 
+    // /c0 add vd <options> in J on a fresh machine: refused with the exit
+    // status and description, and no configuration written.
+    void expectRefused(const std::string& options, int exit, const std::string& description)
+    {
+        fresh();
+        RunResult r = runWords("/c0 add vd " + options, true);
+        EXPECT_EQ(r.exitStatus, exit) << r.out;
+        if (!description.empty())
+            EXPECT_EQ(status(r)["Description"], description);
+        EXPECT_EQ(requests("0x04020000"), 0u);
+    }
+
     static Json document(const RunResult& r) { return Json::parse(r.out).at("Controllers").at(0); }
     static Json status(const RunResult& r) { return document(r).at("Command Status"); }
 
