@@ -3,6 +3,7 @@
 // checked before anything is read through it; data moves only through its
 // scatter-gather entries, bounded by their lengths.
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -97,6 +98,18 @@ void wr32(uint8_t* p, uint32_t v)
 
 std::string hexBytes(const uint8_t* p, size_t n) { return hexOf(p, n); }
 
+// The bytes a configuration write carries, on a line of their own after
+// its request line; only for the writes listed (never key material).
+void traceWrittenData(uint32_t opcode, const std::vector<uint8_t>& data)
+{
+    static const uint32_t kTraced[] = {0x04020000, 0x03100100, 0x03020200};
+    if (data.empty() || std::find(std::begin(kTraced), std::end(kTraced), opcode) == std::end(kTraced))
+        return;
+    char head[40];
+    std::snprintf(head, sizeof head, "cvfdata dcmd=0x%08X bytes=", opcode);
+    Simulator::instance().trace(head + hexBytes(data.data(), data.size()));
+}
+
 } // namespace
 
 int Simulator::corvaneIoctl(int nodeType, unsigned long request, void* arg)
@@ -189,6 +202,7 @@ int Simulator::corvaneIoctl(int nodeType, unsigned long request, void* arg)
         std::snprintf(tail, sizeof tail, " status=0x%02X%s%s", ctx.status(), unsupported ? " unsupported" : "",
                       f != nullptr ? " fault" : "");
         trace(std::string(line) + tail);
+        traceWrittenData(opcode, ctx.input());
     } else {
         PassThrough pt;
         pt.frameCmd = cmd;

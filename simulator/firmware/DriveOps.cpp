@@ -10,6 +10,7 @@
 #include <cstdio>
 
 #include "simulator/Simulator.h"
+#include "simulator/firmware/raid/AddConfig.h"
 
 namespace quovarn::sim {
 namespace {
@@ -278,6 +279,10 @@ void makeEpd(DcmdContext& ctx)
     Drive* d = referenced(ctx);
     if (d == nullptr)
         return;
+    if (const uint8_t status = addEpdVolume(ctx, *d); status != 0) {
+        ctx.fail(status);
+        return;
+    }
     d->fields["epd"] = 1;
     ctx.changed();
 }

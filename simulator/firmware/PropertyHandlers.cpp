@@ -677,10 +677,45 @@ DcmdHandler fieldRecord(const char* key, size_t size)
 // The VD span list: the host's buffer names its own length; the answer
 // keeps it and tells the number of VDs, then a target id and a span count
 // per VD as far as the buffer reaches.
+// A request that carries a drive list (its length at 16 is 10 + 2n, n at
+// 20, the device ids from 26) asks for the span layout of an enhanced
+// RAID 1E: the firmware puts the drives in spans of at most 32, in the
+// order of their device ids.
+bool spanLayout(DcmdContext& ctx, const std::vector<uint8_t>& in, size_t length)
+{
+    if (length < 26 || length > in.size())
+        return false;
+    const uint64_t n = readLe(in.data(), in.size(), 20, 4);
+    if (n == 0 || readLe(in.data(), in.size(), 16, 4) != 10 + 2 * n || 26 + 2 * n != length)
+        return false;
+    std::vector<uint16_t> ids;
+    for (uint64_t i = 0; i < n; ++i)
+        ids.push_back(static_cast<uint16_t>(readLe(in.data(), in.size(), 26 + 2 * i, 2)));
+    std::sort(ids.begin(), ids.end());
+    constexpr uint64_t kPerSpan = 32;
+    const uint64_t spans = (n + kPerSpan - 1) / kPerSpan;
+    if (spans > 8) {
+        ctx.fail(kStatusInvalidArguments);
+        return true;
+    }
+    Record r(length);
+    for (size_t i = 0; i < length; ++i)
+        r.u8(i, in[i]);
+    r.u32(4, spans);
+    for (uint64_t s = 0; s < spans; ++s)
+        r.u8(8 + s, (s + 1 < spans ? kPerSpan : n - s * kPerSpan));
+    for (uint64_t i = 0; i < n; ++i)
+        r.u16(26 + 2 * i, ids[i]);
+    ctx.reply(r);
+    return true;
+}
+
 void getSpanList(DcmdContext& ctx)
 {
     const std::vector<uint8_t>& in = ctx.input();
     const size_t length = in.size() >= 4 ? static_cast<size_t>(readLe(in.data(), in.size(), 0, 4)) : 0;
+    if (spanLayout(ctx, in, length))
+        return;
     if (length < 8 || length > in.size()) {
         ctx.fail(kStatusInvalidArguments);
         return;

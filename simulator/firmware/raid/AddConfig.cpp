@@ -236,6 +236,40 @@ void addConfig(DcmdContext& ctx)
 
 } // namespace
 
+uint8_t addEpdVolume(DcmdContext& ctx, Drive& drive)
+{
+    Controller& c = ctx.ctrl();
+    if (drive.state != kStateUGood || drive.foreign)
+        return kStatusDriveNotUsable;
+    const unsigned maxLds = buildControllerInfo(ctx.sim(), c).get(kInfoMaxLds, 1);
+    if (c.lds.size() >= maxLds)
+        return kStatusMaxLds;
+    uint8_t target = 0;
+    while (target < maxLds && targetInUse(c, target))
+        ++target;
+    if (c.lds.empty())
+        c.arrays.clear();
+    DriveArray a;
+    a.ref = nextArrayRef(c);
+    const uint64_t nonCoerced = drive.nonCoercedBlocks != 0 ? drive.nonCoercedBlocks : drive.rawBlocks;
+    a.blocksPerDrive = drive.coercedBlocks != 0 ? drive.coercedBlocks : nonCoerced;
+    a.members.push_back({drive.deviceId, 0});
+    c.arrays.push_back(a);
+    LogicalDrive ld;
+    ld.targetId = target;
+    ld.sequence = nextLdSequence(c);
+    ld.raidLevel = 0;
+    ld.drivesPerSpan = 1;
+    ld.state = 3;
+    ld.spans.push_back({0, a.blocksPerDrive, a.ref});
+    ld.fields["ldFlags"] = 0x04; // an EPD volume
+    ld.fields["createdTime"] = ctx.controllerTime();
+    c.lds.push_back(ld);
+    drive.state = kStateOnline;
+    ++drive.sequence;
+    return kStatusOk;
+}
+
 void registerAddConfigHandlers(DcmdRegistry& registry) { registry.add(0x04020000, addConfig); }
 
 } // namespace quovarn::sim

@@ -46,7 +46,7 @@ constexpr uint8_t kAccessBlocked = 0x03, kAccessTransport = 0x0E, kAccessHidden 
 // Bits of the allowed-operations word.
 enum : unsigned {
     kAllowInitStart = 0, kAllowInitStop = 1, kAllowCcStart = 2, kAllowCcStop = 3, kAllowRecon = 4, kAllowDelete = 5,
-    kAllowSecure = 6, kAllowBreakMirror = 15, kAllowJoinMirror = 16, kAllowSuspendCcBgi = 17, kAllowResumeCcBgi = 18,
+    kAllowSecure = 6, kAllowSscAssociate = 14, kAllowBreakMirror = 15, kAllowJoinMirror = 16, kAllowSuspendCcBgi = 17, kAllowResumeCcBgi = 18,
     kAllowSuspendRecon = 19, kAllowResumeRecon = 20, kAllowEraseStart = 21, kAllowEraseStop = 22, kNoFullInit = 24,
     kAllowDisablePi = 26, kAllowHostAccess = 27,
 };
@@ -137,6 +137,7 @@ uint32_t allowedWord(const LogicalDrive& ld)
     set(kAllowRecon, !busy);
     set(kAllowDelete, true);
     set(kAllowSecure, field(ld, "encryptionType") == 0);
+    set(kAllowSscAssociate, field(ld, "sscType") == 0); // a cache VD caches no other
     set(kAllowBreakMirror, (ld.raidLevel == 1 || ld.raidLevel == 17) && !ld.fields.contains("splitMember") && !busy);
     set(kAllowJoinMirror, ld.fields.contains("splitMember"));
     set(kAllowSuspendCcBgi, (cc && !paused(ld, "cc")) || (bgi && !paused(ld, "bgi")));
