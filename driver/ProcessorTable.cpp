@@ -1,6 +1,8 @@
 #include "driver/ProcessorTable.h"
 
 #include "commands/ctrlshow/SwCtPrCp.h"
+#include "commands/energypack/StBbuCp.h"
+#include "commands/energypack/SwBbuCp.h"
 #include "commands/help/HelpCp.h"
 #include "driver/MWCliRootCp.h"
 
@@ -61,7 +63,7 @@ constexpr ProcessorRow kCorvaneSet[] = {
     {"ScrtyCp", nullptr, nullptr, {43}}, // kinds: 7
     {"SwCtAlCp", nullptr, nullptr, {47}}, // kinds: 7
     {"SwAliLogCp", nullptr, nullptr, {91}}, // kinds: 7
-    {"SwBbuCp", nullptr, nullptr, {29}}, // kinds: 7
+    {"SwBbuCp", &registerSub<SwBbuCp>, &SwBbuCp::getTokenList, {29}}, // kinds: 7
     {"ShowSystemCp", nullptr, nullptr, {14}}, // kinds: 0
     {"ShowVdInfoCp", nullptr, nullptr, {26}}, // kinds: 7
     {"ShowDriveCp", nullptr, nullptr, {15}}, // kinds: 7
@@ -86,7 +88,7 @@ constexpr ProcessorRow kCorvaneSet[] = {
     {"StopCtrP", nullptr, nullptr, {8}}, // kinds: 7
     {"StrtCtrP", nullptr, nullptr, {10}}, // kinds: 7
     {"SusCtrP", nullptr, nullptr, {9}}, // kinds: every kind
-    {"StBbuCp", nullptr, nullptr, {30}}, // kinds: 7
+    {"StBbuCp", &registerSub<StBbuCp>, &StBbuCp::getTokenList, {30}}, // kinds: 7
     {"AddHSPCp", nullptr, nullptr, {16}}, // kinds: 7
     {"DeleteHSPCp", nullptr, nullptr, {17}}, // kinds: 7
     {"PauseDrvOps", nullptr, nullptr, {21}}, // kinds: 7

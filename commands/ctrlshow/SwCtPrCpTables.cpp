@@ -3,6 +3,9 @@
 
 #include "commands/ctrlshow/SwCtPrCp.h"
 
+#include "commands/energypack/SwBbuCp.h"
+#include "driver/CpController.h"
+
 #include "model/Adapter.h"
 #include "model/Array.h"
 #include "model/DiskGroup.h"
@@ -274,6 +277,19 @@ int SwCtPrCp::getPDInfoTable(RaidManager* manager)
                  pds->get(0)->getPdTableLegend());
     }
     return 0;
+}
+
+int SwCtPrCp::getBBUInfoTable(CpController* controller)
+{
+    debugPrint(3, "Entering SwCtPrCp::getBBUInfoTable");
+    auto* pack = static_cast<SwBbuCp*>(SwBbuCp::create(controller->getKind()));
+    if (pack == nullptr)
+        return 0;
+    int status = pack->handleBbuShowInfo(controller, *responseData);
+    if (status == 1 || status == 34)
+        status = 0;
+    delete pack;
+    return status;
 }
 
 } // namespace quovarn
