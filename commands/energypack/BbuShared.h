@@ -5,6 +5,9 @@
 // arithmetic on that count alone, so the host's zone and its daylight
 // saving never shift a learn time.
 
+#include "driver/CommandProcessor.h"
+#include "runtime/os/List.h"
+
 #include <cstdint>
 #include <string>
 
@@ -13,6 +16,30 @@ class CpController;
 }
 
 namespace quovarn::bbu {
+
+// The creator of a processor that serves Corvane controllers (kind 7)
+// only; its kind list is filled on first use.
+template <class Processor>
+::quovarn::CommandProcessor* createForCorvane(std::uint16_t kind)
+{
+    static ArrayList<unsigned short>* kinds = nullptr;
+    if (kinds == nullptr)
+        kinds = new ArrayList<unsigned short>(2);
+    if (kinds->getCount() == 0)
+        kinds->add(7);
+    for (std::uint16_t i = 0; i < kinds->getCount(); ++i)
+        if (kinds->get(i) == kind)
+            return new Processor();
+    return nullptr;
+}
+
+// The id list of a processor registered under one CPID; the caller owns it.
+inline ArrayList<unsigned short>* tokenList(unsigned short cpid)
+{
+    auto* ids = new ArrayList<unsigned short>(4);
+    ids->add(cpid);
+    return ids;
+}
 
 // One DCMD on the command's controller: mailbox byte 0 = mbox0, the rest
 // zero; length 0 takes the opcode's own length. The firmware status.

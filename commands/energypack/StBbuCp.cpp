@@ -18,7 +18,6 @@
 namespace quovarn {
 namespace {
 
-constexpr std::uint16_t kCorvaneKind = 7;
 constexpr unsigned kMaxLearnDelay = 168;
 
 std::string upper(std::string s)
@@ -42,25 +41,9 @@ struct StBbuCp::Run {
     int lastResult = 0;
 };
 
-CommandProcessor* StBbuCp::create(std::uint16_t kind)
-{
-    static ArrayList<unsigned short>* kinds = nullptr;
-    if (kinds == nullptr)
-        kinds = new ArrayList<unsigned short>(2);
-    if (kinds->getCount() == 0)
-        kinds->add(kCorvaneKind);
-    for (std::uint16_t i = 0; i < kinds->getCount(); ++i)
-        if (kinds->get(i) == kind)
-            return new StBbuCp();
-    return nullptr;
-}
+CommandProcessor* StBbuCp::create(std::uint16_t kind) { return bbu::createForCorvane<StBbuCp>(kind); }
 
-ArrayList<unsigned short>* StBbuCp::getTokenList()
-{
-    auto* ids = new ArrayList<unsigned short>(4);
-    ids->add(parser::TOKEN_CPID_CTRL_BBUSET);
-    return ids;
-}
+ArrayList<unsigned short>* StBbuCp::getTokenList() { return bbu::tokenList(parser::TOKEN_CPID_CTRL_BBUSET); }
 
 int StBbuCp::end(int code, const std::string& text)
 {

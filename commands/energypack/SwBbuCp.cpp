@@ -17,31 +17,9 @@
 #include <cstring>
 
 namespace quovarn {
-namespace {
+CommandProcessor* SwBbuCp::create(std::uint16_t kind) { return bbu::createForCorvane<SwBbuCp>(kind); }
 
-constexpr std::uint16_t kCorvaneKind = 7;
-
-} // namespace
-
-CommandProcessor* SwBbuCp::create(std::uint16_t kind)
-{
-    static ArrayList<unsigned short>* kinds = nullptr;
-    if (kinds == nullptr)
-        kinds = new ArrayList<unsigned short>(2);
-    if (kinds->getCount() == 0)
-        kinds->add(kCorvaneKind);
-    for (std::uint16_t i = 0; i < kinds->getCount(); ++i)
-        if (kinds->get(i) == kind)
-            return new SwBbuCp();
-    return nullptr;
-}
-
-ArrayList<unsigned short>* SwBbuCp::getTokenList()
-{
-    auto* ids = new ArrayList<unsigned short>(4);
-    ids->add(parser::TOKEN_CPID_CTRL_BBUINFO);
-    return ids;
-}
+ArrayList<unsigned short>* SwBbuCp::getTokenList() { return bbu::tokenList(parser::TOKEN_CPID_CTRL_BBUINFO); }
 
 SwBbuCp::SwBbuCp() = default;
 
@@ -218,18 +196,13 @@ int SwBbuCp::process(CpController* controller, CmdObject* command)
     Controller* hw = controller->getController();
     ctrlNumber = hw->getControllerId()->getCtrlNum();
 
-    RaidManager* manager = RaidManager::getInstance(hw);
-    if (manager == nullptr)
+    if (RaidManager::getInstance(hw) == nullptr)
         return fail(-1, "Memory allocation failed");
     if (oemWording)
         return handleOuput(-1, "Unsupported Command");
-    int code = manager->refresh();
-    if (code == 0)
-        code = manager->getAdapter(&adapter);
-    if (code == 0 && adapter == nullptr)
-        code = -1;
+    int code = lookUpAdapter(controller);
     if (code != 0)
-        return fail(code, "Failed to Communicate with the Controller");
+        return code;
     getBbuGetOem(oemValue);
 
     const bool hcObject = query.getTokenCount(parser::TOKEN_OBJ_HC) > 0;

@@ -91,8 +91,8 @@ private:
     int printGaugeEEPData(CpController* controller, CmdObject* command);
     int printBbuDesignMode(CpController* controller, std::string& line1, std::string& line2);
 
-    // Summary steps.
-    int summaryAdapter(CpController* controller);
+    // The manager refreshed and its adapter; a failure is reported and returned.
+    int lookUpAdapter(CpController* controller);
     std::string modelName(const bbu::BbuStatus& status, const bbu::BbuDesignInfo* design) const;
 
     Adapter* adapter = nullptr;

@@ -34,7 +34,7 @@ std::string SwBbuCp::modelName(const bbu::BbuStatus& s, const bbu::BbuDesignInfo
     return std::string(d->deviceName, strnlen(d->deviceName, sizeof d->deviceName));
 }
 
-int SwBbuCp::summaryAdapter(CpController* controller)
+int SwBbuCp::lookUpAdapter(CpController* controller)
 {
     RaidManager* manager = RaidManager::getInstance(controller->getController());
     if (manager == nullptr)
@@ -55,7 +55,7 @@ int SwBbuCp::handleBbuShowInfo(CpController* controller, json::Object& target)
     sectionRows.Clear();
     propertyRow.Clear();
     ctrlNumber = controller->getController()->getControllerId()->getCtrlNum();
-    int code = summaryAdapter(controller);
+    int code = lookUpAdapter(controller);
     if (code != 0)
         return code;
     std::uint32_t oem = 0;
