@@ -147,7 +147,7 @@ void SwBbuCp::printFirmwareStatus(int code, bool nvCacheRow)
         {battery, "Voltage", bbu::statusBit(status, 1) ? "Low" : "OK"},
         {battery, "Temperature", bbu::statusBit(status, 2) ? "High" : "OK"},
         {battery, "Learn Cycle Requested", yesNo(bbu::statusBit(status, 5))},
-        {battery, "Learn Cycle Active", yesNo(bbu::statusBit(status, 6))},
+        {battery, "Learn Cycle Active", yesNo(bbu::statusBit(status, bbu::kBitLearnActive))},
         {battery, "Learn Cycle Status", bbu::statusBit(status, 7) ? "Failed" : "OK"},
         {battery, "Learn Cycle Timeout", yesNo(bbu::statusBit(status, 8))},
         {battery, "I2C Errors Detected", yesNo(bbu::statusBit(status, 9))},

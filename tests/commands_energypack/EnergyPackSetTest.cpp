@@ -139,6 +139,8 @@ TEST_F(EnergyPackSet, StartLearnSleepAndSealChangeThePack)
               ojson::parse(R"j({"BBU_Set_Prop": [{"BBU-Prop": "Start Learn", "Description": "Success"}]})j"));
     r = again({"/c0/bbu", "show", "status"});
     EXPECT_EQ(textValue(r.out, "Learn Cycle Active"), "Yes") << r.out;
+    r = again({"/c0/bbu", "show", "learn"});
+    EXPECT_EQ(textValue(r.out, "Learn Cycle Active"), "Yes") << r.out;
 
     r = again({"/c0/bbu", "set", "powermode=sleep", "writeaccess=sealed", "J"});
     EXPECT_EQ(r.exitStatus, 0) << r.out;
