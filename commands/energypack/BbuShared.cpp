@@ -12,9 +12,10 @@ const char* const kWeekdayNames[7] = {"SUN", "MON", "TUE", "WED", "THU", "FRI", 
 const char* const kMonthNames[12] = {"January", "February", "March",     "April",   "May",      "June",
                                      "July",    "August",   "September", "October", "November", "December"};
 
-int sendDcmd(CpController* controller, std::uint32_t opcode, void* buffer, std::uint8_t mbox0, std::uint32_t length)
+int sendDcmd(CpController* controller, std::uint32_t opcode, std::uint8_t* bytes, std::uint32_t length,
+             std::uint8_t mbox0)
 {
-    DcmdCvfDpParams request(opcode, mbox0, 0, 0, buffer, length, 0, 0);
+    DcmdCvfDpParams request(opcode, mbox0, 0, 0, bytes, length, 0, 0);
     return controller->getController()->execute(&request);
 }
 

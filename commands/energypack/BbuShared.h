@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <string>
+#include <type_traits>
 
 namespace quovarn {
 class CpController;
@@ -41,10 +42,23 @@ inline ArrayList<unsigned short>* tokenList(unsigned short cpid)
     return ids;
 }
 
-// One DCMD on the command's controller: mailbox byte 0 = mbox0, the rest
-// zero; length 0 takes the opcode's own length. The firmware status.
-int sendDcmd(::quovarn::CpController* controller, std::uint32_t opcode, void* buffer, std::uint8_t mbox0 = 0,
-             std::uint32_t length = 0);
+// One DCMD on the command's controller, mailbox byte 0 = mbox0 and the
+// rest zero, moving at most length bytes to or from bytes; the firmware
+// status.
+int sendDcmd(::quovarn::CpController* controller, std::uint32_t opcode, std::uint8_t* bytes, std::uint32_t length,
+             std::uint8_t mbox0 = 0);
+// A DCMD without data.
+inline int sendDcmd(::quovarn::CpController* controller, std::uint32_t opcode)
+{
+    return sendDcmd(controller, opcode, nullptr, 0);
+}
+// A record's DCMD: the record's own size bounds the transfer.
+template <class Record>
+int sendRecord(::quovarn::CpController* controller, std::uint32_t opcode, Record& record, std::uint8_t mbox0 = 0)
+{
+    static_assert(std::is_trivially_copyable<Record>::value, "a firmware record");
+    return sendDcmd(controller, opcode, reinterpret_cast<std::uint8_t*>(&record), sizeof record, mbox0);
+}
 
 struct FwCalendar {
     int weekday = 0; // Sunday 0

@@ -96,14 +96,14 @@ int StBbuCp::readPack(Run& run, const parser::OptionQuery& query)
     if (!present)
         return end(-1, hcObject ? "Holdcell not present" : "BBU not present");
 
-    if (bbu::sendDcmd(run.cp, bbu::kDcmdDesign, &run.design) != 0) {
+    if (bbu::sendRecord(run.cp, bbu::kDcmdDesign, run.design) != 0) {
         run.design = {};
         if (query.getTokenCount(parser::TOKEN_BBUMODE) > 0 || query.getTokenCount(parser::TOKEN_BBUAUTOLEARNMODE) > 0)
             return end(-1, "Get BBU Design Info Failed");
     }
-    if (bbu::sendDcmd(run.cp, bbu::kDcmdPropertiesGet, &run.properties) != 0)
+    if (bbu::sendRecord(run.cp, bbu::kDcmdPropertiesGet, run.properties) != 0)
         return end(-1, "Get BBU Properties Failed");
-    if (bbu::sendDcmd(run.cp, bbu::kDcmdStatus, &run.status) != 0)
+    if (bbu::sendRecord(run.cp, bbu::kDcmdStatus, run.status) != 0)
         return end(-1, "Get BBU Status Failed");
 
     isHC = run.status.batteryType == bbu::kTypeHoldcell;
@@ -124,13 +124,13 @@ void StBbuCp::applySettings(Run& run, const parser::OptionQuery& query)
 
 int StBbuCp::writeProperties(Run& run)
 {
-    return bbu::sendDcmd(run.cp, bbu::kDcmdPropertiesSet, &run.properties);
+    return bbu::sendRecord(run.cp, bbu::kDcmdPropertiesSet, run.properties);
 }
 
 void StBbuCp::sendSetting(Run& run, std::uint32_t opcode, const std::string& name, const std::string& failure,
                           const std::string& success)
 {
-    const int code = opcode == bbu::kDcmdPropertiesSet ? writeProperties(run) : bbu::sendDcmd(run.cp, opcode, nullptr);
+    const int code = opcode == bbu::kDcmdPropertiesSet ? writeProperties(run) : bbu::sendDcmd(run.cp, opcode);
     run.lastResult = code;
     const char* key = isHC ? "Holdcell-Prop" : "Bbu-Prop";
     json::Object row;
@@ -213,7 +213,7 @@ bool StBbuCp::applySetting(Run& run, const parser::OptionQuery& query, std::uint
 int StBbuCp::getCtrlTime(CpController* controller, std::uint32_t& seconds)
 {
     std::uint32_t now = 0;
-    const int code = bbu::sendDcmd(controller, bbu::kDcmdCtrlTime, &now);
+    const int code = bbu::sendRecord(controller, bbu::kDcmdCtrlTime, now);
     if (code != 0) {
         end(-1, "Failed to get controller time");
         endCode = code;

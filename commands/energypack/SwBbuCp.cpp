@@ -23,17 +23,7 @@ ArrayList<unsigned short>* SwBbuCp::getTokenList() { return bbu::tokenList(parse
 
 SwBbuCp::SwBbuCp() = default;
 
-int SwBbuCp::sendCmd(std::uint32_t opcode, void* buffer, CpController* controller)
-{
-    debugPrint(3, "Entering SwBbuCp::sendCmd dcmd=0x%08X", opcode);
-    return bbu::sendDcmd(controller, opcode, buffer);
-}
-
-int SwBbuCp::sendCmd(std::uint32_t opcode, std::uint8_t mbox0, void* buffer, std::uint32_t length,
-                     CpController* controller)
-{
-    return bbu::sendDcmd(controller, opcode, buffer, mbox0, length);
-}
+void SwBbuCp::logSend(std::uint32_t opcode) { debugPrint(3, "Entering SwBbuCp::sendCmd dcmd=0x%08X", opcode); }
 
 void SwBbuCp::fillRow(int code, const std::string& label, const std::string& value, const std::string& message)
 {
@@ -160,10 +150,10 @@ int SwBbuCp::checkModule(bool hcObject)
 
 void SwBbuCp::readRecords(CpController* controller)
 {
-    stat_kr_bbu_design_info = sendCmd(bbu::kDcmdDesign, &design, controller) == 0;
-    stat_kr_bbu_capacity_info = sendCmd(bbu::kDcmdCapacity, &capacity, controller) == 0;
-    stat_kr_mfc_mfg_2 = sendCmd(bbu::kDcmdMfcMfg2, &mfg, controller) == 0;
-    stat_kr_bbu_properties = sendCmd(bbu::kDcmdPropertiesGet, &properties, controller) == 0;
+    stat_kr_bbu_design_info = sendCmd(bbu::kDcmdDesign, design, controller) == 0;
+    stat_kr_bbu_capacity_info = sendCmd(bbu::kDcmdCapacity, capacity, controller) == 0;
+    stat_kr_mfc_mfg_2 = sendCmd(bbu::kDcmdMfcMfg2, mfg, controller) == 0;
+    stat_kr_bbu_properties = sendCmd(bbu::kDcmdPropertiesGet, properties, controller) == 0;
     // A failed read may have left bytes behind: the printers see zeros.
     if (!stat_kr_bbu_design_info)
         design = {};
@@ -179,8 +169,8 @@ void SwBbuCp::readRecords(CpController* controller)
                stat_kr_bbu_design_info, stat_kr_bbu_capacity_info, stat_kr_mfc_mfg_2, stat_kr_bbu_properties);
     if (!isHC)
         return;
-    moduleRecord1Valid = sendCmd(bbu::kDcmdModuleInfo, 1, &modules[0], sizeof modules[0], controller) == 0;
-    moduleRecord2Valid = sendCmd(bbu::kDcmdModuleInfo, 2, &modules[1], sizeof modules[1], controller) == 0;
+    moduleRecord1Valid = sendCmd(bbu::kDcmdModuleInfo, modules[0], controller, 1) == 0;
+    moduleRecord2Valid = sendCmd(bbu::kDcmdModuleInfo, modules[1], controller, 2) == 0;
     if (!moduleRecord1Valid)
         modules[0] = {};
     if (!moduleRecord2Valid)
@@ -200,13 +190,13 @@ int SwBbuCp::process(CpController* controller, CmdObject* command)
         return fail(-1, "Memory allocation failed");
     if (oemWording)
         return handleOuput(-1, "Unsupported Command");
-    int code = lookUpAdapter(controller);
+    int code = lookUpAdapter(controller, true);
     if (code != 0)
         return code;
     getBbuGetOem(oemValue);
 
     const bool hcObject = query.getTokenCount(parser::TOKEN_OBJ_HC) > 0;
-    code = sendCmd(bbu::kDcmdStatus, &status, controller);
+    code = sendCmd(bbu::kDcmdStatus, status, controller);
     if (bbu::noPack(code))
         return fail(code, hcObject ? "Holdcell is absent!" : "Battery is absent!");
     if (code != 0) {

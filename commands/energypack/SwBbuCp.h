@@ -5,6 +5,7 @@
 // handler for their energy-pack table.
 
 #include "commands/energypack/BbuRecords.h"
+#include "commands/energypack/BbuShared.h"
 #include "driver/MWCliRootCp.h"
 #include "runtime/json/Elements.h"
 #include "runtime/os/List.h"
@@ -40,9 +41,14 @@ public:
     static void formatFwTime(std::uint32_t value, char* buffer);
 
 private:
-    int sendCmd(std::uint32_t opcode, void* buffer, CpController* controller);
-    int sendCmd(std::uint32_t opcode, std::uint8_t mbox0, void* buffer, std::uint32_t length,
-                CpController* controller);
+    // A pack record's DCMD (mailbox zero but for byte 0), logged.
+    template <class Record>
+    int sendCmd(std::uint32_t opcode, Record& record, CpController* controller, std::uint8_t mbox0 = 0)
+    {
+        logSend(opcode);
+        return bbu::sendRecord(controller, opcode, record, mbox0);
+    }
+    void logSend(std::uint32_t opcode);
 
     // Row helpers: code 0 builds the property row, any other code the
     // failure row; addRow then files it in the section or the failures.
@@ -91,8 +97,9 @@ private:
     int printGaugeEEPData(CpController* controller, CmdObject* command);
     int printBbuDesignMode(CpController* controller, std::string& line1, std::string& line2);
 
-    // The manager refreshed and its adapter; a failure is reported and returned.
-    int lookUpAdapter(CpController* controller);
+    // The manager's adapter (after a refresh when asked); a failure is
+    // reported and returned.
+    int lookUpAdapter(CpController* controller, bool refresh);
     std::string modelName(const bbu::BbuStatus& status, const bbu::BbuDesignInfo* design) const;
 
     Adapter* adapter = nullptr;

@@ -393,7 +393,7 @@ int SwBbuCp::printBbuDesignMode(CpController* controller, std::string& line1, st
 {
     debugPrint(3, "Entering SwBbuCp::printBbuDesignMode");
     bbu::BbuProperties props{};
-    if (sendCmd(bbu::kDcmdPropertiesGet, &props, controller) != 0)
+    if (sendCmd(bbu::kDcmdPropertiesGet, props, controller) != 0)
         return 0;
     std::vector<std::uint8_t> list;
     if (getBBUModeList(controller, list, true) != 0)
@@ -423,7 +423,7 @@ int SwBbuCp::printBbuDesignMode(CpController* controller, std::string& line1, st
 int SwBbuCp::getBBUModeList(CpController* controller, std::vector<std::uint8_t>& list, bool emptyFails)
 {
     bbu::BbuModeListHead head{};
-    int code = sendCmd(bbu::kDcmdModesGet, &head, controller);
+    int code = sendCmd(bbu::kDcmdModesGet, head, controller);
     if (code != 0) {
         debugPrint(4, "SwBbuCp::getBBUModeList KR_DCMD_BBU_MODES_GET failed with retCode=%d", code);
         return code;
@@ -437,7 +437,8 @@ int SwBbuCp::getBBUModeList(CpController* controller, std::vector<std::uint8_t>&
         return -1;
     const std::uint32_t length = 4 + 8 * head.count;
     list.assign(length, 0);
-    code = sendCmd(bbu::kDcmdModesGet, 0, list.data(), length, controller);
+    logSend(bbu::kDcmdModesGet);
+    code = bbu::sendDcmd(controller, bbu::kDcmdModesGet, list.data(), length);
     if (code != 0) {
         list.clear();
         return code;

@@ -34,12 +34,12 @@ std::string SwBbuCp::modelName(const bbu::BbuStatus& s, const bbu::BbuDesignInfo
     return std::string(d->deviceName, strnlen(d->deviceName, sizeof d->deviceName));
 }
 
-int SwBbuCp::lookUpAdapter(CpController* controller)
+int SwBbuCp::lookUpAdapter(CpController* controller, bool refresh)
 {
     RaidManager* manager = RaidManager::getInstance(controller->getController());
     if (manager == nullptr)
         return fail(-1, "Memory allocation failed");
-    int code = manager->refresh();
+    int code = refresh ? manager->refresh() : 0;
     if (code == 0)
         code = manager->getAdapter(&adapter);
     if (code == 0 && adapter == nullptr)
@@ -55,7 +55,10 @@ int SwBbuCp::handleBbuShowInfo(CpController* controller, json::Object& target)
     sectionRows.Clear();
     propertyRow.Clear();
     ctrlNumber = controller->getController()->getControllerId()->getCtrlNum();
-    int code = lookUpAdapter(controller);
+    // No refresh here: it would rebuild the model under the controller show
+    // that calls this for its table (freeing the objects it holds) and read
+    // the configuration and every drive again.
+    int code = lookUpAdapter(controller, false);
     if (code != 0)
         return code;
     std::uint32_t oem = 0;
@@ -63,7 +66,7 @@ int SwBbuCp::handleBbuShowInfo(CpController* controller, json::Object& target)
         oemValue = static_cast<int>(oem);
 
     bbu::BbuStatus pack{};
-    code = sendCmd(bbu::kDcmdStatus, &pack, controller);
+    code = sendCmd(bbu::kDcmdStatus, pack, controller);
     if (bbu::noPack(code))
         return code;
     if (code != 0) {
@@ -76,7 +79,7 @@ int SwBbuCp::handleBbuShowInfo(CpController* controller, json::Object& target)
     isHC = pack.batteryType == bbu::kTypeHoldcell;
 
     bbu::BbuDesignInfo info{};
-    code = sendCmd(bbu::kDcmdDesign, &info, controller);
+    code = sendCmd(bbu::kDcmdDesign, info, controller);
     const bool designRead = code == 0;
     if (!designRead) {
         fillRow(code, "-", "", isHC ? "Failed to get Holdcell Design Info." : "Get BBU Design Info Failed!");
@@ -129,7 +132,7 @@ int SwBbuCp::handleBbuShowInfo(CpController* controller, json::Object& target)
     int propertiesCode = 0;
     if (!isHC) {
         bbu::BbuProperties props{};
-        propertiesCode = sendCmd(bbu::kDcmdPropertiesGet, &props, controller);
+        propertiesCode = sendCmd(bbu::kDcmdPropertiesGet, props, controller);
         if (propertiesCode == 0) {
             char next[24] = "None";
             if (props.autoLearnMode == 0 || props.autoLearnMode == 2)

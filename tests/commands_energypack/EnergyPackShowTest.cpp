@@ -292,6 +292,14 @@ TEST_F(EnergyPackShow, RefusalsWithTheirTextsAndCodes)
     }
 }
 
+TEST_F(EnergyPackShow, NoModuleTypeAddsNoStatusSections)
+{
+    RunResult r = pack("{\"batteryType\": 0}", {"/c0/bbu", "show", "status", "J"});
+    EXPECT_EQ(r.exitStatus, 0) << r.out;
+    EXPECT_EQ(document(r)["Command Status"]["Status"], "Success");
+    EXPECT_FALSE(document(r).contains("Response Data")) << r.out;
+}
+
 TEST_F(EnergyPackShow, TheOemThreeControllerAnswersUnsupported)
 {
     RunResult r = pack(kBattery, {"/c0/bbu", "show", "all", "J"}, "\"oem\": 3");
