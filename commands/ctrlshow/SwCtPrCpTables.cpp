@@ -1,5 +1,5 @@
 // The configuration tables of the controller summary: drive-group topology,
-// missing drives, virtual drives, EPD, JBOD and all drives.
+// missing drives, virtual drives, EPD, JBOD and all drives, and the energy pack.
 
 #include "commands/ctrlshow/SwCtPrCp.h"
 
