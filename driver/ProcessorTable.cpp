@@ -1,9 +1,11 @@
 #include "driver/ProcessorTable.h"
 
 #include "commands/ctrlshow/SwCtPrCp.h"
-#include "commands/vdcreate/AddVDCp.h"
+#include "commands/energypack/StBbuCp.h"
+#include "commands/energypack/SwBbuCp.h"
 #include "commands/help/HelpCp.h"
 #include "commands/sysshow/ShowSystemCp.h"
+#include "commands/vdcreate/AddVDCp.h"
 #include "commands/vdpd/HotSpareCp.h"
 #include "commands/vdpd/ShowDriveCp.h"
 #include "commands/vdpd/ShowDrvOpStatus.h"
@@ -69,7 +71,7 @@ constexpr ProcessorRow kCorvaneSet[] = {
     {"ScrtyCp", nullptr, nullptr, {43}}, // kinds: 7
     {"SwCtAlCp", nullptr, nullptr, {47}}, // kinds: 7
     {"SwAliLogCp", nullptr, nullptr, {91}}, // kinds: 7
-    {"SwBbuCp", nullptr, nullptr, {29}}, // kinds: 7
+    {"SwBbuCp", &registerSub<SwBbuCp>, &SwBbuCp::getTokenList, {29}}, // kinds: 7
     {"ShowSystemCp", &registerSub<ShowSystemCp>, &ShowSystemCp::getTokenList, {14}}, // kinds: 0
     {"ShowVdInfoCp", &registerSub<ShowVdInfoCp>, &ShowVdInfoCp::getTokenList, {26}}, // kinds: 7
     {"ShowDriveCp", &registerSub<ShowDriveCp>, &ShowDriveCp::getTokenList, {15}}, // kinds: 7
@@ -94,7 +96,7 @@ constexpr ProcessorRow kCorvaneSet[] = {
     {"StopCtrP", nullptr, nullptr, {8}}, // kinds: 7
     {"StrtCtrP", nullptr, nullptr, {10}}, // kinds: 7
     {"SusCtrP", nullptr, nullptr, {9}}, // kinds: every kind
-    {"StBbuCp", nullptr, nullptr, {30}}, // kinds: 7
+    {"StBbuCp", &registerSub<StBbuCp>, &StBbuCp::getTokenList, {30}}, // kinds: 7
     {"AddHSPCp", &registerSub<AddHSPCp>, &AddHSPCp::getTokenList, {16}}, // kinds: 7
     {"DeleteHSPCp", &registerSub<DeleteHSPCp>, &DeleteHSPCp::getTokenList, {17}}, // kinds: 7
     {"PauseDrvOps", &registerSub<PauseDrvOps>, &PauseDrvOps::getTokenList, {21}}, // kinds: 7

@@ -249,9 +249,12 @@ int SwCtPrCp::runSummary(Run& run)
                 withVocabulary("Failed to get [STR_EPD_OBJ] information"));
     keepSection(run, getJBODInfoTable(run.manager), "Failed to get Physical drive Information");
     keepSection(run, getPDInfoTable(run.manager), "Failed to get Physical drive Information");
-    // The enclosure table always succeeds; the energy-pack table is not part
-    // of this summary yet, so the recorded status stays that of the tables.
-    record(run, 0);
+    // The enclosure table always succeeds; the summary's result is the
+    // energy-pack table's.
+    if (oemWording)
+        record(run, 0);
+    else
+        keepSection(run, getBBUInfoTable(run.cp), "Failed to get BBU Information");
 
     if (!run.failed) {
         run.row.Clear();

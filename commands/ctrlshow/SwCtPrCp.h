@@ -43,6 +43,8 @@ public:
     int getEPDInfoTable(RaidManager* manager, bool epdLabel);
     int getJBODInfoTable(RaidManager* manager);
     int getPDInfoTable(RaidManager* manager);
+    // The energy-pack members; a controller without a pack (1 or 34) is no failure.
+    int getBBUInfoTable(CpController* controller);
     // Drive order: enclosure device id, then slot, then device id.
     static int comparePdEnclSlot(const void* first, const void* second);
 

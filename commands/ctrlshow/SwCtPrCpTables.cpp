@@ -1,7 +1,10 @@
 // The configuration tables of the controller summary: drive-group topology,
-// missing drives, virtual drives, EPD, JBOD and all drives.
+// missing drives, virtual drives, EPD, JBOD and all drives, and the energy pack.
 
 #include "commands/ctrlshow/SwCtPrCp.h"
+
+#include "commands/energypack/SwBbuCp.h"
+#include "driver/CpController.h"
 
 #include "model/Adapter.h"
 #include "model/Array.h"
@@ -260,6 +263,19 @@ int SwCtPrCp::getPDInfoTable(RaidManager* manager)
                  pds->get(0)->getPdTableLegend());
     }
     return 0;
+}
+
+int SwCtPrCp::getBBUInfoTable(CpController* controller)
+{
+    debugPrint(3, "Entering SwCtPrCp::getBBUInfoTable");
+    auto* pack = static_cast<SwBbuCp*>(SwBbuCp::create(controller->getKind()));
+    if (pack == nullptr)
+        return 0;
+    int status = pack->handleBbuShowInfo(controller, *responseData);
+    if (status == 1 || status == 34)
+        status = 0;
+    delete pack;
+    return status;
 }
 
 } // namespace quovarn

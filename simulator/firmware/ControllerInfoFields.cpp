@@ -257,6 +257,7 @@ const FieldDef kControllerInfo[] = {
     {"adpOp4DualImageInfo", 2045, 1, 3, 1, FieldKind::Bits},
     {"adpOp5KrArrayExt", 2120, 1, 0, 1, FieldKind::Bits},
     {"adpOp5ProfileMgmt", 2120, 1, 1, 2, FieldKind::Bits},
+    {"adpOp5NvCacheState", 2120, 1, 3, 1, FieldKind::Bits}, // the energy pack reports its NV cache state
     {"adpOp5Pcie", 2120, 1, 4, 1, FieldKind::Bits},
     {"adpOp5ExtMfgVpdFlash", 2120, 1, 5, 1, FieldKind::Bits},
     {"adpOp5SnapDump", 2121, 1, 0, 1, FieldKind::Bits},

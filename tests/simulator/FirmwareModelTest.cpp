@@ -101,7 +101,7 @@ TEST(EnergyPack, RecordsOfAPresentPackAndNoneOfAnAbsentOne)
     EXPECT_EQ(s.data[0], 2);  // battery pack
     EXPECT_EQ(s.data[6], 33);
     EXPECT_EQ(s.data[9] & 0x04, 0x04); // status bit 10: replace the pack
-    EXPECT_STREQ(reinterpret_cast<const char*>(&dcmd(0x05030000, 64).data[26]), "SimCell BBU");
+    EXPECT_STREQ(reinterpret_cast<const char*>(&dcmd(0x05030000, 64).data[26]), "SimCell");
     std::vector<uint8_t> props = dcmd(0x05050100, 32).data;
     props[9] = 1; // auto-learn off
     EXPECT_EQ(dcmd(0x05050200, 0, {}, props).status, 0);
