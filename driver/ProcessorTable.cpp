@@ -1,5 +1,6 @@
 #include "driver/ProcessorTable.h"
 
+#include "commands/ctrlshow/SwCtAlCp.h"
 #include "commands/ctrlshow/SwCtPrCp.h"
 #include "commands/help/HelpCp.h"
 #include "driver/MWCliRootCp.h"
@@ -59,7 +60,7 @@ constexpr ProcessorRow kCorvaneSet[] = {
     {"SwCtPrCp", &registerSub<SwCtPrCp>, &SwCtPrCp::getTokenList, {12}}, // kinds: 7
     {"StCtPrCp", nullptr, nullptr, {27}}, // kinds: 7
     {"ScrtyCp", nullptr, nullptr, {43}}, // kinds: 7
-    {"SwCtAlCp", nullptr, nullptr, {47}}, // kinds: 7
+    {"SwCtAlCp", &registerSub<SwCtAlCp>, &SwCtAlCp::getTokenList, {47}}, // kinds: 7
     {"SwAliLogCp", nullptr, nullptr, {91}}, // kinds: 7
     {"SwBbuCp", nullptr, nullptr, {29}}, // kinds: 7
     {"ShowSystemCp", nullptr, nullptr, {14}}, // kinds: 0

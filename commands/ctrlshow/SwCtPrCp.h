@@ -19,6 +19,10 @@ class RaidManager;
 // Whether the controller's vocabulary is the alternative one (LD, Array, Adapter).
 bool alternativeVocabulary();
 
+// The reports that show the summary tables: /cN show and the full report
+// of /cN show all lay a few of them out differently.
+enum class TableLayout { summary, fullReport };
+
 class SwCtPrCp : public MWCliRootCp {
 public:
     // Serves controller kind 7 only.
@@ -34,15 +38,19 @@ public:
     static void fillCtrlPropRow(std::uint8_t ctrl, int code, const std::string& label, const std::string& text,
                                 json::Object& row);
     static void fillCtrlStatusRow(std::uint8_t ctrl, int code, const std::string& message, json::Object& row);
+    // A failed section's status row (built in row), alone in "Detailed Status".
+    static void putFailureRow(json::Array& detailed, json::Object& row, std::uint8_t ctrl, std::uint8_t code,
+                              const std::string& text);
 
     // The summary tables; each adds its count, table and legend to the
-    // response data when it found at least one row.
-    int getDGInfo(RaidManager* manager);
+    // response data when it found at least one row (the full report's
+    // topology: at least one numbered drive group).
+    int getDGInfo(RaidManager* manager, TableLayout layout = TableLayout::summary);
     int getMissingDrvTable(RaidManager* manager);
-    int getVDInfoTable(RaidManager* manager);
-    int getEPDInfoTable(RaidManager* manager, bool epdLabel);
+    int getVDInfoTable(RaidManager* manager, TableLayout layout = TableLayout::summary);
+    int getEPDInfoTable(RaidManager* manager, bool epdLabel, TableLayout layout = TableLayout::summary);
     int getJBODInfoTable(RaidManager* manager);
-    int getPDInfoTable(RaidManager* manager);
+    int getPDInfoTable(RaidManager* manager, TableLayout layout = TableLayout::summary);
     // Drive order: enclosure device id, then slot, then device id.
     static int comparePdEnclSlot(const void* first, const void* second);
 
