@@ -24,7 +24,6 @@ namespace quovarn {
 namespace {
 
 constexpr std::uint32_t kDcmdCtrlInfo = 0x01010000;
-constexpr std::uint16_t kCorvaneKind = 7;
 constexpr std::uint8_t kAutoCfgEpd = 5;
 constexpr std::uint32_t kMsgSummaryNotice = 0x37232;
 // getShowNextSchdTask: nothing is scheduled.
@@ -84,22 +83,12 @@ struct SwCtAlCp::Run {
 
 CommandProcessor* SwCtAlCp::create(std::uint16_t kind)
 {
-    static ArrayList<unsigned short>* kinds = nullptr;
-    if (kinds == nullptr)
-        kinds = new ArrayList<unsigned short>(2);
-    if (kinds->getCount() == 0)
-        kinds->add(kCorvaneKind);
-    for (std::uint16_t i = 0; i < kinds->getCount(); ++i)
-        if (kinds->get(i) == kind)
-            return new SwCtAlCp();
-    return nullptr;
+    return createForCorvane<SwCtAlCp>(kind);
 }
 
 ArrayList<unsigned short>* SwCtAlCp::getTokenList()
 {
-    auto* ids = new ArrayList<unsigned short>(4);
-    ids->add(parser::TOKEN_CPID_CTRL_SWALL);
-    return ids;
+    return showTokenList(parser::TOKEN_CPID_CTRL_SWALL);
 }
 
 SwCtAlCp::~SwCtAlCp()

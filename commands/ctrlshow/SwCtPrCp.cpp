@@ -21,7 +21,6 @@ namespace quovarn {
 namespace {
 
 constexpr std::uint32_t kDcmdCtrlInfo = 0x01010000;
-constexpr std::uint16_t kCorvaneKind = 7;
 constexpr std::uint8_t kAutoCfgEpd = 5;
 constexpr std::uint32_t kMsgSummaryNotice = 0x37232;
 constexpr std::int32_t kAlternativePersonality = 3;
@@ -68,24 +67,21 @@ struct SwCtPrCp::Run {
     json::Object row;
 };
 
+ArrayList<unsigned short>* showTokenList(unsigned short cpid)
+{
+    auto* ids = new ArrayList<unsigned short>(4);
+    ids->add(cpid);
+    return ids;
+}
+
 CommandProcessor* SwCtPrCp::create(std::uint16_t kind)
 {
-    static ArrayList<unsigned short>* kinds = nullptr;
-    if (kinds == nullptr)
-        kinds = new ArrayList<unsigned short>(2);
-    if (kinds->getCount() == 0)
-        kinds->add(kCorvaneKind);
-    for (std::uint16_t i = 0; i < kinds->getCount(); ++i)
-        if (kinds->get(i) == kind)
-            return new SwCtPrCp();
-    return nullptr;
+    return createForCorvane<SwCtPrCp>(kind);
 }
 
 ArrayList<unsigned short>* SwCtPrCp::getTokenList()
 {
-    auto* ids = new ArrayList<unsigned short>(4);
-    ids->add(parser::TOKEN_CPID_CTRL_INFO);
-    return ids;
+    return showTokenList(parser::TOKEN_CPID_CTRL_INFO);
 }
 
 void SwCtPrCp::fillCtrlPropRow(std::uint8_t ctrl, int code, const std::string& label, const std::string& text,

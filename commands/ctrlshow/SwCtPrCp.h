@@ -19,6 +19,25 @@ class RaidManager;
 // Whether the controller's vocabulary is the alternative one (LD, Array, Adapter).
 bool alternativeVocabulary();
 
+// The creator of a show processor: its static list of the controller kinds
+// it serves is built on first use (the Corvane kind, 7); a kind on the list
+// gets a new processor, any other none.
+template <typename Processor>
+CommandProcessor* createForCorvane(std::uint16_t kind)
+{
+    static ArrayList<unsigned short>* kinds = nullptr;
+    if (kinds == nullptr)
+        kinds = new ArrayList<unsigned short>(2);
+    if (kinds->getCount() == 0)
+        kinds->add(7);
+    for (std::uint16_t i = 0; i < kinds->getCount(); ++i)
+        if (kinds->get(i) == kind)
+            return new Processor();
+    return nullptr;
+}
+// A new list of the one CPID a show processor is registered under.
+ArrayList<unsigned short>* showTokenList(unsigned short cpid);
+
 // The reports that show the summary tables: /cN show and the full report
 // of /cN show all lay a few of them out differently.
 enum class TableLayout { summary, fullReport };

@@ -248,11 +248,9 @@ TEST_F(ShowAll, TextReportStartsWithTheNoticeAndShowsEachSection)
 {
     RunResult r = showAll(kConfigured, {"/c0", "show", "all"});
     EXPECT_EQ(r.exitStatus, 0);
-    EXPECT_EQ(r.out.rfind("Generating detailed summary of the adapter, it may take a while to complete.\n\n"
-                          "CLI Version = ",
-                          0),
-              0u)
-        << r.out;
+    // The notice comes first, before the document.
+    const std::string notice = "Generating detailed summary of the adapter, it may take a while to complete.\n\n";
+    ASSERT_EQ(r.out.substr(0, notice.size() + 14), notice + "CLI Version = ") << r.out;
     size_t at = 0;
     for (const std::string& text :
          {std::string("Status = Success\n"), std::string("\nBasics :\n======\nController = 0\n"),
