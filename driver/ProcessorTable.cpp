@@ -1,5 +1,6 @@
 #include "driver/ProcessorTable.h"
 
+#include "commands/ctrlshow/SwCtAlCp.h"
 #include "commands/ctrlshow/SwCtPrCp.h"
 #include "commands/energypack/StBbuCp.h"
 #include "commands/energypack/SwBbuCp.h"
@@ -69,7 +70,7 @@ constexpr ProcessorRow kCorvaneSet[] = {
     {"SwCtPrCp", &registerSub<SwCtPrCp>, &SwCtPrCp::getTokenList, {12}}, // kinds: 7
     {"StCtPrCp", nullptr, nullptr, {27}}, // kinds: 7
     {"ScrtyCp", nullptr, nullptr, {43}}, // kinds: 7
-    {"SwCtAlCp", nullptr, nullptr, {47}}, // kinds: 7
+    {"SwCtAlCp", &registerSub<SwCtAlCp>, &SwCtAlCp::getTokenList, {47}}, // kinds: 7
     {"SwAliLogCp", nullptr, nullptr, {91}}, // kinds: 7
     {"SwBbuCp", &registerSub<SwBbuCp>, &SwBbuCp::getTokenList, {29}}, // kinds: 7
     {"ShowSystemCp", &registerSub<ShowSystemCp>, &ShowSystemCp::getTokenList, {14}}, // kinds: 0

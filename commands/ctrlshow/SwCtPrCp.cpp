@@ -1,4 +1,5 @@
 #include "commands/ctrlshow/SwCtPrCp.h"
+#include "commands/ctrlshow/SwCtAlCpPages.h"
 
 #include "driver/CpController.h"
 #include "model/Adapter.h"
@@ -20,7 +21,6 @@ namespace quovarn {
 namespace {
 
 constexpr std::uint32_t kDcmdCtrlInfo = 0x01010000;
-constexpr std::uint16_t kCorvaneKind = 7;
 constexpr std::uint8_t kAutoCfgEpd = 5;
 constexpr std::uint32_t kMsgSummaryNotice = 0x37232;
 constexpr std::int32_t kAlternativePersonality = 3;
@@ -28,16 +28,6 @@ constexpr std::int32_t kAlternativePersonality = 3;
 // Controller-information record bits the processor tests itself.
 constexpr unsigned kSecurityProtocolByte = 2123; // bit 6: security protocol pages present
 constexpr std::uint8_t kSecurityProtocolBit = 0x40;
-
-// Manufacturing extension pages of the security protocol.
-constexpr std::uint8_t kProtocolPage = 49;
-constexpr int kProtocolPageBytes = 16;
-constexpr unsigned kProtocolWordOffset = 8;
-constexpr std::uint8_t kVersionPage = 52;
-constexpr int kVersionPageBytes = 20;
-constexpr unsigned kVersionCountOffset = 8;
-constexpr unsigned kVersionEntriesOffset = 16;
-constexpr unsigned kVersionEntryBytes = 4;
 
 std::string withVocabulary(const char* text)
 {
@@ -77,24 +67,21 @@ struct SwCtPrCp::Run {
     json::Object row;
 };
 
+ArrayList<unsigned short>* showTokenList(unsigned short cpid)
+{
+    auto* ids = new ArrayList<unsigned short>(4);
+    ids->add(cpid);
+    return ids;
+}
+
 CommandProcessor* SwCtPrCp::create(std::uint16_t kind)
 {
-    static ArrayList<unsigned short>* kinds = nullptr;
-    if (kinds == nullptr)
-        kinds = new ArrayList<unsigned short>(2);
-    if (kinds->getCount() == 0)
-        kinds->add(kCorvaneKind);
-    for (std::uint16_t i = 0; i < kinds->getCount(); ++i)
-        if (kinds->get(i) == kind)
-            return new SwCtPrCp();
-    return nullptr;
+    return createForCorvane<SwCtPrCp>(kind);
 }
 
 ArrayList<unsigned short>* SwCtPrCp::getTokenList()
 {
-    auto* ids = new ArrayList<unsigned short>(4);
-    ids->add(parser::TOKEN_CPID_CTRL_INFO);
-    return ids;
+    return showTokenList(parser::TOKEN_CPID_CTRL_INFO);
 }
 
 void SwCtPrCp::fillCtrlPropRow(std::uint8_t ctrl, int code, const std::string& label, const std::string& text,
@@ -132,13 +119,17 @@ void SwCtPrCp::keepSection(Run& run, int code, const std::string& fallback)
     if (code == 0)
         return;
     std::string text = getfwerrordescription(run.recorded);
-    if (text.empty())
-        text = fallback;
     run.failed = true;
-    run.row.Clear();
-    fillCtrlStatusRow(run.ctrl, run.recorded, text, run.row);
-    detailedStatus->Clear();
-    detailedStatus->Insert(json::UnknownElement(run.row));
+    putFailureRow(*detailedStatus, run.row, run.ctrl, run.recorded, text.empty() ? fallback : text);
+}
+
+void SwCtPrCp::putFailureRow(json::Array& detailed, json::Object& row, std::uint8_t ctrl, std::uint8_t code,
+                             const std::string& text)
+{
+    row.Clear();
+    fillCtrlStatusRow(ctrl, code, text, row);
+    detailed.Clear();
+    detailed.Insert(json::UnknownElement(row));
 }
 
 int SwCtPrCp::process(CpController* controller, CmdObject* command)
@@ -199,30 +190,13 @@ void SwCtPrCp::securityProtocol(Run& run)
         (*responseData)["Security Protocol"] = json::TrivialType_T<std::string>("None");
         return;
     }
-    std::uint8_t protocolPage[kProtocolPageBytes] = {};
-    run.adapter->getMfgExtPage(protocolPage, kProtocolPage, kProtocolPageBytes);
-    const unsigned word = protocolPage[kProtocolWordOffset] | (protocolPage[kProtocolWordOffset + 1] << 8);
-    std::string text;
-    if (word & 0x4)
-        text = "SPDM";
-    else if (word & 0x2)
-        text = "CERBERUS";
-
-    std::uint8_t versionPage[kVersionPageBytes] = {};
-    if (run.adapter->getMfgExtPage(versionPage, kVersionPage, kVersionPageBytes) == 0 && (word & 0x4)) {
-        const unsigned count = versionPage[kVersionCountOffset];
-        // Only the entries that the bytes read hold.
-        for (unsigned i = 0; i < count; ++i) {
-            const unsigned at = kVersionEntriesOffset + i * kVersionEntryBytes;
-            if (at + kVersionEntryBytes > sizeof versionPage)
-                break;
-            char version[16];
-            std::snprintf(version, sizeof version, "%s%X.%02X.%02X", i == 0 ? "-" : ",",
-                          versionPage[at + 1] >> 4, versionPage[at + 1] & 0x0F, versionPage[at] >> 4);
-            text += version;
-        }
-    }
-    (*responseData)["Security Protocol"] = json::TrivialType_T<std::string>(text);
+    MfgExtPage49 protocol{};
+    run.adapter->getMfgExtPage(reinterpret_cast<std::uint8_t*>(&protocol), kMfgExtPageProtocol, sizeof protocol);
+    MfgExtPage52 versions{};
+    const bool versionsRead = run.adapter->getMfgExtPage(reinterpret_cast<std::uint8_t*>(&versions),
+                                                         kMfgExtPageVersions, sizeof versions) == 0;
+    (*responseData)["Security Protocol"] =
+        json::TrivialType_T<std::string>(securityProtocolText(protocol, versionsRead ? &versions : nullptr));
 }
 
 int SwCtPrCp::runSummary(Run& run)

@@ -19,6 +19,29 @@ class RaidManager;
 // Whether the controller's vocabulary is the alternative one (LD, Array, Adapter).
 bool alternativeVocabulary();
 
+// The creator of a show processor: its static list of the controller kinds
+// it serves is built on first use (the Corvane kind, 7); a kind on the list
+// gets a new processor, any other none.
+template <typename Processor>
+CommandProcessor* createForCorvane(std::uint16_t kind)
+{
+    static ArrayList<unsigned short>* kinds = nullptr;
+    if (kinds == nullptr)
+        kinds = new ArrayList<unsigned short>(2);
+    if (kinds->getCount() == 0)
+        kinds->add(7);
+    for (std::uint16_t i = 0; i < kinds->getCount(); ++i)
+        if (kinds->get(i) == kind)
+            return new Processor();
+    return nullptr;
+}
+// A new list of the one CPID a show processor is registered under.
+ArrayList<unsigned short>* showTokenList(unsigned short cpid);
+
+// The reports that show the summary tables: /cN show and the full report
+// of /cN show all lay a few of them out differently.
+enum class TableLayout { summary, fullReport };
+
 class SwCtPrCp : public MWCliRootCp {
 public:
     // Serves controller kind 7 only.
@@ -34,15 +57,19 @@ public:
     static void fillCtrlPropRow(std::uint8_t ctrl, int code, const std::string& label, const std::string& text,
                                 json::Object& row);
     static void fillCtrlStatusRow(std::uint8_t ctrl, int code, const std::string& message, json::Object& row);
+    // A failed section's status row (built in row), alone in "Detailed Status".
+    static void putFailureRow(json::Array& detailed, json::Object& row, std::uint8_t ctrl, std::uint8_t code,
+                              const std::string& text);
 
     // The summary tables; each adds its count, table and legend to the
-    // response data when it found at least one row.
-    int getDGInfo(RaidManager* manager);
+    // response data when it found at least one row (the full report's
+    // topology: at least one numbered drive group).
+    int getDGInfo(RaidManager* manager, TableLayout layout = TableLayout::summary);
     int getMissingDrvTable(RaidManager* manager);
-    int getVDInfoTable(RaidManager* manager);
-    int getEPDInfoTable(RaidManager* manager, bool epdLabel);
+    int getVDInfoTable(RaidManager* manager, TableLayout layout = TableLayout::summary);
+    int getEPDInfoTable(RaidManager* manager, bool epdLabel, TableLayout layout = TableLayout::summary);
     int getJBODInfoTable(RaidManager* manager);
-    int getPDInfoTable(RaidManager* manager);
+    int getPDInfoTable(RaidManager* manager, TableLayout layout = TableLayout::summary);
     // The energy-pack members; a controller without a pack (1 or 34) is no failure.
     int getBBUInfoTable(CpController* controller);
     // Drive order: enclosure device id, then slot, then device id.

@@ -78,6 +78,12 @@ int sortedPdList(RaidManager* manager, ArrayList<PhysicalDevice*>** list)
     return 0;
 }
 
+// The class whose name the log lines carry.
+const char* owner(TableLayout layout)
+{
+    return layout == TableLayout::fullReport ? "SwCtAlCp" : "SwCtPrCp";
+}
+
 } // namespace
 
 int SwCtPrCp::comparePdEnclSlot(const void* first, const void* second)
@@ -85,9 +91,9 @@ int SwCtPrCp::comparePdEnclSlot(const void* first, const void* second)
     return compareDrivesByEnclSlot(first, second);
 }
 
-int SwCtPrCp::getDGInfo(RaidManager* manager)
+int SwCtPrCp::getDGInfo(RaidManager* manager, TableLayout layout)
 {
-    debugPrint(3, "Entering SwCtPrCp::getDGInfo");
+    debugPrint(3, "Entering %s::getDGInfo", owner(layout));
     ArrayList<DiskGroup*>* groups = nullptr;
     int status = manager->getDiskGroupList(&groups);
     if (status != 0)
@@ -110,7 +116,7 @@ int SwCtPrCp::getDGInfo(RaidManager* manager)
             continue;
         ++counter;
     }
-    if (!rows.Empty()) {
+    if (layout == TableLayout::fullReport ? counter != 0 : !rows.Empty()) {
         addTable(*responseData, alternativeVocabulary() ? "Arrays" : "Drive Groups", counter, "TOPOLOGY", rows,
                  DiskGroup::getTopologyLegend());
     }
@@ -159,15 +165,22 @@ int SwCtPrCp::getMissingDrvTable(RaidManager* manager)
     return status;
 }
 
-int SwCtPrCp::getVDInfoTable(RaidManager* manager)
+int SwCtPrCp::getVDInfoTable(RaidManager* manager, TableLayout layout)
 {
-    debugPrint(3, "Entering SwCtPrCp::getVDInfoTable");
+    debugPrint(3, "Entering %s::getVDInfoTable", owner(layout));
+    const bool full = layout == TableLayout::fullReport;
     Adapter* adapter = nullptr;
     std::uint32_t oem = 0;
-    if (manager->getAdapter(&adapter) == 0 && adapter != nullptr)
+    int status = manager->getAdapter(&adapter);
+    // The full report needs the adapter and asks its OEM value after the list.
+    if (full && status != 0)
+        return status;
+    if (!full && status == 0 && adapter != nullptr)
         adapter->getOem(&oem);
     ArrayList<VirtualDisk*>* vds = nullptr;
-    int status = manager->getVdList(&vds);
+    status = manager->getVdList(&vds);
+    if (full && adapter != nullptr)
+        adapter->getOem(&oem);
     if (status != 0 || vds == nullptr)
         return status;
     manager->sortVdList(vds);
@@ -182,16 +195,16 @@ int SwCtPrCp::getVDInfoTable(RaidManager* manager)
         appendRow(rows, row);
         ++count;
     }
-    debugPrint(4, "SwCtPrCp::getVDInfoTable processed total VDs=%d", count);
+    debugPrint(4, "%s::getVDInfoTable processed total VDs=%d", owner(layout), count);
     if (!rows.Empty()) {
         addTable(*responseData, "Virtual Drives", count, "VD LIST", rows, vds->get(0)->getVdTableLegend(oem));
     }
     return status;
 }
 
-int SwCtPrCp::getEPDInfoTable(RaidManager* manager, bool epdLabel)
+int SwCtPrCp::getEPDInfoTable(RaidManager* manager, bool epdLabel, TableLayout layout)
 {
-    debugPrint(3, "Entering SwCtPrCp::getEPDInfoTable ");
+    debugPrint(3, "Entering %s::getEPDInfoTable%s", owner(layout), layout == TableLayout::summary ? " " : "");
     ArrayList<PhysicalDevice*>* pds = nullptr;
     int status = sortedPdList(manager, &pds);
     if (status != 0)
@@ -209,7 +222,7 @@ int SwCtPrCp::getEPDInfoTable(RaidManager* manager, bool epdLabel)
         appendRow(rows, row);
         ++count;
     }
-    debugPrint(4, "SwCtPrCp::getEPDInfoTable processed total EPDs=%d", count);
+    debugPrint(4, "%s::getEPDInfoTable processed total EPDs=%d", owner(layout), count);
     if (!rows.Empty()) {
         addTable(*responseData, epdLabel ? "Emulated Physical Drives" : "JBOD Drives", count,
                  epdLabel ? "EPD LIST" : "JBOD LIST", rows, pds->get(0)->getJbodTableLegend());
@@ -241,14 +254,14 @@ int SwCtPrCp::getJBODInfoTable(RaidManager* manager)
     return 0;
 }
 
-int SwCtPrCp::getPDInfoTable(RaidManager* manager)
+int SwCtPrCp::getPDInfoTable(RaidManager* manager, TableLayout layout)
 {
-    debugPrint(3, "Entering SwCtPrCp::getPDInfoTable");
+    debugPrint(3, "Entering %s::getPDInfoTable", owner(layout));
     ArrayList<PhysicalDevice*>* pds = nullptr;
     int status = sortedPdList(manager, &pds);
     if (status != 0)
         return status;
-    debugPrint(4, "SwCtPrCp::getPDInfoTable procesing total PDs=%d", static_cast<int>(pds->getCount()));
+    debugPrint(4, "%s::getPDInfoTable procesing total PDs=%d", owner(layout), static_cast<int>(pds->getCount()));
     json::Array rows;
     for (std::uint16_t i = 0; i < pds->getCount(); ++i) {
         json::Object row;
@@ -259,7 +272,7 @@ int SwCtPrCp::getPDInfoTable(RaidManager* manager)
     if (manager->getPdCount(&drives) != 0)
         drives = 0;
     if (!rows.Empty()) {
-        addTable(*responseData, "Physical Drives", drives, oemWording ? "Drive LIST" : "PD LIST", rows,
+        addTable(*responseData, "Physical Drives", drives, oemWording && layout == TableLayout::summary ? "Drive LIST" : "PD LIST", rows,
                  pds->get(0)->getPdTableLegend());
     }
     return 0;
