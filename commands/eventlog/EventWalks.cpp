@@ -182,7 +182,8 @@ int SwEvtCp::collectEvents(Walk& walk, std::uint32_t start, std::uint32_t word, 
         const std::uint32_t got = batchCount(batch, wanted);
         for (std::uint32_t i = 0; i < got; ++i)
             events.push_back(recordAt(batch, i));
-        if (got == 0)
+        // Fewer than asked for: the log holds no more, whatever its count said.
+        if (got < wanted)
             break;
         // A firmware that hands back what it gave before cannot hold the walk.
         const std::uint32_t next = recordAt(batch, got - 1).seqNum + 1;

@@ -197,6 +197,31 @@ TEST_F(EventWalk, UnusableFileFailsTheWalk)
     EXPECT_EQ(dir.read("target.txt"), "kept\n");
 }
 
+TEST_F(EventWalk, MalformedListAnswersCannotHoldTheWalk)
+{
+    const struct {
+        const char* fault;
+        const char* type;
+        size_t maxPrinted;
+    } cases[] = {
+        // The batch's last record repeats an earlier sequence number.
+        {"{\"opcode\": \"0x01040300\", \"patch\": [{\"offset\": 32520, \"width\": 4, \"value\": 0}]}",
+         "type=includedeleted", 128},
+        // A count far beyond the batch: at most one batch of records is read.
+        {"{\"opcode\": \"0x01040300\", \"patch\": [{\"offset\": 0, \"width\": 4, \"value\": 100000}]}",
+         "type=sincereboot", 128},
+        {"{\"opcode\": \"0x01040300\", \"patch\": [{\"offset\": 0, \"width\": 4, \"value\": 100000}]}",
+         "type=latest=500", 500},
+    };
+    for (const auto& c : cases) {
+        describe(thousandEvents() + ", \"faults\": [" + c.fault + "]");
+        RunResult r = run({"/c0", "show", "events", c.type});
+        EXPECT_EQ(r.exitStatus, 0) << c.type << r.err;
+        EXPECT_LE(printedSequences(r.out).size(), c.maxPrinted) << c.type;
+        EXPECT_LE(requests("0x01040300").size(), 8u) << c.type;
+    }
+}
+
 // Two virtual drives on one array; consistency-check events before and
 // after the reboot sequence number 5.
 std::string ccMachine(uint32_t reboot = 5)

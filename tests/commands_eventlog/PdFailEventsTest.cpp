@@ -203,6 +203,20 @@ TEST_F(PdFailEvents, FileWithoutEventsStaysUsable)
     EXPECT_EQ(dir.read("empty.csv"), "");
 }
 
+TEST_F(PdFailEvents, CountBeyondTheLogCollectsWhatIsThere)
+{
+    std::vector<Event> events = log();
+    describe(test::eventsMember(events) +
+             ", \"faults\": [{\"opcode\": \"0x01040400\", \"patch\": [{\"offset\": 0, \"width\": 4, "
+             "\"value\": 2147483647}]}]");
+    RunResult r = run({"/c0", "show", "pdfailevents"});
+    EXPECT_EQ(r.exitStatus, 0) << r.out << r.err;
+    EXPECT_EQ(printedSequences(r.out), (std::vector<std::string>{"0x00000003", "0x00000005", "0x00000007"}));
+    std::vector<std::string> lists = requests("0x01040300");
+    ASSERT_EQ(lists.size(), 1u);
+    EXPECT_NE(lists[0].find("len=32776"), std::string::npos) << lists[0];
+}
+
 TEST_F(PdFailEvents, LastSeqNumIsCheckedAgainstTheNewest)
 {
     describeLog();
