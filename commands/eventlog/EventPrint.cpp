@@ -4,12 +4,13 @@
 
 #include "commands/eventlog/SwEvtCp.h"
 
+#include "commands/eventlog/EventSink.h"
+
 #include "cvfdata/records/KrEvents.h"
 #include "runtime/messages/Messages.h"
 #include "runtime/os/Platform.h"
 #include "runtime/support/RunFlags.h"
 
-#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -19,7 +20,6 @@ namespace {
 
 // Message codes of the event lines.
 enum : std::uint32_t {
-    kMsgText = 0x1,
     kMsgNewline = 0x2,
     kMsgNumber = 0x3,
     kMsgHexByte = 0x4,
@@ -75,41 +75,7 @@ constexpr std::uint8_t kMaxSpareArrays = 16;
 constexpr int kRegions = 16;
 constexpr std::uint32_t kOneDay = 86400;
 
-// Where the lines of one event go. A failed file write ends the event:
-// nothing more is written for it.
-class Sink {
-public:
-    explicit Sink(FileHandle* file) : file_(file) {}
-
-    void say(std::uint32_t code, ...)
-    {
-        CtMessage message(code);
-        const std::string& format = message.getText();
-        if (format.empty())
-            return;
-        char text[2048];
-        va_list args;
-        va_start(args, code);
-        std::vsnprintf(text, sizeof text, format.c_str(), args);
-        va_end(args);
-        emit(text);
-    }
-    void emit(const char* text)
-    {
-        if (failed_)
-            return;
-        if (file_ == nullptr)
-            printMessage(kMsgText, text);
-        else if (printMessageToFile(file_, kMsgText, text) == -1)
-            failed_ = true;
-    }
-    bool toFile() const { return file_ != nullptr; }
-    int result() const { return failed_ ? -1 : 0; }
-
-private:
-    FileHandle* file_;
-    bool failed_ = false;
-};
+using Sink = EventSink;
 
 void pdLines(const KrEvtPdRef& pd, Sink& sink)
 {

@@ -5,6 +5,8 @@
 
 #include "commands/eventlog/SwEvtCp.h"
 
+#include "commands/eventlog/EventSink.h"
+
 #include "driver/CpController.h"
 #include "model/Adapter.h"
 #include "model/RaidManager.h"
@@ -140,7 +142,7 @@ void SwEvtCp::closeEventFile(FileHandle*& file)
 
 int SwEvtCp::startWalk(CpController* controller, CmdObject* command, Walk& walk, bool verbose)
 {
-    (void)command;
+    readWalkOptions(command, walk);
     walk.manager = RaidManager::getInstance(controller->getController());
     if (walk.manager == nullptr) {
         if (verbose)
@@ -152,6 +154,11 @@ int SwEvtCp::startWalk(CpController* controller, CmdObject* command, Walk& walk,
             printMessage(kMsgNoAdapter, static_cast<int>(walk.index));
         return -1;
     }
+    return readLogInfo(walk);
+}
+
+int SwEvtCp::readLogInfo(Walk& walk)
+{
     KrEventLogInfo* info = nullptr;
     int status = walk.adapter->getEventLogInfo(&info);
     if (status != 0)
@@ -195,11 +202,25 @@ int SwEvtCp::collectEvents(Walk& walk, std::uint32_t start, std::uint32_t word, 
     return 0;
 }
 
+int SwEvtCp::collectLocale(Walk& walk, std::uint32_t start, std::uint32_t word, const char* kind,
+                           std::vector<KrEvtDetail>& events, bool& logged)
+{
+    std::uint32_t count = 0;
+    int status = countEvents(walk.adapter, start, word, count);
+    logged = status == 0 && count != 0;
+    if (status != 0)
+        return status;
+    if (count == 0) {
+        printMessage(kMsgNoEventsLogged, static_cast<int>(walk.index), kind);
+        return 0;
+    }
+    return collectEvents(walk, start, word, count, events);
+}
+
 int SwEvtCp::handleSuboption(int type, CpController* controller, CmdObject* command)
 {
     debugPrint(3, "Entering SwEvtCp::handleSuboption type=%d", type);
     Walk walk;
-    readWalkOptions(command, walk);
     int status = startWalk(controller, command, walk, false);
     if (status != 0)
         return status;
@@ -260,13 +281,12 @@ int SwEvtCp::handleGetLatestSuboption(CpController* controller, CmdObject* comma
 {
     debugPrint(3, "Entering SwEvtCp::handleGetLatestSuboption");
     Walk walk;
-    readWalkOptions(command, walk);
-    parser::OptionQuery query(command->getOptionList());
-    const KeyValue* latest = query.getKeyValue(parser::TOKEN_LATEST, 0);
-    const std::uint64_t wanted = latest != nullptr ? static_cast<std::uint32_t>(getKeyValueInt(latest)) : 0;
     int status = startWalk(controller, command, walk, true);
     if (status != 0)
         return status;
+    parser::OptionQuery query(command->getOptionList());
+    const KeyValue* latest = query.getKeyValue(parser::TOKEN_LATEST, 0);
+    const std::uint64_t wanted = latest != nullptr ? static_cast<std::uint32_t>(getKeyValueInt(latest)) : 0;
     const std::uint32_t oldest = walk.info.oldestSeqNum;
     const std::uint32_t newest = walk.info.newestSeqNum;
 
@@ -324,7 +344,6 @@ int SwEvtCp::handleGetCCInconSuboption(CpController* controller, CmdObject* comm
 {
     debugPrint(3, "Entering SwEvtCp::handleGetCCInconSuboption");
     Walk walk;
-    readWalkOptions(command, walk);
     int status = startWalk(controller, command, walk, true);
     if (status != 0)
         return status;
@@ -339,17 +358,10 @@ int SwEvtCp::handleGetCCInconSuboption(CpController* controller, CmdObject* comm
     for (int i = 0, n = query.getTokenCount(parser::TOKEN_OBJ_VD); i < n; ++i)
         targets.push_back(static_cast<std::uint8_t>(getKeyValueInt(query.getKeyValue(parser::TOKEN_OBJ_VD, i))));
 
-    std::uint32_t count = 0;
-    status = countEvents(walk.adapter, start, kWordLdEvents, count);
-    if (status != 0)
-        return status;
-    if (count == 0) {
-        printMessage(kMsgNoEventsLogged, static_cast<int>(walk.index), "VD");
-        return 0;
-    }
     std::vector<KrEvtDetail> events;
-    status = collectEvents(walk, start, kWordLdEvents, count, events);
-    if (status != 0)
+    bool logged = false;
+    status = collectLocale(walk, start, kWordLdEvents, "VD", events, logged);
+    if (status != 0 || !logged)
         return status;
 
     ArrayList<VirtualDisk*>* vds = nullptr;
@@ -359,13 +371,9 @@ int SwEvtCp::handleGetCCInconSuboption(CpController* controller, CmdObject* comm
 
     // A file that cannot be opened leaves the listing on the console.
     FileHandle* file = openEventFile(walk.fileName);
-    auto say = [&file](std::uint32_t code, auto... args) {
-        if (file != nullptr)
-            return printMessageToFile(file, code, args...);
-        printMessage(code, args...);
-        return 0;
-    };
-    if (say(kMsgAdapterHeading, static_cast<int>(walk.index)) == -1) {
+    EventSink sink(file);
+    sink.say(kMsgAdapterHeading, static_cast<int>(walk.index));
+    if (sink.result() != 0) {
         closeEventFile(file);
         return -1;
     }
@@ -393,12 +401,10 @@ int SwEvtCp::handleGetCCInconSuboption(CpController* controller, CmdObject* comm
             printed = true;
         }
     }
-    if (!printed && say(kMsgNoCcErrors) == -1) {
-        closeEventFile(file);
-        return -1;
-    }
+    if (!printed)
+        sink.say(kMsgNoCcErrors);
     closeEventFile(file);
-    return 0;
+    return sink.result();
 }
 
 } // namespace quovarn

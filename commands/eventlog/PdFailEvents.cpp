@@ -23,11 +23,9 @@ namespace {
 
 constexpr std::uint32_t kWordPdEvents = 0x00000002; // drive locale, class 0
 constexpr std::uint32_t kCodePdPredictiveFailure = 543;
-constexpr int kStatusNoEvents = 35;
 
 enum : std::uint32_t {
     kMsgText = 0x1,
-    kMsgNoEventsLogged = 0x34041,
     kMsgColumns = 0x37236,
     kMsgColumnsOem = 0x37239,
     kMsgNoMediaErrors = 0x37237,
@@ -233,13 +231,9 @@ int SwEvtCp::handleGetPDFailEventLogSuboption(CpController* controller, CmdObjec
 
 int SwEvtCp::collectPdFailEvents(Walk& walk, FileHandle* file)
 {
-    KrEventLogInfo* info = nullptr;
-    int status = walk.adapter->getEventLogInfo(&info);
+    int status = readLogInfo(walk);
     if (status != 0)
         return status;
-    if (info == nullptr)
-        return -1;
-    walk.info = *info;
 
     std::uint32_t start = walk.info.oldestSeqNum;
     if (lastSeqNum != -1) {
@@ -247,19 +241,10 @@ int SwEvtCp::collectPdFailEvents(Walk& walk, FileHandle* file)
             return -3;
         start = static_cast<std::uint32_t>(lastSeqNum);
     }
-    std::uint32_t count = 0;
-    status = walk.adapter->getEventCnt(&count, start, kWordPdEvents);
-    if (status == kStatusNoEvents)
-        count = 0;
-    else if (status != 0)
-        return status;
-    if (count == 0) {
-        printMessage(kMsgNoEventsLogged, static_cast<int>(walk.index), "PD");
-        return 0;
-    }
     std::vector<KrEvtDetail> events;
-    status = collectEvents(walk, start, kWordPdEvents, count, events);
-    if (status != 0)
+    bool logged = false;
+    status = collectLocale(walk, start, kWordPdEvents, "PD", events, logged);
+    if (status != 0 || !logged)
         return status;
 
     bool reached = false;

@@ -93,13 +93,19 @@ private:
     static FileHandle* openEventFile(const std::string& name);
     static void closeEventFile(FileHandle*& file);
 
-    // Manager, adapter and event-log information of a walk; reports the
-    // failures with the controller index when verbose.
+    // The walk's options, manager, adapter and event-log information;
+    // reports the failures with the controller index when verbose.
     int startWalk(CpController* controller, CmdObject* command, Walk& walk, bool verbose);
+    // The log's sequence numbers into the walk.
+    static int readLogInfo(Walk& walk);
     // The events of a locale from a sequence number, in batches, at most
     // count of them.
     int collectEvents(Walk& walk, std::uint32_t start, std::uint32_t word, std::uint32_t count,
                       std::vector<KrEvtDetail>& events);
+    // Counts the events of a locale from a sequence number and collects
+    // them; when there is none it says so and logged stays false.
+    int collectLocale(Walk& walk, std::uint32_t start, std::uint32_t word, const char* kind,
+                      std::vector<KrEvtDetail>& events, bool& logged);
     int printSelected(const KrEvtDetail& event, FileHandle* file);
     int finishCommand(int code, const std::string& method, const std::string& value, const std::string& failure,
                       bool propertiesOnFailure);
