@@ -7,6 +7,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <unistd.h>
+
 #include <string>
 #include <vector>
 
@@ -181,6 +183,19 @@ TEST_F(PdFailEvents, CsvFileIsWrittenOnceAndResumed)
     EXPECT_EQ(dir.read("fail.csv"), grown);
 }
 
+TEST_F(PdFailEvents, AlternativeWordingNamesTheBayColumn)
+{
+    describe("\"oem\": 3, " + test::eventsMember(log()));
+    RunResult r = run({"/c0", "show", "pdfailevents", "file=oem.csv"});
+    ASSERT_EQ(r.exitStatus, 0) << r.out;
+    std::string columns = kColumns;
+    columns.replace(columns.rfind("Slot Number"), 11, "Bay Number");
+    EXPECT_EQ(dir.read("oem.csv"), "500605b000a0b000\n" + columns + kRowOneTb + kRowPeriod + kRowFourTb);
+    // The file is recognised by the same wording on the next run.
+    r = run({"/c0", "show", "pdfailevents", "file=oem.csv"});
+    EXPECT_EQ(r.exitStatus, 0) << r.out;
+}
+
 TEST_F(PdFailEvents, FileWithoutEventsStaysUsable)
 {
     Event other{4};
@@ -254,6 +269,12 @@ TEST_F(PdFailEvents, UnreadableFilesFail)
         EXPECT_EQ(row["ErrCd"], 255); // the handler's negative code, as the writers show it
         EXPECT_EQ(dir.read("bad.csv"), c.content);
     }
+    // A link put in the file's place is not followed.
+    dir.write("target.csv", "kept\n");
+    ASSERT_EQ(symlink(dir.file("target.csv").c_str(), dir.file("planted.csv").c_str()), 0);
+    RunResult planted = run({"/c0", "show", "pdfailevents", "file=planted.csv", "J"});
+    EXPECT_EQ(planted.exitStatus, 25);
+    EXPECT_EQ(dir.read("target.csv"), "kept\n");
     // A directory in the file's place cannot be opened.
     RunResult r = run({"/c0", "show", "pdfailevents", "file=" + dir.path(), "J"});
     EXPECT_EQ(r.exitStatus, 25);
