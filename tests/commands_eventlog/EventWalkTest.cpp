@@ -125,6 +125,10 @@ TEST_F(EventWalk, LatestPrintsTheNewestFirstAcrossBatches)
         {{"/c0", "show", "events", "type=latest=400", "filter=fatal"},
          descending(1000, 4, 4),
          {"69030000", "e9020000", "69020000", "e9010000", "69010000", "e9000000", "69000000", "01000000"}},
+        // Every event once: the last batch is cut to the events not yet shown.
+        {{"/c0", "show", "events", "type=latest=1000"},
+         descending(1000, 1),
+         {"69030000", "e9020000", "69020000", "e9010000", "69010000", "e9000000", "69000000", "01000000"}},
         {{"/c0", "show", "events", "type=latest=0"}, {}, {}},
     };
     for (const auto& c : cases) {
