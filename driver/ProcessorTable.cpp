@@ -4,6 +4,7 @@
 #include "commands/ctrlshow/SwCtPrCp.h"
 #include "commands/energypack/StBbuCp.h"
 #include "commands/energypack/SwBbuCp.h"
+#include "commands/eventlog/SwEvtCp.h"
 #include "commands/help/HelpCp.h"
 #include "commands/sysshow/ShowSystemCp.h"
 #include "commands/vdcreate/AddVDCp.h"
@@ -89,7 +90,7 @@ constexpr ProcessorRow kCorvaneSet[] = {
     {"ShowEncInfoCp", nullptr, nullptr, {25}}, // kinds: 7
     {"SetFacDefaultsCp", nullptr, nullptr, {60}}, // kinds: 7
     {"SetGetConfigCp", nullptr, nullptr, {92}}, // kinds: 7
-    {"SwEvtCp", nullptr, nullptr, {7}}, // kinds: 7
+    {"SwEvtCp", &registerSub<SwEvtCp>, &SwEvtCp::getTokenList, {7}}, // kinds: 7
     {"SetDrvStateCp", nullptr, nullptr, {33}}, // kinds: 7
     {"StopVdOpCp", nullptr, nullptr, {38}}, // kinds: 7
     {"NvmeErrorHandlerCp", nullptr, nullptr, {103}}, // kinds: 7

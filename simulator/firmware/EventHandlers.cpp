@@ -119,7 +119,7 @@ Record buildEventRecord(const Event& e)
             a.resize(std::min<size_t>(a.size(), 96));
             return a;
         }());
-    r.text(128, 127, e.description);
+    r.text(128, 128, e.description); // a description may fill its field: no terminator then
     return r;
 }
 

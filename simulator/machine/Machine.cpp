@@ -432,6 +432,50 @@ Event eventFrom(Json j)
     return e;
 }
 
+// A long log in a few lines: {"first": 1, "count": 1000, "code": 10,
+// "classes": [0, 1, 2, 3], "locales": [1, 2, 4], "time": t0, "timeStep": 60,
+// "description": "Event {seq}", "argType": 0, "args": "hex"}. Classes and
+// locales are taken in turn; "{seq}" in the description becomes the event's
+// sequence number; argType and args are those of a single event.
+void takeEventSeries(Json& rest, std::vector<Event>& out)
+{
+    auto it = rest.find("eventSeries");
+    if (it == rest.end())
+        return;
+    if (!it->is_array())
+        throw std::invalid_argument("eventSeries must be a list");
+    for (Json s : *it) {
+        Json r = restOf(std::move(s), "eventSeries");
+        uint32_t first = 1, count = 0, time = 0, step = 0;
+        uint16_t code = 0;
+        std::string description;
+        takeNumber(r, "first", first);
+        takeNumber(r, "count", count);
+        takeNumber(r, "code", code);
+        takeNumber(r, "time", time);
+        takeNumber(r, "timeStep", step);
+        takeString(r, "description", description);
+        Json classes = takeJson(r, "classes", Json::array({0}));
+        Json locales = takeJson(r, "locales", Json::array({0}));
+        if (!classes.is_array() || classes.empty() || !locales.is_array() || locales.empty())
+            throw std::invalid_argument("eventSeries: classes and locales must be lists");
+        for (uint32_t k = 0; k < count; ++k) {
+            Event e;
+            e.sequence = first + k;
+            e.time = time + k * step;
+            e.code = code;
+            e.eventClass = static_cast<int8_t>(numberFrom(classes[k % classes.size()]));
+            e.locale = static_cast<uint16_t>(numberFrom(locales[k % locales.size()]));
+            e.description = description;
+            for (size_t at; (at = e.description.find("{seq}")) != std::string::npos;)
+                e.description.replace(at, 5, std::to_string(e.sequence));
+            e.fields = r;
+            out.push_back(std::move(e));
+        }
+    }
+    rest.erase(it);
+}
+
 Json eventJson(const Event& e)
 {
     Json j = e.fields;
@@ -501,6 +545,7 @@ Controller controllerFrom(Json j)
     takeList(r, "lds", c.lds, ldFrom);
     takeList(r, "spares", c.spares, spareFrom);
     takeList(r, "events", c.events, eventFrom);
+    takeEventSeries(r, c.events);
     takeList(r, "faults", c.faults, faultFromJson);
     c.records = takeJson(r, "records", Json::object());
     c.fields = std::move(r);
