@@ -1,5 +1,6 @@
 #include "driver/ProcessorTable.h"
 
+#include "commands/ctrlset/StCtPrCp.h"
 #include "commands/ctrlshow/SwCtPrCp.h"
 #include "commands/help/HelpCp.h"
 #include "driver/MWCliRootCp.h"
@@ -57,7 +58,7 @@ constexpr ProcessorRow kCorvaneSet[] = {
     {"DrvOrEncFWDwnldCp", nullptr, nullptr, {45}}, // kinds: 7
     {"MWCliRootCp", &registerRoot<MWCliRootCp>, &MWCliRootCp::getTokenList, {}},
     {"SwCtPrCp", &registerSub<SwCtPrCp>, &SwCtPrCp::getTokenList, {12}}, // kinds: 7
-    {"StCtPrCp", nullptr, nullptr, {27}}, // kinds: 7
+    {"StCtPrCp", &registerSub<StCtPrCp>, &StCtPrCp::getTokenList, {27}}, // kinds: 7
     {"ScrtyCp", nullptr, nullptr, {43}}, // kinds: 7
     {"SwCtAlCp", nullptr, nullptr, {47}}, // kinds: 7
     {"SwAliLogCp", nullptr, nullptr, {91}}, // kinds: 7
