@@ -126,13 +126,15 @@ protected:
         return c.contains("properties") ? fromHex(c["properties"].get<std::string>()) : std::vector<std::uint8_t>();
     }
 
-    // A record the model keeps among its raw records or fields, as bytes.
+    // A record the model keeps (under where, or among its own members), as bytes.
     std::vector<std::uint8_t> modelRecord(const std::string& where, const std::string& key) const
     {
+        // The model's own members (where empty) sit beside the description's.
         nlohmann::json c = controllerModel();
-        if (!c.contains(where) || !c[where].contains(key))
+        const nlohmann::json& in = where.empty() ? c : c[where];
+        if (!in.is_object() || !in.contains(key) || !in[key].is_string())
             return {};
-        return fromHex(c[where][key].get<std::string>());
+        return fromHex(in[key].get<std::string>());
     }
 
     static nlohmann::ordered_json rows(const nlohmann::ordered_json& doc)
