@@ -23,13 +23,6 @@ void setAndWriteBios(StCtPrCp& cp, PropRun& run, int status, const char* failTex
     cp.report(run, status, failText, shown);
 }
 
-void biosState(StCtPrCp& cp, PropRun& run)
-{
-    run.label = "BIOS";
-    run.handled = true;
-    setAndWriteBios(cp, run, run.adapter->setbiosStatus(run.on() ? 1 : 0), "setbiosStatus failed", run.upper);
-}
-
 void biosMode(StCtPrCp& cp, PropRun& run)
 {
     run.label = "BIOS Mode";
@@ -54,13 +47,6 @@ void biosMode(StCtPrCp& cp, PropRun& run)
     setAndWriteBios(cp, run, run.adapter->setBIOSBootMode(mode), "Set BIOS Boot Mode failed", word);
 }
 
-void biosAutoBootSelect(StCtPrCp& cp, PropRun& run)
-{
-    run.label = "Auto Select Boot Logical Drive";
-    run.handled = true;
-    setAndWriteBios(cp, run, run.adapter->setbiosABS(run.on() ? 0 : 1), "setbiosABS failed", run.upper);
-}
-
 void biosDeviceExposure(StCtPrCp& cp, PropRun& run)
 {
     run.label = "Device Exposure";
@@ -81,30 +67,34 @@ void biosDeviceExposure(StCtPrCp& cp, PropRun& run)
                     "setbios Device exposure failed", shown);
 }
 
-// The error-handling switches all set BIOS byte 3, the error mode.
-struct ErrorModeRow {
+// The on/off settings of the BIOS data; the error-handling switches all set
+// byte 3, the error mode.
+struct BiosSwitch {
     std::uint16_t token;
     const char* label;
     std::uint8_t onValue;
+    std::uint8_t offValue;
     int (Adapter::*set)(std::uint8_t);
     const char* failText;
 };
 
-const ErrorModeRow kErrorModes[] = {
-    {TOKEN_STOPONERROR, "Stop On Error", 1, &Adapter::setbiosSOEStatus, "setbiosSOEStatus failed"},
-    {TOKEN_HEADLESSCONTINUEONERROR, "Head Less Continue On Error", 2, &Adapter::setbiosHCOEStatus,
+const BiosSwitch kBiosSwitches[] = {
+    {TOKEN_BIOS, "BIOS", 1, 0, &Adapter::setbiosStatus, "setbiosStatus failed"},
+    {TOKEN_ABS, "Auto Select Boot Logical Drive", 0, 1, &Adapter::setbiosABS, "setbiosABS failed"},
+    {TOKEN_STOPONERROR, "Stop On Error", 1, 0, &Adapter::setbiosSOEStatus, "setbiosSOEStatus failed"},
+    {TOKEN_HEADLESSCONTINUEONERROR, "Head Less Continue On Error", 2, 0, &Adapter::setbiosHCOEStatus,
      "setbiosIEStatus failed"},
-    {TOKEN_HEADLESSAFEMODE, "HeadLess Safe Mode", 3, &Adapter::setbiosHSMStatus, "setbiosSMEStatus failed"},
+    {TOKEN_HEADLESSAFEMODE, "HeadLess Safe Mode", 3, 0, &Adapter::setbiosHSMStatus, "setbiosSMEStatus failed"},
 };
 
-void biosErrorMode(StCtPrCp& cp, PropRun& run)
+void biosSwitch(StCtPrCp& cp, PropRun& run)
 {
-    for (const ErrorModeRow& row : kErrorModes) {
+    for (const BiosSwitch& row : kBiosSwitches) {
         if (row.token != run.subTokenID)
             continue;
         run.label = row.label;
         run.handled = true;
-        const std::uint8_t value = run.on() ? row.onValue : 0;
+        const std::uint8_t value = run.on() ? row.onValue : row.offValue;
         setAndWriteBios(cp, run, (run.adapter->*row.set)(value), row.failText, run.upper);
     }
 }
@@ -113,12 +103,10 @@ void biosErrorMode(StCtPrCp& cp, PropRun& run)
 
 void addBiosCases(PropCaseTable& table)
 {
-    table.add(TOKEN_BIOS, &biosState);
     table.add(TOKEN_BIOSMODE, &biosMode);
-    table.add(TOKEN_ABS, &biosAutoBootSelect);
     table.add(TOKEN_DEVICEEXPOSURE, &biosDeviceExposure);
-    for (const ErrorModeRow& row : kErrorModes)
-        table.add(row.token, &biosErrorMode);
+    for (const BiosSwitch& row : kBiosSwitches)
+        table.add(row.token, &biosSwitch);
 }
 
 } // namespace quovarn::ctrlset

@@ -110,8 +110,7 @@ void firmwareDebug(StCtPrCp& cp, PropRun& run)
 void addDebugCases(PropCaseTable& table)
 {
     table.add(TOKEN_DEBUG, &firmwareDebug);
-    for (std::uint16_t id : {TOKEN_RAID_TYPE, TOKEN_OPTION, TOKEN_LEVEL})
-        table.passOver(id);
+    table.passOver({TOKEN_RAID_TYPE, TOKEN_OPTION, TOKEN_LEVEL});
 }
 
 } // namespace ctrlset

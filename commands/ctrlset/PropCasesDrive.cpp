@@ -256,29 +256,32 @@ void otherCommand(StCtPrCp&, PropRun& run)
     run.failed = true;
 }
 
+const CaseRow kCases[] = {
+    {TOKEN_JBODWRITECACHE, &jbodWriteCache},
+    {TOKEN_OVERRIDE_SLOWARRAYTHRESHOLDS, &slowArrayThreshold},
+    {TOKEN_ENABLE_INACTIVITY_PRINT, &inactivityPrint},
+    {TOKEN_NVMETHERMALPOLLINTERVAL, &nvmeThermalPollInterval},
+    {TOKEN_AUTOSELECTBOOTDRIVE, &autoSelectBootDrive},
+    {TOKEN_JBODHOSTLEDMGMT, &jbodHostLedManagement},
+    {TOKEN_ENABLE_PDSPINDOWN_AT_SHUTDOWN, &pdSpindownAtShutdown},
+    {TOKEN_PDFAILEVENT_OPT, &pdFailEventOptions},
+};
+
 } // namespace
 
 void addDriveCases(PropCaseTable& table)
 {
     table.add(kSwitches);
     table.add(kNumbers);
-    table.add(TOKEN_JBODWRITECACHE, &jbodWriteCache);
-    table.add(TOKEN_OVERRIDE_SLOWARRAYTHRESHOLDS, &slowArrayThreshold);
-    table.add(TOKEN_ENABLE_INACTIVITY_PRINT, &inactivityPrint);
-    table.add(TOKEN_NVMETHERMALPOLLINTERVAL, &nvmeThermalPollInterval);
-    table.add(TOKEN_AUTOSELECTBOOTDRIVE, &autoSelectBootDrive);
-    table.add(TOKEN_JBODHOSTLEDMGMT, &jbodHostLedManagement);
-    table.add(TOKEN_ENABLE_PDSPINDOWN_AT_SHUTDOWN, &pdSpindownAtShutdown);
-    table.add(TOKEN_PDFAILEVENT_OPT, &pdFailEventOptions);
+    table.add(kCases);
     for (std::uint16_t id : {TOKEN_UPDATE_VPD, TOKEN_SASADD, TOKEN_SASADDHI, TOKEN_TRACERNUMBER, TOKEN_ASSEMBLYNUMBER,
                              TOKEN_SBR, TOKEN_HTB, TOKEN_DB})
         table.add(id, &otherCommand);
     // Read by the cases above, or parts of the refused forms.
-    for (std::uint16_t id : {TOKEN_PD_SAS_HDD, TOKEN_PD_SATA_HDD, TOKEN_PD_SAS_SSD, TOKEN_PD_SATA_SSD,
+    table.passOver({TOKEN_PD_SAS_HDD, TOKEN_PD_SATA_HDD, TOKEN_PD_SAS_SSD, TOKEN_PD_SATA_SSD,
                              TOKEN_PD_NVME_SSD, TOKEN_DETECTION_TYPE, TOKEN_CORRECTIVE_ACTION, TOKEN_ERROR_THRESOLD,
                              TOKEN_HTB_MAX, TOKEN_HTB_MIN, TOKEN_HTB_DEC_SIZE, TOKEN_DEVICENAME, TOKEN_METHODPORT,
-                             TOKEN_SASADDLOW})
-        table.passOver(id);
+                             TOKEN_SASADDLOW});
 }
 
 } // namespace quovarn::ctrlset

@@ -358,11 +358,10 @@ void addModeCases(PropCaseTable& table)
     table.add(TOKEN_AUTOCONFIG, &autoConfig);
     table.add(TOKEN_AUTOPDCACHE, &autoConfig);
     // Read by the cases above.
-    for (std::uint16_t id : {TOKEN_MAXFLUSHLINES, TOKEN_NUMIOSTOORDER, TOKEN_MAXPDLATENCYMS, TOKEN_RAID_TYPE,
+    table.passOver({TOKEN_MAXFLUSHLINES, TOKEN_NUMIOSTOORDER, TOKEN_MAXPDLATENCYMS, TOKEN_RAID_TYPE,
                              TOKEN_NONSSCR, TOKEN_TAG_JBOD, TOKEN_OFF, TOKEN_NONE, TOKEN_WBR, TOKEN_IMMEDIATE,
                              TOKEN_USECURRENT, TOKEN_SECURE_SED, TOKEN_LOW_LATENCY, TOKEN_FAILPDONREADME,
-                             TOKEN_AUTOPINNEDCACHEDISCARD, TOKEN_SESMGMT, TOKEN_MULTI_INIT, TOKEN_MULTIPATH})
-        table.passOver(id);
+                             TOKEN_AUTOPINNEDCACHEDISCARD, TOKEN_SESMGMT, TOKEN_MULTI_INIT, TOKEN_MULTIPATH});
 }
 
 } // namespace quovarn::ctrlset

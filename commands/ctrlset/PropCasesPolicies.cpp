@@ -115,18 +115,22 @@ void backplane(StCtPrCp& cp, PropRun& run)
               kShown[mode]);
 }
 
+const CaseRow kCases[] = {
+    {TOKEN_RESTOREHOTSPAREONINSERTION, &restoreHotSpare},
+    {TOKEN_PI, &dataProtection},
+    {TOKEN_SESMONITORING, &sesMonitoring},
+    {TOKEN_MAINTENANCE, &maintenanceMode},
+    {TOKEN_CTRL_ALARM, &alarm},
+    {TOKEN_AUTOBACKPLANE, &backplane},
+};
+
 } // namespace
 
 void addPolicyCases(PropCaseTable& table)
 {
     table.add(kSwitches);
     table.add(kNumbers);
-    table.add(TOKEN_RESTOREHOTSPAREONINSERTION, &restoreHotSpare);
-    table.add(TOKEN_PI, &dataProtection);
-    table.add(TOKEN_SESMONITORING, &sesMonitoring);
-    table.add(TOKEN_MAINTENANCE, &maintenanceMode);
-    table.add(TOKEN_CTRL_ALARM, &alarm);
-    table.add(TOKEN_AUTOBACKPLANE, &backplane);
+    table.add(kCases);
 }
 
 } // namespace quovarn::ctrlset

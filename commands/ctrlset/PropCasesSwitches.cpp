@@ -150,16 +150,20 @@ void jbodMode(StCtPrCp& cp, PropRun& run)
     cp.report(run, run.adapter->setJBODState(&state), "setJBODState failed", run.upper);
 }
 
+const CaseRow kCases[] = {
+    {TOKEN_RECONRATE, &reconRate},
+    {TOKEN_SPINUPDRVCNT, &spinupDriveCount},
+    {TOKEN_LDRESTRICT, &ldLimit},
+    {TOKEN_JBOD, &jbodMode},
+};
+
 } // namespace
 
 void addSwitchCases(PropCaseTable& table)
 {
     table.add(kSwitches);
     table.add(kNumbers);
-    table.add(TOKEN_RECONRATE, &reconRate);
-    table.add(TOKEN_SPINUPDRVCNT, &spinupDriveCount);
-    table.add(TOKEN_LDRESTRICT, &ldLimit);
-    table.add(TOKEN_JBOD, &jbodMode);
+    table.add(kCases);
 }
 
 } // namespace quovarn::ctrlset

@@ -33,11 +33,9 @@ const PropCaseTable& caseTable()
         PropCaseTable t;
         // The ids the walk passes over without touching the code: read by
         // the cases of their main options (or by cases still to come).
-        for (std::uint16_t id :
-             {parser::TOKEN_MAXCONCURRENT_PD, parser::TOKEN_MODE, parser::TOKEN_OBJ_CONTROLLER,
+        t.passOver({parser::TOKEN_MAXCONCURRENT_PD, parser::TOKEN_MODE, parser::TOKEN_OBJ_CONTROLLER,
               parser::TOKEN_INCLUDESSDS, parser::TOKEN_UNCFGAREAS, parser::TOKEN_STARTTIME, parser::TOKEN_EXCLUDE_VD,
-              parser::TOKEN_DELAY, parser::TOKEN_INCLUDEEPDS, parser::TOKEN_FORCE})
-            t.passOver(id);
+              parser::TOKEN_DELAY, parser::TOKEN_INCLUDEEPDS, parser::TOKEN_FORCE});
         addSwitchCases(t);
         addBiosCases(t);
         addModeCases(t);

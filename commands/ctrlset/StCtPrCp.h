@@ -16,6 +16,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 
 class Controller;
@@ -83,6 +84,10 @@ struct PropRun {
 using PropCase = void (*)(StCtPrCp& cp, PropRun& run);
 struct SwitchRow;
 struct NumberRow;
+struct CaseRow {
+    std::uint16_t token;
+    PropCase handler;
+};
 
 // The cases by token id: a function, or a row of one of the two templates.
 // Ids marked as sub-options are read by the case of their main option and
@@ -99,6 +104,12 @@ public:
     };
     void add(std::uint16_t tokenId, PropCase handler);
     template <std::size_t N>
+    void add(const CaseRow (&rows)[N])
+    {
+        for (const CaseRow& r : rows)
+            add(r.token, r.handler);
+    }
+    template <std::size_t N>
     void add(const SwitchRow (&rows)[N])
     {
         for (const SwitchRow& r : rows)
@@ -111,6 +122,11 @@ public:
             slot(rowToken(r)).numberRow = &r;
     }
     void passOver(std::uint16_t tokenId);
+    void passOver(std::initializer_list<std::uint16_t> tokenIds)
+    {
+        for (std::uint16_t id : tokenIds)
+            passOver(id);
+    }
     // The entry of an id; ids outside the range are passed over.
     const Entry& find(std::uint16_t tokenId) const;
 

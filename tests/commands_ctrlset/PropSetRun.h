@@ -43,7 +43,7 @@ inline std::string capable(const std::string& extraInfo = "", const std::string&
            (extraInfo.empty() ? "" : ", " + extraInfo) + "}, \"properties\": \"" + props + "\"" + (extra.empty() ? "" : ", " + extra);
 }
 
-class PropSetRun : public testing::Test {
+class PropSetRun : public SimMachineRun {
 protected:
     // Describes the controller (members after the common ones) and starts
     // the machine afresh.
@@ -55,18 +55,7 @@ protected:
         std::remove(dir.file("state.json").c_str());
     }
 
-    // One run; the trace holds this run's requests only.
-    RunResult run(std::vector<std::string> args)
-    {
-        std::remove(dir.file("trace").c_str());
-        RunOptions o;
-        o.args = std::move(args);
-        o.env = {{"QUOVARN_SIM_MACHINE", dir.file("machine.json")},
-                 {"QUOVARN_SIM_STATE", dir.file("state.json")},
-                 {"QUOVARN_SIM_TRACE", dir.file("trace")}};
-        o.cwd = dir.path();
-        return runProgram(QUOVARN_SIM_BIN, o);
-    }
+    RunResult run(std::vector<std::string> args) { return runAgain(std::move(args)); }
 
     // /c0 set <words...> J: the controller's document.
     nlohmann::ordered_json setJson(std::vector<std::string> words, RunResult* result = nullptr)
@@ -169,9 +158,15 @@ protected:
         return r;
     }
 
-    TempDir dir;
 };
 
 } // namespace quovarn::test
+
+namespace quovarn {
+using nlohmann::ordered_json;
+using test::capable;
+using test::hexRecord;
+using test::RunResult;
+} // namespace quovarn
 
 #endif

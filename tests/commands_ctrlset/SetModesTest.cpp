@@ -10,11 +10,6 @@
 namespace quovarn {
 namespace {
 
-using nlohmann::ordered_json;
-using test::capable;
-using test::hexRecord;
-using test::RunResult;
-
 class SetModes : public test::PropSetRun {
 protected:
     std::vector<std::uint8_t> bios() const { return modelRecord("records", "0x010C0100"); }

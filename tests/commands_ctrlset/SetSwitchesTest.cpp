@@ -9,11 +9,6 @@
 namespace quovarn {
 namespace {
 
-using nlohmann::ordered_json;
-using test::capable;
-using test::hexRecord;
-using test::RunResult;
-
 class SetSwitches : public test::PropSetRun {};
 
 struct Byte {

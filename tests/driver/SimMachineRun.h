@@ -35,6 +35,13 @@ protected:
         machine += "]}";
         dir.write("machine.json", machine);
         std::remove(dir.file("state.json").c_str());
+        return runAgain(std::move(args));
+    }
+
+    // Another run on the machine of the last one, its state kept; the trace
+    // holds this run's requests only.
+    RunResult runAgain(std::vector<std::string> args)
+    {
         std::remove(dir.file("trace").c_str());
         RunOptions o;
         o.args = std::move(args);
