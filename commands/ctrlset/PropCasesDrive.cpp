@@ -14,9 +14,6 @@ namespace {
 
 using namespace parser;
 
-constexpr FailText kFixed = FailText::Fixed;
-constexpr FailText kFirmware = FailText::Firmware;
-
 const SwitchRow kSwitches[] = {
     {TOKEN_IMMEDIATE_IO, "Immediate IO", 2024, 3, "Controller does not support enable/disable Legacy ImmeditateIO", 0,
      1, &callSetter<&Adapter::setImmediateIO>, "setImmediateIO failed", kFixed},

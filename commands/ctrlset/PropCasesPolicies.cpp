@@ -12,8 +12,6 @@ namespace {
 
 using namespace parser;
 
-constexpr FailText kFixed = FailText::Fixed;
-
 const SwitchRow kSwitches[] = {
     {TOKEN_ABORTCCONERROR, "AbortCCOnError", kNoCapability, 0, nullptr, 1, 0, &callSetter<&Adapter::setAbortCCOnError>,
      "setAbortCCOnError failed", kFixed},

@@ -14,9 +14,6 @@ namespace {
 
 using namespace parser;
 
-constexpr FailText kFixed = FailText::Fixed;
-constexpr FailText kFirmware = FailText::Firmware;
-
 const SwitchRow kSwitches[] = {
     {TOKEN_ALLOWBOOTWITHPINNEDCACHE, "Boot With Pinned Cache", kNoCapability, 0, nullptr, 1, 0,
      &callSetter<&Adapter::setBootWithPinnedCacheState>, "setBootWithPinnedCacheState failed", kFixed},

@@ -46,6 +46,9 @@ enum class FailText : std::uint8_t {
     Firmware, // the firmware's text of the status, the row's text when it has none
 };
 
+constexpr FailText kFixed = FailText::Fixed;
+constexpr FailText kFirmware = FailText::Firmware;
+
 struct SwitchRow {
     std::uint16_t token;
     const char* label;

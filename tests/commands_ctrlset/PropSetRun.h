@@ -43,6 +43,13 @@ inline std::string capable(const std::string& extraInfo = "", const std::string&
            (extraInfo.empty() ? "" : ", " + extraInfo) + "}, \"properties\": \"" + props + "\"" + (extra.empty() ? "" : ", " + extra);
 }
 
+// A byte of a record that must hold value under mask.
+struct Byte {
+    size_t offset;
+    std::uint8_t mask;
+    std::uint8_t value;
+};
+
 class PropSetRun : public SimMachineRun {
 protected:
     // Describes the controller (members after the common ones) and starts

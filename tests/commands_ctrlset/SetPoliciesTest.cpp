@@ -11,18 +11,12 @@ namespace {
 
 class SetPolicies : public test::PropSetRun {};
 
-struct Byte {
-    size_t offset;
-    std::uint8_t mask;
-    std::uint8_t value;
-};
-
 struct Case {
     std::vector<std::string> words;
     std::string info;
     ordered_json rows;
     ordered_json failures;
-    std::vector<Byte> bytes;
+    std::vector<test::Byte> bytes;
 };
 
 // Every option's capability; the extended properties are read too.
@@ -115,7 +109,7 @@ TEST_F(SetPolicies, PolicyAndDriveOptionRowsAndBytes)
         EXPECT_EQ(failures(doc), refused ? c.failures : ordered_json::array());
         std::vector<std::uint8_t> p = properties();
         ASSERT_EQ(p.size(), 128u);
-        for (const Byte& b : c.bytes)
+        for (const test::Byte& b : c.bytes)
             EXPECT_EQ(p[b.offset] & b.mask, b.value) << "byte " << b.offset;
     }
 }

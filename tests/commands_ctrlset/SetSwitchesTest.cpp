@@ -11,18 +11,12 @@ namespace {
 
 class SetSwitches : public test::PropSetRun {};
 
-struct Byte {
-    size_t offset;
-    std::uint8_t mask;
-    std::uint8_t value;
-};
-
 struct Case {
     std::vector<std::string> words;
     ordered_json rows;     // under "Controller Properties"
     ordered_json failures; // under "Detailed Status"
     int exit;
-    std::vector<Byte> bytes; // of the properties afterwards
+    std::vector<test::Byte> bytes; // of the properties afterwards
     size_t writes;           // of 0x01020200
 };
 
@@ -90,7 +84,7 @@ TEST_F(SetSwitches, RowsCodesAndWrittenBytesFollowEachTemplate)
         EXPECT_EQ(requests("0x01020200").size(), c.writes);
         std::vector<std::uint8_t> p = properties();
         ASSERT_EQ(p.size(), 128u);
-        for (const Byte& b : c.bytes)
+        for (const test::Byte& b : c.bytes)
             EXPECT_EQ(p[b.offset] & b.mask, b.value) << "byte " << b.offset;
     }
 }
