@@ -230,7 +230,7 @@ void StCtPrCp::finalWrite(PropRun& run)
     // When a handled case ran and the write went through (or was not
     // needed), the code the cases left stands.
     run.code = write != 0 && write != kStatusRebootRequired ? write : run.handled ? casesCode : 0;
-    debugPrint(4, "StCtPrCp::process endCtlrPropUpdate return with=%d", write);
+    debugPrint(4, "StCtPrCp::process endCtlrPropUpdate return with=%d", run.code);
     if (write == kStatusRebootRequired) {
         run.description = "Please reboot the system for the changes to take effect";
     } else if (write != 0) {

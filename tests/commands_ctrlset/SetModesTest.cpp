@@ -121,6 +121,19 @@ TEST_F(SetModes, HandledAndPropertyCasesTogetherSendBothWrites)
     EXPECT_EQ(p[8], 30); // the earlier run's value stays
 }
 
+TEST_F(SetModes, HandledCaseDoesNotCancelTheFailedPropertiesWritesRow)
+{
+    machine(capable("", biosRecord() + ", \"faults\": [{\"opcode\": \"0x01020200\", \"status\": 3}]"));
+    RunResult r;
+    ordered_json doc = setJson({"stoponerror=on", "rebuildrate=30"}, &r);
+    EXPECT_EQ(r.exitStatus, 3);
+    EXPECT_EQ(doc["Command Status"]["Description"], "invalid arguments ");
+    EXPECT_EQ(failures(doc), (ordered_json{failRow("-", "Failed to set controller properties", 3)}));
+    EXPECT_EQ(requests("0x01020200").size(), 1u);
+    EXPECT_EQ(bios()[3], 0);
+    EXPECT_EQ(properties()[8], 0);
+}
+
 TEST_F(SetModes, PerfModeWritesTheTuningValuesOfItsMode)
 {
     const std::string perf = "\"adpOp2PerfTuning\": 1";
