@@ -1,6 +1,7 @@
 #include "driver/ProcessorTable.h"
 
 #include "commands/ctrlshow/SwCtAlCp.h"
+#include "commands/ctrlset/StCtPrCp.h"
 #include "commands/ctrlshow/SwCtPrCp.h"
 #include "commands/energypack/StBbuCp.h"
 #include "commands/energypack/SwBbuCp.h"
@@ -69,7 +70,7 @@ constexpr ProcessorRow kCorvaneSet[] = {
     {"DrvOrEncFWDwnldCp", nullptr, nullptr, {45}}, // kinds: 7
     {"MWCliRootCp", &registerRoot<MWCliRootCp>, &MWCliRootCp::getTokenList, {}},
     {"SwCtPrCp", &registerSub<SwCtPrCp>, &SwCtPrCp::getTokenList, {12}}, // kinds: 7
-    {"StCtPrCp", nullptr, nullptr, {27}}, // kinds: 7
+    {"StCtPrCp", &registerSub<StCtPrCp>, &StCtPrCp::getTokenList, {27}}, // kinds: 7
     {"ScrtyCp", nullptr, nullptr, {43}}, // kinds: 7
     {"SwCtAlCp", &registerSub<SwCtAlCp>, &SwCtAlCp::getTokenList, {47}}, // kinds: 7
     {"SwAliLogCp", nullptr, nullptr, {91}}, // kinds: 7

@@ -170,7 +170,16 @@ void autoConfig(DcmdContext& ctx)
         ctx.changed();
         return;
     }
-    ctx.reply(hexField(c.fields, action == 3 ? "autoConfigSupported" : "autoConfig", 16));
+    // A read for another behavior mode (mailbox byte 4) answers that mode's
+    // record when the description gives one.
+    const char* key = action == 3 ? "autoConfigSupported" : "autoConfig";
+    const std::string mode = std::to_string(ctx.mbox8(4));
+    auto byMode = c.fields.find(action == 3 ? "autoConfigSupportedByMode" : "autoConfigByMode");
+    if (ctx.mbox8(4) != 0 && byMode != c.fields.end() && byMode->is_object() && byMode->contains(mode)) {
+        ctx.reply(hexField(*byMode, mode, 16));
+        return;
+    }
+    ctx.reply(hexField(c.fields, key, 16));
 }
 
 void getHa(DcmdContext& ctx) { ctx.reply(std::vector<uint8_t>{static_cast<uint8_t>(number(ctx.ctrl().fields, "ha", 0))}); }
