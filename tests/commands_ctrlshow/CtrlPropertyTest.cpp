@@ -408,6 +408,144 @@ TEST_F(CtrlProperty, ControllerTime)
     EXPECT_EQ(sent("0x01080101"), 1u);
 }
 
+TEST_F(CtrlProperty, PersonalityRows)
+{
+    const std::string members =
+        R"("info": {"adpOp3PersonalityChange": 1}, "personality": {"current": 9, "requested": 0, "choices": [[1, 2], [9, 3]]},
+           "autoConfig": "00000000000006000000000000004900", "autoConfigSupported": "00000000000000000000000000000000")";
+    RunResult r = show(members, {"personality"});
+    ASSERT_EQ(r.exitStatus, 0) << r.out;
+    EXPECT_EQ(pairs(rows(r)), (Pairs{{"Current Personality", "RAID JBOD "},
+                                     {"Supported Personalities", "RAID HBA "},
+                                     {"Behavior mode", "JBOD "},
+                                     {"Supported Auto Configure Behaviors", "NONE ALLR0 JBOD"}}));
+    r = show(R"("oem": 2, )" + members, {"personality"});
+    EXPECT_EQ(pairs(rows(r)), (Pairs{{"Current Personality", "RAID eHBA"},
+                                     {"Supported Personalities", "RAID HBA "},
+                                     {"Auto Configure Behavior", "JBOD "},
+                                     {"Supported Auto Configure Behaviors", "NONE ALLR0 JBOD"}}));
+    r = show(R"("info": {"adpOp3PersonalityChange": 0})", {"personality"});
+    EXPECT_EQ(detailed(r).dump(),
+              R"([{"Ctrl_Prop":"Current Personality","Value":"Controller does not support personality"}])");
+}
+
+TEST_F(CtrlProperty, AutoConfigurationRows)
+{
+    const struct {
+        const char* current;
+        const char* supported;
+        Pairs expected;
+    } cases[] = {
+        {"00000000000002000000000000000500", "00000000000000000000000000000000",
+         {{"AutoConfig", "R0"}, {"Supported Auto Configure Behaviors", "NONE R0"}, {"Support R0 Immediate", "Yes"}}},
+        {"00000000000001000000000000001100", "00000000000000000000000000000000",
+         {{"AutoConfig", "SSCR0"}, {"Supported Auto Configure Behaviors", "NONE -"}, {"Support R0 Immediate", "No"}}},
+        // Several behaviours: the settings the controller supports follow.
+        {"0000000000000000010000000c000000", "00000000000000000100000006000000",
+         {{"AutoConfig", "NONE"}, {"Support R0 Immediate", "No"}, {"SES Management", "OFF"}, {"Secure SED", "OFF"},
+          {"Low Latency", "LOW"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.current);
+        RunResult r = show(std::string("\"autoConfig\": \"") + c.current + "\", \"autoConfigSupported\": \"" +
+                               c.supported + "\"",
+                           {"autoconfig"});
+        ASSERT_EQ(r.exitStatus, 0) << r.out;
+        EXPECT_EQ(pairs(rows(r)), c.expected);
+    }
+    RunResult r = show(R"("faults": [{"opcode": "0x04070100", "skip": 1, "status": 3}])", {"autopdcache"});
+    EXPECT_EQ(detailed(r).dump(),
+              R"([{"Ctrl":0,"Status":"Failed","Ctrl_Prop":"AutoPDCache","Value":"-","ErrMsg":"getautoPDcache failed","ErrCd":3}])");
+}
+
+TEST_F(CtrlProperty, BootDrive)
+{
+    const std::string drive = R"("enclosures": [{"deviceId": 252, "index": 1, "slots": 8, "sasAddress": "0x5fffff1000a0b0fc"}],
+        "drives": [{"deviceId": 7, "enclosure": 252, "enclosureIndex": 1, "slot": 3, "interface": "SAS", "media": "HDD",
+                    "state": "UGood", "rawBlocks": 2516582400, "serial": "S7", "sasAddress": ["0x5fffff2000a00007", "0x0"]}])";
+    RunResult r = show(drive + R"(, "biosFields": {"bootDeviceIsPd": 1, "bootDeviceId": 7})", {"bootdrive"});
+    ASSERT_EQ(r.exitStatus, 0) << r.out;
+    EXPECT_EQ(pairs(rows(r)), (Pairs{{"BootDrive", "PD:252_3"}}));
+    r = show(R"("oem": 3, )" + drive + R"(, "biosFields": {"bootDeviceIsPd": 1, "bootDeviceId": 7})", {"bootdrive"});
+    EXPECT_EQ(pairs(rows(r)), (Pairs{{"BootDrive", "Drive:252_3"}}));
+    r = show(drive + R"(, "biosFields": {"bootDeviceIsPd": 0, "bootDeviceId": 255})", {"bootdrive"});
+    EXPECT_EQ(pairs(rows(r)), (Pairs{{"BootDrive", "No Boot Drive"}}));
+}
+
+TEST_F(CtrlProperty, BiosAndBackplaneRows)
+{
+    RunResult r = show(R"("biosFields": {"biosDisabled": 0, "autoBootSelect": 0, "bootMode": 3, "deviceExposure": 5})", {"bios"});
+    ASSERT_EQ(r.exitStatus, 0) << r.out;
+    EXPECT_EQ(pairs(rows(r)), (Pairs{{"Basic Input/Output System (BIOS)", "ON"},
+                                     {"Auto Boot Select(ABS)", "OFF"},
+                                     {"BIOS Boot Mode", "Safe mode on errors"},
+                                     {"Device Exposure", "5"}}));
+
+    // A backplane value without a name is a failure-shaped row among the values.
+    r = show(R"("propertyFields": {"autoDetectBackplane": 7, "exposeEnclDevices": 1})", {"backplane"});
+    EXPECT_EQ(document(r)["Command Status"]["Status"], "Success");
+    EXPECT_EQ(rows(r).dump(),
+              R"([{"Ctrl":0,"Status":"Failed","Ctrl_Prop":"BackPlaneState","Value":"-","ErrMsg":"","ErrCd":255},)"
+              R"({"Ctrl_Prop":"Expose Backplane","Value":"ON"}])");
+    EXPECT_EQ(r.exitStatus, 0);
+}
+
+TEST_F(CtrlProperty, PerformanceModeValues)
+{
+    const std::string values = R"("propertyFields": {"perfTunerValues": "0x04100410"})";
+    RunResult r = show(R"("oem": 2, "info": {"adpOp2PerfTuning": 1, "adpOp5LeastLatencyMode": 0}, )" + values,
+                       {"perfmodevalues"});
+    ASSERT_EQ(r.exitStatus, 0) << r.out;
+    EXPECT_EQ(pairs(rows(r)), (Pairs{{"Perf Tuned Mode: 0, Max Flush lines", "16"},
+                                     {"Perf Tuned Mode: 0, Max PD I/O Latency(ms)", "100"},
+                                     {"Perf Tuned Mode: 1, Max Flush lines", "16"},
+                                     {"Perf Tuned Mode: 1, Max PD I/O Latency(ms)", "100"}}));
+    r = show(R"("info": {"adpOp2PerfTuning": 1, "adpOp5LeastLatencyMode": 1}, )" + values, {"perfmodevalues"});
+    EXPECT_EQ(pairs(rows(r)), (Pairs{{"Perf Tuned Mode: 0, Max Flush lines", "16"},
+                                     {"Perf Tuned Mode: 0, Number Order IOs", "40"}}));
+}
+
+TEST_F(CtrlProperty, PowerSavingRowsWithVdPolicies)
+{
+    const struct {
+        const char* flags;
+        Pairs tail;
+    } cases[] = {
+        {"255", {{"DsblPwStt", "All power saving options are disabled!!"}}},
+        {"66", {{"DsblLdPsInterval", "3 hours"}, {"DsblLdPsTime", "90 minutes"}}},
+        {"2", {{"DsblPwStt", "Don't auto spin down Hot Spare drives is set"}}},
+        {"6", {{"DsblPwStt", "Don't auto spin down configured drives is set"}}},
+        {"0", {{"DsblPwStt", "-"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.flags);
+        RunResult r = show(std::string(R"("info": {"pdOpPowerState": 1, "vdOpPowerSavings": 1, "vdOpPsMaxWithCache": 1},
+            "propertyFields": {"enableSpinDownUnconfigured": 1, "spinDownTime": 30, "defaultLDPSPolicy": 6,
+                               "disableLDPSInterval": 3, "disableLdPsTime": 90, "spinUpEncDelay": 5, "spinUpEncDrvCnt": 4},
+            "mfcFields": {"powerSavingOption": )") + c.flags + "}",
+                           {"ds"});
+        ASSERT_EQ(r.exitStatus, 0) << r.out;
+        Pairs expected = {{"SpnDwnUncDrv", "Enabled"},
+                          {"SpnDwnHS", "Enabled"},
+                          {"SpnDwnTm", "30 minute(s)"},
+                          {"SpnDwnCfgDrv", "Enabled"},
+                          {"DefaultLdPSPolicy", "Maximum without caching"}};
+        expected.insert(expected.end(), c.tail.begin(), c.tail.end());
+        expected.insert(expected.end(), {{"SpnUpEncDly", "5 second(s)"}, {"spinUpEncDrvCnt", "4 "}});
+        EXPECT_EQ(pairs(rows(r)), expected);
+    }
+}
+
+TEST_F(CtrlProperty, EmergencySparesNeedTheirCapability)
+{
+    RunResult r = show(R"("info": {"adpOp2EmergencySpares": 1}, "propertyFields": {"useGlobalSparesForEmergency": 1})",
+                       {"eghs"});
+    EXPECT_EQ(pairs(rows(r)), (Pairs{{"EmergencySmarter", "OFF"}, {"EmergencyGHS", "ON"}, {"EmergencyUG", "OFF"}}));
+    r = show(R"("info": {"adpOp2EmergencySpares": 0})", {"eghs"});
+    EXPECT_EQ(detailed(r).dump(),
+              R"([{"Ctrl_Prop":"EmergencySmarter","Value":"Controller does not support Emergency Spare"}])");
+}
+
 } // namespace
 } // namespace quovarn
 
