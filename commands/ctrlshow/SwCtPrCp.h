@@ -12,6 +12,7 @@
 #include <string>
 
 struct KrPcieLaneConnections;
+struct tm;
 
 namespace quovarn {
 
@@ -91,6 +92,8 @@ private:
     void showBootDrive(Run& run);
     void showBios(Run& run);
     void showPatrolRead(Run& run);
+    // A schedule's next start, or the failure of its read.
+    void startTimeRow(Run& run, int status, const struct tm& start, const char* failure);
     void showConsistencyCheck(Run& run);
     void showPersonality(Run& run);
     void showAutoConfig(Run& run, bool pdCache);

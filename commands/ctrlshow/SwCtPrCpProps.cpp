@@ -225,6 +225,15 @@ bool SwCtPrCp::showProperty(Run& run, std::uint16_t token, int* result)
     }
 }
 
+void SwCtPrCp::startTimeRow(Run& run, int status, const struct tm& start, const char* failure)
+{
+    record(run, status);
+    if (run.recorded != 0)
+        addRow(run, run.recorded, failure, true);
+    else
+        addRow(run, run.recorded, startTime(start), false);
+}
+
 void SwCtPrCp::showEmergencySpares(Run& run)
 {
     run.label = "EmergencySmarter";
@@ -349,11 +358,7 @@ void SwCtPrCp::showPatrolRead(Run& run)
 
     run.label = "PR Next Start time";
     struct tm start {};
-    record(run, a->getPatrolReadSchedStartTime(&start));
-    if (run.recorded != 0)
-        addRow(run, run.recorded, "getPatrolReadSchedStartTime failed", true);
-    else
-        addRow(run, run.recorded, startTime(start), false);
+    startTimeRow(run, a->getPatrolReadSchedStartTime(&start), start, "getPatrolReadSchedStartTime failed");
 
     run.label = "PR on SSD";
     std::uint8_t ssdStatus = 0, ssdState = 0;
@@ -438,11 +443,7 @@ void SwCtPrCp::showConsistencyCheck(Run& run)
     if (mode != 0) {
         run.label = "CC Next Starttime";
         struct tm start {};
-        record(run, a->getCcSchedStartTime(&start));
-        if (run.recorded != 0)
-            addRow(run, run.recorded, "getCcSchedStartTime failed", true);
-        else
-            addRow(run, run.recorded, startTime(start), false);
+        startTimeRow(run, a->getCcSchedStartTime(&start), start, "getCcSchedStartTime failed");
     }
 
     for (const Case& c : kCcTail)
