@@ -6,7 +6,8 @@
 //   "powerDraw": 9500                         (milliwatts; absent: 0)
 //   "linkConfig": {"mode": 1, "current": [2, 255, ...], "pending": [255, ...],
 //                  "entries": [{"id": 2, "startLane": 0, "widths": [4, 4]}]}
-//                                             (absent: the request is refused)
+//                                             (absent: a raw record of "records",
+//                                              else the request is refused)
 
 #include "simulator/Simulator.h"
 
@@ -65,7 +66,12 @@ void linkConfig(DcmdContext& ctx)
 {
     const Json& f = ctx.ctrl().fields;
     if (!f.contains("linkConfig") || !f["linkConfig"].is_object()) {
-        ctx.fail(kStatusInvalidCommand);
+        // A raw record of the description still answers, as for any opcode.
+        auto raw = ctx.ctrl().records.find("0x0C020000");
+        if (raw != ctx.ctrl().records.end() && raw->is_string())
+            ctx.reply(bytesFromHex(raw->get<std::string>()));
+        else
+            ctx.fail(kStatusInvalidCommand);
         return;
     }
     const Json& l = f["linkConfig"];
