@@ -80,6 +80,7 @@ TEST_F(CtrlProperty, ValueMappingsOfSingleRows)
         const char* value;
     } cases[] = {
         {"\"propertyFields\": {\"disableOnlineCtrlReset\": 0}", "ocr", "Online Controller Reset", "ON"},
+        {"\"info\": {\"adpOp2Jbod\": 1}, \"propertyFields\": {\"enableJBOD\": 1}", "jbod", "JBOD", "ON"},
         {"\"propertyFields\": {\"disableOnlineCtrlReset\": 1}", "ocr", "Online Controller Reset", "OFF"},
         {"\"propertyFields\": {\"autoRbld\": 1}", "autorebuild", "AutoRebuild", "OFF"},
         {"\"propertyFields\": {\"autoRbld\": 2}", "autorebuild", "AutoRebuild", "ON"},
