@@ -90,6 +90,7 @@ Simulator::Simulator()
     registerAddConfigHandlers(registry_);
     registerForeignHandlers(registry_);
     registerReportGuards(registry_);
+    registerCtrlShowHandlers(registry_);
 }
 
 Simulator::~Simulator()

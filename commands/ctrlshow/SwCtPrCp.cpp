@@ -1,5 +1,6 @@
 #include "commands/ctrlshow/SwCtPrCp.h"
 #include "commands/ctrlshow/SwCtAlCpPages.h"
+#include "commands/ctrlshow/SwCtPrCpRun.h"
 
 #include "driver/CpController.h"
 #include "model/Adapter.h"
@@ -53,19 +54,6 @@ bool alternativeVocabulary()
 {
     return Resource::getInstance()->getPersonality() == kAlternativePersonality;
 }
-
-struct SwCtPrCp::Run {
-    CpController* cp = nullptr;
-    CmdObject* command = nullptr;
-    std::uint8_t ctrl = 0;
-    std::uint8_t info[kCtrlInfoBytes] = {};
-    RaidManager* manager = nullptr;
-    Adapter* adapter = nullptr;
-    std::uint8_t recorded = 0;
-    bool failed = false;
-    bool epdLabel = false;
-    json::Object row;
-};
 
 ArrayList<unsigned short>* showTokenList(unsigned short cpid)
 {
@@ -167,8 +155,7 @@ int SwCtPrCp::process(CpController* controller, CmdObject* command)
     std::uint32_t options = query.getCount();
     const std::uint32_t controllerObjects = static_cast<std::uint32_t>(query.getTokenCount(parser::TOKEN_OBJ_CONTROLLER));
 
-    std::uint32_t oem = 0;
-    status = run.adapter->getOem(&oem);
+    status = run.adapter->getOem(&run.oem);
     if (status != 0)
         return handleOuput(status, "getOem failed");
 
@@ -180,8 +167,7 @@ int SwCtPrCp::process(CpController* controller, CmdObject* command)
     if (options == controllerObjects)
         return runSummary(run);
 
-    // The property queries have no case yet: every keyword is refused.
-    return handleOuput(-1, "Un-supported command");
+    return runProperties(run, query, controllerObjects, options);
 }
 
 void SwCtPrCp::securityProtocol(Run& run)

@@ -11,8 +11,14 @@
 #include <cstdint>
 #include <string>
 
+struct KrPcieLaneConnections;
+struct tm;
+
 namespace quovarn {
 
+namespace parser {
+class OptionQuery;
+}
 class CpController;
 class RaidManager;
 
@@ -75,12 +81,63 @@ public:
     // Drive order: enclosure device id, then slot, then device id.
     static int comparePdEnclSlot(const void* first, const void* second);
 
+    // A single-row property query: its support test, getter, value texts
+    // and failure texts.
+    struct Case;
+
     // The controller-information record.
     static constexpr std::uint32_t kCtrlInfoBytes = 2488;
+
+    // The power-saving rows: values to properties, failures and the refusal
+    // to failures; -1 without power-saving support, else the last step's result.
+    int processShowDSCmd(CpController* ctrl, json::Array& properties, json::Array& failures);
+    // 0 when write-back caching is possible now, else -1; leaves a
+    // "WBSUPPORT" row in "Detailed Status".
+    int CheckCachePolicyImmediateWB(CpController* ctrl);
+    // One DCMD without mailbox at the opcode's default length; its result.
+    static int sendCmd(std::uint32_t opcode, std::uint8_t* buffer, CpController* ctrl);
+    // The link configurations into "Response Data"; 0 or the failed step's code.
+    int processShowLinkInfo(CpController* ctrl);
+    // The row of one current or pending configuration entry.
+    void generateLinkConfig(const std::uint8_t* entries, std::uint16_t laneBase, const KrPcieLaneConnections& lanes,
+                            std::uint16_t entryIndex, json::Object& row);
+    // "Controller" and "Power(milli watts)" into result; the DCMD's result.
+    int processShowPowerMonitorCmd(CpController* ctrl, json::Object& result);
 
 private:
     struct Run;
     int runSummary(Run& run);
+    // The property road: every option from first up to end, then the rows.
+    int runProperties(Run& run, parser::OptionQuery& query, std::uint32_t first, std::uint32_t end);
+    // One property keyword; false when the command ends at once (result set).
+    bool showProperty(Run& run, std::uint16_t token, int* result);
+    bool showPropertyII(Run& run, std::uint16_t token, int* result);
+    void runCase(Run& run, const Case& c);
+    // A row of the current label into properties (toFailures false) or
+    // failures (true, which also marks the command failed).
+    void addRow(Run& run, int code, const std::string& text, bool toFailures);
+    void showEmergencySpares(Run& run);
+    void showCopyBack(Run& run);
+    void showBootDrive(Run& run);
+    void showBios(Run& run);
+    void showPatrolRead(Run& run);
+    // A schedule's next start, or the failure of its read.
+    void startTimeRow(Run& run, int status, const struct tm& start, const char* failure);
+    void showConsistencyCheck(Run& run);
+    void showPersonality(Run& run);
+    void showAutoConfig(Run& run, bool pdCache);
+    void showAutoConfigSettings(Run& run, const std::uint8_t* supported, const std::uint8_t* current, bool personality);
+    void showDriveFailureEvents(Run& run);
+    void showBackplane(Run& run);
+    void showPerfModes(Run& run);
+    void showPci(Run& run);
+    void showSbr(Run& run);
+    void showTime(Run& run);
+    void showHostLedManagement(Run& run);
+
+    // Set by the patrol-read and consistency-check queries: the legend
+    // follows the rows on controllers with the alternative wording.
+    bool legacyLegend_ = false;
     void securityProtocol(Run& run);
     // Keeps the low 8 bits of a result as the recorded status.
     void record(Run& run, int code);

@@ -132,6 +132,7 @@ void registerMaintenanceHandlers(DcmdRegistry& registry);
 void registerPropertyHandlers(DcmdRegistry& registry);
 void registerDriveOpsHandlers(DcmdRegistry& registry);
 void registerReportGuards(DcmdRegistry& registry);
+void registerCtrlShowHandlers(DcmdRegistry& registry);
 
 // The 256-byte event record of an event, and a new event at the end of the
 // controller's log (next sequence number, the controller's clock).
