@@ -4,6 +4,7 @@
 
 #include "commands/eventlog/SwEvtCp.h"
 
+#include "driver/CmdToolManager.h"
 #include "driver/CpController.h"
 #include "model/Adapter.h"
 #include "model/RaidManager.h"
@@ -11,6 +12,7 @@
 #include "runtime/log/DebugLog.h"
 #include "runtime/messages/Messages.h"
 #include "runtime/os/FileIO.h"
+#include "runtime/output/Output.h"
 #include "runtime/support/RunFlags.h"
 
 #include <cctype>
@@ -254,9 +256,12 @@ int SwEvtCp::collectPdFailEvents(Walk& walk, FileHandle* file)
         if (lastOneDay == 1 && !isEventInLast24Hours(e))
             continue;
         reached = true;
-        if (file == nullptr)
+        if (file == nullptr) {
+            // Events on the console are text: a JSON document after them
+            // would not be one JSON text, so the document follows as text.
+            setOutputMode(OUTPUT_TEXT);
             printEventDetail(e);
-        else if (printEventDetailToCSVFile(e, file) != 0)
+        } else if (printEventDetailToCSVFile(e, file) != 0)
             return -1;
     }
     if (file != nullptr && !reached) {

@@ -133,16 +133,23 @@ TEST_F(PdFailEvents, ConsoleShowsRegionsAndPeriods)
     EXPECT_NE(r.out.find("Enclosure ID: 1\nBay Number: 3\nError Localitiy"), std::string::npos) << r.out;
 }
 
-TEST_F(PdFailEvents, JsonDocumentFollowsTheText)
+TEST_F(PdFailEvents, ConsoleEventsWithJAnswerInTextAndAFileKeepsJson)
 {
     describeLog();
+    // Events on the console are text, so the document after them is text
+    // too: the output never mixes text with a JSON document.
     RunResult r = run({"/c0", "show", "pdfailevents", "J"});
     ASSERT_EQ(r.exitStatus, 0);
     ASSERT_EQ(r.out.rfind("\n\nseqNum: 0x00000003\n", 0), 0u);
-    const size_t json = r.out.find("{\n\"Controllers\"");
-    ASSERT_NE(json, std::string::npos);
-    EXPECT_EQ(printedSequences(r.out.substr(0, json)).size(), 3u);
-    Json doc = Json::parse(r.out.substr(json))["Controllers"].at(0);
+    EXPECT_EQ(printedSequences(r.out).size(), 3u);
+    EXPECT_EQ(r.out.find("{"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("Status = Success\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("PDEventLog"), std::string::npos) << r.out;
+
+    // Written to a file, the console holds the document alone: JSON.
+    r = run({"/c0", "show", "pdfailevents", "file=fail.csv", "J"});
+    ASSERT_EQ(r.exitStatus, 0) << r.out;
+    Json doc = Json::parse(r.out)["Controllers"].at(0);
     EXPECT_EQ(doc["Response Data"], Json::parse(R"({"Controller Properties": [{"Ctrl": 0, "Status": "Success",
         "Method": "PDEventLog", "Value": "Events"}]})"));
 }
