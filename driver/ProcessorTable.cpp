@@ -2,6 +2,8 @@
 
 #include "commands/ctrlshow/SwCtPrCp.h"
 #include "commands/help/HelpCp.h"
+#include "commands/maint/MaintOperCp.h"
+#include "commands/maint/PatrolReadCp.h"
 #include "driver/MWCliRootCp.h"
 
 // A processor joins the program by filling its row below: its registration
@@ -76,16 +78,16 @@ constexpr ProcessorRow kCorvaneSet[] = {
     {"CtPhyCp", nullptr, nullptr, {110}}, // kinds: 7
     {"PreservedCacheCp", nullptr, nullptr, {46}}, // kinds: 7
     {"ShowEncInfoCp", nullptr, nullptr, {25}}, // kinds: 7
-    {"SetFacDefaultsCp", nullptr, nullptr, {60}}, // kinds: 7
+    {"SetFacDefaultsCp", &registerSub<SetFacDefaultsCp>, &SetFacDefaultsCp::getTokenList, {60}}, // kinds: 7
     {"SetGetConfigCp", nullptr, nullptr, {92}}, // kinds: 7
     {"SwEvtCp", nullptr, nullptr, {7}}, // kinds: 7
     {"SetDrvStateCp", nullptr, nullptr, {33}}, // kinds: 7
     {"StopVdOpCp", nullptr, nullptr, {38}}, // kinds: 7
     {"NvmeErrorHandlerCp", nullptr, nullptr, {103}}, // kinds: 7
-    {"ResCtrP", nullptr, nullptr, {6}}, // kinds: 7
-    {"StopCtrP", nullptr, nullptr, {8}}, // kinds: 7
-    {"StrtCtrP", nullptr, nullptr, {10}}, // kinds: 7
-    {"SusCtrP", nullptr, nullptr, {9}}, // kinds: every kind
+    {"ResCtrP", &registerSub<ResCtrP>, &ResCtrP::getTokenList, {6}}, // kinds: 7
+    {"StopCtrP", &registerSub<StopCtrP>, &StopCtrP::getTokenList, {8}}, // kinds: 7
+    {"StrtCtrP", &registerSub<StrtCtrP>, &StrtCtrP::getTokenList, {10}}, // kinds: 7
+    {"SusCtrP", &registerSub<SusCtrP>, &SusCtrP::getTokenList, {9}}, // kinds: every kind
     {"StBbuCp", nullptr, nullptr, {30}}, // kinds: 7
     {"AddHSPCp", nullptr, nullptr, {16}}, // kinds: 7
     {"DeleteHSPCp", nullptr, nullptr, {17}}, // kinds: 7
@@ -100,13 +102,13 @@ constexpr ProcessorRow kCorvaneSet[] = {
     {"ExpandVdCp", nullptr, nullptr, {44}}, // kinds: 7
     {"CtLaneCp", nullptr, nullptr, {111}}, // kinds: 7
     {"ShwMcCp", nullptr, nullptr, {98}}, // kinds: every kind
-    {"FlushCacheCp", nullptr, nullptr, {48}}, // kinds: 7
-    {"FlashEraseCp", nullptr, nullptr, {49}}, // kinds: 7
-    {"DownGradeCp", nullptr, nullptr, {53}}, // kinds: 7
-    {"RestartCp", nullptr, nullptr, {50}}, // kinds: 7
+    {"FlushCacheCp", &registerSub<FlushCacheCp>, &FlushCacheCp::getTokenList, {48}}, // kinds: 7
+    {"FlashEraseCp", &registerSub<FlashEraseCp>, &FlashEraseCp::getTokenList, {49}}, // kinds: 7
+    {"DownGradeCp", &registerSub<DownGradeCp>, &DownGradeCp::getTokenList, {53}}, // kinds: 7
+    {"RestartCp", &registerSub<RestartCp>, &RestartCp::getTokenList, {50}}, // kinds: 7
     {"SetDgCp", nullptr, nullptr, {36}}, // kinds: 7
     {"CtModeMuxCp", nullptr, nullptr, {23}}, // kinds: 7
-    {"ShutDownCp", nullptr, nullptr, {55}}, // kinds: 7
+    {"ShutDownCp", &registerSub<ShutDownCp>, &ShutDownCp::getTokenList, {55}}, // kinds: 7
     {"BbmtCp", nullptr, nullptr, {69}}, // kinds: 7
     {"TrmLgCP", nullptr, nullptr, {41}}, // kinds: 7
     {"MirrorCp", nullptr, nullptr, {72}}, // kinds: 7

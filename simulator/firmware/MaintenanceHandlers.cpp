@@ -204,6 +204,8 @@ void cacheFlush(DcmdContext& ctx)
     Controller& c = ctx.ctrl();
     switch (ctx.mbox8(0)) {
     case 3:
+        c.fields["cacheFlushes"] = fieldNumber(c.fields, "cacheFlushes") + 1;
+        ctx.changed();
         return;
     case 7:
         c.fields["sscForceFlushCount"] = fieldNumber(c.fields, "sscForceFlushCount") + 1;
