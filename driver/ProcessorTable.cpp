@@ -2,8 +2,10 @@
 
 #include "commands/ctrlshow/SwCtPrCp.h"
 #include "commands/help/HelpCp.h"
+#include "commands/maint/CtModeMuxCp.h"
 #include "commands/maint/MaintOperCp.h"
 #include "commands/maint/PatrolReadCp.h"
+#include "commands/maint/StartDiagCp.h"
 #include "driver/MWCliRootCp.h"
 
 // A processor joins the program by filling its row below: its registration
@@ -107,7 +109,7 @@ constexpr ProcessorRow kCorvaneSet[] = {
     {"DownGradeCp", &registerSub<DownGradeCp>, &DownGradeCp::getTokenList, {53}}, // kinds: 7
     {"RestartCp", &registerSub<RestartCp>, &RestartCp::getTokenList, {50}}, // kinds: 7
     {"SetDgCp", nullptr, nullptr, {36}}, // kinds: 7
-    {"CtModeMuxCp", nullptr, nullptr, {23}}, // kinds: 7
+    {"CtModeMuxCp", &registerSub<CtModeMuxCp>, &CtModeMuxCp::getTokenList, {23}}, // kinds: 7
     {"ShutDownCp", &registerSub<ShutDownCp>, &ShutDownCp::getTokenList, {55}}, // kinds: 7
     {"BbmtCp", nullptr, nullptr, {69}}, // kinds: 7
     {"TrmLgCP", nullptr, nullptr, {41}}, // kinds: 7
@@ -115,7 +117,7 @@ constexpr ProcessorRow kCorvaneSet[] = {
     {"CtProfileCp", nullptr, nullptr, {90}}, // kinds: 7
     {"ShowEpdInfoCp", nullptr, nullptr, {78}}, // kinds: 7
     {"SetPersonalityCp", nullptr, nullptr, {77}}, // kinds: 7
-    {"StartDiagCp", nullptr, nullptr, {56}}, // kinds: 7
+    {"StartDiagCp", &registerSub<StartDiagCp>, &StartDiagCp::getTokenList, {56}}, // kinds: 7
     {"ResetDrvPhyErrorCcounters", nullptr, nullptr, {51}}, // kinds: 7
     {"CtGGFlashCp", nullptr, nullptr, {73}}, // kinds: 7
     {"DeqLgCp", nullptr, nullptr, {42}}, // kinds: 7
