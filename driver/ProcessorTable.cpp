@@ -6,6 +6,7 @@
 #include "commands/maint/MaintOperCp.h"
 #include "commands/maint/PatrolReadCp.h"
 #include "commands/maint/StartDiagCp.h"
+#include "commands/maint/TrmLgCP.h"
 #include "driver/MWCliRootCp.h"
 
 // A processor joins the program by filling its row below: its registration
@@ -112,7 +113,7 @@ constexpr ProcessorRow kCorvaneSet[] = {
     {"CtModeMuxCp", &registerSub<CtModeMuxCp>, &CtModeMuxCp::getTokenList, {23}}, // kinds: 7
     {"ShutDownCp", &registerSub<ShutDownCp>, &ShutDownCp::getTokenList, {55}}, // kinds: 7
     {"BbmtCp", nullptr, nullptr, {69}}, // kinds: 7
-    {"TrmLgCP", nullptr, nullptr, {41}}, // kinds: 7
+    {"TrmLgCP", &registerSub<TrmLgCP>, &TrmLgCP::getTokenList, {41}}, // kinds: 7
     {"MirrorCp", nullptr, nullptr, {72}}, // kinds: 7
     {"CtProfileCp", nullptr, nullptr, {90}}, // kinds: 7
     {"ShowEpdInfoCp", nullptr, nullptr, {78}}, // kinds: 7

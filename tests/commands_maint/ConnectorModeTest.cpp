@@ -80,14 +80,14 @@ TEST_F(ConnectorMode, SetAutoWritesTheRecordAndTheNextShowSeesIt)
     EXPECT_EQ(mailboxes("0x07020200").size(), 1u);
     EXPECT_NE(dir.read("trace").find("opcode=0x07020200"), std::string::npos);
 
-    r = again({"/c0/mall", "show", "J"});
+    r = runAgain({"/c0/mall", "show", "J"});
     EXPECT_EQ(document(r)["Response Data"]["Mux Info"][0]["Value"], "Auto");
     EXPECT_EQ(document(r)["Response Data"]["Mux Info"][1]["Value"], "External");
 
-    r = again({"/c0/mall", "set", "mode=auto"});
+    r = runAgain({"/c0/mall", "set", "mode=auto"});
     EXPECT_EQ(r.exitStatus, 0) << r.out;
     EXPECT_NE(r.out.find("MUX Mode Set Successfully."), std::string::npos) << r.out;
-    r = again({"/c0/m1", "show", "J"});
+    r = runAgain({"/c0/m1", "show", "J"});
     EXPECT_EQ(document(r)["Response Data"]["Connector Mode Info"][0]["Value"], "Auto");
 
     // Only the automatic mode has a word.

@@ -129,10 +129,10 @@ TEST_F(MaintOper, TheModelKeepsWhatWasDone)
     RunResult r = once(kCanErase, {"/c0", "flasherase", "J"});
     ASSERT_EQ(r.exitStatus, 0) << r.out;
     // The erase cleared the bad blocks the first run found.
-    r = again({"/c0", "flasherase", "J"});
+    r = runAgain({"/c0", "flasherase", "J"});
     EXPECT_EQ(status(r)["Detailed Status"][0]["Value"], 0) << r.out;
     for (const char* verb : {"restart", "shutdown", "flushcache"})
-        EXPECT_EQ(again({"/c0", verb, "J"}).exitStatus, 0) << verb;
+        EXPECT_EQ(runAgain({"/c0", verb, "J"}).exitStatus, 0) << verb;
     Json state = Json::parse(dir.read("state.json"));
     const Json& c = state["controllers"].at(0);
     EXPECT_EQ(c["restarts"], 1);

@@ -1,7 +1,6 @@
 #pragma once
 // A fixture for the maintenance commands: one Corvane controller, runs in
-// J and text, the requests of an opcode with their mailboxes, and a second
-// run on the state the first one left.
+// J and text, and the requests of an opcode with their mailboxes.
 
 #include "tests/driver/SimMachineRun.h"
 
@@ -19,18 +18,6 @@ protected:
     RunResult once(const std::string& members, std::vector<std::string> args)
     {
         return run({simController(0, "0000:03:00.0", members)}, std::move(args));
-    }
-    // Runs again on the model the previous run left.
-    RunResult again(std::vector<std::string> args)
-    {
-        std::remove(dir.file("trace").c_str());
-        RunOptions o;
-        o.args = std::move(args);
-        o.env = {{"QUOVARN_SIM_MACHINE", dir.file("machine.json")},
-                 {"QUOVARN_SIM_STATE", dir.file("state.json")},
-                 {"QUOVARN_SIM_TRACE", dir.file("trace")}};
-        o.cwd = dir.path();
-        return runProgram(QUOVARN_SIM_BIN, o);
     }
     static nlohmann::ordered_json status(const RunResult& r)
     {

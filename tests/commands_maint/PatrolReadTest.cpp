@@ -49,13 +49,13 @@ TEST_F(PatrolRead, StartThenStopChangesTheControllerState)
     EXPECT_EQ(mailboxes("0x01070400"), (std::vector<std::string>{"000000000000000000000000"}));
 
     // The next run finds patrol read running and stops it.
-    r = again({"/c0", "stop", "pr"});
+    r = runAgain({"/c0", "stop", "pr"});
     EXPECT_EQ(r.exitStatus, 0) << r.out;
     EXPECT_NE(r.out.find("Controller Properties :\n=====================\n"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("   0 Stop PatrolRead Success \n"), std::string::npos) << r.out;
     EXPECT_EQ(mailboxes("0x01070500").size(), 1u);
 
-    r = again({"/c0", "stop", "pr", "J"});
+    r = runAgain({"/c0", "stop", "pr", "J"});
     EXPECT_EQ(status(r)["Detailed Status"][0]["Result"], "Patrol Read not in progress");
     EXPECT_TRUE(mailboxes("0x01070500").empty());
 }
@@ -118,11 +118,11 @@ TEST_F(PatrolRead, PauseAndResumeNeedTheCapabilityAndSetTheMailbox)
     EXPECT_EQ(mailboxes("0x01070600"), (std::vector<std::string>{"000000000000000000000000"}));
 
     // Paused patrol read is still in progress: it can be resumed and stopped.
-    r = again({"/c0", "resume", "patrolread"});
+    r = runAgain({"/c0", "resume", "patrolread"});
     EXPECT_EQ(r.exitStatus, 0) << r.out;
     EXPECT_NE(r.out.find("   0 Resume PatrolRead Success \n"), std::string::npos) << r.out;
     EXPECT_EQ(mailboxes("0x01070600"), (std::vector<std::string>{"010000000000000000000000"}));
-    r = again({"/c0", "stop", "pr", "J"});
+    r = runAgain({"/c0", "stop", "pr", "J"});
     EXPECT_EQ(mailboxes("0x01070500").size(), 1u);
 }
 

@@ -35,6 +35,12 @@ protected:
         machine += "]}";
         dir.write("machine.json", machine);
         std::remove(dir.file("state.json").c_str());
+        return runAgain(std::move(args));
+    }
+
+    // Runs on the machine of the last run() as that run left it.
+    RunResult runAgain(std::vector<std::string> args)
+    {
         std::remove(dir.file("trace").c_str());
         RunOptions o;
         o.args = std::move(args);
