@@ -39,12 +39,17 @@ int PatrolReadCp::runFrame(CpController* controller, CmdObject* command, const c
             return code;
     }
 
+    finishRows(rows);
+    return code;
+}
+
+void PatrolReadCp::finishRows(Rows& rows)
+{
     detailedStatus->Clear();
     *detailedStatus = rows.failures;
     if (!rows.successes.Empty())
         (*responseData)["Controller Properties"] = rows.successes;
     handleOuput(rows.failed ? 1 : 0, "");
-    return code;
 }
 
 void PatrolReadCp::addRow(Rows& rows, std::int32_t status, const std::string& method, const std::string& message,

@@ -34,6 +34,9 @@ protected:
     virtual int act(Adapter* adapter, Rows& rows) = 0;
     virtual const char* failureMark() const = 0;
 
+    // The failure rows to "Detailed Status", the successes to "Controller
+    // Properties", and the response printed.
+    void finishRows(Rows& rows);
     void addRow(Rows& rows, std::int32_t status, const std::string& method, const std::string& message,
                 bool toFailures);
     // The firmware's text of the status, or the fallback when it has none.

@@ -112,11 +112,7 @@ int TrmLgCP::process(CpController* controller, CmdObject* command)
     Rows rows;
     rows.ctrl = ctrl;
     const int status = runSetting(controller, rows, verb, type, termlog);
-    detailedStatus->Clear();
-    *detailedStatus = rows.failures;
-    if (!rows.successes.Empty())
-        (*responseData)["Controller Properties"] = rows.successes;
-    handleOuput(rows.failed ? 1 : 0, "");
+    finishRows(rows);
     return status;
 }
 
