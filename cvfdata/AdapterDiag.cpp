@@ -2,6 +2,7 @@
 // results, and the memory scrub patterns (list and selection).
 
 #include <cstring>
+#include <new>
 #include <string>
 
 #include "cvfdata/AdapterDataCvf.h"
@@ -20,7 +21,6 @@ constexpr uint32_t kOpScrubSelect = 0x01120500;
 constexpr uint16_t kDiagResultsByte = 1959;
 constexpr uint8_t kDiagResultsBit = 6;
 constexpr uint32_t kMaxTransfer = 65535;
-constexpr uint32_t kMaxDiagResults = 255; // the firmware's index is 8 bits wide
 
 const char* testTypeText(uint8_t type)
 {
@@ -33,7 +33,9 @@ const char* testTypeText(uint8_t type)
 int AdapterDataCvf::startDiag(int32_t seconds, json::Array* results)
 {
     modelDebug(3, "Entering AdapterDataCvf::startDiag duration = %d", seconds);
-    auto* buffer = new uint8_t[kDiagBufferSize]();
+    auto* buffer = new (std::nothrow) uint8_t[kDiagBufferSize]();
+    if (buffer == nullptr)
+        return -1;
     bool withResults = false;
     if (getCtlrInfo() == 0)
         withResults = infoBit(kDiagResultsByte, kDiagResultsBit);
@@ -45,13 +47,12 @@ int AdapterDataCvf::startDiag(int32_t seconds, json::Array* results)
     }
     int status = sendDcmd(getController(), kOpDiagnostics, m, buffer, kDiagBufferSize);
     if (status == 0 && withResults && results != nullptr) {
-        // The results walked stay within the result area the host offered.
+        // Every result the count names is walked, as far as the answer
+        // buffer reaches (the index is wider than the 16-bit count).
         uint32_t count = reinterpret_cast<const KrDiagHead*>(buffer)->count;
-        const uint32_t room = (kDiagResultArea - sizeof(KrDiagHead)) / sizeof(KrDiagResult);
+        const uint32_t room = (kDiagBufferSize - sizeof(KrDiagHead)) / sizeof(KrDiagResult);
         if (count > room)
             count = room;
-        if (count > kMaxDiagResults)
-            count = kMaxDiagResults;
         for (uint32_t i = 0; i < count; ++i) {
             const auto* r =
                 reinterpret_cast<const KrDiagResult*>(buffer + sizeof(KrDiagHead) + i * sizeof(KrDiagResult));

@@ -15,6 +15,11 @@
 #include "commands/vdpd/ShowVdInfoCp.h"
 #include "commands/vdpd/StartDrvOps.h"
 #include "commands/vdpd/StopPauseResumeDrvOps.h"
+#include "commands/maint/CtModeMuxCp.h"
+#include "commands/maint/MaintOperCp.h"
+#include "commands/maint/PatrolReadCp.h"
+#include "commands/maint/StartDiagCp.h"
+#include "commands/maint/TrmLgCP.h"
 #include "driver/MWCliRootCp.h"
 
 // A processor joins the program by filling its row below: its registration
@@ -89,16 +94,16 @@ constexpr ProcessorRow kCorvaneSet[] = {
     {"CtPhyCp", nullptr, nullptr, {110}}, // kinds: 7
     {"PreservedCacheCp", nullptr, nullptr, {46}}, // kinds: 7
     {"ShowEncInfoCp", nullptr, nullptr, {25}}, // kinds: 7
-    {"SetFacDefaultsCp", nullptr, nullptr, {60}}, // kinds: 7
+    {"SetFacDefaultsCp", &registerSub<SetFacDefaultsCp>, &SetFacDefaultsCp::getTokenList, {60}}, // kinds: 7
     {"SetGetConfigCp", nullptr, nullptr, {92}}, // kinds: 7
     {"SwEvtCp", &registerSub<SwEvtCp>, &SwEvtCp::getTokenList, {7}}, // kinds: 7
     {"SetDrvStateCp", nullptr, nullptr, {33}}, // kinds: 7
     {"StopVdOpCp", nullptr, nullptr, {38}}, // kinds: 7
     {"NvmeErrorHandlerCp", nullptr, nullptr, {103}}, // kinds: 7
-    {"ResCtrP", nullptr, nullptr, {6}}, // kinds: 7
-    {"StopCtrP", nullptr, nullptr, {8}}, // kinds: 7
-    {"StrtCtrP", nullptr, nullptr, {10}}, // kinds: 7
-    {"SusCtrP", nullptr, nullptr, {9}}, // kinds: every kind
+    {"ResCtrP", &registerSub<ResCtrP>, &ResCtrP::getTokenList, {6}}, // kinds: 7
+    {"StopCtrP", &registerSub<StopCtrP>, &StopCtrP::getTokenList, {8}}, // kinds: 7
+    {"StrtCtrP", &registerSub<StrtCtrP>, &StrtCtrP::getTokenList, {10}}, // kinds: 7
+    {"SusCtrP", &registerSub<SusCtrP>, &SusCtrP::getTokenList, {9}}, // kinds: every kind
     {"StBbuCp", &registerSub<StBbuCp>, &StBbuCp::getTokenList, {30}}, // kinds: 7
     {"AddHSPCp", &registerSub<AddHSPCp>, &AddHSPCp::getTokenList, {16}}, // kinds: 7
     {"DeleteHSPCp", &registerSub<DeleteHSPCp>, &DeleteHSPCp::getTokenList, {17}}, // kinds: 7
@@ -113,20 +118,20 @@ constexpr ProcessorRow kCorvaneSet[] = {
     {"ExpandVdCp", nullptr, nullptr, {44}}, // kinds: 7
     {"CtLaneCp", nullptr, nullptr, {111}}, // kinds: 7
     {"ShwMcCp", nullptr, nullptr, {98}}, // kinds: every kind
-    {"FlushCacheCp", nullptr, nullptr, {48}}, // kinds: 7
-    {"FlashEraseCp", nullptr, nullptr, {49}}, // kinds: 7
-    {"DownGradeCp", nullptr, nullptr, {53}}, // kinds: 7
-    {"RestartCp", nullptr, nullptr, {50}}, // kinds: 7
+    {"FlushCacheCp", &registerSub<FlushCacheCp>, &FlushCacheCp::getTokenList, {48}}, // kinds: 7
+    {"FlashEraseCp", &registerSub<FlashEraseCp>, &FlashEraseCp::getTokenList, {49}}, // kinds: 7
+    {"DownGradeCp", &registerSub<DownGradeCp>, &DownGradeCp::getTokenList, {53}}, // kinds: 7
+    {"RestartCp", &registerSub<RestartCp>, &RestartCp::getTokenList, {50}}, // kinds: 7
     {"SetDgCp", nullptr, nullptr, {36}}, // kinds: 7
-    {"CtModeMuxCp", nullptr, nullptr, {23}}, // kinds: 7
-    {"ShutDownCp", nullptr, nullptr, {55}}, // kinds: 7
+    {"CtModeMuxCp", &registerSub<CtModeMuxCp>, &CtModeMuxCp::getTokenList, {23}}, // kinds: 7
+    {"ShutDownCp", &registerSub<ShutDownCp>, &ShutDownCp::getTokenList, {55}}, // kinds: 7
     {"BbmtCp", nullptr, nullptr, {69}}, // kinds: 7
-    {"TrmLgCP", nullptr, nullptr, {41}}, // kinds: 7
+    {"TrmLgCP", &registerSub<TrmLgCP>, &TrmLgCP::getTokenList, {41}}, // kinds: 7
     {"MirrorCp", nullptr, nullptr, {72}}, // kinds: 7
     {"CtProfileCp", nullptr, nullptr, {90}}, // kinds: 7
     {"ShowEpdInfoCp", nullptr, nullptr, {78}}, // kinds: 7
     {"SetPersonalityCp", nullptr, nullptr, {77}}, // kinds: 7
-    {"StartDiagCp", nullptr, nullptr, {56}}, // kinds: 7
+    {"StartDiagCp", &registerSub<StartDiagCp>, &StartDiagCp::getTokenList, {56}}, // kinds: 7
     {"ResetDrvPhyErrorCcounters", nullptr, nullptr, {51}}, // kinds: 7
     {"CtGGFlashCp", nullptr, nullptr, {73}}, // kinds: 7
     {"DeqLgCp", nullptr, nullptr, {42}}, // kinds: 7

@@ -256,6 +256,17 @@ void swrDeviceChange(DcmdContext& ctx)
 // Commands without data that the controller simply carries out.
 void accept(DcmdContext&) {}
 
+// 0x01050000: mailbox byte 1 = 1 restarts the controller, byte 0 = 1 shuts it down.
+void restartOrShutDown(DcmdContext& ctx)
+{
+    Json& f = ctx.ctrl().fields;
+    const char* key = ctx.mbox8(1) == 1 ? "restarts" : ctx.mbox8(0) == 1 ? "shutdowns" : nullptr;
+    if (key == nullptr)
+        return;
+    f[key] = f.value(key, 0) + 1;
+    ctx.changed();
+}
+
 void factoryDefaults(DcmdContext& ctx)
 {
     size_t n = 0;
@@ -410,7 +421,7 @@ void registerControllerHandlers(DcmdRegistry& reg)
     reg.add(0x01030200, accept); // alarm enable, disable, silence
     reg.add(0x01030300, accept);
     reg.add(0x01030400, accept);
-    reg.add(0x01050000, accept); // restart or shut down
+    reg.add(0x01050000, restartOrShutDown);
     reg.add(0x010D0000, factoryDefaults);
     reg.add(0xF0010100, driverName);
     reg.add(0xF0040500, swrDeviceChange);

@@ -11,6 +11,7 @@
 //   "dpmState": 1, "dpmType": 0, "dpmSettings": "<hex>"
 //   "sscForceFlushCount": 4, "sscDirtyWindows": 9
 //   "diagResults": [{"name": "Memory test", "type": 3, "result": 0}]
+//   "termLog": "<text>", "termLogHistory": 1        terminal log, served in 1016-byte chunks
 //   "scrubPatterns": ["<64 bytes hex>"], "scrubPattern": 0, "scrubValue": 0
 
 #include <algorithm>
@@ -204,6 +205,8 @@ void cacheFlush(DcmdContext& ctx)
     Controller& c = ctx.ctrl();
     switch (ctx.mbox8(0)) {
     case 3:
+        c.fields["cacheFlushes"] = fieldNumber(c.fields, "cacheFlushes") + 1;
+        ctx.changed();
         return;
     case 7:
         c.fields["sscForceFlushCount"] = fieldNumber(c.fields, "sscForceFlushCount") + 1;
@@ -223,6 +226,45 @@ void flushStats(DcmdContext& ctx)
     r.u32(4, fieldNumber(ctx.ctrl().fields, "sscForceFlushCount"));
     r.u32(8, fieldNumber(ctx.ctrl().fields, "sscDirtyWindows"));
     ctx.reply(r);
+}
+
+// ---- terminal log
+
+constexpr size_t kTtyChunk = 1024, kTtyText = 1016;
+
+// Mailbox word 0 the byte offset into the log; the chunk counts the text it carries.
+void ttyRead(DcmdContext& ctx)
+{
+    const Json& log = ctx.ctrl().fields["termLog"];
+    const std::string text = log.is_string() ? log.get<std::string>() : std::string();
+    const size_t offset = ctx.mbox32(0);
+    const std::string piece = offset < text.size() ? text.substr(offset, kTtyText) : std::string();
+    Record r(kTtyChunk);
+    r.u32(4, piece.size());
+    r.raw(8, piece.data(), piece.size());
+    ctx.reply(r);
+}
+
+void ttyClear(DcmdContext& ctx)
+{
+    ctx.ctrl().fields["termLog"] = "";
+    ctx.changed();
+}
+
+// The history setting: 0 off, 1 on, 2 off until the next boot.
+void ttyHistoryRead(DcmdContext& ctx)
+{
+    Record r(1);
+    r.u8(0, fieldNumber(ctx.ctrl().fields, "termLogHistory", 1));
+    ctx.reply(r);
+}
+
+DcmdHandler ttyHistorySet(int value)
+{
+    return [value](DcmdContext& ctx) {
+        ctx.ctrl().fields["termLogHistory"] = value;
+        ctx.changed();
+    };
 }
 
 // ---- diagnostics
@@ -296,6 +338,12 @@ void registerMaintenanceHandlers(DcmdRegistry& reg)
     reg.add(0x01101000, cacheFlush);
     reg.add(0x01102000, flushStats);
     reg.add(0x01120100, diagnostics);
+    reg.add(0x01090200, ttyRead);
+    reg.add(0x01090100, ttyClear);
+    reg.add(0x010A0100, ttyHistoryRead);
+    reg.add(0x010A0200, ttyHistorySet(0));
+    reg.add(0x010A0300, ttyHistorySet(1));
+    reg.add(0x010A0400, ttyHistorySet(2));
     reg.add(0x01120400, scrubPatterns);
     reg.add(0x01120500, selectScrubPattern);
 }

@@ -391,14 +391,16 @@ void getComponents(DcmdContext& ctx)
 void cacheFlash(DcmdContext& ctx)
 {
     Json& f = field(ctx.ctrl(), "cacheFlash", Json{{"sizeKiB", 8388608}, {"badBlocks", 0}, {"blockSize", 16}});
-    if (ctx.mbox8(0) == 0) { // erase
-        f["badBlocks"] = 0;
-        ctx.changed();
-    }
+    // The answer counts the bad blocks found before an erase clears them.
     Record r(24);
     r.u64(0, number(f, "sizeKiB", 0));
     r.u64(8, number(f, "badBlocks", 0));
     r.u8(16, number(f, "blockSize", 0));
+    if (ctx.mbox8(0) == 0) { // erase
+        f["badBlocks"] = 0;
+        f["erasures"] = number(f, "erasures", 0) + 1;
+        ctx.changed();
+    }
     ctx.reply(r);
 }
 

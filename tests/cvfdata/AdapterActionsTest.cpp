@@ -444,13 +444,14 @@ TEST(AdapterDiag, ResultsBecomeObjectsWhenTheControllerReportsThem)
          true, "1e0000000100000000000000",
          "{Type=DMA;Name=a;Status=Success;}{Type=XOR;Name=b;Status=Success;}{Type=DISK;Name=c;Status=Success;}"
          "{Type=NVRAM;Name=d;Status=Success;}{Type=LINK;Name=e;Status=Failed;}"},
-        // At most the six results the host's result area holds.
+        // A controller may answer more results than the area it was offered.
         {"more results than the area holds", 1,
          {diagResult("1", 0, 0), diagResult("2", 0, 0), diagResult("3", 0, 0), diagResult("4", 0, 0), diagResult("5", 0, 0),
           diagResult("6", 0, 0), diagResult("7", 0, 0), diagResult("8", 0, 0)},
          true, "1e0000000100000000000000",
          "{Type=DMA;Name=1;Status=Success;}{Type=DMA;Name=2;Status=Success;}{Type=DMA;Name=3;Status=Success;}"
-         "{Type=DMA;Name=4;Status=Success;}{Type=DMA;Name=5;Status=Success;}{Type=DMA;Name=6;Status=Success;}"},
+         "{Type=DMA;Name=4;Status=Success;}{Type=DMA;Name=5;Status=Success;}{Type=DMA;Name=6;Status=Success;}"
+         "{Type=DMA;Name=7;Status=Success;}{Type=DMA;Name=8;Status=Success;}"},
         {"without the capability", 0, {diagResult("Memory test", 3, 0)}, true, "1e0000000000000000000000", ""},
         {"without an array", 1, {diagResult("Memory test", 3, 0)}, false, "1e0000000100000000000000", ""},
     };
