@@ -7,6 +7,8 @@
 #include "commands/energypack/SwBbuCp.h"
 #include "commands/eventlog/SwEvtCp.h"
 #include "commands/help/HelpCp.h"
+#include "commands/security/SetShowOobCp.h"
+#include "commands/security/SpdmSecurityCp.h"
 #include "commands/sysshow/ShowSystemCp.h"
 #include "commands/vdcreate/AddVDCp.h"
 #include "commands/vdpd/HotSpareCp.h"
@@ -62,8 +64,8 @@ constexpr ProcessorRow kHbaSet[] = {
     {"ITSetVdCp", nullptr, nullptr, {35}}, // kinds: 15, 16
     {"ITAddVdCp", nullptr, nullptr, {2}}, // kinds: 15, 16
     {"ITStEncCp", nullptr, nullptr, {104}}, // kinds: 15, 16
-    {"SetShowOobCp", nullptr, nullptr, {94}}, // kinds: 7, 15, 16
-    {"SpdmSecurityCp", nullptr, nullptr, {114}}, // kinds: 7, 15
+    {"SetShowOobCp", &registerSub<SetShowOobCp>, &SetShowOobCp::getTokenList, {94}}, // kinds: 7, 15, 16
+    {"SpdmSecurityCp", &registerSub<SpdmSecurityCp>, &SpdmSecurityCp::getTokenList, {114}}, // kinds: 7, 15
     {"ITSwEvtCp", nullptr, nullptr, {7}}, // kinds: 15
     {"SystemGetCp", nullptr, nullptr, {95}}, // kinds: 0
     {"ITDiagBuf", nullptr, nullptr, {115}}, // kinds: 15, 16
@@ -139,8 +141,8 @@ constexpr ProcessorRow kCorvaneSet[] = {
     {"SystemGetCp", nullptr, nullptr, {95}}, // kinds: 0
     {"GetVPDCp", nullptr, nullptr, {84}}, // kinds: 7
     {"DpmStatCp", nullptr, nullptr, {102}}, // kinds: 7
-    {"SetShowOobCp", nullptr, nullptr, {94}}, // kinds: 7, 15, 16
-    {"SpdmSecurityCp", nullptr, nullptr, {114}}, // kinds: 7, 15
+    {"SetShowOobCp", &registerSub<SetShowOobCp>, &SetShowOobCp::getTokenList, {94}}, // kinds: 7, 15, 16
+    {"SpdmSecurityCp", &registerSub<SpdmSecurityCp>, &SpdmSecurityCp::getTokenList, {114}}, // kinds: 7, 15
 };
 
 template <unsigned N>

@@ -45,6 +45,13 @@ std::vector<uint8_t> hexField(const Json& object, const std::string& key, size_t
     return b;
 }
 
+// A hex member's bytes as they are, none when absent.
+std::vector<uint8_t> hexBytes(const Json& object, const std::string& key)
+{
+    auto it = object.find(key);
+    return it != object.end() && it->is_string() ? bytesFromHex(it->get<std::string>()) : std::vector<uint8_t>{};
+}
+
 bool infoFlag(const Controller& c, const char* name)
 {
     auto it = c.info.find(name);
@@ -198,7 +205,7 @@ void setMaintenance(DcmdContext& ctx)
 
 void getOob(DcmdContext& ctx)
 {
-    const Json defaults = {{"mode", 0}, {"maxPayload", 64}, {"maxPacket", 64}};
+    const Json defaults = ctx.ctrl().fields.value("oobDefault", Json{{"mode", 0}, {"maxPayload", 64}, {"maxPacket", 64}});
     const Json& o = ctx.mbox8(0) == 1 ? defaults : field(ctx.ctrl(), "oob", defaults);
     Record r(8);
     r.u16(0, number(o, "maxPayload", 64));
@@ -218,6 +225,8 @@ void setOob(DcmdContext& ctx)
                                 {"maxPacket", readLe(in.data(), in.size(), 2, 2)},
                                 {"mode", in[4]}};
     ctx.changed();
+    if (ctx.ctrl().fields.value("oobRebootRequired", false))
+        ctx.fail(116); // taken, and in effect after a reboot
 }
 
 // ---- preserved cache and the VD target-id list
@@ -484,6 +493,53 @@ void configPage(DcmdContext& ctx)
     }
 }
 
+// ---- platform security: certificate slots in the "spdm" member
+
+constexpr uint8_t kStatusPageNotPresent = 0xAA; // certificate page not yet present
+constexpr uint8_t kStatusResetNeeded = 0x59;    // done; a controller reset completes it
+constexpr size_t kSpdmChainMax = 4096;
+constexpr size_t kSecurityPageChain = 168;
+
+std::string slotKey(unsigned group, unsigned slot) { return std::to_string(group) + "/" + std::to_string(slot); }
+
+Json& spdmSlots(Controller& c) { return field(c, "spdm", Json::object())["slots"]; }
+
+// Extended manufacturing page 50: slot groups at 8, slots per group at 9,
+// and per group g the base and hash algorithm masks at 16 + 20g and 20 + 20g.
+std::vector<uint8_t> spdmPage50(const Json& spdm)
+{
+    Record r(176);
+    const Json groups = spdm.value("groups", Json::array());
+    r.u8(8, number(spdm, "slotGroups", groups.size()));
+    r.u8(9, number(spdm, "slotsPerGroup", 1));
+    for (size_t g = 0; g < groups.size() && g < 8; ++g) {
+        r.u32(16 + 20 * g, number(groups[g], "baseAlgo", 0));
+        r.u32(20 + 20 * g, number(groups[g], "hashAlgo", 0));
+    }
+    return r.bytes();
+}
+
+// Security page 0 of the slot at page address 0x10000000 | slot << 8 | group:
+// chain length at 10, flags at 12 (bit 0 sealed, bit 2 certificate), chain at 168.
+void securityPage(DcmdContext& ctx)
+{
+    const std::vector<uint8_t>& in = ctx.input();
+    const uint32_t address = static_cast<uint32_t>(readLe(in.data(), in.size(), 24, 4));
+    const Json slots = ctx.ctrl().fields.value("spdm", Json::object()).value("slots", Json::object());
+    auto it = slots.find(slotKey(address & 0xFF, (address >> 8) & 0xFF));
+    if (it == slots.end() || !it->contains("flags")) {
+        ctx.fail(kStatusPageNotPresent);
+        return;
+    }
+    std::vector<uint8_t> chain = hexBytes(*it, "chain");
+    Record r(kSecurityPageChain + kSpdmChainMax);
+    r.u16(10, number(*it, "chainLength", chain.size()));
+    r.u8(12, number(*it, "flags", 0));
+    std::vector<uint8_t> page = r.bytes();
+    std::copy_n(chain.begin(), std::min(chain.size(), kSpdmChainMax), page.begin() + kSecurityPageChain);
+    replyPage(ctx, page);
+}
+
 void extConfigPage(DcmdContext& ctx)
 {
     const std::vector<uint8_t>& in = ctx.input();
@@ -498,16 +554,16 @@ void extConfigPage(DcmdContext& ctx)
             ctx.fail(kStatusInvalidArguments);
             return;
         }
-        replyPage(ctx, hexField(c.fields.value("mfgExtPages", Json::object()), std::to_string(in[22]), size));
+        const Json pages = c.fields.value("mfgExtPages", Json::object());
+        if (in[22] == 50 && !pages.contains("50") && c.fields.contains("spdm")) {
+            replyPage(ctx, spdmPage50(c.fields["spdm"]));
+            return;
+        }
+        replyPage(ctx, hexField(pages, std::to_string(in[22]), size));
         return;
     }
     if (in[6] == 0x1F && in[22] == 0) { // security page 0 of a certificate slot
-        const uint32_t address = static_cast<uint32_t>(readLe(in.data(), in.size(), 24, 4));
-        const std::string slot = std::to_string(address & 0xFF) + "/" + std::to_string((address >> 8) & 0xFF);
-        std::vector<uint8_t> page = hexField(c.fields.value("securityPages", Json::object()), slot, 8);
-        const Json invalid = c.fields.value("invalidatedSlots", Json::array());
-        page[0] = std::find(invalid.begin(), invalid.end(), Json(slot)) != invalid.end() ? 0 : 1; // slot valid
-        replyPage(ctx, page);
+        securityPage(ctx);
         return;
     }
     ctx.fail(kStatusInvalidArguments);
@@ -645,23 +701,54 @@ void setKeyId(DcmdContext& ctx)
 
 // ---- platform security
 
+// Export keeps the subject with the slot and answers the CSR of the
+// description (length at 280, data at 288); the record's own bytes come back.
 void exportCsr(DcmdContext& ctx)
 {
     std::vector<uint8_t> out = ctx.input();
-    out.resize(1312, 0);
-    const std::string csr = "-----BEGIN CERTIFICATE REQUEST-----\nSIM " + ctx.ctrl().info.value("serialNumber",
-                                                                                                  std::string("SIM0000001"));
-    std::memcpy(out.data() + 16, csr.data(), std::min<size_t>(csr.size(), out.size() - 16));
-    ctx.reply(std::move(out));
+    if (out.size() < 1312) {
+        ctx.fail(kStatusInvalidArguments);
+        return;
+    }
+    Json& spdm = field(ctx.ctrl(), "spdm", Json::object());
+    const size_t subjectLength = std::min<size_t>(readLe(out.data(), out.size(), 16, 2), 256);
+    Json& slot = spdmSlots(ctx.ctrl())[slotKey(out[0], out[1])];
+    slot["subject"] = std::string(reinterpret_cast<const char*>(out.data() + 24),
+                                  strnlen(reinterpret_cast<const char*>(out.data() + 24), subjectLength));
+    const std::vector<uint8_t> csr =
+        spdm.contains("csr") ? hexBytes(spdm, "csr")
+                             : std::vector<uint8_t>{'-', '-', '-', '-', '-', 'B', 'E', 'G', 'I', 'N', ' ', 'C', 'S', 'R'};
+    Record r(1312);
+    std::vector<uint8_t> bytes = r.bytes();
+    std::copy_n(out.begin(), 280, bytes.begin());
+    const size_t n = std::min<size_t>(csr.size(), 1024);
+    std::copy_n(csr.begin(), n, bytes.begin() + 288);
+    const uint64_t length = number(spdm, "csrLength", n);
+    bytes[280] = static_cast<uint8_t>(length);
+    bytes[281] = static_cast<uint8_t>(length >> 8);
+    ctx.reply(std::move(bytes));
+    ctx.changed();
+    if (spdm.value("answer89", false))
+        ctx.fail(kStatusResetNeeded);
 }
 
+// Import stores the chain, as long as the chain format's own 2-byte length
+// at its start says (at most 4096), and the seal bit of byte 2.
 void importChain(DcmdContext& ctx)
 {
-    std::vector<uint8_t> in = ctx.input();
-    while (!in.empty() && in.back() == 0)
-        in.pop_back();
-    ctx.ctrl().fields["certChain"] = hexOf(in.data(), in.size());
+    const std::vector<uint8_t>& in = ctx.input();
+    if (in.size() < 8 + 2) {
+        ctx.fail(kStatusInvalidArguments);
+        return;
+    }
+    const size_t length = std::min<size_t>({readLe(in.data(), in.size(), 8, 2), kSpdmChainMax, in.size() - 8});
+    Json& slot = spdmSlots(ctx.ctrl())[slotKey(in[0], in[1])];
+    slot["chain"] = hexOf(in.data() + 8, length);
+    slot["chainLength"] = length;
+    slot["flags"] = 0x04 | (in[2] & 0x01);
     ctx.changed();
+    if (ctx.ctrl().fields["spdm"].value("answer89", false))
+        ctx.fail(kStatusResetNeeded);
 }
 
 void invalidateSlot(DcmdContext& ctx)
@@ -671,9 +758,10 @@ void invalidateSlot(DcmdContext& ctx)
         ctx.fail(kStatusInvalidArguments);
         return;
     }
-    Json& slots = field(ctx.ctrl(), "invalidatedSlots", Json::array());
-    slots.push_back(std::to_string(in[0]) + "/" + std::to_string(in[1]));
+    spdmSlots(ctx.ctrl())[slotKey(in[0], in[1])] = {{"flags", 0}};
     ctx.changed();
+    if (ctx.ctrl().fields["spdm"].value("answer89", false))
+        ctx.fail(kStatusResetNeeded);
 }
 
 // ---- small records kept as hex in the fields

@@ -304,12 +304,13 @@ TEST(AdapterSecurity, StateBitsAndPlatformSecurity)
     auto csr = std::make_unique<KrPsecCsrReqRes>();
     std::memset(csr.get(), 0, sizeof *csr);
     ASSERT_EQ(a.exportCSR(csr.get()), 0);
-    EXPECT_EQ(std::memcmp(csr->bytes + 16, "-----BEGIN", 10), 0);
+    EXPECT_EQ(std::memcmp(csr->bytes + 288, "-----BEGIN", 10), 0);
     auto chain = std::make_unique<KrPsecCerChainReq>();
     std::memset(chain.get(), 0, sizeof *chain);
-    chain->bytes[0] = 0x30;
+    chain->bytes[8] = 3; // the chain's own length
+    chain->bytes[10] = 0x30;
     ASSERT_EQ(a.importCSR(chain.get()), 0);
-    EXPECT_EQ(sim.model().fields["certChain"], "30");
+    EXPECT_EQ(sim.model().fields["spdm"]["slots"]["0/0"]["chain"], "030030");
 
     Json f = machineWith({});
     f["controllers"][0]["faults"] = Json::array({{{"opcode", "0x01010000"}, {"ebusy", true}}});

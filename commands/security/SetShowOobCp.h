@@ -1,0 +1,54 @@
+#pragma once
+// The out-of-band management processor (CPID 94): /cN show oob and
+// /cN set oob mode=i2c|pcie maxpayloadsize=P maxpacketsize=Q. Corvane
+// controllers keep the settings in an 8-byte firmware record.
+
+#include "driver/MWCliRootCp.h"
+#include "runtime/json/Elements.h"
+#include "runtime/os/List.h"
+
+#include <cstdint>
+#include <string>
+
+namespace quovarn {
+
+class CpController;
+class CmdObject;
+
+namespace parser {
+class OptionQuery;
+} // namespace parser
+
+class SetShowOobCp : public MWCliRootCp {
+public:
+    // Serves the controller kinds 7, 15 and 16.
+    static CommandProcessor* create(std::uint16_t kind);
+    // The CPIDs the processor is registered under (94); the caller owns the list.
+    static ArrayList<unsigned short>* getTokenList();
+
+    SetShowOobCp() = default;
+    ~SetShowOobCp() override = default;
+
+    int process(CpController* controller, CmdObject* command) override;
+
+private:
+    // Reads the set options; false when the command was refused (description set).
+    bool readSetOptions(const parser::OptionQuery& query, std::string& mode);
+    int handleKROOBInfo(CpController* controller, bool isSetOption, const std::string& mode);
+    int setKROOBInfo(json::Array& properties, std::uint8_t ctrl, const std::string& mode);
+    int showKROOBInfo(std::uint8_t ctrl);
+    void addOobInfo(json::Object& object, const std::string& mode, long maxPayload, long maxPacket,
+                    bool withSecurity) const;
+    void addPropStatus(std::uint8_t ctrl, int code, const std::string& property, const std::string& message);
+
+    Adapter* adapter = nullptr;
+    std::string description;
+    std::uint8_t spdmGiven = 0;
+    std::uint8_t pldmGiven = 0;
+    std::uint8_t spdmOn = 0;
+    std::uint8_t pldmOn = 0;
+    std::uint16_t maxPayloadSize = 0;
+    std::uint16_t maxPacketSize = 0;
+};
+
+} // namespace quovarn

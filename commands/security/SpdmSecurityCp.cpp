@@ -1,0 +1,338 @@
+#include "commands/security/SpdmSecurityCp.h"
+
+#include "cvfdata/records/KrSecurity.h"
+#include "driver/CpController.h"
+#include "model/Adapter.h"
+#include "model/RaidManager.h"
+#include "parser/CmdObject.h"
+#include "parser/KeyValue.h"
+#include "parser/OptionQuery.h"
+#include "parser/TokenIds.h"
+#include "runtime/log/DebugLog.h"
+#include "runtime/messages/Messages.h"
+#include "runtime/os/FileIO.h"
+#include "transport/controller/Controller.h"
+
+#include <cctype>
+#include <cstring>
+#include <memory>
+
+namespace quovarn {
+namespace {
+
+constexpr std::uint32_t kIdTypeIr3 = 16;
+constexpr int kStatusPageNotPresent = 170;
+constexpr int kStatusResetNeeded = 89;
+constexpr std::size_t kSubjectFileMax = 256;
+constexpr std::size_t kSubjectLineMax = 254;
+constexpr std::size_t kChainMax = 4096;
+constexpr std::size_t kPage50Groups = 8;
+
+// CSR exchange record offsets.
+constexpr std::size_t kCsrBaseAlgo = 8;
+constexpr std::size_t kCsrHashAlgo = 12;
+constexpr std::size_t kCsrSubjectLength = 16;
+constexpr std::size_t kCsrSubject = 24;
+constexpr std::size_t kCsrLength = 280;
+constexpr std::size_t kCsrData = 288;
+constexpr std::size_t kCsrDataMax = 1024;
+constexpr std::size_t kChainData = 8;
+
+void putLe(std::uint8_t* at, std::uint32_t value, int width)
+{
+    for (int i = 0; i < width; ++i)
+        at[i] = static_cast<std::uint8_t>(value >> (8 * i));
+}
+
+// Reads at most limit bytes of the file; false when it cannot be opened.
+bool readBounded(const std::string& path, std::size_t limit, std::vector<std::uint8_t>& bytes)
+{
+    FileIO* io = FileIO::getInstance();
+    FileHandle* f = io->open(path.c_str(), "rb");
+    if (f == nullptr)
+        return false;
+    bytes.assign(limit, 0);
+    std::size_t got = 0;
+    while (got < limit) {
+        const std::size_t n = io->read(bytes.data() + got, 1, limit - got, f);
+        if (n == 0)
+            break;
+        got += n;
+    }
+    io->close(f);
+    bytes.resize(got);
+    return true;
+}
+
+} // namespace
+
+CommandProcessor* SpdmSecurityCp::create(std::uint16_t kind)
+{
+    return kind == 7 || kind == 15 ? new SpdmSecurityCp() : nullptr;
+}
+
+ArrayList<unsigned short>* SpdmSecurityCp::getTokenList()
+{
+    auto* ids = new ArrayList<unsigned short>(1);
+    ids->add(parser::TOKEN_CPID_SPDM_SECURITY);
+    return ids;
+}
+
+int SpdmSecurityCp::process(CpController* controller, CmdObject* command)
+{
+    debugPrint(3, "Entering SpdmSecurityCp::process");
+    parser::OptionQuery query(command->getOptionList());
+    int code = readOptions(controller, command, query);
+    if (code != 0)
+        return code;
+    code = getBasicSecurityInfo(query);
+    if (code != 0)
+        return code;
+    if (const KeyValue* file = query.getKeyValue(parser::TOKEN_FILEPATH, 0)) {
+        filePath = file->getValue();
+        if (filePath.empty())
+            return handleOuput(-1, "file name is missing");
+    }
+    if (const KeyValue* subjectFile = query.getKeyValue(parser::TOKEN_SUBJECT, 0)) {
+        subjectFilePath = subjectFile->getValue();
+        if (subjectFilePath.empty())
+            return handleOuput(-1, "Subject file is missing");
+        if (validateAndReadSubject() != 0)
+            return -1;
+    }
+    if (invalidate && !force)
+        return handleOuput(-1, "This is a destructive command and invalidates the slot. Please use 'force' option to "
+                               "confirm.");
+    return dispatch();
+}
+
+int SpdmSecurityCp::readOptions(CpController* controller, CmdObject* command, const parser::OptionQuery& query)
+{
+    if (controller->getController()->getControllerId()->getType() == kIdTypeIr3)
+        return handleOuput(-1, "Un-supported Command");
+    // The HBA road comes with the HBA library; until then every controller
+    // here is a Corvane one.
+    RaidManager* manager = RaidManager::getInstance(controller->getController());
+    int status = manager == nullptr ? -1 : manager->getAdapter(&adapter);
+    if (status == 0 && adapter == nullptr)
+        status = -1;
+    if (status != 0) {
+        CtMessage message(61);
+        return handleOuput(status, message.getText());
+    }
+    verb = command->getVerb();
+    if (const KeyValue* o = query.getKeyValue(parser::TOKEN_SLOTGROUP, 0))
+        slotGroup = static_cast<std::uint8_t>(getKeyValueInt(o));
+    if (const KeyValue* o = query.getKeyValue(parser::TOKEN_SLOT, 0))
+        slot = static_cast<std::uint8_t>(getKeyValueInt(o));
+    seal = query.getTokenCount(parser::TOKEN_SEAL) > 0;
+    invalidate = query.getTokenCount(parser::TOKEN_INVALIDATE) > 0;
+    force = query.getTokenCount(parser::TOKEN_FORCE) > 0;
+    return 0;
+}
+
+int SpdmSecurityCp::getBasicSecurityInfo(const parser::OptionQuery& query)
+{
+    if (adapter->isPlatformSecSupported() == 0)
+        return handleOuput(-1, "Platform security feature is not supported");
+    const int status = adapter->getMfgExtPage(reinterpret_cast<std::uint8_t*>(&page50), 50, sizeof page50);
+    if (status != 0)
+        return handleOuput(status, getfwerrordescription(status));
+    // The full values are compared, not the 8 bits kept; the page holds
+    // algorithm records for 8 groups only.
+    const KeyValue* groupOption = query.getKeyValue(parser::TOKEN_SLOTGROUP, 0);
+    const KeyValue* slotOption = query.getKeyValue(parser::TOKEN_SLOT, 0);
+    const unsigned group = groupOption != nullptr ? static_cast<unsigned>(getKeyValueInt(groupOption)) : 0;
+    const unsigned slotValue = slotOption != nullptr ? static_cast<unsigned>(getKeyValueInt(slotOption)) : 0;
+    if (group >= page50.slotGroupCount || group >= kPage50Groups)
+        return handleOuput(-1, "Invalid Slotgroup");
+    if (slotValue >= page50.slotCount)
+        return handleOuput(-1, "Invalid Slot");
+    if (verb == parser::TOKEN_SHOW || verb == parser::TOKEN_GET) {
+        pageStatus = adapter->getSecurityPage0(slotGroup, slot, static_cast<int>(pageBytes.size()), pageBytes.data());
+        if (pageStatus != 0 && pageStatus != kStatusPageNotPresent)
+            return handleOuput(pageStatus, getfwerrordescription(pageStatus));
+    }
+    return 0;
+}
+
+int SpdmSecurityCp::validateAndReadSubject()
+{
+    // Read one byte past the limit: a longer file is told from its bytes,
+    // whatever kind of file it is.
+    std::vector<std::uint8_t> bytes;
+    if (!readBounded(subjectFilePath, kSubjectFileMax + 1, bytes)) {
+        handleOuput(-1, "Subject file not found");
+        return -1;
+    }
+    if (bytes.size() > kSubjectFileMax) {
+        handleOuput(-1, "File size is more than 256 bytes");
+        return -1;
+    }
+    std::size_t end = 0;
+    while (end < bytes.size() && end < kSubjectLineMax && bytes[end] != '\n' && bytes[end] != '\0')
+        ++end;
+    if (end < bytes.size() && end < kSubjectLineMax && bytes[end] == '\n')
+        ++end; // the line read keeps its line feed
+    subject.assign(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(end));
+    cleanSubject(subject);
+    return 0;
+}
+
+void SpdmSecurityCp::cleanSubject(std::string& text)
+{
+    if (text.empty())
+        return;
+    const std::size_t lineEnd = text.find_first_of("\r\n", 1);
+    if (lineEnd != std::string::npos)
+        text.resize(lineEnd);
+    std::size_t first = 0;
+    while (first < text.size() && std::isspace(static_cast<unsigned char>(text[first])))
+        ++first;
+    text.erase(0, first);
+    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back())))
+        text.pop_back();
+}
+
+int SpdmSecurityCp::dispatch()
+{
+    switch (verb) {
+    case parser::TOKEN_EXPORT: return handleExportCSR();
+    case parser::TOKEN_IMPORT: return handleImportCSR();
+    case parser::TOKEN_GET: return handleGetCSR();
+    case parser::TOKEN_SHOW: return handleShowSlotStaus();
+    case parser::TOKEN_SET: return handleInvalidateSlot();
+    default: return handleOuput(-1, "Un-supported Command");
+    }
+}
+
+int SpdmSecurityCp::handleShowSlotStaus()
+{
+    operationText = "Show Slot status";
+    const auto* page = reinterpret_cast<const SpdmSecurityPage0*>(pageBytes.data());
+    const bool present = pageStatus == 0;
+    const bool certificate = present && (page->flags & 0x04) != 0;
+    json::Object row;
+    row["SlotGroup"] = json::TrivialType_T<long>(slotGroup);
+    row["Slot"] = json::TrivialType_T<long>(slot);
+    row["IsEmpty"] = json::TrivialType_T<std::string>(!present || (page->flags & 0x0E) == 0 ? "Yes" : "No");
+    row["ContainsCertificate"] = json::TrivialType_T<std::string>(certificate ? "Yes" : "No");
+    if (certificate) {
+        std::string base;
+        std::string hash;
+        getTpmBaseAlgoNames(page50.records[slotGroup].baseAsymAlgo, base);
+        getTpmHashAlgoNames(page50.records[slotGroup].hashAlgo, hash);
+        row["Sealed"] = json::TrivialType_T<std::string>((page->flags & 0x01) != 0 ? "Yes" : "No");
+        row["Base Algorithm"] = json::TrivialType_T<std::string>(base.substr(0, 300));
+        row["Hash Algorithm"] = json::TrivialType_T<std::string>(hash.substr(0, 300));
+    }
+    json::Array rows;
+    rows.Insert(json::UnknownElement(row));
+    (*responseData)["Slot Status Details"] = rows;
+    handleOuput(0, operationText);
+    return 0;
+}
+
+int SpdmSecurityCp::handleExportCSR()
+{
+    operationText = "Export Certificate Signing Request";
+    auto record = std::make_unique<KrPsecCsrReqRes>();
+    std::uint8_t* b = record->bytes;
+    std::memset(b, 0, sizeof record->bytes);
+    b[0] = slotGroup;
+    b[1] = slot;
+    putLe(b + kCsrBaseAlgo, page50.records[slotGroup].baseAsymAlgo, 4);
+    putLe(b + kCsrHashAlgo, page50.records[slotGroup].hashAlgo, 4);
+    putLe(b + kCsrSubjectLength, static_cast<std::uint32_t>(subject.size() + 1), 2);
+    std::memcpy(b + kCsrSubject, subject.data(), subject.size());
+    int status = adapter->exportCSR(record.get());
+    if (status != 0)
+        operationText = getfwerrordescription(status);
+    if (status != 0 && status != kStatusResetNeeded)
+        return handleOuput(status, operationText);
+    const std::size_t length = static_cast<std::size_t>(b[kCsrLength]) | static_cast<std::size_t>(b[kCsrLength + 1]) << 8;
+    if (length > kCsrDataMax)
+        return handleOuput(-1, "Invalid length reported by the controller");
+    if (!writeWholeFile(b + kCsrData, length))
+        return -1;
+    if (status == kStatusResetNeeded)
+        status = 0;
+    handleOuput(status, operationText);
+    return status;
+}
+
+int SpdmSecurityCp::handleImportCSR()
+{
+    operationText = "Import Certificate Chain";
+    auto record = std::make_unique<KrPsecCerChainReq>();
+    std::memset(record->bytes, 0, sizeof record->bytes);
+    record->bytes[0] = slotGroup;
+    record->bytes[1] = slot;
+    record->bytes[2] = seal ? 1 : 0;
+    std::vector<std::uint8_t> chain;
+    if (!readBounded(filePath, kChainMax + 1, chain))
+        return handleOuput(-1, "Failed to open the file");
+    if (chain.size() > kChainMax)
+        return handleOuput(-1, "File size is more than 4096 bytes");
+    std::memcpy(record->bytes + kChainData, chain.data(), chain.size());
+    int status = adapter->importCSR(record.get());
+    return finishWrite(status);
+}
+
+int SpdmSecurityCp::handleInvalidateSlot()
+{
+    operationText = "Invalidate Slot Certificate Chain";
+    KrPsecSlotMgmtReq request{};
+    request.slotGroup = slotGroup;
+    request.slot = slot;
+    request.action = 1;
+    return finishWrite(adapter->setInvalidateSlot(request));
+}
+
+int SpdmSecurityCp::finishWrite(int status)
+{
+    if (status != 0)
+        operationText = getfwerrordescription(status);
+    if (status == kStatusResetNeeded)
+        status = 0;
+    handleOuput(status, operationText);
+    return status;
+}
+
+int SpdmSecurityCp::handleGetCSR()
+{
+    const auto* page = reinterpret_cast<const SpdmSecurityPage0*>(pageBytes.data());
+    if (pageStatus != 0 || page->flags == 0)
+        return handleOuput(-1, "Security page is empty for this slot");
+    if (page->chainLength > kChainMax)
+        return handleOuput(-1, "Invalid length reported by the controller");
+    if (!writeWholeFile(page->chain, page->chainLength))
+        return -1;
+    handleOuput(0, "Get Certificate Chain");
+    return 0;
+}
+
+bool SpdmSecurityCp::writeWholeFile(const std::uint8_t* bytes, std::size_t length)
+{
+    // Written beside the target and renamed over it: the path gets the
+    // whole file or keeps what it had, and a link planted at either name is
+    // replaced, never followed.
+    FileIO* io = FileIO::getInstance();
+    const std::string partial = filePath + ".partial";
+    io->remove(partial.c_str());
+    FileHandle* f = io->openNoFollow(partial.c_str(), "wb");
+    if (f == nullptr) {
+        handleOuput(-1, "Failed to open the file");
+        return false;
+    }
+    const bool written = (length == 0 || io->write(bytes, 1, length, f) == length) && io->flush(f) == 0;
+    const bool closed = io->close(f) == 0;
+    if (!written || !closed || io->rename(partial.c_str(), filePath.c_str()) != 0) {
+        io->remove(partial.c_str());
+        handleOuput(-1, "Failed to write the file");
+        return false;
+    }
+    return true;
+}
+
+} // namespace quovarn

@@ -1,0 +1,200 @@
+// /cN show, export, import, set and get security spdm end to end: the slot
+// model of the simulator, the records sent, and the files written whole.
+
+#include "tests/commands_security/SecurityRun.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#ifdef QUOVARN_SIM_BIN
+
+namespace quovarn {
+namespace {
+
+using test::ojson;
+using test::RunResult;
+
+// Two slot groups of two slots; group 0 signs with RSASSA-2048, ECDSA P-256
+// and an unnamed bit, hashes with SHA-256.
+const std::string kSlots = "\"info\": {\"adpOp5PlatformSecurity\": 1}, \"spdm\": {\"slotGroups\": 2, "
+                           "\"slotsPerGroup\": 2, \"groups\": [{\"baseAlgo\": 529, \"hashAlgo\": 1}, "
+                           "{\"baseAlgo\": 16, \"hashAlgo\": 2}], \"csr\": \"3082AA55\", "
+                           "\"slots\": {\"0/1\": {\"flags\": 5, \"chain\": \"0600AABBCCDD\"}}";
+
+std::string machine(const std::string& extra = "") { return kSlots + extra + "}"; }
+
+class Spdm : public test::SecurityRun {
+protected:
+    std::vector<std::string> cmd(std::vector<std::string> args)
+    {
+        args.insert(args.begin(), "/c0");
+        args.push_back("J");
+        return args;
+    }
+};
+
+TEST_F(Spdm, ShowEmptyAndSealedSlots)
+{
+    RunResult r = on(machine(), cmd({"show", "security", "spdm", "slotgroup=0", "slot=0"}));
+    ASSERT_EQ(r.exitStatus, 0) << r.out << r.err;
+    ojson doc = document(r);
+    EXPECT_EQ(doc["Command Status"]["Description"], "Show Slot status");
+    EXPECT_EQ(doc["Response Data"].dump(),
+              R"({"Slot Status Details":[{"SlotGroup":0,"Slot":0,"IsEmpty":"Yes","ContainsCertificate":"No"}]})");
+    EXPECT_EQ(requests({"0x01400100"}).size(), 2u); // page 50, then the slot's page
+
+    r = again(cmd({"show", "security", "spdm", "slotgroup=0", "slot=1"}));
+    ASSERT_EQ(r.exitStatus, 0) << r.out << r.err;
+    EXPECT_EQ(document(r)["Response Data"]["Slot Status Details"][0].dump(),
+              ojson::parse(R"j({"SlotGroup": 0, "Slot": 1, "IsEmpty": "No", "ContainsCertificate": "Yes",
+                 "Sealed": "Yes", "Base Algorithm": "TPM_ALG_RSASSA_2048, TPM_ALG_ECDSA_ECC_NIST_P256, Unknown",
+                 "Hash Algorithm": "TPM_ALG_SHA_256"})j")
+                  .dump());
+}
+
+TEST_F(Spdm, RangeAndSupportChecks)
+{
+    struct Case {
+        std::string extra;
+        std::vector<std::string> args;
+        const char* text;
+    };
+    const Case cases[] = {
+        {machine(), {"show", "security", "spdm", "slotgroup=256", "slot=0"}, "Invalid Slotgroup"},
+        {machine(), {"show", "security", "spdm", "slotgroup=2", "slot=0"}, "Invalid Slotgroup"},
+        {machine(), {"show", "security", "spdm", "slotgroup=0", "slot=2"}, "Invalid Slot"},
+        {"\"info\": {\"adpOp5PlatformSecurity\": 1}, \"spdm\": {\"slotGroups\": 9, \"slotsPerGroup\": 1}", {"show", "security", "spdm", "slotgroup=8", "slot=0"},
+         "Invalid Slotgroup"},
+        {"\"info\": {\"adpOp5PlatformSecurity\": 0}", {"show", "security", "spdm", "slotgroup=0", "slot=0"},
+         "Platform security feature is not supported"},
+        {machine(), {"set", "security", "spdm", "slotgroup=0", "slot=1", "invalidate"},
+         "This is a destructive command and invalidates the slot. Please use 'force' option to confirm."},
+    };
+    for (const Case& c : cases) {
+        RunResult r = on(c.extra, cmd(c.args));
+        EXPECT_NE(r.exitStatus, 0) << c.text;
+        ojson doc = document(r);
+        EXPECT_EQ(doc["Command Status"]["Status"], "Failure") << r.out;
+        EXPECT_EQ(doc["Command Status"]["Description"], c.text) << r.out;
+        EXPECT_TRUE(requests({"0x01300100", "0x01300200", "0x01300300"}).empty());
+    }
+}
+
+TEST_F(Spdm, ExportSendsTheSubjectAndWritesTheCsr)
+{
+    dir.write("subject", "CN=t\n");
+    RunResult r = on(machine(), cmd({"export", "security", "spdm", "slotgroup=0", "slot=0", "subject=subject",
+                                     "file=csr.der"}));
+    ASSERT_EQ(r.exitStatus, 0) << r.out << r.err;
+    ojson doc = document(r);
+    EXPECT_EQ(doc["Command Status"]["Status"], "Success");
+    EXPECT_EQ(doc["Command Status"]["Description"], "Export Certificate Signing Request");
+    const std::string sent = written("0x01300100");
+    ASSERT_EQ(sent.size(), 2u * 1312);
+    EXPECT_EQ(sent.substr(0, 2 * 28), "0000000000000000" "11020000" "01000000" "0500" "000000000000"
+                                      "434e3d74");
+    EXPECT_EQ(sent.substr(2 * 28, 2 * 4), "00000000");
+    EXPECT_EQ(dir.read("csr.der"), std::string("\x30\x82\xAA\x55", 4));
+
+    // Reset asked for: done, reported as success with the firmware's text.
+    r = on(machine(", \"answer89\": true"), cmd({"export", "security", "spdm", "slotgroup=0", "slot=0",
+                                                  "subject=subject", "file=csr.der"}));
+    ASSERT_EQ(r.exitStatus, 0) << r.out << r.err;
+    doc = document(r);
+    EXPECT_EQ(doc["Command Status"]["Status"], "Success");
+    EXPECT_EQ(doc["Command Status"]["Description"], "To complete the requested operation, please reset the controller");
+}
+
+TEST_F(Spdm, RefusedExportLeavesTheFileAlone)
+{
+    dir.write("subject", "CN=t\n");
+    dir.write("csr.der", "old");
+    RunResult r = on(machine(", \"csrLength\": 1025"), cmd({"export", "security", "spdm", "slotgroup=0", "slot=0",
+                                                            "subject=subject", "file=csr.der"}));
+    EXPECT_NE(r.exitStatus, 0);
+    EXPECT_EQ(document(r)["Command Status"]["Description"], "Invalid length reported by the controller");
+    EXPECT_EQ(dir.read("csr.der"), "old");
+
+    r = on(machine() + ", \"faults\": [{\"opcode\": \"0x01300100\", \"status\": 3}]",
+           cmd({"export", "security", "spdm", "slotgroup=0", "slot=0", "subject=subject", "file=csr.der"}));
+    EXPECT_NE(r.exitStatus, 0);
+    EXPECT_EQ(document(r)["Command Status"]["Description"], "invalid arguments ");
+    EXPECT_EQ(dir.read("csr.der"), "old");
+
+    // A link planted at the output name is replaced, its target untouched.
+    dir.write("target", "keep");
+    ::unlink(dir.file("csr.der").c_str());
+    ASSERT_EQ(::symlink(dir.file("target").c_str(), dir.file("csr.der").c_str()), 0);
+    r = on(machine(), cmd({"export", "security", "spdm", "slotgroup=0", "slot=0", "subject=subject", "file=csr.der"}));
+    ASSERT_EQ(r.exitStatus, 0) << r.out;
+    EXPECT_EQ(dir.read("target"), "keep");
+    EXPECT_EQ(dir.read("csr.der"), std::string("\x30\x82\xAA\x55", 4));
+}
+
+TEST_F(Spdm, SubjectFileLimits)
+{
+    dir.write("big", std::string(257, 'A'));
+    RunResult r = on(machine(), cmd({"export", "security", "spdm", "slotgroup=0", "slot=0", "subject=big",
+                                     "file=csr.der"}));
+    EXPECT_EQ(document(r)["Command Status"]["Description"], "File size is more than 256 bytes");
+    EXPECT_TRUE(requests({"0x01300100"}).empty());
+    r = again(cmd({"export", "security", "spdm", "slotgroup=0", "slot=0", "subject=none", "file=csr.der"}));
+    EXPECT_EQ(document(r)["Command Status"]["Description"], "Subject file not found");
+
+    // Exactly 256 bytes, the first line only, blanks trimmed.
+    dir.write("ok", "  CN=x \nrest" + std::string(256 - 13, 'B'));
+    r = again(cmd({"export", "security", "spdm", "slotgroup=0", "slot=0", "subject=ok", "file=csr.der"}));
+    ASSERT_EQ(r.exitStatus, 0) << r.out;
+    EXPECT_EQ(written("0x01300100").substr(2 * 16, 4), "0500");
+    EXPECT_EQ(written("0x01300100").substr(2 * 24, 10), "434e3d7800");
+}
+
+TEST_F(Spdm, ImportGetInvalidate)
+{
+    const std::string chain = std::string("\x08\x00\x01\x02\x03\x04\x05\x06", 8);
+    dir.write("chain", chain);
+    RunResult r = on(machine(), cmd({"import", "security", "spdm", "slotgroup=1", "slot=0", "file=chain", "seal"}));
+    ASSERT_EQ(r.exitStatus, 0) << r.out << r.err;
+    EXPECT_EQ(document(r)["Command Status"]["Description"], "Import Certificate Chain");
+    const std::string sent = written("0x01300200");
+    ASSERT_EQ(sent.size(), 2u * 4104);
+    EXPECT_EQ(sent.substr(0, 2 * 16), "0100010000000000" "0800010203040506");
+
+    r = again(cmd({"get", "security", "spdm", "slotgroup=1", "slot=0", "file=back"}));
+    ASSERT_EQ(r.exitStatus, 0) << r.out << r.err;
+    EXPECT_EQ(document(r)["Command Status"]["Description"], "Get Certificate Chain");
+    EXPECT_EQ(dir.read("back"), chain);
+    r = again(cmd({"show", "security", "spdm", "slotgroup=1", "slot=0"}));
+    EXPECT_EQ(document(r)["Response Data"]["Slot Status Details"][0]["Sealed"], "Yes") << r.out;
+    EXPECT_EQ(document(r)["Response Data"]["Slot Status Details"][0]["Base Algorithm"], "TPM_ALG_ECDSA_ECC_NIST_P256");
+
+    r = again(cmd({"set", "security", "spdm", "slotgroup=1", "slot=0", "invalidate", "force"}));
+    ASSERT_EQ(r.exitStatus, 0) << r.out << r.err;
+    EXPECT_EQ(document(r)["Command Status"]["Description"], "Invalidate Slot Certificate Chain");
+    EXPECT_EQ(written("0x01300300"), "0100010000000000");
+    r = again(cmd({"show", "security", "spdm", "slotgroup=1", "slot=0"}));
+    EXPECT_EQ(document(r)["Response Data"]["Slot Status Details"][0]["IsEmpty"], "Yes");
+    r = again(cmd({"get", "security", "spdm", "slotgroup=1", "slot=0", "file=back2"}));
+    EXPECT_NE(r.exitStatus, 0);
+    EXPECT_EQ(document(r)["Command Status"]["Description"], "Security page is empty for this slot");
+
+    dir.write("long", std::string(4097, 'C'));
+    r = again(cmd({"import", "security", "spdm", "slotgroup=1", "slot=0", "file=long"}));
+    EXPECT_EQ(document(r)["Command Status"]["Description"], "File size is more than 4096 bytes");
+    EXPECT_TRUE(requests({"0x01300200"}).empty());
+}
+
+TEST_F(Spdm, TextForm)
+{
+    RunResult r = on(machine(), {"/c0", "show", "security", "spdm", "slotgroup=0", "slot=0"});
+    ASSERT_EQ(r.exitStatus, 0) << r.out;
+    EXPECT_NE(r.out.find("Description = Show Slot status\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("Slot Status Details :"), std::string::npos) << r.out;
+}
+
+} // namespace
+} // namespace quovarn
+
+#endif
