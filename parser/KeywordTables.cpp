@@ -123,6 +123,7 @@ const KeywordEntry newSyntaxKeywords[] = {
     {ANY, "DELAY", 480, NOV},
     {ANY, "STARTTIME", 461, NOV},
     {ANY, "INCLUDESSDS", 452, NOV},
+    {ANY, "INCLUDEEPDS", 679, NOV},
     {ANY, "UNCFGAREAS", 458, NOV},
     {ANY, "STOPONERROR", 178, NOV},
     {ANY, "AUTOBOOTSELECT", 460, NOV},

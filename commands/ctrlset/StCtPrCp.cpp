@@ -35,13 +35,16 @@ const PropCaseTable& caseTable()
         // the cases of their main options (or by cases still to come).
         t.passOver({parser::TOKEN_MAXCONCURRENT_PD, parser::TOKEN_MODE, parser::TOKEN_OBJ_CONTROLLER,
               parser::TOKEN_INCLUDESSDS, parser::TOKEN_UNCFGAREAS, parser::TOKEN_STARTTIME, parser::TOKEN_EXCLUDE_VD,
-              parser::TOKEN_DELAY, parser::TOKEN_INCLUDEEPDS, parser::TOKEN_FORCE});
+              parser::TOKEN_DELAY, parser::TOKEN_INCLUDEEPDS, parser::TOKEN_FORCE,
+              parser::TOKEN_OBJ_VD});
         addSwitchCases(t);
         addBiosCases(t);
         addModeCases(t);
         addPolicyCases(t);
         addDriveCases(t);
         addDebugCases(t);
+        addPatrolCases(t);
+        addCheckCases(t);
         return t;
     }();
     return table;

@@ -145,6 +145,8 @@ void addModeCases(PropCaseTable& table);
 void addPolicyCases(PropCaseTable& table);
 void addDriveCases(PropCaseTable& table);
 void addDebugCases(PropCaseTable& table);
+void addPatrolCases(PropCaseTable& table);
+void addCheckCases(PropCaseTable& table);
 
 } // namespace ctrlset
 
@@ -183,9 +185,11 @@ public:
     // Ends the run with a document of its own.
     void endRun(ctrlset::PropRun& run, int code, const std::string& description);
 
+    // Makes an option the one in hand (cases that walk the list use it too).
+    void prepareOption(ctrlset::PropRun& run, KeyValue* option);
+
 private:
     int readController(ctrlset::PropRun& run);
-    void prepareOption(ctrlset::PropRun& run, KeyValue* option);
     void walkOptions(ctrlset::PropRun& run);
     void finalWrite(ctrlset::PropRun& run);
     int result(ctrlset::PropRun& run);

@@ -28,6 +28,7 @@ setprprop
     | starttime
     | maxconpd
     | includessd
+    | includeepd
     | uncgfareas
     | excludevd
     ;
@@ -86,6 +87,10 @@ includessd
     : TOKEN_INCLUDESSDS TOKEN_EQUAL TOKEN_ON          { appendOption(TOKEN_INCLUDESSDS, $3); }
     | TOKEN_INCLUDESSDS TOKEN_EQUAL TOKEN_OFF         { appendOption(TOKEN_INCLUDESSDS, $3); }
     | TOKEN_INCLUDESSDS TOKEN_EQUAL TOKEN_ONLYMIXED   { appendOption(TOKEN_INCLUDESSDS, $3); }
+    ;
+
+includeepd
+    : TOKEN_INCLUDEEPDS TOKEN_EQUAL mwOnOffOptions   { appendOption(TOKEN_INCLUDEEPDS, $3); }
     ;
 
 uncgfareas

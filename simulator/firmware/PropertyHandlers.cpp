@@ -282,9 +282,22 @@ Json sweepDefaults(const Sweep& s)
             {"nextStart", 0}, {"execDelay", 604800}, {"state", 0}, {"iterations", 0}, {"done", 0}};
 }
 
+// The firmware speaks only the form its extended-LD bit announces: a
+// request in the other form (mailbox byte 0 or length) is refused.
+bool sweepFormMatches(DcmdContext& ctx, const Sweep& s, size_t length)
+{
+    const bool ext = extendedLd(ctx.ctrl());
+    if (ctx.mbox8(0) == (ext ? 1 : 0) && length == (ext ? kExtSize : s.stdSize))
+        return true;
+    ctx.fail(kStatusInvalidArguments);
+    return false;
+}
+
 DcmdHandler getSweep(const Sweep& s)
 {
     return [s](DcmdContext& ctx) {
+        if (!sweepFormMatches(ctx, s, ctx.capacity()))
+            return;
         const Json& m = field(ctx.ctrl(), s.key, sweepDefaults(s));
         const bool ext = ctx.mbox8(0) == 1;
         Record r(ext ? kExtSize : s.stdSize);
@@ -310,12 +323,10 @@ DcmdHandler getSweep(const Sweep& s)
 DcmdHandler setSweep(const Sweep& s)
 {
     return [s](DcmdContext& ctx) {
-        const bool ext = ctx.mbox8(0) == 1;
         const std::vector<uint8_t>& in = ctx.input();
-        if (in.size() < (ext ? kExtSize : s.stdSize)) {
-            ctx.fail(kStatusInvalidArguments);
+        if (!sweepFormMatches(ctx, s, in.size()))
             return;
-        }
+        const bool ext = ctx.mbox8(0) == 1;
         Json& m = field(ctx.ctrl(), s.key, sweepDefaults(s));
         m["mode"] = in[0];
         m["concurrent"] = in[1];

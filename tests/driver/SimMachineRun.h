@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,9 @@ inline std::string simController(int host, const std::string& pci, const std::st
 
 class SimMachineRun : public testing::Test {
 protected:
+    // Set for the runs that follow (TZ, for one).
+    std::map<std::string, std::string> extraEnv;
+
     RunResult run(const std::vector<std::string>& controllers, std::vector<std::string> args)
     {
         std::string machine = "{\"host\": {\"release\": \"5.14.0-sim\"}, "
@@ -47,6 +51,8 @@ protected:
         o.env = {{"QUOVARN_SIM_MACHINE", dir.file("machine.json")},
                  {"QUOVARN_SIM_STATE", dir.file("state.json")},
                  {"QUOVARN_SIM_TRACE", dir.file("trace")}};
+        for (const auto& [name, value] : extraEnv)
+            o.env[name] = value;
         o.cwd = dir.path();
         return runProgram(QUOVARN_SIM_BIN, o);
     }

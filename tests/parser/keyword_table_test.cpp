@@ -24,7 +24,7 @@ int lookup(bool newSyntax, int context, const char* word, int* valueOut = nullpt
 
 TEST(KeywordTables, SizesAndKnownTokens)
 {
-    EXPECT_EQ(newSyntaxKeywordCount, 677u);
+    EXPECT_EQ(newSyntaxKeywordCount, 678u);
     EXPECT_EQ(legacyKeywordCount, 251u);
     for (size_t i = 0; i < newSyntaxKeywordCount; ++i) {
         SCOPED_TRACE(newSyntaxKeywords[i].keyword);
