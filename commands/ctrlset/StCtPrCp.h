@@ -145,6 +145,7 @@ void addModeCases(PropCaseTable& table);
 void addPolicyCases(PropCaseTable& table);
 void addDriveCases(PropCaseTable& table);
 void addDebugCases(PropCaseTable& table);
+void addPersonalityCases(PropCaseTable& table);
 
 } // namespace ctrlset
 
@@ -182,6 +183,8 @@ public:
     void addFailureObject(ctrlset::PropRun& run, const json::Object& row);
     // Ends the run with a document of its own.
     void endRun(ctrlset::PropRun& run, int code, const std::string& description);
+    // Ends the run with the rows collected so far, without the final write.
+    void endRunWithLists(ctrlset::PropRun& run, int code);
 
 private:
     int readController(ctrlset::PropRun& run);
