@@ -57,6 +57,12 @@ CommandProcessor* ShowEpdInfoCp::create(std::uint16_t kind) { return bbu::create
 
 ArrayList<unsigned short>* ShowEpdInfoCp::getTokenList() { return bbu::tokenList(TOKEN_CPID_SHOW_EPD_INFO); }
 
+std::string ShowEpdInfoCp::fwTextOr(int status, const char* fallback)
+{
+    const std::string text = getfwerrordescription(status);
+    return text.empty() ? std::string(fallback) : text;
+}
+
 void ShowEpdInfoCp::statusRow(Run& run, const std::string& operation, int code, const std::string& message)
 {
     json::Object row;
@@ -73,8 +79,7 @@ int ShowEpdInfoCp::readSelection(Run& run, CpController* controller)
     std::uint8_t count = 0;
     const int status = run.manager->getVdCount(&count);
     if (status != 0) {
-        std::string text = getfwerrordescription(status);
-        handleOuput(status, text.empty() ? "Show Operation failed" : text);
+        handleOuput(status, fwTextOr(status, "Show Operation failed"));
         return -1;
     }
     run.vdCount = count;
@@ -108,15 +113,13 @@ bool ShowEpdInfoCp::showUnmap(Run& run, VirtualDisk* vd, int& code)
     std::uint8_t controllerUnmap = 0;
     int status = run.adapter->getScsiUnmap(&controllerUnmap);
     if (status != 0) {
-        std::string text = getfwerrordescription(status);
-        statusRow(run, "Show", status, text.empty() ? "Failed to get controller Unmap Configuration." : text);
+        statusRow(run, "Show", status, fwTextOr(status, "Failed to get controller Unmap Configuration."));
         return true;
     }
     std::uint8_t driveUnmap = 0;
     status = vd->getScsiUnmapConfig(&driveUnmap);
     if (status != 0) {
-        std::string text = getfwerrordescription(status);
-        statusRow(run, "Show", status, text.empty() ? "Failed to set SCSI Unmap Information." : text);
+        statusRow(run, "Show", status, fwTextOr(status, "Failed to set SCSI Unmap Information."));
         return true;
     }
     json::Object row;
@@ -134,10 +137,8 @@ void ShowEpdInfoCp::showSummary(Run& run, VirtualDisk* vd)
     const int status = vd->getEpdInfo(&row);
     debugPrint(4, "ShowEpdInfoCp::process getting EPD info data ret=%d", status);
     if (status != 0) {
-        std::string text = getfwerrordescription(status);
-        if (text.empty())
-            text = run.epd ? "Failed to get EPD information" : "Failed to get JBOD information";
-        statusRow(run, "show", status, text);
+        statusRow(run, "show", status,
+                  fwTextOr(status, run.epd ? "Failed to get EPD information" : "Failed to get JBOD information"));
         return;
     }
     statusRow(run, "Show", 0, std::string());
@@ -176,8 +177,7 @@ bool ShowEpdInfoCp::showEntry(Run& run, std::uint32_t index, int& code)
     if (run.detail) {
         const int status = vd->getJbodDetldInfo(responseData);
         if (status != 0) {
-            std::string text = getfwerrordescription(status);
-            statusRow(run, "show", status, text.empty() ? "Failed to get Jbod information" : text);
+            statusRow(run, "show", status, fwTextOr(status, "Failed to get Jbod information"));
         }
         return true;
     }

@@ -44,6 +44,8 @@ private:
     void showSummary(Run& run, VirtualDisk* vd);
     void statusRow(Run& run, const std::string& operation, int code, const std::string& message);
     void fillResponse(Run& run);
+    // The firmware's text of a status, the fallback when it has none.
+    std::string fwTextOr(int status, const char* fallback);
 };
 
 } // namespace quovarn
