@@ -1,6 +1,8 @@
 #include "driver/ProcessorTable.h"
 
 #include "commands/ctrlshow/SwCtAlCp.h"
+#include "commands/ctrlcfg/SetPersonalityCp.h"
+#include "commands/ctrlcfg/ShowEpdInfoCp.h"
 #include "commands/ctrlset/StCtPrCp.h"
 #include "commands/ctrlshow/SwCtPrCp.h"
 #include "commands/energypack/StBbuCp.h"
@@ -131,8 +133,8 @@ constexpr ProcessorRow kCorvaneSet[] = {
     {"TrmLgCP", &registerSub<TrmLgCP>, &TrmLgCP::getTokenList, {41}}, // kinds: 7
     {"MirrorCp", nullptr, nullptr, {72}}, // kinds: 7
     {"CtProfileCp", nullptr, nullptr, {90}}, // kinds: 7
-    {"ShowEpdInfoCp", nullptr, nullptr, {78}}, // kinds: 7
-    {"SetPersonalityCp", nullptr, nullptr, {77}}, // kinds: 7
+    {"ShowEpdInfoCp", &registerSub<ShowEpdInfoCp>, &ShowEpdInfoCp::getTokenList, {78}}, // kinds: 7
+    {"SetPersonalityCp", &registerSub<SetPersonalityCp>, &SetPersonalityCp::getTokenList, {77}}, // kinds: 7
     {"StartDiagCp", &registerSub<StartDiagCp>, &StartDiagCp::getTokenList, {56}}, // kinds: 7
     {"ResetDrvPhyErrorCcounters", nullptr, nullptr, {51}}, // kinds: 7
     {"CtGGFlashCp", nullptr, nullptr, {73}}, // kinds: 7

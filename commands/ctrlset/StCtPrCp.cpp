@@ -45,6 +45,7 @@ const PropCaseTable& caseTable()
         addDebugCases(t);
         addPatrolCases(t);
         addCheckCases(t);
+        addPersonalityCases(t);
         return t;
     }();
     return table;
@@ -152,6 +153,15 @@ void StCtPrCp::endRun(PropRun& run, int code, const std::string& description)
     run.stopCode = code;
     run.description = description;
     handleOuput(code, description);
+}
+
+void StCtPrCp::endRunWithLists(PropRun& run, int code)
+{
+    if (!run.failures.Empty())
+        *detailedStatus = run.failures;
+    if (!run.successes.Empty() && code == 0)
+        (*responseData)["Controller Properties"] = json::UnknownElement(run.successes);
+    endRun(run, code, run.description);
 }
 
 int StCtPrCp::readController(PropRun& run)

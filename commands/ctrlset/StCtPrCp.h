@@ -147,6 +147,7 @@ void addDriveCases(PropCaseTable& table);
 void addDebugCases(PropCaseTable& table);
 void addPatrolCases(PropCaseTable& table);
 void addCheckCases(PropCaseTable& table);
+void addPersonalityCases(PropCaseTable& table);
 
 } // namespace ctrlset
 
@@ -184,6 +185,8 @@ public:
     void addFailureObject(ctrlset::PropRun& run, const json::Object& row);
     // Ends the run with a document of its own.
     void endRun(ctrlset::PropRun& run, int code, const std::string& description);
+    // Ends the run with the rows collected so far, without the final write.
+    void endRunWithLists(ctrlset::PropRun& run, int code);
 
     // Makes an option the one in hand (cases that walk the list use it too).
     void prepareOption(ctrlset::PropRun& run, KeyValue* option);
