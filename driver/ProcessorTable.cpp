@@ -10,6 +10,7 @@
 #include "commands/vdpd/ShowVdInfoCp.h"
 #include "commands/vdpd/StartDrvOps.h"
 #include "commands/vdpd/StopPauseResumeDrvOps.h"
+#include "commands/vdset/SetVdPropCp.h"
 #include "driver/MWCliRootCp.h"
 
 // A processor joins the program by filling its row below: its registration
@@ -102,7 +103,7 @@ constexpr ProcessorRow kCorvaneSet[] = {
     {"CpShowFreeSpc", nullptr, nullptr, {5}}, // kinds: 7
     {"CpShowDgrp", nullptr, nullptr, {3}}, // kinds: 7
     {"InsertDrvCp", nullptr, nullptr, {34}}, // kinds: 7
-    {"SetVdPropCp", nullptr, nullptr, {35}}, // kinds: 7
+    {"SetVdPropCp", &registerSub<SetVdPropCp>, &SetVdPropCp::getTokenList, {35}}, // kinds: 7
     {"SuspendVdOpCp", nullptr, nullptr, {39}}, // kinds: 7
     {"ResumeVdOpCp", nullptr, nullptr, {40}}, // kinds: 7
     {"ExpandVdCp", nullptr, nullptr, {44}}, // kinds: 7
