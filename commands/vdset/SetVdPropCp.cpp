@@ -2,6 +2,7 @@
 
 #include "commands/vdcreate/AddVDCpWords.h"
 #include "commands/vdpd/VdPdCommon.h"
+#include "commands/vdset/VdSetWords.h"
 #include "cvfdata/CvfRequest.h"
 #include "cvfdata/VdDataCvf.h"
 #include "driver/CpController.h"
@@ -22,6 +23,8 @@ namespace quovarn {
 namespace {
 
 using parser::OptionQuery;
+using vdset::targetOf;
+using vdset::templ;
 namespace tk = parser;
 
 constexpr std::uint32_t kOpMfcData = 0x010E0201;
@@ -55,25 +58,12 @@ static_assert(offsetof(KrLdProperties, currentCachePolicy) == 23);
 static_assert(offsetof(KrLdProperties, flags) == 25);
 static_assert(offsetof(KrLdProperties, cacheBypass) == 28);
 
-std::string templ(int id, const std::string& word)
-{
-    char text[256];
-    std::snprintf(text, sizeof text, Resource::getInstance()->getMessage(id), word.c_str());
-    return text;
-}
-
 int firstInt(const OptionQuery& q, int token) { return vdpd::value(q, token, 0); }
 
 bool isObjectToken(int token)
 {
     return token == tk::TOKEN_OBJ_CONTROLLER || token == tk::TOKEN_OBJ_VD || token == tk::TOKEN_OBJ_EPD ||
            token == tk::TOKEN_OBJ_JBOD;
-}
-
-std::uint8_t targetOf(VirtualDisk* vd)
-{
-    auto* id = dynamic_cast<VdId*>(vd->getId());
-    return id != nullptr ? id->getTargetId() : 0xFF;
 }
 
 } // namespace
@@ -219,26 +209,43 @@ void SetVdPropCp::optionLoop(const OptionQuery& q, Run& r)
             failRow(r, "", "", s, "Failed to get Cache Policy");
             continue;
         }
-        const int token = q.getKeyValueAt(j)->getKey();
-        debugPrint(4, "SetVdPropCp::process processing key=%d", token);
-        dispatch(q, r, token);
+        debugPrint(4, "SetVdPropCp::process processing key=%d", q.getKeyValueAt(j)->getKey());
+        if (!dispatch(q, r, j))
+            break;
     }
 }
 
-void SetVdPropCp::dispatch(const OptionQuery& q, Run& r, int token)
+bool SetVdPropCp::dispatch(const OptionQuery& q, Run& r, int position)
 {
-    switch (token) {
-    case tk::TOKEN_WRITE_CACHE: writeCache(q, r); break;
-    case tk::TOKEN_HOSTACCESS: hostAccess(q, r); break;
-    case tk::TOKEN_RC: readCache(q, r); break;
-    case tk::TOKEN_IOPOLICY: ioPolicy(q, r); break;
-    case tk::TOKEN_ACCPOLICY: accessPolicy(q, r); break;
-    case tk::TOKEN_PDCACHE: driveCache(q, r); break;
-    case tk::TOKEN_NAME: name(q, r); break;
-    case tk::TOKEN_AUTOBGI: autoBgi(q, r); break;
-    case tk::TOKEN_HIDE: hidden(q, r); break;
+    const parser::KeyValue* option = q.getKeyValueAt(position);
+    switch (option->getKey()) {
+    case tk::TOKEN_WRITE_CACHE: writeCache(q, r); return true;
+    case tk::TOKEN_HOSTACCESS: hostAccess(q, r); return true;
+    case tk::TOKEN_RC: readCache(q, r); return true;
+    case tk::TOKEN_IOPOLICY: ioPolicy(q, r); return true;
+    case tk::TOKEN_ACCPOLICY: accessPolicy(q, r); return true;
+    case tk::TOKEN_PDCACHE: driveCache(q, r); return true;
+    case tk::TOKEN_NAME: name(q, r); return true;
+    case tk::TOKEN_AUTOBGI: autoBgi(q, r); return true;
+    case tk::TOKEN_SSDCACHING: ssdCaching(q, r); return true;
+    case tk::TOKEN_SECURITY: security(q, r); return true;
+    case tk::TOKEN_HIDE: hidden(q, r); return true;
+    case tk::TOKEN_UNMAP: unmap(q, r); return true;
     default: break;
     }
+    if (vdpd::has(q, tk::TOKEN_BOOTDRIVE)) {
+        bootDrive(q, r);
+        return true;
+    }
+    if (vdpd::has(q, tk::TOKEN_PI)) {
+        dataProtection(q, r);
+        return true;
+    }
+    if (option->getKey() == tk::TOKEN_CACHEBYPASSSIZE)
+        return cacheBypass(q, r, option->getValue());
+    if (option->getKey() == tk::TOKEN_EMULATION_TYPE)
+        emulationType(r, option->getValue());
+    return true;
 }
 
 int SetVdPropCp::finish(Run& r)
@@ -297,7 +304,7 @@ void SetVdPropCp::dropCachedProperties(Run& r)
 }
 
 bool SetVdPropCp::apply(Run& r, const std::string& property, const std::string& value, const Setter& setter,
-                        const std::string& setFailed, const std::string& commitFailed)
+                        const std::string& setFailed, const std::string& commitFailed, const char* shownOnSuccess)
 {
     if (int s = setter(); s != 0) {
         dropCachedProperties(r);
@@ -312,7 +319,7 @@ bool SetVdPropCp::apply(Run& r, const std::string& property, const std::string& 
         return false;
     }
     r.description = getfwerrordescription(s);
-    addRow(r, property, value, s, r.description);
+    addRow(r, property, shownOnSuccess != nullptr ? std::string(shownOnSuccess) : value, s, r.description);
     r.retCode = 0;
     return true;
 }
@@ -511,9 +518,14 @@ void SetVdPropCp::hidden(const OptionQuery& q, Run& r)
         failRow(r, "Hidden", on ? "On" : "Off", s, on ? "Failed to hide" : "Failed to unhide");
         return;
     }
-    r.retCode = 0;
-    addRow(r, "Hidden", on ? "On" : "Off", 0, r.description);
+    doneRow(r, "Hidden", on ? "On" : "Off");
     r.description.clear();
+}
+
+void SetVdPropCp::doneRow(Run& r, const std::string& property, const std::string& value)
+{
+    r.retCode = 0;
+    addRow(r, property, value, 0, r.description);
 }
 
 } // namespace quovarn

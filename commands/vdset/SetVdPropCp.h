@@ -59,7 +59,8 @@ private:
     // The object of entry i; null when it takes no options.
     VirtualDisk* chooseObject(const parser::OptionQuery& q, Run& r, int i);
     void optionLoop(const parser::OptionQuery& q, Run& r);
-    void dispatch(const parser::OptionQuery& q, Run& r, int token);
+    // False when the rest of this object's options are skipped.
+    bool dispatch(const parser::OptionQuery& q, Run& r, int position);
     int finish(Run& r);
 
     void addRow(Run& r, const std::string& property, const std::string& value, int code, const std::string& error);
@@ -67,9 +68,10 @@ private:
     void failRow(Run& r, const std::string& property, const std::string& value, int status,
                  const std::string& fallback);
     void refuse(Run& r, const std::string& property, const std::string& value, const std::string& text);
-    // The setter and the commit; true when the change went out.
+    // The setter and the commit; true when the change went out. The
+    // success row shows shownOnSuccess when given, else value.
     bool apply(Run& r, const std::string& property, const std::string& value, const Setter& setter,
-               const std::string& setFailed, const std::string& commitFailed);
+               const std::string& setFailed, const std::string& commitFailed, const char* shownOnSuccess = nullptr);
     // A change that did not go out is not kept for a later commit.
     void dropCachedProperties(Run& r);
 
@@ -82,8 +84,17 @@ private:
     bool ssdBlocksDriveCache(Run& r);
     void name(const parser::OptionQuery& q, Run& r);
     void autoBgi(const parser::OptionQuery& q, Run& r);
-    void unmap(const parser::OptionQuery& q, Run& r);
     void hidden(const parser::OptionQuery& q, Run& r);
+    void ssdCaching(const parser::OptionQuery& q, Run& r);
+    void security(const parser::OptionQuery& q, Run& r);
+    void unmap(const parser::OptionQuery& q, Run& r);
+    void bootDrive(const parser::OptionQuery& q, Run& r);
+    void dataProtection(const parser::OptionQuery& q, Run& r);
+    // False when the rest of this object's options are skipped.
+    bool cacheBypass(const parser::OptionQuery& q, Run& r, const std::string& text);
+    void emulationType(Run& r, const std::string& text);
+    // The success row of an operation the firmware carries out at once.
+    void doneRow(Run& r, const std::string& property, const std::string& value);
 
     bool isVdObj = false;
     std::uint16_t kind_ = 0;

@@ -213,6 +213,82 @@ TEST_F(VdProp, FailedCommitIsNotCarriedByALaterOne)
     EXPECT_EQ(byteAt(w[1], 20), "04") << "the refused write back is not sent again";
 }
 
+TEST_F(VdProp, FurtherPropertyBytes)
+{
+    controller["info"]["vdOpScsiUnmap"] = 1;
+    controller["info"]["adpOp3VdCacheBypass"] = 1;
+    controller["info"]["adpOp2EmulatedDrives"] = 1;
+    struct Case {
+        std::vector<std::string> options;
+        OJson rows;
+        size_t offset;
+        const char* byte; // "" when nothing is written
+    } cases[] = {
+        {{"unmap=on"}, OJson::array({row(1, "SCSI Unmap", "ON")}), 25, "10"},
+        {{"autobgi=off"}, OJson::array({row(1, "AutoBGI", "Off")}), 24, "01"},
+        {{"cbsize=1", "cbmode=2"}, OJson::array({row(1, "Cachebypass", "-")}), 28, "44"},
+        {{"cbsize=1", "cbmode=8", "rdcache=RA"}, OJson::array({row(1, "Cachebypass", "1", -1, "range 0<=val<=7")}), 0, ""},
+        {{"cbsize=8", "cbmode=1"}, OJson::array({row(1, "Cachebypass", "8", -1, "range 0<=val<=7")}), 0, ""},
+        {{"emulationType=1"}, OJson::array({row(1, "Emulation Type", "1")}), 25, "08"},
+        {{"emulationType=3"}, OJson::array({row(1, "Emulation Type", "3", -1, "Invalid Emulation Type.")}), 0, ""},
+        {{"emulationType=2"},
+         OJson::array({row(1, "Emulation Type", "2", -1, "512E-Force Emulation is disabled on this Controller..")}), 0, ""},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = {"/c0/v1", "set"};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        args.push_back("J");
+        RunResult r = cmd(args);
+        EXPECT_EQ(r.exitStatus, 0) << c.options[0] << r.out;
+        EXPECT_EQ(status(r)["Detailed Status"], c.rows) << c.options[0];
+        std::vector<std::string> w = writes();
+        ASSERT_EQ(w.size(), c.byte[0] ? 1u : 0u) << c.options[0];
+        if (!w.empty())
+            EXPECT_EQ(byteAt(w[0], c.offset), c.byte) << c.options[0];
+    }
+    controller["info"]["vdOpScsiUnmap"] = 0;
+    RunResult r = cmd({"/c0/v1", "set", "unmap=off", "J"});
+    EXPECT_EQ(status(r)["Detailed Status"],
+              OJson::array({row(1, "SCSI Unmap", "OFF", -1, "SCSI Unmap not supported.")}));
+}
+
+TEST_F(VdProp, HideBootDriveAndSecurity)
+{
+    RunResult r = cmd({"/c0/v1", "set", "hidden=on", "J"});
+    EXPECT_EQ(status(r)["Detailed Status"], OJson::array({row(1, "Hidden", "On")})) << r.out;
+    ASSERT_EQ(dcmds("0x03040020").size(), 1u);
+    EXPECT_EQ(mbox(dcmds("0x03040020")[0]).substr(0, 8), "01000900");
+    r = again({"/c0/v1", "set", "hidden=off", "J"});
+    EXPECT_EQ(status(r)["Detailed Status"], OJson::array({row(1, "Hidden", "Off")})) << r.out;
+    ASSERT_EQ(dcmds("0x03040030").size(), 1u);
+
+    r = cmd({"/c0/v1", "set", "bootdrive=on", "J"});
+    EXPECT_EQ(status(r)["Detailed Status"], OJson::array({row(1, "Boot Drive", "On")})) << r.out;
+    ASSERT_EQ(dcmds("0x010C0200").size(), 1u);
+    OJson state = OJson::parse(dir.read("state.json"));
+    const std::string bios = state["controllers"][0]["records"]["0x010C0100"];
+    EXPECT_EQ(bios.substr(0, 4), "0100") << "boot device: target id 1";
+    unsigned sum = 0;
+    for (size_t i = 0; i < 64; ++i)
+        sum += std::stoul(bios.substr(2 * i, 2), nullptr, 16);
+    EXPECT_EQ(sum % 256, 0u) << "the checksum makes the record add up to 0";
+
+    r = cmd({"/c0/v0,1", "set", "bootdrive=on", "J"});
+    EXPECT_EQ(r.exitStatus, 255);
+    EXPECT_EQ(status(r)["Description"], "Only one VD can be set as Boot Drive.");
+    EXPECT_FALSE(status(r).contains("Detailed Status"));
+
+    r = cmd({"/c0/v1", "set", "security=off", "J"});
+    EXPECT_EQ(status(r)["Detailed Status"],
+              OJson::array({row(1, "Security", "Off", -1, "disabling security is not supported")}))
+        << r.out;
+    // The validity check comes first.
+    controller["lds"][1]["allowedOps"] = 0;
+    r = cmd({"/c0/v1", "set", "security=off", "J"});
+    EXPECT_EQ(status(r)["Detailed Status"], OJson::array({row(1, "Security", "-", -1, "Not allowed")})) << r.out;
+    EXPECT_TRUE(dcmds("0x030C0000").empty());
+}
+
 } // namespace
 } // namespace quovarn
 
