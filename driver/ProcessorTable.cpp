@@ -11,6 +11,7 @@
 #include "commands/vdpd/StartDrvOps.h"
 #include "commands/vdpd/StopPauseResumeDrvOps.h"
 #include "commands/vdset/SetVdPropCp.h"
+#include "commands/vdset/StartVdOpCp.h"
 #include "driver/MWCliRootCp.h"
 
 // A processor joins the program by filling its row below: its registration
@@ -81,7 +82,7 @@ constexpr ProcessorRow kCorvaneSet[] = {
     {"AddVDCp", &registerSub<AddVDCp>, &AddVDCp::getTokenList, {2}}, // kinds: 7
     {"ForeignCp", nullptr, nullptr, {32}}, // kinds: 7
     {"HelpCp", &registerSub<HelpCp>, &HelpCp::getTokenList, {1}}, // kinds: every kind
-    {"StartVdOpCp", nullptr, nullptr, {37}}, // kinds: 7
+    {"StartVdOpCp", &registerSub<StartVdOpCp>, &StartVdOpCp::getTokenList, {37}}, // kinds: 7
     {"CtPhyCp", nullptr, nullptr, {110}}, // kinds: 7
     {"PreservedCacheCp", nullptr, nullptr, {46}}, // kinds: 7
     {"ShowEncInfoCp", nullptr, nullptr, {25}}, // kinds: 7
