@@ -12,6 +12,7 @@
 #include "commands/vdpd/StopPauseResumeDrvOps.h"
 #include "commands/vdset/SetVdPropCp.h"
 #include "commands/vdset/StartVdOpCp.h"
+#include "commands/vdset/StopVdOps.h"
 #include "driver/MWCliRootCp.h"
 
 // A processor joins the program by filling its row below: its registration
@@ -90,7 +91,7 @@ constexpr ProcessorRow kCorvaneSet[] = {
     {"SetGetConfigCp", nullptr, nullptr, {92}}, // kinds: 7
     {"SwEvtCp", nullptr, nullptr, {7}}, // kinds: 7
     {"SetDrvStateCp", nullptr, nullptr, {33}}, // kinds: 7
-    {"StopVdOpCp", nullptr, nullptr, {38}}, // kinds: 7
+    {"StopVdOpCp", &registerSub<StopVdOpCp>, &StopVdOpCp::getTokenList, {38}}, // kinds: 7
     {"NvmeErrorHandlerCp", nullptr, nullptr, {103}}, // kinds: 7
     {"ResCtrP", nullptr, nullptr, {6}}, // kinds: 7
     {"StopCtrP", nullptr, nullptr, {8}}, // kinds: 7
@@ -105,8 +106,8 @@ constexpr ProcessorRow kCorvaneSet[] = {
     {"CpShowDgrp", nullptr, nullptr, {3}}, // kinds: 7
     {"InsertDrvCp", nullptr, nullptr, {34}}, // kinds: 7
     {"SetVdPropCp", &registerSub<SetVdPropCp>, &SetVdPropCp::getTokenList, {35}}, // kinds: 7
-    {"SuspendVdOpCp", nullptr, nullptr, {39}}, // kinds: 7
-    {"ResumeVdOpCp", nullptr, nullptr, {40}}, // kinds: 7
+    {"SuspendVdOpCp", &registerSub<SuspendVdOpCp>, &SuspendVdOpCp::getTokenList, {39}}, // kinds: 7
+    {"ResumeVdOpCp", &registerSub<ResumeVdOpCp>, &ResumeVdOpCp::getTokenList, {40}}, // kinds: 7
     {"ExpandVdCp", nullptr, nullptr, {44}}, // kinds: 7
     {"CtLaneCp", nullptr, nullptr, {111}}, // kinds: 7
     {"ShwMcCp", nullptr, nullptr, {98}}, // kinds: every kind

@@ -53,7 +53,7 @@ int StartVdOpCp::process(CpController* controller, CmdObject* command)
     if (!prepare(controller, q, r, &result))
         return result;
     for (int i = 0; i < r.count && !r.ended; ++i) {
-        VirtualDisk* vd = chooseObject(q, r, i);
+        VirtualDisk* vd = chooseObject(q, r, i, message(r.isVd ? 90 : 92));
         if (vd == nullptr)
             continue;
         if (vdpd::has(q, tk::TOKEN_INIT))
@@ -72,88 +72,20 @@ int StartVdOpCp::process(CpController* controller, CmdObject* command)
 
 bool StartVdOpCp::prepare(CpController* controller, const OptionQuery& q, Run& r, int* result)
 {
-    RaidManager* manager = controller != nullptr ? RaidManager::getInstance(controller->getController()) : nullptr;
-    if (manager == nullptr) {
-        handleOuput(-1, "Memory Allocation Failed");
+    RaidManager* manager = openManager(controller, "Memory Allocation Failed",
+                                       "Failed to communicate with the controller", true);
+    if (manager == nullptr)
         return false;
-    }
-    Adapter* adapter = nullptr;
-    if (int s = manager->getAdapter(&adapter); s != 0) {
-        const std::string text = getfwerrordescription(s);
-        handleOuput(s, text.empty() ? "Failed to communicate with the controller" : text);
-        return false;
-    }
     std::uint8_t vdCount = 0;
     if (int s = manager->getVdCount(&vdCount); s != 0) {
         const std::string text = getfwerrordescription(s);
         handleOuput(s, text.empty() ? "Start Operation failed" : text);
         return false;
     }
-    if (validateVDorEPDList(controller, q, "Start", &r.isVd, &r.all) == -1)
+    const bool vdNamed = vdpd::has(q, tk::TOKEN_OBJ_VD);
+    if (!selectObjects(controller, q, "Start", vdCount, message(vdNamed ? 100 : 102), r))
         return false;
-    r.count = r.all ? vdCount : q.getTokenCount(r.isVd ? tk::TOKEN_OBJ_VD : tk::TOKEN_OBJ_EPD);
-    if (manager->getVdList(&r.vds) != 0 || r.vds == nullptr) {
-        handleOuput(-1, message(r.isVd ? 100 : 102));
-        return false;
-    }
-    manager->sortVdList(r.vds);
-    if (r.all && r.count > r.vds->getCount())
-        r.count = r.vds->getCount();
     *result = 0;
-    return true;
-}
-
-VirtualDisk* StartVdOpCp::chooseObject(const OptionQuery& q, Run& r, int i)
-{
-    r.row = json::Object();
-    if (r.all) {
-        r.number = vdset::targetOf(r.vds->get(static_cast<std::uint16_t>(i)));
-    } else {
-        r.number = static_cast<std::uint8_t>(vdpd::value(q, r.isVd ? tk::TOKEN_OBJ_VD : tk::TOKEN_OBJ_EPD, i));
-        if (currentRaidManager->isTargetIdAlreadyUsed(r.number, 0) == 0) {
-            const std::string operation = r.operation;
-            r.operation.clear();
-            fail(r, -1, message(r.isVd ? 90 : 92));
-            r.operation = operation;
-            return nullptr;
-        }
-    }
-    VirtualDisk* vd = nullptr;
-    for (std::uint16_t k = 0; k < r.vds->getCount() && vd == nullptr; ++k)
-        if (vdset::targetOf(r.vds->get(k)) == r.number)
-            vd = r.vds->get(k);
-    if (vd == nullptr)
-        return nullptr;
-    if (validateIsVDorEPD(vd, r.isVd, "", r.all, r.number, false) == -1) {
-        if (!r.all)
-            r.failed = true;
-        return nullptr;
-    }
-    return vd;
-}
-
-void StartVdOpCp::fail(Run& r, int code, const std::string& text)
-{
-    r.description = text;
-    crtDtldStatusForLdOp(r.number, r.operation, code, text, r.row, r.isVd, false);
-    detailedStatus->Insert(json::UnknownElement(r.row));
-    r.failed = true;
-    r.description.clear();
-}
-
-void StartVdOpCp::succeed(Run& r)
-{
-    crtDtldStatusForLdOp(r.number, r.operation, 0, "", r.row, r.isVd, false);
-    detailedStatus->Insert(json::UnknownElement(r.row));
-}
-
-bool StartVdOpCp::failedCall(Run& r, int status, const std::string& fallback)
-{
-    r.lastStatus = status;
-    if (status == 0)
-        return false;
-    const std::string text = getfwerrordescription(status);
-    fail(r, status, text.empty() ? fallback : text);
     return true;
 }
 
@@ -330,8 +262,7 @@ void StartVdOpCp::migrate(CpController* controller, const OptionQuery& q, Run& r
     if (r.lastStatus != 0) {
         const std::string text = getfwerrordescription(r.lastStatus);
         fail(r, r.lastStatus, text.empty() ? withWord("Failed to start %s", reconWord()) : text);
-        if (legacyWords())
-            (*responseData)["Legacy Message"] = json::TrivialType_T<std::string>(getLegend());
+        legendOnFailure(r);
         r.ended = true;
         r.endResult = r.lastStatus;
         return;
@@ -415,9 +346,8 @@ int StartVdOpCp::finish(Run& r)
             r.description = "Start " + r.operation + " Operation Success";
         else
             r.description = withWord("Start %s Operation Success", reconWord());
-    } else if (legacyWords()) {
-        (*responseData)["Legacy Message"] = json::TrivialType_T<std::string>(getLegend());
     }
+    legendOnFailure(r);
     handleOuput(r.failed ? 1 : 0, r.description);
     return r.lastStatus;
 }

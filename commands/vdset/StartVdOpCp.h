@@ -3,7 +3,7 @@
 // JBODs (CPID 37): initialisation, consistency check, secure erase and
 // migration.
 
-#include "driver/MWCliRootCp.h"
+#include "commands/vdset/VdOpFrame.h"
 #include "parser/OptionQuery.h"
 #include "runtime/os/List.h"
 
@@ -15,7 +15,7 @@ namespace quovarn {
 class PhysicalDevice;
 class VirtualDisk;
 
-class StartVdOpCp : public MWCliRootCp {
+class StartVdOpCp : public VdOpFrameCp {
 public:
     static CommandProcessor* create(std::uint16_t kind);
     static ArrayList<unsigned short>* getTokenList();
@@ -24,28 +24,13 @@ public:
     int SpinUpDrives(CpController* controller, ArrayList<ArrayList<PhysicalDevice*>*>* lists);
 
 private:
-    struct Run {
-        bool isVd = false;
-        bool all = false;
-        int count = 0;
-        std::string description;
-        std::string operation;
-        bool failed = false;
-        int lastStatus = 0;
-        std::uint8_t number = 0;
-        ArrayList<VirtualDisk*>* vds = nullptr;
-        json::Object row;
+    struct Run : Frame {
         // Set when a migration check ends the command with this result.
         bool ended = false;
         int endResult = 0;
     };
 
     bool prepare(CpController* controller, const parser::OptionQuery& q, Run& r, int* result);
-    VirtualDisk* chooseObject(const parser::OptionQuery& q, Run& r, int i);
-    void fail(Run& r, int code, const std::string& text);
-    void succeed(Run& r);
-    // A non-zero status fails the object with its text, else the fallback.
-    bool failedCall(Run& r, int status, const std::string& fallback);
     // Ends the command at once with -1 and the text (kept when one is set).
     void endCommand(Run& r, const std::string& text);
     void init(const parser::OptionQuery& q, Run& r, VirtualDisk* vd);
