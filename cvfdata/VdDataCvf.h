@@ -36,6 +36,9 @@ public:
     int getKrLdInfo();
     int getKrLdProperties();
     int getKrLdParameters();
+    // Forgets the cached LD properties and any change not yet written: the
+    // next read takes the firmware's record again.
+    void dropLdProperties();
 
 #include "cvfdata/VdDataCvfOps.inc"
 

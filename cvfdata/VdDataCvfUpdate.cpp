@@ -88,6 +88,17 @@ int VdDataCvf::setDsblPIInfo(uint8_t v)
     return 0;
 }
 
+void VdDataCvf::dropLdProperties()
+{
+    dirty_ = 0;
+    if (ldInfo_ != nullptr)
+        retired_.push_back(ldInfo_);
+    ldInfo_ = nullptr;
+    ldProperties_ = nullptr;
+    releaseRetired();
+    modelDebug(4, "VdDataCvf::dropLdProperties targetId=%d", targetByte());
+}
+
 int VdDataCvf::beginUpdate() { return getKrLdProperties(); }
 
 int VdDataCvf::endUpdate()

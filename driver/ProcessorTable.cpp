@@ -24,6 +24,9 @@
 #include "commands/maint/PatrolReadCp.h"
 #include "commands/maint/StartDiagCp.h"
 #include "commands/maint/TrmLgCP.h"
+#include "commands/vdset/SetVdPropCp.h"
+#include "commands/vdset/StartVdOpCp.h"
+#include "commands/vdset/StopVdOps.h"
 #include "driver/MWCliRootCp.h"
 
 // A processor joins the program by filling its row below: its registration
@@ -94,7 +97,7 @@ constexpr ProcessorRow kCorvaneSet[] = {
     {"AddVDCp", &registerSub<AddVDCp>, &AddVDCp::getTokenList, {2}}, // kinds: 7
     {"ForeignCp", nullptr, nullptr, {32}}, // kinds: 7
     {"HelpCp", &registerSub<HelpCp>, &HelpCp::getTokenList, {1}}, // kinds: every kind
-    {"StartVdOpCp", nullptr, nullptr, {37}}, // kinds: 7
+    {"StartVdOpCp", &registerSub<StartVdOpCp>, &StartVdOpCp::getTokenList, {37}}, // kinds: 7
     {"CtPhyCp", nullptr, nullptr, {110}}, // kinds: 7
     {"PreservedCacheCp", nullptr, nullptr, {46}}, // kinds: 7
     {"ShowEncInfoCp", nullptr, nullptr, {25}}, // kinds: 7
@@ -102,7 +105,7 @@ constexpr ProcessorRow kCorvaneSet[] = {
     {"SetGetConfigCp", nullptr, nullptr, {92}}, // kinds: 7
     {"SwEvtCp", &registerSub<SwEvtCp>, &SwEvtCp::getTokenList, {7}}, // kinds: 7
     {"SetDrvStateCp", nullptr, nullptr, {33}}, // kinds: 7
-    {"StopVdOpCp", nullptr, nullptr, {38}}, // kinds: 7
+    {"StopVdOpCp", &registerSub<StopVdOpCp>, &StopVdOpCp::getTokenList, {38}}, // kinds: 7
     {"NvmeErrorHandlerCp", nullptr, nullptr, {103}}, // kinds: 7
     {"ResCtrP", &registerSub<ResCtrP>, &ResCtrP::getTokenList, {6}}, // kinds: 7
     {"StopCtrP", &registerSub<StopCtrP>, &StopCtrP::getTokenList, {8}}, // kinds: 7
@@ -116,9 +119,9 @@ constexpr ProcessorRow kCorvaneSet[] = {
     {"CpShowFreeSpc", nullptr, nullptr, {5}}, // kinds: 7
     {"CpShowDgrp", nullptr, nullptr, {3}}, // kinds: 7
     {"InsertDrvCp", nullptr, nullptr, {34}}, // kinds: 7
-    {"SetVdPropCp", nullptr, nullptr, {35}}, // kinds: 7
-    {"SuspendVdOpCp", nullptr, nullptr, {39}}, // kinds: 7
-    {"ResumeVdOpCp", nullptr, nullptr, {40}}, // kinds: 7
+    {"SetVdPropCp", &registerSub<SetVdPropCp>, &SetVdPropCp::getTokenList, {35}}, // kinds: 7
+    {"SuspendVdOpCp", &registerSub<SuspendVdOpCp>, &SuspendVdOpCp::getTokenList, {39}}, // kinds: 7
+    {"ResumeVdOpCp", &registerSub<ResumeVdOpCp>, &ResumeVdOpCp::getTokenList, {40}}, // kinds: 7
     {"ExpandVdCp", nullptr, nullptr, {44}}, // kinds: 7
     {"CtLaneCp", nullptr, nullptr, {111}}, // kinds: 7
     {"ShwMcCp", nullptr, nullptr, {98}}, // kinds: every kind

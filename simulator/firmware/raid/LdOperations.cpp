@@ -112,8 +112,12 @@ void stopOp(LogicalDrive& ld, const char* op)
 
 void pauseOp(LogicalDrive& ld, const char* op, bool on)
 {
-    if (running(ld, op))
+    // The firmware clears the running bit of the operation it pauses and
+    // sets it again when the operation resumes.
+    if (running(ld, op)) {
         ld.fields["progress"][op]["paused"] = on;
+        ld.fields["progress"][op]["running"] = !on;
+    }
 }
 
 bool redundant(const LogicalDrive& ld) { return ld.raidLevel == 1 || ld.raidLevel == 5 || ld.raidLevel == 6 || ld.raidLevel == 17; }

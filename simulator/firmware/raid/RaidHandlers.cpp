@@ -527,7 +527,17 @@ void setLdProperties(DcmdContext& ctx)
     ld->defaultCache = in[cfg::kLdDefaultCache];
     ld->accessPolicy = in[cfg::kLdAccess];
     ld->diskCache = in[cfg::kLdDiskCache];
-    ld->currentCache = in[cfg::kLdCurrentCache];
+    // Write back takes effect only while the energy pack can hold the
+    // cache, or when it is asked for regardless of the pack.
+    const bool writeBack = (ld->defaultCache & 0x01) != 0 &&
+                           (ctx.ctrl().energyPack.present || (ld->defaultCache & 0x10) != 0);
+    ld->currentCache = static_cast<uint8_t>((ld->defaultCache & 0xFE) | (writeBack ? 0x01 : 0x00));
+    // The policy in force follows the written one, unless the drive is
+    // hidden (0x0F) or ready for transport (0x0E).
+    const auto inForce = ld->fields.find("currentAccessPolicy");
+    const unsigned current = inForce != ld->fields.end() ? inForce->get<unsigned>() : 0;
+    if (current != 0x0E && current != 0x0F)
+        ld->fields["currentAccessPolicy"] = ld->accessPolicy;
     ld->bgiDisabled = in[cfg::kLdNoBgi] != 0;
     ld->fields["propertyFlags"] = in[cfg::kLdFlags];
     ld->fields["powerPolicy"] = in[cfg::kLdPowerPolicy];
@@ -536,6 +546,19 @@ void setLdProperties(DcmdContext& ctx)
     // The firmware's own view follows the write.
     ld->fields.erase("infoName");
     ctx.changed();
+}
+
+// 0x03030000: the 32 LD property bytes of the target id in mailbox bytes 0-1.
+void getLdProperties(DcmdContext& ctx)
+{
+    const LogicalDrive* ld = ctx.ctrl().findLd(static_cast<uint8_t>(ctx.mbox16(0)));
+    if (ld == nullptr || ctx.mbox16(0) > 0xFF) {
+        ctx.fail(kStatusDeviceNotFound);
+        return;
+    }
+    Record r(cfg::kLdProperties);
+    r.raw(0, ldRecord(ctx.ctrl(), *ld).data(), cfg::kLdProperties);
+    ctx.reply(r);
 }
 
 // 0x03100200: the Lumatier association list. Mailbox 255 or 0: every
@@ -814,6 +837,7 @@ void registerRaidHandlers(DcmdRegistry& registry)
     registry.add(0x020D0200, spinUp);
     registry.add(0x03010000, getLdList);
     registry.add(0x03020000, getLdInfo);
+    registry.add(0x03030000, getLdProperties);
     registry.add(0x03040000, setLdProperties);
     registry.add(0x03100200, getSscdTargetIds);
     registry.add(0x03090000, deleteLd);
