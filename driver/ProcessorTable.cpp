@@ -3,6 +3,7 @@
 #include "commands/ctrlshow/SwCtAlCp.h"
 #include "commands/ctrlshow/SwCtPrCp.h"
 #include "commands/energypack/StBbuCp.h"
+#include "commands/foreign/ForeignCp.h"
 #include "commands/energypack/SwBbuCp.h"
 #include "commands/help/HelpCp.h"
 #include "commands/sysshow/ShowSystemCp.h"
@@ -81,7 +82,7 @@ constexpr ProcessorRow kCorvaneSet[] = {
     {"ShowDrvOpStatus", &registerSub<ShowDrvOpStatus>, &ShowDrvOpStatus::getTokenList, {18}}, // kinds: 7
     {"CpDelVD", nullptr, nullptr, {4}}, // kinds: 7
     {"AddVDCp", &registerSub<AddVDCp>, &AddVDCp::getTokenList, {2}}, // kinds: 7
-    {"ForeignCp", nullptr, nullptr, {32}}, // kinds: 7
+    {"ForeignCp", &registerSub<ForeignCp>, &ForeignCp::getTokenList, {32}}, // kinds: 7
     {"HelpCp", &registerSub<HelpCp>, &HelpCp::getTokenList, {1}}, // kinds: every kind
     {"StartVdOpCp", nullptr, nullptr, {37}}, // kinds: 7
     {"CtPhyCp", nullptr, nullptr, {110}}, // kinds: 7
