@@ -6,6 +6,7 @@
 #include "commands/foreign/ForeignCp.h"
 #include "commands/energypack/SwBbuCp.h"
 #include "commands/help/HelpCp.h"
+#include "commands/pdstate/InsertDrvCp.h"
 #include "commands/sysshow/ShowSystemCp.h"
 #include "commands/vdcreate/AddVDCp.h"
 #include "commands/vdpd/HotSpareCp.h"
@@ -105,7 +106,7 @@ constexpr ProcessorRow kCorvaneSet[] = {
     {"ResumeDrvOps", &registerSub<ResumeDrvOps>, &ResumeDrvOps::getTokenList, {24}}, // kinds: 7
     {"CpShowFreeSpc", nullptr, nullptr, {5}}, // kinds: 7
     {"CpShowDgrp", nullptr, nullptr, {3}}, // kinds: 7
-    {"InsertDrvCp", nullptr, nullptr, {34}}, // kinds: 7
+    {"InsertDrvCp", &registerSub<InsertDrvCp>, &InsertDrvCp::getTokenList, {34}}, // kinds: 7
     {"SetVdPropCp", nullptr, nullptr, {35}}, // kinds: 7
     {"SuspendVdOpCp", nullptr, nullptr, {39}}, // kinds: 7
     {"ResumeVdOpCp", nullptr, nullptr, {40}}, // kinds: 7
