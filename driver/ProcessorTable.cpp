@@ -6,11 +6,13 @@
 #include "commands/ctrlset/StCtPrCp.h"
 #include "commands/ctrlshow/SwCtPrCp.h"
 #include "commands/energypack/StBbuCp.h"
+#include "commands/foreign/ForeignCp.h"
 #include "commands/energypack/SwBbuCp.h"
 #include "commands/eventlog/SwEvtCp.h"
 #include "commands/help/HelpCp.h"
 #include "commands/security/SetShowOobCp.h"
 #include "commands/security/SpdmSecurityCp.h"
+#include "commands/pdstate/InsertDrvCp.h"
 #include "commands/sysshow/ShowSystemCp.h"
 #include "commands/vdcreate/AddVDCp.h"
 #include "commands/vdpd/HotSpareCp.h"
@@ -95,7 +97,7 @@ constexpr ProcessorRow kCorvaneSet[] = {
     {"ShowDrvOpStatus", &registerSub<ShowDrvOpStatus>, &ShowDrvOpStatus::getTokenList, {18}}, // kinds: 7
     {"CpDelVD", nullptr, nullptr, {4}}, // kinds: 7
     {"AddVDCp", &registerSub<AddVDCp>, &AddVDCp::getTokenList, {2}}, // kinds: 7
-    {"ForeignCp", nullptr, nullptr, {32}}, // kinds: 7
+    {"ForeignCp", &registerSub<ForeignCp>, &ForeignCp::getTokenList, {32}}, // kinds: 7
     {"HelpCp", &registerSub<HelpCp>, &HelpCp::getTokenList, {1}}, // kinds: every kind
     {"StartVdOpCp", &registerSub<StartVdOpCp>, &StartVdOpCp::getTokenList, {37}}, // kinds: 7
     {"CtPhyCp", nullptr, nullptr, {110}}, // kinds: 7
@@ -118,7 +120,7 @@ constexpr ProcessorRow kCorvaneSet[] = {
     {"ResumeDrvOps", &registerSub<ResumeDrvOps>, &ResumeDrvOps::getTokenList, {24}}, // kinds: 7
     {"CpShowFreeSpc", nullptr, nullptr, {5}}, // kinds: 7
     {"CpShowDgrp", nullptr, nullptr, {3}}, // kinds: 7
-    {"InsertDrvCp", nullptr, nullptr, {34}}, // kinds: 7
+    {"InsertDrvCp", &registerSub<InsertDrvCp>, &InsertDrvCp::getTokenList, {34}}, // kinds: 7
     {"SetVdPropCp", &registerSub<SetVdPropCp>, &SetVdPropCp::getTokenList, {35}}, // kinds: 7
     {"SuspendVdOpCp", &registerSub<SuspendVdOpCp>, &SuspendVdOpCp::getTokenList, {39}}, // kinds: 7
     {"ResumeVdOpCp", &registerSub<ResumeVdOpCp>, &ResumeVdOpCp::getTokenList, {40}}, // kinds: 7

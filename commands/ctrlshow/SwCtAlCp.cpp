@@ -1,5 +1,7 @@
 #include "commands/ctrlshow/SwCtAlCp.h"
 
+#include "commands/foreign/ForeignCp.h"
+
 #include "commands/ctrlshow/SwCtPrCp.h"
 #include "cvfdata/records/KrCtrlInfo.h"
 #include "driver/CpController.h"
@@ -290,12 +292,11 @@ void SwCtAlCp::addSecurityProtocol(Run& run)
         (*responseData)[kKey] = security;
 }
 
-// The foreign-configuration summary joins the report here; until the
-// foreign-configuration processor exists the report shows the controller
-// as one without a foreign configuration, which sends nothing.
-int SwCtAlCp::addForeignSummary(Run& /*run*/, const parser::OptionQuery& /*query*/)
+// The foreign-configuration summary, as the foreign processor builds it,
+// into this report's "Response Data".
+int SwCtAlCp::addForeignSummary(Run& /*run*/, const parser::OptionQuery& query)
 {
-    return 0;
+    return ForeignCp::showSummary(query);
 }
 
 int SwCtAlCp::getDGInfo(RaidManager* manager)

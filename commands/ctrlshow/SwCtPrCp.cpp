@@ -1,4 +1,6 @@
 #include "commands/ctrlshow/SwCtPrCp.h"
+
+#include "commands/foreign/ForeignCp.h"
 #include "commands/ctrlshow/SwCtAlCpPages.h"
 #include "commands/ctrlshow/SwCtPrCpRun.h"
 
@@ -197,6 +199,9 @@ int SwCtPrCp::runSummary(Run& run)
     bool dual = false;
     if (run.adapter->isDualImageSupported(&dual) == 0 && dual)
         keepSection(run, run.adapter->getDualImagesInfo(responseData), "Failed to get Dual Images Information");
+
+    debugPrint(4, "SwCtPrCp::process calling ForeignCp::process_show retCode=%d",
+               ForeignCp::showSummary(parser::OptionQuery(run.command->getOptionList())));
 
     record(run, run.manager->getAdapter(&run.adapter));
 

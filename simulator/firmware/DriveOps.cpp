@@ -209,7 +209,8 @@ void replaceMissing(DcmdContext& ctx)
     }
     a->members[row].deviceId = d->deviceId;
     a->members[row].sequence = static_cast<uint16_t>(d->sequence + 1);
-    newState(ctx, *d, kOffline);
+    // The firmware rebuilds the row onto its new drive at once.
+    newState(ctx, *d, kRebuild);
 }
 
 void removal(DcmdContext& ctx, bool prepare)

@@ -673,6 +673,35 @@ void destroyLockKey(DcmdContext& ctx)
     ctx.changed();
 }
 
+// The escrow key unlocks the drives that a foreign key locked when its
+// digest is the one the drive keeps ("foreignKeyDigest"); a key that
+// unlocks none of the locked drives is refused and leaves them locked.
+void escrowKey(DcmdContext& ctx)
+{
+    const std::vector<uint8_t>& in = ctx.input();
+    if (in.size() < 104) {
+        ctx.fail(kStatusInvalidArguments);
+        return;
+    }
+    const std::string d = digest(reinterpret_cast<const char*>(in.data()), 104);
+    bool unlocked = false;
+    for (Drive& drive : ctx.ctrl().drives) {
+        Json& f = drive.fields;
+        if (f.value("locked", 0) == 0 || f.value("lockedForeignKey", 0) == 0)
+            continue;
+        if (f.value("foreignKeyDigest", std::string()) != d)
+            continue;
+        f["locked"] = 0;
+        f["lockedForeignKey"] = 0;
+        unlocked = true;
+    }
+    if (!unlocked) {
+        ctx.fail(kStatusWrongKey);
+        return;
+    }
+    ctx.changed();
+}
+
 void suggestedKey(DcmdContext& ctx)
 {
     Record r(256);
@@ -847,8 +876,6 @@ void packTest(DcmdContext& ctx)
         ctx.fail(kStatusNotPresent);
 }
 
-void accept(DcmdContext&) {}
-
 } // namespace
 
 void registerPropertyHandlers(DcmdRegistry& reg)
@@ -897,7 +924,7 @@ void registerPropertyHandlers(DcmdRegistry& reg)
     reg.add(0x01150302, setKeyId);
     reg.add(0x01150500, verifyLockKey);
     reg.add(0x01150700, rekeyLock);
-    reg.add(0x01150800, accept); // escrow key for locked drives
+    reg.add(0x01150800, escrowKey);
     reg.add(0x01150900, destroyLockKey);
     reg.add(0x01300100, exportCsr);
     reg.add(0x01300200, importChain);

@@ -217,7 +217,10 @@ TEST_F(ShowAll, NoForeignSendsNoForeignRequest)
         RunResult r = showAll(kConfigured, args);
         ASSERT_EQ(r.exitStatus, 0) << option << r.out;
         EXPECT_EQ(document(r)["Command Status"]["Status"], "Success") << option;
-        EXPECT_EQ(requests("0x0406"), 0u) << option;
+        // Without noforeign the summary asks the foreign scan once; with no
+        // foreign configuration nothing more is read.
+        EXPECT_EQ(requests("0x0406"), option == "noforeign" ? 0u : 1u) << option;
+        EXPECT_EQ(requests("0x04060100"), option == "noforeign" ? 0u : 1u) << option;
     }
 }
 

@@ -350,7 +350,7 @@ void getPdSmartInfo(DcmdContext& ctx)
 void getPdSmartCarrier(DcmdContext& ctx) { driveRecord(ctx, "smartCarrier", 256); }
 // The allowed-operations word as the firmware derives it from the drive's
 // state and running operations; a description's own "allowedOps" wins.
-// Byte 0: bit 5 make spare, 6 remove spare; byte 1: bit 1 start rebuild,
+// Byte 0: bit 5 make spare, 6 remove spare, 7 replace missing; byte 1: bit 1 start rebuild,
 // 2 stop rebuild, 3 locate, 4 clear; byte 3: bit 0 start erase, 1 stop erase.
 void getPdAllowedOps(DcmdContext& ctx)
 {
@@ -371,6 +371,11 @@ void getPdAllowedOps(DcmdContext& ctx)
         b0 |= 0x20;
         b1 |= 0x10;
         b3 |= 0x01;
+        // Bit 7: replace missing, while an array row has lost its drive.
+        for (const DriveArray& a : ctx.ctrl().arrays)
+            for (const ArrayMember& m : a.members)
+                if (m.deviceId == 0xFFFF)
+                    b0 |= 0x80;
     }
     if (d->state == kStateHotSpare)
         b0 |= 0x40;
