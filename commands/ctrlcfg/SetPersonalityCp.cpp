@@ -64,7 +64,7 @@ struct SetPersonalityCp::Run {
     json::Object row;
 };
 
-CommandProcessor* SetPersonalityCp::create(std::uint16_t kind) { return bbu::createForCorvane<SetPersonalityCp>(kind); }
+CommandProcessor* SetPersonalityCp::create(std::uint16_t kind) { return createForCorvane<SetPersonalityCp>(kind); }
 
 ArrayList<unsigned short>* SetPersonalityCp::getTokenList() { return bbu::tokenList(TOKEN_CPID_SET_PERSONALITY); }
 

@@ -53,7 +53,7 @@ struct ShowEpdInfoCp::Run {
     json::Array rows;
 };
 
-CommandProcessor* ShowEpdInfoCp::create(std::uint16_t kind) { return bbu::createForCorvane<ShowEpdInfoCp>(kind); }
+CommandProcessor* ShowEpdInfoCp::create(std::uint16_t kind) { return createForCorvane<ShowEpdInfoCp>(kind); }
 
 ArrayList<unsigned short>* ShowEpdInfoCp::getTokenList() { return bbu::tokenList(TOKEN_CPID_SHOW_EPD_INFO); }
 

@@ -4,6 +4,7 @@
 // images and the configuration tables); /cN show <property> answers the
 // property queries.
 
+#include "driver/CorvaneCreator.h"
 #include "driver/MWCliRootCp.h"
 #include "runtime/json/Elements.h"
 #include "runtime/os/List.h"
@@ -25,22 +26,6 @@ class RaidManager;
 // Whether the controller's vocabulary is the alternative one (LD, Array, Adapter).
 bool alternativeVocabulary();
 
-// The creator of a show processor: its static list of the controller kinds
-// it serves is built on first use (the Corvane kind, 7); a kind on the list
-// gets a new processor, any other none.
-template <typename Processor>
-CommandProcessor* createForCorvane(std::uint16_t kind)
-{
-    static ArrayList<unsigned short>* kinds = nullptr;
-    if (kinds == nullptr)
-        kinds = new ArrayList<unsigned short>(2);
-    if (kinds->getCount() == 0)
-        kinds->add(7);
-    for (std::uint16_t i = 0; i < kinds->getCount(); ++i)
-        if (kinds->get(i) == kind)
-            return new Processor();
-    return nullptr;
-}
 // A new list of the one CPID a show processor is registered under.
 ArrayList<unsigned short>* showTokenList(unsigned short cpid);
 

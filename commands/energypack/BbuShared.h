@@ -6,6 +6,7 @@
 // saving never shift a learn time.
 
 #include "driver/CommandProcessor.h"
+#include "driver/CorvaneCreator.h"
 #include "runtime/os/List.h"
 
 #include <cstdint>
@@ -17,22 +18,6 @@ class CpController;
 }
 
 namespace quovarn::bbu {
-
-// The creator of a processor that serves Corvane controllers (kind 7)
-// only; its kind list is filled on first use.
-template <class Processor>
-::quovarn::CommandProcessor* createForCorvane(std::uint16_t kind)
-{
-    static ArrayList<unsigned short>* kinds = nullptr;
-    if (kinds == nullptr)
-        kinds = new ArrayList<unsigned short>(2);
-    if (kinds->getCount() == 0)
-        kinds->add(7);
-    for (std::uint16_t i = 0; i < kinds->getCount(); ++i)
-        if (kinds->get(i) == kind)
-            return new Processor();
-    return nullptr;
-}
 
 // The id list of a processor registered under one CPID; the caller owns it.
 inline ArrayList<unsigned short>* tokenList(unsigned short cpid)

@@ -41,7 +41,7 @@ struct StBbuCp::Run {
     int lastResult = 0;
 };
 
-CommandProcessor* StBbuCp::create(std::uint16_t kind) { return bbu::createForCorvane<StBbuCp>(kind); }
+CommandProcessor* StBbuCp::create(std::uint16_t kind) { return createForCorvane<StBbuCp>(kind); }
 
 ArrayList<unsigned short>* StBbuCp::getTokenList() { return bbu::tokenList(parser::TOKEN_CPID_CTRL_BBUSET); }
 

@@ -17,7 +17,7 @@
 #include <cstring>
 
 namespace quovarn {
-CommandProcessor* SwBbuCp::create(std::uint16_t kind) { return bbu::createForCorvane<SwBbuCp>(kind); }
+CommandProcessor* SwBbuCp::create(std::uint16_t kind) { return createForCorvane<SwBbuCp>(kind); }
 
 ArrayList<unsigned short>* SwBbuCp::getTokenList() { return bbu::tokenList(parser::TOKEN_CPID_CTRL_BBUINFO); }
 

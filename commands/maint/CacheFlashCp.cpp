@@ -11,7 +11,7 @@
 
 namespace quovarn {
 
-CommandProcessor* FlushCacheCp::create(std::uint16_t kind) { return maint::createForCorvane<FlushCacheCp>(kind); }
+CommandProcessor* FlushCacheCp::create(std::uint16_t kind) { return createForCorvane<FlushCacheCp>(kind); }
 ArrayList<unsigned short>* FlushCacheCp::getTokenList() { return maint::tokenListOf(parser::TOKEN_CPID_FLUSH_CACHE); }
 
 int FlushCacheCp::process(CpController* controller, CmdObject* command)
@@ -40,7 +40,7 @@ int FlushCacheCp::process(CpController* controller, CmdObject* command)
     return status;
 }
 
-CommandProcessor* FlashEraseCp::create(std::uint16_t kind) { return maint::createForCorvane<FlashEraseCp>(kind); }
+CommandProcessor* FlashEraseCp::create(std::uint16_t kind) { return createForCorvane<FlashEraseCp>(kind); }
 ArrayList<unsigned short>* FlashEraseCp::getTokenList() { return maint::tokenListOf(parser::TOKEN_CPID_CTRL_FLASHERASE); }
 
 int FlashEraseCp::process(CpController* controller, CmdObject* command)

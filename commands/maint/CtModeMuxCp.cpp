@@ -30,7 +30,7 @@ std::uint8_t modeOfWord(int tokenId)
 
 } // namespace
 
-CommandProcessor* CtModeMuxCp::create(std::uint16_t kind) { return maint::createForCorvane<CtModeMuxCp>(kind); }
+CommandProcessor* CtModeMuxCp::create(std::uint16_t kind) { return createForCorvane<CtModeMuxCp>(kind); }
 
 ArrayList<unsigned short>* CtModeMuxCp::getTokenList()
 {

@@ -14,7 +14,7 @@ constexpr int kStatusRebootRequired = 116;
 
 } // namespace
 
-CommandProcessor* SetFacDefaultsCp::create(std::uint16_t kind) { return maint::createForCorvane<SetFacDefaultsCp>(kind); }
+CommandProcessor* SetFacDefaultsCp::create(std::uint16_t kind) { return createForCorvane<SetFacDefaultsCp>(kind); }
 
 ArrayList<unsigned short>* SetFacDefaultsCp::getTokenList()
 {

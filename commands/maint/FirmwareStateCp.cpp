@@ -19,7 +19,7 @@ const char* const kNoAdapter = "Failed to communicate with the adapter.";
 
 } // namespace
 
-CommandProcessor* DownGradeCp::create(std::uint16_t kind) { return maint::createForCorvane<DownGradeCp>(kind); }
+CommandProcessor* DownGradeCp::create(std::uint16_t kind) { return createForCorvane<DownGradeCp>(kind); }
 ArrayList<unsigned short>* DownGradeCp::getTokenList() { return maint::tokenListOf(parser::TOKEN_CPID_CTRL_TRANSFORM); }
 
 int DownGradeCp::process(CpController* controller, CmdObject* command)
@@ -52,7 +52,7 @@ int DownGradeCp::process(CpController* controller, CmdObject* command)
     return status;
 }
 
-CommandProcessor* RestartCp::create(std::uint16_t kind) { return maint::createForCorvane<RestartCp>(kind); }
+CommandProcessor* RestartCp::create(std::uint16_t kind) { return createForCorvane<RestartCp>(kind); }
 ArrayList<unsigned short>* RestartCp::getTokenList() { return maint::tokenListOf(parser::TOKEN_CPID_CTRL_RESTART); }
 
 int RestartCp::process(CpController* controller, CmdObject* command)
@@ -86,7 +86,7 @@ int RestartCp::process(CpController* controller, CmdObject* command)
     return status;
 }
 
-CommandProcessor* ShutDownCp::create(std::uint16_t kind) { return maint::createForCorvane<ShutDownCp>(kind); }
+CommandProcessor* ShutDownCp::create(std::uint16_t kind) { return createForCorvane<ShutDownCp>(kind); }
 ArrayList<unsigned short>* ShutDownCp::getTokenList() { return maint::tokenListOf(parser::TOKEN_CPID_CTRL_SHUTDOWN); }
 
 int ShutDownCp::process(CpController* controller, CmdObject* command)

@@ -3,6 +3,7 @@
 // pattern, the adapter lookup and the row shapes they print.
 
 #include "driver/CommandProcessor.h"
+#include "driver/CorvaneCreator.h"
 #include "runtime/json/Elements.h"
 #include "runtime/os/List.h"
 
@@ -17,22 +18,6 @@ class CpController;
 namespace maint {
 
 constexpr std::uint16_t kCorvaneKind = 7;
-
-// A new processor P for controller kind 7, else null; the accepted kinds
-// are kept in a list filled on first use.
-template <class P>
-CommandProcessor* createForCorvane(std::uint16_t kind)
-{
-    static ArrayList<unsigned short>* kinds = nullptr;
-    if (kinds == nullptr)
-        kinds = new ArrayList<unsigned short>(2);
-    if (kinds->getCount() == 0)
-        kinds->add(kCorvaneKind);
-    for (std::uint16_t i = 0; i < kinds->getCount(); ++i)
-        if (kinds->get(i) == kind)
-            return new P();
-    return nullptr;
-}
 
 // A new list holding the one CPID; the caller owns it.
 ArrayList<unsigned short>* tokenListOf(unsigned short cpid);

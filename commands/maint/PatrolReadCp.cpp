@@ -73,7 +73,7 @@ std::string PatrolReadCp::firmwareText(int status, const char* fallback)
 
 // ---- start
 
-CommandProcessor* StrtCtrP::create(std::uint16_t kind) { return maint::createForCorvane<StrtCtrP>(kind); }
+CommandProcessor* StrtCtrP::create(std::uint16_t kind) { return createForCorvane<StrtCtrP>(kind); }
 ArrayList<unsigned short>* StrtCtrP::getTokenList() { return maint::tokenListOf(parser::TOKEN_CPID_CTRL_START); }
 int StrtCtrP::process(CpController* controller, CmdObject* command) { return runFrame(controller, command, "StrtCtrP"); }
 
@@ -97,7 +97,7 @@ int StrtCtrP::act(Adapter* adapter, Rows& rows)
 
 // ---- stop
 
-CommandProcessor* StopCtrP::create(std::uint16_t kind) { return maint::createForCorvane<StopCtrP>(kind); }
+CommandProcessor* StopCtrP::create(std::uint16_t kind) { return createForCorvane<StopCtrP>(kind); }
 ArrayList<unsigned short>* StopCtrP::getTokenList() { return maint::tokenListOf(parser::TOKEN_CPID_CTRL_STOP); }
 int StopCtrP::process(CpController* controller, CmdObject* command) { return runFrame(controller, command, "StopCtrP"); }
 
@@ -169,7 +169,7 @@ void SusCtrP::debugOption(int tokenId, std::uint32_t index, std::uint32_t count)
 
 int SusCtrP::act(Adapter* adapter, Rows& rows) { return suspendOrResume(adapter, rows, false); }
 
-CommandProcessor* ResCtrP::create(std::uint16_t kind) { return maint::createForCorvane<ResCtrP>(kind); }
+CommandProcessor* ResCtrP::create(std::uint16_t kind) { return createForCorvane<ResCtrP>(kind); }
 ArrayList<unsigned short>* ResCtrP::getTokenList() { return maint::tokenListOf(parser::TOKEN_CPID_CTRL_RESUME); }
 int ResCtrP::process(CpController* controller, CmdObject* command) { return runFrame(controller, command, "ResCtrP"); }
 

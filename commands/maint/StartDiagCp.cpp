@@ -18,7 +18,7 @@ constexpr std::int32_t kTextMode = 2;
 
 } // namespace
 
-CommandProcessor* StartDiagCp::create(std::uint16_t kind) { return maint::createForCorvane<StartDiagCp>(kind); }
+CommandProcessor* StartDiagCp::create(std::uint16_t kind) { return createForCorvane<StartDiagCp>(kind); }
 ArrayList<unsigned short>* StartDiagCp::getTokenList() { return maint::tokenListOf(parser::TOKEN_CPID_CTRL_START_DIAG); }
 
 std::int32_t StartDiagCp::readDuration(CmdObject* command)

@@ -22,7 +22,7 @@ constexpr unsigned short kCpid = 34;
 
 } // namespace
 
-CommandProcessor* InsertDrvCp::create(std::uint16_t kind) { return vdpd::createForCorvane<InsertDrvCp>(kind); }
+CommandProcessor* InsertDrvCp::create(std::uint16_t kind) { return createForCorvane<InsertDrvCp>(kind); }
 
 ArrayList<unsigned short>* InsertDrvCp::getTokenList() { return vdpd::tokenList(kCpid); }
 

@@ -42,7 +42,7 @@ std::string withNumber(int templateId, int number)
 
 } // namespace
 
-CommandProcessor* AddHSPCp::create(std::uint16_t kind) { return vdpd::createForCorvane<AddHSPCp>(kind); }
+CommandProcessor* AddHSPCp::create(std::uint16_t kind) { return createForCorvane<AddHSPCp>(kind); }
 
 ArrayList<unsigned short>* AddHSPCp::getTokenList() { return vdpd::tokenList(kAddCpid); }
 
@@ -125,7 +125,7 @@ int AddHSPCp::getDedicatedArrayList(CmdObject* command, ArrayList<Array*>** arra
     return 0;
 }
 
-CommandProcessor* DeleteHSPCp::create(std::uint16_t kind) { return vdpd::createForCorvane<DeleteHSPCp>(kind); }
+CommandProcessor* DeleteHSPCp::create(std::uint16_t kind) { return createForCorvane<DeleteHSPCp>(kind); }
 
 ArrayList<unsigned short>* DeleteHSPCp::getTokenList() { return vdpd::tokenList(kDeleteCpid); }
 

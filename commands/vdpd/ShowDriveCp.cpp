@@ -50,7 +50,7 @@ struct ShowDriveCp::Run {
     }
 };
 
-CommandProcessor* ShowDriveCp::create(std::uint16_t kind) { return vdpd::createForCorvane<ShowDriveCp>(kind); }
+CommandProcessor* ShowDriveCp::create(std::uint16_t kind) { return createForCorvane<ShowDriveCp>(kind); }
 
 ArrayList<unsigned short>* ShowDriveCp::getTokenList() { return vdpd::tokenList(kCpid); }
 

@@ -120,7 +120,7 @@ struct ShowDrvOpStatus::Run {
     bool has(int token) const { return vdpd::has(*query, token); }
 };
 
-CommandProcessor* ShowDrvOpStatus::create(std::uint16_t kind) { return vdpd::createForCorvane<ShowDrvOpStatus>(kind); }
+CommandProcessor* ShowDrvOpStatus::create(std::uint16_t kind) { return createForCorvane<ShowDrvOpStatus>(kind); }
 
 ArrayList<unsigned short>* ShowDrvOpStatus::getTokenList() { return vdpd::tokenList(kCpid); }
 

@@ -71,7 +71,7 @@ struct ShowVdInfoCp::Run {
     int byKind(int vd, int epd, int jbod) const { return vdKind ? vd : (notJbod ? epd : jbod); }
 };
 
-CommandProcessor* ShowVdInfoCp::create(std::uint16_t kind) { return vdpd::createForCorvane<ShowVdInfoCp>(kind); }
+CommandProcessor* ShowVdInfoCp::create(std::uint16_t kind) { return createForCorvane<ShowVdInfoCp>(kind); }
 
 ArrayList<unsigned short>* ShowVdInfoCp::getTokenList() { return vdpd::tokenList(kCpid); }
 

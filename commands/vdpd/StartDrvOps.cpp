@@ -74,7 +74,7 @@ struct StartDrvOps::Run {
     std::string endText;
 };
 
-CommandProcessor* StartDrvOps::create(std::uint16_t kind) { return vdpd::createForCorvane<StartDrvOps>(kind); }
+CommandProcessor* StartDrvOps::create(std::uint16_t kind) { return createForCorvane<StartDrvOps>(kind); }
 
 ArrayList<unsigned short>* StartDrvOps::getTokenList() { return vdpd::tokenList(kCpid); }
 

@@ -61,7 +61,7 @@ bool DrvOpsCommon::openRun(CpController* controller, CmdObject* command, ArrayLi
 
 // ---------------------------------------------------------------- stop
 
-CommandProcessor* StopDrvOps::create(std::uint16_t kind) { return vdpd::createForCorvane<StopDrvOps>(kind); }
+CommandProcessor* StopDrvOps::create(std::uint16_t kind) { return createForCorvane<StopDrvOps>(kind); }
 ArrayList<unsigned short>* StopDrvOps::getTokenList() { return vdpd::tokenList(20); }
 
 int StopDrvOps::process(CpController* controller, CmdObject* command)
@@ -215,7 +215,7 @@ int SuspendResumeDrvOps::run(CpController* controller, CmdObject* command, bool 
     return handleOuput(code, "");
 }
 
-CommandProcessor* PauseDrvOps::create(std::uint16_t kind) { return vdpd::createForCorvane<PauseDrvOps>(kind); }
+CommandProcessor* PauseDrvOps::create(std::uint16_t kind) { return createForCorvane<PauseDrvOps>(kind); }
 ArrayList<unsigned short>* PauseDrvOps::getTokenList() { return vdpd::tokenList(21); }
 int PauseDrvOps::process(CpController* controller, CmdObject* command)
 {
@@ -223,7 +223,7 @@ int PauseDrvOps::process(CpController* controller, CmdObject* command)
     return run(controller, command, false);
 }
 
-CommandProcessor* ResumeDrvOps::create(std::uint16_t kind) { return vdpd::createForCorvane<ResumeDrvOps>(kind); }
+CommandProcessor* ResumeDrvOps::create(std::uint16_t kind) { return createForCorvane<ResumeDrvOps>(kind); }
 ArrayList<unsigned short>* ResumeDrvOps::getTokenList() { return vdpd::tokenList(24); }
 int ResumeDrvOps::process(CpController* controller, CmdObject* command)
 {

@@ -3,6 +3,7 @@
 // their creators, option reads, drive names and the time-left text of a
 // background operation.
 
+#include "driver/CorvaneCreator.h"
 #include "driver/MWCliRootCp.h"
 #include "parser/KeyValue.h"
 #include "parser/OptionQuery.h"
@@ -21,13 +22,6 @@ namespace vdpd {
 
 constexpr std::uint16_t kCorvaneKind = 7;
 constexpr int kAllObjects = 500;
-
-// Builds a processor of type P for the Corvane kind only.
-template <typename P>
-CommandProcessor* createForCorvane(std::uint16_t kind)
-{
-    return kind == kCorvaneKind ? new P() : nullptr;
-}
 
 // A new list holding the one command id; the caller owns it.
 ArrayList<unsigned short>* tokenList(unsigned short cpid);

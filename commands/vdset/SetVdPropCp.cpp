@@ -68,7 +68,7 @@ bool isObjectToken(int token)
 
 } // namespace
 
-CommandProcessor* SetVdPropCp::create(std::uint16_t kind) { return vdpd::createForCorvane<SetVdPropCp>(kind); }
+CommandProcessor* SetVdPropCp::create(std::uint16_t kind) { return createForCorvane<SetVdPropCp>(kind); }
 ArrayList<unsigned short>* SetVdPropCp::getTokenList() { return vdpd::tokenList(35); }
 
 SetVdPropCp::SetVdPropCp() : MWCliRootCp() {}

@@ -41,7 +41,7 @@ std::string withWord(const char* pattern, const std::string& word)
 
 } // namespace
 
-CommandProcessor* StartVdOpCp::create(std::uint16_t kind) { return vdpd::createForCorvane<StartVdOpCp>(kind); }
+CommandProcessor* StartVdOpCp::create(std::uint16_t kind) { return createForCorvane<StartVdOpCp>(kind); }
 ArrayList<unsigned short>* StartVdOpCp::getTokenList() { return vdpd::tokenList(37); }
 
 int StartVdOpCp::process(CpController* controller, CmdObject* command)

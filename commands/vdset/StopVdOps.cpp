@@ -60,7 +60,7 @@ const ControlBranch kResumeBranches[] = {{tk::TOKEN_CC, "CC", "Failed to Resume 
 
 } // namespace
 
-CommandProcessor* StopVdOpCp::create(std::uint16_t kind) { return vdpd::createForCorvane<StopVdOpCp>(kind); }
+CommandProcessor* StopVdOpCp::create(std::uint16_t kind) { return createForCorvane<StopVdOpCp>(kind); }
 ArrayList<unsigned short>* StopVdOpCp::getTokenList() { return vdpd::tokenList(38); }
 int StopVdOpCp::process(CpController* controller, CmdObject* command)
 {
@@ -68,7 +68,7 @@ int StopVdOpCp::process(CpController* controller, CmdObject* command)
     return run(controller, command, Verb::Stop);
 }
 
-CommandProcessor* SuspendVdOpCp::create(std::uint16_t kind) { return vdpd::createForCorvane<SuspendVdOpCp>(kind); }
+CommandProcessor* SuspendVdOpCp::create(std::uint16_t kind) { return createForCorvane<SuspendVdOpCp>(kind); }
 ArrayList<unsigned short>* SuspendVdOpCp::getTokenList() { return vdpd::tokenList(39); }
 int SuspendVdOpCp::process(CpController* controller, CmdObject* command)
 {
@@ -76,7 +76,7 @@ int SuspendVdOpCp::process(CpController* controller, CmdObject* command)
     return run(controller, command, Verb::Pause);
 }
 
-CommandProcessor* ResumeVdOpCp::create(std::uint16_t kind) { return vdpd::createForCorvane<ResumeVdOpCp>(kind); }
+CommandProcessor* ResumeVdOpCp::create(std::uint16_t kind) { return createForCorvane<ResumeVdOpCp>(kind); }
 ArrayList<unsigned short>* ResumeVdOpCp::getTokenList() { return vdpd::tokenList(40); }
 int ResumeVdOpCp::process(CpController* controller, CmdObject* command)
 {
