@@ -1,6 +1,7 @@
 #include "driver/ProcessorTable.h"
 
 #include "commands/ctrlshow/SwCtPrCp.h"
+#include "commands/dg/CpDelVD.h"
 #include "commands/help/HelpCp.h"
 #include "commands/sysshow/ShowSystemCp.h"
 #include "commands/vdpd/HotSpareCp.h"
@@ -75,7 +76,7 @@ constexpr ProcessorRow kCorvaneSet[] = {
     {"StartDrvOps", &registerSub<StartDrvOps>, &StartDrvOps::getTokenList, {19}}, // kinds: 7
     {"StopDrvOps", &registerSub<StopDrvOps>, &StopDrvOps::getTokenList, {20}}, // kinds: 7
     {"ShowDrvOpStatus", &registerSub<ShowDrvOpStatus>, &ShowDrvOpStatus::getTokenList, {18}}, // kinds: 7
-    {"CpDelVD", nullptr, nullptr, {4}}, // kinds: 7
+    {"CpDelVD", &registerSub<CpDelVD>, &CpDelVD::getTokenList, {4}}, // kinds: 7
     {"AddVDCp", nullptr, nullptr, {2}}, // kinds: 7
     {"ForeignCp", nullptr, nullptr, {32}}, // kinds: 7
     {"HelpCp", &registerSub<HelpCp>, &HelpCp::getTokenList, {1}}, // kinds: every kind
