@@ -2,6 +2,7 @@
 
 #include "commands/ctrlshow/SwCtPrCp.h"
 #include "commands/dg/CpDelVD.h"
+#include "commands/dg/CpShowFreeSpc.h"
 #include "commands/help/HelpCp.h"
 #include "commands/sysshow/ShowSystemCp.h"
 #include "commands/vdpd/HotSpareCp.h"
@@ -99,7 +100,7 @@ constexpr ProcessorRow kCorvaneSet[] = {
     {"DeleteHSPCp", &registerSub<DeleteHSPCp>, &DeleteHSPCp::getTokenList, {17}}, // kinds: 7
     {"PauseDrvOps", &registerSub<PauseDrvOps>, &PauseDrvOps::getTokenList, {21}}, // kinds: 7
     {"ResumeDrvOps", &registerSub<ResumeDrvOps>, &ResumeDrvOps::getTokenList, {24}}, // kinds: 7
-    {"CpShowFreeSpc", nullptr, nullptr, {5}}, // kinds: 7
+    {"CpShowFreeSpc", &registerSub<CpShowFreeSpc>, &CpShowFreeSpc::getTokenList, {5}}, // kinds: 7
     {"CpShowDgrp", nullptr, nullptr, {3}}, // kinds: 7
     {"InsertDrvCp", nullptr, nullptr, {34}}, // kinds: 7
     {"SetVdPropCp", nullptr, nullptr, {35}}, // kinds: 7

@@ -1,5 +1,6 @@
 #include "commands/dg/CpDelVD.h"
 
+#include "commands/dg/DgCommon.h"
 #include "commands/vdpd/VdPdCommon.h"
 #include "driver/CpController.h"
 #include "model/Adapter.h"
@@ -280,15 +281,9 @@ int CpDelVD::process_vall(const OptionQuery& query)
 
 int CpDelVD::reportResult(int code, std::string description, bool vdKind)
 {
-    if (code == 0 && description.empty()) {
-        description = message(vdKind ? kMsgDeleteVdDone : kMsgDeleteJbodDone);
-    } else if (code != 0) {
-        std::string fw = code > 0 && code <= 254 ? getfwerrordescription(code) : std::string();
-        if (!fw.empty())
-            description = fw;
-        else if (description.empty())
-            description = message(vdKind ? kMsgDeleteVdFailed : kMsgDeleteJbodFailed);
-    }
+    description = dg::completeDescription(*this, code, description,
+                                          message(vdKind ? kMsgDeleteVdDone : kMsgDeleteJbodDone),
+                                          message(vdKind ? kMsgDeleteVdFailed : kMsgDeleteJbodFailed));
     setError(code, description);
     handleOuput(code, description);
     return code;
