@@ -3,6 +3,7 @@
 #include "commands/ctrlshow/SwCtPrCp.h"
 #include "commands/dg/CpDelVD.h"
 #include "commands/dg/CpShowFreeSpc.h"
+#include "commands/dg/ExpandVdCp.h"
 #include "commands/help/HelpCp.h"
 #include "commands/sysshow/ShowSystemCp.h"
 #include "commands/vdpd/HotSpareCp.h"
@@ -106,7 +107,7 @@ constexpr ProcessorRow kCorvaneSet[] = {
     {"SetVdPropCp", nullptr, nullptr, {35}}, // kinds: 7
     {"SuspendVdOpCp", nullptr, nullptr, {39}}, // kinds: 7
     {"ResumeVdOpCp", nullptr, nullptr, {40}}, // kinds: 7
-    {"ExpandVdCp", nullptr, nullptr, {44}}, // kinds: 7
+    {"ExpandVdCp", &registerSub<ExpandVdCp>, &ExpandVdCp::getTokenList, {44}}, // kinds: 7
     {"CtLaneCp", nullptr, nullptr, {111}}, // kinds: 7
     {"ShwMcCp", nullptr, nullptr, {98}}, // kinds: every kind
     {"FlushCacheCp", nullptr, nullptr, {48}}, // kinds: 7

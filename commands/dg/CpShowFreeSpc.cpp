@@ -12,7 +12,6 @@
 #include "parser/OptionQuery.h"
 #include "parser/TokenIds.h"
 #include "runtime/log/DebugLog.h"
-#include "runtime/os/SizeFormat.h"
 #include "runtime/support/RunFlags.h"
 
 #include <memory>
@@ -34,13 +33,7 @@ json::TrivialType_T<T> value(T v)
 // The size text of a free segment's blocks over all spans.
 std::string sizeText(std::uint64_t total, std::uint16_t blockSize)
 {
-    const std::uint64_t kib = blockSize == kDefaultBlockSize ? total / 2 : blockSize * (total / 1024);
-    char text[kSizeTextBytes] = {};
-    if (oemWording)
-        formatSizeIec(kib, text);
-    else
-        formatSize(kib, text);
-    return text;
+    return dg::kibText(blockSize == kDefaultBlockSize ? total / 2 : blockSize * (total / 1024));
 }
 
 } // namespace

@@ -5,6 +5,8 @@
 #include "model/DiskGroup.h"
 #include "model/RaidManager.h"
 #include "model/VirtualDisk.h"
+#include "runtime/os/SizeFormat.h"
+#include "runtime/support/RunFlags.h"
 
 namespace quovarn::dg {
 
@@ -39,6 +41,16 @@ DiskGroup* candidate(const std::vector<DiskGroup*>& groups, long number)
     if (number < 0 || static_cast<unsigned long>(number) >= groups.size())
         return nullptr;
     return groups[static_cast<std::size_t>(number)];
+}
+
+std::string kibText(std::uint64_t kib)
+{
+    char text[kSizeTextBytes] = {};
+    if (oemWording)
+        formatSizeIec(kib, text);
+    else
+        formatSize(kib, text);
+    return text;
 }
 
 std::string completeDescription(MWCliRootCp& cp, int code, const std::string& description, const std::string& success,

@@ -30,6 +30,9 @@ std::vector<DiskGroup*> candidateGroups(RaidManager* manager);
 // compared in full.
 DiskGroup* candidate(const std::vector<DiskGroup*>& groups, long number);
 
+// A size in KiB as the tables print it (IEC labels under the OEM wording).
+std::string kibText(std::uint64_t kib);
+
 // The description a processor reports: success for code 0 without a
 // text; for a failure the firmware's text of the code, else the given
 // text, else failure.
