@@ -2,6 +2,7 @@
 
 #include "commands/ctrlshow/SwCtPrCp.h"
 #include "commands/dg/CpDelVD.h"
+#include "commands/dg/CpShowDgrp.h"
 #include "commands/dg/CpShowFreeSpc.h"
 #include "commands/dg/ExpandVdCp.h"
 #include "commands/help/HelpCp.h"
@@ -102,7 +103,7 @@ constexpr ProcessorRow kCorvaneSet[] = {
     {"PauseDrvOps", &registerSub<PauseDrvOps>, &PauseDrvOps::getTokenList, {21}}, // kinds: 7
     {"ResumeDrvOps", &registerSub<ResumeDrvOps>, &ResumeDrvOps::getTokenList, {24}}, // kinds: 7
     {"CpShowFreeSpc", &registerSub<CpShowFreeSpc>, &CpShowFreeSpc::getTokenList, {5}}, // kinds: 7
-    {"CpShowDgrp", nullptr, nullptr, {3}}, // kinds: 7
+    {"CpShowDgrp", &registerSub<CpShowDgrp>, &CpShowDgrp::getTokenList, {3}}, // kinds: 7
     {"InsertDrvCp", nullptr, nullptr, {34}}, // kinds: 7
     {"SetVdPropCp", nullptr, nullptr, {35}}, // kinds: 7
     {"SuspendVdOpCp", nullptr, nullptr, {39}}, // kinds: 7
