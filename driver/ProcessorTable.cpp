@@ -5,6 +5,7 @@
 #include "commands/dg/CpShowDgrp.h"
 #include "commands/dg/CpShowFreeSpc.h"
 #include "commands/dg/ExpandVdCp.h"
+#include "commands/dg/MirrorCp.h"
 #include "commands/help/HelpCp.h"
 #include "commands/sysshow/ShowSystemCp.h"
 #include "commands/vdpd/HotSpareCp.h"
@@ -120,7 +121,7 @@ constexpr ProcessorRow kCorvaneSet[] = {
     {"ShutDownCp", nullptr, nullptr, {55}}, // kinds: 7
     {"BbmtCp", nullptr, nullptr, {69}}, // kinds: 7
     {"TrmLgCP", nullptr, nullptr, {41}}, // kinds: 7
-    {"MirrorCp", nullptr, nullptr, {72}}, // kinds: 7
+    {"MirrorCp", &registerSub<MirrorCp>, &MirrorCp::getTokenList, {72}}, // kinds: 7
     {"CtProfileCp", nullptr, nullptr, {90}}, // kinds: 7
     {"ShowEpdInfoCp", nullptr, nullptr, {78}}, // kinds: 7
     {"SetPersonalityCp", nullptr, nullptr, {77}}, // kinds: 7
