@@ -6,6 +6,7 @@
 #include "commands/dg/CpShowFreeSpc.h"
 #include "commands/dg/ExpandVdCp.h"
 #include "commands/dg/MirrorCp.h"
+#include "commands/dg/SetDgCp.h"
 #include "commands/help/HelpCp.h"
 #include "commands/sysshow/ShowSystemCp.h"
 #include "commands/vdpd/HotSpareCp.h"
@@ -116,7 +117,7 @@ constexpr ProcessorRow kCorvaneSet[] = {
     {"FlashEraseCp", nullptr, nullptr, {49}}, // kinds: 7
     {"DownGradeCp", nullptr, nullptr, {53}}, // kinds: 7
     {"RestartCp", nullptr, nullptr, {50}}, // kinds: 7
-    {"SetDgCp", nullptr, nullptr, {36}}, // kinds: 7
+    {"SetDgCp", &registerSub<SetDgCp>, &SetDgCp::getTokenList, {36}}, // kinds: 7
     {"CtModeMuxCp", nullptr, nullptr, {23}}, // kinds: 7
     {"ShutDownCp", nullptr, nullptr, {55}}, // kinds: 7
     {"BbmtCp", nullptr, nullptr, {69}}, // kinds: 7
