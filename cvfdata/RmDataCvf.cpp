@@ -554,16 +554,14 @@ int RmDataCvf::deleteVd(VdId* id, uint8_t sscd, uint8_t force, uint8_t discardCa
     if (found == nullptr)
         return -1;
     std::memcpy(mbox.b, found, 4); // the LD reference
-    int osStatus = 0;
-    LinExpLd* mapper = sscd == 0 ? LinExpLd::getInstance() : nullptr;
-    if (sscd == 0)
-        osStatus = mapper != nullptr ? mapper->rescan(getController(), targetId, LinExpLd::kRemoveOne) : -1;
     status = sendDcmd(getController(), kOpDeleteLd, mbox, nullptr, 0);
-    if (status != 0) {
-        // The virtual drive stays: its OS device comes back.
-        if (mapper != nullptr)
-            mapper->rescan(getController(), targetId, LinExpLd::kRemoveOne);
+    // A refused delete leaves the virtual drive and so its OS device.
+    if (status != 0)
         return status;
+    int osStatus = 0;
+    if (sscd == 0) {
+        LinExpLd* mapper = LinExpLd::getInstance();
+        osStatus = mapper != nullptr ? mapper->rescan(getController(), targetId, LinExpLd::kRemoveOne) : -1;
     }
     modelDebug(3, "Exiting RmDataCvf::deleteVd");
     return osStatus != 0 ? -2 : 0;

@@ -312,19 +312,18 @@ int RmDataCvf::clearConfiguration(uint8_t force)
     readTargetIdList(getController(), kOpSscdTargetIds, 0, &list);
     const bool removeOsDevices = list == nullptr || le32(list + kTargetIdListCount) == 0 || force != 0;
     delete[] list;
-    LinExpLd* mapper = LinExpLd::getInstance();
-    int osStatus = 0;
-    if (removeOsDevices)
-        osStatus = mapper != nullptr ? mapper->rescan(getController(), 0, LinExpLd::kRemoveAll) : -1;
     Mailbox mbox;
     mbox.b[0] = force == 1 ? 1 : 0;
     int status = sendDcmd(getController(), kOpClearConfig, mbox, nullptr, 0);
+    // A refused clear leaves the configuration and so its OS devices.
     if (status != 0) {
-        // The configuration stays: the devices removed for it come back.
-        if (removeOsDevices && mapper != nullptr)
-            mapper->rescan(getController(), 0, LinExpLd::kRescanAdd);
         modelDebug(3, "Exiting RmDataCvf::clearConfiguration retCode=%d", status);
         return status;
+    }
+    int osStatus = 0;
+    if (removeOsDevices) {
+        LinExpLd* mapper = LinExpLd::getInstance();
+        osStatus = mapper != nullptr ? mapper->rescan(getController(), 0, LinExpLd::kRemoveAll) : -1;
     }
     modelDebug(3, "Exiting RmDataCvf::clearConfiguration");
     return osStatus != 0 ? -2 : 0;

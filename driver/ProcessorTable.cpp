@@ -9,6 +9,12 @@
 #include "commands/foreign/ForeignCp.h"
 #include "commands/energypack/SwBbuCp.h"
 #include "commands/eventlog/SwEvtCp.h"
+#include "commands/dg/CpDelVD.h"
+#include "commands/dg/CpShowDgrp.h"
+#include "commands/dg/CpShowFreeSpc.h"
+#include "commands/dg/ExpandVdCp.h"
+#include "commands/dg/MirrorCp.h"
+#include "commands/dg/SetDgCp.h"
 #include "commands/help/HelpCp.h"
 #include "commands/security/SetShowOobCp.h"
 #include "commands/security/SpdmSecurityCp.h"
@@ -95,7 +101,7 @@ constexpr ProcessorRow kCorvaneSet[] = {
     {"StartDrvOps", &registerSub<StartDrvOps>, &StartDrvOps::getTokenList, {19}}, // kinds: 7
     {"StopDrvOps", &registerSub<StopDrvOps>, &StopDrvOps::getTokenList, {20}}, // kinds: 7
     {"ShowDrvOpStatus", &registerSub<ShowDrvOpStatus>, &ShowDrvOpStatus::getTokenList, {18}}, // kinds: 7
-    {"CpDelVD", nullptr, nullptr, {4}}, // kinds: 7
+    {"CpDelVD", &registerSub<CpDelVD>, &CpDelVD::getTokenList, {4}}, // kinds: 7
     {"AddVDCp", &registerSub<AddVDCp>, &AddVDCp::getTokenList, {2}}, // kinds: 7
     {"ForeignCp", &registerSub<ForeignCp>, &ForeignCp::getTokenList, {32}}, // kinds: 7
     {"HelpCp", &registerSub<HelpCp>, &HelpCp::getTokenList, {1}}, // kinds: every kind
@@ -118,25 +124,25 @@ constexpr ProcessorRow kCorvaneSet[] = {
     {"DeleteHSPCp", &registerSub<DeleteHSPCp>, &DeleteHSPCp::getTokenList, {17}}, // kinds: 7
     {"PauseDrvOps", &registerSub<PauseDrvOps>, &PauseDrvOps::getTokenList, {21}}, // kinds: 7
     {"ResumeDrvOps", &registerSub<ResumeDrvOps>, &ResumeDrvOps::getTokenList, {24}}, // kinds: 7
-    {"CpShowFreeSpc", nullptr, nullptr, {5}}, // kinds: 7
-    {"CpShowDgrp", nullptr, nullptr, {3}}, // kinds: 7
+    {"CpShowFreeSpc", &registerSub<CpShowFreeSpc>, &CpShowFreeSpc::getTokenList, {5}}, // kinds: 7
+    {"CpShowDgrp", &registerSub<CpShowDgrp>, &CpShowDgrp::getTokenList, {3}}, // kinds: 7
     {"InsertDrvCp", &registerSub<InsertDrvCp>, &InsertDrvCp::getTokenList, {34}}, // kinds: 7
     {"SetVdPropCp", &registerSub<SetVdPropCp>, &SetVdPropCp::getTokenList, {35}}, // kinds: 7
     {"SuspendVdOpCp", &registerSub<SuspendVdOpCp>, &SuspendVdOpCp::getTokenList, {39}}, // kinds: 7
     {"ResumeVdOpCp", &registerSub<ResumeVdOpCp>, &ResumeVdOpCp::getTokenList, {40}}, // kinds: 7
-    {"ExpandVdCp", nullptr, nullptr, {44}}, // kinds: 7
+    {"ExpandVdCp", &registerSub<ExpandVdCp>, &ExpandVdCp::getTokenList, {44}}, // kinds: 7
     {"CtLaneCp", nullptr, nullptr, {111}}, // kinds: 7
     {"ShwMcCp", nullptr, nullptr, {98}}, // kinds: every kind
     {"FlushCacheCp", &registerSub<FlushCacheCp>, &FlushCacheCp::getTokenList, {48}}, // kinds: 7
     {"FlashEraseCp", &registerSub<FlashEraseCp>, &FlashEraseCp::getTokenList, {49}}, // kinds: 7
     {"DownGradeCp", &registerSub<DownGradeCp>, &DownGradeCp::getTokenList, {53}}, // kinds: 7
     {"RestartCp", &registerSub<RestartCp>, &RestartCp::getTokenList, {50}}, // kinds: 7
-    {"SetDgCp", nullptr, nullptr, {36}}, // kinds: 7
+    {"SetDgCp", &registerSub<SetDgCp>, &SetDgCp::getTokenList, {36}}, // kinds: 7
     {"CtModeMuxCp", &registerSub<CtModeMuxCp>, &CtModeMuxCp::getTokenList, {23}}, // kinds: 7
     {"ShutDownCp", &registerSub<ShutDownCp>, &ShutDownCp::getTokenList, {55}}, // kinds: 7
     {"BbmtCp", nullptr, nullptr, {69}}, // kinds: 7
     {"TrmLgCP", &registerSub<TrmLgCP>, &TrmLgCP::getTokenList, {41}}, // kinds: 7
-    {"MirrorCp", nullptr, nullptr, {72}}, // kinds: 7
+    {"MirrorCp", &registerSub<MirrorCp>, &MirrorCp::getTokenList, {72}}, // kinds: 7
     {"CtProfileCp", nullptr, nullptr, {90}}, // kinds: 7
     {"ShowEpdInfoCp", &registerSub<ShowEpdInfoCp>, &ShowEpdInfoCp::getTokenList, {78}}, // kinds: 7
     {"SetPersonalityCp", &registerSub<SetPersonalityCp>, &SetPersonalityCp::getTokenList, {77}}, // kinds: 7

@@ -369,16 +369,15 @@ TEST(ClearConfiguration, CachedLumatierDataNeedsForceAndCacheDrivesKeepTheirOsDe
     EXPECT_EQ(sim.count("0x03010000"), 0u);
     EXPECT_EQ(sim.model().lds.size(), 2u);
     sim.clearTrace();
-    // With force the OS devices go first; this machine's OS step fails, the clear still happens.
-    EXPECT_EQ(rm->clearConfiguration(1), -2);
-    EXPECT_GE(sim.count("0x03010000"), 1u);
+    // With force the clear happens, then the OS step runs over what the firmware still lists.
+    EXPECT_EQ(rm->clearConfiguration(1), 0);
     auto clears = sim.requests("0x04030000");
     ASSERT_EQ(clears.size(), 1u);
     EXPECT_EQ(SimController::mbox(clears[0]), "010100000000000000000000");
     EXPECT_TRUE(sim.model().lds.empty());
 }
 
-TEST(ClearConfiguration, RefusedClearBringsTheRemovedOsDevicesBack)
+TEST(ClearConfiguration, ARefusedClearLeavesTheOsDevices)
 {
     Json m = machineWith({{"drives", drives(1)},
                           {"arrays", Json::array({arrayOf(0, {0})})},
@@ -388,14 +387,13 @@ TEST(ClearConfiguration, RefusedClearBringsTheRemovedOsDevicesBack)
     RaidManager* rm = sim.manager();
     ASSERT_EQ(rm->refresh(), 0);
     sim.clearTrace();
-    // No SSD cache: the OS devices go, the firmware refuses, the rescan (it
-    // reads the LD list again) brings them back and the firmware's status stands.
+    // The firmware refuses: the OS devices were never touched and the firmware's status stands.
     EXPECT_EQ(rm->clearConfiguration(0), 102);
-    EXPECT_EQ(orderOf(sim, "0x04030000"), (std::vector<std::string>{"ld list", "change", "ld list"}));
+    EXPECT_EQ(orderOf(sim, "0x04030000"), (std::vector<std::string>{"change"}));
     EXPECT_EQ(sim.model().lds.size(), 1u);
 }
 
-TEST(DeleteVd, RefusedDeleteBringsTheVirtualDrivesOsDeviceBack)
+TEST(DeleteVd, ARefusedDeleteLeavesTheOsDevice)
 {
     Json m = machineWith({{"drives", drives(1)},
                           {"arrays", Json::array({arrayOf(0, {0})})},
@@ -409,7 +407,8 @@ TEST(DeleteVd, RefusedDeleteBringsTheVirtualDrivesOsDeviceBack)
     sim.clearTrace();
     VdIdCvf id(0, 0, 1);
     EXPECT_EQ(rm->deleteVd(&id, 0, 0, 0), 3);
-    EXPECT_EQ(orderOf(sim, "0x03090000"), (std::vector<std::string>{"ld list", "change", "ld list"}));
+    // Refused: the OS device of the virtual drive was never touched.
+    EXPECT_EQ(orderOf(sim, "0x03090000"), (std::vector<std::string>{"change"}));
 }
 
 TEST(Snapshot, ExpandToTheSmallestPresentDriveWritesTheArrayRecord)

@@ -496,6 +496,25 @@ void clearBadBlocks(DcmdContext& ctx)
     }
 }
 
+// The blocks per drive behind the span up to the next LD of its array or
+// the array's end grow by percent of them.
+void growIntoFreeSpace(Controller& c, LogicalDrive& ld, uint8_t percent)
+{
+    for (Span& span : ld.spans) {
+        const DriveArray* array = c.findArray(span.arrayRef);
+        if (array == nullptr)
+            continue;
+        const uint64_t end = span.startBlock + span.blocks;
+        uint64_t limit = array->blocksPerDrive;
+        for (const LogicalDrive& other : c.lds)
+            for (const Span& o : other.spans)
+                if (o.arrayRef == span.arrayRef && o.startBlock >= end && o.startBlock < limit)
+                    limit = o.startBlock;
+        if (limit > end)
+            span.blocks += (limit - end) * percent / 100;
+    }
+}
+
 // Reconstruction: kind 1 adds the listed drives to the LD's first array,
 // kind 2 removes them, kind 0 migrates or expands; the level becomes the
 // new one and a reconstruction runs.
@@ -552,6 +571,14 @@ void startRecon(DcmdContext& ctx)
     ld->raidLevel = in[recon::kLevel];
     if (kind == 0)
         ld->fields["expandPercent"] = in[recon::kPercent];
+    // An expansion without a duration in the description completes at once:
+    // every span grows by the percentage of the free space behind it.
+    if (kind == 0 && in[recon::kPercent] != 0 && !ld->fields.contains("reconSeconds")) {
+        growIntoFreeSpace(c, *ld, std::min<uint8_t>(in[recon::kPercent], 100));
+        ld->fields.erase("expandPercent");
+        ctx.changed();
+        return;
+    }
     startOp(*ld, "recon");
     ctx.changed();
 }
