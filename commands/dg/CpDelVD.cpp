@@ -73,7 +73,7 @@ struct CpDelVD::Run {
     std::string kindKey() const { return vdKind ? "VD" : "JBOD"; }
 };
 
-CommandProcessor* CpDelVD::create(std::uint16_t kind) { return vdpd::createForCorvane<CpDelVD>(kind); }
+CommandProcessor* CpDelVD::create(std::uint16_t kind) { return createForCorvane<CpDelVD>(kind); }
 
 ArrayList<unsigned short>* CpDelVD::getTokenList() { return vdpd::tokenList(kCpid); }
 

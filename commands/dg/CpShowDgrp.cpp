@@ -85,7 +85,7 @@ bool drivesBefore(PhysicalDevice* a, PhysicalDevice* b)
 
 } // namespace
 
-CommandProcessor* CpShowDgrp::create(std::uint16_t kind) { return vdpd::createForCorvane<CpShowDgrp>(kind); }
+CommandProcessor* CpShowDgrp::create(std::uint16_t kind) { return createForCorvane<CpShowDgrp>(kind); }
 
 ArrayList<unsigned short>* CpShowDgrp::getTokenList() { return vdpd::tokenList(kCpid); }
 

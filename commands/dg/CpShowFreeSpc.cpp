@@ -38,7 +38,7 @@ std::string sizeText(std::uint64_t total, std::uint16_t blockSize)
 
 } // namespace
 
-CommandProcessor* CpShowFreeSpc::create(std::uint16_t kind) { return vdpd::createForCorvane<CpShowFreeSpc>(kind); }
+CommandProcessor* CpShowFreeSpc::create(std::uint16_t kind) { return createForCorvane<CpShowFreeSpc>(kind); }
 
 ArrayList<unsigned short>* CpShowFreeSpc::getTokenList() { return vdpd::tokenList(kCpid); }
 

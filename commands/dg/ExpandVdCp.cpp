@@ -81,7 +81,7 @@ struct ExpandVdCp::SpanFacts {
     std::uint16_t blockSize = 512;
 };
 
-CommandProcessor* ExpandVdCp::create(std::uint16_t kind) { return vdpd::createForCorvane<ExpandVdCp>(kind); }
+CommandProcessor* ExpandVdCp::create(std::uint16_t kind) { return createForCorvane<ExpandVdCp>(kind); }
 
 ArrayList<unsigned short>* ExpandVdCp::getTokenList() { return vdpd::tokenList(kCpid); }
 

@@ -40,7 +40,7 @@ std::string controllerWord() { return alternativeWords() ? "Adapter" : "Controll
 
 } // namespace
 
-CommandProcessor* MirrorCp::create(std::uint16_t kind) { return vdpd::createForCorvane<MirrorCp>(kind); }
+CommandProcessor* MirrorCp::create(std::uint16_t kind) { return createForCorvane<MirrorCp>(kind); }
 
 ArrayList<unsigned short>* MirrorCp::getTokenList() { return vdpd::tokenList(kCpid); }
 

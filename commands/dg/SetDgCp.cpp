@@ -56,7 +56,7 @@ std::string propertyName(const OptionQuery& query)
 
 } // namespace
 
-CommandProcessor* SetDgCp::create(std::uint16_t kind) { return vdpd::createForCorvane<SetDgCp>(kind); }
+CommandProcessor* SetDgCp::create(std::uint16_t kind) { return createForCorvane<SetDgCp>(kind); }
 
 ArrayList<unsigned short>* SetDgCp::getTokenList() { return vdpd::tokenList(kCpid); }
 
