@@ -32,9 +32,15 @@ constexpr size_t kLinkHead = 48, kLinkEntry = 32, kLinkMode = 4, kLinkCurrent = 
                  kLinkCount = 47, kGroups = 8, kEntryId = 0, kEntryStart = 1, kEntryLinks = 15, kEntryWidths = 16,
                  kMaxWidths = 16;
 
+// The private-parameters DCMD carries two reads: SBR data (kind 4) and the
+// energy pack's gas-gauge EEPROM (kind 1).
 void sbrData(DcmdContext& ctx)
 {
-    if (ctx.mbox8(0) != kSbrKind || ctx.mbox32(2) != kSbrBytes) {
+    if (ctx.mbox8(0) != kSbrKind) {
+        answerGasGauge(ctx);
+        return;
+    }
+    if (ctx.mbox32(2) != kSbrBytes) {
         ctx.fail(kStatusInvalidArguments);
         return;
     }

@@ -239,9 +239,11 @@ void moduleInfo(DcmdContext& ctx)
     ctx.reply(r);
 }
 
+} // namespace
+
 // Gas-gauge EEPROM read (mailbox byte 0 = 1, offset at 4-5, count at 8-11):
 // the word at the offset of "gasGaugeEeprom" (hex) in answer bytes 7-8.
-void gasGauge(DcmdContext& ctx)
+void answerGasGauge(DcmdContext& ctx)
 {
     const Json& f = ctx.ctrl().energyPack.fields;
     if (!ctx.ctrl().energyPack.present || !f.is_object() || !f.contains("gasGaugeEeprom")) {
@@ -260,8 +262,6 @@ void gasGauge(DcmdContext& ctx)
     ctx.reply(r);
 }
 
-} // namespace
-
 void registerEnergyPackHandlers(DcmdRegistry& reg)
 {
     reg.add(0x05010000, status);
@@ -274,7 +274,6 @@ void registerEnergyPackHandlers(DcmdRegistry& reg)
     reg.add(0x05060200, setFlag("sealed"));
     reg.add(0x05070100, modes);
     reg.add(0x05070200, moduleInfo);
-    reg.add(0x010EE100, gasGauge);
 }
 
 } // namespace quovarn::sim

@@ -124,6 +124,9 @@ void registerControllerHandlers(DcmdRegistry& registry);
 void registerDriveScsiHandlers(DcmdRegistry& registry);
 void registerSmpHandlers(DcmdRegistry& registry);
 void registerEnergyPackHandlers(DcmdRegistry& registry);
+// The gas-gauge EEPROM read of the private-parameters DCMD (0x010EE100),
+// which the SBR read shares.
+void answerGasGauge(DcmdContext& ctx);
 void registerEventHandlers(DcmdRegistry& registry);
 void registerPortHandlers(DcmdRegistry& registry);
 // The SAS PHY error-counter page within the configuration pages registered before.
