@@ -36,7 +36,7 @@ struct MfgExtPage50 {
 
 // Page 51: the measurement algorithms.
 struct MeasAlgoRecord {
-    std::uint8_t specification;   // 0: 1 = DMTF
+    std::uint8_t standard;        // 0: 1 = DMTF
     std::uint8_t reserved1[3];
     std::uint8_t measurementAlgo; // 4
     std::uint8_t reserved5[11];

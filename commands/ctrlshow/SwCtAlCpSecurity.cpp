@@ -42,7 +42,7 @@ void appendNames(std::uint32_t mask, const char* const (&names)[N], std::string&
     }
 }
 
-constexpr std::uint8_t kDmtfSpecification = 1;
+constexpr std::uint8_t kDmtfStandard = 1;
 
 template <typename Page>
 int readPage(Adapter* adapter, Page& page, std::uint8_t number)
@@ -62,7 +62,7 @@ json::Array measurementAlgorithms(const MfgExtPage51& page)
         json::Object row;
         row["ID"] = json::TrivialType_T<long>(static_cast<long>(i));
         row["Specification"] =
-            json::TrivialType_T<std::string>(record.specification == kDmtfSpecification ? "DMTF" : "-");
+            json::TrivialType_T<std::string>(record.standard == kDmtfStandard ? "DMTF" : "-");
         row["Algorithm"] = json::TrivialType_T<std::string>(names);
         rows.Insert(json::UnknownElement(row));
     }

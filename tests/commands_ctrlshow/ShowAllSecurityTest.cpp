@@ -72,7 +72,7 @@ TEST_F(ShowAllSecurity, MeasurementNamesAndSpecification)
 {
     const struct {
         std::string record;
-        const char* specification;
+        const char* standard;
         const char* names;
     } cases[] = {
         {"0100000001", "DMTF", "TPM_ALG_RSASSA_2048"},
@@ -83,7 +83,7 @@ TEST_F(ShowAllSecurity, MeasurementNamesAndSpecification)
     for (const auto& c : cases) {
         const Json doc = security(kSpdm, kHeader, kHeader + "0100000000000000" + c.record, kVersion120);
         const Json& row = doc["Response Data"]["Security Protocol properties"]["Measurement Algorithms"].at(0);
-        EXPECT_EQ(row["Specification"], c.specification) << c.record;
+        EXPECT_EQ(row["Specification"], c.standard) << c.record;
         EXPECT_EQ(row["Algorithm"], c.names) << c.record;
     }
 }
