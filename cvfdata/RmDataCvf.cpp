@@ -554,15 +554,12 @@ int RmDataCvf::deleteVd(VdId* id, uint8_t sscd, uint8_t force, uint8_t discardCa
     if (found == nullptr)
         return -1;
     std::memcpy(mbox.b, found, 4); // the LD reference
+    OsRemoval removal(getController(), sscd == 0, targetId, LinExpLd::kRemoveOne);
     status = sendDcmd(getController(), kOpDeleteLd, mbox, nullptr, 0);
     // A refused delete leaves the virtual drive and so its OS device.
     if (status != 0)
         return status;
-    int osStatus = 0;
-    if (sscd == 0) {
-        LinExpLd* mapper = LinExpLd::getInstance();
-        osStatus = mapper != nullptr ? mapper->rescan(getController(), targetId, LinExpLd::kRemoveOne) : -1;
-    }
+    const int osStatus = removal.complete();
     modelDebug(3, "Exiting RmDataCvf::deleteVd");
     return osStatus != 0 ? -2 : 0;
 }

@@ -314,17 +314,14 @@ int RmDataCvf::clearConfiguration(uint8_t force)
     delete[] list;
     Mailbox mbox;
     mbox.b[0] = force == 1 ? 1 : 0;
+    OsRemoval removal(getController(), removeOsDevices, 0, LinExpLd::kRemoveAll);
     int status = sendDcmd(getController(), kOpClearConfig, mbox, nullptr, 0);
     // A refused clear leaves the configuration and so its OS devices.
     if (status != 0) {
         modelDebug(3, "Exiting RmDataCvf::clearConfiguration retCode=%d", status);
         return status;
     }
-    int osStatus = 0;
-    if (removeOsDevices) {
-        LinExpLd* mapper = LinExpLd::getInstance();
-        osStatus = mapper != nullptr ? mapper->rescan(getController(), 0, LinExpLd::kRemoveAll) : -1;
-    }
+    const int osStatus = removal.complete();
     modelDebug(3, "Exiting RmDataCvf::clearConfiguration");
     return osStatus != 0 ? -2 : 0;
 }

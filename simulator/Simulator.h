@@ -15,6 +15,8 @@
 
 namespace quovarn::sim {
 
+struct ScsiUnit;
+
 // A SCSI disk of the host (/dev/sdX): a virtual drive or an exposed (JBOD)
 // drive of a controller.
 struct OsDisk {
@@ -74,6 +76,7 @@ public:
     // Driver entry points: 0 or -errno.
     int corvaneIoctl(int nodeType, unsigned long request, void* arg);
     int diskIoctl(int diskIndex, unsigned long request, void* arg);
+    int legacyCommand(const std::string& node, const ScsiUnit& unit, std::vector<Fault>* faults, uint8_t* buffer);
 
     // The first fault of the list that matches; counts the match.
     Fault* matchFault(std::vector<Fault>& faults, std::optional<uint32_t> opcode, uint8_t frameCmd,

@@ -832,7 +832,9 @@ std::vector<uint8_t> ldVpd83(const Controller& c, const LogicalDrive& ld)
     if (!ld.vpd83.empty())
         return ld.vpd83;
     // Page 0x83 with one NAA-6 designator (16 bytes): the controller's SAS
-    // address in the identifier, the target id and sequence in the extension.
+    // address in the identifier; the extension holds the creation time
+    // (big-endian seconds since 2000, top byte 0xFF when none is recorded),
+    // then the target id and sequence.
     std::vector<uint8_t> p(24, 0);
     p[1] = 0x83;
     p[3] = 20;
@@ -842,9 +844,15 @@ std::vector<uint8_t> ldVpd83(const Controller& c, const LogicalDrive& ld)
     uint64_t id = (0x6ull << 60) | ((c.sasAddress & 0xFFFFFFFFFull) << 24) | (c.hostNo & 0xFFFFFF);
     for (int i = 0; i < 8; ++i)
         p[8 + i] = static_cast<uint8_t>(id >> (56 - 8 * i));
-    p[16] = ld.targetId;
-    p[17] = static_cast<uint8_t>(ld.sequence >> 8);
-    p[18] = static_cast<uint8_t>(ld.sequence);
+    const auto created = ld.fields.find("createdTime");
+    const uint32_t time = created != ld.fields.end() && created->is_number_unsigned()
+                              ? static_cast<uint32_t>(created->get<uint64_t>())
+                              : 0xFF000000u;
+    for (int i = 0; i < 4; ++i)
+        p[16 + i] = static_cast<uint8_t>(time >> (24 - 8 * i));
+    p[20] = ld.targetId;
+    p[21] = static_cast<uint8_t>(ld.sequence >> 8);
+    p[22] = static_cast<uint8_t>(ld.sequence);
     p[23] = 0x5A;
     return p;
 }

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include <scsi/scsi.h>
+#include <scsi/scsi_ioctl.h>
 #include <scsi/sg.h>
 
 #include "simulator/Simulator.h"
@@ -33,7 +34,49 @@ const char* sgDir(int d)
     }
 }
 
+// The command's length from its group code, as the kernel takes it.
+size_t legacyCdbLength(uint8_t opcode)
+{
+    switch (opcode >> 5) {
+    case 0:
+        return 6;
+    case 1:
+    case 2:
+        return 10;
+    case 4:
+        return 16;
+    default:
+        return 12;
+    }
+}
+
 } // namespace
+
+// The older kernels' SCSI_IOCTL_SEND_COMMAND: input length and output length
+// (32-bit each), then the command; the answer replaces the command.
+int Simulator::legacyCommand(const std::string& node, const ScsiUnit& unit, std::vector<Fault>* faults,
+                             uint8_t* buffer)
+{
+    uint32_t inLen = 0, outLen = 0;
+    std::memcpy(&inLen, buffer, 4);
+    std::memcpy(&outLen, buffer + 4, 4);
+    if (inLen > kMaxTransfer || outLen > kMaxTransfer)
+        return -EINVAL;
+    const uint8_t* cdb = buffer + 8;
+    const size_t cdbLength = legacyCdbLength(cdb[0]);
+    std::vector<uint8_t> data, sense;
+    Fault* f = faults != nullptr ? matchFault(*faults, std::nullopt, 0, cdb[0]) : nullptr;
+    const uint8_t status =
+        f != nullptr ? (f->scsiStatus ? *f->scsiStatus : 2) : scsiRespond(unit, cdb, cdbLength, data, sense);
+    const std::string cdbText = hexOf(cdb, cdbLength);
+    if (status == 0 && !data.empty())
+        std::memcpy(buffer + 8, data.data(), data.size() < outLen ? data.size() : outLen);
+    char line[256];
+    std::snprintf(line, sizeof line, "sd node=%s legacy cdb=%s len=%u scsi=0x%02X%s", node.c_str(), cdbText.c_str(),
+                  outLen, status, f != nullptr ? " fault" : "");
+    trace(line);
+    return status;
+}
 
 int Simulator::diskIoctl(int diskIndex, unsigned long request, void* arg)
 {
@@ -61,20 +104,22 @@ int Simulator::diskIoctl(int diskIndex, unsigned long request, void* arg)
               std::to_string(disk->channel) + " target=" + std::to_string(disk->target) + " lun=0");
         return 0;
     }
-    if (request != SG_IO)
+    if (request != SG_IO && request != SCSI_IOCTL_SEND_COMMAND)
         return -ENOTTY;
 
     sg_io_hdr_t* h = static_cast<sg_io_hdr_t*>(arg);
-    if (h->interface_id != 'S')
-        return -ENOSYS;
-    if (h->cmdp == nullptr)
-        return -EFAULT;
-    if (h->cmd_len < 6 || h->cmd_len > 16 || h->dxfer_len > kMaxTransfer || h->iovec_count != 0)
-        return -EINVAL;
-    if (h->dxfer_len != 0 && h->dxferp == nullptr)
-        return -EFAULT;
-    if (h->mx_sb_len != 0 && h->sbp == nullptr)
-        return -EFAULT;
+    if (request == SG_IO) {
+        if (h->interface_id != 'S')
+            return -ENOSYS;
+        if (h->cmdp == nullptr)
+            return -EFAULT;
+        if (h->cmd_len < 6 || h->cmd_len > 16 || h->dxfer_len > kMaxTransfer || h->iovec_count != 0)
+            return -EINVAL;
+        if (h->dxfer_len != 0 && h->dxferp == nullptr)
+            return -EFAULT;
+        if (h->mx_sb_len != 0 && h->sbp == nullptr)
+            return -EFAULT;
+    }
 
     Controller& c = machine().controllers[disk->controller];
     ScsiUnit unit;
@@ -101,6 +146,8 @@ int Simulator::diskIoctl(int diskIndex, unsigned long request, void* arg)
         unit.blockSize = d->blockSize;
         faults = &d->faults;
     }
+    if (request == SCSI_IOCTL_SEND_COMMAND)
+        return legacyCommand(node, unit, faults, static_cast<uint8_t*>(arg));
     std::vector<uint8_t> data, sense;
     uint8_t status;
     Fault* f = faults != nullptr ? matchFault(*faults, std::nullopt, 0, h->cmdp[0]) : nullptr;

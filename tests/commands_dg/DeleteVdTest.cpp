@@ -167,6 +167,58 @@ TEST_F(DeleteVd, ARefusedDeleteShowsTheFirmwareTextAndKeepsTheOsDisk)
     EXPECT_EQ(vdNames(again({"/c0/vall", "show", "J"})), (std::vector<std::string>{"m1", "os"}));
 }
 
+// On kernels without sysfs the tool itself removes the volume's SCSI device
+// through /proc/scsi/scsi. The device is looked up while the firmware still
+// knows the volume, and removed only once the firmware took the change.
+class DeleteVdOlderKernel : public DeleteVd {
+protected:
+    DeleteVdOlderKernel() { hostRelease = "2.4.21"; }
+    std::vector<std::string> procLines() const
+    {
+        std::vector<std::string> v;
+        for (const auto& line : test::splitLines(dir.read("trace")))
+            if (line.find("path=/proc/scsi/scsi") != std::string::npos)
+                v.push_back(line.substr(line.find(" text=") + 6));
+        return v;
+    }
+};
+
+TEST_F(DeleteVdOlderKernel, TheVolumeLeavesTheOsAfterTheFirmwareDeletedIt)
+{
+    RunResult r = cmd({"/c0/v0", "del", "J"});
+    EXPECT_EQ(r.exitStatus, 0) << r.out;
+    EXPECT_EQ(doc(r)["Command Status"]["Description"], "Delete VD succeeded");
+    EXPECT_EQ(procLines(), (std::vector<std::string>{"scsi_remove-single-device_0_2_0_0\\n"}));
+    const std::string trace = dir.read("trace");
+    EXPECT_LT(trace.find("opcode=0x03020000"), trace.find("opcode=0x03090000")) << trace;
+    EXPECT_LT(trace.find("opcode=0x03090000"), trace.find("path=/proc/scsi/scsi")) << trace;
+}
+
+TEST_F(DeleteVdOlderKernel, ARefusedDeleteLeavesTheOsDevice)
+{
+    controller["faults"] = OJson::parse(R"([{"opcode": "0x03090000", "status": 3}])");
+    RunResult r = cmd({"/c0/v0", "del", "J"});
+    EXPECT_EQ(r.exitStatus, 255) << r.out;
+    EXPECT_EQ(doc(r)["Command Status"]["Detailed Status"][0]["ErrCd"], 3);
+    EXPECT_TRUE(procLines().empty()) << dir.read("trace");
+}
+
+TEST_F(DeleteVdOlderKernel, ClearingTheConfigurationRemovesEveryVolume)
+{
+    RunResult r = cmd({"/c0", "del", "config", "force", "J"});
+    EXPECT_EQ(r.exitStatus, 0) << r.out;
+    EXPECT_EQ(procLines(), (std::vector<std::string>{"scsi_remove-single-device_0_2_0_0\\n",
+                                                     "scsi_remove-single-device_0_2_1_0\\n",
+                                                     "scsi_remove-single-device_0_2_2_0\\n"}));
+    const std::string trace = dir.read("trace");
+    EXPECT_LT(trace.find("opcode=0x04030000"), trace.find("path=/proc/scsi/scsi")) << trace;
+
+    controller["faults"] = OJson::parse(R"([{"opcode": "0x04030000", "status": 3}])");
+    r = cmd({"/c0", "del", "config", "force", "J"});
+    EXPECT_EQ(r.exitStatus, 3) << r.out;
+    EXPECT_TRUE(procLines().empty()) << trace;
+}
+
 TEST_F(DeleteVd, ClearConfigurationGuardsTheOsVolume)
 {
     RunResult r = cmd({"/c0", "del", "config", "J"});

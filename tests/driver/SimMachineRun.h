@@ -28,10 +28,12 @@ class SimMachineRun : public testing::Test {
 protected:
     // Set for the runs that follow (TZ, for one).
     std::map<std::string, std::string> extraEnv;
+    // The kernel release of the machines run() describes.
+    std::string hostRelease = "5.14.0-sim";
 
     RunResult run(const std::vector<std::string>& controllers, std::vector<std::string> args)
     {
-        std::string machine = "{\"host\": {\"release\": \"5.14.0-sim\"}, "
+        std::string machine = "{\"host\": {\"release\": \"" + hostRelease + "\"}, "
                               "\"drivers\": {\"corvane_sas_ioctl\": 250, \"corvane_swr_ioctl\": 0}, "
                               "\"controllers\": [";
         for (size_t i = 0; i < controllers.size(); ++i)

@@ -546,6 +546,13 @@ int LinExpLd::proc_add_new_ld(uint32_t hostNo, uint32_t ldCount)
 
 int LinExpLd::procRemoveLd(uint32_t targetId, const std::vector<OsMapEntry>& map)
 {
+    ScsiAddress address;
+    const int rc = procLookup(targetId, map, address);
+    return rc != 0 ? rc : procRemoveAddress(address);
+}
+
+int LinExpLd::procLookup(uint32_t targetId, const std::vector<OsMapEntry>& map, ScsiAddress& address)
+{
     for (const OsMapEntry& e : map) {
         if (e.id != targetId)
             continue;
@@ -553,18 +560,20 @@ int LinExpLd::procRemoveLd(uint32_t targetId, const std::vector<OsMapEntry>& map
         if (getSdName(int(e.osDiskNumber), letters) != 0)
             return -1;
         std::string path = "/dev/sd" + letters;
-        ScsiAddress address;
-        if (getScsiAddress(path.c_str(), address) != 0)
-            return -1;
-        FILE* f = platform().fopen("/proc/scsi/scsi", "r+");
-        if (f == nullptr)
-            return -1;
-        std::fprintf(f, "scsi remove-single-device %d %d %d %d\n", address.host, address.channel,
-                     address.target, address.lun);
-        std::fclose(f);
-        return 0;
+        return getScsiAddress(path.c_str(), address) != 0 ? -1 : 0;
     }
     return -1;
+}
+
+int LinExpLd::procRemoveAddress(const ScsiAddress& address)
+{
+    FILE* f = platform().fopen("/proc/scsi/scsi", "r+");
+    if (f == nullptr)
+        return -1;
+    std::fprintf(f, "scsi remove-single-device %d %d %d %d\n", address.host, address.channel, address.target,
+                 address.lun);
+    std::fclose(f);
+    return 0;
 }
 
 int LinExpLd::waitForOsDevice(const uint8_t* vpd64)
@@ -606,6 +615,37 @@ int LinExpLd::waitForOsDevice(const uint8_t* vpd64)
 
 int LinExpLd::rescan(Controller* controller, uint16_t targetId, int operation)
 {
+    if (operation == kRemoveOne || operation == kRemoveAll) {
+        OsRemovalPlan plan;
+        const int rc = prepareRemoval(controller, targetId, operation, plan);
+        return rc != 0 ? rc : completeRemoval(plan);
+    }
+    if (controller == nullptr)
+        return -1;
+    if (getSupportDeviceChange(controller) != 0)
+        return 0;
+    std::vector<uint8_t> targets;
+    int rc = readLdList(controller, targets);
+    if (rc != 0)
+        return rc;
+    if (targets.empty())
+        return -1;
+    int kernel = isKernelVersionAtLeast(2, 5);
+    if (kernel == -1)
+        return -1;
+    if (operation != kRescanAdd)
+        return 0;
+    // The scan goes to the changed controller's own SCSI host.
+    auto* id = dynamic_cast<LinuxCtrlId*>(controller->getControllerId());
+    if (id == nullptr)
+        return -1;
+    return kernel == 1 ? sysfsScanHost(id->getHostNo())
+                       : proc_add_new_ld(id->getHostNo(), uint32_t(targets.size()));
+}
+
+int LinExpLd::prepareRemoval(Controller* controller, uint16_t targetId, int operation, OsRemovalPlan& plan)
+{
+    plan = OsRemovalPlan();
     if (controller == nullptr)
         return -1;
     if (getSupportDeviceChange(controller) != 0)
@@ -619,49 +659,65 @@ int LinExpLd::rescan(Controller* controller, uint16_t targetId, int operation)
     int kernel = isKernelVersionAtLeast(2, 5);
     if (kernel == -1)
         return -1;
-    auto* id = dynamic_cast<LinuxCtrlId*>(controller->getControllerId());
-    switch (operation) {
-    case kRescanAdd:
-        // The scan goes to the changed controller's own SCSI host.
-        if (id == nullptr)
-            return -1;
-        return kernel == 1 ? sysfsScanHost(id->getHostNo())
-                           : proc_add_new_ld(id->getHostNo(), uint32_t(targets.size()));
-    case kRemoveOne: {
+    if (operation == kRemoveOne) {
         uint8_t info[kLdInfoSize];
         if (readLdInfo(controller, uint8_t(targetId), info) != 0 ||
             info[offsetof(LdInfoMapping, state)] == 0)
             return 0;
-        if (kernel == 1)
-            return waitForOsDevice(info + offsetof(LdInfoMapping, vpd83));
-        std::vector<OsMapEntry> map;
-        rc = GetLDDistributionFunc(controller, map, kAllDrives);
-        if (rc == 0 || rc == kNotAllFound)
-            rc = procRemoveLd(targetId, map);
-        return rc;
-    }
-    case kRemoveAll: {
-        rc = 0;
         if (kernel == 1) {
-            for (uint8_t t : targets) {
-                uint8_t info[kLdInfoSize];
-                if (readLdInfo(controller, t, info) != 0)
-                    continue;
-                if (info[offsetof(LdInfoMapping, state)] == 0 ||
-                    info[offsetof(LdInfoMapping, ssdCache)] == 1)
-                    continue;
-                rc = waitForOsDevice(info + offsetof(LdInfoMapping, vpd83));
-            }
-            return rc;
+            plan.result = waitForOsDevice(info + offsetof(LdInfoMapping, vpd83));
+            return 0;
         }
-        std::vector<OsMapEntry> map;
-        rc = GetLDDistributionFunc(controller, map, kAllDrives);
-        if (rc == 0 || rc == kNotAllFound)
-            for (uint8_t t : targets)
-                rc = procRemoveLd(t, map);
-        return rc;
-    }
-    default:
+        targets.assign(1, uint8_t(targetId));
+    } else if (kernel == 1) {
+        for (uint8_t t : targets) {
+            uint8_t info[kLdInfoSize];
+            if (readLdInfo(controller, t, info) != 0)
+                continue;
+            if (info[offsetof(LdInfoMapping, state)] == 0 ||
+                info[offsetof(LdInfoMapping, ssdCache)] == 1)
+                continue;
+            plan.result = waitForOsDevice(info + offsetof(LdInfoMapping, vpd83));
+        }
         return 0;
     }
+    // Older kernels: the map is taken now, while the firmware still
+    // reports the drives' VPD pages; the /proc lines wait for the change.
+    std::vector<OsMapEntry> map;
+    rc = GetLDDistributionFunc(controller, map, kAllDrives);
+    if (rc != 0 && rc != kNotAllFound)
+        return rc;
+    // The SCSI address is taken now too: once the firmware let the drive go,
+    // the kernel's disk names no longer tell which device it was.
+    for (uint8_t t : targets) {
+        OsRemovalPlan::Device device;
+        device.found = procLookup(t, map, device.address) == 0;
+        plan.devices.push_back(device);
+    }
+    return 0;
+}
+
+int LinExpLd::completeRemoval(const OsRemovalPlan& plan)
+{
+    int rc = plan.result;
+    for (const OsRemovalPlan::Device& device : plan.devices)
+        rc = device.found ? procRemoveAddress(device.address) : -1;
+    return rc;
+}
+
+OsRemoval::OsRemoval(Controller* controller, bool wanted, uint16_t targetId, int operation) : wanted_(wanted)
+{
+    if (!wanted_)
+        return;
+    LinExpLd* mapper = LinExpLd::getInstance();
+    prepared_ = mapper != nullptr ? mapper->prepareRemoval(controller, targetId, operation, plan_) : -1;
+}
+
+int OsRemoval::complete()
+{
+    if (!wanted_)
+        return 0;
+    if (prepared_ != 0)
+        return prepared_;
+    return LinExpLd::getInstance()->completeRemoval(plan_);
 }

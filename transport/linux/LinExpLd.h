@@ -36,6 +36,18 @@ struct ScsiAddress {
     uint8_t host = 0, channel = 0, target = 0, lun = 0;
 };
 
+// Removing a virtual drive's OS device is split around the firmware
+// request: the lookups run while the drive still exists, and the kernel is
+// told only once the firmware has taken the change.
+struct OsRemovalPlan {
+    struct Device {
+        bool found = false;
+        ScsiAddress address;
+    };
+    int result = 0;              // a lookup's answer when nothing is left to do
+    std::vector<Device> devices; // the devices removed through /proc, in target order
+};
+
 class LinExpLd : public ExpLd {
 public:
     static constexpr int kMaxVpdEntries = 256;
@@ -67,7 +79,11 @@ public:
     int proc_add_new_ld(uint32_t hostNo, uint32_t ldCount);
     int getProcHostNo(uint8_t ctrlNum, uint32_t& hostNo);
     int procRemoveLd(uint32_t targetId, const std::vector<OsMapEntry>& map);
+    int procLookup(uint32_t targetId, const std::vector<OsMapEntry>& map, ScsiAddress& address);
+    int procRemoveAddress(const ScsiAddress& address);
     int waitForOsDevice(const uint8_t* vpd64);
+    int prepareRemoval(Controller* controller, uint16_t targetId, int operation, OsRemovalPlan& plan);
+    int completeRemoval(const OsRemovalPlan& plan);
     int getSupportDeviceChange(Controller* controller);
     static int isKernelVersionAtLeast(int major, int minor);
 
@@ -77,4 +93,18 @@ private:
     int readLdInfo(Controller* controller, uint8_t targetId, uint8_t* info384);
     int readPdList(Controller* controller, std::vector<uint16_t>& deviceIds);
     int mapDrives(const std::vector<VpdListEntry>& list, std::vector<OsMapEntry>& map);
+};
+
+// One OS-device removal around a firmware delete or clear: the plan is
+// taken on construction (when wanted), and complete() is called only after
+// the firmware accepted the change. A failed lookup is kept as the answer.
+class OsRemoval {
+public:
+    OsRemoval(Controller* controller, bool wanted, uint16_t targetId, int operation);
+    int complete();
+
+private:
+    bool wanted_;
+    int prepared_ = 0;
+    OsRemovalPlan plan_;
 };

@@ -64,7 +64,7 @@ constexpr size_t kSpDevId = 0, kSpSeq = 2, kSpType = 4, kSpRefCount = 7, kSpRefs
 
 namespace ldinfo {
 constexpr size_t kSize = 384;
-constexpr size_t kBlocks = 256, kPeer = 303, kNaa = 312, kCreated = 320;
+constexpr size_t kBlocks = 256, kPeer = 303, kVpd83 = 304, kVpd83Size = 64, kCreated = 320;
 } // namespace ldinfo
 
 namespace encl {
@@ -493,13 +493,16 @@ Record ldInfo(const Controller& c, const LogicalDrive& ld)
     r.u64(ldinfo::kBlocks, ldSizeBlocks(ld));
     r.bit(ldinfo::kPeer, 2, fieldNumber(ld.fields, "exclusiveToPeer", 0) != 0);
     r.bit(ldinfo::kPeer, 3, fieldNumber(ld.fields, "peerAccessDenied", 0) != 0);
-    std::vector<uint8_t> vpd = ldVpd83(c, ld);
-    if (vpd.size() >= 24)
-        r.raw(ldinfo::kNaa, vpd.data() + 8, 16);
-    // Seconds since 2000, big-endian; no time recorded unless the description gives one.
-    const uint32_t created = static_cast<uint32_t>(fieldNumber(ld.fields, "createdTime", 0xFF000000u));
-    for (int i = 0; i < 4; ++i)
-        r.u8(ldinfo::kCreated + i, created >> (24 - 8 * i));
+    // The record carries the page the OS disk answers, so the OS mapping
+    // finds the disk; the NAA identifier and the creation time inside it
+    // lie at their own offsets within it.
+    const std::vector<uint8_t> vpd = ldVpd83(c, ld);
+    r.raw(ldinfo::kVpd83, vpd.data(), std::min<size_t>(vpd.size(), ldinfo::kVpd83Size));
+    if (vpd.size() < ldinfo::kCreated - ldinfo::kVpd83 + 4) {
+        const uint32_t created = static_cast<uint32_t>(fieldNumber(ld.fields, "createdTime", 0xFF000000u));
+        for (int i = 0; i < 4; ++i)
+            r.u8(ldinfo::kCreated + i, created >> (24 - 8 * i));
+    }
     return r;
 }
 
