@@ -187,7 +187,7 @@ TEST(RawRecords, AnswerReadsAndTakeWrites)
     std::vector<uint8_t> wrong(64, 7);
     EXPECT_EQ(dcmd(0x010C0200, 0, {}, wrong).status, 0x03); // a wrong checksum is refused
     EXPECT_EQ(dcmd(0x010C0100, 64).data, bios);
-    EXPECT_TRUE(dcmd(0x0C030000, 0).unsupported);
+    EXPECT_TRUE(dcmd(0x01FF0000, 0).unsupported);
 }
 
 TEST(RawRecords, SecurityKeysAreNeverKept)
