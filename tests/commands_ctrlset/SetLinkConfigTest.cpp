@@ -175,6 +175,21 @@ TEST_F(SetLinkConfig, ConnectorsThatNameNoSingleGroupAreRefused)
     EXPECT_TRUE(requests("0x0C030000").empty());
 }
 
+TEST_F(SetLinkConfig, TheLaneCountIsBoundedByTheRecord)
+{
+    // The controller counts 30 lanes; its record holds 24, lanes 16 on of connector 2.
+    std::string lanes;
+    for (int i = 0; i < 30; ++i)
+        lanes += std::string(i ? ", " : "") + "\"" +
+                 hexRecord(16, {{11, static_cast<std::uint8_t>(i < 8 ? 0 : i < 16 ? 1 : 2)}}) + "\"";
+    machine(capable("\"adpOp5Pcie\": 1", "\"lanes\": [" + lanes + "], " + offering(2)));
+    RunResult r;
+    ordered_json doc = link({"conname=c2", "configid=1"}, &r);
+    EXPECT_EQ(r.exitStatus, 0);
+    EXPECT_EQ(rows(doc), ordered_json::array({linkRow(0, "c2'c2", 1, kReboot)}));
+    EXPECT_EQ(mbox(requests("0x0C030000").at(0)), "020100000000000000000000");
+}
+
 TEST_F(SetLinkConfig, AnUngroupedControllerTakesTheChangeWithoutAGroup)
 {
     RunResult r;
