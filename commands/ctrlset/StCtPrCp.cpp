@@ -46,6 +46,9 @@ const PropCaseTable& caseTable()
         addPatrolCases(t);
         addCheckCases(t);
         addPersonalityCases(t);
+        addTimeCases(t);
+        addPowerCases(t);
+        addLinkCases(t);
         return t;
     }();
     return table;

@@ -148,6 +148,12 @@ void addDebugCases(PropCaseTable& table);
 void addPatrolCases(PropCaseTable& table);
 void addCheckCases(PropCaseTable& table);
 void addPersonalityCases(PropCaseTable& table);
+void addTimeCases(PropCaseTable& table);
+void addPowerCases(PropCaseTable& table);
+void addLinkCases(PropCaseTable& table);
+
+struct dsCmdFull;
+struct ConnectorPair;
 
 } // namespace ctrlset
 
@@ -190,6 +196,20 @@ public:
 
     // Makes an option the one in hand (cases that walk the list use it too).
     void prepareOption(ctrlset::PropRun& run, KeyValue* option);
+
+    // Power saving: gathers the ds options of the command into one request
+    // and runs it; the rows are its own. Non-zero when a row failed.
+    int handleSetDSCommand(ctrlset::PropRun& run);
+    int processSetDSCmd(ctrlset::PropRun& run, const ctrlset::dsCmdFull& cmd);
+
+    // Link configuration: finds the crossbar group of the connectors and
+    // asks for the configuration; 0, a firmware status or -1, with the
+    // message text filled.
+    int processLinkConfig(ctrlset::PropRun& run, bool logged, std::uint16_t configId,
+                          const ctrlset::ConnectorPair& pair, std::uint8_t type, std::string* message);
+    // Clears row and fills it in the shape the status chooses.
+    static void buildLinkConfigRow(std::uint8_t ctrl, int status, long long configId, const std::string& connName,
+                                   const std::string& message, json::Object& row);
 
 private:
     int readController(ctrlset::PropRun& run);

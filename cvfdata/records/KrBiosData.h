@@ -31,7 +31,9 @@ struct KrMfcData {
     uint8_t defaultReadPolicy;   // 13: 0 no read ahead, 1 read ahead, 2 adaptive
     uint8_t cacheWhenBbuBad;     // 14
     uint8_t cachedIO;            // 15
-    uint8_t otherDefaults[33];   // 16-48: read by the boot and defaults sections
+    uint8_t otherDefaults[15];   // 16-30: read by the boot and defaults sections
+    uint8_t directPdMapping;     // 31: direct drive mapping, 1 on (in force after a reboot)
+    uint8_t otherDefaults32[17]; // 32-48
     uint8_t diskCertificationPolicy; // 49
     uint8_t treatR1EAsR10;       // 50
     uint8_t reserved51[4];       // 51
@@ -61,6 +63,7 @@ static_assert(offsetof(KrMfcData, defaultWritePolicy) == 12, "defaultWritePolicy
 static_assert(offsetof(KrMfcData, defaultReadPolicy) == 13, "defaultReadPolicy");
 static_assert(offsetof(KrMfcData, cacheWhenBbuBad) == 14, "cacheWhenBbuBad");
 static_assert(offsetof(KrMfcData, cachedIO) == 15, "cachedIO");
+static_assert(offsetof(KrMfcData, directPdMapping) == 31, "directPdMapping");
 static_assert(offsetof(KrMfcData, diskCertificationPolicy) == 49, "diskCertificationPolicy");
 static_assert(offsetof(KrMfcData, treatR1EAsR10) == 50, "treatR1EAsR10");
 static_assert(offsetof(KrMfcData, powerSavingOption) == 55, "powerSavingOption");

@@ -189,7 +189,14 @@ void setTime(DcmdContext& ctx)
         ctx.fail(kStatusInvalidArguments);
         return;
     }
-    int64_t wanted = static_cast<int64_t>(timegm(&tm));
+    // A day the month does not have (2023-02-29) is refused, not rolled over.
+    struct tm asked = tm;
+    const time_t t = timegm(&tm);
+    if (tm.tm_mday != asked.tm_mday || tm.tm_mon != asked.tm_mon || tm.tm_year != asked.tm_year) {
+        ctx.fail(kStatusInvalidArguments);
+        return;
+    }
+    int64_t wanted = static_cast<int64_t>(t);
     ctx.ctrl().clockOffset = wanted - ctx.now();
     ctx.changed();
 }

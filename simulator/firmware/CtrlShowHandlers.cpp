@@ -1,11 +1,13 @@
 // The records that the controller property queries read themselves: SBR
 // data (0x010EE100), power monitoring (0x01170300) and the PCIe link
-// configuration (0x0C020000), from the controller members
+// configuration (0x0C020000, changed by 0x0C030000), from the controller
+// members
 //
 //   "sbr": "<256 bytes hex>"                  (absent: byte i holds i)
 //   "powerDraw": 9500                         (milliwatts; absent: 0)
 //   "linkConfig": {"mode": 1, "current": [2, 255, ...], "pending": [255, ...],
-//                  "entries": [{"id": 2, "startLane": 0, "widths": [4, 4]}]}
+//                  "entries": [{"id": 2, "startLane": 0, "widths": [4, 4]}],
+//                  "rebootRequired": true}      (false: a change answers 0)
 //                                             (absent: a raw record of "records",
 //                                              else the request is refused)
 
@@ -102,6 +104,45 @@ void linkConfig(DcmdContext& ctx)
     ctx.reply(r);
 }
 
+// A change of link configuration: mailbox byte 0 the CSW group (255 on a
+// controller of mode 1, whose one switch is group 0), byte 1 a config id the
+// controller offers. It becomes the group's pending configuration, in force
+// after a reboot.
+constexpr uint8_t kStatusRebootRequired = 116, kNoGroup = 0xFF, kNoConfig = 0xFF;
+
+void linkChange(DcmdContext& ctx)
+{
+    Json& f = ctx.ctrl().fields;
+    if (!f.contains("linkConfig") || !f["linkConfig"].is_object()) {
+        ctx.fail(kStatusInvalidCommand);
+        return;
+    }
+    Json& l = f["linkConfig"];
+    const uint64_t mode = fieldNumber(l, "mode", 0) & 0x07;
+    const uint8_t group = ctx.mbox8(0), id = ctx.mbox8(1);
+    if (mode != 1 && mode != 2) {
+        ctx.fail(kStatusInvalidCommand);
+        return;
+    }
+    bool offered = false;
+    for (const Json& e : l.value("entries", Json::array()))
+        offered = offered || fieldNumber(e, "id", 0) == id;
+    const bool groupValid = mode == 1 ? group == kNoGroup : group < kGroups;
+    if (!offered || !groupValid) {
+        ctx.fail(kStatusInvalidArguments);
+        return;
+    }
+    Json pending = l.value("pending", Json::array());
+    const size_t slot = group == kNoGroup ? 0 : group;
+    while (pending.size() <= slot)
+        pending.push_back(kNoConfig);
+    pending[slot] = id;
+    l["pending"] = pending;
+    ctx.changed();
+    if (l.value("rebootRequired", true))
+        ctx.fail(kStatusRebootRequired);
+}
+
 } // namespace
 
 void registerCtrlShowHandlers(DcmdRegistry& reg)
@@ -109,6 +150,7 @@ void registerCtrlShowHandlers(DcmdRegistry& reg)
     reg.add(0x010EE100, sbrData);
     reg.add(0x01170300, powerMonitoring);
     reg.add(0x0C020000, linkConfig);
+    reg.add(0x0C030000, linkChange);
 }
 
 } // namespace quovarn::sim

@@ -127,6 +127,28 @@ TEST(ControllerClock, SetAndReadBackInBothForms)
     EXPECT_EQ(u32(dcmd(0x01080201, 4).data, 0), 1781526645u - 946684800u);
     std::vector<uint8_t> bad = {0xEA, 0x07, 13, 1, 0, 0, 0, 0};
     EXPECT_EQ(dcmd(0x01080102, 0, {}, bad).status, 0x03);
+    std::vector<uint8_t> leapless = {0xE7, 0x07, 2, 29, 0, 0, 0, 0}; // 2023-02-29
+    EXPECT_EQ(dcmd(0x01080102, 0, {}, leapless).status, 0x03);
+    back = dcmd(0x01080101, 8);
+    EXPECT_EQ(back.data[2], 6); // unchanged
+}
+
+TEST(LinkConfiguration, AChangeOfAnOfferedIdBecomesTheGroupsPendingOne)
+{
+    Json m = smallMachine();
+    m["controllers"][0]["linkConfig"] = {{"mode", 2}, {"current", {1}}, {"entries", {{{"id", 1}}, {{"id", 4}}}}};
+    useMachine(m);
+    EXPECT_EQ(dcmd(0x0C030000, 0, {0x0402}).status, 116); // group 2, id 4
+    Answer r = dcmd(0x0C020000, 112);
+    ASSERT_EQ(r.status, 0);
+    EXPECT_EQ(r.data[31 + 2], 4);
+    EXPECT_EQ(r.data[31], 0xFF);
+    EXPECT_EQ(dcmd(0x0C030000, 0, {0x0502}).status, 0x03); // not offered
+    EXPECT_EQ(dcmd(0x0C030000, 0, {0x0408}).status, 0x03); // no group 8
+    EXPECT_EQ(dcmd(0x0C030000, 0, {0x04FF}).status, 0x03); // a grouped controller names its group
+    m["controllers"][0]["linkConfig"]["mode"] = 0;
+    useMachine(m);
+    EXPECT_EQ(dcmd(0x0C030000, 0, {0x0100}).status, 0x01);
 }
 
 TEST(ControllerRecords, NamedFieldsOfPropertiesBiosAndManufacturingData)
@@ -187,7 +209,7 @@ TEST(RawRecords, AnswerReadsAndTakeWrites)
     std::vector<uint8_t> wrong(64, 7);
     EXPECT_EQ(dcmd(0x010C0200, 0, {}, wrong).status, 0x03); // a wrong checksum is refused
     EXPECT_EQ(dcmd(0x010C0100, 64).data, bios);
-    EXPECT_TRUE(dcmd(0x0C030000, 0).unsupported);
+    EXPECT_TRUE(dcmd(0x01FF0000, 0).unsupported);
 }
 
 TEST(RawRecords, SecurityKeysAreNeverKept)
