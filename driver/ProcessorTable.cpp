@@ -32,6 +32,7 @@
 #include "commands/maint/PatrolReadCp.h"
 #include "commands/maint/StartDiagCp.h"
 #include "commands/maint/TrmLgCP.h"
+#include "commands/phy/CtPhyCp.h"
 #include "commands/vdset/SetVdPropCp.h"
 #include "commands/vdset/StartVdOpCp.h"
 #include "commands/vdset/StopVdOps.h"
@@ -106,7 +107,7 @@ constexpr ProcessorRow kCorvaneSet[] = {
     {"ForeignCp", &registerSub<ForeignCp>, &ForeignCp::getTokenList, {32}}, // kinds: 7
     {"HelpCp", &registerSub<HelpCp>, &HelpCp::getTokenList, {1}}, // kinds: every kind
     {"StartVdOpCp", &registerSub<StartVdOpCp>, &StartVdOpCp::getTokenList, {37}}, // kinds: 7
-    {"CtPhyCp", nullptr, nullptr, {110}}, // kinds: 7
+    {"CtPhyCp", &registerSub<CtPhyCp>, &CtPhyCp::getTokenList, {110}}, // kinds: 7
     {"PreservedCacheCp", nullptr, nullptr, {46}}, // kinds: 7
     {"ShowEncInfoCp", nullptr, nullptr, {25}}, // kinds: 7
     {"SetFacDefaultsCp", &registerSub<SetFacDefaultsCp>, &SetFacDefaultsCp::getTokenList, {60}}, // kinds: 7
