@@ -33,6 +33,7 @@
 #include "commands/maint/StartDiagCp.h"
 #include "commands/maint/TrmLgCP.h"
 #include "commands/phy/CtPhyCp.h"
+#include "commands/phy/ResetDrvPhyErrorCcounters.h"
 #include "commands/vdset/SetVdPropCp.h"
 #include "commands/vdset/StartVdOpCp.h"
 #include "commands/vdset/StopVdOps.h"
@@ -148,7 +149,7 @@ constexpr ProcessorRow kCorvaneSet[] = {
     {"ShowEpdInfoCp", &registerSub<ShowEpdInfoCp>, &ShowEpdInfoCp::getTokenList, {78}}, // kinds: 7
     {"SetPersonalityCp", &registerSub<SetPersonalityCp>, &SetPersonalityCp::getTokenList, {77}}, // kinds: 7
     {"StartDiagCp", &registerSub<StartDiagCp>, &StartDiagCp::getTokenList, {56}}, // kinds: 7
-    {"ResetDrvPhyErrorCcounters", nullptr, nullptr, {51}}, // kinds: 7
+    {"ResetDrvPhyErrorCcounters", &registerSub<ResetDrvPhyErrorCcounters>, &ResetDrvPhyErrorCcounters::getTokenList, {51}}, // kinds: 7
     {"CtGGFlashCp", nullptr, nullptr, {73}}, // kinds: 7
     {"DeqLgCp", nullptr, nullptr, {42}}, // kinds: 7
     {"SnapdumpCp", nullptr, nullptr, {112}}, // kinds: 7
