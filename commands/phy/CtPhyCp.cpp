@@ -345,16 +345,23 @@ void CtPhyCp::fillPhyInfoRow(std::uint32_t phy, const KrPhyConnection& entry, bo
     dataRow_["Enbl"] = json::String((word & kPhyDisabledBit) != 0 ? "N" : "Y");
 }
 
+// The failure rows of a PHY: the controller, "Failed", the PHY under its
+// member name, the message and the code.
+void CtPhyCp::fillFailedPhyRow(const char* phyName, std::uint32_t phy, const std::string& message, int code)
+{
+    errorRow_.Clear();
+    errorRow_["Ctrl"] = json::Number(ctrlNumber_);
+    errorRow_["Status"] = json::String("Failed");
+    errorRow_[phyName] = json::Number(phy);
+    errorRow_["ErrMsg"] = json::String(message);
+    errorRow_["ErrCd"] = json::Number(code);
+}
+
 void CtPhyCp::fillPhyErrorCounterRow(int code, std::uint32_t phy, std::uint32_t invalidDword, std::uint32_t disparity,
                                      std::uint32_t lossSync, std::uint32_t resetProblem, const std::string& message)
 {
     if (code != 0) {
-        errorRow_.Clear();
-        errorRow_["Ctrl"] = json::Number(ctrlNumber_);
-        errorRow_["Status"] = json::String("Failed");
-        errorRow_["Phy No"] = json::Number(phy);
-        errorRow_["ErrMsg"] = json::String(message);
-        errorRow_["ErrCd"] = json::Number(code);
+        fillFailedPhyRow("Phy No", phy, message, code);
         return;
     }
     // The counters are shown as the signed numbers the firmware's words hold.
@@ -368,12 +375,7 @@ void CtPhyCp::fillPhyErrorCounterRow(int code, std::uint32_t phy, std::uint32_t 
 
 void CtPhyCp::fillPhyStatusRow(int code, std::uint32_t phy, const std::string& message)
 {
-    errorRow_.Clear();
-    errorRow_["Ctrl"] = json::Number(ctrlNumber_);
-    errorRow_["Status"] = json::String("Failed");
-    errorRow_["PhyNo"] = json::Number(phy);
-    errorRow_["ErrMsg"] = json::String(message);
-    errorRow_["ErrCd"] = json::Number(code);
+    fillFailedPhyRow("PhyNo", phy, message, code);
 }
 
 } // namespace quovarn

@@ -64,6 +64,7 @@ private:
     void showCounterRowOf(std::uint32_t phy);
     int setOnePhy(CpController* controller, std::uint32_t opcode, std::uint32_t phy, std::uint8_t value,
                   const std::string& valueText);
+    void fillFailedPhyRow(const char* phyName, std::uint32_t phy, const std::string& message, int code);
     void fillSetRow(int code, const json::UnknownElement& phy, const char* valueName, const std::string& value,
                     const std::string& message);
     std::string setFailureText(int code);

@@ -126,10 +126,8 @@ TEST_F(PhySet, LinkSpeedOfEveryPhyAndOfRefusedNumbers)
     EXPECT_EQ(r.exitStatus, 255) << r.out;
     EXPECT_EQ(status(r)["Status"], "Failure");
     EXPECT_EQ(status(r)["Description"], "System reboot required");
-    EXPECT_EQ(response(r), Json::parse(R"({
-        "Detailed Status": [{"Ctrl": 0, "Status": "Failed", "PhyNo": 9,
-                             "ErrMsg": "Either PhyNo is Invalid or Exceeded Max Phys per controller", "ErrCd": 255}],
-        "Phy Info": [{"Phy No": 1, "LinkSpeed": "1.5Gb/s", "Description": "Set successfully"}]})"));
+    EXPECT_EQ(response(r), (Json{{"Detailed Status", Json::array({refusedRow(9)})},
+                                 {"Phy Info", Json::array({Json::parse(R"({"Phy No": 1, "LinkSpeed": "1.5Gb/s", "Description": "Set successfully"})")})}}));
     EXPECT_EQ(mailboxes(kSetLinkSpeed), std::vector<std::string>{"010100000000000000000000"});
 
     // More numbers than the table has entries: each one is refused, and no
@@ -217,10 +215,8 @@ TEST_F(PhySet, StateOfListedPhys)
     EXPECT_EQ(r.exitStatus, 255) << r.out;
     EXPECT_EQ(status(r)["Status"], "Failure");
     EXPECT_EQ(status(r)["Description"], "Set Phy state");
-    EXPECT_EQ(response(r), Json::parse(R"({
-        "Detailed Status": [{"Ctrl": 0, "Status": "Failed", "PhyNo": 9,
-                             "ErrMsg": "Either PhyNo is Invalid or Exceeded Max Phys per controller", "ErrCd": 255}],
-        "Phy Info": [{"Phy No": 1, "State": "ON", "Description": "Set successfully"}]})"));
+    EXPECT_EQ(response(r), (Json{{"Detailed Status", Json::array({refusedRow(9)})},
+                                 {"Phy Info", Json::array({Json::parse(R"({"Phy No": 1, "State": "ON", "Description": "Set successfully"})")})}}));
     EXPECT_EQ(mailboxes(kSetPhyState), std::vector<std::string>{"010100000000000000000000"});
 
     // A failing PHY does not stop the next.
