@@ -101,10 +101,9 @@ int CtPhyCp::handleSetCommand(CpController* controller, CmdObject* command)
     const int given = static_cast<int>(phys.size());
     code = 0;
     for (std::uint32_t phy : phys) {
-        // A number that got a refused-number row is never set.
-        if (!allPhys_ && numberRefused(phy, given))
-            continue;
-        if (phy >= tableCount())
+        // A number that got a refused-number row is never set (nor, for
+        // /pall, a PHY the table does not hold).
+        if (numberRefused(phy, given))
             continue;
         debugPrint(4,
                    "CtPhyCp::handleSetCommand - Issuing KR_DCMD_SAS_CONFIG_SET_LINK_SPEED DCMD - Phy number:%d Phy "
