@@ -32,6 +32,8 @@
 #include "commands/maint/PatrolReadCp.h"
 #include "commands/maint/StartDiagCp.h"
 #include "commands/maint/TrmLgCP.h"
+#include "commands/phy/CtPhyCp.h"
+#include "commands/phy/ResetDrvPhyErrorCcounters.h"
 #include "commands/vdset/SetVdPropCp.h"
 #include "commands/vdset/StartVdOpCp.h"
 #include "commands/vdset/StopVdOps.h"
@@ -106,7 +108,7 @@ constexpr ProcessorRow kCorvaneSet[] = {
     {"ForeignCp", &registerSub<ForeignCp>, &ForeignCp::getTokenList, {32}}, // kinds: 7
     {"HelpCp", &registerSub<HelpCp>, &HelpCp::getTokenList, {1}}, // kinds: every kind
     {"StartVdOpCp", &registerSub<StartVdOpCp>, &StartVdOpCp::getTokenList, {37}}, // kinds: 7
-    {"CtPhyCp", nullptr, nullptr, {110}}, // kinds: 7
+    {"CtPhyCp", &registerSub<CtPhyCp>, &CtPhyCp::getTokenList, {110}}, // kinds: 7
     {"PreservedCacheCp", nullptr, nullptr, {46}}, // kinds: 7
     {"ShowEncInfoCp", nullptr, nullptr, {25}}, // kinds: 7
     {"SetFacDefaultsCp", &registerSub<SetFacDefaultsCp>, &SetFacDefaultsCp::getTokenList, {60}}, // kinds: 7
@@ -147,7 +149,7 @@ constexpr ProcessorRow kCorvaneSet[] = {
     {"ShowEpdInfoCp", &registerSub<ShowEpdInfoCp>, &ShowEpdInfoCp::getTokenList, {78}}, // kinds: 7
     {"SetPersonalityCp", &registerSub<SetPersonalityCp>, &SetPersonalityCp::getTokenList, {77}}, // kinds: 7
     {"StartDiagCp", &registerSub<StartDiagCp>, &StartDiagCp::getTokenList, {56}}, // kinds: 7
-    {"ResetDrvPhyErrorCcounters", nullptr, nullptr, {51}}, // kinds: 7
+    {"ResetDrvPhyErrorCcounters", &registerSub<ResetDrvPhyErrorCcounters>, &ResetDrvPhyErrorCcounters::getTokenList, {51}}, // kinds: 7
     {"CtGGFlashCp", nullptr, nullptr, {73}}, // kinds: 7
     {"DeqLgCp", nullptr, nullptr, {42}}, // kinds: 7
     {"SnapdumpCp", nullptr, nullptr, {112}}, // kinds: 7

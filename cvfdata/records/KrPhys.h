@@ -26,7 +26,8 @@ struct KrSasConnectors {
 
 struct KrPhyConnection {
     uint64_t sasAddress;    // 0: of the attached device
-    uint8_t reserved8[3];   // 8
+    uint8_t attachedPhyId;  // 8: identifier of the attached PHY
+    uint8_t reserved9[2];   // 9
     uint8_t connectorIndex; // 11: 255 when the PHY is disabled
     uint32_t portInfo;      // 12: bits 11-16 port, bit 17 port valid, bits 18-23 link speed
 };
@@ -85,6 +86,7 @@ static_assert(offsetof(KrSasConnector, name) == 4);
 static_assert(sizeof(KrSasConnectors) == 168);
 static_assert(offsetof(KrSasConnectors, entry) == 8);
 static_assert(sizeof(KrPhyConnection) == 16);
+static_assert(offsetof(KrPhyConnection, attachedPhyId) == 8);
 static_assert(offsetof(KrPhyConnection, connectorIndex) == 11);
 static_assert(offsetof(KrPhyConnection, portInfo) == 12);
 static_assert(sizeof(KrPhyConnections) == 392);

@@ -367,9 +367,21 @@ void errorStats(DcmdContext& ctx)
         if ((by == 1 && x.deviceId == index) || (by == 2 && x.slot == index && x.enclosureId == ctx.mbox16(4)))
             d = &x;
     const char* field = by == 1 ? "errorCount" : "slotErrorCount";
+    // A slot without a drive keeps its count in its enclosure's
+    // "slotErrorCounts" ({"5": 3}).
+    Enclosure* bay = nullptr;
+    if (by == 2 && d == nullptr)
+        for (Enclosure& e : c.enclosures)
+            if (e.deviceId == ctx.mbox16(4) && index < e.slots)
+                bay = &e;
+    const std::string slotKey = std::to_string(index);
     if (clearing) {
         if (d != nullptr) {
             d->fields[field] = 0;
+            ctx.changed();
+        } else if (bay != nullptr && bay->fields.contains("slotErrorCounts") &&
+                   bay->fields["slotErrorCounts"].contains(slotKey)) {
+            bay->fields["slotErrorCounts"].erase(slotKey);
             ctx.changed();
         }
         return;
@@ -377,6 +389,9 @@ void errorStats(DcmdContext& ctx)
     Record r(kStatsSize);
     if (d != nullptr)
         r.u16(kStatsCounters + 2 * index, d->fields.value(field, 0));
+    else if (bay != nullptr)
+        r.u16(kStatsCounters + 2 * index,
+              numberFrom(bay->fields.value("slotErrorCounts", Json::object()).value(slotKey, Json(0))));
     ctx.reply(r);
 }
 

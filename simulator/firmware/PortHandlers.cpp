@@ -7,7 +7,13 @@
 //   "connectors": [{"name": "C0.0", "location": 1}]   (absent: C0.0 and C0.1)
 //   "phys": [{"sasAddress": "0x5000c50012345678", "connector": 0, "port": 1,
 //             "portValid": true, "linkSpeed": 8,
+//             "attachedPhy": 3, "deviceType": 1, "protocols": ["sspTarget"],
+//             "disabled": false, "currentSpeed": 8,
 //             "errors": {"invalidDword": 1, "disparity": 2, "lossSync": 3, "resetProblem": 4}}]
+//   (linkSpeed is the maximum link speed code, currentSpeed the negotiated
+//   one; deviceType 0 none, 1 end device, 2 edge, 3 fanout expander;
+//   protocols any of sata, smpInitiator, stpInitiator, sspInitiator,
+//   smpTarget, stpTarget, sspTarget.)
 //   "lanes": ["<16 bytes hex>"]
 //   "muxModes": [1, 0]
 //   "loopback": [{"skipped": false, "failed": true, "linkSpeed": 8, "invalidDword": 1,
@@ -22,8 +28,14 @@ namespace {
 // 16-byte name at 4), room for 8.
 constexpr size_t kConnectorRecord = 168, kConnectorEntry = 20, kConnectorName = 4, kConnectorRoom = 8;
 // PHY connection and lane records: count at 0, 16-byte entries from 8,
-// room for 24. PHY entry: SAS address at 0, connector at 11, port word at 12.
+// room for 24. PHY entry: SAS address at 0, attached PHY at 8, connector at
+// 11, device word at 12: device type bits 0-2, protocol bits 3-9, disabled
+// bit 10, port bits 11-16, port valid 17, maximum speed 18-23, current
+// speed 24-31.
 constexpr size_t kPhyRecord = 392, kPhyEntry = 16, kPhyRoom = 24;
+constexpr uint8_t kAllPhys = 255;
+const char* const kPhyProtocols[] = {"sata",      "smpInitiator", "stpInitiator", "sspInitiator",
+                                     "smpTarget", "stpTarget",    "sspTarget"};
 constexpr size_t kMuxRecord = 5, kMuxRoom = 4;
 // The configuration-page record of the error-counter page: head of 31
 // bytes (action 0, second-generation flag 1, extended length at 4, page type
@@ -56,6 +68,22 @@ void connectors(DcmdContext& ctx)
     ctx.reply(r);
 }
 
+uint32_t phyWord(const Json& phy)
+{
+    uint32_t word = static_cast<uint32_t>(fieldNumber(phy, "deviceType") & 0x7);
+    const Json protocols = phy.value("protocols", Json::array());
+    for (size_t bit = 0; bit < sizeof kPhyProtocols / sizeof kPhyProtocols[0]; ++bit)
+        for (const Json& p : protocols)
+            if (p.is_string() && p.get<std::string>() == kPhyProtocols[bit])
+                word |= 1u << (3 + bit);
+    word |= static_cast<uint32_t>((fieldNumber(phy, "disabled") & 1) << 10);
+    word |= static_cast<uint32_t>((fieldNumber(phy, "port") & 0x3F) << 11);
+    word |= static_cast<uint32_t>((fieldNumber(phy, "portValid") & 1) << 17);
+    word |= static_cast<uint32_t>((fieldNumber(phy, "linkSpeed") & 0x3F) << 18);
+    word |= static_cast<uint32_t>((fieldNumber(phy, "currentSpeed") & 0xFF) << 24);
+    return word;
+}
+
 void phyConnections(DcmdContext& ctx)
 {
     const Json& l = fieldArray(ctx.ctrl(), "phys");
@@ -64,11 +92,9 @@ void phyConnections(DcmdContext& ctx)
     for (size_t i = 0; i < l.size() && i < kPhyRoom; ++i) {
         const size_t o = 8 + kPhyEntry * i;
         r.u64(o, fieldNumber(l[i], "sasAddress"));
+        r.u8(o + 8, fieldNumber(l[i], "attachedPhy"));
         r.u8(o + 11, fieldNumber(l[i], "connector"));
-        uint32_t word = static_cast<uint32_t>((fieldNumber(l[i], "port") & 0x3F) << 11);
-        word |= static_cast<uint32_t>((fieldNumber(l[i], "portValid") & 1) << 17);
-        word |= static_cast<uint32_t>((fieldNumber(l[i], "linkSpeed") & 0x3F) << 18);
-        r.u32(o + 12, word);
+        r.u32(o + 12, phyWord(l[i]));
     }
     ctx.reply(r);
 }
@@ -98,6 +124,21 @@ void setLinkSpeed(DcmdContext& ctx)
         return;
     }
     l[phy]["linkSpeed"] = code;
+    ctx.changed();
+}
+
+// Mailbox byte 0 the PHY (255: every PHY), byte 1 1 to enable, 0 to disable.
+void setPhyState(DcmdContext& ctx)
+{
+    Json& l = fieldArray(ctx.ctrl(), "phys");
+    const uint8_t phy = ctx.mbox8(0), state = ctx.mbox8(1);
+    if ((phy != kAllPhys && phy >= l.size()) || state > 1) {
+        ctx.fail(kStatusInvalidArguments);
+        return;
+    }
+    for (size_t i = 0; i < l.size(); ++i)
+        if (phy == kAllPhys || i == phy)
+            l[i]["disabled"] = state == 0;
     ctx.changed();
 }
 
@@ -222,6 +263,7 @@ void registerPortHandlers(DcmdRegistry& reg)
     reg.add(0x07020200, muxWrite);
     reg.add(0x07030000, connectors);
     reg.add(0x07050000, setLinkSpeed);
+    reg.add(0x07060000, setPhyState);
     reg.add(0x0C010000, lanes);
     reg.add(0x01120600, phyLoopback);
     reg.add(0x010E0204, setSasAddress);
