@@ -19,6 +19,7 @@
 #include "commands/security/SetShowOobCp.h"
 #include "commands/security/SpdmSecurityCp.h"
 #include "commands/pdstate/InsertDrvCp.h"
+#include "commands/pdstate/SetDrvStateCp.h"
 #include "commands/sysshow/ShowSystemCp.h"
 #include "commands/vdcreate/AddVDCp.h"
 #include "commands/vdpd/HotSpareCp.h"
@@ -112,7 +113,7 @@ constexpr ProcessorRow kCorvaneSet[] = {
     {"SetFacDefaultsCp", &registerSub<SetFacDefaultsCp>, &SetFacDefaultsCp::getTokenList, {60}}, // kinds: 7
     {"SetGetConfigCp", nullptr, nullptr, {92}}, // kinds: 7
     {"SwEvtCp", &registerSub<SwEvtCp>, &SwEvtCp::getTokenList, {7}}, // kinds: 7
-    {"SetDrvStateCp", nullptr, nullptr, {33}}, // kinds: 7
+    {"SetDrvStateCp", &registerSub<SetDrvStateCp>, &SetDrvStateCp::getTokenList, {33}}, // kinds: 7
     {"StopVdOpCp", &registerSub<StopVdOpCp>, &StopVdOpCp::getTokenList, {38}}, // kinds: 7
     {"NvmeErrorHandlerCp", nullptr, nullptr, {103}}, // kinds: 7
     {"ResCtrP", &registerSub<ResCtrP>, &ResCtrP::getTokenList, {6}}, // kinds: 7
