@@ -16,6 +16,7 @@
 #include "commands/dg/MirrorCp.h"
 #include "commands/dg/SetDgCp.h"
 #include "commands/help/HelpCp.h"
+#include "commands/security/ScrtyCp.h"
 #include "commands/security/SetShowOobCp.h"
 #include "commands/security/SpdmSecurityCp.h"
 #include "commands/pdstate/InsertDrvCp.h"
@@ -92,7 +93,7 @@ constexpr ProcessorRow kCorvaneSet[] = {
     {"MWCliRootCp", &registerRoot<MWCliRootCp>, &MWCliRootCp::getTokenList, {}},
     {"SwCtPrCp", &registerSub<SwCtPrCp>, &SwCtPrCp::getTokenList, {12}}, // kinds: 7
     {"StCtPrCp", &registerSub<StCtPrCp>, &StCtPrCp::getTokenList, {27}}, // kinds: 7
-    {"ScrtyCp", nullptr, nullptr, {43}}, // kinds: 7
+    {"ScrtyCp", &registerSub<ScrtyCp>, &ScrtyCp::getTokenList, {43}}, // kinds: 7
     {"SwCtAlCp", &registerSub<SwCtAlCp>, &SwCtAlCp::getTokenList, {47}}, // kinds: 7
     {"SwAliLogCp", nullptr, nullptr, {91}}, // kinds: 7
     {"SwBbuCp", &registerSub<SwBbuCp>, &SwBbuCp::getTokenList, {29}}, // kinds: 7
