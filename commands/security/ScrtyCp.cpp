@@ -35,6 +35,38 @@ json::TrivialType_T<std::string> text(const std::string& value) { return json::T
 
 ScrtyCp::Texts ScrtyCp::texts;
 
+namespace {
+
+// The four settings: the option that sets each and its key-file word.
+const struct Setting {
+    int token;
+    const char* word;
+    std::string ScrtyCp::Texts::*text;
+} kSettings[] = {
+    {parser::TOKEN_SECURITYKEY, "SECURITYKEY", &ScrtyCp::Texts::securityKey},
+    {parser::TOKEN_OLDSECURITYKEY, "OLDSECURITYKEY", &ScrtyCp::Texts::oldSecurityKey},
+    {parser::TOKEN_PASSPHRASE, "PASSPHRASE", &ScrtyCp::Texts::passPhrase},
+    {parser::TOKEN_KEYID, "KEYID", &ScrtyCp::Texts::keyId},
+};
+
+} // namespace
+
+std::string* ScrtyCp::textFor(int token)
+{
+    for (const Setting& s : kSettings)
+        if (s.token == token)
+            return &(texts.*s.text);
+    return nullptr;
+}
+
+std::string* ScrtyCp::textFor(const char* word)
+{
+    for (const Setting& s : kSettings)
+        if (std::strcmp(s.word, word) == 0)
+            return &(texts.*s.text);
+    return nullptr;
+}
+
 CommandProcessor* ScrtyCp::create(std::uint16_t kind) { return createForCorvane<ScrtyCp>(kind); }
 
 ArrayList<unsigned short>* ScrtyCp::getTokenList()
@@ -107,19 +139,11 @@ bool ScrtyCp::readOptions(CmdObject* command, int* result)
         if (option == nullptr)
             continue;
         const char* value = option->getValueCStr();
+        if (std::string* setting = textFor(option->getKey()); setting != nullptr) {
+            assignSecret(*setting, value);
+            continue;
+        }
         switch (option->getKey()) {
-        case parser::TOKEN_SECURITYKEY:
-            assignSecret(texts.securityKey, value);
-            break;
-        case parser::TOKEN_OLDSECURITYKEY:
-            assignSecret(texts.oldSecurityKey, value);
-            break;
-        case parser::TOKEN_PASSPHRASE:
-            assignSecret(texts.passPhrase, value);
-            break;
-        case parser::TOKEN_KEYID:
-            assignSecret(texts.keyId, value);
-            break;
         case parser::TOKEN_FILEPATH: {
             if (fileRead)
                 break; // the first file names the settings

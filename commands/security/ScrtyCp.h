@@ -36,7 +36,6 @@ public:
     static void trimRight(char* text);
     static void trimBoth(char* text);
 
-private:
     // The settings of the command, from the options or the key file.
     struct Texts {
         std::string securityKey;
@@ -44,6 +43,12 @@ private:
         std::string passPhrase;
         std::string keyId;
     };
+
+private:
+
+    // The text an option (by token id) or a key-file word sets; null for others.
+    static std::string* textFor(int token);
+    static std::string* textFor(const char* word);
 
     bool openAdapter(CpController* controller, CmdObject* command, int* result);
     // The option pass; false when the command ends here with *result.

@@ -108,14 +108,8 @@ bool ScrtyCp::takeFileLine(char* line, int* result)
     for (char* c = key; *c != '\0'; ++c)
         *c = static_cast<char>(std::toupper(static_cast<unsigned char>(*c)));
 
-    if (std::strcmp(key, "SECURITYKEY") == 0) {
-        assignSecret(texts.securityKey, value);
-    } else if (std::strcmp(key, "OLDSECURITYKEY") == 0) {
-        assignSecret(texts.oldSecurityKey, value);
-    } else if (std::strcmp(key, "PASSPHRASE") == 0) {
-        assignSecret(texts.passPhrase, value);
-    } else if (std::strcmp(key, "KEYID") == 0) {
-        assignSecret(texts.keyId, value);
+    if (std::string* setting = textFor(key); setting != nullptr) {
+        assignSecret(*setting, value);
     } else if (std::strcmp(key, "VOLATILEKEY") == 0) {
         if (volatileSupported_ == 0) {
             *result = handleOuput(-1, "VolatileKey is not supported");

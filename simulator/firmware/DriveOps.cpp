@@ -11,6 +11,7 @@
 
 #include "simulator/Simulator.h"
 #include "simulator/firmware/raid/AddConfig.h"
+#include "simulator/firmware/raid/RaidHandlers.h"
 
 namespace quovarn::sim {
 namespace {
@@ -111,15 +112,6 @@ void pause(DcmdContext& ctx, Drive& d, unsigned op, bool resume)
     ctx.changed();
 }
 
-bool arrayMember(const Controller& c, uint16_t id)
-{
-    for (const DriveArray& a : c.arrays)
-        for (const ArrayMember& m : a.members)
-            if (m.deviceId == id)
-                return true;
-    return false;
-}
-
 bool isSpare(const Controller& c, uint16_t id)
 {
     return std::any_of(c.spares.begin(), c.spares.end(), [id](const Spare& s) { return s.deviceId == id; });
@@ -131,7 +123,7 @@ bool isSpare(const Controller& c, uint16_t id)
 // becomes a JBOD while the controller's JBOD mode is on.
 bool stateChangeAllowed(const Controller& c, const Drive& d, uint16_t to)
 {
-    const bool member = arrayMember(c, d.deviceId);
+    const bool member = memberOfArray(c, d.deviceId);
     switch (to) {
     case kOnline:
         return member && (d.state == kOffline || d.state == kFailed);

@@ -122,15 +122,6 @@ uint64_t fieldNumber(const Json& fields, const char* name, uint64_t fallback)
     return fields.contains(name) ? numberFrom(fields[name]) : fallback;
 }
 
-bool memberOfArray(const Controller& c, uint16_t id)
-{
-    for (const DriveArray& a : c.arrays)
-        for (const ArrayMember& m : a.members)
-            if (m.deviceId == id)
-                return true;
-    return false;
-}
-
 const Spare* findSpare(const Controller& c, uint16_t id)
 {
     for (const Spare& s : c.spares)
@@ -874,6 +865,15 @@ void registerRaidHandlers(DcmdRegistry& registry)
     registry.add(0x04030000, clearConfig);
     registry.add(0x04060000, setArraySize);
     registry.add(0x09010000, getEnclList);
+}
+
+bool memberOfArray(const Controller& c, uint16_t id)
+{
+    for (const DriveArray& a : c.arrays)
+        for (const ArrayMember& m : a.members)
+            if (m.deviceId == id)
+                return true;
+    return false;
 }
 
 } // namespace quovarn::sim
