@@ -31,7 +31,7 @@ protected:
     // Whether the controller's key is the text (the compare says so).
     bool controllerKeyIs(const std::string& text)
     {
-        RunResult r = again({"/c0", "compare", "securitykey=" + text, "J"});
+        RunResult r = key({"/c0", "compare", "securitykey=" + text, "J"});
         return r.exitStatus == 0;
     }
 };
