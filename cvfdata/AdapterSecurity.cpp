@@ -16,6 +16,7 @@
 #include "cvfdata/records/KrConfigPage.h"
 #include "cvfdata/records/KrSecurity.h"
 #include "model/ModelDebug.h"
+#include "runtime/support/SecureWipe.h"
 
 namespace quovarn {
 
@@ -34,13 +35,7 @@ constexpr uint32_t kOpPsecChain = 0x01300200;
 constexpr uint32_t kOpPsecSlot = 0x01300300;
 constexpr uint8_t kExtTypeSecurity = 0x1F;
 
-// Clears memory the compiler may not drop as a dead store.
-void wipe(void* p, size_t n)
-{
-    volatile auto* b = static_cast<volatile uint8_t*>(p);
-    while (n-- != 0)
-        *b++ = 0;
-}
+void wipe(void* p, size_t n) { secureWipe(p, n); }
 
 // Copies text into a zeroed field of width bytes; it may fill the field
 // with no terminator when fill is true, else it must leave room for one.

@@ -16,9 +16,11 @@
 #include "commands/dg/MirrorCp.h"
 #include "commands/dg/SetDgCp.h"
 #include "commands/help/HelpCp.h"
+#include "commands/security/ScrtyCp.h"
 #include "commands/security/SetShowOobCp.h"
 #include "commands/security/SpdmSecurityCp.h"
 #include "commands/pdstate/InsertDrvCp.h"
+#include "commands/pdstate/SetDrvStateCp.h"
 #include "commands/sysshow/ShowSystemCp.h"
 #include "commands/vdcreate/AddVDCp.h"
 #include "commands/vdpd/HotSpareCp.h"
@@ -93,7 +95,7 @@ constexpr ProcessorRow kCorvaneSet[] = {
     {"MWCliRootCp", &registerRoot<MWCliRootCp>, &MWCliRootCp::getTokenList, {}},
     {"SwCtPrCp", &registerSub<SwCtPrCp>, &SwCtPrCp::getTokenList, {12}}, // kinds: 7
     {"StCtPrCp", &registerSub<StCtPrCp>, &StCtPrCp::getTokenList, {27}}, // kinds: 7
-    {"ScrtyCp", nullptr, nullptr, {43}}, // kinds: 7
+    {"ScrtyCp", &registerSub<ScrtyCp>, &ScrtyCp::getTokenList, {43}}, // kinds: 7
     {"SwCtAlCp", &registerSub<SwCtAlCp>, &SwCtAlCp::getTokenList, {47}}, // kinds: 7
     {"SwAliLogCp", nullptr, nullptr, {91}}, // kinds: 7
     {"SwBbuCp", &registerSub<SwBbuCp>, &SwBbuCp::getTokenList, {29}}, // kinds: 7
@@ -114,7 +116,7 @@ constexpr ProcessorRow kCorvaneSet[] = {
     {"SetFacDefaultsCp", &registerSub<SetFacDefaultsCp>, &SetFacDefaultsCp::getTokenList, {60}}, // kinds: 7
     {"SetGetConfigCp", nullptr, nullptr, {92}}, // kinds: 7
     {"SwEvtCp", &registerSub<SwEvtCp>, &SwEvtCp::getTokenList, {7}}, // kinds: 7
-    {"SetDrvStateCp", nullptr, nullptr, {33}}, // kinds: 7
+    {"SetDrvStateCp", &registerSub<SetDrvStateCp>, &SetDrvStateCp::getTokenList, {33}}, // kinds: 7
     {"StopVdOpCp", &registerSub<StopVdOpCp>, &StopVdOpCp::getTokenList, {38}}, // kinds: 7
     {"NvmeErrorHandlerCp", nullptr, nullptr, {103}}, // kinds: 7
     {"ResCtrP", &registerSub<ResCtrP>, &ResCtrP::getTokenList, {6}}, // kinds: 7

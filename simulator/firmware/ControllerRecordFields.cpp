@@ -103,6 +103,7 @@ const FieldDef kBios[] = {
     {"bootMode", 3, 1, 0, 0, FieldKind::Uint},
     {"deviceExposure", 6, 1, 0, 0, FieldKind::Uint},
     {"bootDeviceIsPd", 8, 1, 0, 0, FieldKind::Uint},
+    {"ekmStatus", 9, 1, 0, 0, FieldKind::Uint},
     {"autoBootSelect", 10, 1, 0, 0, FieldKind::Uint},
     {"checksum", 63, 1, 0, 0, FieldKind::Uint},
 };

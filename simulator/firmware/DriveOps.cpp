@@ -11,6 +11,7 @@
 
 #include "simulator/Simulator.h"
 #include "simulator/firmware/raid/AddConfig.h"
+#include "simulator/firmware/raid/RaidHandlers.h"
 
 namespace quovarn::sim {
 namespace {
@@ -19,7 +20,11 @@ constexpr uint8_t kStatusStaleReference = 0x0E; // the sequence number is not th
 constexpr uint8_t kStatusWrongState = 0x32;     // not allowed in the drive's state
 
 constexpr uint16_t kUGood = 0x00, kUBad = 0x01, kHotSpare = 0x02, kSanitize = 0x04, kOffline = 0x10,
-                   kFailed = 0x11, kRebuild = 0x14, kCopyback = 0x20;
+                   kFailed = 0x11, kRebuild = 0x14, kOnline = 0x18, kCopyback = 0x20, kJbod = 0x40;
+
+// Controller properties: byte 33 bit 5 lets unconfigured drives become JBODs.
+constexpr size_t kPropJbodByte = 33;
+constexpr uint8_t kPropJbodBit = 0x20;
 
 // Progress record (32 bytes): byte 0 active bits, a 16-bit progress and a
 // 16-bit time value per pair (rebuild and copyback share the pair at 4,
@@ -107,10 +112,64 @@ void pause(DcmdContext& ctx, Drive& d, unsigned op, bool resume)
     ctx.changed();
 }
 
+bool isSpare(const Controller& c, uint16_t id)
+{
+    return std::any_of(c.spares.begin(), c.spares.end(), [id](const Spare& s) { return s.deviceId == id; });
+}
+
+// Whether the firmware takes the drive from its state to the requested one:
+// array members go online and offline, a drive outside every array and
+// spare returns to unconfigured good, and an unconfigured good drive
+// becomes a JBOD while the controller's JBOD mode is on.
+bool stateChangeAllowed(const Controller& c, const Drive& d, uint16_t to)
+{
+    const bool member = memberOfArray(c, d.deviceId);
+    switch (to) {
+    case kOnline:
+        return member && (d.state == kOffline || d.state == kFailed);
+    case kOffline:
+        return member && d.state == kOnline;
+    case kUGood:
+        return !member && !isSpare(c, d.deviceId) && (d.state == kUBad || d.state == kJbod);
+    case kJbod: {
+        const bool jbodMode = c.properties.size() > kPropJbodByte && (c.properties[kPropJbodByte] & kPropJbodBit) != 0;
+        return jbodMode && d.state == kUGood && !d.foreign && !member && !isSpare(c, d.deviceId);
+    }
+    default:
+        return true;
+    }
+}
+
 void setStateCmd(DcmdContext& ctx)
 {
-    if (Drive* d = referenced(ctx))
-        newState(ctx, *d, static_cast<uint16_t>(ctx.mbox32(1)));
+    Drive* d = referenced(ctx);
+    if (d == nullptr)
+        return;
+    const uint16_t to = static_cast<uint16_t>(ctx.mbox32(1));
+    if (!stateChangeAllowed(ctx.ctrl(), *d, to)) {
+        ctx.fail(kStatusWrongState);
+        return;
+    }
+    newState(ctx, *d, to);
+}
+
+// Task management (abort 1, reset 2, LUN reset 3) names the drive by its
+// device id alone; the drive keeps the last request and their count.
+void taskManagement(DcmdContext& ctx)
+{
+    Drive* d = ctx.ctrl().findDrive(ctx.mbox16(0));
+    if (d == nullptr) {
+        ctx.fail(kStatusDeviceNotFound);
+        return;
+    }
+    const uint8_t type = ctx.mbox8(3);
+    if (type < 1 || type > 3) {
+        ctx.fail(kStatusInvalidArguments);
+        return;
+    }
+    d->fields["taskManagement"] = type;
+    d->fields["taskManagementCount"] = d->fields.value("taskManagementCount", 0) + 1;
+    ctx.changed();
 }
 
 void rebuild(DcmdContext& ctx, bool start)
@@ -275,6 +334,19 @@ void security(DcmdContext& ctx, const char* clearField, const char* setField)
     ctx.changed();
 }
 
+// Drive security on a JBOD: only a JBOD drive can be secured so.
+void secureJbod(DcmdContext& ctx)
+{
+    Drive* d = referenced(ctx);
+    if (d == nullptr)
+        return;
+    if (d->state != kJbod) {
+        ctx.fail(kStatusWrongState);
+        return;
+    }
+    security(ctx, nullptr, "secured");
+}
+
 void makeEpd(DcmdContext& ctx)
 {
     Drive* d = referenced(ctx);
@@ -428,6 +500,7 @@ void dpm(DcmdContext& ctx)
 
 void registerDriveOpsHandlers(DcmdRegistry& reg)
 {
+    reg.add(0x0200E100, taskManagement);
     reg.add(0x02020200, errorStats);
     reg.add(0x02020400, accept);
     reg.add(0x02030100, setStateCmd);
@@ -445,7 +518,7 @@ void registerDriveOpsHandlers(DcmdRegistry& reg)
     reg.add(0x020B0200, [](DcmdContext& c) { copyback(c, false); });
     reg.add(0x020C0100, [](DcmdContext& c) { security(c, "locked", nullptr); });
     reg.add(0x020C0300, [](DcmdContext& c) { security(c, "locked", nullptr); });
-    reg.add(0x020C0500, [](DcmdContext& c) { security(c, nullptr, "secured"); });
+    reg.add(0x020C0500, secureJbod);
     reg.add(0x020E0100, [](DcmdContext& c) { pauseResume(c, progress::kRebuild); });
     reg.add(0x020E0200, [](DcmdContext& c) { pauseResume(c, progress::kCopyback); });
     reg.add(0x020F0100, eraseOrSanitize);

@@ -613,9 +613,16 @@ void createLockKey(DcmdContext& ctx)
     const uint8_t mode = ctx.mbox8(0);
     const bool ekms = (mode & 0x10) != 0;
     const bool rekey = (mode & 0x04) != 0;
+    const bool volatileKey = (mode & 0x20) != 0;
     const bool assigned = k.contains("digest");
     if (rekey != assigned) {
         ctx.fail(kStatusInvalidArguments); // rekey needs a key, create needs none
+        return;
+    }
+    // A volatile key needs the controller's support, a key from the key
+    // management server the server's.
+    if ((volatileKey && !infoFlag(c, "adpOp5VolatileKey")) || (ekms && !infoFlag(c, "adpOpEkm"))) {
+        ctx.fail(kStatusInvalidArguments);
         return;
     }
     const std::string d = ekms ? std::string("ekms") : digest(reinterpret_cast<const char*>(in.data()), 36);
@@ -626,6 +633,13 @@ void createLockKey(DcmdContext& ctx)
         setKeyAssigned(c, true);
     }
     c.info["lockKeyBinding"] = ekms ? 4 : 0;
+    if (volatileKey)
+        k["volatile"] = true;
+    else
+        k.erase("volatile");
+    // The server's key reaches the controller at the next boot.
+    if (ekms && c.fields.value("ekmsRebootRequired", true))
+        c.info["stsRebootForSecurity"] = 1;
     if (!ekms) {
         size_t n = 0;
         while (n < 256 && in[108 + n] != 0)

@@ -202,7 +202,7 @@ TEST(AdapterConfigPages, ManufacturingPageEightFollowsItsCount)
 
 TEST(AdapterSecurity, LockKeyLifeAndTheModelKeepsNoKey)
 {
-    SimController sim(machineWith({{"info", {{"adpOpSecurity", 1}}}}));
+    SimController sim(machineWith({{"info", {{"adpOpSecurity", 1}, {"adpOp5VolatileKey", 1}}}}));
     const char* key = "Secr3t#Key-Of-The-Test";
     {
         A a(sim.ctrl(), nullptr);

@@ -77,7 +77,7 @@ constexpr size_t kExtLen = 0, kExtDevId = 6, kExtSlots = 8, kExtFault = 16, kExt
 } // namespace encl
 
 constexpr uint8_t kDevTypeEnclosure = 0x0D;
-constexpr uint16_t kStateUGood = 0x00, kStateHotSpare = 0x02, kStateOnline = 0x18;
+constexpr uint16_t kStateUGood = 0x00, kStateHotSpare = 0x02, kStateOnline = 0x18, kStateJbod = 0x40;
 constexpr uint8_t kStatusCachedDataPresent = 102;
 
 // ---- model helpers
@@ -120,15 +120,6 @@ bool inConfiguredArray(const Controller& c, uint16_t id)
 uint64_t fieldNumber(const Json& fields, const char* name, uint64_t fallback)
 {
     return fields.contains(name) ? numberFrom(fields[name]) : fallback;
-}
-
-bool memberOfArray(const Controller& c, uint16_t id)
-{
-    for (const DriveArray& a : c.arrays)
-        for (const ArrayMember& m : a.members)
-            if (m.deviceId == id)
-                return true;
-    return false;
 }
 
 const Spare* findSpare(const Controller& c, uint16_t id)
@@ -273,6 +264,14 @@ Record driveInfo(const Controller& c, const Drive& d)
     r.u8(pdinfo::kTemperature, d.temperature);
     r.u8(pdinfo::kEmulated, d.physicalBlockExp);
     r.u16(pdinfo::kBlockSize, d.blockSize);
+    // Permission bits the drive's state gives (a description's own
+    // "permissions" replaces them): byte 362 bit 2 the drive may be a JBOD
+    // (unconfigured good or JBOD, outside arrays and spares, not foreign);
+    // byte 363 bit 4 security may be enabled on it (a JBOD that is FDE capable).
+    if ((d.state == kStateUGood || d.state == kStateJbod) && !d.foreign && !memberOfArray(c, d.deviceId) && findSpare(c, d.deviceId) == nullptr)
+        r.u8(pdinfo::kAllowedOps + 2, 0x04);
+    if (d.state == kStateJbod && fieldNumber(d.fields, "fdeCapable", 0) != 0)
+        r.u8(pdinfo::kAllowedOps + 3, 0x10);
     applyFields(r, kDriveInfoFields, sizeof kDriveInfoFields / sizeof kDriveInfoFields[0], d.fields);
     applyDriveDisplayFields(r, d);
     return r;
@@ -350,7 +349,8 @@ void getPdSmartInfo(DcmdContext& ctx)
 void getPdSmartCarrier(DcmdContext& ctx) { driveRecord(ctx, "smartCarrier", 256); }
 // The allowed-operations word as the firmware derives it from the drive's
 // state and running operations; a description's own "allowedOps" wins.
-// Byte 0: bit 5 make spare, 6 remove spare, 7 replace missing; byte 1: bit 1 start rebuild,
+// Byte 0: bit 0 make online, 1 make offline, 4 make unconfigured good, 5 make spare,
+// 6 remove spare, 7 replace missing; byte 1: bit 0 mark missing, 1 start rebuild,
 // 2 stop rebuild, 3 locate, 4 clear; byte 3: bit 0 start erase, 1 stop erase.
 void getPdAllowedOps(DcmdContext& ctx)
 {
@@ -359,7 +359,7 @@ void getPdAllowedOps(DcmdContext& ctx)
         driveRecord(ctx, "allowedOps", 4);
         return;
     }
-    constexpr uint16_t kOffline = 0x10, kFailed = 0x11, kRebuild = 0x14;
+    constexpr uint16_t kUBad = 0x01, kOffline = 0x10, kFailed = 0x11, kRebuild = 0x14, kJbod = 0x40;
     Record r(4);
     uint8_t b0 = 0, b1 = 0x08, b3 = 0;
     std::vector<uint8_t> progress(32, 0);
@@ -379,6 +379,19 @@ void getPdAllowedOps(DcmdContext& ctx)
     }
     if (d->state == kStateHotSpare)
         b0 |= 0x40;
+    // State changes: an array member goes online or offline (also when it
+    // is so already) and is marked missing once it left service; a drive
+    // outside every array and spare goes back to unconfigured good.
+    const bool member = memberOfArray(ctx.ctrl(), d->deviceId);
+    if (member && (d->state == kOffline || d->state == kFailed || d->state == kStateOnline))
+        b0 |= 0x01;
+    if (member && (d->state == kStateOnline || d->state == kOffline))
+        b0 |= 0x02;
+    if (member && (d->state == kOffline || d->state == kFailed))
+        b1 |= 0x01;
+    if (!member && findSpare(ctx.ctrl(), d->deviceId) == nullptr &&
+        (d->state == kStateUGood || d->state == kUBad || d->state == kJbod))
+        b0 |= 0x10;
     if (d->state == kOffline || d->state == kFailed)
         b1 |= 0x02;
     if (d->state == kRebuild)
@@ -684,8 +697,10 @@ void deleteLd(DcmdContext& ctx)
             continue;
         }
         for (const ArrayMember& m : a->members)
-            if (Drive* d = findDrive(c, m.deviceId); d != nullptr && d->state == kStateOnline)
+            if (Drive* d = findDrive(c, m.deviceId); d != nullptr && d->state == kStateOnline) {
                 d->state = kStateUGood;
+                d->fields.erase("epd"); // its own volume is gone
+            }
         for (auto s = c.spares.begin(); s != c.spares.end();) {
             s->arrays.erase(std::remove(s->arrays.begin(), s->arrays.end(), a->ref), s->arrays.end());
             if ((s->type & 0x01) != 0 && s->arrays.empty()) {
@@ -853,6 +868,15 @@ void registerRaidHandlers(DcmdRegistry& registry)
     registry.add(0x04030000, clearConfig);
     registry.add(0x04060000, setArraySize);
     registry.add(0x09010000, getEnclList);
+}
+
+bool memberOfArray(const Controller& c, uint16_t id)
+{
+    for (const DriveArray& a : c.arrays)
+        for (const ArrayMember& m : a.members)
+            if (m.deviceId == id)
+                return true;
+    return false;
 }
 
 } // namespace quovarn::sim

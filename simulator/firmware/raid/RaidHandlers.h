@@ -13,4 +13,7 @@ void registerRaidHandlers(DcmdRegistry& registry);
 // spares, at least as long as the 872-byte probe.
 Record configRecord(Simulator& sim, Controller& c);
 
+// Whether an array row of the controller names the drive.
+bool memberOfArray(const Controller& c, uint16_t id);
+
 } // namespace quovarn::sim
