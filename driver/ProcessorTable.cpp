@@ -4,6 +4,7 @@
 #include "commands/ctrlcfg/SetPersonalityCp.h"
 #include "commands/ctrlcfg/ShowEpdInfoCp.h"
 #include "commands/ctrlset/CtLaneCp.h"
+#include "commands/ctrlset/CtProfileCp.h"
 #include "commands/ctrlset/SetGetConfigCp.h"
 #include "commands/ctrlset/StCtPrCp.h"
 #include "commands/ctrlshow/SwCtPrCp.h"
@@ -145,7 +146,7 @@ constexpr ProcessorRow kCorvaneSet[] = {
     {"BbmtCp", nullptr, nullptr, {69}}, // kinds: 7
     {"TrmLgCP", &registerSub<TrmLgCP>, &TrmLgCP::getTokenList, {41}}, // kinds: 7
     {"MirrorCp", &registerSub<MirrorCp>, &MirrorCp::getTokenList, {72}}, // kinds: 7
-    {"CtProfileCp", nullptr, nullptr, {90}}, // kinds: 7
+    {"CtProfileCp", &registerSub<CtProfileCp>, &CtProfileCp::getTokenList, {90}}, // kinds: 7
     {"ShowEpdInfoCp", &registerSub<ShowEpdInfoCp>, &ShowEpdInfoCp::getTokenList, {78}}, // kinds: 7
     {"SetPersonalityCp", &registerSub<SetPersonalityCp>, &SetPersonalityCp::getTokenList, {77}}, // kinds: 7
     {"StartDiagCp", &registerSub<StartDiagCp>, &StartDiagCp::getTokenList, {56}}, // kinds: 7
