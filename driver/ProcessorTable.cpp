@@ -6,6 +6,7 @@
 #include "commands/ctrlset/CtLaneCp.h"
 #include "commands/ctrlset/CtProfileCp.h"
 #include "commands/ctrlset/SetGetConfigCp.h"
+#include "commands/ctrlset/ShwMcCp.h"
 #include "commands/ctrlset/StCtPrCp.h"
 #include "commands/ctrlshow/SwCtPrCp.h"
 #include "commands/energypack/StBbuCp.h"
@@ -135,7 +136,7 @@ constexpr ProcessorRow kCorvaneSet[] = {
     {"ResumeVdOpCp", &registerSub<ResumeVdOpCp>, &ResumeVdOpCp::getTokenList, {40}}, // kinds: 7
     {"ExpandVdCp", &registerSub<ExpandVdCp>, &ExpandVdCp::getTokenList, {44}}, // kinds: 7
     {"CtLaneCp", &registerSub<CtLaneCp>, &CtLaneCp::getTokenList, {111}}, // kinds: 7
-    {"ShwMcCp", nullptr, nullptr, {98}}, // kinds: every kind
+    {"ShwMcCp", &registerSub<ShwMcCp>, &ShwMcCp::getTokenList, {98}}, // kinds: every kind
     {"FlushCacheCp", &registerSub<FlushCacheCp>, &FlushCacheCp::getTokenList, {48}}, // kinds: 7
     {"FlashEraseCp", &registerSub<FlashEraseCp>, &FlashEraseCp::getTokenList, {49}}, // kinds: 7
     {"DownGradeCp", &registerSub<DownGradeCp>, &DownGradeCp::getTokenList, {53}}, // kinds: 7
