@@ -1,32 +1,21 @@
 // /c0 show energypack end to end: one state line from the energy-pack
 // status record, on runs of the alternative vocabulary (OEM value 3).
 
-#include "tests/commands_ctrlset/PropSetRun.h"
+#include "tests/commands_ctrlsettings/SettingsRun.h"
 
 #ifdef QUOVARN_SIM_BIN
 
 namespace quovarn {
 namespace {
 
-class EnergyPackState : public test::PropSetRun {
+class EnergyPackState : public test::SettingsRun {
 protected:
     void pack(int oem, const std::string& pack, const std::string& extra = "")
     {
         machine(capable("", "\"oem\": " + std::to_string(oem) + ", \"energyPack\": " + pack +
                                 (extra.empty() ? "" : ", " + extra)));
     }
-    ordered_json showJson(RunResult* result = nullptr)
-    {
-        RunResult r = run({"/c0", "show", "energypack", "J"});
-        if (result != nullptr)
-            *result = r;
-        ordered_json doc = ordered_json::parse(r.out, nullptr, false);
-        if (doc.is_discarded() || !doc.contains("Controllers")) {
-            ADD_FAILURE() << "not one JSON document:\n" << r.out << r.err;
-            return ordered_json::object();
-        }
-        return doc["Controllers"].at(0);
-    }
+    ordered_json showJson(RunResult* result = nullptr) { return commandJson({"/c0", "show", "energypack"}, result); }
     static ordered_json stateRows(const std::string& state)
     {
         ordered_json row;

@@ -2,7 +2,7 @@
 // the lane table from the controller's 392-byte lane record and the
 // per-lane speed requests.
 
-#include "tests/commands_ctrlset/PropSetRun.h"
+#include "tests/commands_ctrlsettings/SettingsRun.h"
 
 #ifdef QUOVARN_SIM_BIN
 
@@ -28,7 +28,7 @@ std::string laneHex(std::uint64_t wwid, std::uint16_t id, std::uint8_t clockType
     return test::hexRecord(16, b);
 }
 
-class Lanes : public test::PropSetRun {
+class Lanes : public test::SettingsRun {
 protected:
     // Lane 0: NVMe end device on common clocking, link 5, 16 max and 8 now;
     // lane 1: disabled; lane 2: a switch on SRIS without a valid link number.
@@ -48,16 +48,7 @@ protected:
     ordered_json lanesJson(const std::string& object, std::vector<std::string> words, RunResult* result = nullptr)
     {
         words.insert(words.begin(), object);
-        words.push_back("J");
-        RunResult r = run(words);
-        if (result != nullptr)
-            *result = r;
-        ordered_json doc = ordered_json::parse(r.out, nullptr, false);
-        if (doc.is_discarded() || !doc.contains("Controllers")) {
-            ADD_FAILURE() << "not one JSON document:\n" << r.out << r.err;
-            return ordered_json::object();
-        }
-        return doc["Controllers"].at(0);
+        return commandJson(words, result);
     }
     static ordered_json member(const ordered_json& doc, const char* name)
     {
@@ -65,7 +56,6 @@ protected:
             return ordered_json::array();
         return doc["Response Data"][name];
     }
-    static std::string description(const ordered_json& doc) { return doc["Command Status"]["Description"]; }
     std::vector<std::string> speedRequests() const
     {
         std::vector<std::string> v;

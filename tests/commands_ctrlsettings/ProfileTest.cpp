@@ -2,14 +2,14 @@
 // controller's profile list (a head and entries at the head's stride) and
 // the profile change that waits for a reboot.
 
-#include "tests/commands_ctrlset/PropSetRun.h"
+#include "tests/commands_ctrlsettings/SettingsRun.h"
 
 #ifdef QUOVARN_SIM_BIN
 
 namespace quovarn {
 namespace {
 
-class Profiles : public test::PropSetRun {
+class Profiles : public test::SettingsRun {
 protected:
     // Profile 1 (RAID, default, current), 2 (JBOD, optimal, write back),
     // 3 (HBA, compatible).
@@ -32,18 +32,8 @@ protected:
     ordered_json profileJson(std::vector<std::string> words, RunResult* result = nullptr)
     {
         words.insert(words.begin(), "/c0");
-        words.push_back("J");
-        RunResult r = run(words);
-        if (result != nullptr)
-            *result = r;
-        ordered_json doc = ordered_json::parse(r.out, nullptr, false);
-        if (doc.is_discarded() || !doc.contains("Controllers")) {
-            ADD_FAILURE() << "not one JSON document:\n" << r.out << r.err;
-            return ordered_json::object();
-        }
-        return doc["Controllers"].at(0);
+        return commandJson(words, result);
     }
-    static std::string description(const ordered_json& doc) { return doc["Command Status"]["Description"]; }
     static std::vector<std::string> column(const ordered_json& doc, const char* name)
     {
         std::vector<std::string> v;
