@@ -46,8 +46,8 @@ RaidManager* SetGetConfigCp::refreshedManager(CpController* controller, std::str
 
 bool SetGetConfigCp::rebuildRunning(ArrayList<PhysicalDevice*>* drives)
 {
-    for (std::uint16_t i = 0; i < drives->size(); ++i) {
-        PhysicalDevice* pd = drives->at(i);
+    for (std::uint16_t i = 0; i < drives->getCount(); ++i) {
+        PhysicalDevice* pd = drives->get(i);
         if (pd == nullptr)
             continue;
         // A question that cannot be answered keeps its preset answer.

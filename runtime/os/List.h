@@ -26,10 +26,6 @@ public:
 
     uint16_t getCount() const { return count_; }
     T operator[](uint16_t index) { return get(index); }
-    // The same two in the words of the configuration code; at keeps no
-    // bound of its own: the caller stays below size.
-    uint16_t size() const { return count_; }
-    T at(uint16_t index) { return get(index); }
 
 protected:
     uint16_t count_ = 0;

@@ -129,12 +129,12 @@ TEST_F(Personality, BehaviorAndOptionsAreWrittenInOneRecord)
     EXPECT_EQ(a[12] & 0x04, 0);
 
     // The next run reads what was written: the mode stands, no second read.
-    doc = setJson({"personality", "behavior=jbod", "lowlatency=low", "discardpinnedcache=6", "multipath=on",
+    doc = setJson({"personality", "behavior=jbod", "lowlatency=low", "discardpinnedcache=2", "multipath=on",
                    "multiinit=on", "failpdonreadme=on", "securesed=on", "immediate"},
                   &r);
     EXPECT_EQ(r.exitStatus, 0);
     EXPECT_EQ(rows(doc), (ordered_json{methodRow("Behavior Mode", "JBOD"), methodRow("Low Latency", "LOW"),
-                                       methodRow("Discard PinnedCache ", "6"), methodRow("Multipath", "ON"),
+                                       methodRow("Discard PinnedCache ", "2"), methodRow("Multipath", "ON"),
                                        methodRow("Multi Init", "ON"), methodRow("Fail Pd On Read Error", "ON"),
                                        methodRow("Secure SED", "ON")}));
     mboxes.clear();
@@ -157,6 +157,38 @@ TEST_F(Personality, BehaviorAndOptionsAreWrittenInOneRecord)
     EXPECT_EQ(a[6], 0);
     EXPECT_EQ(a[8] & 0x03, 0);
     EXPECT_EQ(a[9], 0x3E);
+}
+
+TEST_F(Personality, RefusedValuesAndUnreadableModeRecordsWriteNothing)
+{
+    // Two bits hold the pinned-cache setting: 6 is refused, not cut to 2.
+    machine(capable());
+    RunResult r;
+    ordered_json doc = setJson({"personality", "behavior", "multipath=on", "discardpinnedcache=6"}, &r);
+    EXPECT_EQ(r.exitStatus, 255);
+    ordered_json refused;
+    refused["Ctrl"] = 0;
+    refused["Method"] = "Discard PinnedCache ";
+    refused["Result"] = "-";
+    refused["ErrMsg"] = "Invalid value, valid values are 0 to 3";
+    refused["ErrCd"] = 255;
+    EXPECT_EQ(failures(doc), (ordered_json{refused}));
+    EXPECT_TRUE(rows(doc).empty());
+    EXPECT_EQ(recordRequests().size(), 1u);
+
+    // The record of the new mode cannot be read: the row says so and the
+    // record of the old mode is not written in its name.
+    machine(capable("", "\"faults\": [{\"opcode\": \"0x04070100\", \"skip\": 1, \"status\": 3}]"));
+    doc = setJson({"personality", "behavior=jbod", "multipath=on"}, &r);
+    EXPECT_EQ(r.exitStatus, 3);
+    ordered_json failed;
+    failed["Ctrl"] = 0;
+    failed["Method"] = "Behavior Mode";
+    failed["Result"] = "-";
+    failed["ErrMsg"] = "invalid arguments ";
+    failed["ErrCd"] = 3;
+    EXPECT_EQ(failures(doc), (ordered_json{failed}));
+    EXPECT_EQ(recordRequests().size(), 2u);
 }
 
 TEST_F(Personality, ImmediateOnlyWhereTheModeAllowsIt)
