@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "cvfdata/CvfData.h"
@@ -74,7 +75,7 @@ uint64_t listBufferSize(const uint8_t* list)
     return count == 0 ? kTargetIdListProbe : uint64_t(count) * 16;
 }
 
-// Closes the file on every way out.
+// A file read from, closed on every way out.
 class OpenFile {
 public:
     OpenFile(const char* name, const char* mode) : io_(FileIO::getInstance())
@@ -87,7 +88,6 @@ public:
 
     bool isOpen() const { return handle_ != nullptr; }
     // One item of size bytes, transferred whole or not at all.
-    bool write(const void* data, size_t size) { return size == 0 || io_->write(data, size, 1, handle_) == 1; }
     bool read(void* data, size_t size) { return size == 0 || io_->read(data, size, 1, handle_) == 1; }
     // The file's size, the position left at the start; -1 when it cannot be positioned.
     int64_t size()
@@ -108,6 +108,51 @@ public:
 
 private:
     FileIO* io_;
+    FileHandle* handle_ = nullptr;
+};
+
+// A file written beside its final name and renamed over it once it is
+// whole: the name gets the complete file or keeps what it had, and a link
+// planted at either name is replaced, never followed.
+class ReplacingFile {
+public:
+    explicit ReplacingFile(const char* name) : io_(FileIO::getInstance())
+    {
+        if (io_ == nullptr || name == nullptr)
+            return;
+        name_ = name;
+        partial_ = name_ + ".partial";
+        io_->remove(partial_.c_str());
+        handle_ = io_->openNoFollow(partial_.c_str(), "wbx");
+    }
+    ~ReplacingFile()
+    {
+        if (handle_ == nullptr)
+            return;
+        io_->close(handle_);
+        io_->remove(partial_.c_str());
+    }
+    ReplacingFile(const ReplacingFile&) = delete;
+    ReplacingFile& operator=(const ReplacingFile&) = delete;
+
+    bool isOpen() const { return handle_ != nullptr; }
+    bool write(const void* data, size_t size) { return size == 0 || io_->write(data, size, 1, handle_) == 1; }
+    // Puts the whole file in place; false (and no file) when any step fails.
+    bool commit()
+    {
+        const bool flushed = io_->flush(handle_) == 0;
+        const bool closed = io_->close(handle_) == 0;
+        handle_ = nullptr;
+        if (flushed && closed && io_->rename(partial_.c_str(), name_.c_str()) == 0)
+            return true;
+        io_->remove(partial_.c_str());
+        return false;
+    }
+
+private:
+    FileIO* io_;
+    std::string name_;
+    std::string partial_;
     FileHandle* handle_ = nullptr;
 };
 
@@ -247,13 +292,13 @@ int RmDataCvf::saveConfiguration(const char* fileName)
     header.cfgSize = cfgSize;
     header.checksum = checksumOf(record, cfgSize);
     header.totalLength = kSavedConfigFixedBytes + cfgSize + listLength;
-    OpenFile out(fileName, "wb");
+    ReplacingFile out(fileName);
     if (!out.isOpen()) {
         modelDebug(3, "Exiting RmDataCvf::saveConfiguration: the file cannot be opened");
         return -1;
     }
     if (!out.write(&header, sizeof header) || !out.write(record, cfgSize) ||
-        !out.write(properties, sizeof properties) || !out.write(list.get(), listLength)) {
+        !out.write(properties, sizeof properties) || !out.write(list.get(), listLength) || !out.commit()) {
         modelDebug(3, "Exiting RmDataCvf::saveConfiguration: the file cannot be written");
         return -1;
     }

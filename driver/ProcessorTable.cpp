@@ -3,6 +3,10 @@
 #include "commands/ctrlshow/SwCtAlCp.h"
 #include "commands/ctrlcfg/SetPersonalityCp.h"
 #include "commands/ctrlcfg/ShowEpdInfoCp.h"
+#include "commands/ctrlset/CtLaneCp.h"
+#include "commands/ctrlset/CtProfileCp.h"
+#include "commands/ctrlset/SetGetConfigCp.h"
+#include "commands/ctrlset/ShwMcCp.h"
 #include "commands/ctrlset/StCtPrCp.h"
 #include "commands/ctrlshow/SwCtPrCp.h"
 #include "commands/energypack/StBbuCp.h"
@@ -114,7 +118,7 @@ constexpr ProcessorRow kCorvaneSet[] = {
     {"PreservedCacheCp", nullptr, nullptr, {46}}, // kinds: 7
     {"ShowEncInfoCp", nullptr, nullptr, {25}}, // kinds: 7
     {"SetFacDefaultsCp", &registerSub<SetFacDefaultsCp>, &SetFacDefaultsCp::getTokenList, {60}}, // kinds: 7
-    {"SetGetConfigCp", nullptr, nullptr, {92}}, // kinds: 7
+    {"SetGetConfigCp", &registerSub<SetGetConfigCp>, &SetGetConfigCp::getTokenList, {92}}, // kinds: 7
     {"SwEvtCp", &registerSub<SwEvtCp>, &SwEvtCp::getTokenList, {7}}, // kinds: 7
     {"SetDrvStateCp", &registerSub<SetDrvStateCp>, &SetDrvStateCp::getTokenList, {33}}, // kinds: 7
     {"StopVdOpCp", &registerSub<StopVdOpCp>, &StopVdOpCp::getTokenList, {38}}, // kinds: 7
@@ -135,8 +139,8 @@ constexpr ProcessorRow kCorvaneSet[] = {
     {"SuspendVdOpCp", &registerSub<SuspendVdOpCp>, &SuspendVdOpCp::getTokenList, {39}}, // kinds: 7
     {"ResumeVdOpCp", &registerSub<ResumeVdOpCp>, &ResumeVdOpCp::getTokenList, {40}}, // kinds: 7
     {"ExpandVdCp", &registerSub<ExpandVdCp>, &ExpandVdCp::getTokenList, {44}}, // kinds: 7
-    {"CtLaneCp", nullptr, nullptr, {111}}, // kinds: 7
-    {"ShwMcCp", nullptr, nullptr, {98}}, // kinds: every kind
+    {"CtLaneCp", &registerSub<CtLaneCp>, &CtLaneCp::getTokenList, {111}}, // kinds: 7
+    {"ShwMcCp", &registerSub<ShwMcCp>, &ShwMcCp::getTokenList, {98}}, // kinds: every kind
     {"FlushCacheCp", &registerSub<FlushCacheCp>, &FlushCacheCp::getTokenList, {48}}, // kinds: 7
     {"FlashEraseCp", &registerSub<FlashEraseCp>, &FlashEraseCp::getTokenList, {49}}, // kinds: 7
     {"DownGradeCp", &registerSub<DownGradeCp>, &DownGradeCp::getTokenList, {53}}, // kinds: 7
@@ -147,7 +151,7 @@ constexpr ProcessorRow kCorvaneSet[] = {
     {"BbmtCp", nullptr, nullptr, {69}}, // kinds: 7
     {"TrmLgCP", &registerSub<TrmLgCP>, &TrmLgCP::getTokenList, {41}}, // kinds: 7
     {"MirrorCp", &registerSub<MirrorCp>, &MirrorCp::getTokenList, {72}}, // kinds: 7
-    {"CtProfileCp", nullptr, nullptr, {90}}, // kinds: 7
+    {"CtProfileCp", &registerSub<CtProfileCp>, &CtProfileCp::getTokenList, {90}}, // kinds: 7
     {"ShowEpdInfoCp", &registerSub<ShowEpdInfoCp>, &ShowEpdInfoCp::getTokenList, {78}}, // kinds: 7
     {"SetPersonalityCp", &registerSub<SetPersonalityCp>, &SetPersonalityCp::getTokenList, {77}}, // kinds: 7
     {"StartDiagCp", &registerSub<StartDiagCp>, &StartDiagCp::getTokenList, {56}}, // kinds: 7

@@ -34,6 +34,7 @@ constexpr std::uint8_t kModeNone = 0;
 constexpr std::uint8_t kModeJbod = 6;
 constexpr std::uint8_t kImmediateAllowed = 0x01;
 constexpr std::size_t kDescriptionMax = 79;
+constexpr long long kDiscardPinnedCacheMax = 3;
 
 std::string upper(std::string s)
 {
@@ -101,11 +102,11 @@ int SetPersonalityCp::readRecord(Run& run)
     return run.status;
 }
 
-void SetPersonalityCp::applyBehavior(Run& run)
+int SetPersonalityCp::applyBehavior(Run& run)
 {
     KeyValue* option = run.options->getKeyValue(TOKEN_BEHAVIOR, 0);
     if (option == nullptr || option->getValue().empty())
-        return;
+        return 0;
     const std::string shown = upper(option->getValue());
     const std::uint8_t mode = shown == "JBOD" ? kModeJbod : kModeNone;
     int status = 0;
@@ -116,12 +117,32 @@ void SetPersonalityCp::applyBehavior(Run& run)
         if (status == 0)
             run.record = forMode;
     }
-    if (status != 0)
+    if (status != 0) {
+        // Without the mode's own record nothing is written: the record in
+        // hand holds the values of another mode.
         addRow(run, status, "Behavior Mode", getfwerrordescription(status));
-    else
-        addRow(run, 0, "Behavior Mode", shown);
+        run.status = status;
+        return status;
+    }
+    addRow(run, 0, "Behavior Mode", shown);
     // Byte 6 alone is the mode; byte 7 keeps what the controller gave.
     run.record.behaviour = static_cast<std::uint16_t>((run.record.behaviour & 0xFF00) | mode);
+    return 0;
+}
+
+int SetPersonalityCp::checkOptions(Run& run)
+{
+    KeyValue* option = run.options->getKeyValue(TOKEN_AUTOPINNEDCACHEDISCARD, 0);
+    for (int n = 1; option != nullptr; option = run.options->getKeyValue(TOKEN_AUTOPINNEDCACHEDISCARD, n++)) {
+        const long long value = getKeyValueLong(option);
+        if (value >= 0 && value <= kDiscardPinnedCacheMax)
+            continue;
+        // A two-bit field: a larger value must not be cut to another setting.
+        addRow(run, -1, "Discard PinnedCache ", "Invalid value, valid values are 0 to 3");
+        run.status = -1;
+        return -1;
+    }
+    return 0;
 }
 
 void SetPersonalityCp::applyOptions(Run& run)
@@ -230,7 +251,8 @@ int SetPersonalityCp::process(CpController* controller, CmdObject* command)
     run.immediate = options.getTokenCount(TOKEN_IMMEDIATE) > 0;
     if (run.immediate && (run.record.options12 & kImmediateAllowed) == 0)
         return handleOuput(-1, "Option Immediate is not supported in this behavior mode."), -1;
-    applyBehavior(run);
+    if (checkOptions(run) != 0 || applyBehavior(run) != 0)
+        return output(run);
     applyOptions(run);
     return writeRecord(run);
 }

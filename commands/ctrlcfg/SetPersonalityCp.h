@@ -42,7 +42,10 @@ public:
 private:
     struct Run;
     int readRecord(Run& run);
-    void applyBehavior(Run& run);
+    // Refuses option values the record cannot hold; -1 with the row.
+    int checkOptions(Run& run);
+    // The behavior mode and its record; the read's failure with its row.
+    int applyBehavior(Run& run);
     void applyOptions(Run& run);
     int writeRecord(Run& run);
     int output(Run& run);

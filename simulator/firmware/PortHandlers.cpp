@@ -14,7 +14,7 @@
 //   one; deviceType 0 none, 1 end device, 2 edge, 3 fanout expander;
 //   protocols any of sata, smpInitiator, stpInitiator, sspInitiator,
 //   smpTarget, stpTarget, sspTarget.)
-//   "lanes": ["<16 bytes hex>"]
+//   "lanes": ["<16 bytes hex>"], "lanePendingSpeeds": {"<lane>": <speed bit>}, "laneSpeedReboot": true
 //   "muxModes": [1, 0]
 //   "loopback": [{"skipped": false, "failed": true, "linkSpeed": 8, "invalidDword": 1,
 //                 "disparity": 2, "lossSync": 3, "resetProblem": 4}]
@@ -110,6 +110,33 @@ void lanes(DcmdContext& ctx)
         r.raw(8 + kPhyEntry * i, b);
     }
     ctx.reply(r);
+}
+
+// A lane speed (mailbox byte 0 the lane, byte 1 one speed bit) the lane
+// supports is taken for the next boot: it waits in lanePendingSpeeds by
+// lane number and is answered "done, reboot needed" unless the description
+// says laneSpeedReboot false. A disabled lane or a speed it does not
+// support is refused.
+void setLaneSpeed(DcmdContext& ctx)
+{
+    Controller& c = ctx.ctrl();
+    const Json& l = fieldArray(c, "lanes");
+    const uint8_t lane = ctx.mbox8(0), code = ctx.mbox8(1);
+    const bool oneBit = code == 1 || code == 2 || code == 4 || code == 8;
+    std::vector<uint8_t> entry = lane < l.size() && lane < kPhyRoom ? bytesFromHex(l[lane].get<std::string>())
+                                                                    : std::vector<uint8_t>();
+    entry.resize(kPhyEntry, 0);
+    if (lane >= l.size() || !oneBit || (entry[13] & 0x01) != 0 || (entry[12] & code) == 0) {
+        ctx.fail(kStatusInvalidArguments);
+        return;
+    }
+    Json& pending = c.fields["lanePendingSpeeds"];
+    if (!pending.is_object())
+        pending = Json::object();
+    pending[std::to_string(lane)] = code;
+    ctx.changed();
+    if (c.fields.value("laneSpeedReboot", true))
+        ctx.fail(116);
 }
 
 void setLinkSpeed(DcmdContext& ctx)
@@ -265,6 +292,7 @@ void registerPortHandlers(DcmdRegistry& reg)
     reg.add(0x07050000, setLinkSpeed);
     reg.add(0x07060000, setPhyState);
     reg.add(0x0C010000, lanes);
+    reg.add(0x0C040000, setLaneSpeed);
     reg.add(0x01120600, phyLoopback);
     reg.add(0x010E0204, setSasAddress);
 }

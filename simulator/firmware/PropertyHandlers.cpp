@@ -157,11 +157,76 @@ void getPersonality(DcmdContext& ctx)
     ctx.reply(r);
 }
 
+// The profiles of "profileList": {"current", "pending" (absent or 0xFFFF:
+// none), "stride" (default 64), "entries": [{"id", "mode", "maxPd",
+// "maxLd", "maxAhci", "maxPcie", "flags"}], "rebootRequired" (default
+// true)}. The list answers a 16-byte head and the entries at the stride.
+Json* profileList(Controller& c)
+{
+    auto it = c.fields.find("profileList");
+    return it != c.fields.end() && it->is_object() ? &*it : nullptr;
+}
+
+const Json* profileEntry(const Json& list, uint16_t id)
+{
+    auto it = list.find("entries");
+    if (it == list.end() || !it->is_array())
+        return nullptr;
+    for (const Json& e : *it)
+        if (number(e, "id", 0) == id)
+            return &e;
+    return nullptr;
+}
+
+void getProfiles(DcmdContext& ctx)
+{
+    const Json* list = profileList(ctx.ctrl());
+    if (list == nullptr) {
+        ctx.reply(hexField(ctx.ctrl().fields, "profiles", std::max<size_t>(80, ctx.capacity())));
+        return;
+    }
+    const Json entries = list->value("entries", Json::array());
+    const size_t stride = number(*list, "stride", 64);
+    Record r(std::max(16 + stride * entries.size() + 17, ctx.capacity()));
+    r.u16(0, number(*list, "current", 0));
+    r.u16(2, number(*list, "pending", 0xFFFF));
+    r.u16(4, stride);
+    r.u16(6, number(*list, "count", entries.size()));
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const size_t o = 16 + stride * i;
+        r.u16(o, number(entries[i], "id", 0));
+        r.u8(o + 2, number(entries[i], "mode", 1));
+        r.u16(o + 8, number(entries[i], "maxPd", 0));
+        r.u16(o + 10, number(entries[i], "maxLd", 0));
+        r.u16(o + 12, number(entries[i], "maxAhci", 0));
+        r.u16(o + 14, number(entries[i], "maxPcie", 0));
+        r.u8(o + 16, number(entries[i], "flags", 0));
+    }
+    ctx.reply(r);
+}
+
+// Mailbox bytes 0-1 the personality, 2-3 a profile id: an id the profile
+// list holds becomes the pending profile (the current one cancels what is
+// pending); one it does not hold is refused. Without a profile id (0 that
+// names no profile) the personality alone is requested.
 void setPersonality(DcmdContext& ctx)
 {
-    Json& p = field(ctx.ctrl(), "personality", Json::object());
-    p["requested"] = ctx.mbox16(0);
+    Controller& c = ctx.ctrl();
+    Json& p = field(c, "personality", Json::object());
+    const uint16_t personality = ctx.mbox16(0), id = ctx.mbox16(2);
+    Json* list = profileList(c);
+    const bool profile = list != nullptr && profileEntry(*list, id) != nullptr;
+    if (!profile && id != 0) {
+        ctx.fail(kStatusInvalidArguments);
+        return;
+    }
+    if (!profile || personality != number(p, "current", 1))
+        p["requested"] = personality;
+    if (profile)
+        (*list)["pending"] = id == number(*list, "current", 0) ? 0xFFFF : id;
     ctx.changed();
+    if (profile && list->value("rebootRequired", true))
+        ctx.fail(116);
 }
 
 void autoConfig(DcmdContext& ctx)
@@ -927,7 +992,7 @@ void registerPropertyHandlers(DcmdRegistry& reg)
     reg.add(0x01190000, downgrade);
     reg.add(0x01120200, packTest);
     reg.add(0x01190200, fieldRecord("iov", 32));
-    reg.add(0x011C0300, fieldRecord("profiles", 80));
+    reg.add(0x011C0300, getProfiles);
     addIfAbsent(reg, 0x03020200, getSpanList);
     addIfAbsent(reg, 0x07040000, configPage);
     addIfAbsent(reg, 0x01400100, extConfigPage);

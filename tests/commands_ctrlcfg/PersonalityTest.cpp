@@ -29,6 +29,17 @@ protected:
         r["Result"] = result;
         return r;
     }
+    // A failure row as printed: negative codes show as 255.
+    static ordered_json failedRow(const std::string& method, const std::string& text, int code)
+    {
+        ordered_json r;
+        r["Ctrl"] = 0;
+        r["Method"] = method;
+        r["Result"] = "-";
+        r["ErrMsg"] = text;
+        r["ErrCd"] = code < 0 ? 255 : code;
+        return r;
+    }
     static ordered_json description(const ordered_json& doc)
     {
         return doc["Command Status"].value("Description", ordered_json());
@@ -129,12 +140,12 @@ TEST_F(Personality, BehaviorAndOptionsAreWrittenInOneRecord)
     EXPECT_EQ(a[12] & 0x04, 0);
 
     // The next run reads what was written: the mode stands, no second read.
-    doc = setJson({"personality", "behavior=jbod", "lowlatency=low", "discardpinnedcache=6", "multipath=on",
+    doc = setJson({"personality", "behavior=jbod", "lowlatency=low", "discardpinnedcache=2", "multipath=on",
                    "multiinit=on", "failpdonreadme=on", "securesed=on", "immediate"},
                   &r);
     EXPECT_EQ(r.exitStatus, 0);
     EXPECT_EQ(rows(doc), (ordered_json{methodRow("Behavior Mode", "JBOD"), methodRow("Low Latency", "LOW"),
-                                       methodRow("Discard PinnedCache ", "6"), methodRow("Multipath", "ON"),
+                                       methodRow("Discard PinnedCache ", "2"), methodRow("Multipath", "ON"),
                                        methodRow("Multi Init", "ON"), methodRow("Fail Pd On Read Error", "ON"),
                                        methodRow("Secure SED", "ON")}));
     mboxes.clear();
@@ -159,6 +170,19 @@ TEST_F(Personality, BehaviorAndOptionsAreWrittenInOneRecord)
     EXPECT_EQ(a[9], 0x3E);
 }
 
+TEST_F(Personality, PinnedCacheValueBeyondTwoBitsIsRefusedWithoutAWrite)
+{
+    // Two bits hold the pinned-cache setting: 6 is refused, not cut to 2.
+    machine(capable());
+    RunResult r;
+    ordered_json doc = setJson({"personality", "behavior", "multipath=on", "discardpinnedcache=6"}, &r);
+    EXPECT_EQ(r.exitStatus, 255);
+    EXPECT_EQ(failures(doc), (ordered_json{failedRow("Discard PinnedCache ", "Invalid value, valid values are 0 to 3", -1)}));
+    EXPECT_TRUE(rows(doc).empty());
+    EXPECT_EQ(recordRequests().size(), 1u);
+
+}
+
 TEST_F(Personality, ImmediateOnlyWhereTheModeAllowsIt)
 {
     machine(capable("", "\"autoConfig\": \"" + hexRecord(16, {{12, 0x04}}) + "\""));
@@ -176,14 +200,16 @@ TEST_F(Personality, FailedReadsAndWrites)
     RunResult r;
     ordered_json doc = setJson({"personality", "behavior=jbod"}, &r);
     EXPECT_EQ(r.exitStatus, 3);
-    ordered_json failed;
-    failed["Ctrl"] = 0;
-    failed["Method"] = "Personality Options";
-    failed["Result"] = "-";
-    failed["ErrMsg"] = "invalid arguments ";
-    failed["ErrCd"] = 3;
-    EXPECT_EQ(failures(doc), (ordered_json{failed}));
+    EXPECT_EQ(failures(doc), (ordered_json{failedRow("Personality Options", "invalid arguments ", 3)}));
     EXPECT_EQ(recordRequests().size(), 1u);
+
+    // The record of the new mode cannot be read: the row says so and the
+    // record of the old mode is not written in its name.
+    machine(capable("", "\"faults\": [{\"opcode\": \"0x04070100\", \"skip\": 1, \"status\": 3}]"));
+    doc = setJson({"personality", "behavior=jbod", "multipath=on"}, &r);
+    EXPECT_EQ(r.exitStatus, 3);
+    EXPECT_EQ(failures(doc), (ordered_json{failedRow("Behavior Mode", "invalid arguments ", 3)}));
+    EXPECT_EQ(recordRequests().size(), 2u);
 
     // The write fails with a status the firmware has no text for.
     machine(capable("", "\"faults\": [{\"opcode\": \"0x04070100\", \"skip\": 1, \"status\": 200}]"));

@@ -84,6 +84,12 @@ TEST(FileIO, OpenNoFollowRefusesALink)
     FileHandle* f = io->openNoFollow(dir.file("real").c_str(), "a");
     ASSERT_NE(f, nullptr);
     io->close(f);
+    // "x": only a file that does not exist yet is created.
+    EXPECT_EQ(io->openNoFollow(dir.file("real").c_str(), "wbx"), nullptr);
+    EXPECT_EQ(dir.read("real"), "x");
+    f = io->openNoFollow(dir.file("fresh").c_str(), "wbx");
+    ASSERT_NE(f, nullptr);
+    io->close(f);
 }
 
 TEST(System, Queries)

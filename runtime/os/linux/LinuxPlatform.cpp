@@ -33,6 +33,9 @@ public:
         case 'a': flags = (plus ? O_RDWR : O_WRONLY) | O_CREAT | O_APPEND; break;
         default: errno = EINVAL; return nullptr;
         }
+        // "x" as the C library has it: the file must not exist yet.
+        if (std::strchr(mode, 'x') != nullptr)
+            flags |= O_EXCL;
         int fd = ::open(path, flags | O_NOFOLLOW | O_CLOEXEC, 0644);
         if (fd < 0)
             return nullptr;
