@@ -42,11 +42,6 @@ constexpr std::size_t kPsocPartChars = 16;
 const char* const kInvalidImage = "The image file is invalid!!!";
 const char* const kNoCtrlInfo = "Failed to get controller information";
 
-bool bit(const KrCtrlInfo& info, std::size_t offset, unsigned which)
-{
-    return (reinterpret_cast<const std::uint8_t*>(&info)[offset] >> which & 1) != 0;
-}
-
 // A text field of a record, up to its width and its first NUL.
 std::string field(const char* text, std::size_t width)
 {
@@ -78,22 +73,6 @@ bool runningFirmware(const KrCtrlInfo& info, std::string& version)
     return false;
 }
 
-// The first text key=value of a run of texts, ending at an empty text or
-// after bytes bytes.
-std::string valueOf(const std::uint8_t* texts, std::size_t bytes, const char* key)
-{
-    const std::size_t keyLength = std::strlen(key);
-    std::size_t at = 0;
-    while (at < bytes && texts[at] != 0) {
-        const char* text = reinterpret_cast<const char*>(texts + at);
-        const std::size_t n = strnlen(text, bytes - at);
-        if (n > keyLength && std::strncmp(text, key, keyLength) == 0 && text[keyLength] == '=')
-            return std::string(text + keyLength + 1, n - keyLength - 1);
-        at += n + 1;
-    }
-    return std::string();
-}
-
 // Base part number and revision of a CPLD text "base-revision".
 bool splitCpld(const std::string& text, std::string& base, std::string& revision)
 {
@@ -104,6 +83,11 @@ bool splitCpld(const std::string& text, std::string& base, std::string& revision
 }
 
 } // namespace
+
+bool CtFlshCp::infoBit(const KrCtrlInfo& info, std::size_t offset, unsigned which)
+{
+    return (reinterpret_cast<const std::uint8_t*>(&info)[offset] >> which & 1) != 0;
+}
 
 CommandProcessor* CtFlshCp::create(std::uint16_t kind) { return createForCorvane<CtFlshCp>(kind); }
 
@@ -213,7 +197,7 @@ int CtFlshCp::process(CpController* controller, CmdObject* command)
     rc = SendFlashCmd(KR_DCMD_CTRL_GET_INFO, 0, &info, controller, sizeof info);
     if (rc != 0)
         return refuse(rc, kNoCtrlInfo);
-    const bool dual = bit(info, 2045, 1);
+    const bool dual = infoBit(info, 2045, 1);
     if (dual && request.locale && !kVariantBuild)
         return refuse(-1, "Unsupported Command.");
     if (!dual && fwType_ == 3)
@@ -227,7 +211,7 @@ int CtFlshCp::process(CpController* controller, CmdObject* command)
     }
     if (!dual && request.locale)
         return refuse(-1, "Dual FW update not supported");
-    if (request.resetNow && !bit(info, 1958, 0))
+    if (request.resetNow && !infoBit(info, 1958, 0))
         return refuse(-1, "Online FW update not supported");
 
     std::uint32_t oem = 0;
@@ -305,8 +289,8 @@ int CtFlshCp::checkImage(CpController* controller, const Request& request, const
     // A CPLD image counts only as the last component of the package.
     if (cpld != headerList_->get(n - 1) || oem == kOemWithoutCpldCheck)
         cpld = nullptr;
-    const bool cpldSupported = bit(info, 2026, 5);
-    if (imageHasCpld && cpldSupported && !bit(info, 1457, 6))
+    const bool cpldSupported = infoBit(info, 2026, 5);
+    if (imageHasCpld && cpldSupported && !infoBit(info, 1457, 6))
         return refuse(-1, "UpgradableCPLD is not supported on this controller");
 
     bool older = false;
@@ -336,8 +320,9 @@ int CtFlshCp::compareFirmware(const KrCtrlInfo& info, const _FLASH_HDR& header, 
         std::unique_ptr<std::uint8_t[]> env(readFlashImgEnvData(file_, fileSize_, kTypeApp, &bytes));
         if (imageInvalid_)
             return refuse(-1, kInvalidImage);
-        if (env != nullptr)
-            newPackage = valueOf(env.get(), bytes, "PACKAGE");
+        const char* value = env == nullptr ? nullptr : ImageHandler::findValueInTexts("PACKAGE", env.get(), bytes);
+        if (value != nullptr)
+            newPackage = value;
     }
     if (!newPackage.empty()) {
         compared_ = Compared::Package;
@@ -405,7 +390,7 @@ int CtFlshCp::chooseBoardComponent(const Request& request, const KrCtrlInfo& inf
         hasBoardComponent = hasBoardComponent || codeStarts(*headerList_->get(i), "PBLP");
     if (!hasBoardComponent)
         return 0;
-    if (!bit(info, 2121, 3) || !bit(info, 1457, 7))
+    if (!infoBit(info, 2121, 3) || !infoBit(info, 1457, 7))
         return refuse(-1, "Controller does not support PSOC Upgrade");
     if (handler_.readFile2Buffer(request.path.c_str()) == nullptr)
         return refuse(-1, "Read File failed");
@@ -450,7 +435,7 @@ int CtFlshCp::chooseBoardComponent(const Request& request, const KrCtrlInfo& inf
                                   "controller. The PSOC image is not flashed.");
         }
     }
-    if (chosen && !bit(info, 2125, 5))
+    if (chosen && !infoBit(info, 2125, 5))
         return refuse(-1, "Controller does not support PSOC Part Information");
     if (partFound && !chosen)
         return refuse(-1, "Controller base part number does not match with the image Base part number");

@@ -47,6 +47,9 @@ public:
     std::uint8_t* readFlashImgEnvData(FileHandle* file, std::uint32_t size, std::uint8_t type,
                                       std::uint32_t* envLength);
 
+    // Bit which of byte offset of the controller information.
+    static bool infoBit(const KrCtrlInfo& info, std::size_t offset, unsigned which);
+
     // Where the last findFlashHdr found its header: the file position of
     // the 64 KiB block and of the header.
     struct Found {

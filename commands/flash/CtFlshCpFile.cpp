@@ -52,12 +52,6 @@ bool readAt(FileHandle* file, std::uint64_t position, void* into, std::size_t by
     return io->read(into, 1, bytes, file) == bytes;
 }
 
-std::uint32_t wordOf(const std::uint8_t* p)
-{
-    return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
-           static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
-}
-
 // Compares two runs of decimal digits as numbers of any size.
 int compareDigits(const char* a, std::size_t na, const char* b, std::size_t nb)
 {
@@ -103,7 +97,7 @@ _FLASH_HDR* CtFlshCp::findFlashHdr(FileHandle* file, std::uint32_t offset, std::
         bool hit = false;
         for (std::uint32_t probe : kProbes) {
             std::uint8_t word[4];
-            if (readAt(file, block + probe, word, sizeof word) && fileSignature(wordOf(word))) {
+            if (readAt(file, block + probe, word, sizeof word) && fileSignature(ImageHandler::wordAt(word))) {
                 header = block + probe;
                 hit = true;
                 break;
@@ -167,7 +161,7 @@ std::uint8_t* CtFlshCp::readFlashImgEnvData(FileHandle* file, std::uint32_t size
         imageInvalid_ = true;
         return nullptr;
     }
-    const std::uint32_t bytes = wordOf(countWord);
+    const std::uint32_t bytes = ImageHandler::wordAt(countWord);
     if (at + 4 + bytes > componentEnd) {
         imageInvalid_ = true;
         return nullptr;

@@ -33,11 +33,6 @@ constexpr std::uint32_t kMessageDownloadFailed = 0x3180C;
 constexpr std::uint32_t kMessageFlashing = 0x3180D;
 const char* const kFlashFailed = "Firmware flash failed";
 
-bool bit(const KrCtrlInfo& info, std::size_t offset, unsigned which)
-{
-    return (reinterpret_cast<const std::uint8_t*>(&info)[offset] >> which & 1) != 0;
-}
-
 } // namespace
 
 int CtFlshCp::flashSequence(CpController* controller, const Request& request)
@@ -145,20 +140,20 @@ int CtFlshCp::flashWithFlags(CpController* controller, const Request& request, c
 {
     std::uint8_t flags[4] = {};
     if (request.force) {
-        if (!bit(info, 2025, 7)) {
+        if (!infoBit(info, 2025, 7)) {
             SendFlashCmd(KR_DCMD_CTRL_FLASH_FW_CLOSE, 0, nullptr, controller, 0);
             return refuse(-1, "FW force flash is not supported");
         }
         flags[1] = 1;
     }
-    if (bit(info, 2045, 1)) {
+    if (infoBit(info, 2045, 1)) {
         if (request.locale)
             flags[2] = request.localeValue;
         if (request.fwType == 3)
             flags[1] = 2;
     }
     if (request.resetNow) {
-        if (!bit(info, 1958, 0)) {
+        if (!infoBit(info, 1958, 0)) {
             SendFlashCmd(KR_DCMD_CTRL_FLASH_FW_CLOSE, 0, nullptr, controller, 0);
             return refuse(-1, "Online FW update not supported");
         }

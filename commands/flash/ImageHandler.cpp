@@ -15,12 +15,6 @@
 namespace quovarn {
 namespace {
 
-std::uint32_t wordAt(const std::uint8_t* p)
-{
-    return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
-           static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
-}
-
 bool knownSignature(std::uint32_t word)
 {
     for (std::uint32_t tag : kImageSignatureTags)
@@ -48,6 +42,12 @@ void consoleText(const char* format, const char* text, std::uint32_t number)
 }
 
 } // namespace
+
+std::uint32_t ImageHandler::wordAt(const std::uint8_t* p)
+{
+    return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
+           static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
+}
 
 ImageHandler::ImageHandler()
 {
@@ -139,9 +139,14 @@ const char* ImageHandler::findEnvValue(const char* key, const std::uint8_t* bloc
 {
     if (block == nullptr || bytes < 4)
         return nullptr;
+    return findValueInTexts(key, block + 4, bytes - 4);
+}
+
+const char* ImageHandler::findValueInTexts(const char* key, const std::uint8_t* texts, std::size_t bytes)
+{
     const std::size_t keyLength = std::strlen(key);
-    const char* text = reinterpret_cast<const char*>(block + 4);
-    std::size_t left = bytes - 4;
+    const char* text = reinterpret_cast<const char*>(texts);
+    std::size_t left = bytes;
     while (left > 0 && *text != '\0') {
         const std::size_t n = strnlen(text, left);
         if (n == left) // no NUL before the end of the block

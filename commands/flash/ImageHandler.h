@@ -43,6 +43,8 @@ public:
     // The value of key in an environment block of bytes bytes (its count
     // word included) or null; a text that runs off the block matches nothing.
     static const char* findEnvValue(const char* key, const std::uint8_t* block, std::size_t bytes);
+    // The same over the texts alone (bytes bytes, without the count word).
+    static const char* findValueInTexts(const char* key, const std::uint8_t* texts, std::size_t bytes);
 
     // Sends one flash DCMD (mailbox words 1 and 2 zero; length 0 takes the
     // opcode's own); the status of the controller.
@@ -63,6 +65,8 @@ public:
     // The version text of a header copy (field 28): false when it does not
     // lie in the copy with its NUL.
     static bool versionText(const _FLASH_HDR& header, const char** text);
+    // The little-endian 32-bit word at p.
+    static std::uint32_t wordAt(const std::uint8_t* p);
     // Whether every component the scan accepted covers its header and lies
     // in the file.
     bool componentsInside() const;

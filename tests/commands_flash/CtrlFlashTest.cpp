@@ -173,6 +173,14 @@ TEST_F(CtrlFlash, EnergyPackModuleInAPackageIsComparedWithTheDesignRecord)
     r = download(tmmc("41022.09"), {"J"}, "", pack);
     EXPECT_EQ(status(r)["Description"], kOlder);
     EXPECT_FALSE(opened());
+    // A type-1 file need not fill whole 64 KiB blocks: 100000 bytes go in
+    // four chunks, the last of 1696 bytes.
+    r = download(test::package({{"TMMC", "41023.07", {}, 100000}}), {"fwtype=1", "J"}, "", pack);
+    ASSERT_EQ(r.exitStatus, 0) << r.out;
+    EXPECT_EQ(transfer(), streamed(100000, word0(0)));
+    r = download(test::package({{"TMMC", "41023.07", {}, 100000}}), {"J"}, "", pack);
+    EXPECT_EQ(r.exitStatus, 17);
+
     r = download(tmmc("41023.06"), {"J"});
     EXPECT_EQ(r.exitStatus, 34) << r.out;
     EXPECT_EQ(status(r)["Description"], "Get BBU Design Information Failed");
@@ -276,8 +284,7 @@ TEST_F(CtrlFlash, CraftedAndTruncatedImagesAreRefusedBeforeTheOpen)
         EXPECT_FALSE(opened()) << c.what;
         EXPECT_EQ(flashedImage(), "") << c.what;
     }
-    // A type-1 file needs no whole number of blocks; a missing file is
-    // refused by its size.
+    // A missing file is refused by its size.
     RunResult r = run({controller()}, {"/c0", "download", "file=" + dir.file("none.rom"), "J"});
     EXPECT_EQ(r.exitStatus, 17);
     EXPECT_EQ(status(r)["Description"], "Failed to validate Image file " + dir.file("none.rom"));
