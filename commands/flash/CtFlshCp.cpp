@@ -394,7 +394,10 @@ int CtFlshCp::chooseBoardComponent(const Request& request, const KrCtrlInfo& inf
         return refuse(-1, "Controller does not support PSOC Upgrade");
     if (handler_.readFile2Buffer(request.path.c_str()) == nullptr)
         return refuse(-1, "Read File failed");
+    // Every component the scan took must lie in the file.
     handler_.getFlashHeadersInMem();
+    if (!handler_.componentsInside())
+        return refuse(-1, kInvalidImage);
 
     const std::string partText = field(info.psocPartNumber, kPsocPartChars);
     const long ctrlPart = std::strtol(partText.substr(0, partText.find('-')).c_str(), nullptr, 10);
