@@ -10,6 +10,8 @@
 #include "commands/ctrlset/StCtPrCp.h"
 #include "commands/ctrlshow/SwCtPrCp.h"
 #include "commands/energypack/StBbuCp.h"
+#include "commands/flash/CtFlshCp.h"
+#include "commands/flash/CtGGFlashCp.h"
 #include "commands/foreign/ForeignCp.h"
 #include "commands/energypack/SwBbuCp.h"
 #include "commands/eventlog/SwEvtCp.h"
@@ -94,7 +96,7 @@ constexpr ProcessorRow kHbaSet[] = {
 
 // The RAID-controller set, in registration order.
 constexpr ProcessorRow kCorvaneSet[] = {
-    {"CtFlshCp", nullptr, nullptr, {105}}, // kinds: 7
+    {"CtFlshCp", &registerSub<CtFlshCp>, &CtFlshCp::getTokenList, {105}}, // kinds: 7
     {"DrvOrEncFWDwnldCp", nullptr, nullptr, {45}}, // kinds: 7
     {"MWCliRootCp", &registerRoot<MWCliRootCp>, &MWCliRootCp::getTokenList, {}},
     {"SwCtPrCp", &registerSub<SwCtPrCp>, &SwCtPrCp::getTokenList, {12}}, // kinds: 7
@@ -156,7 +158,7 @@ constexpr ProcessorRow kCorvaneSet[] = {
     {"SetPersonalityCp", &registerSub<SetPersonalityCp>, &SetPersonalityCp::getTokenList, {77}}, // kinds: 7
     {"StartDiagCp", &registerSub<StartDiagCp>, &StartDiagCp::getTokenList, {56}}, // kinds: 7
     {"ResetDrvPhyErrorCcounters", &registerSub<ResetDrvPhyErrorCcounters>, &ResetDrvPhyErrorCcounters::getTokenList, {51}}, // kinds: 7
-    {"CtGGFlashCp", nullptr, nullptr, {73}}, // kinds: 7
+    {"CtGGFlashCp", &registerSub<CtGGFlashCp>, &CtGGFlashCp::getTokenList, {73}}, // kinds: 7
     {"DeqLgCp", nullptr, nullptr, {42}}, // kinds: 7
     {"SnapdumpCp", nullptr, nullptr, {112}}, // kinds: 7
     {"SystemGetCp", nullptr, nullptr, {95}}, // kinds: 0

@@ -17,7 +17,16 @@ struct _FLASH_HDR {
     uint32_t versionOffset;      // 28: NUL-terminated version text, from the header start
     uint8_t reserved32[8];       // 32
     uint32_t environmentOffset;  // 40: environment block, from the header start
-    uint8_t reserved44[1040];    // 44
+    uint8_t reserved44[4];       // 44
+    char extensionTag[4];        // 48: energy-pack images: "FEXP" when 56-85 are valid
+    uint8_t reserved52[4];       // 52
+    uint32_t crc;                // 56: energy-pack images: CRC-32 of the component
+    uint8_t reserved60[2];       // 60
+    char moduleVersion[8];       // 62: energy-pack images: module version (no NUL when full)
+    uint8_t reserved70[8];       // 70
+    uint32_t firmwareLength;     // 78: energy-pack images: bytes of module firmware
+    uint32_t vpdLength;          // 82: energy-pack images: bytes of module VPD after it
+    uint8_t reserved86[998];     // 86
 };
 #pragma pack(pop)
 
@@ -26,6 +35,11 @@ static_assert(offsetof(_FLASH_HDR, componentCode) == 16, "component code offset"
 static_assert(offsetof(_FLASH_HDR, length) == 24, "component length offset");
 static_assert(offsetof(_FLASH_HDR, versionOffset) == 28, "version offset offset");
 static_assert(offsetof(_FLASH_HDR, environmentOffset) == 40, "environment offset offset");
+static_assert(offsetof(_FLASH_HDR, extensionTag) == 48, "extension tag offset");
+static_assert(offsetof(_FLASH_HDR, crc) == 56, "CRC offset");
+static_assert(offsetof(_FLASH_HDR, moduleVersion) == 62, "module version offset");
+static_assert(offsetof(_FLASH_HDR, firmwareLength) == 78, "firmware length offset");
+static_assert(offsetof(_FLASH_HDR, vpdLength) == 82, "VPD length offset");
 
 namespace quovarn {
 
@@ -54,7 +68,22 @@ constexpr uint32_t kImageSignatureTags[22] = {
     flashTag("QVE3"), flashTag("QVE4"), flashTag("QVF1"), flashTag("QVF2"),
 };
 
-// The component codes of a package header (offset 16).
+// The image signatures a package file is searched for on disk, probe by
+// probe: the first 19 tags of the table (the last three are board families
+// whose packages are only ever read whole).
+constexpr std::size_t kFileSearchSignatureCount = 19;
+static_assert(kFileSearchSignatureCount <= sizeof kImageSignatureTags / sizeof kImageSignatureTags[0],
+              "the file search uses part of the signature table");
+
+// The component codes the firmware update accepts after a signature, in
+// the order they are compared; "CBB " is listed twice, as the update has it.
+constexpr uint32_t kFlashUpdateComponentCodes[16] = {
+    flashTag("SBR\0"), flashTag("APP "), flashTag("CTLR"), flashTag("BCON"), flashTag("BIOS"), flashTag("HIIM"),
+    flashTag("PCLI"), flashTag("BOOT"), flashTag("NVDT"), flashTag("CBB "), flashTag("BQMI"), flashTag("TMMC"),
+    flashTag("TMMB"), flashTag("CBB "), flashTag("BTBL"), flashTag("PBLP"),
+};
+
+// The component codes of the image-file report (offset 16).
 constexpr uint32_t kFlashComponentCodes[13] = {
     flashTag("SBR\0"), flashTag("APP "), flashTag("CTLR"), flashTag("BCON"), flashTag("BIOS"),
     flashTag("HIIM"), flashTag("PCLI"), flashTag("BOOT"), flashTag("NVDT"), flashTag("BTBL"),

@@ -33,7 +33,8 @@ struct KrCtrlInfo {
     uint8_t maxPciLinkSpeed;           // 106
     uint8_t reserved107[4];            // 107
     uint8_t backendPortCount;          // 111
-    uint8_t reserved112[68];           // 112
+    uint8_t reserved112[64];           // 112
+    uint32_t imageCheckWord;           // 176: the signature its firmware images carry
     uint32_t imageComponentCount;      // 180
     KrImageComponent imageComponents[8];        // 184
     uint32_t pendingImageComponentCount;        // 760
@@ -109,7 +110,8 @@ struct KrCtrlInfo {
     uint8_t numVfsEnabled;             // 2021
     uint8_t reserved2022[2];           // 2022
     uint8_t adapterOperations3[4];     // 2024-2027
-    uint8_t reserved2028[4];           // 2028
+    uint8_t cpldFlags;                 // 2028: bit 0 no CPLD base-part check
+    uint8_t reserved2029[3];           // 2029
     char cpldVersion[12];              // 2032
     uint8_t adapterOperations4[2];     // 2044-2045
     uint8_t reserved2046[74];          // 2046
@@ -142,6 +144,7 @@ static_assert(offsetof(KrCtrlInfo, frontEndPortCount) == 39);
 static_assert(offsetof(KrCtrlInfo, deviceInterface) == 104);
 static_assert(offsetof(KrCtrlInfo, maxPciLinkSpeed) == 106);
 static_assert(offsetof(KrCtrlInfo, backendPortCount) == 111);
+static_assert(offsetof(KrCtrlInfo, imageCheckWord) == 176);
 static_assert(offsetof(KrCtrlInfo, imageComponentCount) == 180);
 static_assert(offsetof(KrCtrlInfo, imageComponents) == 184);
 static_assert(offsetof(KrCtrlInfo, pendingImageComponentCount) == 760);
@@ -196,6 +199,7 @@ static_assert(offsetof(KrCtrlInfo, haStatus) == 2000);
 static_assert(offsetof(KrCtrlInfo, domainId) == 2004);
 static_assert(offsetof(KrCtrlInfo, numVfsEnabled) == 2021);
 static_assert(offsetof(KrCtrlInfo, adapterOperations3) == 2024);
+static_assert(offsetof(KrCtrlInfo, cpldFlags) == 2028);
 static_assert(offsetof(KrCtrlInfo, cpldVersion) == 2032);
 static_assert(offsetof(KrCtrlInfo, adapterOperations4) == 2044);
 static_assert(offsetof(KrCtrlInfo, adapterOperations5) == 2120);

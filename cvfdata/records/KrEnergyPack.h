@@ -36,7 +36,8 @@ struct KrBatteryDesign {
     uint8_t reserved0[26];       // 0
     char deviceName[22];         // 26
     uint8_t transparentLearn;    // 48
-    uint8_t reserved49[15];      // 49
+    char moduleVersion[8];       // 49: installed module version (no NUL when full)
+    uint8_t reserved57[7];       // 57
 };
 
 struct KrBbuProperties {
@@ -60,6 +61,7 @@ static_assert(offsetof(KrBatteryCapacity, averageTimeToEmpty) == 10, "averageTim
 static_assert(sizeof(KrBatteryDesign) == 64, "battery design");
 static_assert(offsetof(KrBatteryDesign, deviceName) == 26, "deviceName");
 static_assert(offsetof(KrBatteryDesign, transparentLearn) == 48, "transparentLearn");
+static_assert(offsetof(KrBatteryDesign, moduleVersion) == 49, "moduleVersion");
 static_assert(sizeof(KrBbuProperties) == 32, "BBU properties");
 static_assert(offsetof(KrBbuProperties, nextLearnTime) == 4, "nextLearnTime");
 static_assert(offsetof(KrBbuProperties, autoLearnMode) == 9, "autoLearnMode");

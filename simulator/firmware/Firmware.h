@@ -136,6 +136,11 @@ void registerPropertyHandlers(DcmdRegistry& registry);
 void registerDriveOpsHandlers(DcmdRegistry& registry);
 void registerReportGuards(DcmdRegistry& registry);
 void registerCtrlShowHandlers(DcmdRegistry& registry);
+// The flash transfer; wraps the restart registered before it.
+void registerFlashHandlers(DcmdRegistry& registry);
+// Makes the controller's pending firmware (components and package
+// version) the running one.
+void completePendingFlash(Controller& c);
 
 // The 256-byte event record of an event, and a new event at the end of the
 // controller's log (next sequence number, the controller's clock).
