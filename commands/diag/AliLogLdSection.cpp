@@ -45,33 +45,22 @@ const char* readPolicy(std::uint8_t cache, const char* none)
 
 const char* cachePolicy(std::uint8_t cache) { return bits(cache, 0x60) ? "Cached IO" : "Direct IO"; }
 
-std::string formatted(const char* pattern, ...) __attribute__((format(printf, 1, 2)));
-std::string formatted(const char* pattern, ...)
-{
-    char text[512];
-    va_list args;
-    va_start(args, pattern);
-    std::vsnprintf(text, sizeof text, pattern, args);
-    va_end(args);
-    return text;
-}
-
 std::string initText(std::uint8_t state)
 {
     static const char* const kTexts[] = {"No init in progress", "Quick init in progress", "Full init in progress"};
-    return state < 3 ? kTexts[state] : formatted("Unknown Init State : %d", state);
+    return state < 3 ? kTexts[state] : SwAliLogCp::formatted("Unknown Init State : %d", state);
 }
 
 std::string stateText(std::uint8_t state)
 {
     static const char* const kTexts[] = {"OFFLINE", "PARTIALLY DEGRADED", "DEGRADED", "OPTIMAL"};
-    return state < 4 ? kTexts[state] : formatted("Undefined; val = 0x%X\n", state);
+    return state < 4 ? kTexts[state] : SwAliLogCp::formatted("Undefined; val = 0x%X\n", state);
 }
 
 std::string consistencyText(std::uint8_t state)
 {
     static const char* const kTexts[] = {"Not Consistent or Not Applicable", "Consistent"};
-    return state < 2 ? kTexts[state] : formatted("Unknown State : %d", state);
+    return state < 2 ? kTexts[state] : SwAliLogCp::formatted("Unknown State : %d", state);
 }
 
 // Half of 2 to the power of the strip size code, in KB.

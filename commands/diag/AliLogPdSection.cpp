@@ -6,6 +6,7 @@
 
 #include "commands/diag/AliLogRecords.h"
 #include "cvfdata/ExtEnclList.h"
+#include "cvfdata/PdDataCvfDisplay.h"
 #include "cvfdata/records/KrEnclList.h"
 #include "cvfdata/records/KrLists.h"
 #include "cvfdata/records/KrPdInfo.h"
@@ -70,29 +71,6 @@ const char* stateText(std::uint16_t state, std::uint8_t power)
     }
 }
 
-const char* speedText(std::uint8_t code)
-{
-    switch (code) {
-    case 1: return "1.5Gb/s";
-    case 2: return "3.0Gb/s";
-    case 3: return "6.0Gb/s";
-    case 4: return "12.0Gb/s";
-    case 5: return "22.5Gb/s";
-    case 0x80: return "2.5GT/s";
-    case 0x81: return "5.0GT/s";
-    case 0x82: return "8.0GT/s";
-    case 0x83: return "16.0GT/s";
-    case 0x84: return "32.0GT/s";
-    default: return "Unknown";
-    }
-}
-
-const char* interfaceText(std::uint8_t code)
-{
-    static const char* const kNames[] = {"Unknown", "Parallel SCSI", "SAS", "SATA", "FC", "NVMe", "AHCI"};
-    return code < sizeof kNames / sizeof kNames[0] ? kNames[code] : "Unknown";
-}
-
 const char* otherDeviceType(std::uint8_t type)
 {
     switch (type) {
@@ -101,28 +79,6 @@ const char* otherDeviceType(std::uint8_t type)
     case 5: return "CDROM";
     default: return "UNKNOWN";
     }
-}
-
-// An INQUIRY field with every character that is not printable as a blank.
-std::string inquiryText(const KrPdInfo& pd, std::size_t from, std::size_t to)
-{
-    std::string text;
-    for (std::size_t i = from; i <= to && i < sizeof pd.inquiryData; ++i) {
-        const unsigned char c = pd.inquiryData[i];
-        text += std::isprint(c) ? static_cast<char>(c) : ' ';
-    }
-    return text;
-}
-
-std::string format(const char* pattern, ...) __attribute__((format(printf, 1, 2)));
-std::string format(const char* pattern, ...)
-{
-    char text[256];
-    va_list args;
-    va_start(args, pattern);
-    std::vsnprintf(text, sizeof text, pattern, args);
-    va_end(args);
-    return text;
 }
 
 int readPdInfo(CpController* controller, std::uint16_t deviceId, KrPdInfo& pd)
@@ -212,23 +168,27 @@ int SwAliLogCp::PrintPDInfo(CpController* controller, std::uint8_t ctrlIndex)
 
 void SwAliLogCp::printDeviceName(const KrPdInfo& pd)
 {
+    // INQUIRY fields from their first to their last byte, unprintable bytes as blanks.
+    auto inquiryText = [&pd](std::size_t first, std::size_t last) {
+        return pddisplay::printableCopy(pd.inquiryData + first, last - first + 1);
+    };
     say(kMsgText, "\nDevice Name:       ");
-    say(kMsgPad25, inquiryText(pd, 8, 15).c_str());
+    say(kMsgPad25, inquiryText(8, 15).c_str());
     say(kMsgText, "Product Id:          ");
-    say(kMsgText, inquiryText(pd, 16, 31).c_str());
+    say(kMsgText, inquiryText(16, 31).c_str());
     say(kMsgText, "\nRev:               ");
-    say(kMsgPad25, inquiryText(pd, 32, 35).c_str());
+    say(kMsgPad25, inquiryText(32, 35).c_str());
     say(kMsgText, "Vendor Specific:     ");
-    say(kMsgText, inquiryText(pd, 36, 55).c_str());
+    say(kMsgText, inquiryText(36, 55).c_str());
 }
 
 void SwAliLogCp::printSasAddresses(const KrPdInfo& pd)
 {
     // The record holds two addresses; a larger path count shows those two.
     for (unsigned i = 0; i < pd.pathCount && i < 2; i += 2) {
-        say(kMsgText, format("\n%s %d%s0x%-23llx", "SAS Address", i, ":     ",
+        say(kMsgText, formatted("\n%s %d%s0x%-23llx", "SAS Address", i, ":     ",
                              static_cast<unsigned long long>(pd.sasAddr[i])).c_str());
-        say(kMsgText, format("%s %d%s0x%llx", "SAS Address", i + 1, ":       ",
+        say(kMsgText, formatted("%s %d%s0x%llx", "SAS Address", i + 1, ":       ",
                              static_cast<unsigned long long>(pd.sasAddr[i + 1])).c_str());
     }
 }
@@ -240,19 +200,19 @@ void SwAliLogCp::printDiskBlock(CpController* controller, const KrPdInfo& pd)
     say(kMsgText, "Device ID:           ");
     say(kMsgNumber, static_cast<int>(pd.deviceId));
     printSasAddresses(pd);
-    say(kMsgText, format("%-s%-25d", "\nMedia Error:       ", static_cast<int>(pd.mediaErrCount)).c_str());
-    say(kMsgText, format("%-s%d", "Other Error:         ", static_cast<int>(pd.otherErrCount)).c_str());
-    say(kMsgText, format("%-s%-25d", "\nPredictiveFail:    ", static_cast<int>(pd.predFailCount)).c_str());
+    say(kMsgText, formatted("%-s%-25d", "\nMedia Error:       ", static_cast<int>(pd.mediaErrCount)).c_str());
+    say(kMsgText, formatted("%-s%d", "Other Error:         ", static_cast<int>(pd.otherErrCount)).c_str());
+    say(kMsgText, formatted("%-s%-25d", "\nPredictiveFail:    ", static_cast<int>(pd.predFailCount)).c_str());
     say(kMsgText, "Firmware State:      ");
     say(kMsgText, stateText(pd.fwState, pd.powerState));
     say(kMsgText, "\nSpeed:             ");
-    say(kMsgPad25, speedText(pd.deviceSpeed));
+    say(kMsgPad25, pddisplay::speedText(pd.deviceSpeed));
     say(kMsgText, "DDF State:           ");
-    say(kMsgText, interfaceText(static_cast<std::uint8_t>(pd.interfaceByte >> 4)));
+    say(kMsgText, pddisplay::interfaceText(static_cast<std::uint8_t>(pd.interfaceByte >> 4), true));
     SCSIReadDefect(controller, static_cast<std::uint8_t>(pd.deviceId & 0xFF));
 
     auto mb = [&](std::uint64_t blocks) {
-        return format("%lld MB", static_cast<long long>(sizeInMb(blocks, pd.userDataBlockSize)));
+        return formatted("%lld MB", static_cast<long long>(sizeInMb(blocks, pd.userDataBlockSize)));
     };
     say(kMsgText, "\nRaw size:          ");
     say(kMsgPad25, mb(pd.rawSize).c_str());
@@ -262,7 +222,7 @@ void SwAliLogCp::printDiskBlock(CpController* controller, const KrPdInfo& pd)
     say(kMsgPad25, mb(pd.coercedSize).c_str());
     say(kMsgText, "Enclosure index:     ");
     say(kMsgNumber, static_cast<int>(pd.enclIndex));
-    say(kMsgText, format("\n%s%-25d", "Path Count:        ", static_cast<int>(pd.pathCount)).c_str());
+    say(kMsgText, formatted("\n%s%-25d", "Path Count:        ", static_cast<int>(pd.pathCount)).c_str());
     say(kMsgText, "Slot Number          ");
     say(kMsgNumber, static_cast<int>(pd.slotNumber));
     printDriveProgress(pd);
@@ -277,11 +237,11 @@ void SwAliLogCp::printDriveProgress(const KrPdInfo& pd)
     if ((progress.active & 0x07) == 0)
         return;
     static const char* const kNames[] = {"Rebuild in progress", "Patrol Read in progress", "Clear in progress"};
-    say(kMsgText, format("\n%-35s :", "Drive Progress Information").c_str());
+    say(kMsgText, formatted("\n%-35s :", "Drive Progress Information").c_str());
     for (unsigned bit = 0; bit < 3; ++bit) {
         if (((progress.active >> bit) & 1) == 0)
             continue;
-        say(kMsgText, format("%-35s : Progress = %d; Elapsed Seconds = %d\n", kNames[bit],
+        say(kMsgText, formatted("%-35s : Progress = %d; Elapsed Seconds = %d\n", kNames[bit],
                              static_cast<int>(progress.op[bit].progress * 100u / 65535u),
                              static_cast<int>(progress.op[bit].elapsed))
                           .c_str());
@@ -290,13 +250,13 @@ void SwAliLogCp::printDriveProgress(const KrPdInfo& pd)
 
 void SwAliLogCp::printOtherDeviceBlock(const KrPdInfo& pd)
 {
-    say(kMsgText, format("%-s%-25d", "\nDevice ID:         ", static_cast<int>(pd.deviceId)).c_str());
-    say(kMsgText, format("%s%d\n", "Sequence Number:     ", static_cast<int>(pd.seqNum)).c_str());
-    say(kMsgText, format("%s%-25d", "Enclosure's ID:    ", static_cast<int>(pd.enclDeviceId)).c_str());
-    say(kMsgText, format("%s%d", "Enclosure index:     ", static_cast<int>(pd.enclIndex)).c_str());
+    say(kMsgText, formatted("%-s%-25d", "\nDevice ID:         ", static_cast<int>(pd.deviceId)).c_str());
+    say(kMsgText, formatted("%s%d\n", "Sequence Number:     ", static_cast<int>(pd.seqNum)).c_str());
+    say(kMsgText, formatted("%s%-25d", "Enclosure's ID:    ", static_cast<int>(pd.enclDeviceId)).c_str());
+    say(kMsgText, formatted("%s%d", "Enclosure index:     ", static_cast<int>(pd.enclIndex)).c_str());
     say(kMsgText, "\nDevice Type:       ");
     say(kMsgPad25, pd.scsiDevType == kDevTypeEnclosure ? enclosureKind(pd) : otherDeviceType(pd.scsiDevType));
-    say(kMsgText, format("%s%d\n", "Path Count:          ", static_cast<int>(pd.pathCount)).c_str());
+    say(kMsgText, formatted("%s%d\n", "Path Count:          ", static_cast<int>(pd.pathCount)).c_str());
     printSasAddresses(pd);
 }
 
@@ -343,15 +303,15 @@ int SwAliLogCp::SCSIReadDefect(CpController* controller, std::uint8_t targetId)
     unsigned count = 0;
     int status = readList(kPrimaryList, count);
     if (status != 0) {
-        say(kMsgText, format("\n%-19s%-25s%-21s---", "Primary Defect:", "---", "Grown Defect:").c_str());
+        say(kMsgText, formatted("\n%-19s%-25s%-21s---", "Primary Defect:", "---", "Grown Defect:").c_str());
         return status;
     }
-    say(kMsgText, format("\n%-19s%-25d", "Primary Defect:", static_cast<int>(count)).c_str());
+    say(kMsgText, formatted("\n%-19s%-25d", "Primary Defect:", static_cast<int>(count)).c_str());
     status = readList(kGrownList, count);
     if (status == 0)
-        say(kMsgText, format("%-21s%-25d", "Grown Defect:", static_cast<int>(count)).c_str());
+        say(kMsgText, formatted("%-21s%-25d", "Grown Defect:", static_cast<int>(count)).c_str());
     else
-        say(kMsgText, format("%-21s---", "Grown Defect:").c_str());
+        say(kMsgText, formatted("%-21s---", "Grown Defect:").c_str());
     return status;
 }
 

@@ -184,16 +184,23 @@ int SwAliLogCp::print(CpController* controller, std::uint8_t ctrlIndex)
 
 void SwAliLogCp::say(std::uint32_t code, ...)
 {
-    CtMessage message(code);
-    const std::string& format = message.getText();
-    if (format.empty())
-        return;
-    char text[2048];
+    std::string text;
     va_list args;
     va_start(args, code);
-    std::vsnprintf(text, sizeof text, format.c_str(), args);
+    const bool known = formatMessage(code, args, text);
     va_end(args);
-    emit(text);
+    if (known)
+        emit(text);
+}
+
+std::string SwAliLogCp::formatted(const char* pattern, ...)
+{
+    char text[512];
+    va_list args;
+    va_start(args, pattern);
+    std::vsnprintf(text, sizeof text, pattern, args);
+    va_end(args);
+    return text;
 }
 
 void SwAliLogCp::emit(const std::string& text)

@@ -62,6 +62,8 @@ public:
     // The text of an event time stamp into a buffer of 100 bytes.
     static void FormatEventTime(std::uint32_t stamp, char* text);
     static bool IsLeapYear(int year);
+    // A text formatted with printf rules (at most 511 characters).
+    static std::string formatted(const char* pattern, ...) __attribute__((format(printf, 1, 2)));
 
     static constexpr std::size_t kTimeTextBytes = 100;
 
@@ -74,6 +76,7 @@ private:
     void say(std::uint32_t code, ...);
     // Prints a finished text as part of the report.
     void emit(const std::string& text);
+
 
     // While the report is copied into a log file, the console printer's own
     // copy is held back and the report is written whole at the end.

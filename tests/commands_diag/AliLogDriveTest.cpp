@@ -110,7 +110,7 @@ TEST_F(AliLogDrives, DiskAndEnclosureBlocks)
     EXPECT_EQ(defects, (Lines{"frame4:4:37001500000000000400", "frame4:4:37000d00000000000400",
                               "frame4:44:37001500000000000400"}));
     // The drive list is read twice: its size, then all of it.
-    const Lines lists = mailboxes("0x02010000");
+    const Lines lists = sent("0x02010000");
     ASSERT_GE(lists.size(), 2u);
     EXPECT_EQ(Lines(lists.end() - 2, lists.end()),
               (Lines{"000000000000000000000000 32", "000000000000000000000000 80"}));
@@ -171,7 +171,7 @@ TEST_F(AliLogDrives, FailuresEndTheReportWithTheirCode)
     EXPECT_EQ(r.exitStatus, 255) << r.out;
     EXPECT_EQ(r.out.find(kHeading), std::string::npos);
     EXPECT_EQ(r.out.find(kEvents), std::string::npos);
-    EXPECT_EQ(mailboxes("0x02010000").back(), "000000000000000000000000 32");
+    EXPECT_EQ(sent("0x02010000").back(), "000000000000000000000000 32");
 }
 
 } // namespace

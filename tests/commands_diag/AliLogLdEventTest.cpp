@@ -126,9 +126,9 @@ TEST_F(AliLogLdEvents, LogicalDrivesInOrderWithoutTheEpdVolume)
     const auto list = std::find(ops.begin(), ops.end(), "0x03010000");
     ASSERT_NE(list, ops.end());
     EXPECT_EQ(std::count(list, ops.end(), "0x03010000"), 1);
-    EXPECT_EQ(mailboxes("0x03020000").size() >= 3, true);
+    EXPECT_EQ(sent("0x03020000").size() >= 3, true);
     Lines infos;
-    for (const std::string& m : mailboxes("0x03020000"))
+    for (const std::string& m : sent("0x03020000"))
         infos.push_back(m);
     EXPECT_EQ(Lines(infos.end() - 3, infos.end()),
               (Lines{"000000000000000000000000 384", "010000000000000000000000 384", "020000000000000000000000 384"}));
@@ -212,7 +212,7 @@ TEST_F(AliLogLdEvents, EventLinesTimeFormsClassesAndSense)
         "",
     };
     EXPECT_EQ(between(r.out, kEvents, "                              Online History"), expected) << r.out;
-    EXPECT_EQ(mailboxes("0x01040300"), (Lines{"01000000ffff00fe00000000 2824"}));
+    EXPECT_EQ(sent("0x01040300"), (Lines{"01000000ffff00fe00000000 2824"}));
 }
 
 TEST_F(AliLogLdEvents, LongLogInBatchesOfAtMost256)
@@ -221,7 +221,7 @@ TEST_F(AliLogLdEvents, LongLogInBatchesOfAtMost256)
                                "\"time\": 0, \"timeStep\": 1, \"description\": \"E{seq}\"}]";
     RunResult r = report(configuration(series));
     ASSERT_EQ(r.exitStatus, 0) << r.out;
-    EXPECT_EQ(mailboxes("0x01040300"),
+    EXPECT_EQ(sent("0x01040300"),
               (Lines{"01000000ffff00fe00000000 65544", "01010000ffff00fe00000000 65544",
                      "01020000ffff00fe00000000 65544", "01030000ffff00fe00000000 59400"}));
     EXPECT_TRUE(hasLine(r.out, "1: 00-01-01,00:00:00 Info:E1"));
@@ -238,7 +238,7 @@ TEST_F(AliLogLdEvents, BatchCountsAndFailures)
     EXPECT_EQ(r.exitStatus, 0) << r.out;
     EXPECT_TRUE(hasLine(r.out, "2: 00-01-01,00:00:00 Info:B"));
     EXPECT_EQ(r.out.find("3: "), std::string::npos);
-    EXPECT_EQ(mailboxes("0x01040300").size(), 1u);
+    EXPECT_EQ(sent("0x01040300").size(), 1u);
 
     // A failing batch ends the report with its status.
     r = report(configuration(two) + ", " + faults("{\"opcode\": \"0x01040300\", \"status\": 3}"));

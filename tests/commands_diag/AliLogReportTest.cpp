@@ -242,7 +242,7 @@ TEST_F(AliLogReport, TerminalLogChunksAndClosingLines)
     RunResult r = report(members("\"termLog\": \"" + log + "\""));
     ASSERT_EQ(r.exitStatus, 0) << r.out;
     // Exactly one full chunk: a second request at 1016, which comes back empty.
-    EXPECT_EQ(mailboxes("0x01090200"), (Lines{"000000000000000000000000 1024", "f80300000000000000000000 1024"}));
+    EXPECT_EQ(sent("0x01090200"), (Lines{"000000000000000000000000 1024", "f80300000000000000000000 1024"}));
     const std::string tail = "\n\n                              Online History\n                            ===============\n\n\n\n"
                              "Firmware Term Log Information on controller 0:\n\n" + log + "\n\n" +
                              pad("Date/Time:", 20) + "Thu Mar  5 12:30:15 PM\n\n\n";
@@ -267,13 +267,13 @@ TEST_F(AliLogReport, TerminalLogFailuresEndTheLogNotTheReport)
         EXPECT_EQ(r.exitStatus, 0) << c.fault;
         ASSERT_GE(r.out.size(), error.size());
         EXPECT_EQ(r.out.substr(r.out.size() - error.size()), error) << c.fault;
-        EXPECT_EQ(mailboxes("0x01090200").size(), c.reads);
+        EXPECT_EQ(sent("0x01090200").size(), c.reads);
     }
     // A log that always answers a full chunk ends where the termlog dump ends, its offset never wrapping.
     RunResult r = report(members("\"termLog\": \"x\", " +
                                  faults("{\"opcode\": \"0x01090200\", \"patch\": [{\"offset\": 4, \"width\": 4, \"value\": 1016}]}")));
     EXPECT_EQ(r.exitStatus, 0);
-    const Lines reads = mailboxes("0x01090200");
+    const Lines reads = sent("0x01090200");
     ASSERT_EQ(reads.size(), (16u << 20) / 1016 + 1);
     EXPECT_EQ(reads.back().substr(0, 8), "f8ffff00");
 }

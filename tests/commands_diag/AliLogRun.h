@@ -3,7 +3,7 @@
 // whose host files and clock the test sets, the report's lines, a run of
 // lines between two markers, and the requests of the trace.
 
-#include "tests/driver/SimMachineRun.h"
+#include "tests/commands_maint/MaintRun.h"
 
 #include <string>
 #include <vector>
@@ -12,7 +12,7 @@
 
 namespace quovarn::test {
 
-class AliLogRun : public SimMachineRun {
+class AliLogRun : public MaintRun {
 protected:
     // 2026-03-05 12:30:15 UTC, a Thursday.
     static constexpr long long kAfternoon = 1772713815;
@@ -62,40 +62,38 @@ protected:
         return false;
     }
 
+    // A member of a trace line ("opcode", "mbox", "len", "target", "cdb"), or an empty text.
+    static std::string field(const std::string& line, const std::string& name)
+    {
+        const size_t at = line.find(" " + name + "=");
+        if (at == std::string::npos)
+            return std::string();
+        const size_t from = at + name.size() + 2;
+        return line.substr(from, line.find(' ', from) - from);
+    }
+
     // The opcodes (or "frame4:<target>:<cdb>") of the last run's requests, in order.
     std::vector<std::string> requests() const
     {
         std::vector<std::string> v;
         for (const std::string& line : cvfLines()) {
-            const size_t op = line.find(" opcode=");
-            if (op != std::string::npos) {
-                v.push_back(line.substr(op + 8, 10));
-                continue;
-            }
-            const size_t t = line.find(" frame=4 target=");
-            const size_t c = line.find(" cdb=");
-            if (t != std::string::npos && c != std::string::npos)
-                v.push_back("frame4:" + line.substr(t + 16, line.find(' ', t + 16) - t - 16) + ":" +
-                            line.substr(c + 5, line.find(' ', c + 5) - c - 5));
+            if (!field(line, "opcode").empty())
+                v.push_back(field(line, "opcode"));
+            else if (field(line, "frame") == "4")
+                v.push_back("frame4:" + field(line, "target") + ":" + field(line, "cdb"));
         }
         return v;
     }
 
-    // The mailbox (24 hex digits) and length of each request with this opcode.
-    std::vector<std::string> mailboxes(const std::string& opcode) const
+    // "<mailbox> <length>" of each request with this opcode.
+    std::vector<std::string> sent(const std::string& opcode) const
     {
         std::vector<std::string> v;
-        for (const std::string& line : cvfLines()) {
-            if (line.find(" opcode=" + opcode + " ") == std::string::npos)
-                continue;
-            const size_t at = line.find(" mbox=");
-            const size_t len = line.find(" len=");
-            v.push_back(line.substr(at + 6, 24) + " " + line.substr(len + 5, line.find(' ', len + 5) - len - 5));
-        }
+        for (const std::string& line : cvfLines())
+            if (field(line, "opcode") == opcode)
+                v.push_back(field(line, "mbox") + " " + field(line, "len"));
         return v;
     }
-
-    static std::string faults(const std::string& list) { return "\"faults\": [" + list + "]"; }
 };
 
 } // namespace quovarn::test
