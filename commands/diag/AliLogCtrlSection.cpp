@@ -3,6 +3,7 @@
 
 #include "commands/diag/SwAliLogCp.h"
 
+#include "commands/diag/AliLogMessages.h"
 #include "runtime/support/RunFlags.h"
 
 #include <cstdio>
@@ -12,14 +13,6 @@
 namespace quovarn {
 namespace {
 
-constexpr std::uint32_t kMsgText = 0x1;
-constexpr std::uint32_t kMsgNewLine = 0x2;
-constexpr std::uint32_t kMsgNumber = 0x3;
-constexpr std::uint32_t kMsgRule = 0x0A;
-constexpr std::uint32_t kMsgPad10 = 0x32;
-constexpr std::uint32_t kMsgPad20 = 0x34;
-constexpr std::uint32_t kMsgPad25 = 0x35;
-constexpr std::uint32_t kMsgPlain = 0x36;
 
 // Texts of a record field, never read past the field.
 std::string fieldText(const char* field, std::size_t size)

@@ -3,6 +3,7 @@
 
 #include "commands/diag/SwAliLogCp.h"
 
+#include "commands/diag/AliLogMessages.h"
 #include "commands/diag/AliLogRecords.h"
 #include "cvfdata/records/KrEvents.h"
 #include "driver/CpController.h"
@@ -19,10 +20,6 @@
 namespace quovarn {
 namespace {
 
-constexpr std::uint32_t kMsgText = 0x1;
-constexpr std::uint32_t kMsgNewLine = 0x2;
-constexpr std::uint32_t kMsgNoRm = 0x30022;
-constexpr std::uint32_t kMsgNoAdapter = 0x30023;
 
 constexpr std::uint32_t kBatchEvents = 256;
 constexpr std::uint32_t kEventBytes = sizeof(KrEvtDetail);

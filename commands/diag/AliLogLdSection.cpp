@@ -4,6 +4,7 @@
 
 #include "commands/diag/SwAliLogCp.h"
 
+#include "commands/diag/AliLogMessages.h"
 #include "commands/diag/AliLogRecords.h"
 #include "driver/CpController.h"
 #include "model/Array.h"
@@ -27,11 +28,6 @@ namespace {
 
 constexpr std::uint32_t kOpLdList = 0x03010000;
 constexpr std::uint32_t kOpLdInfo = 0x03020000;
-constexpr std::uint32_t kMsgText = 0x1;
-constexpr std::uint32_t kMsgNewLine = 0x2;
-constexpr std::uint32_t kMsgNumber = 0x3;
-constexpr std::uint32_t kMsgNoDiskGroups = 0x30024;
-constexpr std::uint32_t kMsgFailedToGet = 0x35017;
 constexpr std::uint8_t kLdFlagEnhancedPassThrough = 0x04;
 constexpr unsigned kMaxSpans = 8;
 constexpr unsigned kDevicesPerLine = 16;

@@ -4,6 +4,7 @@
 
 #include "commands/diag/SwAliLogCp.h"
 
+#include "commands/diag/AliLogMessages.h"
 #include "commands/diag/AliLogRecords.h"
 #include "cvfdata/ExtEnclList.h"
 #include "cvfdata/PdDataCvfDisplay.h"
@@ -31,11 +32,6 @@ namespace {
 
 constexpr std::uint32_t kOpPdList = 0x02010000;
 constexpr std::uint32_t kOpPdInfo = 0x02020000;
-constexpr std::uint32_t kMsgText = 0x1;
-constexpr std::uint32_t kMsgNewLine = 0x2;
-constexpr std::uint32_t kMsgNumber = 0x3;
-constexpr std::uint32_t kMsgPad25 = 0x35;
-constexpr std::uint32_t kMsgNoProvider = 0x36016;
 
 constexpr std::uint8_t kDevTypeDisk = 0x00;
 constexpr std::uint8_t kDevTypeEnclosure = 0x0D;

@@ -1,5 +1,6 @@
 #include "commands/diag/SwAliLogCp.h"
 
+#include "commands/diag/AliLogMessages.h"
 #include "commands/diag/AliLogFile.h"
 #include "commands/maint/TrmLgCP.h"
 #include "driver/CorvaneCreator.h"
@@ -32,11 +33,6 @@ constexpr std::uint32_t kOpCtrlInfo = 0x01010000;
 constexpr std::uint32_t kOpCtrlTime = 0x01080101;
 constexpr std::uint32_t kOpBatteryDesign = 0x05030000;
 
-constexpr std::uint32_t kMsgText = 0x1;
-constexpr std::uint32_t kMsgNewLine = 0x2;
-constexpr std::uint32_t kMsgAdapterHead = 0x12;
-constexpr std::uint32_t kMsgTermLogError = 0x36006;
-constexpr std::uint32_t kMsgTermLogHead = 0x36007;
 
 constexpr const char* kVersionFile = "/proc/version";
 constexpr const char* kMemInfoFile = "/proc/meminfo";

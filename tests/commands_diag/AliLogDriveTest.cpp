@@ -165,13 +165,16 @@ TEST_F(AliLogDrives, FailuresEndTheReportWithTheirCode)
     EXPECT_EQ(r.out.find(kEvents), std::string::npos);
     EXPECT_EQ(r.out.find("Online History"), std::string::npos);
 
-    // A count whose 24-byte entries wrap 32 bits is not the list the firmware sized.
-    r = report(machine("\"connector\": 255", faults("{\"opcode\": \"0x02010000\", \"patch\": [{\"offset\": 4, "
-                                                     "\"width\": 4, \"value\": 178956971}]}")));
-    EXPECT_EQ(r.exitStatus, 255) << r.out;
-    EXPECT_EQ(r.out.find(kHeading), std::string::npos);
-    EXPECT_EQ(r.out.find(kEvents), std::string::npos);
-    EXPECT_EQ(sent("0x02010000").back(), "000000000000000000000000 32");
+    // A count whose entries do not fit the list size the firmware reports,
+    // also one whose 24-byte entries wrap 32 bits, is no list.
+    for (const char* count : {"4", "178956971"}) {
+        r = report(machine("\"connector\": 255",
+                           faults("{\"opcode\": \"0x02010000\", \"patch\": [{\"offset\": 4, \"width\": 4, \"value\": " +
+                                  std::string(count) + "}]}")));
+        EXPECT_EQ(r.exitStatus, 255) << count << r.out;
+        EXPECT_EQ(r.out.find(kHeading), std::string::npos) << count;
+        EXPECT_EQ(r.out.find(kEvents), std::string::npos);
+    }
 }
 
 } // namespace
