@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace quovarn {
 namespace {
@@ -73,7 +74,9 @@ bool appendWholeFile(const std::string& path, const std::string& text)
     os::Platform& p = os::platform();
     struct stat st {};
     const bool exists = p.lstat(path.c_str(), &st) == 0;
-    if (exists && !S_ISREG(st.st_mode))
+    // Only a regular file the user may write is added to; replacing it must
+    // not get round its own permissions.
+    if (exists && (!S_ISREG(st.st_mode) || p.access(path.c_str(), W_OK) != 0))
         return false;
     if (!exists && errno != ENOENT)
         return false;
