@@ -15,6 +15,7 @@
 #include "commands/foreign/ForeignCp.h"
 #include "commands/energypack/SwBbuCp.h"
 #include "commands/eventlog/SwEvtCp.h"
+#include "commands/diag/SwAliLogCp.h"
 #include "commands/dg/CpDelVD.h"
 #include "commands/dg/CpShowDgrp.h"
 #include "commands/dg/CpShowFreeSpc.h"
@@ -103,7 +104,7 @@ constexpr ProcessorRow kCorvaneSet[] = {
     {"StCtPrCp", &registerSub<StCtPrCp>, &StCtPrCp::getTokenList, {27}}, // kinds: 7
     {"ScrtyCp", &registerSub<ScrtyCp>, &ScrtyCp::getTokenList, {43}}, // kinds: 7
     {"SwCtAlCp", &registerSub<SwCtAlCp>, &SwCtAlCp::getTokenList, {47}}, // kinds: 7
-    {"SwAliLogCp", nullptr, nullptr, {91}}, // kinds: 7
+    {"SwAliLogCp", &registerSub<SwAliLogCp>, &SwAliLogCp::getTokenList, {91}}, // kinds: 7
     {"SwBbuCp", &registerSub<SwBbuCp>, &SwBbuCp::getTokenList, {29}}, // kinds: 7
     {"ShowSystemCp", &registerSub<ShowSystemCp>, &ShowSystemCp::getTokenList, {14}}, // kinds: 0
     {"ShowVdInfoCp", &registerSub<ShowVdInfoCp>, &ShowVdInfoCp::getTokenList, {26}}, // kinds: 7

@@ -699,10 +699,13 @@ void SimPlatform::buildTree(VirtualFs& fs)
         version = h.sysname + " version " + h.release + " (builder@" + h.nodename + ") (gcc version 12.2.0) " +
                   h.version + "\n";
     fs.file("/proc/version", version);
-    fs.file("/proc/cpuinfo", "processor\t: 0\nvendor_id\t: QvnSim\nmodel name\t: Simulated CPU @ 2.40GHz\n"
-                             "cpu MHz\t\t: 2400.000\ncpu cores\t: 1\n\n");
-    fs.file("/proc/meminfo", "MemTotal:       16384000 kB\nMemFree:         8192000 kB\n"
-                             "MemAvailable:   12288000 kB\n");
+    fs.file("/proc/cpuinfo", "processor\t: 0\nvendor_id\t: QvnSim\n" +
+                                 (h.cpuModel.empty() ? std::string() : "model name\t: " + h.cpuModel + "\n") +
+                                 "cpu MHz\t\t: 2400.000\ncpu cores\t: 1\n\n");
+    char memTotal[64];
+    std::snprintf(memTotal, sizeof memTotal, "MemTotal:       %llu kB\n",
+                  static_cast<unsigned long long>(h.memTotalKiB));
+    fs.file("/proc/meminfo", std::string(memTotal) + "MemFree:         8192000 kB\nMemAvailable:   12288000 kB\n");
     std::string scsi = "Attached devices:\n";
     for (const OsDisk& d : sim_.disks()) {
         char line[256];

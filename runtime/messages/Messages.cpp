@@ -84,18 +84,27 @@ const std::string& CtMessage::getText()
     return *text_;
 }
 
-void printMessage(uint32_t code, ...)
+bool formatMessage(uint32_t code, va_list args, std::string& text)
 {
     CtMessage message(code);
     const std::string& format = message.getText();
     if (format.empty())
-        return;
-    char text[2048];
+        return false;
+    char buffer[2048];
+    std::vsnprintf(buffer, sizeof buffer, format.c_str(), args);
+    text = buffer;
+    return true;
+}
+
+void printMessage(uint32_t code, ...)
+{
+    std::string text;
     va_list args;
     va_start(args, code);
-    std::vsnprintf(text, sizeof text, format.c_str(), args);
+    const bool known = formatMessage(code, args, text);
     va_end(args);
-    CtPrint::getInstance()->print(text, code == kExitCodeMessage);
+    if (known)
+        CtPrint::getInstance()->print(text, code == kExitCodeMessage);
 }
 
 int printMessageToFile(FileHandle* file, uint32_t code, ...)

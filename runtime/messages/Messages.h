@@ -2,6 +2,7 @@
 // The message catalogue (`CtMessage`), the object vocabularies of the
 // message templates (`Resource`) and the three code-keyed string tables.
 
+#include <cstdarg>
 #include <cstdint>
 #include <string>
 
@@ -29,6 +30,10 @@ private:
 // characters) and prints it through the console printer; the exit-code
 // message 0x80002 is flushed at once. An unknown code prints nothing.
 void printMessage(uint32_t code, ...);
+// The message of the code formatted with the arguments (at most 2047
+// characters) into the text; false, and the text untouched, for an
+// unknown code.
+bool formatMessage(uint32_t code, va_list args, std::string& text);
 // Writes the formatted message (at most 1023 characters) into the file;
 // 0, or -1 when the write fails.
 int printMessageToFile(FileHandle* file, uint32_t code, ...);

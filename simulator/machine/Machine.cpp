@@ -695,6 +695,8 @@ Machine machineFromJson(Json j)
         takeString(h, "driverVersion", m.host.driverVersion);
         takeNumber(h, "supportDeviceChange", m.host.supportDeviceChange);
         takeNumber(h, "swrSupportDeviceChange", m.host.swrSupportDeviceChange);
+        takeString(h, "cpuModel", m.host.cpuModel);
+        takeNumber(h, "memTotalKiB", m.host.memTotalKiB);
         if (auto ip = h.find("ipv4"); ip != h.end()) {
             unsigned a = 0, b = 0, c = 0, d = 0;
             if (!ip->is_string() || std::sscanf(ip->get<std::string>().c_str(), "%u.%u.%u.%u", &a, &b, &c, &d) != 4)
@@ -748,7 +750,8 @@ Json machineToJson(const Machine& m)
                  {"machine", m.host.machine},         {"procVersion", m.host.procVersion},
                  {"driverVersion", m.host.driverVersion},
                  {"supportDeviceChange", m.host.supportDeviceChange},
-                 {"swrSupportDeviceChange", m.host.swrSupportDeviceChange}};
+                 {"swrSupportDeviceChange", m.host.swrSupportDeviceChange},
+                 {"cpuModel", m.host.cpuModel},       {"memTotalKiB", m.host.memTotalKiB}};
     if (m.host.ipv4 != 0) {
         unsigned a = m.host.ipv4;
         j["host"]["ipv4"] = std::to_string(a & 255) + "." + std::to_string((a >> 8) & 255) + "." +

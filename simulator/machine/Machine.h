@@ -231,6 +231,8 @@ struct HostInfo {
     int supportDeviceChange = 0;  // /sys/bus/pci/drivers/corvane_sas/support_device_change
     uint8_t swrSupportDeviceChange = 0;
     unsigned ipv4 = 0;            // first IPv4 address, network order; 0: none
+    std::string cpuModel = "Simulated CPU @ 2.40GHz"; // /proc/cpuinfo "model name"; empty: no such line
+    uint64_t memTotalKiB = 16384000;                   // /proc/meminfo MemTotal
 };
 
 struct ClockSettings {

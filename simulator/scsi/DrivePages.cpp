@@ -15,6 +15,7 @@ const std::vector<uint8_t> kLogPages = {0x00, 0x0D, 0x10, 0x18, 0x2F, 0x35};
 constexpr int64_t kDefaultSelfTestSeconds = 9;
 constexpr uint8_t kSelfTestShortCompleted = 0x20; // background short self-test, no error
 constexpr uint8_t kSelfTestShortFailed = 0x23;
+constexpr uint64_t kDefectDescriptor = 8; // physical-sector format: cylinder, head, sector
 
 void be(std::vector<uint8_t>& d, size_t off, uint64_t v, size_t width)
 {
@@ -250,6 +251,26 @@ bool driveOwnRespond(Drive& d, int64_t now, const uint8_t* cdb, size_t len, Scsi
             std::vector<uint8_t> bytes = bytesFromHex(it->get<std::string>());
             std::copy_n(bytes.begin(), std::min(bytes.size(), block), a.data.begin() + static_cast<long>(i * block));
         }
+        return true;
+    }
+    case 0x37: { // READ DEFECT DATA(10): "defects" {"primary", "grown"} descriptors, physical-sector format
+        if (len < 10)
+            return false;
+        const bool primary = (cdb[2] & 0x10) != 0, grown = (cdb[2] & 0x08) != 0;
+        const Json defects = d.fields.value("defects", Json::object());
+        uint64_t count = 0;
+        if (primary)
+            count += defects.value("primary", 0);
+        if (grown)
+            count += defects.value("grown", 0);
+        // The list length field is 16 bits wide: a longer list is cut to what it can count.
+        const uint64_t length = std::min<uint64_t>(count * kDefectDescriptor, 0xFFF8);
+        a.data.assign(4 + length, 0);
+        a.data[1] = static_cast<uint8_t>(cdb[2] & 0x1F);
+        be(a.data, 2, length, 2);
+        for (uint64_t i = 0; i < length / kDefectDescriptor; ++i)
+            be(a.data, 4 + kDefectDescriptor * i, i, 4);
+        cut(a.data, static_cast<size_t>(cdb[7] << 8 | cdb[8]));
         return true;
     }
     case 0x4D: { // LOG SENSE

@@ -36,7 +36,7 @@ constexpr size_t kDevId = 0, kSeq = 2, kInquiry = 4, kVpdFirst = 100, kNotSuppor
 
 namespace ldlist {
 constexpr size_t kSize = 4104, kEntries = 8, kEntry = 16;
-constexpr size_t kTarget = 0, kSeq = 2, kState = 4;
+constexpr size_t kTarget = 0, kSeq = 2, kState = 4, kBlocks = 8;
 } // namespace ldlist
 
 namespace cfg {
@@ -65,7 +65,17 @@ constexpr size_t kSpDevId = 0, kSpSeq = 2, kSpType = 4, kSpRefCount = 7, kSpRefs
 namespace ldinfo {
 constexpr size_t kSize = 384;
 constexpr size_t kBlocks = 256, kPeer = 303, kVpd83 = 304, kVpd83Size = 64, kCreated = 320;
+// operations in progress: bits 0 CC, 1 BGI, 2 FGI, 3 reconstruction; progress and seconds pairs from 268
+constexpr size_t kOpsActive = 264, kOpsPairs = 268, kOwner = 300;
 } // namespace ldinfo
+
+// The drive record's operations in progress: bits 0 rebuild, 1 patrol
+// read, 2 clear at 260; progress and seconds pairs from 264.
+namespace pdprogress {
+constexpr size_t kActive = 260, kPairs = 264;
+// The drive's own 32-byte progress record: active bits at 0, pairs at 4, 8 and 12.
+constexpr size_t kOwnActive = 0, kOwnPairs[] = {4, 8, 12};
+} // namespace pdprogress
 
 namespace encl {
 constexpr size_t kLegacySize = 4616, kLegacyEntries = 8, kLegacyEntry = 144;
@@ -216,6 +226,20 @@ const FieldDef kDriveInfoFields[] = {
     {"port1", 197, 1, 0, 0, FieldKind::Uint},
 };
 
+// Rebuild, patrol read and clear of the drive's progress record, as the
+// drive record carries them.
+void putDriveProgress(Record& r, const Drive& d)
+{
+    auto it = d.fields.find("progress");
+    if (it == d.fields.end() || !it->is_string())
+        return;
+    std::vector<uint8_t> p = bytesFromHex(it->get<std::string>());
+    p.resize(16, 0);
+    r.u8(pdprogress::kActive, p[pdprogress::kOwnActive] & 0x07);
+    for (size_t op = 0; op < 3; ++op)
+        r.raw(pdprogress::kPairs + 4 * op, p.data() + pdprogress::kOwnPairs[op], 4);
+}
+
 Record driveInfo(const Controller& c, const Drive& d)
 {
     Record r(pdinfo::kSize);
@@ -274,6 +298,7 @@ Record driveInfo(const Controller& c, const Drive& d)
         r.u8(pdinfo::kAllowedOps + 3, 0x10);
     applyFields(r, kDriveInfoFields, sizeof kDriveInfoFields / sizeof kDriveInfoFields[0], d.fields);
     applyDriveDisplayFields(r, d);
+    putDriveProgress(r, d);
     return r;
 }
 
@@ -487,6 +512,7 @@ void getLdList(DcmdContext& ctx)
         r.u8(o + ldlist::kTarget, c.lds[k].targetId);
         r.u16(o + ldlist::kSeq, c.lds[k].sequence);
         r.u8(o + ldlist::kState, c.lds[k].state);
+        r.u64(o + ldlist::kBlocks, ldSizeBlocks(c.lds[k]));
     }
     ctx.reply(r);
 }
@@ -516,6 +542,20 @@ Record ldInfo(const Controller& c, const LogicalDrive& ld)
         for (int i = 0; i < 4; ++i)
             r.u8(ldinfo::kCreated + i, created >> (24 - 8 * i));
     }
+    // The running operations of the "progress" member, in the bit order of the record.
+    static const char* const kOps[] = {"cc", "bgi", "fgi", "recon"};
+    const Json progress = ld.fields.value("progress", Json::object());
+    uint8_t active = 0;
+    for (size_t bit = 0; bit < 4 && progress.is_object(); ++bit) {
+        auto op = progress.find(kOps[bit]);
+        if (op == progress.end() || !op->is_object() || !op->value("running", true))
+            continue;
+        active = static_cast<uint8_t>(active | (1u << bit));
+        r.u16(ldinfo::kOpsPairs + 4 * bit, op->value("progress", 0));
+        r.u16(ldinfo::kOpsPairs + 4 * bit + 2, op->value("elapsed", 0));
+    }
+    r.u8(ldinfo::kOpsActive, active);
+    r.u16(ldinfo::kOwner, static_cast<uint16_t>(fieldNumber(ld.fields, "ownerDeviceId", 0)));
     return r;
 }
 
