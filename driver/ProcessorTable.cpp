@@ -28,6 +28,7 @@
 #include "commands/vdpd/StartDrvOps.h"
 #include "commands/vdpd/StopPauseResumeDrvOps.h"
 #include "commands/maint/CtModeMuxCp.h"
+#include "commands/maint/DeqLgCp.h"
 #include "commands/maint/MaintOperCp.h"
 #include "commands/maint/PatrolReadCp.h"
 #include "commands/maint/StartDiagCp.h"
@@ -149,7 +150,7 @@ constexpr ProcessorRow kCorvaneSet[] = {
     {"StartDiagCp", &registerSub<StartDiagCp>, &StartDiagCp::getTokenList, {56}}, // kinds: 7
     {"ResetDrvPhyErrorCcounters", nullptr, nullptr, {51}}, // kinds: 7
     {"CtGGFlashCp", nullptr, nullptr, {73}}, // kinds: 7
-    {"DeqLgCp", nullptr, nullptr, {42}}, // kinds: 7
+    {"DeqLgCp", &registerSub<DeqLgCp>, &DeqLgCp::getTokenList, {42}}, // kinds: 7
     {"SnapdumpCp", nullptr, nullptr, {112}}, // kinds: 7
     {"SystemGetCp", nullptr, nullptr, {95}}, // kinds: 0
     {"GetVPDCp", nullptr, nullptr, {84}}, // kinds: 7

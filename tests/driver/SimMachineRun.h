@@ -28,6 +28,8 @@ class SimMachineRun : public testing::Test {
 protected:
     // Set for the runs that follow (TZ, for one).
     std::map<std::string, std::string> extraEnv;
+    // Not 0: the file-size limit of the runs that follow.
+    unsigned long fileSizeLimit = 0;
 
     RunResult run(const std::vector<std::string>& controllers, std::vector<std::string> args)
     {
@@ -54,6 +56,7 @@ protected:
         for (const auto& [name, value] : extraEnv)
             o.env[name] = value;
         o.cwd = dir.path();
+        o.fileSizeLimit = fileSizeLimit;
         return runProgram(QUOVARN_SIM_BIN, o);
     }
 
