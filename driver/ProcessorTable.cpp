@@ -29,6 +29,7 @@
 #include "commands/vdpd/StopPauseResumeDrvOps.h"
 #include "commands/maint/CtModeMuxCp.h"
 #include "commands/maint/DeqLgCp.h"
+#include "commands/maint/GetVPDCp.h"
 #include "commands/maint/MaintOperCp.h"
 #include "commands/maint/PatrolReadCp.h"
 #include "commands/maint/StartDiagCp.h"
@@ -153,7 +154,7 @@ constexpr ProcessorRow kCorvaneSet[] = {
     {"DeqLgCp", &registerSub<DeqLgCp>, &DeqLgCp::getTokenList, {42}}, // kinds: 7
     {"SnapdumpCp", nullptr, nullptr, {112}}, // kinds: 7
     {"SystemGetCp", nullptr, nullptr, {95}}, // kinds: 0
-    {"GetVPDCp", nullptr, nullptr, {84}}, // kinds: 7
+    {"GetVPDCp", &registerSub<GetVPDCp>, &GetVPDCp::getTokenList, {84}}, // kinds: 7
     {"DpmStatCp", nullptr, nullptr, {102}}, // kinds: 7
     {"SetShowOobCp", &registerSub<SetShowOobCp>, &SetShowOobCp::getTokenList, {94}}, // kinds: 7, 15, 16
     {"SpdmSecurityCp", &registerSub<SpdmSecurityCp>, &SpdmSecurityCp::getTokenList, {114}}, // kinds: 7, 15

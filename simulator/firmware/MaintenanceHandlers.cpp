@@ -12,6 +12,7 @@
 //   "sscForceFlushCount": 4, "sscDirtyWindows": 9
 //   "diagResults": [{"name": "Memory test", "type": 3, "result": 0}]
 //   "termLog": "<text>", "termLogHistory": 1        terminal log, served in 1016-byte chunks
+//   "vpdRegions": [{"region": 0, "image": "<256 bytes hex>", "badChecksum": false}]
 //   "dequeueLog": {"baseLength": 4096, "unitLength": 64, "unitCount": 16,
 //                  "header": "<hex>", "data": "<hex>"}   header fields and data of the dequeue log
 //   "scrubPatterns": ["<64 bytes hex>"], "scrubPattern": 0, "scrubValue": 0
@@ -328,6 +329,37 @@ DcmdHandler ttyHistorySet(int value)
     };
 }
 
+// ---- VPD
+
+constexpr size_t kVpdImage = 256;
+constexpr uint8_t kStatusVpdChecksum = 0xB0;
+
+// Mailbox byte 0 the region (0 or 1), the other bytes 0, a 256-byte buffer.
+// A region the description does not give reads as unprogrammed flash.
+void vpdRead(DcmdContext& ctx)
+{
+    const uint8_t region = ctx.mbox8(0);
+    bool otherBytes = false;
+    for (unsigned i = 1; i < 12; ++i)
+        otherBytes = otherBytes || ctx.mbox8(i) != 0;
+    if (region > 1 || otherBytes || ctx.capacity() != kVpdImage) {
+        ctx.fail(kStatusInvalidArguments);
+        return;
+    }
+    std::vector<uint8_t> image(kVpdImage, 0xFF);
+    for (const Json& v : fieldArray(ctx.ctrl(), "vpdRegions")) {
+        if (fieldNumber(v, "region") != region)
+            continue;
+        if (auto it = v.find("image"); it != v.end() && it->is_string()) {
+            image = bytesFromHex(it->get<std::string>());
+            image.resize(kVpdImage, 0);
+        }
+        if (v.value("badChecksum", false))
+            ctx.fail(kStatusVpdChecksum);
+    }
+    ctx.reply(std::move(image));
+}
+
 // ---- diagnostics
 
 // Mailbox word 0 the duration, word 1 = 1 when the host takes results.
@@ -405,6 +437,7 @@ void registerMaintenanceHandlers(DcmdRegistry& reg)
     reg.add(0x010A0200, ttyHistorySet(0));
     reg.add(0x010A0300, ttyHistorySet(1));
     reg.add(0x010A0400, ttyHistorySet(2));
+    reg.add(0x010E0384, vpdRead);
     reg.add(0x01120400, scrubPatterns);
     reg.add(0x01120500, selectScrubPattern);
 }
