@@ -34,6 +34,8 @@
 #include "commands/maint/PatrolReadCp.h"
 #include "commands/maint/StartDiagCp.h"
 #include "commands/maint/TrmLgCP.h"
+#include "commands/vdset/BbmtCp.h"
+#include "commands/vdset/PreservedCacheCp.h"
 #include "commands/vdset/SetVdPropCp.h"
 #include "commands/vdset/StartVdOpCp.h"
 #include "commands/vdset/StopVdOps.h"
@@ -109,7 +111,7 @@ constexpr ProcessorRow kCorvaneSet[] = {
     {"HelpCp", &registerSub<HelpCp>, &HelpCp::getTokenList, {1}}, // kinds: every kind
     {"StartVdOpCp", &registerSub<StartVdOpCp>, &StartVdOpCp::getTokenList, {37}}, // kinds: 7
     {"CtPhyCp", nullptr, nullptr, {110}}, // kinds: 7
-    {"PreservedCacheCp", nullptr, nullptr, {46}}, // kinds: 7
+    {"PreservedCacheCp", &registerSub<PreservedCacheCp>, &PreservedCacheCp::getTokenList, {46}}, // kinds: 7
     {"ShowEncInfoCp", nullptr, nullptr, {25}}, // kinds: 7
     {"SetFacDefaultsCp", &registerSub<SetFacDefaultsCp>, &SetFacDefaultsCp::getTokenList, {60}}, // kinds: 7
     {"SetGetConfigCp", nullptr, nullptr, {92}}, // kinds: 7
@@ -142,7 +144,7 @@ constexpr ProcessorRow kCorvaneSet[] = {
     {"SetDgCp", &registerSub<SetDgCp>, &SetDgCp::getTokenList, {36}}, // kinds: 7
     {"CtModeMuxCp", &registerSub<CtModeMuxCp>, &CtModeMuxCp::getTokenList, {23}}, // kinds: 7
     {"ShutDownCp", &registerSub<ShutDownCp>, &ShutDownCp::getTokenList, {55}}, // kinds: 7
-    {"BbmtCp", nullptr, nullptr, {69}}, // kinds: 7
+    {"BbmtCp", &registerSub<BbmtCp>, &BbmtCp::getTokenList, {69}}, // kinds: 7
     {"TrmLgCP", &registerSub<TrmLgCP>, &TrmLgCP::getTokenList, {41}}, // kinds: 7
     {"MirrorCp", &registerSub<MirrorCp>, &MirrorCp::getTokenList, {72}}, // kinds: 7
     {"CtProfileCp", nullptr, nullptr, {90}}, // kinds: 7

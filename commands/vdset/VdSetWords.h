@@ -3,6 +3,7 @@
 
 #include "model/RaidElement.h"
 #include "model/VirtualDisk.h"
+#include "runtime/json/Elements.h"
 #include "runtime/messages/Messages.h"
 
 #include <cstdint>
@@ -26,5 +27,24 @@ inline std::uint8_t targetOf(VirtualDisk* vd)
 }
 
 inline const char* controllerWord() { return Resource::getInstance()->getPersonality() == 3 ? "Adapter" : "Controller"; }
+
+// The object word of the templates ("VD") and its long form ("Virtual Drive").
+inline const char* vdWord() { return Resource::getInstance()->getPersonality() == 3 ? "LD" : "VD"; }
+inline const char* vdDetailWord()
+{
+    return Resource::getInstance()->getPersonality() == 3 ? "Logical Drive" : "Virtual Drive";
+}
+
+// {"Ctrl", "VD", "Status", "ErrCd", "ErrMsg"}: the result of one virtual
+// drive of a controller-wide command ("-" as the message of code 0).
+inline void ctrlVdStatusRow(std::uint8_t ctrl, std::uint8_t vd, int code, const std::string& message,
+                            json::Object& row)
+{
+    row["Ctrl"] = json::Number(ctrl);
+    row["VD"] = json::Number(vd);
+    row["Status"] = json::String(code == 0 ? "Success" : "Failed");
+    row["ErrCd"] = json::Number(code);
+    row["ErrMsg"] = json::String(code == 0 ? "-" : message);
+}
 
 } // namespace quovarn::vdset
