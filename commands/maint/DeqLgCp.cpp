@@ -49,13 +49,6 @@ bool DeqLgCp::supported(Adapter* adapter)
     return adapter->isDeqLogSupported(&flag) == 0 && flag == 1;
 }
 
-std::string DeqLgCp::filePath(CmdObject* command)
-{
-    parser::OptionQuery options(command->getOptionList());
-    const parser::KeyValue* path = options.getKeyValue(parser::TOKEN_FILEPATH, 0);
-    return path != nullptr ? path->getValue() : std::string();
-}
-
 int DeqLgCp::process(CpController* controller, CmdObject* command)
 {
     debugPrint(3, "Entering DeqLgCp::process");
@@ -64,7 +57,7 @@ int DeqLgCp::process(CpController* controller, CmdObject* command)
         return handleOuput(found.status, maint::communicationFailureText());
     if (!supported(found.adapter))
         return handleOuput(-1, "This feature is not supported");
-    const std::string path = filePath(command);
+    const std::string path = maint::optionText(command, parser::TOKEN_FILEPATH);
     if (command->getVerb() != parser::TOKEN_SHOW)
         return handleOuput(0, "");
 

@@ -45,7 +45,6 @@ public:
 
 private:
     bool supported(Adapter* adapter);
-    static std::string filePath(CmdObject* command);
     int readData(CpController* controller, const DequeueLogHeader& header, std::vector<std::uint8_t>& data);
     int writeFile(const std::string& path, const DequeueLogHeader& header, const std::vector<std::uint8_t>& data);
 };

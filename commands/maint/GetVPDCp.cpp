@@ -77,13 +77,6 @@ int GetVPDCp::readRegion(CmdObject* command, bool& valid)
     return valid ? static_cast<int>(value) : kInvalidRegion;
 }
 
-std::string GetVPDCp::filePath(CmdObject* command)
-{
-    parser::OptionQuery options(command->getOptionList());
-    const parser::KeyValue* path = options.getKeyValue(parser::TOKEN_FILEPATH, 0);
-    return path != nullptr ? path->getValue() : std::string();
-}
-
 int GetVPDCp::process(CpController* controller, CmdObject* command)
 {
     debugPrint(3, "Entering GetVPDCp::process");
@@ -105,7 +98,7 @@ int GetVPDCp::process(CpController* controller, CmdObject* command)
     const int formatted = getFormattedData(image, static_cast<std::uint8_t>(region), valid);
     // The image is read and judged before the file is touched: a failed
     // read or an image that is not VPD leaves the path as it was.
-    if (valid && saveImage(filePath(command), image, formatted) != 0)
+    if (valid && saveImage(maint::optionText(command, parser::TOKEN_FILEPATH), image, formatted) != 0)
         return -1;
 
     std::string result;

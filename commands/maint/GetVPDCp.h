@@ -58,7 +58,6 @@ public:
 
 private:
     static int readRegion(CmdObject* command, bool& valid);
-    static std::string filePath(CmdObject* command);
     int refusal(CpController* controller, int region);
     int saveImage(const std::string& path, const VpdImage& image, int formatted);
     int formatRegion0(const VpdImage& image);

@@ -1,5 +1,6 @@
 #include "commands/vdset/BbmtCp.h"
 
+#include "commands/vdpd/VdPdCommon.h"
 #include "commands/vdset/VdSetWords.h"
 #include "driver/CorvaneCreator.h"
 #include "driver/CpController.h"
@@ -31,24 +32,11 @@ constexpr std::uint8_t kNoTarget = 0xFF;
 
 std::string message(int id) { return Resource::getInstance()->getMessage(id); }
 
-VirtualDisk* findByTarget(ArrayList<VirtualDisk*>* vds, std::uint8_t number)
-{
-    for (std::uint32_t i = 0; i < vds->getCount(); ++i)
-        if (vdset::targetOf(vds->get(i)) == number)
-            return vds->get(i);
-    return nullptr;
-}
-
 } // namespace
 
 CommandProcessor* BbmtCp::create(std::uint16_t kind) { return createForCorvane<BbmtCp>(kind); }
 
-ArrayList<unsigned short>* BbmtCp::getTokenList()
-{
-    auto* ids = new ArrayList<unsigned short>(4);
-    ids->add(parser::TOKEN_CPID_BBMT);
-    return ids;
-}
+ArrayList<unsigned short>* BbmtCp::getTokenList() { return vdpd::tokenList(parser::TOKEN_CPID_BBMT); }
 
 void BbmtCp::fillStatusRow(std::uint8_t ctrl, std::uint8_t target, int code, const std::string& message,
                            json::Object& row)
@@ -247,7 +235,7 @@ VirtualDisk* BbmtCp::addressed(Run& run, std::uint8_t number, bool operationRow)
         }
         return nullptr;
     }
-    return findByTarget(run.vds, number);
+    return vdset::findByTarget(run.vds, number);
 }
 
 int BbmtCp::remove(Run& run)

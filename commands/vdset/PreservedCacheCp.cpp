@@ -1,5 +1,6 @@
 #include "commands/vdset/PreservedCacheCp.h"
 
+#include "commands/vdpd/VdPdCommon.h"
 #include "commands/vdset/VdSetWords.h"
 #include "driver/CorvaneCreator.h"
 #include "driver/CpController.h"
@@ -24,26 +25,13 @@ constexpr std::uint16_t kBehaviourEpd = 5;
 constexpr std::uint8_t kAccessBlocked = 3;
 constexpr std::uint8_t kAccessStatusBlocked = 1;
 
-VirtualDisk* findByTarget(ArrayList<VirtualDisk*>* vds, std::uint8_t number)
-{
-    for (std::uint32_t i = 0; vds != nullptr && i < vds->getCount(); ++i)
-        if (vdset::targetOf(vds->get(i)) == number)
-            return vds->get(i);
-    return nullptr;
-}
-
 bool oemThree() { return Resource::getInstance()->getPersonality() == 3; }
 
 } // namespace
 
 CommandProcessor* PreservedCacheCp::create(std::uint16_t kind) { return createForCorvane<PreservedCacheCp>(kind); }
 
-ArrayList<unsigned short>* PreservedCacheCp::getTokenList()
-{
-    auto* ids = new ArrayList<unsigned short>(4);
-    ids->add(parser::TOKEN_CPID_PRESERVED_CACHE);
-    return ids;
-}
+ArrayList<unsigned short>* PreservedCacheCp::getTokenList() { return vdpd::tokenList(parser::TOKEN_CPID_PRESERVED_CACHE); }
 
 int PreservedCacheCp::getPrsrvdCacheBitmap(Adapter* adapter)
 {
@@ -171,7 +159,7 @@ int PreservedCacheCp::show(Run& run)
         const auto number = static_cast<std::uint8_t>(n);
         if (!isLDinBitMap(number))
             continue;
-        VirtualDisk* vd = findByTarget(run.vds, number);
+        VirtualDisk* vd = vdset::findByTarget(run.vds, number);
         json::Object row;
         row[numberKey] = json::Number(number);
         row["Size"] = json::String(vd != nullptr ? sizeText(vd) : "-");
@@ -220,7 +208,7 @@ void PreservedCacheCp::removeOne(Run& run, std::uint8_t number, bool all, bool f
             failRow(run, number, -1, std::string(vdset::vdDetailWord()) + " doesn't have Preserved Cache Data.");
         return;
     }
-    VirtualDisk* vd = findByTarget(run.vds, number);
+    VirtualDisk* vd = vdset::findByTarget(run.vds, number);
     bool refused = false;
     if (!unblockFirst(run, vd, number, all, refused) || refused)
         return;

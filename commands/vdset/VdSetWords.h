@@ -4,6 +4,7 @@
 #include "model/RaidElement.h"
 #include "model/VirtualDisk.h"
 #include "runtime/json/Elements.h"
+#include "runtime/os/List.h"
 #include "runtime/messages/Messages.h"
 
 #include <cstdint>
@@ -24,6 +25,15 @@ inline std::uint8_t targetOf(VirtualDisk* vd)
 {
     auto* id = dynamic_cast<VdId*>(vd->getId());
     return id != nullptr ? id->getTargetId() : 0xFF;
+}
+
+// The first volume of the list with the target id; null when there is none.
+inline VirtualDisk* findByTarget(ArrayList<VirtualDisk*>* vds, std::uint8_t target)
+{
+    for (std::uint16_t i = 0; vds != nullptr && i < vds->getCount(); ++i)
+        if (targetOf(vds->get(i)) == target)
+            return vds->get(i);
+    return nullptr;
 }
 
 inline const char* controllerWord() { return Resource::getInstance()->getPersonality() == 3 ? "Adapter" : "Controller"; }
