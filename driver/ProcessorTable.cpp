@@ -37,12 +37,16 @@
 #include "commands/vdpd/StartDrvOps.h"
 #include "commands/vdpd/StopPauseResumeDrvOps.h"
 #include "commands/maint/CtModeMuxCp.h"
+#include "commands/maint/DeqLgCp.h"
+#include "commands/maint/GetVPDCp.h"
 #include "commands/maint/MaintOperCp.h"
 #include "commands/maint/PatrolReadCp.h"
 #include "commands/maint/StartDiagCp.h"
 #include "commands/maint/TrmLgCP.h"
 #include "commands/phy/CtPhyCp.h"
 #include "commands/phy/ResetDrvPhyErrorCcounters.h"
+#include "commands/vdset/BbmtCp.h"
+#include "commands/vdset/PreservedCacheCp.h"
 #include "commands/vdset/SetVdPropCp.h"
 #include "commands/vdset/StartVdOpCp.h"
 #include "commands/vdset/StopVdOps.h"
@@ -118,7 +122,7 @@ constexpr ProcessorRow kCorvaneSet[] = {
     {"HelpCp", &registerSub<HelpCp>, &HelpCp::getTokenList, {1}}, // kinds: every kind
     {"StartVdOpCp", &registerSub<StartVdOpCp>, &StartVdOpCp::getTokenList, {37}}, // kinds: 7
     {"CtPhyCp", &registerSub<CtPhyCp>, &CtPhyCp::getTokenList, {110}}, // kinds: 7
-    {"PreservedCacheCp", nullptr, nullptr, {46}}, // kinds: 7
+    {"PreservedCacheCp", &registerSub<PreservedCacheCp>, &PreservedCacheCp::getTokenList, {46}}, // kinds: 7
     {"ShowEncInfoCp", nullptr, nullptr, {25}}, // kinds: 7
     {"SetFacDefaultsCp", &registerSub<SetFacDefaultsCp>, &SetFacDefaultsCp::getTokenList, {60}}, // kinds: 7
     {"SetGetConfigCp", &registerSub<SetGetConfigCp>, &SetGetConfigCp::getTokenList, {92}}, // kinds: 7
@@ -151,7 +155,7 @@ constexpr ProcessorRow kCorvaneSet[] = {
     {"SetDgCp", &registerSub<SetDgCp>, &SetDgCp::getTokenList, {36}}, // kinds: 7
     {"CtModeMuxCp", &registerSub<CtModeMuxCp>, &CtModeMuxCp::getTokenList, {23}}, // kinds: 7
     {"ShutDownCp", &registerSub<ShutDownCp>, &ShutDownCp::getTokenList, {55}}, // kinds: 7
-    {"BbmtCp", nullptr, nullptr, {69}}, // kinds: 7
+    {"BbmtCp", &registerSub<BbmtCp>, &BbmtCp::getTokenList, {69}}, // kinds: 7
     {"TrmLgCP", &registerSub<TrmLgCP>, &TrmLgCP::getTokenList, {41}}, // kinds: 7
     {"MirrorCp", &registerSub<MirrorCp>, &MirrorCp::getTokenList, {72}}, // kinds: 7
     {"CtProfileCp", &registerSub<CtProfileCp>, &CtProfileCp::getTokenList, {90}}, // kinds: 7
@@ -160,10 +164,10 @@ constexpr ProcessorRow kCorvaneSet[] = {
     {"StartDiagCp", &registerSub<StartDiagCp>, &StartDiagCp::getTokenList, {56}}, // kinds: 7
     {"ResetDrvPhyErrorCcounters", &registerSub<ResetDrvPhyErrorCcounters>, &ResetDrvPhyErrorCcounters::getTokenList, {51}}, // kinds: 7
     {"CtGGFlashCp", &registerSub<CtGGFlashCp>, &CtGGFlashCp::getTokenList, {73}}, // kinds: 7
-    {"DeqLgCp", nullptr, nullptr, {42}}, // kinds: 7
+    {"DeqLgCp", &registerSub<DeqLgCp>, &DeqLgCp::getTokenList, {42}}, // kinds: 7
     {"SnapdumpCp", nullptr, nullptr, {112}}, // kinds: 7
     {"SystemGetCp", nullptr, nullptr, {95}}, // kinds: 0
-    {"GetVPDCp", nullptr, nullptr, {84}}, // kinds: 7
+    {"GetVPDCp", &registerSub<GetVPDCp>, &GetVPDCp::getTokenList, {84}}, // kinds: 7
     {"DpmStatCp", nullptr, nullptr, {102}}, // kinds: 7
     {"SetShowOobCp", &registerSub<SetShowOobCp>, &SetShowOobCp::getTokenList, {94}}, // kinds: 7, 15, 16
     {"SpdmSecurityCp", &registerSub<SpdmSecurityCp>, &SpdmSecurityCp::getTokenList, {114}}, // kinds: 7, 15

@@ -3,6 +3,9 @@
 #include "driver/CpController.h"
 #include "model/Adapter.h"
 #include "model/RaidManager.h"
+#include "parser/CmdObject.h"
+#include "parser/KeyValue.h"
+#include "parser/OptionQuery.h"
 #include "runtime/messages/Messages.h"
 
 namespace quovarn::maint {
@@ -30,6 +33,13 @@ AdapterLookup findAdapter(CpController* controller, bool refresh)
     if (found.status == 0 && found.adapter == nullptr)
         found.status = -1;
     return found;
+}
+
+std::string optionText(CmdObject* command, int tokenId)
+{
+    parser::OptionQuery options(command->getOptionList());
+    const parser::KeyValue* option = options.getKeyValue(tokenId, 0);
+    return option != nullptr ? option->getValue() : std::string();
 }
 
 std::string communicationFailureText()

@@ -31,6 +31,9 @@ struct AdapterLookup {
 };
 AdapterLookup findAdapter(CpController* controller, bool refresh);
 
+// The text of the command's first option with the token id, "" without one.
+std::string optionText(CmdObject* command, int tokenId);
+
 // The controller's own word in message 61 ("Failed to communicate with the ...").
 std::string communicationFailureText();
 

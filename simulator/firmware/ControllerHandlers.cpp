@@ -274,13 +274,35 @@ void restartOrShutDown(DcmdContext& ctx)
     ctx.changed();
 }
 
+// The settings the controller returns to: those of its description, kept
+// in the state when the description was loaded (a state of an older
+// simulator has none: the built-in defaults then).
+constexpr const char* kFactorySettings = "factorySettings";
+
+void keepFactorySettings(Controller& c)
+{
+    Json kept = {{"properties", hexOf(c.properties.data(), c.properties.size())}};
+    auto bios = c.records.find("0x010C0100");
+    if (bios != c.records.end() && bios->is_string())
+        kept["0x010C0100"] = *bios;
+    c.fields[kFactorySettings] = std::move(kept);
+}
+
 void factoryDefaults(DcmdContext& ctx)
 {
-    size_t n = 0;
-    const FieldDef* table = controllerPropertyFields(&n);
-    Record d(kExtendedPropertiesSize);
-    applyFields(d, table, n, defaultProperties());
-    ctx.ctrl().properties = d.bytes();
+    Controller& c = ctx.ctrl();
+    const Json& kept = c.fields.contains(kFactorySettings) ? c.fields[kFactorySettings] : Json::object();
+    if (kept.contains("properties") && kept["properties"].is_string()) {
+        c.properties = bytesFromHex(kept["properties"].get<std::string>());
+    } else {
+        size_t n = 0;
+        const FieldDef* table = controllerPropertyFields(&n);
+        Record d(kExtendedPropertiesSize);
+        applyFields(d, table, n, defaultProperties());
+        c.properties = d.bytes();
+    }
+    if (kept.contains("0x010C0100"))
+        c.records["0x010C0100"] = kept["0x010C0100"];
     ctx.changed();
 }
 
@@ -404,6 +426,7 @@ bool prepareMachine(Machine& m, std::string& error)
             }
             c.records[x.record] = hexOf(bytes.data(), bytes.size());
         }
+        keepFactorySettings(c);
     }
     return true;
 }

@@ -12,6 +12,9 @@
 //   "sscForceFlushCount": 4, "sscDirtyWindows": 9
 //   "diagResults": [{"name": "Memory test", "type": 3, "result": 0}]
 //   "termLog": "<text>", "termLogHistory": 1        terminal log, served in 1016-byte chunks
+//   "vpdRegions": [{"region": 0, "image": "<256 bytes hex>", "badChecksum": false}]
+//   "dequeueLog": {"baseLength": 4096, "unitLength": 64, "unitCount": 16,
+//                  "header": "<hex>", "data": "<hex>"}   header fields and data of the dequeue log
 //   "scrubPatterns": ["<64 bytes hex>"], "scrubPattern": 0, "scrubValue": 0
 
 #include <algorithm>
@@ -232,9 +235,68 @@ void flushStats(DcmdContext& ctx)
 
 constexpr size_t kTtyChunk = 1024, kTtyText = 1016;
 
-// Mailbox word 0 the byte offset into the log; the chunk counts the text it carries.
+// The dequeue log: a 192-byte header whose bytes 20, 24 and 28 size the data
+// block (base + unit x units), and the block itself.
+constexpr size_t kDequeueHeader = 192;
+
+// The length as the header's fields hold it.
+uint64_t dequeueLength(const Json& log)
+{
+    const uint64_t base = static_cast<uint32_t>(fieldNumber(log, "baseLength"));
+    const uint64_t unit = static_cast<uint32_t>(fieldNumber(log, "unitLength"));
+    return base + unit * static_cast<uint8_t>(fieldNumber(log, "unitCount"));
+}
+
+Record dequeueHeader(const Json& log)
+{
+    Record r(kDequeueHeader);
+    if (auto it = log.find("header"); it != log.end() && it->is_string()) {
+        std::vector<uint8_t> b = bytesFromHex(it->get<std::string>());
+        b.resize(kDequeueHeader, 0);
+        r.raw(0, b);
+    }
+    r.u32(20, fieldNumber(log, "baseLength"));
+    r.u32(24, fieldNumber(log, "unitLength"));
+    r.u8(28, fieldNumber(log, "unitCount"));
+    return r;
+}
+
+// Mailbox word 1 = 1 the header, 2 the data block; each read asks for
+// exactly its size. Data without "data" in the description: byte k = 7k + 3.
+void dequeueRead(DcmdContext& ctx)
+{
+    const Json& log = ctx.ctrl().fields.contains("dequeueLog") ? ctx.ctrl().fields["dequeueLog"] : Json::object();
+    if (ctx.mbox32(1) == 1) {
+        if (ctx.capacity() != kDequeueHeader) {
+            ctx.fail(kStatusInvalidArguments);
+            return;
+        }
+        ctx.reply(dequeueHeader(log));
+        return;
+    }
+    const uint64_t length = dequeueLength(log);
+    if (ctx.mbox32(1) != 2 || ctx.mbox32(0) != 0 || length == 0 || ctx.capacity() != length) {
+        ctx.fail(kStatusInvalidArguments);
+        return;
+    }
+    std::vector<uint8_t> b;
+    if (auto it = log.find("data"); it != log.end() && it->is_string())
+        b = bytesFromHex(it->get<std::string>());
+    const size_t given = b.size();
+    b.resize(static_cast<size_t>(length));
+    for (size_t k = given; k < b.size(); ++k)
+        b[k] = static_cast<uint8_t>(7 * k + 3);
+    ctx.reply(std::move(b));
+}
+
+// Mailbox word 0 the byte offset into the log; the chunk counts the text it
+// carries. Word 1 other than 0 reads the dequeue log.
 void ttyRead(DcmdContext& ctx)
 {
+    if (ctx.mbox32(1) != 0) {
+        dequeueRead(ctx);
+        return;
+    }
     const Json& log = ctx.ctrl().fields["termLog"];
     const std::string text = log.is_string() ? log.get<std::string>() : std::string();
     const size_t offset = ctx.mbox32(0);
@@ -265,6 +327,37 @@ DcmdHandler ttyHistorySet(int value)
         ctx.ctrl().fields["termLogHistory"] = value;
         ctx.changed();
     };
+}
+
+// ---- VPD
+
+constexpr size_t kVpdImage = 256;
+constexpr uint8_t kStatusVpdChecksum = 0xB0;
+
+// Mailbox byte 0 the region (0 or 1), the other bytes 0, a 256-byte buffer.
+// A region the description does not give reads as unprogrammed flash.
+void vpdRead(DcmdContext& ctx)
+{
+    const uint8_t region = ctx.mbox8(0);
+    bool otherBytes = false;
+    for (unsigned i = 1; i < 12; ++i)
+        otherBytes = otherBytes || ctx.mbox8(i) != 0;
+    if (region > 1 || otherBytes || ctx.capacity() != kVpdImage) {
+        ctx.fail(kStatusInvalidArguments);
+        return;
+    }
+    std::vector<uint8_t> image(kVpdImage, 0xFF);
+    for (const Json& v : fieldArray(ctx.ctrl(), "vpdRegions")) {
+        if (fieldNumber(v, "region") != region)
+            continue;
+        if (auto it = v.find("image"); it != v.end() && it->is_string()) {
+            image = bytesFromHex(it->get<std::string>());
+            image.resize(kVpdImage, 0);
+        }
+        if (v.value("badChecksum", false))
+            ctx.fail(kStatusVpdChecksum);
+    }
+    ctx.reply(std::move(image));
 }
 
 // ---- diagnostics
@@ -344,6 +437,7 @@ void registerMaintenanceHandlers(DcmdRegistry& reg)
     reg.add(0x010A0200, ttyHistorySet(0));
     reg.add(0x010A0300, ttyHistorySet(1));
     reg.add(0x010A0400, ttyHistorySet(2));
+    reg.add(0x010E0384, vpdRead);
     reg.add(0x01120400, scrubPatterns);
     reg.add(0x01120500, selectScrubPattern);
 }

@@ -296,17 +296,38 @@ void setOob(DcmdContext& ctx)
 
 // ---- preserved cache and the VD target-id list
 
+// The controller's `pinnedCacheTargets` hold the target ids of preserved
+// cache whose VD is no longer configured.
 void getPinnedCache(DcmdContext& ctx)
 {
     std::vector<uint8_t> map(std::max<size_t>(ctx.capacity(), 8), 0);
+    const auto mark = [&map](uint64_t id) {
+        if (id / 8 < map.size())
+            map[id / 8] = static_cast<uint8_t>(map[id / 8] | (1u << (id % 8)));
+    };
     for (const LogicalDrive& ld : ctx.ctrl().lds)
-        if (ld.fields.value("pinnedCache", 0) != 0 && ld.targetId / 8u < map.size())
-            map[ld.targetId / 8] = static_cast<uint8_t>(map[ld.targetId / 8] | (1u << (ld.targetId % 8)));
+        if (ld.fields.value("pinnedCache", 0) != 0)
+            mark(ld.targetId);
+    for (const Json& id : fieldArray(ctx.ctrl(), "pinnedCacheTargets"))
+        mark(id.is_number() ? id.get<uint64_t>() : 0);
     ctx.reply(std::move(map));
 }
 
+// Mailbox byte 0 the target id, bytes 1 and 2 = 1.
 void discardPinnedCache(DcmdContext& ctx)
 {
+    if (ctx.mbox8(1) != 1 || ctx.mbox8(2) != 1) {
+        ctx.fail(kStatusInvalidArguments);
+        return;
+    }
+    Json& orphans = fieldArray(ctx.ctrl(), "pinnedCacheTargets");
+    for (size_t i = 0; i < orphans.size(); ++i) {
+        if (orphans[i].is_number() && orphans[i].get<uint64_t>() == ctx.mbox8(0)) {
+            orphans.erase(i);
+            ctx.changed();
+            return;
+        }
+    }
     LogicalDrive* ld = ctx.ctrl().findLd(ctx.mbox8(0));
     if (ld == nullptr) {
         ctx.fail(kStatusDeviceNotFound);

@@ -141,6 +141,38 @@ TEST_F(MaintOper, TheModelKeepsWhatWasDone)
     EXPECT_EQ(c["cacheFlash"]["erasures"], 2);
 }
 
+TEST_F(MaintOper, FactoryDefaultsBringBackTheDescriptionsSettings)
+{
+    // BIOS data: stop on errors, device exposure 8, checksum in byte 63.
+    std::string bios(128, '0');
+    bios.replace(12, 2, "08");
+    bios.replace(126, 2, "f8");
+    RunResult r = once("\"propertyFields\": {\"rebuildRate\": 55, \"ccRate\": 45}, \"records\": {\"0x010C0100\": \"" +
+                           bios + "\"}",
+                       {"/c0", "set", "rebuildrate=10", "ccrate=20", "J"});
+    ASSERT_EQ(r.exitStatus, 0) << r.out;
+    ASSERT_EQ(again({"/c0", "set", "bios", "DeviceExposure=20", "J"}).exitStatus, 0);
+    EXPECT_NE(Json::parse(dir.read("state.json"))["controllers"].at(0)["records"]["0x010C0100"], bios);
+    r = again({"/c0", "show", "rebuildrate", "ccrate", "J"});
+    EXPECT_EQ(document(r)["Response Data"]["Controller Properties"],
+              Json::parse(R"([{"Ctrl_Prop": "Rebuildrate", "Value": "10%"}, {"Ctrl_Prop": "CC Rate", "Value": "20%"}])"));
+
+    r = again({"/c0", "set", "factory", "defaults", "J"});
+    EXPECT_EQ(r.exitStatus, 0) << r.out;
+    r = again({"/c0", "show", "rebuildrate", "ccrate", "J"});
+    EXPECT_EQ(document(r)["Response Data"]["Controller Properties"],
+              Json::parse(R"([{"Ctrl_Prop": "Rebuildrate", "Value": "55%"}, {"Ctrl_Prop": "CC Rate", "Value": "45%"}])"));
+    EXPECT_EQ(Json::parse(dir.read("state.json"))["controllers"].at(0)["records"]["0x010C0100"], bios);
+
+    // A refused request leaves the settings as they are.
+    r = once("\"propertyFields\": {\"rebuildRate\": 55}, " + faults(fault("0x010D0000", 3)),
+             {"/c0", "set", "rebuildrate=10", "J"});
+    ASSERT_EQ(r.exitStatus, 0) << r.out;
+    EXPECT_EQ(again({"/c0", "set", "factory", "defaults", "J"}).exitStatus, 3);
+    r = again({"/c0", "show", "rebuildrate", "J"});
+    EXPECT_EQ(document(r)["Response Data"]["Controller Properties"][0]["Value"], "10%");
+}
+
 } // namespace
 } // namespace quovarn
 

@@ -30,6 +30,8 @@ protected:
     std::map<std::string, std::string> extraEnv;
     // The kernel release of the machines run() describes.
     std::string hostRelease = "5.14.0-sim";
+    // Not 0: the file-size limit of the runs that follow.
+    unsigned long fileSizeLimit = 0;
 
     RunResult run(const std::vector<std::string>& controllers, std::vector<std::string> args)
     {
@@ -56,6 +58,7 @@ protected:
         for (const auto& [name, value] : extraEnv)
             o.env[name] = value;
         o.cwd = dir.path();
+        o.fileSizeLimit = fileSizeLimit;
         return runProgram(QUOVARN_SIM_BIN, o);
     }
 

@@ -188,8 +188,10 @@ TEST(ControllerRecords, NamedFieldsOfPropertiesBiosAndManufacturingData)
     EXPECT_EQ(dcmd(0x01020200, 0, {}, plain).status, 0);
     EXPECT_EQ(dcmd(0x01020100, 64).data, plain);
     EXPECT_EQ(dcmd(0x01020100, 128, {1}).data[64], 0x5A);
-    EXPECT_EQ(dcmd(0x010D0000, 0).status, 0); // factory defaults
-    EXPECT_EQ(dcmd(0x01020100, 64).data[8], 30);
+    // Factory defaults bring back the description's settings.
+    EXPECT_EQ(dcmd(0x010D0000, 0).status, 0);
+    EXPECT_EQ(dcmd(0x01020100, 64).data[8], 60);
+    EXPECT_EQ(dcmd(0x01020100, 128, {1}).data[64], before[64]);
     m["controllers"][0]["propertyFields"] = {{"noSuchProperty", 1}};
     EXPECT_THROW(useMachine(m), std::invalid_argument);
 }

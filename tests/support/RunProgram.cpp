@@ -7,6 +7,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -55,6 +56,12 @@ RunResult runProgram(const std::string& binary, const RunOptions& options)
         ::dup2(errPipe[1], 2);
         if (!options.cwd.empty() && ::chdir(options.cwd.c_str()) != 0)
             ::_exit(127);
+        if (options.fileSizeLimit != 0) {
+            const struct rlimit limit = {options.fileSizeLimit, options.fileSizeLimit};
+            ::signal(SIGXFSZ, SIG_IGN);
+            if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
+                ::_exit(127);
+        }
         ::execve(binary.c_str(), argv.data(), envp.data());
         ::_exit(127);
     }

@@ -18,6 +18,9 @@ struct RunOptions {
     std::string cwd;          // empty: the test's current directory
     std::string stdinText;    // written to the program's standard input
     int timeoutSeconds = 60;  // the program is killed after this
+    // Not 0: no file the program writes grows past this many bytes (a write
+    // beyond fails, as on a full disk).
+    unsigned long fileSizeLimit = 0;
 };
 
 struct RunResult {

@@ -492,8 +492,50 @@ void clearBadBlocks(DcmdContext& ctx)
 {
     if (LogicalDrive* ld = addressed(ctx)) {
         ld->fields["badBlockStatus"] = 0;
+        ld->fields.erase("bbmCorrected");
+        ld->fields.erase("bbmUncorrected");
         ctx.changed();
     }
+}
+
+// The bad-block management log: per LD `bbmCorrected` and `bbmUncorrected`;
+// the controller's log holds 8192 entries indexed by target id, with
+// `bbmLogCount` (default: the LD count) in its first word.
+constexpr size_t kBbmEntry = 32, kBbmListHead = 8, kBbmListEntries = 8192;
+
+void bbmEntry(Record& r, size_t at, const LogicalDrive& ld)
+{
+    r.u64(at, ld.fields.value("bbmCorrected", uint64_t(0)));
+    r.u64(at + 8, ld.fields.value("bbmUncorrected", uint64_t(0)));
+}
+
+// Mailbox bytes 0-1 the 16-bit target id, 2-3 the sequence number.
+void getBbmLog(DcmdContext& ctx)
+{
+    if (ctx.mbox8(1) != 0 || ctx.capacity() != kBbmEntry) {
+        ctx.fail(kStatusInvalidArguments);
+        return;
+    }
+    if (LogicalDrive* ld = addressed(ctx)) {
+        Record r(kBbmEntry);
+        bbmEntry(r, 0, *ld);
+        ctx.reply(r);
+    }
+}
+
+void getBbmLogList(DcmdContext& ctx)
+{
+    const size_t size = kBbmListHead + kBbmEntry * kBbmListEntries;
+    if (ctx.capacity() != size) {
+        ctx.fail(kStatusInvalidArguments);
+        return;
+    }
+    Record r(size);
+    r.u32(0, fieldNumber(ctx.ctrl().fields, "bbmLogCount", ctx.ctrl().lds.size()));
+    for (const LogicalDrive& ld : ctx.ctrl().lds)
+        if (ld.targetId < kBbmListEntries)
+            bbmEntry(r, kBbmListHead + kBbmEntry * ld.targetId, ld);
+    ctx.reply(r);
 }
 
 // The blocks per drive behind the span up to the next LD of its array or
@@ -764,6 +806,8 @@ void registerLdOperationHandlers(DcmdRegistry& registry)
     registry.add(0x03120100, suspendResumeRecon);
     registry.add(0x0305E100, setConsistent);
     registry.add(0x030E0000, clearBadBlocks);
+    registry.add(0x030E0100, getBbmLog);
+    registry.add(0x030E0200, getBbmLogList);
     registry.add(0x03070100, startRecon);
     registry.add(0x03110100, breakMirror);
     registry.add(0x03110200, getMirrorCfg);
