@@ -5,6 +5,7 @@
 #include "commands/ctrlcfg/ShowEpdInfoCp.h"
 #include "commands/ctrlset/StCtPrCp.h"
 #include "commands/ctrlshow/SwCtPrCp.h"
+#include "commands/enclosure/ShowEncInfoCp.h"
 #include "commands/energypack/StBbuCp.h"
 #include "commands/foreign/ForeignCp.h"
 #include "commands/energypack/SwBbuCp.h"
@@ -108,7 +109,7 @@ constexpr ProcessorRow kCorvaneSet[] = {
     {"StartVdOpCp", &registerSub<StartVdOpCp>, &StartVdOpCp::getTokenList, {37}}, // kinds: 7
     {"CtPhyCp", nullptr, nullptr, {110}}, // kinds: 7
     {"PreservedCacheCp", nullptr, nullptr, {46}}, // kinds: 7
-    {"ShowEncInfoCp", nullptr, nullptr, {25}}, // kinds: 7
+    {"ShowEncInfoCp", &registerSub<ShowEncInfoCp>, &ShowEncInfoCp::getTokenList, {25}}, // kinds: 7
     {"SetFacDefaultsCp", &registerSub<SetFacDefaultsCp>, &SetFacDefaultsCp::getTokenList, {60}}, // kinds: 7
     {"SetGetConfigCp", nullptr, nullptr, {92}}, // kinds: 7
     {"SwEvtCp", &registerSub<SwEvtCp>, &SwEvtCp::getTokenList, {7}}, // kinds: 7

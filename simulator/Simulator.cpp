@@ -91,6 +91,7 @@ Simulator::Simulator()
     registerForeignHandlers(registry_);
     registerReportGuards(registry_);
     registerCtrlShowHandlers(registry_);
+    registerExpanderSmpHandlers(registry_);
 }
 
 Simulator::~Simulator()

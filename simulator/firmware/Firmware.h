@@ -123,6 +123,9 @@ private:
 void registerControllerHandlers(DcmdRegistry& registry);
 void registerDriveScsiHandlers(DcmdRegistry& registry);
 void registerSmpHandlers(DcmdRegistry& registry);
+// The described expanders' SMP answers and the PHY attachments they imply,
+// over the handlers registered before.
+void registerExpanderSmpHandlers(DcmdRegistry& registry);
 void registerEnergyPackHandlers(DcmdRegistry& registry);
 // The gas-gauge EEPROM read of the private-parameters DCMD (0x010EE100),
 // which the SBR read shares.
