@@ -51,16 +51,23 @@ std::vector<uint8_t> element(const Json& v)
 std::vector<SesType> sesTypes(const Json& ses)
 {
     std::vector<SesType> types;
-    for (const Json& t : ses.value("types", Json::array())) {
+    const Json list = ses.value("types", Json::array());
+    for (const Json& t : list) {
+        if (!t.is_object())
+            continue;
         SesType s;
         s.type = static_cast<uint8_t>(fieldNumber(t, "type"));
-        const Json elements = t.value("elements", Json::array());
+        Json elements = t.value("elements", Json::array());
+        if (!elements.is_array())
+            elements = Json::array();
         s.count = static_cast<uint8_t>(fieldNumber(t, "count", elements.size()));
         s.overall = element(t.value("overall", Json()));
         for (size_t i = 0; i < s.count; ++i)
             s.elements.push_back(element(i < elements.size() ? elements[i] : Json()));
         s.overallDescriptor = t.value("overallDescriptor", std::string());
-        const Json texts = t.value("descriptors", Json::array());
+        Json texts = t.value("descriptors", Json::array());
+        if (!texts.is_array())
+            texts = Json::array();
         for (size_t i = 0; i < s.count; ++i)
             s.descriptors.push_back(i < texts.size() && texts[i].is_string() ? texts[i].get<std::string>() : "");
         types.push_back(std::move(s));
