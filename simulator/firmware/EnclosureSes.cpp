@@ -10,7 +10,8 @@
 //
 // Further enclosure members the drive-information record of the enclosure
 // takes: "pathCount", "connector1", "sasAddress1", "portBitmap", "port0",
-// "port1", "bayCount", "boxNumber".
+// "port1", "bayCount", "boxNumber", and "inquiryName" (a backplane's name
+// in place of its inquiry data).
 
 #include "simulator/firmware/EnclosureSes.h"
 
@@ -29,7 +30,7 @@ constexpr size_t kPageHeader = 8;
 // 12, product at 20, revision at 36, vendor-specific bytes from 40.
 constexpr size_t kDescriptor = 8, kStandardDescriptor = 36;
 // Drive-information record of the enclosure.
-constexpr size_t kPortBitmap = 166, kPathCount = 192, kConnector1 = 195, kPort0 = 196, kPort1 = 197, kSas1 = 208,
+constexpr size_t kInquiry = 4, kInquiryBytes = 96, kPortBitmap = 166, kPathCount = 192, kConnector1 = 195, kPort0 = 196, kPort1 = 197, kSas1 = 208,
                  kLogicalId = 216, kBayCount = 259, kBoxNumber = 428;
 
 struct SesType {
@@ -211,6 +212,11 @@ void applyEnclosureInfo(Record& r, const Enclosure& e)
     if (f.contains("bayCount"))
         r.u8(kBayCount, fieldNumber(f, "bayCount"));
     r.u8(kBoxNumber, fieldNumber(f, "boxNumber"));
+    if (f.contains("inquiryName")) {
+        const std::string name = f.value("inquiryName", std::string());
+        for (size_t i = 0; i < kInquiryBytes; ++i)
+            r.u8(kInquiry + i, i < name.size() ? static_cast<uint8_t>(name[i]) : 0);
+    }
     const uint64_t id = fieldNumber(f.value("ses", Json::object()), "logicalId");
     for (size_t i = 0; i < 8; ++i)
         r.u8(kLogicalId + i, id >> (8 * (7 - i)));
