@@ -10,7 +10,7 @@
 //                            {"phy": 8, "expander": "0x500605b000e10000", "remotePhy": 0},
 //                            {"phy": 11, "enclosure": 252}],
 //                  "phyErrors": {"4": {"invalidDwords": 1, "disparity": 2, "lossOfSync": 3,
-//                                      "resetProblems": 4}}}]
+//                                      "resetProblems": 4, "functionResult": 0}}}]
 //
 // An enclosure link is its SES device on a virtual PHY (an SSP target at
 // the enclosure's SAS address). REPORT PHY ERROR LOG sent with a port
@@ -151,6 +151,7 @@ std::vector<uint8_t> phyErrorLog(const Json& x, uint8_t phy)
     be(r, 16, fieldNumber(counters, "disparity"), 4);
     be(r, 20, fieldNumber(counters, "lossOfSync"), 4);
     be(r, 24, fieldNumber(counters, "resetProblems"), 4);
+    r[2] = static_cast<uint8_t>(fieldNumber(counters, "functionResult"));
     return r;
 }
 
