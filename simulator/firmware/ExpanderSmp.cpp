@@ -22,7 +22,6 @@
 namespace quovarn::sim {
 namespace {
 
-constexpr uint8_t kSmpResponse = 0x41;
 // SMP frame: connection byte (bit 0 port number valid, bits 1-7 the port) at 4, address at 24.
 constexpr size_t kConnection = 4, kAddress = 24;
 // PHY connection record: count at 0, 16-byte entries from 8; attached PHY
@@ -181,14 +180,9 @@ void answer(Controller& c, Json& x, PassThrough& pt)
         r = phyErrorLog(x, phy);
         break;
     default:
-        r.assign(8, 0);
-        r[2] = 0x01; // unknown SMP function
         break;
     }
-    r[0] = kSmpResponse;
-    r[1] = req[1];
-    pt.transferLength = static_cast<int64_t>(r.size() < pt.capacity[0] ? r.size() : pt.capacity[0]);
-    pt.out[0] = std::move(r);
+    smpReply(pt, req[1], std::move(r));
 }
 
 // The controller PHY's attachment, where the record leaves it open: the
