@@ -197,8 +197,9 @@ TEST_F(EnclPhyCounters, CraftedAnswersEndTheWalkWithoutAFault)
         {"PHY table count above 24",
          {{{"opcode", "0x07010000"}, {"patch", {{{"offset", 0}, {"width", 4}, {"value", 200}}}}}},
          0},
+        // The model's own two reads pass; the walk's probe answers a count whose list would wrap.
         {"drive-list count that would wrap",
-         {{{"opcode", "0x02010000"}, {"patch", {{{"offset", 4}, {"width", 4}, {"value", 0x0AAAAAAB}}}}}},
+         {{{"opcode", "0x02010000"}, {"skip", 2}, {"patch", {{{"offset", 4}, {"width", 4}, {"value", 0x0AAAAAAB}}}}}},
          255},
     };
     for (const auto& c : cases) {
@@ -206,7 +207,10 @@ TEST_F(EnclPhyCounters, CraftedAnswersEndTheWalkWithoutAFault)
         RunResult r = runCmd({"/c0/e253", "show", "phyerrorcounters", "J"});
         EXPECT_EQ(r.exitStatus, c.exitStatus) << c.what << r.out << r.err;
         EXPECT_TRUE(r.err.find("ERROR") == std::string::npos) << c.what << r.err;
-        EXPECT_NO_THROW((void)Json::parse(r.out)) << c.what;
+        ASSERT_NO_THROW((void)Json::parse(r.out)) << c.what;
+        EXPECT_EQ(document(r)["Command Status"]["Description"],
+                  c.exitStatus == 0 ? "None" : "Failed to retrieve Phy Error Counters ")
+            << c.what;
     }
 
     // An expander reporting 255 PHYs: its PHYs are discovered as far as they can be marked.
