@@ -9,6 +9,7 @@
 #include "commands/ctrlset/ShwMcCp.h"
 #include "commands/ctrlset/StCtPrCp.h"
 #include "commands/ctrlshow/SwCtPrCp.h"
+#include "commands/enclosure/ShowEncInfoCp.h"
 #include "commands/energypack/StBbuCp.h"
 #include "commands/flash/CtFlshCp.h"
 #include "commands/flash/CtGGFlashCp.h"
@@ -123,7 +124,7 @@ constexpr ProcessorRow kCorvaneSet[] = {
     {"StartVdOpCp", &registerSub<StartVdOpCp>, &StartVdOpCp::getTokenList, {37}}, // kinds: 7
     {"CtPhyCp", &registerSub<CtPhyCp>, &CtPhyCp::getTokenList, {110}}, // kinds: 7
     {"PreservedCacheCp", &registerSub<PreservedCacheCp>, &PreservedCacheCp::getTokenList, {46}}, // kinds: 7
-    {"ShowEncInfoCp", nullptr, nullptr, {25}}, // kinds: 7
+    {"ShowEncInfoCp", &registerSub<ShowEncInfoCp>, &ShowEncInfoCp::getTokenList, {25}}, // kinds: 7
     {"SetFacDefaultsCp", &registerSub<SetFacDefaultsCp>, &SetFacDefaultsCp::getTokenList, {60}}, // kinds: 7
     {"SetGetConfigCp", &registerSub<SetGetConfigCp>, &SetGetConfigCp::getTokenList, {92}}, // kinds: 7
     {"SwEvtCp", &registerSub<SwEvtCp>, &SwEvtCp::getTokenList, {7}}, // kinds: 7

@@ -92,6 +92,7 @@ Simulator::Simulator()
     registerReportGuards(registry_);
     registerCtrlShowHandlers(registry_);
     registerFlashHandlers(registry_);
+    registerExpanderSmpHandlers(registry_);
 }
 
 Simulator::~Simulator()

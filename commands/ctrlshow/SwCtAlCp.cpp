@@ -325,11 +325,10 @@ int SwCtAlCp::getPDInfoTable(RaidManager* manager)
 }
 
 // The enclosure table of the show-controller processor joins the report
-// here; until the enclosure list exists no enclosure is listed, and an
-// enclosure table never fails.
-int SwCtAlCp::getEncInfoTable(CpController* /*controller*/)
+// here; an enclosure table never fails.
+int SwCtAlCp::getEncInfoTable(CpController* controller)
 {
-    return 0;
+    return showCtrl_ != nullptr ? showCtrl_->getEncInfoTable(controller) : 0;
 }
 
 // The energy-pack members, as the controller summary gives them: a

@@ -216,6 +216,7 @@ int SwCtPrCp::runSummary(Run& run)
     keepSection(run, getPDInfoTable(run.manager), "Failed to get Physical drive Information");
     // The enclosure table always succeeds; the summary's result is the
     // energy-pack table's.
+    getEncInfoTable(run.cp);
     if (oemWording)
         record(run, 0);
     else

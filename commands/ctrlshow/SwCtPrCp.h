@@ -61,6 +61,8 @@ public:
     int getEPDInfoTable(RaidManager* manager, bool epdLabel, TableLayout layout = TableLayout::summary);
     int getJBODInfoTable(RaidManager* manager);
     int getPDInfoTable(RaidManager* manager, TableLayout layout = TableLayout::summary);
+    // The enclosure list of the enclosure processor; never fails.
+    int getEncInfoTable(CpController* controller);
     // The energy-pack members; a controller without a pack (1 or 34) is no failure.
     int getBBUInfoTable(CpController* controller);
     // Drive order: enclosure device id, then slot, then device id.

@@ -3,7 +3,9 @@
 
 #include "commands/ctrlshow/SwCtPrCp.h"
 
+#include "commands/enclosure/ShowEncInfoCp.h"
 #include "commands/energypack/SwBbuCp.h"
+#include "cvfdata/ExtEnclList.h"
 #include "driver/CpController.h"
 
 #include "model/Adapter.h"
@@ -275,6 +277,23 @@ int SwCtPrCp::getPDInfoTable(RaidManager* manager, TableLayout layout)
         addTable(*responseData, "Physical Drives", drives, oemWording && layout == TableLayout::summary ? "Drive LIST" : "PD LIST", rows,
                  pds->get(0)->getPdTableLegend());
     }
+    return 0;
+}
+
+int SwCtPrCp::getEncInfoTable(CpController* controller)
+{
+    debugPrint(3, "Entering SwCtPrCp::getEncInfoTable");
+    ExtEnclList* list = ExtEnclList::getInstance(controller->getController());
+    list->extractEnclosureList(controller->getController(), 0);
+    const std::uint16_t count = list->getEnclCount();
+    auto* enclosures = static_cast<ShowEncInfoCp*>(ShowEncInfoCp::create(controller->getKind()));
+    if (enclosures == nullptr)
+        return 0;
+    json::Array rows;
+    enclosures->getListOfEncls(controller, rows);
+    if (!rows.Empty())
+        addTable(*responseData, "Enclosures", count, "Enclosure LIST", rows, ShowEncInfoCp::getEnclListLegend());
+    delete enclosures;
     return 0;
 }
 

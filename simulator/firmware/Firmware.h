@@ -123,6 +123,12 @@ private:
 void registerControllerHandlers(DcmdRegistry& registry);
 void registerDriveScsiHandlers(DcmdRegistry& registry);
 void registerSmpHandlers(DcmdRegistry& registry);
+// The described expanders' SMP answers and the PHY attachments they imply,
+// over the handlers registered before.
+void registerExpanderSmpHandlers(DcmdRegistry& registry);
+// An SMP response to the host: frame type and function in bytes 0 and 1,
+// cut to the host's buffer; an empty response answers an unknown function.
+void smpReply(PassThrough& pt, uint8_t function, std::vector<uint8_t> response);
 void registerEnergyPackHandlers(DcmdRegistry& registry);
 // The gas-gauge EEPROM read of the private-parameters DCMD (0x010EE100),
 // which the SBR read shares.

@@ -77,17 +77,24 @@ void smp(Simulator&, Controller& c, PassThrough& pt)
         break;
     }
     default:
-        r.assign(8, 0);
-        r[2] = 0x01; // unknown SMP function
         break;
     }
-    r[0] = kSmpResponse;
-    r[1] = req[1];
-    pt.transferLength = static_cast<int64_t>(r.size() < pt.capacity[0] ? r.size() : pt.capacity[0]);
-    pt.out[0] = std::move(r);
+    smpReply(pt, req[1], std::move(r));
 }
 
 } // namespace
+
+void smpReply(PassThrough& pt, uint8_t function, std::vector<uint8_t> r)
+{
+    if (r.empty()) {
+        r.assign(8, 0);
+        r[2] = 0x01; // unknown SMP function
+    }
+    r[0] = kSmpResponse;
+    r[1] = function;
+    pt.transferLength = static_cast<int64_t>(r.size() < pt.capacity[0] ? r.size() : pt.capacity[0]);
+    pt.out[0] = std::move(r);
+}
 
 void registerSmpHandlers(DcmdRegistry& reg) { reg.addFrame(7, smp); }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "simulator/firmware/EnclosureSes.h"
 #include "simulator/record/FieldTable.h"
 #include "simulator/scsi/ScsiTarget.h"
 
@@ -337,7 +338,11 @@ void enclosureRespond(const Enclosure& e, const uint8_t* cdb, size_t len, ScsiAn
         }
         cut(a.data, static_cast<size_t>(cdb[3] << 8 | cdb[4]));
         return;
-    case 0x1C: // RECEIVE DIAGNOSTIC RESULTS, additional element status
+    case 0x1C: // RECEIVE DIAGNOSTIC RESULTS: the SES pages, additional element status
+        if ((cdb[1] & 1) != 0 && sesPage(e, cdb[2], a.data)) {
+            cut(a.data, static_cast<size_t>(cdb[3] << 8 | cdb[4]));
+            return;
+        }
         if ((cdb[1] & 1) == 0 || cdb[2] != 0x0A) {
             illegal(a);
             return;
@@ -357,6 +362,11 @@ void enclosureRespond(const Enclosure& e, const uint8_t* cdb, size_t len, ScsiAn
         const std::string v = e.fields.value("psocVersion", std::string("PSOC 3.1.0"));
         a.data.assign(16, 0);
         std::copy_n(v.begin(), std::min<size_t>(v.size(), 16), a.data.begin());
+        // The version block itself (signature, structure version, digits), when described.
+        if (e.fields.contains("psocBlock")) {
+            a.data = bytesFromHex(e.fields.at("psocBlock").get<std::string>());
+            a.data.resize(16, 0);
+        }
         cut(a.data, static_cast<size_t>(cdb[6] << 16 | cdb[7] << 8 | cdb[8]));
         return;
     }

@@ -99,7 +99,7 @@ TEST_F(CtrlSummary, JsonSummaryHoldsTheBasicBlockThenTheTablesInOrder)
               (std::vector<std::string>{"Bus Number", "Device Number", "Function Number", "Domain ID",
                                         "Security Protocol", "Drive Groups", "TOPOLOGY", "Missing Drives Count",
                                         "Missing Drives", "Virtual Drives", "VD LIST", "JBOD Drives", "JBOD LIST",
-                                        "Physical Drives", "PD LIST"}));
+                                        "Physical Drives", "PD LIST", "Enclosures", "Enclosure LIST"}));
     EXPECT_EQ(data["Security Protocol"], "SPDM-1.02.00");
     EXPECT_EQ(data["Drive Groups"], 1);
     EXPECT_EQ(data["Missing Drives Count"], 1);
@@ -210,7 +210,7 @@ TEST_F(CtrlSummary, OemThreeControllerUsesItsOwnWords)
     EXPECT_EQ(keysFrom(data, "Security Protocol"),
               (std::vector<std::string>{"Security Protocol", "Arrays", "TOPOLOGY", "Missing Drives Count",
                                         "Missing Drives", "Virtual Drives", "VD LIST", "JBOD Drives", "JBOD LIST",
-                                        "Physical Drives", "Drive LIST"}));
+                                        "Physical Drives", "Drive LIST", "Enclosures", "Enclosure LIST"}));
 }
 
 TEST_F(CtrlSummary, AKeywordWithoutACaseIsRefused)

@@ -92,7 +92,10 @@ TEST_F(ShowAll, SectionsThenTablesInOrder)
     EXPECT_FALSE(doc["Command Status"].contains("Detailed Status"));
     const Json& data = doc["Response Data"];
     EXPECT_EQ(keys(data), plus(kSections, {"Drive Groups", "TOPOLOGY", "Virtual Drives", "VD LIST", "JBOD Drives",
-                                           "JBOD LIST", "Physical Drives", "PD LIST"}));
+                                           "JBOD LIST", "Physical Drives", "PD LIST", "Enclosures",
+                                           "Enclosure LIST"}));
+    EXPECT_EQ(data["Enclosures"], 1);
+    EXPECT_EQ(data["Enclosure LIST"][0]["EID"], 252);
     EXPECT_EQ(keys(data["Basics"]).front(), "Controller");
     EXPECT_EQ(data["Basics"]["Controller"], 0);
     EXPECT_EQ(data["Security Protocol properties"], Json::parse(R"({"Security Protocol": "None"})"));
@@ -177,7 +180,7 @@ TEST_F(ShowAll, TwoFailingSectionsLeaveTheSecondRowOnly)
         EXPECT_EQ(std::count(sections.begin(), sections.end(), gone), 0) << gone;
     EXPECT_TRUE(doc["Response Data"].contains("Boot"));
     // The report went on to its end; the status is that of its last table.
-    EXPECT_EQ(sections.back(), "PD LIST");
+    EXPECT_EQ(sections.back(), "Enclosure LIST");
     EXPECT_EQ(r.exitStatus, 0);
 }
 
@@ -274,9 +277,9 @@ TEST_F(ShowAll, OemThreeControllerUsesItsOwnWords)
     const Names sections = keys(document(r)["Response Data"]);
     EXPECT_EQ(sections[7], "Supported Drive Operations");
     // The full report keeps the drive table's own name.
-    EXPECT_EQ(Names(sections.end() - 8, sections.end()),
+    EXPECT_EQ(Names(sections.end() - 10, sections.end()),
               (Names{"Arrays", "TOPOLOGY", "Virtual Drives", "VD LIST", "JBOD Drives", "JBOD LIST", "Physical Drives",
-                     "PD LIST"}));
+                     "PD LIST", "Enclosures", "Enclosure LIST"}));
 }
 
 TEST_F(ShowAll, EveryControllerReportsOnlyItsOwnFailures)

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "simulator/Simulator.h"
+#include "simulator/firmware/EnclosureSes.h"
 #include "simulator/firmware/raid/DriveDisplayFields.h"
 
 namespace quovarn::sim {
@@ -325,6 +326,7 @@ Record enclosureInfo(const Enclosure& e)
     r.u16(pdinfo::kCopyBackPartner, 0xFFFF);
     r.u16(pdinfo::kEnclPartner, static_cast<uint16_t>(e.fields.value("partner", 0xFFFF)));
     r.u16(pdinfo::kBlockSize, 512);
+    applyEnclosureInfo(r, e);
     return r;
 }
 
@@ -840,6 +842,16 @@ uint16_t drivesIn(const Controller& c, uint16_t encl)
                                                [&](const Drive& d) { return d.enclosureId == encl; }));
 }
 
+// Power supplies, fans, temperature sensors, alarms and SIMs, one byte each.
+void putSesCounts(Record& r, size_t off, const SesCounts& n)
+{
+    r.u8(off, n.powerSupplies);
+    r.u8(off + 1, n.fans);
+    r.u8(off + 2, n.tempSensors);
+    r.u8(off + 3, n.alarms);
+    r.u8(off + 4, n.sims);
+}
+
 void getEnclList(DcmdContext& ctx)
 {
     const Controller& c = ctx.ctrl();
@@ -863,6 +875,7 @@ void getEnclList(DcmdContext& ctx)
             r.u8(o + 17, e.fields.value("type", 0));
             r.u8(o + 21, e.fields.value("subtype", 0));
             r.u16(o + encl::kExtDrives, drivesIn(c, e.deviceId));
+            putSesCounts(r, o + 11, sesCounts(e));
         }
         ctx.reply(r);
         return;
@@ -881,6 +894,7 @@ void getEnclList(DcmdContext& ctx)
         r.u8(o + encl::kConnector, e.fields.value("connector", 0));
         r.u8(o + 10, e.fields.value("type", 0));
         r.u8(o + encl::kDrives, drivesIn(c, e.deviceId));
+        putSesCounts(r, o + 4, sesCounts(e));
     }
     ctx.reply(r);
 }

@@ -1,0 +1,225 @@
+// The SES content of an enclosure's description, answered as the SES-2
+// diagnostic pages 01h (configuration), 02h (enclosure status) and 07h
+// (element descriptors):
+//
+//   "ses": {"logicalId": "0x500605b000a0b0ff", "vendorBytes": 0,
+//           "descriptorLength": 36,            (optional: the byte as sent)
+//           "types": [{"type": 23, "count": 8, (optional: else the elements')
+//                      "elements": ["01000000", ...], "overall": "01000000",
+//                      "descriptors": ["Slot 0", ...], "overallDescriptor": ""}]}
+//
+// Further enclosure members the drive-information record of the enclosure
+// takes: "pathCount", "connector1", "sasAddress1", "portBitmap", "port0",
+// "port1", "bayCount", "boxNumber", and "inquiryName" (a backplane's name
+// in place of its inquiry data).
+
+#include "simulator/firmware/EnclosureSes.h"
+
+#include "simulator/firmware/Firmware.h"
+#include "simulator/record/FieldTable.h"
+
+#include <string>
+
+namespace quovarn::sim {
+namespace {
+
+// Page header: page code at 0, page length (bytes after 4) at 2.
+constexpr size_t kPageHeader = 8;
+// Configuration page: enclosure descriptor at 8; within it the number of
+// type headers at 2, its length at 3, logical identifier at 4, vendor at
+// 12, product at 20, revision at 36, vendor-specific bytes from 40.
+constexpr size_t kDescriptor = 8, kStandardDescriptor = 36;
+// Drive-information record of the enclosure.
+constexpr size_t kInquiry = 4, kInquiryBytes = 96, kPortBitmap = 166, kPathCount = 192, kConnector1 = 195, kPort0 = 196, kPort1 = 197, kSas1 = 208,
+                 kLogicalId = 216, kBayCount = 259, kBoxNumber = 428;
+
+struct SesType {
+    uint8_t type = 0;
+    uint8_t count = 0;
+    std::vector<uint8_t> overall;
+    std::vector<std::vector<uint8_t>> elements;
+    std::string overallDescriptor;
+    std::vector<std::string> descriptors;
+};
+
+std::vector<uint8_t> element(const Json& v)
+{
+    std::vector<uint8_t> b = v.is_string() ? bytesFromHex(v.get<std::string>()) : std::vector<uint8_t>();
+    b.resize(4, 0);
+    return b;
+}
+
+std::vector<SesType> sesTypes(const Json& ses)
+{
+    std::vector<SesType> types;
+    const Json list = ses.value("types", Json::array());
+    for (const Json& t : list) {
+        if (!t.is_object())
+            continue;
+        SesType s;
+        s.type = static_cast<uint8_t>(fieldNumber(t, "type"));
+        Json elements = t.value("elements", Json::array());
+        if (!elements.is_array())
+            elements = Json::array();
+        s.count = static_cast<uint8_t>(fieldNumber(t, "count", elements.size()));
+        s.overall = element(t.value("overall", Json()));
+        for (size_t i = 0; i < s.count; ++i)
+            s.elements.push_back(element(i < elements.size() ? elements[i] : Json()));
+        s.overallDescriptor = t.value("overallDescriptor", std::string());
+        Json texts = t.value("descriptors", Json::array());
+        if (!texts.is_array())
+            texts = Json::array();
+        for (size_t i = 0; i < s.count; ++i)
+            s.descriptors.push_back(i < texts.size() && texts[i].is_string() ? texts[i].get<std::string>() : "");
+        types.push_back(std::move(s));
+    }
+    return types;
+}
+
+void be(std::vector<uint8_t>& d, size_t off, uint64_t v, size_t width)
+{
+    for (size_t i = 0; i < width; ++i)
+        d[off + i] = static_cast<uint8_t>(v >> (8 * (width - 1 - i)));
+}
+
+void padded(std::vector<uint8_t>& d, size_t off, size_t width, const std::string& s)
+{
+    for (size_t i = 0; i < width; ++i)
+        d[off + i] = static_cast<uint8_t>(i < s.size() ? s[i] : ' ');
+}
+
+void descriptorText(std::vector<uint8_t>& d, const std::string& text)
+{
+    const size_t at = d.size();
+    d.resize(at + 4 + text.size(), 0);
+    be(d, at + 2, text.size(), 2);
+    std::copy(text.begin(), text.end(), d.begin() + static_cast<long>(at + 4));
+}
+
+void finish(std::vector<uint8_t>& d, uint8_t page)
+{
+    d[0] = page;
+    be(d, 2, d.size() - 4, 2);
+}
+
+std::vector<uint8_t> configurationPage(const Enclosure& e, const Json& ses, const std::vector<SesType>& types)
+{
+    const size_t vendorBytes = fieldNumber(ses, "vendorBytes");
+    const size_t length = kStandardDescriptor + vendorBytes;
+    std::vector<uint8_t> d(kDescriptor + 4 + length, 0);
+    d[kDescriptor] = 0x11;
+    d[kDescriptor + 2] = static_cast<uint8_t>(types.size());
+    d[kDescriptor + 3] = static_cast<uint8_t>(fieldNumber(ses, "descriptorLength", length));
+    be(d, kDescriptor + 4, fieldNumber(ses, "logicalId"), 8);
+    padded(d, kDescriptor + 12, 8, e.vendor);
+    padded(d, kDescriptor + 20, 16, e.product);
+    padded(d, kDescriptor + 36, 4, e.revision);
+    for (const SesType& t : types)
+        d.insert(d.end(), {t.type, t.count, 0, 0});
+    finish(d, 0x01);
+    return d;
+}
+
+std::vector<uint8_t> statusPage(const std::vector<SesType>& types)
+{
+    std::vector<uint8_t> d(kPageHeader, 0);
+    for (const SesType& t : types) {
+        d.insert(d.end(), t.overall.begin(), t.overall.end());
+        for (const auto& el : t.elements)
+            d.insert(d.end(), el.begin(), el.end());
+    }
+    finish(d, 0x02);
+    return d;
+}
+
+std::vector<uint8_t> descriptorPage(const std::vector<SesType>& types)
+{
+    std::vector<uint8_t> d(kPageHeader, 0);
+    for (const SesType& t : types) {
+        descriptorText(d, t.overallDescriptor);
+        for (const std::string& text : t.descriptors)
+            descriptorText(d, text);
+    }
+    finish(d, 0x07);
+    return d;
+}
+
+} // namespace
+
+bool sesPage(const Enclosure& e, uint8_t page, std::vector<uint8_t>& out)
+{
+    auto it = e.fields.find("ses");
+    if (it == e.fields.end() || !it->is_object())
+        return false;
+    const std::vector<SesType> types = sesTypes(*it);
+    switch (page) {
+    case 0x01:
+        out = configurationPage(e, *it, types);
+        return true;
+    case 0x02:
+        out = statusPage(types);
+        return true;
+    case 0x07:
+        out = descriptorPage(types);
+        return true;
+    default:
+        return false;
+    }
+}
+
+SesCounts sesCounts(const Enclosure& e)
+{
+    SesCounts n;
+    auto it = e.fields.find("ses");
+    if (it == e.fields.end() || !it->is_object())
+        return n;
+    for (const SesType& t : sesTypes(*it)) {
+        switch (t.type) {
+        case 2:
+            n.powerSupplies = t.count;
+            break;
+        case 3:
+            n.fans = t.count;
+            break;
+        case 4:
+            n.tempSensors = t.count;
+            break;
+        case 6:
+            n.alarms = t.count;
+            break;
+        case 7:
+            n.sims = t.count;
+            break;
+        default:
+            break;
+        }
+    }
+    return n;
+}
+
+void applyEnclosureInfo(Record& r, const Enclosure& e)
+{
+    const Json& f = e.fields;
+    if (f.contains("pathCount"))
+        r.u8(kPathCount, fieldNumber(f, "pathCount"));
+    if (f.contains("connector1"))
+        r.u8(kConnector1, fieldNumber(f, "connector1"));
+    if (f.contains("sasAddress1"))
+        r.u64(kSas1, fieldNumber(f, "sasAddress1"));
+    r.u8(kPortBitmap, fieldNumber(f, "portBitmap"));
+    r.u8(kPort0, fieldNumber(f, "port0"));
+    r.u8(kPort1, fieldNumber(f, "port1"));
+    if (f.contains("bayCount"))
+        r.u8(kBayCount, fieldNumber(f, "bayCount"));
+    r.u8(kBoxNumber, fieldNumber(f, "boxNumber"));
+    if (f.contains("inquiryName")) {
+        const std::string name = f.value("inquiryName", std::string());
+        for (size_t i = 0; i < kInquiryBytes; ++i)
+            r.u8(kInquiry + i, i < name.size() ? static_cast<uint8_t>(name[i]) : 0);
+    }
+    const uint64_t id = fieldNumber(f.value("ses", Json::object()), "logicalId");
+    for (size_t i = 0; i < 8; ++i)
+        r.u8(kLogicalId + i, id >> (8 * (7 - i)));
+}
+
+} // namespace quovarn::sim
