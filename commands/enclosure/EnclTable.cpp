@@ -243,8 +243,10 @@ void ShowEncInfoCp::getEnclConnectorName(std::uint16_t deviceId, std::uint8_t su
 {
     std::string a, b;
     getConnectorname(deviceId, subtype, a, manager);
-    getConnectorname(partner, subtype, b, manager);
     if (isEnclDeviceInMultiPath(deviceId, manager)) {
+        // Without a partner there is no second name to read.
+        if (partner != kNoPartner)
+            getConnectorname(partner, subtype, b, manager);
         std::string joined;
         joinConnectorNames(a, b, joined);
         out = joined;

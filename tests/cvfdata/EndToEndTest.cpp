@@ -70,9 +70,12 @@ TEST(EndToEnd, RefreshReadsEachListOnceAndEachDriveOnce)
     auto cfg = withOpcode(r, "0x04010000");
     ASSERT_EQ(cfg.size(), 2u);
     EXPECT_NE(cfg[1].find(" len=" + std::to_string(32 + 288 + 256) + " "), std::string::npos);
+    // The enclosure's own device (252) is read by the enclosure list; each
+    // drive is read once.
     std::map<std::string, int> perDrive;
     for (const auto& l : withOpcode(r, "0x02020000"))
-        ++perDrive[SimController::mbox(l)];
+        if (SimController::mbox(l).rfind("fc00", 0) != 0)
+            ++perDrive[SimController::mbox(l)];
     EXPECT_EQ(perDrive.size(), size_t(drives));
     for (const auto& [mbox, n] : perDrive)
         EXPECT_EQ(n, 1) << mbox;
