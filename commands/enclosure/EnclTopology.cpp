@@ -436,7 +436,7 @@ int ShowEncInfoCp::getTopology(CpController* controller)
         const KrPhyConnection& e = table->entry[i];
         if (e.sasAddress == 0)
             continue;
-        const std::uint8_t attachedPhy = e.reserved8[0];
+        const std::uint8_t attachedPhy = e.attachedPhyId;
         const std::uint8_t type = mapDeviceType(e.portInfo & 7);
         controllerPhys[i].type = type;
         controllerPhys[i].attachedPhy = attachedPhy;

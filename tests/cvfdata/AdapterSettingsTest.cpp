@@ -66,7 +66,10 @@ TEST(AdapterSettings, ActionsCarryTheirValuesInTheMailbox)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        SimController sim(machineWith({{"lds", Json::array({{{"targetId", 7}, {"raidLevel", 0}, {"pinnedCache", 1}}})}}));
+        // Profile 0x0304 is one the controller offers, so the change is taken.
+        SimController sim(machineWith({{"lds", Json::array({{{"targetId", 7}, {"raidLevel", 0}, {"pinnedCache", 1}}})},
+                                       {"profileList", {{"entries", Json::array({{{"id", 0x0304}}})},
+                                                        {"rebootRequired", false}}}}));
         A a(sim.ctrl(), nullptr);
         EXPECT_EQ(c.call(a), 0);
         auto r = sim.requests(c.opcode);

@@ -387,9 +387,10 @@ TEST(ClearConfiguration, ARefusedClearLeavesTheOsDevices)
     RaidManager* rm = sim.manager();
     ASSERT_EQ(rm->refresh(), 0);
     sim.clearTrace();
-    // The firmware refuses: the OS devices were never touched and the firmware's status stands.
+    // The firmware refuses: the OS devices were only looked up (while the
+    // firmware still listed them), never removed, and the firmware's status stands.
     EXPECT_EQ(rm->clearConfiguration(0), 102);
-    EXPECT_EQ(orderOf(sim, "0x04030000"), (std::vector<std::string>{"change"}));
+    EXPECT_EQ(orderOf(sim, "0x04030000"), (std::vector<std::string>{"ld list", "change"}));
     EXPECT_EQ(sim.model().lds.size(), 1u);
 }
 
@@ -407,8 +408,9 @@ TEST(DeleteVd, ARefusedDeleteLeavesTheOsDevice)
     sim.clearTrace();
     VdIdCvf id(0, 0, 1);
     EXPECT_EQ(rm->deleteVd(&id, 0, 0, 0), 3);
-    // Refused: the OS device of the virtual drive was never touched.
-    EXPECT_EQ(orderOf(sim, "0x03090000"), (std::vector<std::string>{"change"}));
+    // Refused: the OS device of the virtual drive was only looked up, before
+    // the request, and nothing follows the refusal.
+    EXPECT_EQ(orderOf(sim, "0x03090000"), (std::vector<std::string>{"ld list", "change"}));
 }
 
 TEST(Snapshot, ExpandToTheSmallestPresentDriveWritesTheArrayRecord)
