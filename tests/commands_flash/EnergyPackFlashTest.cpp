@@ -11,7 +11,7 @@ namespace {
 
 using test::Bytes;
 using test::ojson;
-using test::PackSpec;
+using test::PackImage;
 using test::RunResult;
 
 const std::string kPack = "\"energyPack\": {\"type\": \"BBU\", \"moduleVersion\": \"41023.05\"}";
@@ -84,7 +84,7 @@ TEST_F(EnergyPackFlash, ModuleVersionRules)
 {
     const struct {
         const char* what;
-        PackSpec image;
+        PackImage image;
         std::vector<std::string> words;
         std::string info;
         std::string pack;
@@ -125,13 +125,13 @@ TEST_F(EnergyPackFlash, ModuleVersionRules)
 
 TEST_F(EnergyPackFlash, InvalidImagesAreRefusedBeforeAnyFlashRequest)
 {
-    PackSpec longFirmware;
+    PackImage longFirmware;
     longFirmware.firmwareField = 8192;
-    PackSpec shortFirmware;
+    PackImage shortFirmware;
     shortFirmware.firmwareField = 100;
-    PackSpec notBqmi;
+    PackImage notBqmi;
     notBqmi.code = "TMMC";
-    PackSpec otherChip;
+    PackImage otherChip;
     otherChip.signature = "QVC3";
     Bytes two = test::energyPackImage({});
     const Bytes second = test::energyPackImage({});

@@ -153,8 +153,8 @@ TEST(Crc32, ReflectedFromZeroWithoutTheCrcField)
 {
     const std::uint8_t abc[] = {'a', 'b', 'c'};
     EXPECT_EQ(crc32Buffer(abc, 3), 0xCA6598D0u);
-    test::PackSpec spec;
-    Bytes b = test::energyPackImage(spec);
+    test::PackImage pack;
+    Bytes b = test::energyPackImage(pack);
     auto* header = reinterpret_cast<_FLASH_HDR*>(b.data());
     const std::uint32_t crc = computeImageCrc(header);
     EXPECT_EQ(crc, test::imageCrc(b, b.size()));

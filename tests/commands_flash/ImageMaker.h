@@ -103,7 +103,7 @@ inline std::uint32_t imageCrc(const Bytes& b, std::size_t n)
 // An energy-pack image: one "BQMI" component of firmware bytes followed by
 // VPD bytes; with the extension ("FEXP") the header carries the module
 // version and both lengths, and a CRC that is deliberately wrong.
-struct PackSpec {
+struct PackImage {
     bool extension = true;
     std::string moduleVersion = "41023.06";
     std::uint32_t firmwareLength = 4096;
@@ -113,7 +113,7 @@ struct PackSpec {
     std::string signature = kSignature;
 };
 
-inline Bytes energyPackImage(const PackSpec& s)
+inline Bytes energyPackImage(const PackImage& s)
 {
     ComponentSpec c;
     c.code = s.code;
