@@ -2,6 +2,7 @@
 // The interface of everything that carries out a parsed command on one
 // controller, and the creator type the registries keep.
 
+#include "runtime/os/List.h"
 #include "runtime/support/CBFunctor.h"
 
 namespace quovarn::parser {
@@ -29,5 +30,13 @@ public:
 // A creator takes the controller kind (0 none, 7 Corvane, 15 HBA) and
 // answers a new processor, or null when its class does not serve the kind.
 using ProcessorCreator = CBFunctor1wRet<unsigned short, CommandProcessor*>;
+
+// The id list of a processor registered under one CPID; the caller owns it.
+inline ArrayList<unsigned short>* cpidTokenList(unsigned short cpid)
+{
+    auto* ids = new ArrayList<unsigned short>(4);
+    ids->add(cpid);
+    return ids;
+}
 
 } // namespace quovarn

@@ -67,7 +67,7 @@ struct SetPersonalityCp::Run {
 
 CommandProcessor* SetPersonalityCp::create(std::uint16_t kind) { return createForCorvane<SetPersonalityCp>(kind); }
 
-ArrayList<unsigned short>* SetPersonalityCp::getTokenList() { return bbu::tokenList(TOKEN_CPID_SET_PERSONALITY); }
+ArrayList<unsigned short>* SetPersonalityCp::getTokenList() { return cpidTokenList(TOKEN_CPID_SET_PERSONALITY); }
 
 void SetPersonalityCp::buildPersonalityRow(std::uint8_t ctrl, int status, const std::string& method,
                                            const std::string& result, json::Object& row)

@@ -55,7 +55,7 @@ struct ShowEpdInfoCp::Run {
 
 CommandProcessor* ShowEpdInfoCp::create(std::uint16_t kind) { return createForCorvane<ShowEpdInfoCp>(kind); }
 
-ArrayList<unsigned short>* ShowEpdInfoCp::getTokenList() { return bbu::tokenList(TOKEN_CPID_SHOW_EPD_INFO); }
+ArrayList<unsigned short>* ShowEpdInfoCp::getTokenList() { return cpidTokenList(TOKEN_CPID_SHOW_EPD_INFO); }
 
 std::string ShowEpdInfoCp::fwTextOr(int status, const char* fallback)
 {

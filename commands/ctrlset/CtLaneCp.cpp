@@ -97,7 +97,7 @@ int speedCode(const std::string& speed)
 
 CommandProcessor* CtLaneCp::create(std::uint16_t kind) { return createForCorvane<CtLaneCp>(kind); }
 
-ArrayList<unsigned short>* CtLaneCp::getTokenList() { return bbu::tokenList(TOKEN_CPID_CTRL_LANEINFO); }
+ArrayList<unsigned short>* CtLaneCp::getTokenList() { return cpidTokenList(TOKEN_CPID_CTRL_LANEINFO); }
 
 std::string CtLaneCp::mapSpeed(unsigned char bits)
 {

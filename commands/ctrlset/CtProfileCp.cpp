@@ -83,7 +83,7 @@ json::String yesNo(bool b) { return json::String(b ? "Yes" : "No"); }
 
 CommandProcessor* CtProfileCp::create(std::uint16_t kind) { return createForCorvane<CtProfileCp>(kind); }
 
-ArrayList<unsigned short>* CtProfileCp::getTokenList() { return bbu::tokenList(TOKEN_CPID_CTRL_PRFL_INFO); }
+ArrayList<unsigned short>* CtProfileCp::getTokenList() { return cpidTokenList(TOKEN_CPID_CTRL_PRFL_INFO); }
 
 std::string CtProfileCp::getProfileLegend()
 {

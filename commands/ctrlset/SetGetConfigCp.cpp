@@ -23,7 +23,7 @@ constexpr std::uint16_t kStateRebuild = 0x14;
 
 CommandProcessor* SetGetConfigCp::create(std::uint16_t kind) { return createForCorvane<SetGetConfigCp>(kind); }
 
-ArrayList<unsigned short>* SetGetConfigCp::getTokenList() { return bbu::tokenList(TOKEN_CPID_SET_GET_CONFIG); }
+ArrayList<unsigned short>* SetGetConfigCp::getTokenList() { return cpidTokenList(TOKEN_CPID_SET_GET_CONFIG); }
 
 SetGetConfigCp::SetGetConfigCp() { *operationNameText = "Adapter configuration"; }
 

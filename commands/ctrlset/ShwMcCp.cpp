@@ -30,7 +30,7 @@ bool bitOf(const KrBatteryStatus& status, std::size_t byteOfStatus, unsigned bit
 
 CommandProcessor* ShwMcCp::create(std::uint16_t) { return new ShwMcCp(); }
 
-ArrayList<unsigned short>* ShwMcCp::getTokenList() { return bbu::tokenList(parser::TOKEN_CPID_CTRL_MCINFO); }
+ArrayList<unsigned short>* ShwMcCp::getTokenList() { return cpidTokenList(parser::TOKEN_CPID_CTRL_MCINFO); }
 
 const char* ShwMcCp::energyPackState(const KrBatteryStatus& status)
 {

@@ -2,6 +2,7 @@
 
 #include "commands/ctrlset/PropTemplates.h"
 #include "commands/ctrlshow/SwCtPrCp.h"
+#include "driver/CorvaneCreator.h"
 #include "driver/CpController.h"
 #include "model/Adapter.h"
 #include "model/RaidManager.h"
@@ -21,7 +22,6 @@ using namespace ctrlset;
 
 namespace {
 
-constexpr std::uint16_t kCorvaneKind = 7;
 constexpr std::uint32_t kDcmdCtrlInfo = 0x01010000;
 constexpr std::uint32_t kDcmdCtrlPropGet = 0x01020100;
 constexpr int kStatusRebootRequired = 116;
@@ -90,22 +90,12 @@ const PropCaseTable::Entry& PropCaseTable::find(std::uint16_t tokenId) const
 
 CommandProcessor* StCtPrCp::create(std::uint16_t kind)
 {
-    static ArrayList<unsigned short>* kinds = nullptr;
-    if (kinds == nullptr)
-        kinds = new ArrayList<unsigned short>(2);
-    if (kinds->getCount() == 0)
-        kinds->add(kCorvaneKind);
-    for (std::uint16_t i = 0; i < kinds->getCount(); ++i)
-        if (kinds->get(i) == kind)
-            return new StCtPrCp();
-    return nullptr;
+    return createForCorvane<StCtPrCp>(kind);
 }
 
 ArrayList<unsigned short>* StCtPrCp::getTokenList()
 {
-    auto* ids = new ArrayList<unsigned short>(4);
-    ids->add(parser::TOKEN_CPID_SET_CTRL_PROPS);
-    return ids;
+    return cpidTokenList(parser::TOKEN_CPID_SET_CTRL_PROPS);
 }
 
 void StCtPrCp::buildCtrlPropRow(std::uint8_t ctrl, int status, const std::string& label, const std::string& text,

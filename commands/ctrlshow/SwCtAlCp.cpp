@@ -90,7 +90,7 @@ CommandProcessor* SwCtAlCp::create(std::uint16_t kind)
 
 ArrayList<unsigned short>* SwCtAlCp::getTokenList()
 {
-    return showTokenList(parser::TOKEN_CPID_CTRL_SWALL);
+    return cpidTokenList(parser::TOKEN_CPID_CTRL_SWALL);
 }
 
 SwCtAlCp::~SwCtAlCp()

@@ -57,13 +57,6 @@ bool alternativeVocabulary()
     return Resource::getInstance()->getPersonality() == kAlternativePersonality;
 }
 
-ArrayList<unsigned short>* showTokenList(unsigned short cpid)
-{
-    auto* ids = new ArrayList<unsigned short>(4);
-    ids->add(cpid);
-    return ids;
-}
-
 CommandProcessor* SwCtPrCp::create(std::uint16_t kind)
 {
     return createForCorvane<SwCtPrCp>(kind);
@@ -71,7 +64,7 @@ CommandProcessor* SwCtPrCp::create(std::uint16_t kind)
 
 ArrayList<unsigned short>* SwCtPrCp::getTokenList()
 {
-    return showTokenList(parser::TOKEN_CPID_CTRL_INFO);
+    return cpidTokenList(parser::TOKEN_CPID_CTRL_INFO);
 }
 
 void SwCtPrCp::fillCtrlPropRow(std::uint8_t ctrl, int code, const std::string& label, const std::string& text,

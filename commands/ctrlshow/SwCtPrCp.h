@@ -26,9 +26,6 @@ class RaidManager;
 // Whether the controller's vocabulary is the alternative one (LD, Array, Adapter).
 bool alternativeVocabulary();
 
-// A new list of the one CPID a show processor is registered under.
-ArrayList<unsigned short>* showTokenList(unsigned short cpid);
-
 // The reports that show the summary tables: /cN show and the full report
 // of /cN show all lay a few of them out differently.
 enum class TableLayout { summary, fullReport };

@@ -75,7 +75,7 @@ struct CpDelVD::Run {
 
 CommandProcessor* CpDelVD::create(std::uint16_t kind) { return createForCorvane<CpDelVD>(kind); }
 
-ArrayList<unsigned short>* CpDelVD::getTokenList() { return vdpd::tokenList(kCpid); }
+ArrayList<unsigned short>* CpDelVD::getTokenList() { return cpidTokenList(kCpid); }
 
 std::string CpDelVD::getLegend() { return "VD=Virtual Drive/Logical Drive\n "; }
 

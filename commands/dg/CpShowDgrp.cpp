@@ -87,7 +87,7 @@ bool drivesBefore(PhysicalDevice* a, PhysicalDevice* b)
 
 CommandProcessor* CpShowDgrp::create(std::uint16_t kind) { return createForCorvane<CpShowDgrp>(kind); }
 
-ArrayList<unsigned short>* CpShowDgrp::getTokenList() { return vdpd::tokenList(kCpid); }
+ArrayList<unsigned short>* CpShowDgrp::getTokenList() { return cpidTokenList(kCpid); }
 
 int CpShowDgrp::reportResult(int code, std::string description)
 {

@@ -40,7 +40,7 @@ std::string sizeText(std::uint64_t total, std::uint16_t blockSize)
 
 CommandProcessor* CpShowFreeSpc::create(std::uint16_t kind) { return createForCorvane<CpShowFreeSpc>(kind); }
 
-ArrayList<unsigned short>* CpShowFreeSpc::getTokenList() { return vdpd::tokenList(kCpid); }
+ArrayList<unsigned short>* CpShowFreeSpc::getTokenList() { return cpidTokenList(kCpid); }
 
 std::string CpShowFreeSpc::getLegend()
 {

@@ -83,7 +83,7 @@ struct ExpandVdCp::SpanFacts {
 
 CommandProcessor* ExpandVdCp::create(std::uint16_t kind) { return createForCorvane<ExpandVdCp>(kind); }
 
-ArrayList<unsigned short>* ExpandVdCp::getTokenList() { return vdpd::tokenList(kCpid); }
+ArrayList<unsigned short>* ExpandVdCp::getTokenList() { return cpidTokenList(kCpid); }
 
 void ExpandVdCp::deleteArrSpInfoList(ArrayList<ArraySpaceInfo*>* list)
 {

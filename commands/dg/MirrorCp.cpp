@@ -42,7 +42,7 @@ std::string controllerWord() { return alternativeWords() ? "Adapter" : "Controll
 
 CommandProcessor* MirrorCp::create(std::uint16_t kind) { return createForCorvane<MirrorCp>(kind); }
 
-ArrayList<unsigned short>* MirrorCp::getTokenList() { return vdpd::tokenList(kCpid); }
+ArrayList<unsigned short>* MirrorCp::getTokenList() { return cpidTokenList(kCpid); }
 
 void MirrorCp::fillDgStatusRow(json::Object& row, long number, int code, const std::string& text)
 {

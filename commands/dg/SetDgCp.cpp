@@ -58,7 +58,7 @@ std::string propertyName(const OptionQuery& query)
 
 CommandProcessor* SetDgCp::create(std::uint16_t kind) { return createForCorvane<SetDgCp>(kind); }
 
-ArrayList<unsigned short>* SetDgCp::getTokenList() { return vdpd::tokenList(kCpid); }
+ArrayList<unsigned short>* SetDgCp::getTokenList() { return cpidTokenList(kCpid); }
 
 int SetDgCp::reportResult(int code, std::string description)
 {

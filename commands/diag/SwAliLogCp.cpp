@@ -93,9 +93,7 @@ CommandProcessor* SwAliLogCp::create(std::uint16_t kind) { return createForCorva
 
 ArrayList<unsigned short>* SwAliLogCp::getTokenList()
 {
-    auto* list = new ArrayList<unsigned short>(4);
-    list->add(parser::TOKEN_CPID_CTRL_MW_ALILOG);
-    return list;
+    return cpidTokenList(parser::TOKEN_CPID_CTRL_MW_ALILOG);
 }
 
 SwAliLogCp::SwAliLogCp() = default;

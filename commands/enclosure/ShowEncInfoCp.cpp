@@ -48,7 +48,7 @@ std::string sectionTitle(std::uint8_t ctrl, std::uint16_t enclId)
 
 CommandProcessor* ShowEncInfoCp::create(std::uint16_t kind) { return createForCorvane<ShowEncInfoCp>(kind); }
 
-ArrayList<unsigned short>* ShowEncInfoCp::getTokenList() { return bbu::tokenList(TOKEN_CPID_SHOW_ENCL_INFO); }
+ArrayList<unsigned short>* ShowEncInfoCp::getTokenList() { return cpidTokenList(TOKEN_CPID_SHOW_ENCL_INFO); }
 
 ShowEncInfoCp::~ShowEncInfoCp() = default;
 

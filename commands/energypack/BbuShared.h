@@ -19,14 +19,6 @@ class CpController;
 
 namespace quovarn::bbu {
 
-// The id list of a processor registered under one CPID; the caller owns it.
-inline ArrayList<unsigned short>* tokenList(unsigned short cpid)
-{
-    auto* ids = new ArrayList<unsigned short>(4);
-    ids->add(cpid);
-    return ids;
-}
-
 // One DCMD on the command's controller, mailbox byte 0 = mbox0 and the
 // rest zero, moving at most length bytes to or from bytes; the firmware
 // status.

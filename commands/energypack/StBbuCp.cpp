@@ -43,7 +43,7 @@ struct StBbuCp::Run {
 
 CommandProcessor* StBbuCp::create(std::uint16_t kind) { return createForCorvane<StBbuCp>(kind); }
 
-ArrayList<unsigned short>* StBbuCp::getTokenList() { return bbu::tokenList(parser::TOKEN_CPID_CTRL_BBUSET); }
+ArrayList<unsigned short>* StBbuCp::getTokenList() { return cpidTokenList(parser::TOKEN_CPID_CTRL_BBUSET); }
 
 int StBbuCp::end(int code, const std::string& text)
 {

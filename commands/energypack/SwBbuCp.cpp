@@ -19,7 +19,7 @@
 namespace quovarn {
 CommandProcessor* SwBbuCp::create(std::uint16_t kind) { return createForCorvane<SwBbuCp>(kind); }
 
-ArrayList<unsigned short>* SwBbuCp::getTokenList() { return bbu::tokenList(parser::TOKEN_CPID_CTRL_BBUINFO); }
+ArrayList<unsigned short>* SwBbuCp::getTokenList() { return cpidTokenList(parser::TOKEN_CPID_CTRL_BBUINFO); }
 
 SwBbuCp::SwBbuCp() = default;
 

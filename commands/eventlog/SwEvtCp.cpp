@@ -84,9 +84,7 @@ CommandProcessor* SwEvtCp::create(std::uint16_t kind)
 
 ArrayList<unsigned short>* SwEvtCp::getTokenList()
 {
-    auto* ids = new ArrayList<unsigned short>(4);
-    ids->add(parser::TOKEN_CPID_CTRL_EVNT_INFO);
-    return ids;
+    return cpidTokenList(parser::TOKEN_CPID_CTRL_EVNT_INFO);
 }
 
 void SwEvtCp::addResultRow(std::uint8_t ctrl, int code, const std::string& method, const std::string& text,

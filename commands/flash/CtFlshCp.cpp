@@ -93,9 +93,7 @@ CommandProcessor* CtFlshCp::create(std::uint16_t kind) { return createForCorvane
 
 ArrayList<unsigned short>* CtFlshCp::getTokenList()
 {
-    auto* ids = new ArrayList<unsigned short>(4);
-    ids->add(parser::TOKEN_CPID_CTRL_FWFLASH);
-    return ids;
+    return cpidTokenList(parser::TOKEN_CPID_CTRL_FWFLASH);
 }
 
 CtFlshCp::CtFlshCp() = default;

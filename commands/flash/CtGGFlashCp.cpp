@@ -87,9 +87,7 @@ CommandProcessor* CtGGFlashCp::create(std::uint16_t kind) { return createForCorv
 
 ArrayList<unsigned short>* CtGGFlashCp::getTokenList()
 {
-    auto* ids = new ArrayList<unsigned short>(4);
-    ids->add(parser::TOKEN_CPID_GG_FLASH);
-    return ids;
+    return cpidTokenList(parser::TOKEN_CPID_GG_FLASH);
 }
 
 CtGGFlashCp::CtGGFlashCp() = default;

@@ -46,9 +46,7 @@ CommandProcessor* ForeignCp::create(std::uint16_t kind) { return kind == kCorvan
 
 ArrayList<unsigned short>* ForeignCp::getTokenList()
 {
-    auto* list = new ArrayList<unsigned short>(1);
-    list->add(kCpid);
-    return list;
+    return cpidTokenList(kCpid);
 }
 
 int ForeignCp::showSummary(const OptionQuery& query)

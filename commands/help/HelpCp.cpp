@@ -96,9 +96,7 @@ CommandProcessor* HelpCp::create(std::uint16_t kind)
 
 ArrayList<unsigned short>* HelpCp::getTokenList()
 {
-    auto* ids = new ArrayList<unsigned short>(4);
-    ids->add(parser::TOKEN_CPID_HELP);
-    return ids;
+    return cpidTokenList(parser::TOKEN_CPID_HELP);
 }
 
 HelpCp::HelpCp(std::uint16_t /*kind*/) : MWCliRootCp() {}

@@ -12,7 +12,7 @@
 namespace quovarn {
 
 CommandProcessor* FlushCacheCp::create(std::uint16_t kind) { return createForCorvane<FlushCacheCp>(kind); }
-ArrayList<unsigned short>* FlushCacheCp::getTokenList() { return maint::tokenListOf(parser::TOKEN_CPID_FLUSH_CACHE); }
+ArrayList<unsigned short>* FlushCacheCp::getTokenList() { return cpidTokenList(parser::TOKEN_CPID_FLUSH_CACHE); }
 
 int FlushCacheCp::process(CpController* controller, CmdObject* command)
 {
@@ -41,7 +41,7 @@ int FlushCacheCp::process(CpController* controller, CmdObject* command)
 }
 
 CommandProcessor* FlashEraseCp::create(std::uint16_t kind) { return createForCorvane<FlashEraseCp>(kind); }
-ArrayList<unsigned short>* FlashEraseCp::getTokenList() { return maint::tokenListOf(parser::TOKEN_CPID_CTRL_FLASHERASE); }
+ArrayList<unsigned short>* FlashEraseCp::getTokenList() { return cpidTokenList(parser::TOKEN_CPID_CTRL_FLASHERASE); }
 
 int FlashEraseCp::process(CpController* controller, CmdObject* command)
 {

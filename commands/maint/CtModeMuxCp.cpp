@@ -34,7 +34,7 @@ CommandProcessor* CtModeMuxCp::create(std::uint16_t kind) { return createForCorv
 
 ArrayList<unsigned short>* CtModeMuxCp::getTokenList()
 {
-    return maint::tokenListOf(parser::TOKEN_CPID_CTRL_CONNECTORMODE);
+    return cpidTokenList(parser::TOKEN_CPID_CTRL_CONNECTORMODE);
 }
 
 const char* CtModeMuxCp::getMuxModeName(std::uint8_t mode)

@@ -26,7 +26,7 @@ const char* const kReadError = "Error reading firmware term log data.\n";
 } // namespace
 
 CommandProcessor* DeqLgCp::create(std::uint16_t kind) { return createForCorvane<DeqLgCp>(kind); }
-ArrayList<unsigned short>* DeqLgCp::getTokenList() { return maint::tokenListOf(parser::TOKEN_CPID_CTRL_DQLOG); }
+ArrayList<unsigned short>* DeqLgCp::getTokenList() { return cpidTokenList(parser::TOKEN_CPID_CTRL_DQLOG); }
 
 int DeqLgCp::sendTTYLogCmd(std::uint32_t length, std::uint32_t mbox0, std::uint32_t mbox1, void* buffer,
                            CpController* controller)

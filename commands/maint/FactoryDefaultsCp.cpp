@@ -18,7 +18,7 @@ CommandProcessor* SetFacDefaultsCp::create(std::uint16_t kind) { return createFo
 
 ArrayList<unsigned short>* SetFacDefaultsCp::getTokenList()
 {
-    return maint::tokenListOf(parser::TOKEN_CPID_SET_FACTORY_DEFAULTS);
+    return cpidTokenList(parser::TOKEN_CPID_SET_FACTORY_DEFAULTS);
 }
 
 int SetFacDefaultsCp::process(CpController* controller, CmdObject* command)

@@ -20,7 +20,7 @@ const char* const kNoAdapter = "Failed to communicate with the adapter.";
 } // namespace
 
 CommandProcessor* DownGradeCp::create(std::uint16_t kind) { return createForCorvane<DownGradeCp>(kind); }
-ArrayList<unsigned short>* DownGradeCp::getTokenList() { return maint::tokenListOf(parser::TOKEN_CPID_CTRL_TRANSFORM); }
+ArrayList<unsigned short>* DownGradeCp::getTokenList() { return cpidTokenList(parser::TOKEN_CPID_CTRL_TRANSFORM); }
 
 int DownGradeCp::process(CpController* controller, CmdObject* command)
 {
@@ -53,7 +53,7 @@ int DownGradeCp::process(CpController* controller, CmdObject* command)
 }
 
 CommandProcessor* RestartCp::create(std::uint16_t kind) { return createForCorvane<RestartCp>(kind); }
-ArrayList<unsigned short>* RestartCp::getTokenList() { return maint::tokenListOf(parser::TOKEN_CPID_CTRL_RESTART); }
+ArrayList<unsigned short>* RestartCp::getTokenList() { return cpidTokenList(parser::TOKEN_CPID_CTRL_RESTART); }
 
 int RestartCp::process(CpController* controller, CmdObject* command)
 {
@@ -87,7 +87,7 @@ int RestartCp::process(CpController* controller, CmdObject* command)
 }
 
 CommandProcessor* ShutDownCp::create(std::uint16_t kind) { return createForCorvane<ShutDownCp>(kind); }
-ArrayList<unsigned short>* ShutDownCp::getTokenList() { return maint::tokenListOf(parser::TOKEN_CPID_CTRL_SHUTDOWN); }
+ArrayList<unsigned short>* ShutDownCp::getTokenList() { return cpidTokenList(parser::TOKEN_CPID_CTRL_SHUTDOWN); }
 
 int ShutDownCp::process(CpController* controller, CmdObject* command)
 {

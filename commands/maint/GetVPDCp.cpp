@@ -58,7 +58,7 @@ GetVPDCp::GetVPDCp()
 }
 
 CommandProcessor* GetVPDCp::create(std::uint16_t kind) { return createForCorvane<GetVPDCp>(kind); }
-ArrayList<unsigned short>* GetVPDCp::getTokenList() { return maint::tokenListOf(parser::TOKEN_CPID_GET_VPD); }
+ArrayList<unsigned short>* GetVPDCp::getTokenList() { return cpidTokenList(parser::TOKEN_CPID_GET_VPD); }
 
 // The region as typed: a value that is not 0 or 1 is no region, however its
 // low bits read.

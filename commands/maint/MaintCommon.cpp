@@ -10,13 +10,6 @@
 
 namespace quovarn::maint {
 
-ArrayList<unsigned short>* tokenListOf(unsigned short cpid)
-{
-    auto* ids = new ArrayList<unsigned short>(4);
-    ids->add(cpid);
-    return ids;
-}
-
 AdapterLookup findAdapter(CpController* controller, bool refresh)
 {
     AdapterLookup found;

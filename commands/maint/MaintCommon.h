@@ -19,9 +19,6 @@ namespace maint {
 
 constexpr std::uint16_t kCorvaneKind = 7;
 
-// A new list holding the one CPID; the caller owns it.
-ArrayList<unsigned short>* tokenListOf(unsigned short cpid);
-
 // The adapter of the command's controller. noManager tells a controller
 // without a RAID manager from a failed lookup (status then non-zero).
 struct AdapterLookup {

@@ -74,7 +74,7 @@ std::string PatrolReadCp::firmwareText(int status, const char* fallback)
 // ---- start
 
 CommandProcessor* StrtCtrP::create(std::uint16_t kind) { return createForCorvane<StrtCtrP>(kind); }
-ArrayList<unsigned short>* StrtCtrP::getTokenList() { return maint::tokenListOf(parser::TOKEN_CPID_CTRL_START); }
+ArrayList<unsigned short>* StrtCtrP::getTokenList() { return cpidTokenList(parser::TOKEN_CPID_CTRL_START); }
 int StrtCtrP::process(CpController* controller, CmdObject* command) { return runFrame(controller, command, "StrtCtrP"); }
 
 void StrtCtrP::debugOption(int tokenId, std::uint32_t index, std::uint32_t count)
@@ -98,7 +98,7 @@ int StrtCtrP::act(Adapter* adapter, Rows& rows)
 // ---- stop
 
 CommandProcessor* StopCtrP::create(std::uint16_t kind) { return createForCorvane<StopCtrP>(kind); }
-ArrayList<unsigned short>* StopCtrP::getTokenList() { return maint::tokenListOf(parser::TOKEN_CPID_CTRL_STOP); }
+ArrayList<unsigned short>* StopCtrP::getTokenList() { return cpidTokenList(parser::TOKEN_CPID_CTRL_STOP); }
 int StopCtrP::process(CpController* controller, CmdObject* command) { return runFrame(controller, command, "StopCtrP"); }
 
 void StopCtrP::debugOption(int tokenId, std::uint32_t index, std::uint32_t count)
@@ -157,7 +157,7 @@ CommandProcessor* SusCtrP::create(std::uint16_t kind)
     static_cast<void>(kind);
     return new SusCtrP();
 }
-ArrayList<unsigned short>* SusCtrP::getTokenList() { return maint::tokenListOf(parser::TOKEN_CPID_CTRL_SUSPEND); }
+ArrayList<unsigned short>* SusCtrP::getTokenList() { return cpidTokenList(parser::TOKEN_CPID_CTRL_SUSPEND); }
 int SusCtrP::process(CpController* controller, CmdObject* command) { return runFrame(controller, command, "SusCtrP"); }
 
 void SusCtrP::debugOption(int tokenId, std::uint32_t index, std::uint32_t count)
@@ -170,7 +170,7 @@ void SusCtrP::debugOption(int tokenId, std::uint32_t index, std::uint32_t count)
 int SusCtrP::act(Adapter* adapter, Rows& rows) { return suspendOrResume(adapter, rows, false); }
 
 CommandProcessor* ResCtrP::create(std::uint16_t kind) { return createForCorvane<ResCtrP>(kind); }
-ArrayList<unsigned short>* ResCtrP::getTokenList() { return maint::tokenListOf(parser::TOKEN_CPID_CTRL_RESUME); }
+ArrayList<unsigned short>* ResCtrP::getTokenList() { return cpidTokenList(parser::TOKEN_CPID_CTRL_RESUME); }
 int ResCtrP::process(CpController* controller, CmdObject* command) { return runFrame(controller, command, "ResCtrP"); }
 
 void ResCtrP::debugOption(int tokenId, std::uint32_t index, std::uint32_t count)

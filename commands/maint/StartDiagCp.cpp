@@ -19,7 +19,7 @@ constexpr std::int32_t kTextMode = 2;
 } // namespace
 
 CommandProcessor* StartDiagCp::create(std::uint16_t kind) { return createForCorvane<StartDiagCp>(kind); }
-ArrayList<unsigned short>* StartDiagCp::getTokenList() { return maint::tokenListOf(parser::TOKEN_CPID_CTRL_START_DIAG); }
+ArrayList<unsigned short>* StartDiagCp::getTokenList() { return cpidTokenList(parser::TOKEN_CPID_CTRL_START_DIAG); }
 
 std::int32_t StartDiagCp::readDuration(CmdObject* command)
 {

@@ -62,7 +62,7 @@ const char* setText(const std::string& termlog)
 } // namespace
 
 CommandProcessor* TrmLgCP::create(std::uint16_t kind) { return createForCorvane<TrmLgCP>(kind); }
-ArrayList<unsigned short>* TrmLgCP::getTokenList() { return maint::tokenListOf(parser::TOKEN_CPID_CTRL_TRMLOG); }
+ArrayList<unsigned short>* TrmLgCP::getTokenList() { return cpidTokenList(parser::TOKEN_CPID_CTRL_TRMLOG); }
 
 int TrmLgCP::readTtyLog(std::uint16_t length, std::uint32_t offset, void* buffer, CpController* controller)
 {

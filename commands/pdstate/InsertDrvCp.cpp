@@ -24,7 +24,7 @@ constexpr unsigned short kCpid = 34;
 
 CommandProcessor* InsertDrvCp::create(std::uint16_t kind) { return createForCorvane<InsertDrvCp>(kind); }
 
-ArrayList<unsigned short>* InsertDrvCp::getTokenList() { return vdpd::tokenList(kCpid); }
+ArrayList<unsigned short>* InsertDrvCp::getTokenList() { return cpidTokenList(kCpid); }
 
 InsertDrvCp::InsertDrvCp() { *operationNameText = "Insert Drive"; }
 

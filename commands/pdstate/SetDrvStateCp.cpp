@@ -37,7 +37,7 @@ constexpr const char* kEpdHasOs = "JBOD has OS/FS, Use 'force' option.";
 
 CommandProcessor* SetDrvStateCp::create(std::uint16_t kind) { return createForCorvane<SetDrvStateCp>(kind); }
 
-ArrayList<unsigned short>* SetDrvStateCp::getTokenList() { return vdpd::tokenList(kCpid); }
+ArrayList<unsigned short>* SetDrvStateCp::getTokenList() { return cpidTokenList(kCpid); }
 
 int SetDrvStateCp::process(CpController* controller, CmdObject* command)
 {

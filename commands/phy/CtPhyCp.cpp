@@ -71,9 +71,7 @@ CommandProcessor* CtPhyCp::create(std::uint16_t kind) { return createForCorvane<
 
 ArrayList<unsigned short>* CtPhyCp::getTokenList()
 {
-    auto* list = new ArrayList<unsigned short>(1);
-    list->add(parser::TOKEN_CPID_CTRL_PHYINFO);
-    return list;
+    return cpidTokenList(parser::TOKEN_CPID_CTRL_PHYINFO);
 }
 
 const char* CtPhyCp::linkSpeedText(std::uint32_t code)

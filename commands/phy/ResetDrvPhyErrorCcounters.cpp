@@ -28,7 +28,7 @@ CommandProcessor* ResetDrvPhyErrorCcounters::create(std::uint16_t kind)
 
 ArrayList<unsigned short>* ResetDrvPhyErrorCcounters::getTokenList()
 {
-    return vdpd::tokenList(parser::TOKEN_CPID_CTRL_RESET_PHY_ERROR);
+    return cpidTokenList(parser::TOKEN_CPID_CTRL_RESET_PHY_ERROR);
 }
 
 int ResetDrvPhyErrorCcounters::process(CpController* controller, CmdObject* command)

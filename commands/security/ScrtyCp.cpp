@@ -71,9 +71,7 @@ CommandProcessor* ScrtyCp::create(std::uint16_t kind) { return createForCorvane<
 
 ArrayList<unsigned short>* ScrtyCp::getTokenList()
 {
-    auto* list = new ArrayList<unsigned short>(1);
-    list->add(kCpid);
-    return list;
+    return cpidTokenList(kCpid);
 }
 
 void ScrtyCp::wipeTexts()

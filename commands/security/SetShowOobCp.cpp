@@ -46,9 +46,7 @@ CommandProcessor* SetShowOobCp::create(std::uint16_t kind)
 
 ArrayList<unsigned short>* SetShowOobCp::getTokenList()
 {
-    auto* ids = new ArrayList<unsigned short>(1);
-    ids->add(parser::TOKEN_CPID_OOBINFO);
-    return ids;
+    return cpidTokenList(parser::TOKEN_CPID_OOBINFO);
 }
 
 int SetShowOobCp::process(CpController* controller, CmdObject* command)

@@ -11,6 +11,7 @@
 #include "runtime/log/DebugLog.h"
 #include "runtime/messages/Messages.h"
 #include "runtime/os/FileIO.h"
+#include "runtime/os/ReplaceFile.h"
 #include "transport/controller/Controller.h"
 
 #include <cctype>
@@ -73,9 +74,7 @@ CommandProcessor* SpdmSecurityCp::create(std::uint16_t kind)
 
 ArrayList<unsigned short>* SpdmSecurityCp::getTokenList()
 {
-    auto* ids = new ArrayList<unsigned short>(1);
-    ids->add(parser::TOKEN_CPID_SPDM_SECURITY);
-    return ids;
+    return cpidTokenList(parser::TOKEN_CPID_SPDM_SECURITY);
 }
 
 int SpdmSecurityCp::process(CpController* controller, CmdObject* command)
@@ -314,25 +313,17 @@ int SpdmSecurityCp::handleGetCSR()
 
 bool SpdmSecurityCp::writeWholeFile(const std::uint8_t* bytes, std::size_t length)
 {
-    // Written beside the target and renamed over it: the path gets the
-    // whole file or keeps what it had, and a link planted at either name is
-    // replaced, never followed.
-    FileIO* io = FileIO::getInstance();
-    const std::string partial = filePath + ".partial";
-    io->remove(partial.c_str());
-    FileHandle* f = io->openNoFollow(partial.c_str(), "wb");
-    if (f == nullptr) {
+    switch (replaceFileContents(filePath, bytes, length)) {
+    case ReplaceFileResult::Written:
+        return true;
+    case ReplaceFileResult::OpenFailed:
         handleOuput(-1, "Failed to open the file");
         return false;
+    case ReplaceFileResult::WriteFailed:
+        break;
     }
-    const bool written = (length == 0 || io->write(bytes, 1, length, f) == length) && io->flush(f) == 0;
-    const bool closed = io->close(f) == 0;
-    if (!written || !closed || io->rename(partial.c_str(), filePath.c_str()) != 0) {
-        io->remove(partial.c_str());
-        handleOuput(-1, "Failed to write the file");
-        return false;
-    }
-    return true;
+    handleOuput(-1, "Failed to write the file");
+    return false;
 }
 
 } // namespace quovarn

@@ -2,6 +2,7 @@
 
 #include "commands/ctrlshow/SwCtPrCp.h"
 #include "commands/sysshow/HbaLibrary.h"
+#include "driver/CorvaneCreator.h"
 #include "driver/CpController.h"
 #include "driver/CpControllerMgmt.h"
 #include "driver/Version.h"
@@ -48,22 +49,12 @@ bool ShowSystemCp::ISqtx = false;
 
 CommandProcessor* ShowSystemCp::create(std::uint16_t kind)
 {
-    static ArrayList<unsigned short>* kinds = nullptr;
-    if (kinds == nullptr)
-        kinds = new ArrayList<unsigned short>(2);
-    if (kinds->getCount() == 0)
-        kinds->add(kSystemKind);
-    for (std::uint16_t i = 0; i < kinds->getCount(); ++i)
-        if (kinds->get(i) == kind)
-            return new ShowSystemCp();
-    return nullptr;
+    return createForKind<ShowSystemCp, kSystemKind>(kind);
 }
 
 ArrayList<unsigned short>* ShowSystemCp::getTokenList()
 {
-    auto* ids = new ArrayList<unsigned short>(4);
-    ids->add(parser::TOKEN_CPID_SYSTEM_SHOW);
-    return ids;
+    return cpidTokenList(parser::TOKEN_CPID_SYSTEM_SHOW);
 }
 
 ShowSystemCp::ShowSystemCp() : flashHeaders_(new FlashHeaderEntry[kMaxFlashHeaders]()) {}

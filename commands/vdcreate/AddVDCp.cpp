@@ -41,9 +41,7 @@ CommandProcessor* AddVDCp::create(std::uint16_t kind)
 
 ArrayList<unsigned short>* AddVDCp::getTokenList()
 {
-    auto* ids = new ArrayList<unsigned short>(4);
-    ids->add(parser::TOKEN_CPID_ADD_VD);
-    return ids;
+    return cpidTokenList(parser::TOKEN_CPID_ADD_VD);
 }
 
 AddVDCp::AddVDCp()

@@ -128,7 +128,7 @@ int AddVDCp::readRaidLevel(const OptionQuery& q)
     if (type == nullptr)
         return 0;
     switch (parser::getKeyValueInt(type)) {
-    case 0: raidLevel = type->getValue() == "00" ? kRaid00 : (type->getValue() == "0" ? kRaid0 : kNotGiven); break;
+    case 0: raidLevel = type->getValue() == "00" ? std::uint8_t(kRaid00) : (type->getValue() == "0" ? std::uint8_t(kRaid0) : kNotGiven); break;
     case 1: raidLevel = kRaid1; break;
     case 5: raidLevel = kRaid5; break;
     case 6: raidLevel = kRaid6; break;

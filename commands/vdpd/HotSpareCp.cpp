@@ -44,7 +44,7 @@ std::string withNumber(int templateId, int number)
 
 CommandProcessor* AddHSPCp::create(std::uint16_t kind) { return createForCorvane<AddHSPCp>(kind); }
 
-ArrayList<unsigned short>* AddHSPCp::getTokenList() { return vdpd::tokenList(kAddCpid); }
+ArrayList<unsigned short>* AddHSPCp::getTokenList() { return cpidTokenList(kAddCpid); }
 
 AddHSPCp::AddHSPCp()
 {
@@ -127,7 +127,7 @@ int AddHSPCp::getDedicatedArrayList(CmdObject* command, ArrayList<Array*>** arra
 
 CommandProcessor* DeleteHSPCp::create(std::uint16_t kind) { return createForCorvane<DeleteHSPCp>(kind); }
 
-ArrayList<unsigned short>* DeleteHSPCp::getTokenList() { return vdpd::tokenList(kDeleteCpid); }
+ArrayList<unsigned short>* DeleteHSPCp::getTokenList() { return cpidTokenList(kDeleteCpid); }
 
 DeleteHSPCp::DeleteHSPCp()
 {

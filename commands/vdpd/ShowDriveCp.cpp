@@ -52,7 +52,7 @@ struct ShowDriveCp::Run {
 
 CommandProcessor* ShowDriveCp::create(std::uint16_t kind) { return createForCorvane<ShowDriveCp>(kind); }
 
-ArrayList<unsigned short>* ShowDriveCp::getTokenList() { return vdpd::tokenList(kCpid); }
+ArrayList<unsigned short>* ShowDriveCp::getTokenList() { return cpidTokenList(kCpid); }
 
 ShowDriveCp::ShowDriveCp() { *operationNameText = "Show Drive Information"; }
 

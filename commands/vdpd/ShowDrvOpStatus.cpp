@@ -122,7 +122,7 @@ struct ShowDrvOpStatus::Run {
 
 CommandProcessor* ShowDrvOpStatus::create(std::uint16_t kind) { return createForCorvane<ShowDrvOpStatus>(kind); }
 
-ArrayList<unsigned short>* ShowDrvOpStatus::getTokenList() { return vdpd::tokenList(kCpid); }
+ArrayList<unsigned short>* ShowDrvOpStatus::getTokenList() { return cpidTokenList(kCpid); }
 
 int ShowDrvOpStatus::process(CpController* controller, CmdObject* command)
 {
@@ -503,7 +503,7 @@ void ShowDrvOpStatus::smartData(Run& run)
         hex.reserve(sizeof data * 3);
         char byte[4];
         for (std::uint8_t b : data) {
-            std::snprintf(byte, sizeof byte, "%0.2x ", b);
+            std::snprintf(byte, sizeof byte, "%02x ", b);
             hex += byte;
         }
         (*responseData)[member] = json::TrivialType_T<std::string>(hex, 1);

@@ -73,7 +73,7 @@ struct ShowVdInfoCp::Run {
 
 CommandProcessor* ShowVdInfoCp::create(std::uint16_t kind) { return createForCorvane<ShowVdInfoCp>(kind); }
 
-ArrayList<unsigned short>* ShowVdInfoCp::getTokenList() { return vdpd::tokenList(kCpid); }
+ArrayList<unsigned short>* ShowVdInfoCp::getTokenList() { return cpidTokenList(kCpid); }
 
 int ShowVdInfoCp::process(CpController* controller, CmdObject* command)
 {

@@ -76,7 +76,7 @@ struct StartDrvOps::Run {
 
 CommandProcessor* StartDrvOps::create(std::uint16_t kind) { return createForCorvane<StartDrvOps>(kind); }
 
-ArrayList<unsigned short>* StartDrvOps::getTokenList() { return vdpd::tokenList(kCpid); }
+ArrayList<unsigned short>* StartDrvOps::getTokenList() { return cpidTokenList(kCpid); }
 
 int StartDrvOps::process(CpController* controller, CmdObject* command)
 {

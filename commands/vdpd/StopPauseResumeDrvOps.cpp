@@ -62,7 +62,7 @@ bool DrvOpsCommon::openRun(CpController* controller, CmdObject* command, ArrayLi
 // ---------------------------------------------------------------- stop
 
 CommandProcessor* StopDrvOps::create(std::uint16_t kind) { return createForCorvane<StopDrvOps>(kind); }
-ArrayList<unsigned short>* StopDrvOps::getTokenList() { return vdpd::tokenList(20); }
+ArrayList<unsigned short>* StopDrvOps::getTokenList() { return cpidTokenList(20); }
 
 int StopDrvOps::process(CpController* controller, CmdObject* command)
 {
@@ -216,7 +216,7 @@ int SuspendResumeDrvOps::run(CpController* controller, CmdObject* command, bool 
 }
 
 CommandProcessor* PauseDrvOps::create(std::uint16_t kind) { return createForCorvane<PauseDrvOps>(kind); }
-ArrayList<unsigned short>* PauseDrvOps::getTokenList() { return vdpd::tokenList(21); }
+ArrayList<unsigned short>* PauseDrvOps::getTokenList() { return cpidTokenList(21); }
 int PauseDrvOps::process(CpController* controller, CmdObject* command)
 {
     debugPrint(3, "Entering PauseDrvOps::process");
@@ -224,7 +224,7 @@ int PauseDrvOps::process(CpController* controller, CmdObject* command)
 }
 
 CommandProcessor* ResumeDrvOps::create(std::uint16_t kind) { return createForCorvane<ResumeDrvOps>(kind); }
-ArrayList<unsigned short>* ResumeDrvOps::getTokenList() { return vdpd::tokenList(24); }
+ArrayList<unsigned short>* ResumeDrvOps::getTokenList() { return cpidTokenList(24); }
 int ResumeDrvOps::process(CpController* controller, CmdObject* command)
 {
     debugPrint(3, "Entering ResumeDrvOps::process");

@@ -10,13 +10,6 @@
 
 namespace quovarn::vdpd {
 
-ArrayList<unsigned short>* tokenList(unsigned short cpid)
-{
-    auto* list = new ArrayList<unsigned short>(1);
-    list->add(cpid);
-    return list;
-}
-
 bool has(const parser::OptionQuery& query, int token) { return query.getKeyValue(token, 0) != nullptr; }
 
 int value(const parser::OptionQuery& query, int token, int n)

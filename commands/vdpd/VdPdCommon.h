@@ -23,9 +23,6 @@ namespace vdpd {
 constexpr std::uint16_t kCorvaneKind = 7;
 constexpr int kAllObjects = 500;
 
-// A new list holding the one command id; the caller owns it.
-ArrayList<unsigned short>* tokenList(unsigned short cpid);
-
 bool has(const parser::OptionQuery& query, int token);
 // The n-th option of the token as an integer; 0 when absent.
 int value(const parser::OptionQuery& query, int token, int n = 0);

@@ -36,7 +36,7 @@ std::string message(int id) { return Resource::getInstance()->getMessage(id); }
 
 CommandProcessor* BbmtCp::create(std::uint16_t kind) { return createForCorvane<BbmtCp>(kind); }
 
-ArrayList<unsigned short>* BbmtCp::getTokenList() { return vdpd::tokenList(parser::TOKEN_CPID_BBMT); }
+ArrayList<unsigned short>* BbmtCp::getTokenList() { return cpidTokenList(parser::TOKEN_CPID_BBMT); }
 
 void BbmtCp::fillStatusRow(std::uint8_t ctrl, std::uint8_t target, int code, const std::string& message,
                            json::Object& row)

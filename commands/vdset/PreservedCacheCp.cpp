@@ -31,7 +31,7 @@ bool oemThree() { return Resource::getInstance()->getPersonality() == 3; }
 
 CommandProcessor* PreservedCacheCp::create(std::uint16_t kind) { return createForCorvane<PreservedCacheCp>(kind); }
 
-ArrayList<unsigned short>* PreservedCacheCp::getTokenList() { return vdpd::tokenList(parser::TOKEN_CPID_PRESERVED_CACHE); }
+ArrayList<unsigned short>* PreservedCacheCp::getTokenList() { return cpidTokenList(parser::TOKEN_CPID_PRESERVED_CACHE); }
 
 int PreservedCacheCp::getPrsrvdCacheBitmap(Adapter* adapter)
 {

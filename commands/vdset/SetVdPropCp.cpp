@@ -69,7 +69,7 @@ bool isObjectToken(int token)
 } // namespace
 
 CommandProcessor* SetVdPropCp::create(std::uint16_t kind) { return createForCorvane<SetVdPropCp>(kind); }
-ArrayList<unsigned short>* SetVdPropCp::getTokenList() { return vdpd::tokenList(35); }
+ArrayList<unsigned short>* SetVdPropCp::getTokenList() { return cpidTokenList(35); }
 
 SetVdPropCp::SetVdPropCp() : MWCliRootCp() {}
 SetVdPropCp::~SetVdPropCp() = default;

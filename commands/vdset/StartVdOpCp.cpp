@@ -42,7 +42,7 @@ std::string withWord(const char* pattern, const std::string& word)
 } // namespace
 
 CommandProcessor* StartVdOpCp::create(std::uint16_t kind) { return createForCorvane<StartVdOpCp>(kind); }
-ArrayList<unsigned short>* StartVdOpCp::getTokenList() { return vdpd::tokenList(37); }
+ArrayList<unsigned short>* StartVdOpCp::getTokenList() { return cpidTokenList(37); }
 
 int StartVdOpCp::process(CpController* controller, CmdObject* command)
 {

@@ -61,7 +61,7 @@ const ControlBranch kResumeBranches[] = {{tk::TOKEN_CC, "CC", "Failed to Resume 
 } // namespace
 
 CommandProcessor* StopVdOpCp::create(std::uint16_t kind) { return createForCorvane<StopVdOpCp>(kind); }
-ArrayList<unsigned short>* StopVdOpCp::getTokenList() { return vdpd::tokenList(38); }
+ArrayList<unsigned short>* StopVdOpCp::getTokenList() { return cpidTokenList(38); }
 int StopVdOpCp::process(CpController* controller, CmdObject* command)
 {
     debugPrint(3, "Entering StopVdOpCp::process");
@@ -69,7 +69,7 @@ int StopVdOpCp::process(CpController* controller, CmdObject* command)
 }
 
 CommandProcessor* SuspendVdOpCp::create(std::uint16_t kind) { return createForCorvane<SuspendVdOpCp>(kind); }
-ArrayList<unsigned short>* SuspendVdOpCp::getTokenList() { return vdpd::tokenList(39); }
+ArrayList<unsigned short>* SuspendVdOpCp::getTokenList() { return cpidTokenList(39); }
 int SuspendVdOpCp::process(CpController* controller, CmdObject* command)
 {
     debugPrint(3, "Entering SuspendVdOpCp::process");
@@ -77,7 +77,7 @@ int SuspendVdOpCp::process(CpController* controller, CmdObject* command)
 }
 
 CommandProcessor* ResumeVdOpCp::create(std::uint16_t kind) { return createForCorvane<ResumeVdOpCp>(kind); }
-ArrayList<unsigned short>* ResumeVdOpCp::getTokenList() { return vdpd::tokenList(40); }
+ArrayList<unsigned short>* ResumeVdOpCp::getTokenList() { return cpidTokenList(40); }
 int ResumeVdOpCp::process(CpController* controller, CmdObject* command)
 {
     debugPrint(3, "Entering ResumeVdOpCp::process");

@@ -179,8 +179,9 @@ TEST_F(Profiles, RefusalsOfSet)
         ordered_json doc = profileJson({"set", "profile", std::string("profileid=") + c.id}, &r);
         EXPECT_EQ(r.exitStatus, c.exit);
         EXPECT_EQ(description(doc), c.text);
-        if (c.exit == 255)
+        if (c.exit == 255) {
             EXPECT_TRUE(changes().empty());
+        }
     }
     profiles(0, {});
     RunResult r;

@@ -207,7 +207,7 @@ TEST_F(EnclPhyCounters, CraftedAnswersEndTheWalkWithoutAFault)
         RunResult r = runCmd({"/c0/e253", "show", "phyerrorcounters", "J"});
         EXPECT_EQ(r.exitStatus, c.exitStatus) << c.what << r.out << r.err;
         EXPECT_TRUE(r.err.find("ERROR") == std::string::npos) << c.what << r.err;
-        ASSERT_NO_THROW((void)Json::parse(r.out)) << c.what;
+        ASSERT_TRUE(Json::accept(r.out)) << c.what;
         EXPECT_EQ(document(r)["Command Status"]["Description"],
                   c.exitStatus == 0 ? "None" : "Failed to retrieve Phy Error Counters ")
             << c.what;

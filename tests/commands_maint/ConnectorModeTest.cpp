@@ -64,8 +64,9 @@ TEST_F(ConnectorMode, Refusals)
         EXPECT_EQ(status(r)["Status"], "Failure") << what;
         EXPECT_EQ(status(r)["Description"], c.description) << what;
         EXPECT_FALSE(document(r).contains("Response Data")) << what;
-        if (c.args[1] == "set" && std::string(c.description) != "Connector Mode Operation Failed.")
+        if (c.args[1] == "set" && std::string(c.description) != "Connector Mode Operation Failed.") {
             EXPECT_TRUE(mailboxes("0x07020200").empty()) << what;
+        }
     }
 }
 

@@ -88,8 +88,9 @@ TEST_F(AddVdNewDrives, SizesAndNamesMakeTheFirstVdOnTheDrivesAndTheRestOnTheNewG
         fresh();
         RunResult r = runWords("/c0 add vd r5 size=2GB,3GB,remaining name=a,b,c drives=252:0-2", json);
         EXPECT_EQ(r.exitStatus, 0) << r.out;
-        if (json)
+        if (json) {
             EXPECT_EQ(status(r)["Description"], "Add VD Succeeded.");
+        }
         EXPECT_EQ(requests("0x04020000"), 3u);
         auto records = written("0x04020000");
         ASSERT_EQ(records.size(), 3u);

@@ -134,8 +134,9 @@ protected:
         fresh();
         RunResult r = runWords("/c0 add vd " + options, true);
         EXPECT_EQ(r.exitStatus, exit) << r.out;
-        if (!description.empty())
+        if (!description.empty()) {
             EXPECT_EQ(status(r)["Description"], description);
+        }
         EXPECT_EQ(requests("0x04020000"), 0u);
     }
 

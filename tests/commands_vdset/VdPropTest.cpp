@@ -243,8 +243,9 @@ TEST_F(VdProp, FurtherPropertyBytes)
         EXPECT_EQ(status(r)["Detailed Status"], c.rows) << c.options[0];
         std::vector<std::string> w = writes();
         ASSERT_EQ(w.size(), c.byte[0] ? 1u : 0u) << c.options[0];
-        if (!w.empty())
+        if (!w.empty()) {
             EXPECT_EQ(byteAt(w[0], c.offset), c.byte) << c.options[0];
+        }
     }
     controller["info"]["vdOpScsiUnmap"] = 0;
     RunResult r = cmd({"/c0/v1", "set", "unmap=off", "J"});

@@ -181,8 +181,9 @@ TEST(AddVdTargetIds, SkipsUsedPeerAndPinnedIds)
         ASSERT_EQ(sim.manager()->refresh(), 0);
         uint8_t id = 0xEE;
         EXPECT_EQ(cache(sim)->getAvailableTargetId(&id), c.status) << c.info.dump();
-        if (c.status == 0)
+        if (c.status == 0) {
             EXPECT_EQ(id, c.id) << c.info.dump();
+        }
     }
 }
 

@@ -78,7 +78,7 @@ const KrArrayRecord* arrayAt(const uint8_t* r, int i)
 }
 const KrLdRecord* ldOf(const uint8_t* r) { return reinterpret_cast<const KrLdRecord*>(r + 32 + 288 * header(r)->arrayCount); }
 
-Json existingRaid1(int first, int ref, int target)
+Json existingRaid1(int ref, int target)
 {
     return Json{{"targetId", target},
                 {"raidLevel", 1},
@@ -218,7 +218,7 @@ TEST(CommitFresh, Raid50NextToTwoArraysUsesReferencesTwoAndThreeAndTheRefreshSho
         {{"drives", drives},
          {"arrays", Json::array({{{"ref", 0}, {"blocksPerDrive", 1000000}, {"members", {0, 1}}},
                                  {{"ref", 1}, {"blocksPerDrive", 1000000}, {"members", {2, 3}}}})},
-         {"lds", Json::array({existingRaid1(0, 0, 0), existingRaid1(2, 1, 1)})}}));
+         {"lds", Json::array({existingRaid1(0, 0), existingRaid1(1, 1)})}}));
     ASSERT_EQ(sim.manager()->refresh(), 0);
     FreshVd f;
     makeFresh(sim, f, 33, {{4, 5, 6}, {7, 8, 9}});

@@ -141,8 +141,9 @@ TEST(HighDeviceIds, APassThroughAbove255IsRefusedBeforeAnythingIsSent)
         EXPECT_EQ(target, c.target);
         // Only the drive's information was read; no frame went to a drive.
         for (const std::string& line : sim.requests("")) {
-            if (line.rfind("cvf ", 0) == 0)
+            if (line.rfind("cvf ", 0) == 0) {
                 EXPECT_NE(line.find("opcode=0x02020000"), std::string::npos) << line;
+            }
         }
     }
 }

@@ -198,8 +198,9 @@ TEST(PdDataCvfConfig, DriveGroupSpanAndArm)
         EXPECT_EQ(apply, c.apply);
         VirtualDisk* vd = nullptr;
         EXPECT_EQ(pd->getPdVdConfig(&vd), c.vdStatus);
-        if (c.vdStatus == 0)
+        if (c.vdStatus == 0) {
             EXPECT_NE(vd, nullptr);
+        }
     }
 }
 

@@ -29,8 +29,9 @@ json::Object detailObject(SimController& sim, uint16_t id)
     json::Object out;
     PhysicalDevice* pd = driveOf(sim, id);
     EXPECT_NE(pd, nullptr);
-    if (pd != nullptr)
+    if (pd != nullptr) {
         EXPECT_EQ(pd->PdInfoDetail(out), 0);
+    }
     return out;
 }
 
@@ -431,8 +432,9 @@ TEST(PdDataCvfDetailAttributes, ConnectorRowsByEnclosure)
             EXPECT_TRUE(s.attributes.contains(k)) << k;
         for (const auto& k : c.absent)
             EXPECT_FALSE(s.attributes.contains(k)) << k;
-        if (s.attributes.contains("Box"))
+        if (s.attributes.contains("Box")) {
             EXPECT_EQ(s.attributes["Box"], 6);
+        }
     }
     // Without an enclosure record: the connector name, but none under the OEM vocabulary.
     Json m = machineWith({{"drives", Json::array({sasDrive(3, 4, {{"enclosure", 65535}})})}});

@@ -180,8 +180,9 @@ TEST(PdDataCvfReaders, UnitSerialInOneOrTwoRequests)
         EXPECT_EQ(std::string(text), expected);
         const auto sent = sim.linesWith("frame=4");
         ASSERT_EQ(sent.size(), c.requests);
-        if (c.second != nullptr)
+        if (c.second != nullptr) {
             EXPECT_EQ(scsi(sent[1]), c.second);
+        }
     }
 }
 

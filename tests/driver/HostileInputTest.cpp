@@ -225,9 +225,10 @@ TEST(HostileInput, WithJTheScreenEchoLeavesStandardOutputToTheJsonText)
         {"/c0", "show", "J"}, {"/c0 show j"}, {"/call", "show", "J"}, {"/c0", "show", "J", "nolog"}};
     for (const auto& c : commands) {
         RunResult r = run(dir, c);
-        EXPECT_NO_THROW((void)nlohmann::json::parse(r.out)) << c[0] << "\n" << r.out;
-        if (c.back() != "nolog")
+        EXPECT_TRUE(nlohmann::json::accept(r.out)) << c[0] << "\n" << r.out;
+        if (c.back() != "nolog") {
             EXPECT_NE(r.err.find(" : CtMain::main processing for command="), std::string::npos) << r.err;
+        }
     }
     // Without J the echo stays on standard output.
     RunResult text = run(dir, {"/c0", "show"});

@@ -37,8 +37,9 @@ std::string rowText(const json::Object& row)
     size_t i = 0;
     for (const auto& member : row) {
         EXPECT_LT(i, 15u);
-        if (i < 15)
+        if (i < 15) {
             EXPECT_EQ(member.name, kColumns[i]);
+        }
         out += (i == 0 ? "" : "|") + member.name + "=" + cell(member.element);
         ++i;
     }

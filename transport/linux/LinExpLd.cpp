@@ -613,6 +613,28 @@ int LinExpLd::waitForOsDevice(const uint8_t* vpd64)
     return rc;
 }
 
+bool LinExpLd::startOsChange(Controller* controller, int emptyResult, std::vector<uint8_t>& targets, int& kernel,
+                             int& rc)
+{
+    rc = -1;
+    if (controller == nullptr)
+        return false;
+    if (getSupportDeviceChange(controller) != 0) {
+        rc = 0;
+        return false;
+    }
+    rc = readLdList(controller, targets);
+    if (rc != 0)
+        return false;
+    if (targets.empty()) {
+        rc = emptyResult;
+        return false;
+    }
+    kernel = isKernelVersionAtLeast(2, 5);
+    rc = kernel == -1 ? -1 : 0;
+    return kernel != -1;
+}
+
 int LinExpLd::rescan(Controller* controller, uint16_t targetId, int operation)
 {
     if (operation == kRemoveOne || operation == kRemoveAll) {
@@ -620,19 +642,11 @@ int LinExpLd::rescan(Controller* controller, uint16_t targetId, int operation)
         const int rc = prepareRemoval(controller, targetId, operation, plan);
         return rc != 0 ? rc : completeRemoval(plan);
     }
-    if (controller == nullptr)
-        return -1;
-    if (getSupportDeviceChange(controller) != 0)
-        return 0;
     std::vector<uint8_t> targets;
-    int rc = readLdList(controller, targets);
-    if (rc != 0)
+    int kernel = 0;
+    int rc = 0;
+    if (!startOsChange(controller, -1, targets, kernel, rc))
         return rc;
-    if (targets.empty())
-        return -1;
-    int kernel = isKernelVersionAtLeast(2, 5);
-    if (kernel == -1)
-        return -1;
     if (operation != kRescanAdd)
         return 0;
     // The scan goes to the changed controller's own SCSI host.
@@ -646,19 +660,11 @@ int LinExpLd::rescan(Controller* controller, uint16_t targetId, int operation)
 int LinExpLd::prepareRemoval(Controller* controller, uint16_t targetId, int operation, OsRemovalPlan& plan)
 {
     plan = OsRemovalPlan();
-    if (controller == nullptr)
-        return -1;
-    if (getSupportDeviceChange(controller) != 0)
-        return 0;
     std::vector<uint8_t> targets;
-    int rc = readLdList(controller, targets);
-    if (rc != 0)
+    int kernel = 0;
+    int rc = 0;
+    if (!startOsChange(controller, operation == kRemoveAll ? 0 : -1, targets, kernel, rc))
         return rc;
-    if (targets.empty())
-        return operation == kRemoveAll ? 0 : -1;
-    int kernel = isKernelVersionAtLeast(2, 5);
-    if (kernel == -1)
-        return -1;
     if (operation == kRemoveOne) {
         uint8_t info[kLdInfoSize];
         if (readLdInfo(controller, uint8_t(targetId), info) != 0 ||

@@ -90,6 +90,10 @@ public:
 private:
     LinExpLd() = default;
     int readLdList(Controller* controller, std::vector<uint8_t>& targets);
+    // The checks every OS change starts with: a controller that handles
+    // device changes itself, its LD list and the kernel generation. False
+    // with rc set when the change ends there (emptyResult for no LDs).
+    bool startOsChange(Controller* controller, int emptyResult, std::vector<uint8_t>& targets, int& kernel, int& rc);
     int readLdInfo(Controller* controller, uint8_t targetId, uint8_t* info384);
     int readPdList(Controller* controller, std::vector<uint16_t>& deviceIds);
     int mapDrives(const std::vector<VpdListEntry>& list, std::vector<OsMapEntry>& map);
