@@ -9,6 +9,7 @@
 #include "runtime/json/Elements.h"
 #include "runtime/os/List.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
