@@ -17,6 +17,7 @@
 #include "commands/energypack/SwBbuCp.h"
 #include "commands/eventlog/SwEvtCp.h"
 #include "commands/diag/SwAliLogCp.h"
+#include "commands/diag/NvmeErrorHandlerCp.h"
 #include "commands/dg/CpDelVD.h"
 #include "commands/dg/CpShowDgrp.h"
 #include "commands/dg/CpShowFreeSpc.h"
@@ -130,7 +131,7 @@ constexpr ProcessorRow kCorvaneSet[] = {
     {"SwEvtCp", &registerSub<SwEvtCp>, &SwEvtCp::getTokenList, {7}}, // kinds: 7
     {"SetDrvStateCp", &registerSub<SetDrvStateCp>, &SetDrvStateCp::getTokenList, {33}}, // kinds: 7
     {"StopVdOpCp", &registerSub<StopVdOpCp>, &StopVdOpCp::getTokenList, {38}}, // kinds: 7
-    {"NvmeErrorHandlerCp", nullptr, nullptr, {103}}, // kinds: 7
+    {"NvmeErrorHandlerCp", &registerSub<NvmeErrorHandlerCp>, &NvmeErrorHandlerCp::getTokenList, {103}}, // kinds: 7
     {"ResCtrP", &registerSub<ResCtrP>, &ResCtrP::getTokenList, {6}}, // kinds: 7
     {"StopCtrP", &registerSub<StopCtrP>, &StopCtrP::getTokenList, {8}}, // kinds: 7
     {"StrtCtrP", &registerSub<StrtCtrP>, &StrtCtrP::getTokenList, {10}}, // kinds: 7

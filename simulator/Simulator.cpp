@@ -14,6 +14,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "simulator/firmware/NvmeRepairHandlers.h"
 #include "simulator/firmware/raid/LdOperations.h"
 #include "simulator/firmware/raid/AddConfig.h"
 #include "simulator/firmware/raid/ForeignHandlers.h"
@@ -82,6 +83,7 @@ Simulator::Simulator()
     registerEventHandlers(registry_);
     registerPortHandlers(registry_);
     registerMaintenanceHandlers(registry_);
+    registerNvmeRepairHandlers(registry_);
     registerRaidHandlers(registry_);
     registerPropertyHandlers(registry_);
     registerPortPageHandler(registry_);

@@ -1,13 +1,10 @@
 // Controller maintenance commands from the controller's description:
-// snapdump properties, headers and data; NVMe initialisation errors and
-// their repair; DPM state; AEC control; the SSD-cache target list, cache
+// snapdump properties, headers and data; DPM state; AEC control; the SSD-cache target list, cache
 // flushes and flush statistics; self-diagnostics and memory scrub patterns.
 //
 //   "records": {"0x01200100": "<16 bytes hex>"}        snapdump properties
 //   "snapDumps": [{"id": 3, "year": 2026, "month": 1, "day": 2, "hour": 3, "minute": 4,
 //                  "second": 5, "type": 2, "size": 131072}]   data: byte k = (id + k) & 0xFF
-//   "nvmeInitErrors": [{"enclosure": 252, "slot": 3, "reason": 4, "correctable": true,
-//                       "repairing": false, "connector": 1}]
 //   "dpmState": 1, "dpmType": 0, "dpmSettings": "<hex>"
 //   "sscForceFlushCount": 4, "sscDirtyWindows": 9
 //   "diagResults": [{"name": "Memory test", "type": 3, "result": 0}]
@@ -25,7 +22,6 @@ namespace quovarn::sim {
 namespace {
 
 constexpr size_t kSnapHead = 8, kSnapEntry = 32;
-constexpr size_t kNvmeHead = 16, kNvmeEntry = 16;
 constexpr size_t kDpmRecord = 864;
 constexpr size_t kFlushStats = 24;
 constexpr size_t kDiagHead = 8, kDiagResult = 72;
@@ -98,49 +94,6 @@ DcmdHandler snapDumpProperties(bool write)
         b.resize(16, 0);
         ctx.reply(std::move(b));
     };
-}
-
-// ---- NVMe initialisation errors
-
-void nvmeErrors(DcmdContext& ctx)
-{
-    const Json& l = fieldArray(ctx.ctrl(), "nvmeInitErrors");
-    Record r(kNvmeHead + kNvmeEntry * l.size());
-    r.u16(0, r.size());
-    r.u16(2, l.size());
-    for (size_t i = 0; i < l.size(); ++i) {
-        const size_t o = kNvmeHead + kNvmeEntry * i;
-        r.u16(o, fieldNumber(l[i], "enclosure"));
-        r.u16(o + 2, fieldNumber(l[i], "slot"));
-        r.u8(o + 4, (fieldNumber(l[i], "repairing") & 1) | ((fieldNumber(l[i], "correctable") & 1) << 1));
-        r.u8(o + 5, fieldNumber(l[i], "reason"));
-        r.u8(o + 6, fieldNumber(l[i], "connector"));
-    }
-    ctx.reply(r);
-}
-
-// A repair of a correctable entry clears it; bytes 4-15 of the request are zero.
-void nvmeRepair(DcmdContext& ctx)
-{
-    const std::vector<uint8_t>& in = ctx.input();
-    if (in.size() < 16 || ctx.mbox8(0) == 0 || std::any_of(in.begin() + 4, in.begin() + 16, [](uint8_t b) { return b != 0; })) {
-        ctx.fail(kStatusInvalidArguments);
-        return;
-    }
-    const uint64_t encl = readLe(in.data(), in.size(), 0, 2), slot = readLe(in.data(), in.size(), 2, 2);
-    Json& l = fieldArray(ctx.ctrl(), "nvmeInitErrors");
-    for (size_t i = 0; i < l.size(); ++i) {
-        if (fieldNumber(l[i], "enclosure") != encl || fieldNumber(l[i], "slot") != slot)
-            continue;
-        if ((fieldNumber(l[i], "correctable") & 1) == 0) {
-            ctx.fail(kStatusInvalidArguments);
-            return;
-        }
-        l.erase(i);
-        ctx.changed();
-        return;
-    }
-    ctx.fail(kStatusNotFound);
 }
 
 // ---- DPM (mailbox byte 8 = 1 on both commands)
@@ -421,8 +374,6 @@ void registerMaintenanceHandlers(DcmdRegistry& reg)
     reg.add(0x01200100, snapDumpProperties(false));
     reg.add(0x01200200, snapDumpProperties(true));
     reg.add(0x01200300, snapDumpRead);
-    reg.add(0x0C050000, nvmeErrors);
-    reg.add(0x0C060000, nvmeRepair);
     reg.add(0x0A010000, dpmConfig);
     reg.add(0x0A030000, dpmState);
     reg.add(0x01180100, aecControl);

@@ -126,6 +126,7 @@ TEST_F(SystemSummary, BundledMachineInJsonListsBothControllersUnderTheHostFacts)
 TEST_F(SystemSummary, BundledMachineInTextEndsWithTheLegendOfTheAlternativeWording)
 {
     // The second bundled controller reports OEM code 3: the alternative words.
+    // Its failed NVMe devices need attention, which widens the health column.
     RunResult r = bundled({"show"});
     ASSERT_EQ(r.exitStatus, 0) << r.err;
     EXPECT_EQ(r.out.find("Controller = "), std::string::npos);
@@ -134,9 +135,9 @@ TEST_F(SystemSummary, BundledMachineInTextEndsWithTheLegendOfTheAlternativeWordi
                          "System Overview :\n===============\n"),
               std::string::npos)
         << r.out;
-    EXPECT_NE(r.out.find("Ctl Model           Ports PDs DGs DNOpt VDs VNOpt BBU sPR DS  EHS Hlth \n"), std::string::npos)
+    EXPECT_NE(r.out.find("Ctl Model           Ports PDs DGs DNOpt VDs VNOpt BBU sPR DS  EHS Hlth  \n"), std::string::npos)
         << r.out;
-    EXPECT_NE(r.out.find("  0 CorvaneSR-8iSim     8   8   2     0   2     0 Opt On  2&3 Y   Opt  \n"), std::string::npos);
+    EXPECT_NE(r.out.find("  0 CorvaneSR-8iSim     8   8   2     0   2     0 Opt On  2&3 Y   Opt   \n"), std::string::npos);
     const std::string tail = std::string(kAlternativeLegend) + "\n";
     ASSERT_GE(r.out.size(), tail.size());
     EXPECT_EQ(r.out.substr(r.out.size() - tail.size()), tail);

@@ -224,7 +224,7 @@ TEST(AdapterNvme, FailedReadsHandOutNothing)
     EXPECT_EQ(list, nullptr);
 }
 
-TEST(AdapterNvme, RepairSendsTheDriveAndClearsARepairableEntry)
+TEST(AdapterNvme, RepairSendsTheDriveAndMarksARepairableEntry)
 {
     SimController sim(machineWith({{"nvmeInitErrors", {nvmeError(3, true), nvmeError(4, false)}}}));
     AdapterDataCvf a(sim.ctrl(), nullptr);
@@ -237,8 +237,10 @@ TEST(AdapterNvme, RepairSendsTheDriveAndClearsARepairableEntry)
     AdapterDataCvf next(sim.ctrl(), nullptr);
     uint8_t* list = nullptr;
     ASSERT_EQ(next.getNVMEErrorList(&list), 0);
-    ASSERT_EQ(head(list)->count, 1);
-    EXPECT_EQ(entry(list, 0)->slotId, 4);
+    ASSERT_EQ(head(list)->count, 2);
+    EXPECT_EQ(entry(list, 0)->slotId, 3);
+    EXPECT_EQ(entry(list, 0)->flags & kNvmeErrRepairInProgress, kNvmeErrRepairInProgress);
+    EXPECT_EQ(entry(list, 1)->flags & kNvmeErrRepairInProgress, 0);
     delete[] list;
 
     AdapterDataCvf none(nullptr, nullptr);
