@@ -62,7 +62,7 @@ CommandProcessor* NvmeErrorHandlerCp::create(std::uint16_t kind) { return create
 
 ArrayList<unsigned short>* NvmeErrorHandlerCp::getTokenList()
 {
-    return maint::tokenListOf(TOKEN_CPID_NVME_ERROR_HANDLER);
+    return cpidTokenList(TOKEN_CPID_NVME_ERROR_HANDLER);
 }
 
 std::string NvmeErrorHandlerCp::getLegend()
