@@ -82,6 +82,7 @@ Simulator::Simulator()
     registerEventHandlers(registry_);
     registerPortHandlers(registry_);
     registerMaintenanceHandlers(registry_);
+    registerSnapdumpHandlers(registry_);
     registerRaidHandlers(registry_);
     registerPropertyHandlers(registry_);
     registerPortPageHandler(registry_);
