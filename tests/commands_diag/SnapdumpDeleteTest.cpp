@@ -27,7 +27,7 @@ protected:
     OJson storedCount()
     {
         RunResult r = again(kShowJ);
-        const OJson properties = doc(r)["Response Data"]["SnapDump Properties"];
+        const OJson properties = document(r)["Response Data"]["SnapDump Properties"];
         for (const OJson& p : properties)
             if (p["Ctrl_Prop"] == "Snapdump Current Count")
                 return p["Value"];
@@ -39,14 +39,14 @@ TEST_F(SnapdumpDelete, ForceDeletesEveryStoredSnapdump)
 {
     RunResult r = fresh(with(kDeleteForce, "J"));
     EXPECT_EQ(r.exitStatus, 0) << r.out;
-    EXPECT_EQ(doc(r)["Command Status"]["Status"], "Success");
-    EXPECT_EQ(doc(r)["Command Status"]["Description"], "Snapdump delete");
-    EXPECT_FALSE(doc(r)["Command Status"].contains("Detailed Status"));
-    EXPECT_FALSE(doc(r).contains("Response Data"));
-    EXPECT_EQ(requests(), std::vector<std::string>{"0x01200400 000000000000000000000000 0"});
+    EXPECT_EQ(document(r)["Command Status"]["Status"], "Success");
+    EXPECT_EQ(document(r)["Command Status"]["Description"], "Snapdump delete");
+    EXPECT_FALSE(document(r)["Command Status"].contains("Detailed Status"));
+    EXPECT_FALSE(document(r).contains("Response Data"));
+    EXPECT_EQ(snapRequests(), std::vector<std::string>{"0x01200400 000000000000000000000000 0"});
     EXPECT_EQ(storedCount(), 0);
     RunResult shown = again(kShowJ);
-    EXPECT_FALSE(doc(shown)["Response Data"].contains("SnapDump Details")) << shown.out;
+    EXPECT_FALSE(document(shown)["Response Data"].contains("SnapDump Details")) << shown.out;
 
     RunResult text = again(kDeleteForce);
     EXPECT_EQ(text.exitStatus, 0) << text.out;
@@ -58,7 +58,7 @@ TEST_F(SnapdumpDelete, NothingIsSentWithoutForceOrSupport)
     const std::string kConfirm = "This command deletes snapdumps on controller, use 'force' option to confirm.";
     RunResult r = fresh({"/c0", "delete", "snapdump", "J"});
     EXPECT_EQ(r.exitStatus, 255) << r.out;
-    EXPECT_EQ(doc(r)["Command Status"]["Description"], kConfirm);
+    EXPECT_EQ(document(r)["Command Status"]["Description"], kConfirm);
     EXPECT_EQ(count("0x01200400"), 0u);
     EXPECT_EQ(storedCount(), 2);
     RunResult text = again({"/c0", "delete", "snapdump"});
@@ -68,8 +68,8 @@ TEST_F(SnapdumpDelete, NothingIsSentWithoutForceOrSupport)
     info = "\"adpOp5SnapDump\": 1, \"adpOp5ClearSnapDump\": 0";
     r = fresh(with(kDeleteForce, "J"));
     EXPECT_EQ(r.exitStatus, 255) << r.out;
-    EXPECT_EQ(doc(r)["Command Status"]["Description"], "None");
-    EXPECT_EQ(doc(r)["Command Status"]["Detailed Status"],
+    EXPECT_EQ(document(r)["Command Status"]["Description"], "None");
+    EXPECT_EQ(document(r)["Command Status"]["Detailed Status"],
               OJson::array({row(-1, "Snapdump delete", "Delete Snapdump is not supported.")}));
     EXPECT_EQ(count("0x01200400"), 0u);
 
@@ -77,7 +77,7 @@ TEST_F(SnapdumpDelete, NothingIsSentWithoutForceOrSupport)
     more = "\"oem\": 3";
     r = fresh(with(kDeleteForce, "J"));
     EXPECT_EQ(r.exitStatus, 255) << r.out;
-    EXPECT_EQ(doc(r)["Command Status"]["Description"], "Unsupported Command");
+    EXPECT_EQ(document(r)["Command Status"]["Description"], "Unsupported Command");
     EXPECT_EQ(count("0x01200400"), 0u);
 }
 
@@ -86,9 +86,9 @@ TEST_F(SnapdumpDelete, ARefusalEndsWithTheFirmwareStatus)
     more = faults(fault("0x01200400", 3));
     RunResult r = fresh(with(kDeleteForce, "J"));
     EXPECT_EQ(r.exitStatus, 3) << r.out;
-    EXPECT_EQ(doc(r)["Command Status"]["Status"], "Failure");
-    EXPECT_EQ(doc(r)["Command Status"]["Description"], "None");
-    EXPECT_EQ(doc(r)["Command Status"]["Detailed Status"],
+    EXPECT_EQ(document(r)["Command Status"]["Status"], "Failure");
+    EXPECT_EQ(document(r)["Command Status"]["Description"], "None");
+    EXPECT_EQ(document(r)["Command Status"]["Detailed Status"],
               OJson::array({row(3, "Snapdump delete", "invalid arguments ")}));
     EXPECT_EQ(storedCount(), 2);
 }

@@ -96,12 +96,12 @@ TEST_F(SnapdumpGet, AllWritesEveryStoredSnapdumpUnderItsName)
     dir.write(kTextName, "an older file of the same name\n");
     RunResult r = fresh(get({"id=all"}));
     EXPECT_EQ(r.exitStatus, 0) << r.out;
-    const OJson d = doc(r);
+    const OJson d = document(r);
     EXPECT_EQ(d["Command Status"]["Status"], "Success");
     EXPECT_EQ(d["Command Status"]["Description"], "None");
     EXPECT_FALSE(d["Command Status"].contains("Detailed Status"));
     EXPECT_EQ(d["Response Data"], (OJson{{"Snapdump", OJson::array({row(0, "Get Snapdump", "-")})}}));
-    EXPECT_EQ(requests(), (std::vector<std::string>{kHeaderShort, "0x01200300 010000000000000000000000 104",
+    EXPECT_EQ(snapRequests(), (std::vector<std::string>{kHeaderShort, "0x01200300 010000000000000000000000 104",
                                                     chunkRequest(3, 0), chunkRequest(3, 32756),
                                                     chunkRequest(3, 65512), chunkRequest(5, 0)}));
     EXPECT_EQ(written(), (std::vector<std::string>{kTextName, kZipName, kEmptyName}));
@@ -124,9 +124,9 @@ TEST_F(SnapdumpGet, WithoutAnIdTheControllerCapturesOneFirst)
     store = "[" + kTextEntry + "]";
     RunResult r = fresh(get({}));
     EXPECT_EQ(r.exitStatus, 0) << r.out;
-    EXPECT_EQ(doc(r)["Command Status"]["Description"], "Download Support Log");
-    EXPECT_EQ(doc(r)["Response Data"]["Snapdump"], OJson::array({row(0, "Get Snapdump", "-")}));
-    const std::vector<std::string> sent = requests();
+    EXPECT_EQ(document(r)["Command Status"]["Description"], "Download Support Log");
+    EXPECT_EQ(document(r)["Response Data"]["Snapdump"], OJson::array({row(0, "Get Snapdump", "-")}));
+    const std::vector<std::string> sent = snapRequests();
     ASSERT_GE(sent.size(), 3u);
     EXPECT_EQ(sent[0], "0x01200600 000000000000000000000000 0");
     EXPECT_EQ(sent[1], kHeaderShort);
@@ -138,7 +138,7 @@ TEST_F(SnapdumpGet, WithoutAnIdTheControllerCapturesOneFirst)
     EXPECT_EQ(dir.read(kTextName), patterned(3, 70000));
 
     RunResult shown = again({"/c0", "show", "snapdump", "J"});
-    const OJson details = doc(shown)["Response Data"]["SnapDump Details"];
+    const OJson details = document(shown)["Response Data"]["SnapDump Details"];
     ASSERT_EQ(details.size(), 2u) << shown.out;
     EXPECT_EQ(details[1], (OJson{{"ID", 4}, {"Snapdump Size", 36864}, {"Snapdump time", "03-05-2026 12:30:15"},
                                  {"OnDemand", "Yes"}}));
@@ -147,7 +147,7 @@ TEST_F(SnapdumpGet, WithoutAnIdTheControllerCapturesOneFirst)
     more = faults(fault("0x01200600", 3));
     r = fresh(get({}));
     EXPECT_EQ(r.exitStatus, 255) << r.out;
-    EXPECT_EQ(doc(r)["Command Status"]["Detailed Status"],
+    EXPECT_EQ(document(r)["Command Status"]["Detailed Status"],
               OJson::array({row(-1, "Get Snapdump", "invalid arguments ")}));
     EXPECT_EQ(count("0x01200300"), 0u);
 
@@ -156,7 +156,7 @@ TEST_F(SnapdumpGet, WithoutAnIdTheControllerCapturesOneFirst)
     info = "\"adpOp5SnapDump\": 1";
     r = fresh(get({}));
     EXPECT_EQ(r.exitStatus, 255) << r.out;
-    EXPECT_EQ(doc(r)["Command Status"]["Detailed Status"],
+    EXPECT_EQ(document(r)["Command Status"]["Detailed Status"],
               OJson::array({row(-1, "Get Snapdump",
                                 "On demand snapdump not supported, please provide a valid snapdump Id or All.")}));
     EXPECT_EQ(count("0x01200600") + count("0x01200300"), 0u);
@@ -166,8 +166,8 @@ TEST_F(SnapdumpGet, OneIdGoesIntoTheNamedFile)
 {
     RunResult r = fresh(get({"id=5", "file=five.bin"}));
     EXPECT_EQ(r.exitStatus, 0) << r.out;
-    EXPECT_EQ(doc(r)["Response Data"]["Snapdump"], OJson::array({row(0, "Get Snapdump", "-")}));
-    EXPECT_EQ(requests(), (std::vector<std::string>{kHeaderShort, "0x01200300 010000000000000000000000 104",
+    EXPECT_EQ(document(r)["Response Data"]["Snapdump"], OJson::array({row(0, "Get Snapdump", "-")}));
+    EXPECT_EQ(snapRequests(), (std::vector<std::string>{kHeaderShort, "0x01200300 010000000000000000000000 104",
                                                     chunkRequest(5, 0)}));
     EXPECT_EQ(written(), std::vector<std::string>{"five.bin"});
     EXPECT_EQ(dir.read("five.bin"), std::string("\x00\xff\x10", 3));
@@ -183,8 +183,8 @@ TEST_F(SnapdumpGet, OneIdGoesIntoTheNamedFile)
     for (const char* id : {"id=7", "id=259"}) {
         r = again(get({id, "file=x.bin"}));
         EXPECT_EQ(r.exitStatus, 255) << id << r.out;
-        EXPECT_EQ(doc(r)["Command Status"]["Description"], "None") << id;
-        EXPECT_EQ(doc(r)["Command Status"]["Detailed Status"],
+        EXPECT_EQ(document(r)["Command Status"]["Description"], "None") << id;
+        EXPECT_EQ(document(r)["Command Status"]["Detailed Status"],
                   OJson::array({row(-1, "Get Snapdump", "User given ID is not found in the snapdump database.")}))
             << id;
         EXPECT_EQ(count("0x01200300"), 2u) << id; // the two list reads, no data
@@ -195,9 +195,9 @@ TEST_F(SnapdumpGet, OneIdGoesIntoTheNamedFile)
     store = "[]";
     r = fresh(get({"id=all"}));
     EXPECT_EQ(r.exitStatus, 0) << r.out;
-    EXPECT_EQ(doc(r)["Command Status"]["Description"], "No snapdumps present");
-    EXPECT_FALSE(doc(r).contains("Response Data"));
-    EXPECT_EQ(requests(), std::vector<std::string>{kHeaderShort});
+    EXPECT_EQ(document(r)["Command Status"]["Description"], "No snapdumps present");
+    EXPECT_FALSE(document(r).contains("Response Data"));
+    EXPECT_EQ(snapRequests(), std::vector<std::string>{kHeaderShort});
 }
 
 TEST_F(SnapdumpGet, AFailingChunkLeavesNoFileAndTheOthersAreStillCopied)
@@ -208,10 +208,10 @@ TEST_F(SnapdumpGet, AFailingChunkLeavesNoFileAndTheOthersAreStillCopied)
     more = faults(chunkFault(3, "\"status\": 3"));
     RunResult r = fresh(get({"id=all"}));
     EXPECT_EQ(r.exitStatus, 255) << r.out;
-    EXPECT_EQ(doc(r)["Command Status"]["Status"], "Failure");
-    EXPECT_EQ(doc(r)["Command Status"]["Detailed Status"],
+    EXPECT_EQ(document(r)["Command Status"]["Status"], "Failure");
+    EXPECT_EQ(document(r)["Command Status"]["Detailed Status"],
               OJson::array({row(3, "Get Snapdump", "invalid arguments ")}));
-    EXPECT_EQ(requests(), (std::vector<std::string>{kHeaderShort, "0x01200300 010000000000000000000000 104",
+    EXPECT_EQ(snapRequests(), (std::vector<std::string>{kHeaderShort, "0x01200300 010000000000000000000000 104",
                                                     chunkRequest(3, 0), chunkRequest(3, 32756), chunkRequest(5, 0)}));
     EXPECT_EQ(dir.read(kTextName), kOld);
     EXPECT_EQ(written(), (std::vector<std::string>{kTextName, kZipName, kEmptyName}));
@@ -237,7 +237,7 @@ TEST_F(SnapdumpGet, AFailingChunkLeavesNoFileAndTheOthersAreStillCopied)
                                              std::to_string(c.count) + "}]"));
         r = fresh(get({"id=all"}));
         EXPECT_EQ(r.exitStatus, 255) << c.name << r.out;
-        EXPECT_EQ(doc(r)["Command Status"]["Detailed Status"], OJson::array({row(-1, "Get Snapdump", kBadChunk)}))
+        EXPECT_EQ(document(r)["Command Status"]["Detailed Status"], OJson::array({row(-1, "Get Snapdump", kBadChunk)}))
             << c.name;
         EXPECT_EQ(count("0x01200300"), c.reads) << c.name;
         EXPECT_EQ(dir.read(kTextName), c.textFile) << c.name;
@@ -253,7 +253,7 @@ TEST_F(SnapdumpGet, ALinkOrDirectoryAtTheNameIsRefusedAndNeverFollowed)
     ASSERT_EQ(::symlink(dir.file("victim").c_str(), dir.file(kZipName).c_str()), 0);
     RunResult r = fresh(get({"id=all"}));
     EXPECT_EQ(r.exitStatus, 255) << r.out;
-    EXPECT_EQ(doc(r)["Command Status"]["Detailed Status"],
+    EXPECT_EQ(document(r)["Command Status"]["Detailed Status"],
               OJson::array({row(-1, "Get Snapdump", "Failed to open the file")}));
     EXPECT_EQ(dir.read("victim"), "keep\n");
     EXPECT_TRUE(isLink(kZipName));
@@ -273,7 +273,7 @@ TEST_F(SnapdumpGet, ALinkOrDirectoryAtTheNameIsRefusedAndNeverFollowed)
     ASSERT_EQ(::mkdir(dir.file("adir").c_str(), 0755), 0);
     r = again(get({"id=5", "file=adir"}));
     EXPECT_EQ(r.exitStatus, 255) << r.out;
-    EXPECT_EQ(doc(r)["Command Status"]["Detailed Status"],
+    EXPECT_EQ(document(r)["Command Status"]["Detailed Status"],
               OJson::array({row(-1, "Get Snapdump", "Failed to open the file")}));
     EXPECT_TRUE(std::filesystem::is_directory(dir.file("adir")));
     EXPECT_EQ(count("0x01200300"), 2u);
@@ -286,13 +286,13 @@ TEST_F(SnapdumpGet, OemVocabularyAllowsOnlyTheOnDemandForm)
          {std::vector<std::string>{"id=all"}, {"id=5", "file=f.bin"}, {"norttdump"}, {"id=all", "norttdump"}}) {
         RunResult r = fresh(get(options));
         EXPECT_EQ(r.exitStatus, 255) << options[0] << r.out;
-        EXPECT_EQ(doc(r)["Command Status"]["Description"], "Unsupported Command") << options[0];
+        EXPECT_EQ(document(r)["Command Status"]["Description"], "Unsupported Command") << options[0];
         EXPECT_EQ(count("0x01200300") + count("0x01200600"), 0u) << options[0];
     }
     RunResult r = fresh(get({}));
     EXPECT_EQ(r.exitStatus, 0) << r.out;
-    EXPECT_EQ(doc(r)["Command Status"]["Description"], "Download Support Log");
-    EXPECT_EQ(doc(r)["Response Data"]["Snapdump"], OJson::array({row(0, "Download Support Log", "-")}));
+    EXPECT_EQ(document(r)["Command Status"]["Description"], "Download Support Log");
+    EXPECT_EQ(document(r)["Response Data"]["Snapdump"], OJson::array({row(0, "Download Support Log", "-")}));
     EXPECT_EQ(count("0x01200600"), 1u);
 }
 

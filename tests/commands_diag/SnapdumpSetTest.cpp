@@ -33,7 +33,7 @@ protected:
     {
         RunResult r = again(kShowJ);
         EXPECT_EQ(r.exitStatus, 0) << r.out;
-        return doc(r)["Response Data"]["SnapDump Properties"];
+        return document(r)["Response Data"]["SnapDump Properties"];
     }
     OJson shown(const std::string& name)
     {
@@ -49,10 +49,10 @@ TEST_F(SnapdumpSet, StateGoesThroughTheControllerProperties)
     enabled = false;
     RunResult r = fresh(set({"state=On"}));
     EXPECT_EQ(r.exitStatus, 0) << r.out;
-    EXPECT_EQ(doc(r)["Command Status"]["Description"], "None");
-    EXPECT_EQ(doc(r)["Response Data"],
+    EXPECT_EQ(document(r)["Command Status"]["Description"], "None");
+    EXPECT_EQ(document(r)["Response Data"],
               (OJson{{"Controller Properties", OJson::array({property("Set Snapdump", "On")})}}));
-    EXPECT_EQ(requests(), (std::vector<std::string>{"0x01020100 000000000000000000000000 64",
+    EXPECT_EQ(snapRequests(), (std::vector<std::string>{"0x01020100 000000000000000000000000 64",
                                                     "0x01020200 000000000000000000000000 64"}));
     EXPECT_EQ(shown("Snapdump"), "ON");
 
@@ -65,15 +65,15 @@ TEST_F(SnapdumpSet, StateGoesThroughTheControllerProperties)
     more = faults(fault("0x01020200", 3));
     r = fresh(set({"state=on"}));
     EXPECT_EQ(r.exitStatus, 1) << r.out;
-    EXPECT_EQ(doc(r)["Command Status"]["Detailed Status"],
+    EXPECT_EQ(document(r)["Command Status"]["Detailed Status"],
               OJson::array({row(3, "Set Snapdump", "invalid arguments ")}));
-    EXPECT_FALSE(doc(r).contains("Response Data"));
+    EXPECT_FALSE(document(r).contains("Response Data"));
 
     // Properties that cannot be read are never written as a guess.
     more = faults(fault("0x01020100", 3));
     r = fresh(set({"state=on"}));
     EXPECT_EQ(r.exitStatus, 1) << r.out;
-    EXPECT_EQ(doc(r)["Command Status"]["Status"], "Failure");
+    EXPECT_EQ(document(r)["Command Status"]["Status"], "Failure");
     EXPECT_EQ(count("0x01020200"), 0u);
 }
 
@@ -83,12 +83,12 @@ TEST_F(SnapdumpSet, OneWriteOfEveryOptionAndALaterShowSeesIt)
     properties = "02aabb1e04112233445566778899aabb";
     RunResult r = fresh(set({"savecount=5", "delayocr=20", "preboottrace=Off"}));
     EXPECT_EQ(r.exitStatus, 0) << r.out;
-    EXPECT_EQ(doc(r)["Command Status"]["Description"], "None");
-    EXPECT_EQ(doc(r)["Response Data"],
+    EXPECT_EQ(document(r)["Command Status"]["Description"], "None");
+    EXPECT_EQ(document(r)["Response Data"],
               (OJson{{"Controller Properties",
                       OJson::array({property("SaveCount", 5), property("DelayOCR", 20),
                                     property("Preboot trace Buffer", "Off")})}}));
-    EXPECT_EQ(requests(), (std::vector<std::string>{kPropRead, kPropRead, kPropWrite}));
+    EXPECT_EQ(snapRequests(), (std::vector<std::string>{kPropRead, kPropRead, kPropWrite}));
     const std::string state = dir.read("state.json");
     EXPECT_NE(state.find("05aabb1404112233445566778899aabb"), std::string::npos) << state;
     EXPECT_EQ(shown("Snapdump Save Count"), 5);
@@ -98,7 +98,7 @@ TEST_F(SnapdumpSet, OneWriteOfEveryOptionAndALaterShowSeesIt)
     // Without preboottrace= the trace buffer is written on.
     r = again(set({"savecount=0"}));
     EXPECT_EQ(r.exitStatus, 0) << r.out;
-    EXPECT_EQ(doc(r)["Response Data"]["Controller Properties"], OJson::array({property("SaveCount", 0)}));
+    EXPECT_EQ(document(r)["Response Data"]["Controller Properties"], OJson::array({property("SaveCount", 0)}));
     EXPECT_EQ(shown("Snapdump Preboot Trace Buffer"), "ON");
     EXPECT_EQ(shown("Snapdump Delay OCR"), 20);
 
@@ -140,9 +140,9 @@ TEST_F(SnapdumpSet, ABadValueWritesNothing)
         properties = c.properties.empty() ? "0200001e000000000000000000000000" : c.properties;
         RunResult r = fresh(set(c.options));
         EXPECT_EQ(r.exitStatus, 255) << c.name << r.out;
-        EXPECT_EQ(doc(r)["Command Status"]["Status"], "Failure") << c.name;
-        EXPECT_EQ(doc(r)["Command Status"]["Detailed Status"], c.rows) << c.name;
-        EXPECT_FALSE(doc(r).contains("Response Data")) << c.name;
+        EXPECT_EQ(document(r)["Command Status"]["Status"], "Failure") << c.name;
+        EXPECT_EQ(document(r)["Command Status"]["Detailed Status"], c.rows) << c.name;
+        EXPECT_FALSE(document(r).contains("Response Data")) << c.name;
         EXPECT_EQ(count("0x01200200"), 0u) << c.name;
     }
 
@@ -157,7 +157,7 @@ TEST_F(SnapdumpSet, ABadValueWritesNothing)
     more = faults(fault("0x01200100", 12));
     r = fresh(set({"savecount=900"}));
     EXPECT_EQ(r.exitStatus, 255) << r.out;
-    EXPECT_EQ(doc(r)["Command Status"]["Detailed Status"],
+    EXPECT_EQ(document(r)["Command Status"]["Detailed Status"],
               OJson::array({row(12, "Set Snapdump", "device does not exist"), row(-1, "SaveCount", kSaveRange)}));
     EXPECT_EQ(count("0x01200200"), 0u);
 }
@@ -167,9 +167,9 @@ TEST_F(SnapdumpSet, RebootRequiredIsSuccessAndARefusalIsNot)
     more = "\"snapDumpRebootRequired\": true";
     RunResult r = fresh(set({"delayocr=45"}));
     EXPECT_EQ(r.exitStatus, 0) << r.out;
-    EXPECT_EQ(doc(r)["Command Status"]["Status"], "Success");
-    EXPECT_EQ(doc(r)["Command Status"]["Description"], "Status ok and reboot is required to take effect");
-    EXPECT_EQ(doc(r)["Response Data"]["Controller Properties"], OJson::array({property("DelayOCR", 45)}));
+    EXPECT_EQ(document(r)["Command Status"]["Status"], "Success");
+    EXPECT_EQ(document(r)["Command Status"]["Description"], "Status ok and reboot is required to take effect");
+    EXPECT_EQ(document(r)["Response Data"]["Controller Properties"], OJson::array({property("DelayOCR", 45)}));
     EXPECT_EQ(shown("Snapdump Delay OCR"), 45);
 
     RunResult text = again({"/c0", "set", "snapdump", "savecount=7"});
@@ -182,8 +182,8 @@ TEST_F(SnapdumpSet, RebootRequiredIsSuccessAndARefusalIsNot)
     more = faults(fault("0x01200200", 3));
     r = fresh(set({"savecount=5", "delayocr=20"}));
     EXPECT_EQ(r.exitStatus, 1) << r.out;
-    EXPECT_EQ(doc(r)["Command Status"]["Detailed Status"], OJson::array({row(3, "DelayOCR", "invalid arguments ")}));
-    EXPECT_FALSE(doc(r).contains("Response Data"));
+    EXPECT_EQ(document(r)["Command Status"]["Detailed Status"], OJson::array({row(3, "DelayOCR", "invalid arguments ")}));
+    EXPECT_FALSE(document(r).contains("Response Data"));
 }
 
 } // namespace

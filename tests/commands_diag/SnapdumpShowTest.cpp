@@ -32,7 +32,7 @@ TEST_F(SnapdumpShow, DisabledShowsOneRowAndReadsNothingMore)
     store = "[" + entry(3, 2, 1, 100) + "]";
     RunResult r = fresh(with(kShow, "J"));
     EXPECT_EQ(r.exitStatus, 0) << r.out;
-    const OJson d = doc(r);
+    const OJson d = document(r);
     EXPECT_EQ(d["Command Status"]["Status"], "Success");
     EXPECT_EQ(d["Command Status"]["Description"], "None");
     EXPECT_EQ(d["Response Data"], (OJson{{"SnapDump Properties", OJson::array({property("Snapdump", "OFF")})}}));
@@ -50,7 +50,7 @@ TEST_F(SnapdumpShow, ThreeSnapdumpsReadTheListTwiceAndGiveOneRowEach)
     store = "[" + entry(3, 2, 1, 40000) + ", " + entry(4, 1, 0, 512, 12, 31, 2025) + ", " + entry(9, 0, 0, 0) + "]";
     RunResult r = fresh(with(kShow, "J"));
     EXPECT_EQ(r.exitStatus, 0) << r.out;
-    const OJson d = doc(r);
+    const OJson d = document(r);
     EXPECT_EQ(d["Command Status"]["Description"], "None");
     EXPECT_FALSE(d["Command Status"].contains("Detailed Status"));
     const OJson properties = OJson::array({property("Snapdump", "ON"), property("Snapdump Save Count", 2),
@@ -63,7 +63,7 @@ TEST_F(SnapdumpShow, ThreeSnapdumpsReadTheListTwiceAndGiveOneRowEach)
          {{"ID", 4}, {"Snapdump Size", 512}, {"Snapdump time", "12-31-2025 09:08:01"}, {"OnDemand", "No"}},
          {{"ID", 9}, {"Snapdump Size", 0}, {"Snapdump time", "05-07-2024 09:08:01"}}});
     EXPECT_EQ(d["Response Data"], (OJson{{"SnapDump Properties", properties}, {"SnapDump Details", details}}));
-    EXPECT_EQ(requests(), (std::vector<std::string>{
+    EXPECT_EQ(snapRequests(), (std::vector<std::string>{
                               "0x01020100 000000000000000000000000 64",
                               "0x01200100 000000000000000000000000 16",
                               "0x01200300 010000000000000000000000 40",
@@ -89,7 +89,7 @@ TEST_F(SnapdumpShow, FlagsGiveNotApplicableReadOnlyAndTraceOff)
     store = "[" + entry(1, 2, 0, 10) + "]";
     RunResult r = fresh(with(kShow, "J"));
     EXPECT_EQ(r.exitStatus, 0) << r.out;
-    const OJson p = doc(r)["Response Data"]["SnapDump Properties"];
+    const OJson p = document(r)["Response Data"]["SnapDump Properties"];
     EXPECT_EQ(p, OJson::array({property("Snapdump", "ON"), property("Snapdump Save Count", "N/A"),
                                property("Snapdump Delay OCR", 15), property("Snapdump properties", "Read-Only"),
                                property("Snapdump Preboot Trace Buffer", "OFF"),
@@ -100,7 +100,7 @@ TEST_F(SnapdumpShow, FlagsGiveNotApplicableReadOnlyAndTraceOff)
     // Without the preboot-trace toggle there is no preboot row.
     info = "\"adpOp5SnapDump\": 1";
     r = fresh(with(kShow, "J"));
-    const OJson rows = doc(r)["Response Data"]["SnapDump Properties"];
+    const OJson rows = document(r)["Response Data"]["SnapDump Properties"];
     ASSERT_EQ(rows.size(), 5u) << r.out;
     for (const OJson& row : rows)
         EXPECT_NE(row["Ctrl_Prop"], "Snapdump Preboot Trace Buffer");
@@ -112,11 +112,11 @@ TEST_F(SnapdumpShow, AFailedPropertiesReadShowsTheZeroedRecord)
     more = faults(fault("0x01200100", 3));
     RunResult r = fresh(with(kShow, "J"));
     EXPECT_EQ(r.exitStatus, 0) << r.out;
-    EXPECT_EQ(doc(r)["Response Data"]["SnapDump Properties"],
+    EXPECT_EQ(document(r)["Response Data"]["SnapDump Properties"],
               OJson::array({property("Snapdump", "ON"), property("Snapdump Save Count", 0),
                             property("Snapdump Delay OCR", 0), property("Snapdump properties", "Read-Write"),
                             property("Snapdump Preboot Trace Buffer", "ON"), property("Snapdump Current Count", 0)}));
-    EXPECT_FALSE(doc(r)["Response Data"].contains("SnapDump Details"));
+    EXPECT_FALSE(document(r)["Response Data"].contains("SnapDump Details"));
 }
 
 TEST_F(SnapdumpShow, Refusals)
@@ -125,8 +125,8 @@ TEST_F(SnapdumpShow, Refusals)
     info = "\"adpOp5SnapDump\": 0";
     RunResult r = fresh(with(kShow, "J"));
     EXPECT_EQ(r.exitStatus, 255) << r.out;
-    EXPECT_EQ(doc(r)["Command Status"]["Status"], "Failure");
-    EXPECT_EQ(doc(r)["Command Status"]["Detailed Status"],
+    EXPECT_EQ(document(r)["Command Status"]["Status"], "Failure");
+    EXPECT_EQ(document(r)["Command Status"]["Detailed Status"],
               OJson::array({row(-1, "Show Snapdump", "Snapdump not supported")}));
     EXPECT_EQ(count("0x01200100"), 0u);
 
@@ -135,17 +135,17 @@ TEST_F(SnapdumpShow, Refusals)
     more = faults(fault("0x01020100", 3));
     r = fresh(with(kShow, "J"));
     EXPECT_EQ(r.exitStatus, 1) << r.out;
-    EXPECT_EQ(doc(r)["Command Status"]["Description"], "None");
-    EXPECT_EQ(doc(r)["Command Status"]["Detailed Status"],
+    EXPECT_EQ(document(r)["Command Status"]["Description"], "None");
+    EXPECT_EQ(document(r)["Command Status"]["Detailed Status"],
               OJson::array({row(3, "Show Snpadump", "invalid arguments ")}));
-    EXPECT_FALSE(doc(r).contains("Response Data"));
+    EXPECT_FALSE(document(r).contains("Response Data"));
     EXPECT_EQ(count("0x01200100"), 0u);
 
     // The OEM vocabulary allows only the get form.
     more = "\"oem\": 3";
     r = fresh(with(kShow, "J"));
     EXPECT_EQ(r.exitStatus, 255) << r.out;
-    EXPECT_EQ(doc(r)["Command Status"]["Description"], "Unsupported Command");
+    EXPECT_EQ(document(r)["Command Status"]["Description"], "Unsupported Command");
     EXPECT_EQ(count("0x01200100") + count("0x01200300"), 0u);
     RunResult text = again(kShow);
     EXPECT_EQ(text.exitStatus, 255);
