@@ -16,6 +16,7 @@
 #include "commands/foreign/ForeignCp.h"
 #include "commands/energypack/SwBbuCp.h"
 #include "commands/eventlog/SwEvtCp.h"
+#include "commands/diag/SnapdumpCp.h"
 #include "commands/diag/SwAliLogCp.h"
 #include "commands/diag/NvmeErrorHandlerCp.h"
 #include "commands/dg/CpDelVD.h"
@@ -167,7 +168,7 @@ constexpr ProcessorRow kCorvaneSet[] = {
     {"ResetDrvPhyErrorCcounters", &registerSub<ResetDrvPhyErrorCcounters>, &ResetDrvPhyErrorCcounters::getTokenList, {51}}, // kinds: 7
     {"CtGGFlashCp", &registerSub<CtGGFlashCp>, &CtGGFlashCp::getTokenList, {73}}, // kinds: 7
     {"DeqLgCp", &registerSub<DeqLgCp>, &DeqLgCp::getTokenList, {42}}, // kinds: 7
-    {"SnapdumpCp", nullptr, nullptr, {112}}, // kinds: 7
+    {"SnapdumpCp", &registerSub<SnapdumpCp>, &SnapdumpCp::getTokenList, {112}}, // kinds: 7
     {"SystemGetCp", nullptr, nullptr, {95}}, // kinds: 0
     {"GetVPDCp", &registerSub<GetVPDCp>, &GetVPDCp::getTokenList, {84}}, // kinds: 7
     {"DpmStatCp", nullptr, nullptr, {102}}, // kinds: 7

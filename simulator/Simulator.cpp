@@ -84,6 +84,7 @@ Simulator::Simulator()
     registerPortHandlers(registry_);
     registerMaintenanceHandlers(registry_);
     registerNvmeRepairHandlers(registry_);
+    registerSnapdumpHandlers(registry_);
     registerRaidHandlers(registry_);
     registerPropertyHandlers(registry_);
     registerPortPageHandler(registry_);

@@ -33,7 +33,8 @@ struct KrSnapDumpHdrEntry {
     uint8_t second;          // 14
     uint8_t reserved15;      // 15
     uint8_t type;            // 16: 2 taken on demand
-    uint8_t reserved17[11];  // 17
+    uint8_t format;          // 17: 1 text, any other value a zip archive
+    uint8_t reserved18[10];  // 18
     uint32_t size;           // 28: bytes of snapdump data
 };
 
@@ -61,6 +62,7 @@ static_assert(offsetof(KrSnapDumpHdrEntry, year) == 8);
 static_assert(offsetof(KrSnapDumpHdrEntry, date) == 10);
 static_assert(offsetof(KrSnapDumpHdrEntry, hour) == 12);
 static_assert(offsetof(KrSnapDumpHdrEntry, type) == 16);
+static_assert(offsetof(KrSnapDumpHdrEntry, format) == 17);
 static_assert(offsetof(KrSnapDumpHdrEntry, size) == 28);
 static_assert(sizeof(KrSnapDumpHdrList) == 40);
 static_assert(offsetof(KrSnapDumpHdrList, first) == 8);

@@ -138,6 +138,7 @@ void registerPortHandlers(DcmdRegistry& registry);
 // The SAS PHY error-counter page within the configuration pages registered before.
 void registerPortPageHandler(DcmdRegistry& registry);
 void registerMaintenanceHandlers(DcmdRegistry& registry);
+void registerSnapdumpHandlers(DcmdRegistry& registry);
 void registerPropertyHandlers(DcmdRegistry& registry);
 void registerDriveOpsHandlers(DcmdRegistry& registry);
 void registerReportGuards(DcmdRegistry& registry);

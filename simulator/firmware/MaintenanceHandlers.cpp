@@ -1,10 +1,7 @@
 // Controller maintenance commands from the controller's description:
-// snapdump properties, headers and data; DPM state; AEC control; the SSD-cache target list, cache
+// DPM state; AEC control; the SSD-cache target list, cache
 // flushes and flush statistics; self-diagnostics and memory scrub patterns.
 //
-//   "records": {"0x01200100": "<16 bytes hex>"}        snapdump properties
-//   "snapDumps": [{"id": 3, "year": 2026, "month": 1, "day": 2, "hour": 3, "minute": 4,
-//                  "second": 5, "type": 2, "size": 131072}]   data: byte k = (id + k) & 0xFF
 //   "dpmState": 1, "dpmType": 0, "dpmSettings": "<hex>"
 //   "sscForceFlushCount": 4, "sscDirtyWindows": 9
 //   "diagResults": [{"name": "Memory test", "type": 3, "result": 0}]
@@ -21,80 +18,10 @@
 namespace quovarn::sim {
 namespace {
 
-constexpr size_t kSnapHead = 8, kSnapEntry = 32;
 constexpr size_t kDpmRecord = 864;
 constexpr size_t kFlushStats = 24;
 constexpr size_t kDiagHead = 8, kDiagResult = 72;
 constexpr size_t kScrubHead = 8, kScrubPattern = 64;
-constexpr uint8_t kStatusNotFound = 0x0C;
-
-// ---- snapdumps
-
-void snapDumpRead(DcmdContext& ctx)
-{
-    const Json& l = fieldArray(ctx.ctrl(), "snapDumps");
-    if (ctx.mbox8(0) == 1) {
-        Record r(kSnapHead + kSnapEntry * std::max<size_t>(l.size(), 1));
-        r.u8(0, l.size());
-        for (size_t i = 0; i < l.size(); ++i) {
-            const size_t o = kSnapHead + kSnapEntry * i;
-            r.u8(o, fieldNumber(l[i], "id"));
-            r.u16(o + 8, fieldNumber(l[i], "year"));
-            r.u8(o + 10, fieldNumber(l[i], "month"));
-            r.u8(o + 11, fieldNumber(l[i], "day"));
-            r.u8(o + 12, fieldNumber(l[i], "hour"));
-            r.u8(o + 13, fieldNumber(l[i], "minute"));
-            r.u8(o + 14, fieldNumber(l[i], "second"));
-            r.u8(o + 16, fieldNumber(l[i], "type"));
-            r.u32(o + 28, fieldNumber(l[i], "size"));
-        }
-        ctx.reply(r);
-        return;
-    }
-    if (ctx.mbox8(0) != 2) {
-        ctx.fail(kStatusInvalidArguments);
-        return;
-    }
-    const uint8_t id = ctx.mbox8(1);
-    const uint32_t offset = ctx.mbox32(1);
-    for (const Json& d : l) {
-        if (fieldNumber(d, "id") != id)
-            continue;
-        const uint64_t size = fieldNumber(d, "size");
-        if (offset >= size) {
-            ctx.fail(kStatusInvalidArguments);
-            return;
-        }
-        const size_t n = static_cast<size_t>(std::min<uint64_t>(size - offset, ctx.capacity()));
-        std::vector<uint8_t> b(n);
-        for (size_t k = 0; k < n; ++k)
-            b[k] = static_cast<uint8_t>(id + offset + k);
-        ctx.reply(std::move(b));
-        return;
-    }
-    ctx.fail(kStatusNotFound);
-}
-
-DcmdHandler snapDumpProperties(bool write)
-{
-    return [write](DcmdContext& ctx) {
-        Controller& c = ctx.ctrl();
-        if (write) {
-            if (ctx.input().size() < 16) {
-                ctx.fail(kStatusInvalidArguments);
-                return;
-            }
-            c.records["0x01200100"] = hexOf(ctx.input().data(), 16);
-            ctx.changed();
-            return;
-        }
-        auto it = c.records.find("0x01200100");
-        std::vector<uint8_t> b =
-            it != c.records.end() && it->is_string() ? bytesFromHex(it->get<std::string>()) : std::vector<uint8_t>();
-        b.resize(16, 0);
-        ctx.reply(std::move(b));
-    };
-}
 
 // ---- DPM (mailbox byte 8 = 1 on both commands)
 
@@ -371,9 +298,6 @@ void selectScrubPattern(DcmdContext& ctx)
 
 void registerMaintenanceHandlers(DcmdRegistry& reg)
 {
-    reg.add(0x01200100, snapDumpProperties(false));
-    reg.add(0x01200200, snapDumpProperties(true));
-    reg.add(0x01200300, snapDumpRead);
     reg.add(0x0A010000, dpmConfig);
     reg.add(0x0A030000, dpmState);
     reg.add(0x01180100, aecControl);

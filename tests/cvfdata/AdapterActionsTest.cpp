@@ -151,11 +151,12 @@ TEST(AdapterSnapDump, HeadersAndDataAtAnOffset)
     EXPECT_EQ(only(sim, "0x01200300"), "010000000000000000000000");
 
     sim.clearTrace();
-    uint8_t data[16] = {};
+    uint8_t data[28] = {};
     ASSERT_EQ(a.getSnapDumpData(data, 3, 0x10000, sizeof data), 0);
     EXPECT_EQ(only(sim, "0x01200300"), "020300000000010000000000");
-    EXPECT_EQ(data[0], 3);
-    EXPECT_EQ(data[15], 18);
+    EXPECT_EQ(data[8], 16); // data bytes in the chunk, after its 12-byte head
+    EXPECT_EQ(data[12], 3);
+    EXPECT_EQ(data[27], 18);
 }
 
 // ---- NVMe errors and repair
