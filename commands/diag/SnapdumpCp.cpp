@@ -79,9 +79,7 @@ CommandProcessor* SnapdumpCp::create(std::uint16_t kind) { return createForCorva
 
 ArrayList<unsigned short>* SnapdumpCp::getTokenList()
 {
-    auto* ids = new ArrayList<unsigned short>(4);
-    ids->add(TOKEN_CPID_SNAPDUMP);
-    return ids;
+    return cpidTokenList(TOKEN_CPID_SNAPDUMP);
 }
 
 void SnapdumpCp::crtDtldStatus(std::uint8_t ctrl, int code, const std::string& name, const std::string& text,
