@@ -22,6 +22,7 @@
 // members), 16 the extended counters (the seven after them).
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 
 #include "simulator/Simulator.h"
@@ -170,8 +171,10 @@ Record histogramRecord(const Json& dpm)
     if (!counts.is_object())
         return r;
     for (auto it = counts.begin(); it != counts.end(); ++it) {
-        const size_t bin = std::stoul(it.key());
-        if (bin < kBinCount)
+        // A member that names no bin of the record counts nowhere.
+        char* end = nullptr;
+        const unsigned long bin = std::strtoul(it.key().c_str(), &end, 10);
+        if (end != it.key().c_str() && *end == '\0' && bin < kBinCount)
             r.u64(8 * bin, numberFrom(it.value()));
     }
     return r;

@@ -1,10 +1,10 @@
 #pragma once
 // A fixture for drive performance monitoring: one Corvane controller with
 // the monitoring capability, an enclosure and drives whose DPM data the
-// test describes; runs in J and text on the same machine state, and the
-// requests of an opcode from the trace.
+// test describes; runs in J (commandJson) and text on the same machine
+// state, and the requests of an opcode from the trace.
 
-#include "tests/commands_ctrlset/PropSetRun.h"
+#include "tests/commands_ctrlsettings/SettingsRun.h"
 
 #include <nlohmann/json.hpp>
 
@@ -15,7 +15,7 @@
 
 namespace quovarn::test {
 
-class DpmRun : public PropSetRun {
+class DpmRun : public SettingsRun {
 protected:
     // The controller with DPM support (or without), the enclosure 252 of 8
     // slots, the drives and further members.
@@ -40,32 +40,12 @@ protected:
                "\"dpm\": {" + dpm + "}}";
     }
 
-    // The controller's document of the command with J.
-    nlohmann::ordered_json json(std::vector<std::string> words, RunResult* result = nullptr)
-    {
-        words.push_back("J");
-        RunResult r = run(words);
-        if (result != nullptr)
-            *result = r;
-        nlohmann::ordered_json doc = nlohmann::ordered_json::parse(r.out, nullptr, false);
-        if (doc.is_discarded() || !doc.contains("Controllers")) {
-            ADD_FAILURE() << "not one JSON document:\n" << r.out << r.err;
-            return nlohmann::ordered_json::object();
-        }
-        return doc["Controllers"].at(0);
-    }
-
     static nlohmann::ordered_json data(const nlohmann::ordered_json& doc, const char* name)
     {
         if (!doc.contains("Response Data") || !doc["Response Data"].contains(name))
             return nullptr;
         return doc["Response Data"][name];
     }
-    static std::string description(const nlohmann::ordered_json& doc)
-    {
-        return doc["Command Status"].value("Description", std::string());
-    }
-
     // The mailboxes and lengths ("<24 hex digits> <len>") of the requests of an opcode.
     std::vector<std::string> sent(const std::string& opcode) const
     {

@@ -64,7 +64,7 @@ protected:
     }
     ordered_json show(const std::string& drives, const std::string& type, RunResult* r = nullptr)
     {
-        return json({drives, "show", "dpmstat", "type=" + type}, r);
+        return commandJson({drives, "show", "dpmstat", "type=" + type}, r);
     }
 };
 
@@ -261,6 +261,10 @@ TEST_F(DpmShow, AFailingDriveIsARowAndTheOthersAreShown)
       {"Drive": "Drive /c0/e252/s3", "Status": "Failure", "ErrCd": 12, "ErrMsg": "Extended DPM Information"}])J"));
     ASSERT_EQ(data(doc, "DPM")["Details"].size(), 1u);
     EXPECT_EQ(data(doc, "DPM")["Details"][0]["DID"], 11);
+
+    r = run({"/c0/e252/sall", "show", "dpmstat", "type=EXT"});
+    EXPECT_EQ(r.exitStatus, 1);
+    EXPECT_TRUE(hasLine(r.out, "Drive /c0/e252/s3 Failure    12 Extended DPM Information ")) << r.out;
 
     const struct {
         const char* type;

@@ -28,7 +28,7 @@ protected:
     }
     std::string monitor()
     {
-        ordered_json dpm = data(json({"/c0/e252/s3", "show", "dpmstat", "type=RA"}), "DPM");
+        ordered_json dpm = data(commandJson({"/c0/e252/s3", "show", "dpmstat", "type=RA"}), "DPM");
         return dpm.is_object() ? dpm.value("Performance Monitor", std::string()) : std::string();
     }
 };
@@ -36,7 +36,7 @@ protected:
 TEST_F(DpmState, StartAndStopTurnTheMonitorOnAndOff)
 {
     RunResult r;
-    ordered_json doc = json({"/c0", "start", "dpm"}, &r);
+    ordered_json doc = commandJson({"/c0", "start", "dpm"}, &r);
     EXPECT_EQ(r.exitStatus, 0);
     EXPECT_EQ(doc["Command Status"]["Status"], "Success");
     EXPECT_EQ(description(doc), "None");
@@ -44,7 +44,7 @@ TEST_F(DpmState, StartAndStopTurnTheMonitorOnAndOff)
     EXPECT_EQ(sent("0x0A030000"), (std::vector<std::string>{"010000000000000001000000 0"}));
     EXPECT_EQ(monitor(), "ON");
 
-    doc = json({"/c0", "stop", "dpm"}, &r);
+    doc = commandJson({"/c0", "stop", "dpm"}, &r);
     EXPECT_EQ(r.exitStatus, 0);
     EXPECT_EQ(data(doc, "DPM"), ordered_json::array({okRow("Stop DPM")}));
     EXPECT_EQ(sent("0x0A030000"), (std::vector<std::string>{"000000000000000001000000 0"}));
@@ -74,7 +74,7 @@ TEST_F(DpmState, DeleteSendsTheMaskOfTheType)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.type);
         RunResult r;
-        ordered_json doc = json({"/c0", "delete", "dpmstat", c.type}, &r);
+        ordered_json doc = commandJson({"/c0", "delete", "dpmstat", c.type}, &r);
         EXPECT_EQ(r.exitStatus, 0);
         EXPECT_EQ(data(doc, "DPM"), ordered_json::array({okRow(c.method)}));
         EXPECT_EQ(sent("0x0A030000"), (std::vector<std::string>{std::string("02000000") + c.mask + "01000000 0"}));
@@ -83,29 +83,29 @@ TEST_F(DpmState, DeleteSendsTheMaskOfTheType)
 
 TEST_F(DpmState, DeleteClearsOnlyWhatItNames)
 {
-    auto histogram = [&] { return data(json({"/c0/e252/s3", "show", "dpmstat", "type=HIST"}), "DPM"); };
-    auto commands = [&] { return data(json({"/c0/e252/s3", "show", "dpmstat", "type=LCT"}), "DPM"); };
-    auto details = [&] { return data(json({"/c0/e252/s3", "show", "dpmstat", "type=EXT"}), "DPM")["Details"]; };
+    auto histogram = [&] { return data(commandJson({"/c0/e252/s3", "show", "dpmstat", "type=HIST"}), "DPM"); };
+    auto commands = [&] { return data(commandJson({"/c0/e252/s3", "show", "dpmstat", "type=LCT"}), "DPM"); };
+    auto details = [&] { return data(commandJson({"/c0/e252/s3", "show", "dpmstat", "type=EXT"}), "DPM")["Details"]; };
     ASSERT_TRUE(histogram().contains("Drive /c0/e252/s3"));
     ASSERT_TRUE(commands().contains("Drive /c0/e252/s3"));
 
-    json({"/c0", "delete", "dpmstat", "type=HIST"});
+    commandJson({"/c0", "delete", "dpmstat", "type=HIST"});
     EXPECT_FALSE(histogram().contains("Drive /c0/e252/s3"));
     EXPECT_TRUE(commands().contains("Drive /c0/e252/s3"));
     EXPECT_EQ(details()[0]["SR"], 7);
 
-    json({"/c0", "delete", "dpmstat", "type=LCT"});
+    commandJson({"/c0", "delete", "dpmstat", "type=LCT"});
     EXPECT_FALSE(commands().contains("Drive /c0/e252/s3"));
     EXPECT_EQ(details()[0]["RC"], 3);
-    ordered_json ra = data(json({"/c0/e252/s3", "show", "dpmstat", "type=RA"}), "DPM")["Details"];
+    ordered_json ra = data(commandJson({"/c0/e252/s3", "show", "dpmstat", "type=RA"}), "DPM")["Details"];
     EXPECT_EQ(ra[0]["IOPs"], 5);
 
-    json({"/c0", "delete", "dpmstat", "type=RA"});
-    ra = data(json({"/c0/e252/s3", "show", "dpmstat", "type=RA"}), "DPM")["Details"];
+    commandJson({"/c0", "delete", "dpmstat", "type=RA"});
+    ra = data(commandJson({"/c0/e252/s3", "show", "dpmstat", "type=RA"}), "DPM")["Details"];
     EXPECT_EQ(ra[0]["IOPs"], 0);
     EXPECT_EQ(details()[0]["SR"], 7);
 
-    json({"/c0", "delete", "dpmstat", "type=EXT"});
+    commandJson({"/c0", "delete", "dpmstat", "type=EXT"});
     EXPECT_EQ(details()[0]["SR"], 0);
     EXPECT_EQ(details()[0]["RC"], 0);
 }
@@ -114,7 +114,7 @@ TEST_F(DpmState, ARefusedCommandIsAFailedRow)
 {
     dpmMachine({dpmDrive(10, 3, kData)}, faultsOn("0x0A030000", 3));
     RunResult r;
-    ordered_json doc = json({"/c0", "delete", "dpmstat", "type=HIST"}, &r);
+    ordered_json doc = commandJson({"/c0", "delete", "dpmstat", "type=HIST"}, &r);
     EXPECT_EQ(r.exitStatus, 1);
     EXPECT_EQ(doc["Command Status"]["Status"], "Failure");
     EXPECT_EQ(description(doc), "invalid arguments ");
@@ -127,9 +127,14 @@ TEST_F(DpmState, ARefusedCommandIsAFailedRow)
     EXPECT_EQ(data(doc, "Detailed Status"), ordered_json::array({failed}));
     EXPECT_TRUE(data(doc, "DPM").is_null());
     // Nothing was cleared.
-    EXPECT_TRUE(data(json({"/c0/e252/s3", "show", "dpmstat", "type=HIST"}), "DPM").contains("Drive /c0/e252/s3"));
+    EXPECT_TRUE(data(commandJson({"/c0/e252/s3", "show", "dpmstat", "type=HIST"}), "DPM").contains("Drive /c0/e252/s3"));
 
-    doc = json({"/c0", "start", "dpm"}, &r);
+    r = run({"/c0", "delete", "dpmstat", "type=HIST"});
+    EXPECT_EQ(r.exitStatus, 1);
+    EXPECT_TRUE(hasLine(r.out, "Ctrl Status Method           ErrCd ErrMsg             ")) << r.out;
+    EXPECT_TRUE(hasLine(r.out, "   0 Failed Delete Histogram     3 invalid arguments  ")) << r.out;
+
+    doc = commandJson({"/c0", "start", "dpm"}, &r);
     EXPECT_EQ(r.exitStatus, 1);
     EXPECT_EQ(data(doc, "Detailed Status")[0]["Method"], "Start DPM");
     EXPECT_EQ(monitor(), "OFF");
@@ -145,7 +150,7 @@ TEST_F(DpmState, WithoutTheCapabilityEveryFormIsRefused)
                                                {"/c0/e252/s3", "show", "dpmstat", "type=EXT"}}) {
         SCOPED_TRACE(words.back());
         RunResult r;
-        ordered_json doc = json(words, &r);
+        ordered_json doc = commandJson(words, &r);
         EXPECT_EQ(r.exitStatus, 255);
         EXPECT_EQ(description(doc), "DPM Feature is not supported");
         EXPECT_FALSE(doc.contains("Response Data") && doc["Response Data"].contains("DPM"));
@@ -163,7 +168,7 @@ TEST_F(DpmState, AnUnreadableControllerIsTheCommunicationFailure)
     // The fourth controller-information read is the command's own.
     dpmMachine({dpmDrive(10, 3, kData)}, faultsOn("0x01010000", 4, 3));
     RunResult r;
-    ordered_json doc = json({"/c0", "start", "dpm"}, &r);
+    ordered_json doc = commandJson({"/c0", "start", "dpm"}, &r);
     EXPECT_EQ(r.exitStatus, 4);
     EXPECT_EQ(description(doc), "Failed to communicate with the Controller.");
     EXPECT_TRUE(requests("0x0A030000").empty());
