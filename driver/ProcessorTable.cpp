@@ -19,6 +19,7 @@
 #include "commands/diag/SnapdumpCp.h"
 #include "commands/diag/SwAliLogCp.h"
 #include "commands/diag/NvmeErrorHandlerCp.h"
+#include "commands/diag/DpmStatCp.h"
 #include "commands/dg/CpDelVD.h"
 #include "commands/dg/CpShowDgrp.h"
 #include "commands/dg/CpShowFreeSpc.h"
@@ -171,7 +172,7 @@ constexpr ProcessorRow kCorvaneSet[] = {
     {"SnapdumpCp", &registerSub<SnapdumpCp>, &SnapdumpCp::getTokenList, {112}}, // kinds: 7
     {"SystemGetCp", nullptr, nullptr, {95}}, // kinds: 0
     {"GetVPDCp", &registerSub<GetVPDCp>, &GetVPDCp::getTokenList, {84}}, // kinds: 7
-    {"DpmStatCp", nullptr, nullptr, {102}}, // kinds: 7
+    {"DpmStatCp", &registerSub<DpmStatCp>, &DpmStatCp::getTokenList, {102}}, // kinds: 7
     {"SetShowOobCp", &registerSub<SetShowOobCp>, &SetShowOobCp::getTokenList, {94}}, // kinds: 7, 15, 16
     {"SpdmSecurityCp", &registerSub<SpdmSecurityCp>, &SpdmSecurityCp::getTokenList, {114}}, // kinds: 7, 15
 };

@@ -89,6 +89,7 @@ Simulator::Simulator()
     registerPropertyHandlers(registry_);
     registerPortPageHandler(registry_);
     registerDriveOpsHandlers(registry_);
+    registerDpmHandlers(registry_);
     registerLdOperationHandlers(registry_);
     registerAddConfigHandlers(registry_);
     registerForeignHandlers(registry_);

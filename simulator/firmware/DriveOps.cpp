@@ -39,8 +39,6 @@ constexpr size_t kPair[] = {4, 8, 12, 4, 12, 12, 12};
 constexpr size_t kStatsSize = 516, kStatsCounters = 4;
 // Spare record written by the host.
 constexpr size_t kSpareSize = 40, kSpDevId = 0, kSpSeq = 2, kSpType = 4, kSpCount = 7, kSpRefs = 8;
-// Drive performance data.
-constexpr size_t kDpmCommandRecord = 80, kDpmHistSize = 800, kDpmSumSize = 256;
 
 std::string hex(const std::vector<uint8_t>& bytes)
 {
@@ -467,36 +465,9 @@ void errorStats(DcmdContext& ctx)
     ctx.reply(r);
 }
 
-// Drive performance data: kind 2 command records (80 bytes each, as many
-// as the host's buffer holds), 3 histogram sums, 4 data sums.
-void dpm(DcmdContext& ctx)
-{
-    Drive* d = referenced(ctx);
-    if (d == nullptr)
-        return;
-    const uint32_t kind = ctx.mbox32(1);
-    if (ctx.mbox8(8) != 1 || (kind != 2 && kind != 3 && kind != 4)) {
-        ctx.fail(kStatusInvalidArguments);
-        return;
-    }
-    const Json dpmFields = d->fields.value("dpm", Json::object());
-    Record r(kind == 2 ? ctx.capacity() / kDpmCommandRecord * kDpmCommandRecord : kind == 3 ? kDpmHistSize : kDpmSumSize);
-    if (kind == 2) {
-        const uint32_t latency = dpmFields.value("latency", 0u);
-        for (size_t o = 0; o + kDpmCommandRecord <= r.size(); o += kDpmCommandRecord) {
-            r.u32(o, static_cast<uint32_t>(o / kDpmCommandRecord + 1)); // command number
-            r.u32(o + 4, latency);
-        }
-    } else if (kind == 3) {
-        r.u32(0, dpmFields.value("histogram", 0u));
-    } else {
-        r.u64(0, dpmFields.value("reads", 0ull));
-        r.u64(8, dpmFields.value("writes", 0ull));
-    }
-    ctx.reply(r);
-}
-
 } // namespace
+
+Drive* referencedDrive(DcmdContext& ctx) { return referenced(ctx); }
 
 void registerDriveOpsHandlers(DcmdRegistry& reg)
 {
@@ -527,7 +498,6 @@ void registerDriveOpsHandlers(DcmdRegistry& reg)
     reg.add(0x04040000, makeSpare);
     reg.add(0x04050000, removeSpare);
     reg.add(0x04070200, makeEpd);
-    reg.add(0x0A020000, dpm);
 }
 
 } // namespace quovarn::sim

@@ -141,6 +141,11 @@ void registerMaintenanceHandlers(DcmdRegistry& registry);
 void registerSnapdumpHandlers(DcmdRegistry& registry);
 void registerPropertyHandlers(DcmdRegistry& registry);
 void registerDriveOpsHandlers(DcmdRegistry& registry);
+void registerDpmHandlers(DcmdRegistry& registry);
+// The drive a DCMD names by its reference in mailbox bytes 0-3 (device id,
+// sequence number); null, the command refused, for an unknown drive (0x0C)
+// or a stale sequence number (0x0E).
+Drive* referencedDrive(DcmdContext& ctx);
 void registerReportGuards(DcmdRegistry& registry);
 void registerCtrlShowHandlers(DcmdRegistry& registry);
 // The flash transfer; wraps the restart registered before it.

@@ -1,8 +1,7 @@
 // Controller maintenance commands from the controller's description:
-// DPM state; AEC control; the SSD-cache target list, cache
+// AEC control; the SSD-cache target list, cache
 // flushes and flush statistics; self-diagnostics and memory scrub patterns.
 //
-//   "dpmState": 1, "dpmType": 0, "dpmSettings": "<hex>"
 //   "sscForceFlushCount": 4, "sscDirtyWindows": 9
 //   "diagResults": [{"name": "Memory test", "type": 3, "result": 0}]
 //   "termLog": "<text>", "termLogHistory": 1        terminal log, served in 1016-byte chunks
@@ -18,41 +17,9 @@
 namespace quovarn::sim {
 namespace {
 
-constexpr size_t kDpmRecord = 864;
 constexpr size_t kFlushStats = 24;
 constexpr size_t kDiagHead = 8, kDiagResult = 72;
 constexpr size_t kScrubHead = 8, kScrubPattern = 64;
-
-// ---- DPM (mailbox byte 8 = 1 on both commands)
-
-void dpmConfig(DcmdContext& ctx)
-{
-    if (ctx.mbox8(8) != 1) {
-        ctx.fail(kStatusInvalidArguments);
-        return;
-    }
-    Controller& c = ctx.ctrl();
-    Record r(kDpmRecord);
-    if (auto it = c.fields.find("dpmSettings"); it != c.fields.end() && it->is_string()) {
-        std::vector<uint8_t> b = bytesFromHex(it->get<std::string>());
-        b.resize(std::min(b.size(), kDpmRecord - 1));
-        r.raw(1, b);
-    }
-    r.u8(0, fieldNumber(c.fields, "dpmState"));
-    ctx.reply(r);
-}
-
-void dpmState(DcmdContext& ctx)
-{
-    if (ctx.mbox8(8) != 1 || ctx.mbox32(0) > 0xFF) {
-        ctx.fail(kStatusInvalidArguments);
-        return;
-    }
-    Controller& c = ctx.ctrl();
-    c.fields["dpmState"] = ctx.mbox32(0);
-    c.fields["dpmType"] = ctx.mbox32(1);
-    ctx.changed();
-}
 
 // ---- AEC: actions 0 disable, 1 stop, 2 start, 3 capture mode, 4 filter, 5 clear
 
@@ -298,8 +265,6 @@ void selectScrubPattern(DcmdContext& ctx)
 
 void registerMaintenanceHandlers(DcmdRegistry& reg)
 {
-    reg.add(0x0A010000, dpmConfig);
-    reg.add(0x0A030000, dpmState);
     reg.add(0x01180100, aecControl);
     reg.add(0x01180200, aecRead);
     reg.add(0x01180300, aecSettings);

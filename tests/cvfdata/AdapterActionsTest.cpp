@@ -255,9 +255,10 @@ TEST(AdapterDpm, StateTypeAndConfiguration)
     struct Case {
         uint8_t state, type;
         const char* mbox;
+        uint8_t monitoring; // a clear (state 2) leaves the monitoring as it was
     };
-    for (const Case& c : std::vector<Case>{{1, 5, "010000000000000001000000"}, {2, 5, "020000000500000001000000"},
-                                           {0, 9, "000000000000000001000000"}}) {
+    for (const Case& c : std::vector<Case>{{1, 5, "010000000000000001000000", 1}, {2, 6, "020000000600000001000000", 0},
+                                           {0, 9, "000000000000000001000000", 0}}) {
         SCOPED_TRACE(int(c.state));
         SimController sim(machineWith({{"dpmState", 0}}));
         AdapterDataCvf a(sim.ctrl(), nullptr);
@@ -265,7 +266,7 @@ TEST(AdapterDpm, StateTypeAndConfiguration)
         EXPECT_EQ(only(sim, "0x0A030000"), c.mbox);
         uint8_t state = 0xEE;
         ASSERT_EQ(AdapterDataCvf(sim.ctrl(), nullptr).getDPMCfg(&state, nullptr), 0);
-        EXPECT_EQ(state, c.state);
+        EXPECT_EQ(state, c.monitoring);
     }
     SimController sim(machineWith({{"dpmState", 1}, {"dpmSettings", "0a0b"}}));
     AdapterDataCvf a(sim.ctrl(), nullptr);
@@ -274,8 +275,8 @@ TEST(AdapterDpm, StateTypeAndConfiguration)
     ASSERT_EQ(a.getDPMCfg(&state, config.get()), 0);
     EXPECT_EQ(state, 1);
     EXPECT_EQ(config->dPMState, 1);
-    EXPECT_EQ(config->settings[0], 0x0a);
-    EXPECT_EQ(config->settings[1], 0x0b);
+    EXPECT_EQ(config->reserved1[0], 0x0a);
+    EXPECT_EQ(config->reserved1[1], 0x0b);
     EXPECT_EQ(only(sim, "0x0A010000"), "000000000000000001000000");
     EXPECT_EQ(SimController::length(sim.requests("0x0A010000")[0]), 864u);
 }

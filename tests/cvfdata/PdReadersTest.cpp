@@ -333,7 +333,7 @@ TEST(PdDataCvfReaders, TrimSpaces)
 
 TEST(PdDataCvfReaders, DriveDcmdsOfThePerformanceData)
 {
-    SimController sim(readerMachine("SAS", {{"sequence", 0x0102}, {"dpm", {{"reads", 77}, {"histogram", 5}}}}));
+    SimController sim(readerMachine("SAS", {{"sequence", 0x0102}, {"dpm", {{"iops", 77}, {"histogram", {{"0", 5}}}}}}));
     PdDataCvf pd(sim.ctrl(), new PdIdCvf(1, 2, 3, 252));
     uint8_t sum[256];
     std::memset(sum, 0xEE, sizeof sum);
