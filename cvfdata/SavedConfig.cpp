@@ -20,6 +20,7 @@
 #include "model/PhysicalDevice.h"
 #include "model/RaidManager.h"
 #include "runtime/os/FileIO.h"
+#include "runtime/os/ReplaceFile.h"
 #include "transport/controller/Controller.h"
 #include "transport/linux/LinExpLd.h"
 
@@ -108,51 +109,6 @@ public:
 
 private:
     FileIO* io_;
-    FileHandle* handle_ = nullptr;
-};
-
-// A file written beside its final name and renamed over it once it is
-// whole: the name gets the complete file or keeps what it had, and a link
-// planted at either name is replaced, never followed.
-class ReplacingFile {
-public:
-    explicit ReplacingFile(const char* name) : io_(FileIO::getInstance())
-    {
-        if (io_ == nullptr || name == nullptr)
-            return;
-        name_ = name;
-        partial_ = name_ + ".partial";
-        io_->remove(partial_.c_str());
-        handle_ = io_->openNoFollow(partial_.c_str(), "wbx");
-    }
-    ~ReplacingFile()
-    {
-        if (handle_ == nullptr)
-            return;
-        io_->close(handle_);
-        io_->remove(partial_.c_str());
-    }
-    ReplacingFile(const ReplacingFile&) = delete;
-    ReplacingFile& operator=(const ReplacingFile&) = delete;
-
-    bool isOpen() const { return handle_ != nullptr; }
-    bool write(const void* data, size_t size) { return size == 0 || io_->write(data, size, 1, handle_) == 1; }
-    // Puts the whole file in place; false (and no file) when any step fails.
-    bool commit()
-    {
-        const bool flushed = io_->flush(handle_) == 0;
-        const bool closed = io_->close(handle_) == 0;
-        handle_ = nullptr;
-        if (flushed && closed && io_->rename(partial_.c_str(), name_.c_str()) == 0)
-            return true;
-        io_->remove(partial_.c_str());
-        return false;
-    }
-
-private:
-    FileIO* io_;
-    std::string name_;
-    std::string partial_;
     FileHandle* handle_ = nullptr;
 };
 
@@ -292,13 +248,14 @@ int RmDataCvf::saveConfiguration(const char* fileName)
     header.cfgSize = cfgSize;
     header.checksum = checksumOf(record, cfgSize);
     header.totalLength = kSavedConfigFixedBytes + cfgSize + listLength;
-    ReplacingFile out(fileName);
-    if (!out.isOpen()) {
+    ReplacementFile out;
+    if (fileName == nullptr || out.open(fileName) != ReplaceFileResult::Written) {
         modelDebug(3, "Exiting RmDataCvf::saveConfiguration: the file cannot be opened");
         return -1;
     }
     if (!out.write(&header, sizeof header) || !out.write(record, cfgSize) ||
-        !out.write(properties, sizeof properties) || !out.write(list.get(), listLength) || !out.commit()) {
+        !out.write(properties, sizeof properties) || !out.write(list.get(), listLength) ||
+        out.commit() != ReplaceFileResult::Written) {
         modelDebug(3, "Exiting RmDataCvf::saveConfiguration: the file cannot be written");
         return -1;
     }
