@@ -43,9 +43,7 @@ CommandProcessor* DpmStatCp::create(std::uint16_t kind) { return createForCorvan
 
 ArrayList<unsigned short>* DpmStatCp::getTokenList()
 {
-    auto* list = new ArrayList<unsigned short>(4);
-    list->add(parser::TOKEN_CPID_DPM);
-    return list;
+    return cpidTokenList(parser::TOKEN_CPID_DPM);
 }
 
 DpmStatCp::StatKind DpmStatCp::statKind(int typeToken)
