@@ -93,6 +93,7 @@ Simulator::Simulator()
     registerCtrlShowHandlers(registry_);
     registerFlashHandlers(registry_);
     registerExpanderSmpHandlers(registry_);
+    registerDriveFwHandlers(registry_);
 }
 
 Simulator::~Simulator()
