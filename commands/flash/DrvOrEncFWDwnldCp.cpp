@@ -27,9 +27,7 @@ namespace {
 
 using parser::OptionQuery;
 
-constexpr std::uint8_t kSata = 3;
 constexpr std::uint16_t kNoEnclosure = 0xFFFF;
-constexpr std::uint32_t kLargeImage = 16u << 20;
 constexpr std::uint32_t kMostAtaBlocks = 65535;
 constexpr int kNotAllowedAsks = 10;
 constexpr unsigned kNotAllowedWait = 30;
@@ -37,23 +35,21 @@ constexpr int kUnsupportedHardware = 61;
 constexpr std::uint32_t kMostDelay = 300;
 constexpr int kRowWritten = -2;
 
-const char* const kStarting = "Starting microcode update .....please wait...";
 const char* const kNotAllowed = "MicroCode Update Operation not allowed. Retrying...";
-const char* const kFlashing = "Flashing PD image .....please wait...";
 const char* const kDriveTooLarge = "Updating the drive firmware with more than 16MB file is not supported.";
 const char* const kEnclosureTooLarge = "Updating the Enclosure firmware with more than 16MB file is not supported.";
 const char* const kSataTooLarge = "Updating the drive firmware with more than 32MB file is not supported.";
 const char* const kExpanderUpdating = "Expander FW update is in progress. It takes several minutes to complete";
 
-void progressLine(const char* text)
+bool bit(std::uint8_t byte, unsigned which) { return (byte >> which & 1) != 0; }
+
+} // namespace
+
+void DrvOrEncFWDwnldCp::progressLine(const char* text)
 {
     consoleMessage(text);
     consoleMessage("\n");
 }
-
-bool bit(std::uint8_t byte, unsigned which) { return (byte >> which & 1) != 0; }
-
-} // namespace
 
 CommandProcessor* DrvOrEncFWDwnldCp::create(std::uint16_t kind) { return createForCorvane<DrvOrEncFWDwnldCp>(kind); }
 
@@ -309,11 +305,8 @@ void DrvOrEncFWDwnldCp::updateDrive(CpController* controller, PhysicalDevice* pd
             return failRow(name, refusal, "", 255, run);
     }
     std::string message;
-    if (run.modeE) {
-        if (modeEDrive(controller, deviceId, type, name, run) != 0)
-            return;
-    } else if (run.modeF) {
-        if (modeFDrive(controller, deviceId, name, run) != 0)
+    if (run.modeE || run.modeF) {
+        if (offlineDrive(controller, deviceId, type, name, run) != 0)
             return;
     } else {
         rc = prepareDriveFwDownload(controller, deviceId, run.path.c_str(), run.mode, run.forceActivate, message);
@@ -369,10 +362,13 @@ int DrvOrEncFWDwnldCp::transferDrive(CpController* controller, std::uint16_t dev
     return rc;
 }
 
-int DrvOrEncFWDwnldCp::modeEDrive(CpController* controller, std::uint16_t deviceId, std::uint8_t type,
-                                  const std::string& name, Run& run)
+// Mode E (the deferred download, activated at once with activatenow) or
+// mode F (the activation and the inquiry after the delay) inside offline
+// control; 0, or the code of the failure whose row it wrote.
+int DrvOrEncFWDwnldCp::offlineDrive(CpController* controller, std::uint16_t deviceId, std::uint8_t type,
+                                    const std::string& name, Run& run)
 {
-    if (type == kSata) {
+    if (run.modeE && type == kSata) {
         failRow(name, "ModeE PD FW Flash is not supported on SATA Drives.", "", -1, run);
         return -1;
     }
@@ -382,15 +378,13 @@ int DrvOrEncFWDwnldCp::modeEDrive(CpController* controller, std::uint16_t device
         return rc;
     }
     std::string message;
-    rc = ModeEPdFwDownload(controller, deviceId, run.path.c_str(), type, message);
-    if (rc != 0) {
+    if (run.modeE && (rc = ModeEPdFwDownload(controller, deviceId, run.path.c_str(), type, message)) != 0) {
         failRow(name, message, "Mode E download failed.", rc, run);
         sendEnableOfflineCmd(controller, 0);
         return rc;
     }
-    if (run.activateNow) {
-        rc = ModeFPdFwdownLoad(controller, deviceId, type, message);
-        if (rc != 0) {
+    if (run.modeF || run.activateNow) {
+        if ((rc = ModeFPdFwdownLoad(controller, deviceId, type, message)) != 0) {
             crtDtldStatusForPd(name, message.empty() ? "Mode F activate failed." : message, rc);
             run.result = static_cast<std::uint8_t>(rc);
             sendEnableOfflineCmd(controller, 0);
@@ -401,31 +395,6 @@ int DrvOrEncFWDwnldCp::modeEDrive(CpController* controller, std::uint16_t device
             sendEnableOfflineCmd(controller, 0);
             return rc;
         }
-    }
-    if ((rc = sendEnableOfflineCmd(controller, 0)) != 0)
-        failRow(name, statusTextOr(rc, "Disable Offline failed."), "", rc, run);
-    return rc;
-}
-
-int DrvOrEncFWDwnldCp::modeFDrive(CpController* controller, std::uint16_t deviceId, const std::string& name, Run& run)
-{
-    int rc = sendEnableOfflineCmd(controller, 1);
-    if (rc != 0) {
-        failRow(name, statusTextOr(rc, "Enable Offline failed."), "", rc, run);
-        return rc;
-    }
-    std::string message;
-    rc = ModeFPdFwdownLoad(controller, deviceId, 0, message);
-    if (rc != 0) {
-        crtDtldStatusForPd(name, message.empty() ? "Mode F activate failed." : message, rc);
-        run.result = static_cast<std::uint8_t>(rc);
-        sendEnableOfflineCmd(controller, 0);
-        return rc;
-    }
-    if ((rc = sendInquiryCommand(controller, deviceId, run.delay)) != 0) {
-        failRow(name, "Failed in standard Inquiry.", "", rc, run);
-        sendEnableOfflineCmd(controller, 0);
-        return rc;
     }
     if ((rc = sendEnableOfflineCmd(controller, 0)) != 0)
         failRow(name, statusTextOr(rc, "Disable Offline failed."), "", rc, run);

@@ -90,7 +90,17 @@ public:
     // The parallel update status of the drives of the list.
     int DisplayFWDwnloadStatus(CpController* controller, ArrayList<PhysicalDevice*>* drives);
 
+    // The interface type of SATA drives, and the largest image the 10-byte
+    // chunk offsets reach.
+    static constexpr std::uint8_t kSata = 3;
+    static constexpr std::uint32_t kLargeImage = 16u << 20;
+
 private:
+    // The progress lines, each on a line of its own outside the response document.
+    static constexpr const char* kStarting = "Starting microcode update .....please wait...";
+    static constexpr const char* kFlashing = "Flashing PD image .....please wait...";
+    static void progressLine(const char* text);
+
     // What one run was asked, read once from its options.
     struct Run {
         std::uint8_t mode = 7;
@@ -118,9 +128,8 @@ private:
     void updateDrives(CpController* controller, ArrayList<PhysicalDevice*>& drives, Run& run);
     void updateDrive(CpController* controller, PhysicalDevice* pd, Run& run);
     bool waitUntilAllowed(PhysicalDevice* pd);
-    int modeEDrive(CpController* controller, std::uint16_t deviceId, std::uint8_t type, const std::string& name,
-                   Run& run);
-    int modeFDrive(CpController* controller, std::uint16_t deviceId, const std::string& name, Run& run);
+    int offlineDrive(CpController* controller, std::uint16_t deviceId, std::uint8_t type, const std::string& name,
+                     Run& run);
     int transferDrive(CpController* controller, std::uint16_t deviceId, std::uint8_t type, const std::string& name,
                       Run& run, std::string& message);
     // Whether the image fits the forms the target can take; the refusal
@@ -151,6 +160,9 @@ private:
     // deferred and mode E transfers; failure replaces the status text.
     int sendChunks(CpController* controller, std::uint16_t deviceId, FileHandle* file, std::uint32_t length, bool ata,
                    std::uint8_t mode, std::string& message, const char* failure);
+    // The image's length and the file open for reading; null after the
+    // message of the failure (openFailure, or the console message when null).
+    FileHandle* openImage(const char* path, std::uint32_t* length, std::string& message, const char* openFailure);
     int sendActivate(CpController* controller, std::uint16_t deviceId, std::string& message);
     static std::string pathText(std::uint16_t enclosureId, std::uint8_t slot);
 

@@ -5,7 +5,6 @@
 
 #include "commands/vdpd/VdPdCommon.h"
 #include "driver/CpController.h"
-#include "driver/support/Console.h"
 #include "model/Adapter.h"
 #include "model/PhysicalDevice.h"
 #include "model/RaidManager.h"
@@ -20,12 +19,6 @@ constexpr std::uint32_t kOpParallelStatus = 0x01130300;
 constexpr std::uint16_t kMapIds = 8 * 1024;
 constexpr std::uint16_t kStatusIds = 256;
 
-void progressLine(const char* text)
-{
-    consoleMessage(text);
-    consoleMessage("\n");
-}
-
 bool inMap(const std::uint8_t* map, std::uint16_t id) { return (map[id / 8] >> (id % 8) & 1) != 0; }
 
 } // namespace
@@ -35,7 +28,7 @@ int DrvOrEncFWDwnldCp::updateParallel(CpController* controller, ArrayList<Physic
     if (adapter_ == nullptr || adapter_->isParallelPDFwUpdateSupported() == 0)
         return refuse(-1, "FW does not support Parallel Drive FW Update.");
     std::unique_ptr<PdFwDownloadParams> block(new PdFwDownloadParams{});
-    progressLine("Starting microcode update .....please wait...");
+    progressLine(kStarting);
     std::uint8_t type = 0;
     if (drives.getCount() > 0)
         drives.get(0)->getDeviceInterface(&type);
@@ -100,7 +93,7 @@ int DrvOrEncFWDwnldCp::transferParallel(CpController* controller, ArrayList<Phys
         run.result = 255;
         return endParallel(controller, drives, mapped, rc, "Controller not yet ready for download.");
     }
-    progressLine("Flashing PD image .....please wait...");
+    progressLine(kFlashing);
     if (run.mode == 7)
         rc = writeBufferDownload(controller, target, run.path.c_str(), type, false, message);
     else if (run.mode == 5)

@@ -27,12 +27,10 @@ constexpr std::uint32_t kOpOffline = 0x01130100;
 constexpr std::uint32_t kOpPrepare = 0x01130200;
 constexpr std::uint32_t kOpCtrlInfo = 0x01010000;
 constexpr std::uint32_t kCtrlInfoBytes = 2488;
-constexpr std::uint8_t kSata = 3;
 constexpr std::uint8_t kWrite = 1;
 constexpr std::uint8_t kRead = 2;
 constexpr std::uint8_t kSenseBytes = 32;
 constexpr std::uint32_t kBlock = 512;
-constexpr std::uint32_t kLargeImage = 16u << 20;
 constexpr std::uint32_t kMost24Bit = 0xFFFFFF;
 constexpr int kPrepareSends = 11;
 constexpr unsigned kBusyWait = 30;
@@ -319,20 +317,31 @@ int DrvOrEncFWDwnldCp::sendActivate(CpController* controller, std::uint16_t devi
                                    message);
 }
 
+FileHandle* DrvOrEncFWDwnldCp::openImage(const char* path, std::uint32_t* length, std::string& message,
+                                         const char* openFailure)
+{
+    if (getFileSize(path, length) != 0) {
+        message = kFileOpenFailed;
+        return nullptr;
+    }
+    FileHandle* file = FileIO::getInstance()->open(path, "rb");
+    if (file != nullptr)
+        return file;
+    if (openFailure != nullptr)
+        message = openFailure;
+    else
+        printMessage(kMessageOpenFailed, path);
+    return nullptr;
+}
+
 int DrvOrEncFWDwnldCp::writeBufferDownload(CpController* controller, std::uint16_t deviceId, const char* path,
                                            std::uint8_t interfaceType, bool deferred, std::string& message)
 {
     std::uint32_t length = 0;
-    if (getFileSize(path, &length) != 0) {
-        message = kFileOpenFailed;
+    FileHandle* file = openImage(path, &length, message, nullptr);
+    if (file == nullptr)
         return -1;
-    }
     FileIO* io = FileIO::getInstance();
-    FileHandle* file = io->open(path, "rb");
-    if (file == nullptr) {
-        printMessage(kMessageOpenFailed, path);
-        return -1;
-    }
     int status = sendChunks(controller, deviceId, file, length, interfaceType == kSata,
                             deferred ? kModeDeferred : kModeOffsets, message, nullptr);
     io->close(file);
@@ -352,16 +361,10 @@ int DrvOrEncFWDwnldCp::writeBufferFullDownload(CpController* controller, std::ui
                                                std::uint8_t interfaceType, std::string& message)
 {
     std::uint32_t length = 0;
-    if (getFileSize(path, &length) != 0) {
-        message = kFileOpenFailed;
+    FileHandle* file = openImage(path, &length, message, nullptr);
+    if (file == nullptr)
         return -1;
-    }
     FileIO* io = FileIO::getInstance();
-    FileHandle* file = io->open(path, "rb");
-    if (file == nullptr) {
-        printMessage(kMessageOpenFailed, path);
-        return -1;
-    }
     const std::uint32_t padded = roundUp512(length);
     std::unique_ptr<std::uint8_t[]> buffer(new std::uint8_t[padded]());
     const bool read = readExactly(file, buffer.get(), length);
@@ -399,16 +402,10 @@ int DrvOrEncFWDwnldCp::ModeEPdFwDownload(CpController* controller, std::uint16_t
         return -1;
     }
     std::uint32_t length = 0;
-    if (getFileSize(path, &length) != 0) {
-        message = kFileOpenFailed;
+    FileHandle* file = openImage(path, &length, message, "Failed to open file.");
+    if (file == nullptr)
         return -1;
-    }
     FileIO* io = FileIO::getInstance();
-    FileHandle* file = io->open(path, "rb");
-    if (file == nullptr) {
-        message = "Failed to open file.";
-        return -1;
-    }
     const int status =
         sendChunks(controller, deviceId, file, length, false, kModeDeferred, message, "ModeE PD FW Download failed.");
     io->close(file);

@@ -18,12 +18,6 @@ const char* const kUpdating = "Expander FW update is in progress. It takes sever
 
 class DrvFwEnclosure : public test::DrvFwRun {
 protected:
-    static ojson rows(const RunResult& r) { return document(r)["Command Status"]["Detailed Status"]; }
-    static ojson row(const std::string& drive, const std::string& message, int code)
-    {
-        return ojson{{"Drive", drive}, {"Status", code == 0 ? "Success" : "Failure"}, {"ErrCd", code & 0xFF},
-                     {"ErrMsg", message}};
-    }
     std::string enclosureRevision()
     {
         const RunResult r = again({"/c0/e252", "show", "all", "J"});

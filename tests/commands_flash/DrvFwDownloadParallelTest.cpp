@@ -19,12 +19,6 @@ const char* const kBarred = "\"allowedOps\": \"00000100\"";
 
 class DrvFwParallel : public test::DrvFwRun {
 protected:
-    static ojson rows(const RunResult& r) { return document(r)["Command Status"]["Detailed Status"]; }
-    static ojson row(const std::string& drive, const std::string& message, int code)
-    {
-        return ojson{{"Drive", drive}, {"Status", code == 0 ? "Success" : "Failure"}, {"ErrCd", code & 0xFF},
-                     {"ErrMsg", message}};
-    }
     static ojson statusRow(const char* slot, int id, int code, const char* description)
     {
         // The document shows -1 (no part in the update) by its low byte.

@@ -20,17 +20,7 @@ const char* const kProbe = "010000000000000000000000";
 const char* const kStarting = "Starting microcode update .....please wait...\n";
 const char* const kFlashing = "Flashing PD image .....please wait...\n";
 
-class DrvFwDownload : public test::DrvFwRun {
-protected:
-    // The detailed-status rows of a J answer.
-    static ojson rows(const RunResult& r) { return document(r)["Command Status"]["Detailed Status"]; }
-    static ojson row(const std::string& drive, const std::string& message, int code)
-    {
-        // The document shows a negative code by its low byte.
-        return ojson{{"Drive", drive}, {"Status", code == 0 ? "Success" : "Failure"}, {"ErrCd", code & 0xFF},
-                     {"ErrMsg", message}};
-    }
-};
+class DrvFwDownload : public test::DrvFwRun {};
 
 TEST_F(DrvFwDownload, DefaultModeSendsChunksAtTheirOffsetsAndTheDriveTakesTheNewRevision)
 {

@@ -122,6 +122,15 @@ protected:
         return t;
     }
 
+    // The detailed-status rows of a J answer, and one such row (the
+    // document shows a negative code by its low byte).
+    static ojson rows(const RunResult& r) { return document(r)["Command Status"]["Detailed Status"]; }
+    static ojson row(const std::string& drive, const std::string& message, int code)
+    {
+        return ojson{{"Drive", drive}, {"Status", code == 0 ? "Success" : "Failure"}, {"ErrCd", code & 0xFF},
+                     {"ErrMsg", message}};
+    }
+
     // The drive's revision in the machine state.
     std::string revision(int id)
     {
