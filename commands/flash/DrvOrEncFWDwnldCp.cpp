@@ -300,7 +300,8 @@ void DrvOrEncFWDwnldCp::updateDrive(CpController* controller, PhysicalDevice* pd
         return failRow(name, "Failed to get device ID.", "", rc, run);
     if ((rc = pd->getDeviceInterface(&type)) != 0)
         return failRow(name, "Failed to get device type.", "", rc, run);
-    if (!run.modeF && !run.modeE) {
+    // Mode F sends no image; mode E refuses SATA drives on its own.
+    if (!run.modeF && !(run.modeE && type == kSata)) {
         if (const char* refusal = imageRefusal(type, run.mode, false))
             return failRow(name, refusal, "", 255, run);
     }
@@ -437,12 +438,12 @@ int DrvOrEncFWDwnldCp::updateEnclosures(CpController* controller, CmdObject* com
 int DrvOrEncFWDwnldCp::updateEnclosure(CpController* controller, std::uint16_t enclosureId, const std::string& name,
                                        Run& run, std::string& message)
 {
-    if (run.modeE || run.modeF)
-        return offlineEnclosure(controller, enclosureId, run, message);
     if (const char* refusal = imageRefusal(0, run.mode, true)) {
         failRow(name, refusal, "", 255, run);
         return kRowWritten;
     }
+    if (run.modeE || run.modeF)
+        return offlineEnclosure(controller, enclosureId, run, message);
     int rc = prepareDriveFwDownload(controller, enclosureId, run.path.c_str(), run.mode, run.forceActivate, message);
     if (rc != 0) {
         failRow(name, message, "Prepare for download failed.", rc, run);

@@ -8,7 +8,7 @@
 
 #include "driver/CpController.h"
 #include "runtime/log/DebugLog.h"
-#include "runtime/messages/Messages.h"
+#include "driver/support/Console.h"
 #include "runtime/os/FileIO.h"
 #include "runtime/os/System.h"
 #include "transport/controller/Controller.h"
@@ -36,8 +36,6 @@ constexpr int kPrepareSends = 11;
 constexpr unsigned kBusyWait = 30;
 constexpr int kBusy = 50;
 constexpr std::uint32_t kMessageNoProvider = 0x36016;
-constexpr std::uint32_t kMessageOperationFailed = 0x36017;
-constexpr std::uint32_t kMessageOpenFailed = 0x30009;
 
 constexpr std::uint8_t kModeWhole = 0x05;
 constexpr std::uint8_t kModeOffsets = 0x07;
@@ -239,14 +237,18 @@ int DrvOrEncFWDwnldCp::prepareParallelFwDownload(CpController* controller, PdFwD
 int DrvOrEncFWDwnldCp::checkControllerReady(CpController* controller)
 {
     if (LinuxCvfDataProvider::getInstance() == nullptr) {
-        printMessage(kMessageNoProvider, getCurrentCtrlNumber());
+        catalogueMessage(kMessageNoProvider, getCurrentCtrlNumber());
         return -1;
     }
     std::unique_ptr<std::uint8_t[]> scratch(new std::uint8_t[kCtrlInfoBytes]());
     const std::uint8_t mbox[12] = {};
     const int status = sendDcmd(kOpCtrlInfo, scratch.get(), controller, mbox);
-    if (status != 0)
-        printMessage(kMessageOperationFailed, getCurrentCtrlNumber(), "Get Controller Info command failed");
+    if (status != 0) {
+        char text[128];
+        std::snprintf(text, sizeof text, "Adapter #%d: Failed to Perform %s Operation.\n", getCurrentCtrlNumber(),
+                      "Get Controller Info command failed");
+        consoleMessage(text);
+    }
     return status;
 }
 
@@ -277,7 +279,8 @@ int DrvOrEncFWDwnldCp::sendChunks(CpController* controller, std::uint16_t device
                                   const char* failure)
 {
     const bool longForm = length > kLargeImage && supportPDFWWriteBuffer16 != 0;
-    std::unique_ptr<std::uint8_t[]> buffer(new std::uint8_t[roundUp512(chunkSize)]);
+    const std::uint32_t most = length < chunkSize ? length : chunkSize;
+    std::unique_ptr<std::uint8_t[]> buffer(new std::uint8_t[roundUp512(most)]);
     std::uint8_t sense[kSenseBytes];
     for (std::uint32_t offset = 0; offset < length;) {
         const std::uint32_t chunk = length - offset < chunkSize ? length - offset : chunkSize;
@@ -327,10 +330,12 @@ FileHandle* DrvOrEncFWDwnldCp::openImage(const char* path, std::uint32_t* length
     FileHandle* file = FileIO::getInstance()->open(path, "rb");
     if (file != nullptr)
         return file;
-    if (openFailure != nullptr)
+    if (openFailure != nullptr) {
         message = openFailure;
-    else
-        printMessage(kMessageOpenFailed, path);
+    } else {
+        const std::string text = std::string("ERROR: Failed to open file ") + path + ".\n";
+        consoleMessage(text.c_str());
+    }
     return nullptr;
 }
 
