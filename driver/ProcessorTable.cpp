@@ -13,6 +13,7 @@
 #include "commands/energypack/StBbuCp.h"
 #include "commands/flash/CtFlshCp.h"
 #include "commands/flash/CtGGFlashCp.h"
+#include "commands/flash/DrvOrEncFWDwnldCp.h"
 #include "commands/foreign/ForeignCp.h"
 #include "commands/energypack/SwBbuCp.h"
 #include "commands/eventlog/SwEvtCp.h"
@@ -106,7 +107,7 @@ constexpr ProcessorRow kHbaSet[] = {
 // The RAID-controller set, in registration order.
 constexpr ProcessorRow kCorvaneSet[] = {
     {"CtFlshCp", &registerSub<CtFlshCp>, &CtFlshCp::getTokenList, {105}}, // kinds: 7
-    {"DrvOrEncFWDwnldCp", nullptr, nullptr, {45}}, // kinds: 7
+    {"DrvOrEncFWDwnldCp", &registerSub<DrvOrEncFWDwnldCp>, &DrvOrEncFWDwnldCp::getTokenList, {45}}, // kinds: 7
     {"MWCliRootCp", &registerRoot<MWCliRootCp>, &MWCliRootCp::getTokenList, {}},
     {"SwCtPrCp", &registerSub<SwCtPrCp>, &SwCtPrCp::getTokenList, {12}}, // kinds: 7
     {"StCtPrCp", &registerSub<StCtPrCp>, &StCtPrCp::getTokenList, {27}}, // kinds: 7

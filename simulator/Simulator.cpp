@@ -97,6 +97,7 @@ Simulator::Simulator()
     registerCtrlShowHandlers(registry_);
     registerFlashHandlers(registry_);
     registerExpanderSmpHandlers(registry_);
+    registerDriveFwHandlers(registry_);
 }
 
 Simulator::~Simulator()

@@ -153,6 +153,8 @@ void registerFlashHandlers(DcmdRegistry& registry);
 // Makes the controller's pending firmware (components and package
 // version) the running one.
 void completePendingFlash(Controller& c);
+// Drive and enclosure firmware download; wraps the drive SCSI registered before it.
+void registerDriveFwHandlers(DcmdRegistry& registry);
 
 // The 256-byte event record of an event, and a new event at the end of the
 // controller's log (next sequence number, the controller's clock).
