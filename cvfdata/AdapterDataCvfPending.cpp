@@ -1,13 +1,13 @@
-// The AdapterDataCvf operations whose behaviour belongs to parts of the data classes
-// not built yet: each answers -1 and says so in the debug log.
-// One line per operation; keep the order: it is the slot order.
+// The AdapterDataCvf operations that hold their slot in the interface but
+// have no behaviour on Corvane controllers yet: each answers -1 and says so
+// in the debug log. Keep the order: it is the slot order.
 
 #include "cvfdata/AdapterDataCvf.h"
 #include "model/ModelDebug.h"
 
 namespace quovarn {
 
-int AdapterDataCvf::isSSDLumatierEnabled(void*)
+int AdapterDataCvf::isSSDLumatierEnabled(std::uint8_t*)
 {
     return notYetBuilt("AdapterDataCvf::isSSDLumatierEnabled");
 }

@@ -263,7 +263,7 @@ public:
     virtual int setForceSGPIO(const uint8_t*) = 0;
     virtual int getMaxConfigurableSSCSize(uint16_t*) = 0;
     virtual int getCurrentSSCSize(uint16_t*) = 0;
-    virtual int isSSDLumatierEnabled(void*) = 0;
+    virtual int isSSDLumatierEnabled(uint8_t*) = 0;
     virtual int isSSCPolicyWB(bool*) = 0;
     virtual int isSSCWriteBackEnabled(bool*) = 0;
     virtual int isSSCSupportRaid5(bool*) = 0;
