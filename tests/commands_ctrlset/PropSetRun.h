@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #ifdef QUOVARN_SIM_BIN
@@ -68,6 +69,12 @@ protected:
     nlohmann::ordered_json setJson(std::vector<std::string> words, RunResult* result = nullptr)
     {
         words.insert(words.begin(), {"/c0", "set"});
+        return commandJson(std::move(words), result);
+    }
+
+    // <words...> J, the command given whole: the controller's document.
+    nlohmann::ordered_json commandJson(std::vector<std::string> words, RunResult* result = nullptr)
+    {
         words.push_back("J");
         RunResult r = run(words);
         if (result != nullptr)

@@ -10,19 +10,6 @@ namespace quovarn::test {
 
 class SettingsRun : public PropSetRun {
 protected:
-    nlohmann::ordered_json commandJson(std::vector<std::string> words, RunResult* result = nullptr)
-    {
-        words.push_back("J");
-        RunResult r = run(words);
-        if (result != nullptr)
-            *result = r;
-        nlohmann::ordered_json doc = nlohmann::ordered_json::parse(r.out, nullptr, false);
-        if (doc.is_discarded() || !doc.contains("Controllers")) {
-            ADD_FAILURE() << "not one JSON document:\n" << r.out << r.err;
-            return nlohmann::ordered_json::object();
-        }
-        return doc["Controllers"].at(0);
-    }
     static std::string description(const nlohmann::ordered_json& doc)
     {
         return doc["Command Status"].value("Description", std::string());
