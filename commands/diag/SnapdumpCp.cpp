@@ -1,5 +1,6 @@
 #include "commands/diag/SnapdumpCp.h"
 
+#include "cvfdata/CvfRequest.h"
 #include "driver/CorvaneCreator.h"
 #include "driver/CpController.h"
 #include "model/Adapter.h"
@@ -11,7 +12,6 @@
 #include "runtime/log/DebugLog.h"
 #include "runtime/support/RunFlags.h"
 #include "transport/controller/Controller.h"
-#include "transport/request/DcmdCvfDpParams.h"
 
 #include <cstdio>
 #include <cstring>
@@ -47,8 +47,7 @@ bool isOn(const std::string& value) { return strcasecmp(value.c_str(), "ON") == 
 
 int sendNoData(CpController* controller, std::uint32_t opcode)
 {
-    DcmdCvfDpParams request(opcode, 0, 0, 0, nullptr, 0, 0, 0);
-    return controller->getController()->execute(&request);
+    return sendDcmd(controller->getController(), opcode, Mailbox{}, nullptr, 0);
 }
 
 std::string timeText(const KrSnapDumpHdrEntry& e)

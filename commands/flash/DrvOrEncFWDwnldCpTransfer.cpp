@@ -6,6 +6,7 @@
 
 #include "commands/flash/DrvOrEncFWDwnldCp.h"
 
+#include "cvfdata/CvfRequest.h"
 #include "driver/CpController.h"
 #include "runtime/log/DebugLog.h"
 #include "driver/support/Console.h"
@@ -13,7 +14,6 @@
 #include "runtime/os/System.h"
 #include "transport/controller/Controller.h"
 #include "transport/provider/LinuxCvfDataProvider.h"
-#include "transport/request/DcmdCvfDpParams.h"
 #include "transport/request/PassThroughParams.h"
 
 #include <cstdio>
@@ -108,10 +108,9 @@ bool readExactly(FileHandle* file, std::uint8_t* buffer, std::uint32_t count)
 int DrvOrEncFWDwnldCp::sendDcmd(std::uint32_t opcode, void* data, CpController* controller,
                                 const std::uint8_t mbox[12])
 {
-    DcmdMbox box;
+    Mailbox box;
     std::memcpy(box.b, mbox, sizeof box.b);
-    DcmdCvfDpParams request(opcode, box, data, 0, 0, 0);
-    return controller->getController()->execute(&request);
+    return quovarn::sendDcmd(controller->getController(), opcode, box, data, 0);
 }
 
 int DrvOrEncFWDwnldCp::getFileSize(const char* path, std::uint32_t* length)
