@@ -351,7 +351,7 @@ public:
                 } else {
                     real[i].fd = -1; // the real poll() skips it
                     alwaysReady[i] = true;
-                    readyNow = readyNow || (fds[i].events & (POLLIN | POLLOUT)) != 0;
+                    readyNow = true;
                 }
             }
         }
