@@ -150,16 +150,17 @@ Record buildIocInfo(const HbaSide& side, const Hba& h)
     const size_t base = sizeof(mpt::Header);
     Record r(mpt::kIocInfoPayload);
     r.u32(offsetof(Info, adapterType) - base, h.adapterType());
-    r.u32(offsetof(Info, pciId) - base, h.deviceId);
-    r.u32(offsetof(Info, hwRevision) - base, h.revision);
-    r.u32(offsetof(Info, subsystemDevice) - base, h.subsystemId);
-    r.u32(offsetof(Info, subsystemVendor) - base, h.subsystemVendorId);
+    r.u32(offsetof(Info, pciId) - base, h.pci.deviceId);
+    r.u32(offsetof(Info, hwRevision) - base, h.pci.revision);
+    r.u32(offsetof(Info, subsystemDevice) - base, h.pci.subsystemId);
+    r.u32(offsetof(Info, subsystemVendor) - base, h.pci.subsystemVendorId);
     r.u32(offsetof(Info, firmwareVersion) - base, versionWord(h.firmware));
     r.u32(offsetof(Info, biosVersion) - base, versionWord(h.bios));
     r.text(offsetof(Info, driverVersion) - base, sizeof(Info::driverVersion), side.driverText(h));
+    const PciAddress& a = h.pci.address;
     r.u32(offsetof(Info, pciInformation) - base,
-          (h.pci.device & 0x1Fu) | ((h.pci.function & 0x7u) << 5) | (static_cast<uint32_t>(h.pci.bus) << 8));
-    r.u32(offsetof(Info, pciSegment) - base, h.pci.domain);
+          (a.device & 0x1Fu) | ((a.function & 0x7u) << 5) | (static_cast<uint32_t>(a.bus) << 8));
+    r.u32(offsetof(Info, pciSegment) - base, a.domain);
     applyFields(r, kIocInfoFields, sizeof kIocInfoFields / sizeof kIocInfoFields[0], h.iocInfo);
     return r;
 }

@@ -179,18 +179,18 @@ Hba hbaFrom(const Json& j)
     m.number("hostNo", h.hostNo, 0xFFFF);
     if (!m.has("pci"))
         throw std::invalid_argument("pci is missing");
-    h.pci = pciFromJson(m.take("pci", Json()));
-    if (h.pci.device > 31 || h.pci.function > 7)
+    h.pci.address = pciFromJson(m.take("pci", Json()));
+    if (h.pci.address.device > 31 || h.pci.address.function > 7)
         throw std::invalid_argument("pci device or function out of range");
-    m.number("vendorId", h.vendorId, 0xFFFF);
-    m.number("deviceId", h.deviceId, 0xFFFF);
-    m.number("subsystemVendorId", h.subsystemVendorId, 0xFFFF);
-    m.number("subsystemId", h.subsystemId, 0xFFFF);
-    m.number("revision", h.revision, 0xFF);
-    m.number("classCode", h.classCode, 0xFFFFFF);
-    m.number("interruptLine", h.interruptLine, 0xFF);
+    m.number("vendorId", h.pci.vendorId, 0xFFFF);
+    m.number("deviceId", h.pci.deviceId, 0xFFFF);
+    m.number("subsystemVendorId", h.pci.subsystemVendorId, 0xFFFF);
+    m.number("subsystemId", h.pci.subsystemId, 0xFFFF);
+    m.number("revision", h.pci.revision, 0xFF);
+    m.number("classCode", h.pci.classCode, 0xFFFFFF);
+    m.number("interruptLine", h.pci.interruptLine, 0xFF);
     if (m.has("pcie"))
-        h.link = linkFrom(m.take("pcie", Json()));
+        h.pci.link = linkFrom(m.take("pcie", Json()));
     m.bytes("pciConfig", h.pciConfig);
     if (m.has("pciConfigSize")) {
         uint32_t n = 0;
@@ -245,16 +245,16 @@ Json hbaJson(const Hba& h)
     j["flavour"] = h.flavour == HbaFlavour::IT ? "IT" : "IR3";
     j["ioc"] = h.ioc;
     j["hostNo"] = h.hostNo;
-    j["pci"] = h.pci.text();
-    j["vendorId"] = hex(h.vendorId, 4);
-    j["deviceId"] = hex(h.deviceId, 4);
-    j["subsystemVendorId"] = hex(h.subsystemVendorId, 4);
-    j["subsystemId"] = hex(h.subsystemId, 4);
-    j["revision"] = h.revision;
-    j["classCode"] = hex(h.classCode, 6);
-    j["interruptLine"] = h.interruptLine;
-    j["pcie"] = {{"maxSpeed", h.link.maxSpeed}, {"maxWidth", h.link.maxWidth}, {"speed", h.link.speed},
-                 {"width", h.link.width}};
+    j["pci"] = h.pci.address.text();
+    j["vendorId"] = hex(h.pci.vendorId, 4);
+    j["deviceId"] = hex(h.pci.deviceId, 4);
+    j["subsystemVendorId"] = hex(h.pci.subsystemVendorId, 4);
+    j["subsystemId"] = hex(h.pci.subsystemId, 4);
+    j["revision"] = h.pci.revision;
+    j["classCode"] = hex(h.pci.classCode, 6);
+    j["interruptLine"] = h.pci.interruptLine;
+    const PcieLink& l = h.pci.link;
+    j["pcie"] = {{"maxSpeed", l.maxSpeed}, {"maxWidth", l.maxWidth}, {"speed", l.speed}, {"width", l.width}};
     if (!h.pciConfig.empty())
         j["pciConfig"] = hexOf(h.pciConfig.data(), h.pciConfig.size());
     if (h.pciConfigSize)
@@ -290,14 +290,14 @@ void checkUnique(const HbaSide& side, const Machine& m)
                 throw std::invalid_argument("two HBAs with ioc number " + std::to_string(a.ioc));
             if (a.hostNo == b.hostNo)
                 throw std::invalid_argument("two HBAs with host number " + std::to_string(a.hostNo));
-            if (a.pci.text() == b.pci.text())
-                throw std::invalid_argument("two HBAs at PCI address " + a.pci.text());
+            if (a.pci.address.text() == b.pci.address.text())
+                throw std::invalid_argument("two HBAs at PCI address " + a.pci.address.text());
         }
         for (const Controller& c : m.controllers) {
             if (c.hostNo == a.hostNo)
                 throw std::invalid_argument("HBA and controller with host number " + std::to_string(a.hostNo));
-            if (c.pci.text() == a.pci.text())
-                throw std::invalid_argument("HBA and controller at PCI address " + a.pci.text());
+            if (c.pci.text() == a.pci.address.text())
+                throw std::invalid_argument("HBA and controller at PCI address " + a.pci.address.text());
         }
     }
 }

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "simulator/hba/PciConfig.h"
 #include "simulator/machine/Machine.h"
 
 namespace quovarn::sim {
@@ -31,14 +32,6 @@ struct HbaFault {
     Json source;                       // the description, written back on save
 };
 
-// A PCI Express link: speed codes 1 = 2.5, 2 = 5, 3 = 8, 4 = 16 GT/s.
-struct PcieLink {
-    uint8_t maxSpeed = 3;
-    uint8_t maxWidth = 8;
-    uint8_t speed = 3;
-    uint8_t width = 8;
-};
-
 enum class HbaFlavour { IT, IR3 };
 
 // The four diagnostic trigger files of a SCSI host, in trigger-kind order.
@@ -54,15 +47,9 @@ struct Hba {
     HbaFlavour flavour = HbaFlavour::IT;
     uint8_t ioc = 0;
     uint16_t hostNo = 0;
-    PciAddress pci;
-    uint16_t vendorId = 0x1F5C;
-    uint16_t deviceId = 0x00E6;
-    uint16_t subsystemVendorId = 0x1F5C;
-    uint16_t subsystemId = 0;
-    uint8_t revision = 0;
-    uint32_t classCode = 0x010700;   // SAS controller
-    uint8_t interruptLine = 11;
-    PcieLink link;
+    // The PCI function (address, ids, class, interrupt line, link); by
+    // default a SAS controller of the maker's.
+    PciFunction pci = defaultFunction();
     std::vector<uint8_t> pciConfig;  // the whole config file (hex); empty: built
     std::optional<uint32_t> pciConfigSize; // the built config cut or padded to this length
     std::string firmware = "24.00.00.00";
@@ -79,6 +66,16 @@ struct Hba {
     Json fields = Json::object();
 
     uint32_t adapterType() const { return flavour == HbaFlavour::IT ? 7 : 6; }
+    static PciFunction defaultFunction()
+    {
+        PciFunction f;
+        f.vendorId = 0x1F5C;
+        f.deviceId = 0x00E6;
+        f.subsystemVendorId = 0x1F5C;
+        f.classCode = 0x010700;
+        f.interruptLine = 11;
+        return f;
+    }
 };
 
 struct HbaSide {

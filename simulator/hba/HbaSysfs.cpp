@@ -50,16 +50,8 @@ PciTopology::PciTopology(Simulator& sim, const Machine& m, const HbaSide& side)
     }
     for (const Hba& h : side.hbas) {
         Function f;
-        f.id.address = h.pci;
-        f.id.vendorId = h.vendorId;
-        f.id.deviceId = h.deviceId;
-        f.id.subsystemVendorId = h.subsystemVendorId;
-        f.id.subsystemId = h.subsystemId;
-        f.id.revision = h.revision;
-        f.id.classCode = h.classCode;
-        f.id.interruptLine = h.interruptLine;
-        f.id.link = h.link;
-        f.path = rootPortPath(h.pci.domain, h.pci.bus, false, h.link) + "/" + h.pci.text();
+        f.id = h.pci;
+        f.path = rootPortPath(h.pci.address.domain, h.pci.address.bus, false, h.pci.link) + "/" + h.pci.address.text();
         f.config = hbaConfig(h, f.id);
         functions_.push_back(std::move(f));
     }
@@ -153,7 +145,7 @@ void buildHbaTree(VirtualFs& fs, Simulator& sim, const PciTopology& topology, bo
     Simulator* simulator = &sim;
     for (const Hba& h : side.hbas) {
         const std::string hostName = "host" + std::to_string(h.hostNo);
-        const std::string hostDir = topology.devicePath(h.pci) + "/" + hostName;
+        const std::string hostDir = topology.devicePath(h.pci.address) + "/" + hostName;
         const std::string classDir = hostDir + "/scsi_host/" + hostName;
         fs.dir(hostDir);
         fs.file(classDir + "/proc_name", "mpt3sas\n");

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "simulator/hba/HbaModel.h"
 #include "simulator/hba/PciConfig.h"
 
 namespace quovarn::sim {

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "simulator/hba/HbaModel.h"
+#include "simulator/machine/Machine.h"
 
 namespace quovarn::sim {
 
@@ -103,6 +103,14 @@ constexpr uint8_t kMsixAt = 0x50;
 constexpr uint8_t kExpressAt = 0x68;
 
 } // namespace pci
+
+// A PCI Express link: speed codes 1 = 2.5, 2 = 5, 3 = 8, 4 = 16 GT/s.
+struct PcieLink {
+    uint8_t maxSpeed = 3;
+    uint8_t maxWidth = 8;
+    uint8_t speed = 3;
+    uint8_t width = 8;
+};
 
 // One PCI function as its configuration space describes it.
 struct PciFunction {
