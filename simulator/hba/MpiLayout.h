@@ -39,18 +39,6 @@ struct DefaultReply {
     uint32_t iocLogInfo;
 };
 
-struct IocFactsRequest {
-    uint16_t reserved0;
-    uint8_t chainOffset;
-    uint8_t function;
-    uint16_t reserved4;
-    uint8_t reserved6;
-    uint8_t msgFlags;
-    uint8_t vpId;
-    uint8_t vfId;
-    uint16_t reserved10;
-};
-
 struct IocFactsReply {
     uint16_t msgVersion;
     uint8_t msgLength;
@@ -123,6 +111,9 @@ struct PortFactsReply {
     uint16_t reserved26;
 };
 #pragma pack(pop)
+
+// IOC FACTS asks with the bare request header.
+using IocFactsRequest = RequestHeader;
 
 static_assert(sizeof(RequestHeader) == 12, "request header");
 static_assert(offsetof(RequestHeader, function) == 3, "function");
