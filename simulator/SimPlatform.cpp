@@ -11,6 +11,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <mutex>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -21,6 +22,10 @@
 
 #include "simulator/SimPlatform.h"
 #include "simulator/Simulator.h"
+#include "simulator/hba/HbaModel.h"
+#include "simulator/hba/HbaSysfs.h"
+#include "simulator/hba/Mpt3Driver.h"
+#include "simulator/hba/MptLayout.h"
 #include "simulator/vfs/VirtualFs.h"
 
 namespace quovarn::sim {
@@ -66,7 +71,7 @@ int kernelVersionAtLeast(const std::string& release, int major, int minor)
 }
 
 struct Handle {
-    enum class Type { File, Dir, Corvane, Disk };
+    enum class Type { File, Dir, Corvane, Disk, Mpt };
     Type type = Type::File;
     std::string path;
     std::string content;
@@ -83,6 +88,13 @@ struct Handle {
 class SimPlatform final : public os::Platform {
 public:
     explicit SimPlatform(Simulator& sim) : sim_(sim) {}
+
+    // The model, the file tree and the descriptors are shared by every
+    // thread of the process (the library's monitors among them): each
+    // operation on the simulated machine holds this lock, none while it
+    // waits in the real poll() or calls the real C library.
+    using Lock = std::lock_guard<std::recursive_mutex>;
+    std::recursive_mutex& mutex() { return mutex_; }
 
     // ---- paths ------------------------------------------------------
     // The path inside the simulated tree, or empty when the path is the
@@ -139,6 +151,7 @@ public:
     // ---- descriptors --------------------------------------------------
     int newFd(std::shared_ptr<Handle> h)
     {
+        Lock lock(mutex_);
         // A real descriptor reserves the number, so ours never collide with
         // the ones the C library hands out.
         int fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
@@ -150,6 +163,7 @@ public:
 
     std::shared_ptr<Handle> handle(int fd)
     {
+        Lock lock(mutex_);
         auto it = handles_.find(fd);
         return it == handles_.end() ? nullptr : it->second;
     }
@@ -199,6 +213,7 @@ public:
         std::string p = simPath(path);
         if (p.empty())
             return ::open(path, flags, mode);
+        Lock lock(mutex_);
         int err = 0;
         auto h = openNode(p, flags, err);
         if (!h) {
@@ -210,9 +225,12 @@ public:
 
     int close(int fd) override
     {
-        auto it = handles_.find(fd);
-        if (it != handles_.end())
-            handles_.erase(it);
+        {
+            Lock lock(mutex_);
+            auto it = handles_.find(fd);
+            if (it != handles_.end())
+                handles_.erase(it);
+        }
         return ::close(fd);
     }
 
@@ -221,6 +239,7 @@ public:
         auto h = handle(fd);
         if (!h)
             return ::read(fd, buf, count);
+        Lock lock(mutex_);
         return readHandle(*h, buf, count);
     }
 
@@ -249,6 +268,7 @@ public:
         auto h = handle(fd);
         if (!h)
             return ::write(fd, buf, count);
+        Lock lock(mutex_);
         return writeHandle(*h, buf, count);
     }
 
@@ -271,8 +291,20 @@ public:
     static std::string traceText(const std::string& t)
     {
         std::string out;
-        for (char c : t)
-            out += c == '\n' ? std::string("\\n") : c == ' ' ? std::string("_") : std::string(1, c);
+        for (char c : t) {
+            const unsigned char u = static_cast<unsigned char>(c);
+            if (c == '\n') {
+                out += "\\n";
+            } else if (c == ' ') {
+                out += "_";
+            } else if (u < 0x20 || u >= 0x7F) {
+                char esc[8];
+                std::snprintf(esc, sizeof esc, "\\x%02x", u);
+                out += esc;
+            } else {
+                out += c;
+            }
+        }
         return out;
     }
 
@@ -281,9 +313,12 @@ public:
         auto h = handle(fd);
         if (!h)
             return ::ioctl(fd, request, arg);
+        Lock lock(mutex_);
         int rc;
         if (h->type == Handle::Type::Corvane)
             rc = sim_.corvaneIoctl(h->nodeType, request, arg);
+        else if (h->type == Handle::Type::Mpt)
+            rc = mptIoctl(sim_, request, arg);
         else if (h->type == Handle::Type::Disk)
             rc = sim_.diskIoctl(h->diskIndex, request, arg);
         else
@@ -295,24 +330,38 @@ public:
         return rc;
     }
 
+    // A simulated file is always ready. The mpt3sas node waits on the
+    // driver's event line, in the real poll() (a cancellation point, so a
+    // monitor thread waiting there can be cancelled), without the lock.
     int poll(struct pollfd* fds, nfds_t nfds, int timeoutMs) override
     {
-        bool any = false;
-        for (nfds_t i = 0; i < nfds; ++i)
-            if (handles_.count(fds[i].fd) != 0)
-                any = true;
-        if (!any)
+        std::vector<struct pollfd> real(fds, fds + nfds);
+        std::vector<bool> alwaysReady(nfds, false);
+        bool ours = false, readyNow = false;
+        {
+            Lock lock(mutex_);
+            for (nfds_t i = 0; i < nfds; ++i) {
+                auto it = handles_.find(fds[i].fd);
+                if (it == handles_.end())
+                    continue;
+                ours = true;
+                if (it->second->type == Handle::Type::Mpt) {
+                    real[i].fd = mptEventFd();
+                    real[i].events = static_cast<short>(fds[i].events & (POLLIN | POLLRDNORM));
+                } else {
+                    real[i].fd = -1; // the real poll() skips it
+                    alwaysReady[i] = true;
+                    readyNow = true;
+                }
+            }
+        }
+        if (!ours)
             return ::poll(fds, nfds, timeoutMs);
+        if (::poll(real.data(), nfds, readyNow ? 0 : timeoutMs) < 0)
+            return -1;
         int ready = 0;
         for (nfds_t i = 0; i < nfds; ++i) {
-            if (handles_.count(fds[i].fd) != 0) {
-                fds[i].revents = static_cast<short>(fds[i].events & (POLLIN | POLLOUT));
-            } else {
-                fds[i].revents = 0;
-                struct pollfd one = fds[i];
-                if (::poll(&one, 1, 0) > 0)
-                    fds[i].revents = one.revents;
-            }
+            fds[i].revents = alwaysReady[i] ? static_cast<short>(fds[i].events & (POLLIN | POLLOUT)) : real[i].revents;
             if (fds[i].revents != 0)
                 ++ready;
         }
@@ -324,6 +373,7 @@ public:
         std::string p = simPath(path);
         if (p.empty())
             return follow ? ::stat(path, st) : ::lstat(path, st);
+        Lock lock(mutex_);
         int err = 0;
         VNode* n = tree().resolve(p, follow, err);
         if (n == nullptr) {
@@ -342,6 +392,7 @@ public:
         std::string p = simPath(path);
         if (p.empty())
             return ::access(path, mode);
+        Lock lock(mutex_);
         int err = 0;
         VNode* n = tree().resolve(p, true, err);
         if (n == nullptr) {
@@ -367,6 +418,7 @@ public:
         std::string p = simPath(path);
         if (p.empty())
             return ::mknod(path, mode, dev);
+        Lock lock(mutex_);
         if (firstComponents(p, 1) != "/dev" || (!S_ISCHR(mode) && !S_ISBLK(mode))) {
             errno = EPERM;
             return -1;
@@ -402,6 +454,7 @@ public:
         std::string p = simPath(path);
         if (p.empty())
             return ::mkdir(path, mode);
+        Lock lock(mutex_);
         int err = 0;
         errno = tree().resolve(p, false, err) != nullptr ? EEXIST : EPERM;
         return -1;
@@ -412,6 +465,7 @@ public:
         std::string p = simPath(path);
         if (p.empty())
             return ::unlink(path);
+        Lock lock(mutex_);
         int err = 0;
         VNode* n = tree().resolve(p, false, err);
         if (n == nullptr) {
@@ -440,6 +494,7 @@ public:
         std::string p = simPath(path);
         if (p.empty())
             return ::rmdir(path);
+        Lock lock(mutex_);
         errno = EPERM;
         return -1;
     }
@@ -458,6 +513,7 @@ public:
         std::string p = simPath(path);
         if (p.empty())
             return ::chmod(path, mode);
+        Lock lock(mutex_);
         int err = 0;
         VNode* n = tree().resolve(p, true, err);
         if (n == nullptr) {
@@ -478,6 +534,7 @@ public:
         std::string p = simPath(path);
         if (p.empty())
             return ::readlink(path, buf, size);
+        Lock lock(mutex_);
         int err = 0;
         VNode* n = tree().resolve(p, false, err);
         if (n == nullptr) {
@@ -498,6 +555,7 @@ public:
         std::string p = simPath(path);
         if (p.empty())
             return ::realpath(path, resolved);
+        Lock lock(mutex_);
         int err = 0;
         VNode* n = tree().resolve(p, true, err);
         if (n == nullptr) {
@@ -533,6 +591,7 @@ public:
             ::closedir(dir);
             return 0;
         }
+        Lock lock(mutex_);
         int err = 0;
         VNode* n = tree().resolve(p, true, err);
         if (n == nullptr) {
@@ -574,6 +633,7 @@ public:
 
     int uname(struct utsname* u) override
     {
+        Lock lock(mutex_);
         const HostInfo& h = sim_.machine().host;
         std::memset(u, 0, sizeof *u);
         auto put = [](char* dst, size_t n, const std::string& s) { std::snprintf(dst, n, "%s", s.c_str()); };
@@ -589,6 +649,7 @@ public:
 
     int firstIpv4Address(unsigned int* address) override
     {
+        Lock lock(mutex_);
         unsigned ip = sim_.machine().host.ipv4;
         if (ip == 0)
             return 0;
@@ -599,6 +660,7 @@ public:
     void syslog(int priority, const char* ident, const char* text) override
     {
         // The simulated machine's system log is the trace.
+        Lock lock(mutex_);
         sim_.trace(std::string("syslog priority=") + std::to_string(priority) + " ident=" +
                    (ident != nullptr ? ident : "") + " text=" + traceText(text != nullptr ? text : ""));
     }
@@ -609,6 +671,7 @@ public:
             errno = EFAULT;
             return -1;
         }
+        Lock lock(mutex_);
         switch (clock) {
         case CLOCK_REALTIME:
         case CLOCK_REALTIME_COARSE:
@@ -628,6 +691,7 @@ public:
 
     time_t time(time_t* out) override
     {
+        Lock lock(mutex_);
         sim_.machine();
         time_t t = static_cast<time_t>(sim_.now());
         if (out != nullptr)
@@ -637,8 +701,23 @@ public:
 
     unsigned int sleep(unsigned int seconds) override
     {
-        sim_.sleepFor(static_cast<int64_t>(seconds) * 1000000000);
+        sleepNs(static_cast<int64_t>(seconds) * 1000000000);
         return 0;
+    }
+
+    // A simulated sleep advances the clock under the lock; a real one
+    // (clock.realSleep) sleeps without it.
+    void sleepNs(int64_t ns)
+    {
+        bool real = false;
+        {
+            Lock lock(mutex_);
+            real = sim_.machine().clock.realSleep;
+            if (!real)
+                sim_.sleepFor(ns);
+        }
+        if (real)
+            sim_.sleepFor(ns);
     }
 
     int nanosleep(const struct timespec* req, struct timespec* remain) override
@@ -647,7 +726,7 @@ public:
             errno = EINVAL;
             return -1;
         }
-        sim_.sleepFor(static_cast<int64_t>(req->tv_sec) * 1000000000 + req->tv_nsec);
+        sleepNs(static_cast<int64_t>(req->tv_sec) * 1000000000 + req->tv_nsec);
         if (remain != nullptr) {
             remain->tv_sec = 0;
             remain->tv_nsec = 0;
@@ -655,13 +734,14 @@ public:
         return 0;
     }
 
-    int isatty(int fd) override { return handles_.count(fd) != 0 ? 0 : ::isatty(fd); }
+    int isatty(int fd) override { return handle(fd) != nullptr ? 0 : ::isatty(fd); }
     int tcgetattr(int fd, struct termios* t) override { return ::tcgetattr(fd, t); }
     int tcsetattr(int fd, int actions, const struct termios* t) override { return ::tcsetattr(fd, actions, t); }
 
     pid_t getpid() override { return ::getpid(); }
     uid_t geteuid() override
     {
+        Lock lock(mutex_);
         auto it = sim_.machine().fields.find("euid");
         return it != sim_.machine().fields.end() ? static_cast<uid_t>(numberFrom(*it)) : 0;
     }
@@ -671,6 +751,7 @@ private:
     std::unique_ptr<VirtualFs> tree_;
     uint64_t treeGeneration_ = 0;
     std::map<int, std::shared_ptr<Handle>> handles_;
+    std::recursive_mutex mutex_;
 };
 
 // ---- the simulated tree --------------------------------------------------
@@ -734,7 +815,10 @@ void SimPlatform::buildTree(VirtualFs& fs)
     }
 
     // /sys
-    fs.dir("/sys/class/scsi_host");
+    const PciTopology pci(sim_, m, sim_.hbaSide());
+    const bool hostClass = sim_.hbaSide().scsiHostClass;
+    if (hostClass)
+        fs.dir("/sys/class/scsi_host");
     fs.dir("/sys/bus/scsi/devices");
     fs.dir("/sys/block");
     if (m.driverMajor("corvane_sas_ioctl") > 0) {
@@ -742,10 +826,7 @@ void SimPlatform::buildTree(VirtualFs& fs)
         fs.file("/sys/bus/pci/drivers/corvane_sas/support_device_change", std::to_string(h.supportDeviceChange) + "\n");
     }
     for (const Controller& c : m.controllers) {
-        char bridge[32];
-        std::snprintf(bridge, sizeof bridge, "%04x:00:%02x.0", c.pci.domain, (c.pci.bus & 0x1F) + 1);
-        std::string pciDir = std::string("/sys/devices/pci") + std::string(bridge).substr(0, 4) + ":00/" + bridge +
-                             "/" + c.pci.text();
+        std::string pciDir = pci.devicePath(c.pci);
         std::string hostName = "host" + std::to_string(c.hostNo);
         std::string hostDir = pciDir + "/" + hostName;
         std::string classDir = hostDir + "/scsi_host/" + hostName;
@@ -765,14 +846,14 @@ void SimPlatform::buildTree(VirtualFs& fs)
             return t == "- - -" ? 0 : EINVAL;
         });
         fs.link(classDir + "/device", VirtualFs::relative(classDir, hostDir));
-        fs.link("/sys/class/scsi_host/" + hostName, VirtualFs::relative("/sys/class/scsi_host", classDir));
+        if (hostClass)
+            fs.link("/sys/class/scsi_host/" + hostName, VirtualFs::relative("/sys/class/scsi_host", classDir));
     }
+    pci.build(fs);
+    buildHbaTree(fs, sim_, pci, hostClass);
     for (const OsDisk& d : sim_.disks()) {
         const Controller& c = m.controllers[d.controller];
-        char bridge[32];
-        std::snprintf(bridge, sizeof bridge, "%04x:00:%02x.0", c.pci.domain, (c.pci.bus & 0x1F) + 1);
-        std::string hostDir = std::string("/sys/devices/pci") + std::string(bridge).substr(0, 4) + ":00/" + bridge +
-                              "/" + c.pci.text() + "/host" + std::to_string(c.hostNo);
+        std::string hostDir = pci.devicePath(c.pci) + "/host" + std::to_string(c.hostNo);
         char hctl[64], target[64];
         std::snprintf(hctl, sizeof hctl, "%u:%u:%u:%u", d.hostNo, d.channel, d.target, d.lun);
         std::snprintf(target, sizeof target, "target%u:%u:%u", d.hostNo, d.channel, d.target);
@@ -839,7 +920,9 @@ std::shared_ptr<Handle> SimPlatform::openNode(const std::string& p, int flags, i
         return h;
     case VNode::Kind::CharDev: {
         Machine& m = sim_.machine();
-        if (n->major != 0 && n->major == m.driverMajor("corvane_sas_ioctl")) {
+        if (n->major == mpt::kNodeMajor && n->minor == mpt::kNodeMinor && sim_.hbaSide().driverLoaded) {
+            h->type = Handle::Type::Mpt;
+        } else if (n->major != 0 && n->major == m.driverMajor("corvane_sas_ioctl")) {
             h->type = Handle::Type::Corvane;
             h->nodeType = 0;
         } else if (n->major != 0 && n->major == m.driverMajor("corvane_swr_ioctl")) {
@@ -875,6 +958,7 @@ struct Cookie {
 ssize_t cookieRead(void* c, char* buf, size_t size)
 {
     auto* k = static_cast<Cookie*>(c);
+    SimPlatform::Lock lock(k->platform->mutex());
     ssize_t n = SimPlatform::readHandle(*k->handle, buf, size);
     return n < 0 ? -1 : n;
 }
@@ -882,6 +966,7 @@ ssize_t cookieRead(void* c, char* buf, size_t size)
 ssize_t cookieWrite(void* c, const char* buf, size_t size)
 {
     auto* k = static_cast<Cookie*>(c);
+    SimPlatform::Lock lock(k->platform->mutex());
     ssize_t n = k->platform->writeHandle(*k->handle, buf, size);
     return n < 0 ? 0 : n;
 }
@@ -889,6 +974,7 @@ ssize_t cookieWrite(void* c, const char* buf, size_t size)
 int cookieSeek(void* c, off64_t* offset, int whence)
 {
     auto* k = static_cast<Cookie*>(c);
+    SimPlatform::Lock lock(k->platform->mutex());
     Handle& h = *k->handle;
     int64_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? static_cast<int64_t>(h.pos)
                                                                : static_cast<int64_t>(h.content.size());
@@ -904,7 +990,10 @@ int cookieSeek(void* c, off64_t* offset, int whence)
 
 int cookieClose(void* c)
 {
-    delete static_cast<Cookie*>(c);
+    auto* k = static_cast<Cookie*>(c);
+    SimPlatform::Lock lock(k->platform->mutex());
+    k->handle.reset();
+    delete k;
     return 0;
 }
 
@@ -915,6 +1004,7 @@ FILE* SimPlatform::fopen(const char* path, const char* mode)
     std::string p = simPath(path);
     if (p.empty())
         return ::fopen(path, mode);
+    Lock lock(mutex_);
     if (mode == nullptr) {
         errno = EINVAL;
         return nullptr;

@@ -14,6 +14,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "simulator/driver/FaultEffects.h"
+#include "simulator/hba/HbaModel.h"
 #include "simulator/firmware/NvmeRepairHandlers.h"
 #include "simulator/firmware/raid/LdOperations.h"
 #include "simulator/firmware/raid/AddConfig.h"
@@ -73,7 +75,7 @@ void atExitSave() { Simulator::instance().save(); }
 
 } // namespace
 
-Simulator::Simulator()
+Simulator::Simulator() : hba_(std::make_unique<HbaSide>())
 {
     ::clock_gettime(CLOCK_MONOTONIC, &monoStart_);
     registerControllerHandlers(registry_);
@@ -122,12 +124,20 @@ Machine& Simulator::machine()
     return *machine_;
 }
 
+HbaSide& Simulator::hbaSide()
+{
+    ensureLoaded();
+    return *hba_;
+}
+
 void Simulator::useMachine(Machine m)
 {
     std::string error;
     if (!prepareMachine(m, error))
         throw std::invalid_argument(error);
+    auto side = std::make_unique<HbaSide>(hbaSideFrom(m.fields, m));
     machine_ = std::make_unique<Machine>(std::move(m));
+    hba_ = std::move(side);
     saveAllowed_ = false;
     changed_ = false;
     sleptNs_ = 0;
@@ -187,7 +197,9 @@ bool Simulator::load(std::string& error)
             if (!j.is_discarded() && j.is_object() && j.contains("_state") &&
                 j["_state"].value("description", "") == descriptionPath_) {
                 try {
-                    machine_ = std::make_unique<Machine>(machineFromJson(j));
+                    auto m = std::make_unique<Machine>(machineFromJson(j));
+                    hba_ = std::make_unique<HbaSide>(hbaSideFrom(m->fields, *m));
+                    machine_ = std::move(m);
                     fromState = true;
                 } catch (const std::exception&) {
                     machine_.reset(); // a damaged state: start again from the description
@@ -212,7 +224,9 @@ bool Simulator::load(std::string& error)
         }
         try {
             machine_ = std::make_unique<Machine>(machineFromJson(j));
+            hba_ = std::make_unique<HbaSide>(hbaSideFrom(machine_->fields, *machine_));
         } catch (const std::exception& ex) {
+            machine_.reset();
             error = "machine description " + descriptionPath_ + ": " + ex.what();
             return false;
         }
@@ -238,6 +252,7 @@ void Simulator::save()
     const int64_t after = machine_->clock.now;
     machine_->clock.now = before;
     Json j = machineToJson(*machine_);
+    hbaSideToJson(*hba_, j);
     j["clock"]["now"] = after;
     j["_state"] = {{"description", descriptionPath_}};
     std::string text = j.dump();
@@ -327,6 +342,7 @@ void Simulator::sleepFor(int64_t ns)
 
 void Simulator::trace(const std::string& line)
 {
+    std::lock_guard<std::mutex> lock(traceMutex_);
     if (!traceChecked_) {
         traceChecked_ = true;
         const char* path = ::getenv("QUOVARN_SIM_TRACE");
@@ -348,6 +364,7 @@ void Simulator::trace(const std::string& line)
 
 void Simulator::traceTo(const std::string& path)
 {
+    std::lock_guard<std::mutex> lock(traceMutex_);
     if (traceFd_ >= 0)
         ::close(traceFd_);
     traceFd_ = -1;
@@ -426,8 +443,7 @@ Fault* Simulator::matchFault(std::vector<Fault>& faults, std::optional<uint32_t>
             continue;
         if (f.cdbOpcode && (!cdb || *f.cdbOpcode != *cdb))
             continue;
-        uint32_t seen = f.hits++;
-        if (chosen == nullptr && seen >= f.skip && seen - f.skip < f.times)
+        if (faultActs(f) && chosen == nullptr)
             chosen = &f;
     }
     return chosen;

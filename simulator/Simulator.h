@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <ctime>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 namespace quovarn::sim {
 
 struct ScsiUnit;
+struct HbaSide;
 
 // A SCSI disk of the host (/dev/sdX): a virtual drive or an exposed (JBOD)
 // drive of a controller.
@@ -44,6 +46,9 @@ public:
 
     // The model, loaded from the state or the description on first use.
     Machine& machine();
+    // The HBA side of the model (the mpt3sas driver and the HBAs), loaded
+    // with it.
+    HbaSide& hbaSide();
     // Replaces the model (for tests in the same process); nothing is saved.
     void useMachine(Machine m);
     // Loads QUOVARN_SIM_MACHINE / QUOVARN_SIM_STATE now; false with a
@@ -90,6 +95,7 @@ private:
     void rebuildDisks();
 
     std::unique_ptr<Machine> machine_;
+    std::unique_ptr<HbaSide> hba_;
     DcmdRegistry registry_;
     bool changed_ = false;
     bool saveAllowed_ = false;
@@ -103,6 +109,7 @@ private:
     std::string tracePath_;
     bool traceChecked_ = false;
     int traceFd_ = -1;
+    std::mutex traceMutex_;
 };
 
 } // namespace quovarn::sim

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "simulator/Simulator.h"
+#include "simulator/driver/FaultEffects.h"
 #include "simulator/driver/PacketLayout.h"
 
 namespace quovarn::sim {
@@ -28,26 +29,6 @@ const char* dirName(uint16_t flags)
     }
 }
 
-const char* errnoName(int e)
-{
-    switch (e) {
-    case EBUSY:
-        return "EBUSY";
-    case EINVAL:
-        return "EINVAL";
-    case EFAULT:
-        return "EFAULT";
-    case ENODEV:
-        return "ENODEV";
-    case ENOTTY:
-        return "ENOTTY";
-    case EIO:
-        return "EIO";
-    default:
-        return "errno";
-    }
-}
-
 std::vector<uint8_t> fromHost(const CorvaneSgEntry& e)
 {
     std::vector<uint8_t> v(static_cast<size_t>(e.length));
@@ -62,31 +43,6 @@ size_t toHost(const CorvaneSgEntry& e, const std::vector<uint8_t>& data)
     if (n != 0)
         std::memcpy(reinterpret_cast<void*>(static_cast<uintptr_t>(e.address)), data.data(), n);
     return n;
-}
-
-void applyDataFaults(Fault* f, std::vector<uint8_t>& out, size_t capacity, uint32_t seed)
-{
-    if (f == nullptr)
-        return;
-    if (f->garbage) {
-        if (out.empty())
-            out.resize(capacity);
-        uint32_t x = seed * 2654435761u + f->hits + 1;
-        for (uint8_t& b : out) {
-            x ^= x << 13;
-            x ^= x >> 17;
-            x ^= x << 5;
-            b = static_cast<uint8_t>(x);
-        }
-    }
-    for (const Fault::Patch& p : f->patch) {
-        if (p.offset + p.width > out.size())
-            out.resize(p.offset + p.width, 0);
-        for (unsigned i = 0; i < p.width; ++i)
-            out[p.offset + i] = static_cast<uint8_t>(p.value >> (8 * i));
-    }
-    if (f->truncate && out.size() > *f->truncate)
-        out.resize(*f->truncate);
 }
 
 uint32_t rd32(const uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24); }

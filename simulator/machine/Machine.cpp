@@ -606,6 +606,8 @@ Json controllerJson(const Controller& c)
 
 } // namespace
 
+PciAddress pciFromJson(const Json& v) { return pciFrom(v); }
+
 std::string PciAddress::text() const
 {
     char buf[32];

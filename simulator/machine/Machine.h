@@ -258,6 +258,8 @@ struct Machine {
 Machine machineFromJson(Json j);  // throws std::exception with a message
 Json machineToJson(const Machine& m);
 Fault faultFromJson(const Json& j);
+// "0000:03:00.0" (domain, bus, device, function in hex).
+PciAddress pciFromJson(const Json& v);
 
 // Identification pages, built the same way for the firmware records and for
 // the OS disks, so that the tool's mapping by VPD page 0x83 can match them.

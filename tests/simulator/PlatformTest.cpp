@@ -22,31 +22,6 @@ namespace {
 
 os::Platform& P() { return os::platform(); }
 
-std::string readAll(const char* path)
-{
-    FILE* f = P().fopen(path, "r");
-    if (f == nullptr)
-        return "<" + std::string(std::strerror(errno)) + ">";
-    std::string s;
-    char buf[256];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0)
-        s.append(buf, n);
-    std::fclose(f);
-    return s;
-}
-
-std::vector<std::string> names(const char* dir)
-{
-    std::vector<os::DirEntry> e;
-    std::vector<std::string> out;
-    if (P().readDirectory(dir, e) != 0)
-        return out;
-    for (const auto& x : e)
-        out.push_back(x.name);
-    return out;
-}
-
 Json twoControllers()
 {
     Json m = smallMachine();

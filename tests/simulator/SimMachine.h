@@ -2,13 +2,16 @@
 // Small simulated machines for the simulator's own tests, and a packet
 // builder that lays the driver packet out byte by byte.
 
+#include <cerrno>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "runtime/os/Platform.h"
 #include "simulator/Simulator.h"
 
 namespace quovarn::sim::testing {
@@ -41,6 +44,34 @@ inline Json smallMachine()
 }
 
 inline void useMachine(const Json& j) { Simulator::instance().useMachine(machineFromJson(j)); }
+
+// A simulated file's whole content through the OS layer, or "<reason>"
+// when it cannot be opened.
+inline std::string readAll(const std::string& path)
+{
+    FILE* f = os::platform().fopen(path.c_str(), "r");
+    if (f == nullptr)
+        return "<" + std::string(std::strerror(errno)) + ">";
+    std::string s;
+    char buf[256];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0)
+        s.append(buf, n);
+    std::fclose(f);
+    return s;
+}
+
+// The entry names of a simulated directory, "." and ".." included.
+inline std::vector<std::string> names(const char* dir)
+{
+    std::vector<os::DirEntry> e;
+    std::vector<std::string> out;
+    if (os::platform().readDirectory(dir, e) != 0)
+        return out;
+    for (const auto& x : e)
+        out.push_back(x.name);
+    return out;
+}
 
 // The driver packet, written at the byte offsets of its layout.
 struct Packet {

@@ -1,0 +1,60 @@
+#include "simulator/driver/FaultEffects.h"
+
+#include <cerrno>
+
+namespace quovarn::sim {
+
+bool faultActs(Fault& f)
+{
+    uint32_t seen = f.hits++;
+    return seen >= f.skip && seen - f.skip < f.times;
+}
+
+const char* errnoName(int e)
+{
+    switch (e) {
+    case EBUSY:
+        return "EBUSY";
+    case EINVAL:
+        return "EINVAL";
+    case EFAULT:
+        return "EFAULT";
+    case ENODEV:
+        return "ENODEV";
+    case ENOTTY:
+        return "ENOTTY";
+    case EIO:
+        return "EIO";
+    case EAGAIN:
+        return "EAGAIN";
+    default:
+        return "errno";
+    }
+}
+
+void applyDataFaults(const Fault* f, std::vector<uint8_t>& out, size_t capacity, uint32_t seed)
+{
+    if (f == nullptr)
+        return;
+    if (f->garbage) {
+        if (out.empty())
+            out.resize(capacity);
+        uint32_t x = seed * 2654435761u + f->hits + 1;
+        for (uint8_t& b : out) {
+            x ^= x << 13;
+            x ^= x >> 17;
+            x ^= x << 5;
+            b = static_cast<uint8_t>(x);
+        }
+    }
+    for (const Fault::Patch& p : f->patch) {
+        if (p.offset + p.width > out.size())
+            out.resize(p.offset + p.width, 0);
+        for (unsigned i = 0; i < p.width; ++i)
+            out[p.offset + i] = static_cast<uint8_t>(p.value >> (8 * i));
+    }
+    if (f->truncate && out.size() > *f->truncate)
+        out.resize(*f->truncate);
+}
+
+} // namespace quovarn::sim

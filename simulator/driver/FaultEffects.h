@@ -1,0 +1,25 @@
+#pragma once
+// What the faults of a description do to an answer, shared by the Corvane
+// driver and the HBA driver: which match of a fault acts, the errno names
+// of the trace, and the damaged answers (garbage, patched fields, a cut).
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "simulator/machine/Machine.h"
+
+namespace quovarn::sim {
+
+// Counts one more request matched by the fault; true when the fault acts
+// on it (after skip matches, at most times).
+bool faultActs(Fault& f);
+
+// The name the trace gives an errno ("EBUSY", ...; "errno" for others).
+const char* errnoName(int e);
+
+// Garbage (pseudo-random bytes, capacity of them when the answer is
+// empty), then the patches, then the cut of the fault, on an answer.
+void applyDataFaults(const Fault* f, std::vector<uint8_t>& out, size_t capacity, uint32_t seed);
+
+} // namespace quovarn::sim

@@ -1,0 +1,103 @@
+#pragma once
+// The HBA side of the simulated machine: whether the mpt3sas driver is
+// loaded, and per host bus adapter its identity (flavour, ioc number, SCSI
+// host, PCI function, versions, SAS address), the IOC's facts by name, its
+// faults and what the runs changed (trigger files, resets). Loaded from the
+// description's "mpt3sas" and "hbas" members and saved back with the state.
+//
+// Like the Corvane objects, an HBA keeps the description's other members in
+// `fields`, so later models can take any member by name.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "simulator/hba/PciConfig.h"
+#include "simulator/machine/Machine.h"
+
+namespace quovarn::sim {
+
+// A fault of an HBA: which control ioctls or MPI requests it matches and
+// what it does to them.
+struct HbaFault {
+    std::optional<std::string> ioctl;  // "MPT3COMMAND", "MPT3IOCINFO", ...; absent: any
+    std::optional<uint8_t> function;   // MPI function of an MPT3COMMAND request
+    std::optional<uint16_t> iocStatus; // the reply's IOCStatus, as given
+    std::optional<uint32_t> iocLogInfo;
+    bool onData = false;               // truncate, patch and garbage act on the data-in bytes, not the reply
+    // skip, times, errno, withData, patch, truncate and garbage, as for the
+    // Corvane faults; its hits count the matches of the run.
+    Fault effects;
+    Json source;                       // the description, written back on save
+};
+
+enum class HbaFlavour { IT, IR3 };
+
+// The four diagnostic trigger files of a SCSI host, in trigger-kind order.
+struct TriggerFile {
+    const char* key;  // member of the description's "triggers"
+    const char* name; // file name
+    size_t size;      // record size
+};
+constexpr size_t kTriggerKinds = 4;
+extern const TriggerFile kTriggerFiles[kTriggerKinds];
+
+struct Hba {
+    HbaFlavour flavour = HbaFlavour::IT;
+    uint8_t ioc = 0;
+    uint16_t hostNo = 0;
+    // The PCI function (address, ids, class, interrupt line, link); by
+    // default a SAS controller of the maker's.
+    PciFunction pci = defaultFunction();
+    std::vector<uint8_t> pciConfig;  // the whole config file (hex); empty: built
+    std::optional<uint32_t> pciConfigSize; // the built config cut or padded to this length
+    std::string firmware = "24.00.00.00";
+    std::string bios = "10.00.00.00";
+    std::string driverVersion;       // IOC information text; empty: "mpt3sas-" and the driver's version
+    uint64_t sasAddress = 0;
+    uint8_t phys = 8;
+    uint8_t portType = 0x30;         // PORT FACTS port type; 0x31 a switch
+    Json iocFacts = Json::object();  // IOC FACTS reply fields by name
+    Json iocInfo = Json::object();   // IOC information answer fields by name
+    std::vector<HbaFault> faults;
+    std::vector<uint8_t> triggers[kTriggerKinds]; // trigger file contents
+    uint32_t resets = 0;             // hard resets the IOC went through
+    Json fields = Json::object();
+
+    uint32_t adapterType() const { return flavour == HbaFlavour::IT ? 7 : 6; }
+    static PciFunction defaultFunction()
+    {
+        PciFunction f;
+        f.vendorId = 0x1F5C;
+        f.deviceId = 0x00E6;
+        f.subsystemVendorId = 0x1F5C;
+        f.classCode = 0x010700;
+        f.interruptLine = 11;
+        return f;
+    }
+};
+
+struct HbaSide {
+    bool driverLoaded = false;            // "mpt3sas" given and not "loaded": false
+    bool described = false;               // the description has an "mpt3sas" member
+    std::string driverVersion = "43.100.00.00";
+    bool scsiHostClass = true;            // /sys/class/scsi_host exists (for every driver's hosts)
+    std::vector<Hba> hbas;
+
+    Hba* findIoc(uint32_t ioc);
+    // The text of the IOC information answer.
+    std::string driverText(const Hba& h) const;
+};
+
+// The HBA side of a description or state: takes "mpt3sas", "hbas" and
+// "scsiHostClass" out of the machine's other members and checks them against the machine's
+// controllers (host numbers, PCI addresses). Throws std::invalid_argument.
+HbaSide hbaSideFrom(Json& machineFields, const Machine& m);
+// Writes the HBA side into a machine's JSON form.
+void hbaSideToJson(const HbaSide& side, Json& machine);
+// "24.00.00.00" as the 32-bit word the IOC reports (major in the top byte);
+// throws std::invalid_argument for a text of another form.
+uint32_t versionWord(const std::string& text);
+
+} // namespace quovarn::sim

@@ -1,0 +1,286 @@
+// The mpt3sas driver as the library meets it through "/dev/mpt3ctl". The
+// records come from user space: each is checked before anything is read
+// through it (its code and size, the ioc number, max_data_size, the packet's
+// sizes and buffers), and data moves only through the buffers the packet
+// names, bounded by their sizes.
+
+#include "simulator/hba/Mpt3Driver.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include "simulator/Simulator.h"
+#include "simulator/driver/FaultEffects.h"
+#include "simulator/hba/Ioc.h"
+#include "simulator/hba/MpiLayout.h"
+#include "simulator/hba/MptLayout.h"
+
+namespace quovarn::sim {
+namespace {
+
+// What the driver will map for one data buffer of a request.
+constexpr uint32_t kMaxDataBytes = 16u << 20;
+
+std::string hex(uint64_t v, int digits)
+{
+    char buf[24];
+    std::snprintf(buf, sizeof buf, "0x%0*llX", digits, static_cast<unsigned long long>(v));
+    return buf;
+}
+
+void toUser(uint64_t address, const std::vector<uint8_t>& bytes, uint32_t capacity)
+{
+    size_t n = std::min<size_t>(bytes.size(), capacity);
+    if (n != 0)
+        std::memcpy(reinterpret_cast<void*>(static_cast<uintptr_t>(address)), bytes.data(), n);
+}
+
+std::vector<uint8_t> fromUser(uint64_t address, uint32_t size)
+{
+    std::vector<uint8_t> v(size);
+    if (size != 0)
+        std::memcpy(v.data(), reinterpret_cast<const void*>(static_cast<uintptr_t>(address)), size);
+    return v;
+}
+
+int iocInfo(ControlCall& call)
+{
+    HbaFault* f = call.fault();
+    if (int e = call.faultErrno(f, call.head()))
+        return e;
+    std::vector<uint8_t> answer = buildIocInfo(call.side(), call.hba()).bytes();
+    applyDataFaults(f != nullptr ? &f->effects : nullptr, answer, mpt::kIocInfoPayload, mpt::kIocInfo);
+    toUser(reinterpret_cast<uintptr_t>(call.payload()), answer, mpt::kIocInfoPayload);
+    return call.done(f != nullptr ? " fault" : "");
+}
+
+int hardReset(ControlCall& call)
+{
+    HbaFault* f = call.fault();
+    if (int e = call.faultErrno(f, call.head()))
+        return e;
+    ++call.hba().resets;
+    call.sim().markChanged();
+    return call.done(" resets=" + std::to_string(call.hba().resets));
+}
+
+// MPT3COMMAND: the packet, then the request frame behind it.
+int command(ControlCall& call)
+{
+    mpt::Command pkt;
+    std::memcpy(&pkt, call.record(), mpt::kFrameOffset);
+    Hba& h = call.hba();
+    const uint64_t frameBytes = static_cast<uint64_t>(pkt.dataSgeOffset) * 4;
+    const uint64_t frameLimit = buildIocFacts(h).get(offsetof(mpi::IocFactsReply, iocRequestFrameSize), 2) * 4;
+    if (frameBytes == 0 || frameBytes > frameLimit)
+        return call.refuse(EINVAL, "frame-size");
+    if (pkt.dataInSize > kMaxDataBytes || pkt.dataOutSize > kMaxDataBytes)
+        return call.refuse(EINVAL, "data-size");
+    if ((pkt.dataInSize != 0 && pkt.dataInBuf == 0) || (pkt.dataOutSize != 0 && pkt.dataOutBuf == 0))
+        return call.refuse(EFAULT, "data-buffer");
+    if (pkt.maxReplyBytes != 0 && pkt.replyFrameBuf == 0)
+        return call.refuse(EFAULT, "reply-buffer");
+    if (pkt.maxSenseBytes != 0 && pkt.senseDataBuf == 0)
+        return call.refuse(EFAULT, "sense-buffer");
+    std::vector<uint8_t> frame(call.record() + mpt::kFrameOffset, call.record() + mpt::kFrameOffset + frameBytes);
+    const uint8_t function = frame[offsetof(mpi::RequestHeader, function)];
+    const MpiFunction* known = mpiRegistry().find(function);
+    if (known != nullptr && frameBytes < known->minFrame)
+        return call.refuse(EINVAL, "frame-length");
+
+    char line[256];
+    std::snprintf(line, sizeof line, "mpi ioc=%u function=0x%02X%s%s frame=%u timeout=%u in=%u out=%u reply=%u sense=%u",
+                  call.iocNumber(), function, known != nullptr ? " name=" : "",
+                  known != nullptr ? known->name.c_str() : "", static_cast<unsigned>(frameBytes), pkt.timeout,
+                  pkt.dataInSize, pkt.dataOutSize, pkt.maxReplyBytes, pkt.maxSenseBytes);
+    HbaFault* f = call.fault(function);
+    if (int e = call.faultErrno(f, line))
+        return e;
+
+    MpiRequest req(call.sim(), call.side(), h, std::move(frame), fromUser(pkt.dataOutBuf, pkt.dataOutSize),
+                   pkt.dataInSize, pkt.timeout);
+    bool unsupported = false;
+    runMpiRequest(req, f == nullptr || !f->iocStatus || f->effects.withData, unsupported);
+    if (f != nullptr && (f->iocStatus || f->iocLogInfo))
+        req.status(f->iocStatus.value_or(req.iocStatus()), f->iocLogInfo.value_or(req.logInfo()));
+    stampStatus(req);
+    if (f != nullptr) {
+        std::vector<uint8_t>& damaged = f->onData ? req.dataInBytes() : req.replyBytes();
+        applyDataFaults(&f->effects, damaged, f->onData ? pkt.dataInSize : req.replyBytes().size(), function);
+    }
+    toUser(pkt.replyFrameBuf, req.replyBytes(), pkt.maxReplyBytes);
+    toUser(pkt.dataInBuf, req.dataInBytes(), pkt.dataInSize);
+    toUser(pkt.senseDataBuf, req.senseBytes(), pkt.maxSenseBytes);
+
+    std::string tail = " iocstatus=" + hex(readLe(req.replyBytes().data(), req.replyBytes().size(),
+                                                  offsetof(mpi::DefaultReply, iocStatus), 2), 4);
+    if (req.logInfo() != 0)
+        tail += " loginfo=" + hex(req.logInfo(), 8);
+    if (unsupported)
+        tail += " unsupported";
+    if (f != nullptr)
+        tail += " fault";
+    call.sim().trace(line + tail);
+    return 0;
+}
+
+const ControlIoctl kControlIoctls[] = {
+    {mpt::kIocInfo, "MPT3IOCINFO", 92, true, iocInfo},
+    {mpt::kCommand, "MPT3COMMAND", 72, false, command},
+    {mpt::kEventQuery, "MPT3EVENTQUERY", 32, true, nullptr},
+    {mpt::kEventEnable, "MPT3EVENTENABLE", 28, true, nullptr},
+    {mpt::kEventReport, "MPT3EVENTREPORT", 212, true, nullptr},
+    {mpt::kHardReset, "MPT3HARDRESET", 12, false, hardReset},
+    {mpt::kDiagRegister, "MPT3DIAGREGISTER", 120, true, nullptr},
+    {mpt::kDiagUnregister, "MPT3DIAGUNREGISTER", 16, true, nullptr},
+    {mpt::kDiagRelease, "MPT3DIAGRELEASE", 16, true, nullptr},
+    {mpt::kDiagQuery, "MPT3DIAGQUERY", 124, true, nullptr},
+    {mpt::kDiagReadBuffer, "MPT3DIAGREADBUFFER", 32, true, nullptr},
+    {mpt::kAddnlDiagQuery, "MPT3ADDNLDIAGQUERY", 40, true, nullptr},
+};
+
+const ControlIoctl* controlIoctlNumbered(unsigned number)
+{
+    for (const ControlIoctl& c : kControlIoctls)
+        if (c.number == number)
+            return &c;
+    return nullptr;
+}
+
+} // namespace
+
+ControlCall::ControlCall(Simulator& sim, HbaSide& side, Hba& hba, const ControlIoctl& ioctl, void* arg)
+    : sim_(sim), side_(side), hba_(hba), ioctl_(ioctl), arg_(arg)
+{
+    head_ = std::string("mpt ioctl=") + ioctl.name + " ioc=" + std::to_string(iocNumber());
+}
+
+uint32_t ControlCall::iocNumber() const
+{
+    return static_cast<uint32_t>(readLe(static_cast<const uint8_t*>(arg_), 12, offsetof(mpt::Header, iocNumber), 4));
+}
+
+uint32_t ControlCall::maxDataSize() const
+{
+    return static_cast<uint32_t>(readLe(static_cast<const uint8_t*>(arg_), 12, offsetof(mpt::Header, maxDataSize), 4));
+}
+
+HbaFault* ControlCall::fault(std::optional<uint8_t> function)
+{
+    HbaFault* chosen = nullptr;
+    for (HbaFault& f : hba_.faults) {
+        if (f.ioctl && *f.ioctl != ioctl_.name)
+            continue;
+        if (f.function && (!function || *f.function != *function))
+            continue;
+        if (faultActs(f.effects) && chosen == nullptr)
+            chosen = &f;
+    }
+    return chosen;
+}
+
+int ControlCall::faultErrno(HbaFault* f, const std::string& line)
+{
+    if (f == nullptr || f->effects.errnoValue == 0)
+        return 0;
+    sim_.trace(line + " fault errno=" + errnoName(f->effects.errnoValue));
+    return -f->effects.errnoValue;
+}
+
+int ControlCall::refuse(int err, const char* why)
+{
+    sim_.trace(head_ + " malformed=" + why + " errno=" + errnoName(err));
+    return -err;
+}
+
+int ControlCall::done(const std::string& tail)
+{
+    sim_.trace(head_ + " rc=0" + tail);
+    return 0;
+}
+
+const ControlIoctl* controlIoctlNamed(const std::string& name)
+{
+    for (const ControlIoctl& c : kControlIoctls)
+        if (name == c.name)
+            return &c;
+    return nullptr;
+}
+
+int mptIoctl(Simulator& sim, unsigned long request, void* arg)
+{
+    const ControlIoctl* c = mpt::magicOf(request) == mpt::kMagic && mpt::directionOf(request) == 3
+                                ? controlIoctlNumbered(mpt::numberOf(request))
+                                : nullptr;
+    if (c == nullptr) {
+        sim.trace("mpt bad-request=" + hex(request, 8) + " errno=ENOTTY");
+        return -ENOTTY;
+    }
+    const std::string head = std::string("mpt ioctl=") + c->name;
+    if (c->handler == nullptr) {
+        sim.trace(head + " errno=ENOTTY unsupported");
+        return -ENOTTY;
+    }
+    if (mpt::sizeOf(request) != c->recordSize) {
+        sim.trace(head + " malformed=record-size errno=EINVAL");
+        return -EINVAL;
+    }
+    if (arg == nullptr) {
+        sim.trace(head + " errno=EFAULT");
+        return -EFAULT;
+    }
+    HbaSide& side = sim.hbaSide();
+    mpt::Header header;
+    std::memcpy(&header, arg, sizeof header);
+    Hba* h = side.findIoc(header.iocNumber);
+    if (h == nullptr) {
+        sim.trace(head + " ioc=" + std::to_string(header.iocNumber) + " errno=ENODEV");
+        return -ENODEV;
+    }
+    ControlCall call(sim, side, *h, *c, arg);
+    if (c->sizedByMaxData && header.maxDataSize < c->recordSize)
+        return call.refuse(EINVAL, "max-data-size");
+    return c->handler(call);
+}
+
+namespace {
+
+struct EventLine {
+    std::mutex mutex;
+    int fd = -1;
+    bool pending = false;
+};
+
+EventLine& eventLine()
+{
+    static EventLine* line = [] {
+        auto* l = new EventLine;
+        l->fd = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+        return l;
+    }();
+    return *line;
+}
+
+} // namespace
+
+int mptEventFd() { return eventLine().fd; }
+
+void setMptEventsPending(bool pending)
+{
+    EventLine& l = eventLine();
+    std::lock_guard<std::mutex> lock(l.mutex);
+    if (l.fd < 0 || pending == l.pending)
+        return;
+    uint64_t value = 1;
+    ssize_t n = pending ? ::write(l.fd, &value, sizeof value) : ::read(l.fd, &value, sizeof value);
+    if (n == static_cast<ssize_t>(sizeof value))
+        l.pending = pending;
+}
+
+} // namespace quovarn::sim

@@ -1,0 +1,85 @@
+#pragma once
+// The simulated mpt3sas driver: the control ioctls of "/dev/mpt3ctl",
+// checked as the driver checks them and answered from the HBA side of the
+// model, and the event line a poll on the node waits on.
+//
+// The control ioctls are one table (Mpt3Driver.cpp). An ioctl without a
+// handler answers ENOTTY; a later model gives its entry a handler:
+//
+//     int eventQuery(ControlCall& call)
+//     {
+//         if (int e = call.faultErrno()) return e;   // errno faults of the HBA
+//         ... read call.payload(), answer into it ...
+//         return call.done();                       // traces rc=0
+//     }
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "simulator/hba/HbaModel.h"
+
+namespace quovarn::sim {
+
+class Simulator;
+struct ControlIoctl;
+
+// One control ioctl that passed the common checks (known code, record
+// size, readable record, served ioc number, max_data_size).
+class ControlCall {
+public:
+    ControlCall(Simulator& sim, HbaSide& side, Hba& hba, const ControlIoctl& ioctl, void* arg);
+
+    Simulator& sim() { return sim_; }
+    HbaSide& side() { return side_; }
+    Hba& hba() { return hba_; }
+    const ControlIoctl& ioctl() const { return ioctl_; }
+    uint32_t iocNumber() const;
+    uint32_t maxDataSize() const;
+    // The record as the caller passed it, and the bytes after its header.
+    uint8_t* record() { return static_cast<uint8_t*>(arg_); }
+    uint8_t* payload() { return record() + 12; }
+    // "mpt ioctl=NAME ioc=N", the head of this ioctl's trace line.
+    const std::string& head() const { return head_; }
+
+    // The first of the HBA's faults that acts on this ioctl (every match
+    // is counted); function narrows it to the faults of one MPI function.
+    HbaFault* fault(std::optional<uint8_t> function = std::nullopt);
+    // When the fault makes the ioctl fail: traces it and answers -errno;
+    // else 0.
+    int faultErrno(HbaFault* f, const std::string& line);
+    // A refused record: traced with the check it failed, -errno.
+    int refuse(int err, const char* why);
+    // Success: traces the line with rc=0 and what follows.
+    int done(const std::string& tail = std::string());
+
+private:
+    Simulator& sim_;
+    HbaSide& side_;
+    Hba& hba_;
+    const ControlIoctl& ioctl_;
+    void* arg_;
+    std::string head_;
+};
+
+struct ControlIoctl {
+    unsigned number;
+    const char* name;
+    unsigned recordSize;
+    bool sizedByMaxData;           // the driver answers the whole record: max_data_size must hold it
+    int (*handler)(ControlCall&);  // null: not modelled, ENOTTY
+};
+
+// The entry of a known name ("MPT3COMMAND", ...), or null.
+const ControlIoctl* controlIoctlNamed(const std::string& name);
+
+// The control node's ioctl: 0 or -errno.
+int mptIoctl(Simulator& sim, unsigned long request, void* arg);
+
+// The driver's event line: the descriptor a poll on the node waits on,
+// readable while driver events are pending.
+int mptEventFd();
+void setMptEventsPending(bool pending);
+
+} // namespace quovarn::sim
