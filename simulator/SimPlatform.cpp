@@ -11,6 +11,8 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -55,6 +57,33 @@ std::string firstComponents(const std::string& p, int n)
         i = j;
     }
     return out;
+}
+
+// An absolute path with repeated slashes, "." and ".." folded away
+// lexically ("/var//log/./x" is "/var/log/x").
+std::string lexicalPath(const std::string& path)
+{
+    std::vector<std::string> parts;
+    size_t i = 0;
+    while (i < path.size()) {
+        while (i < path.size() && path[i] == '/')
+            ++i;
+        size_t j = path.find('/', i);
+        if (j == std::string::npos)
+            j = path.size();
+        const std::string part = path.substr(i, j - i);
+        if (part == "..") {
+            if (!parts.empty())
+                parts.pop_back();
+        } else if (!part.empty() && part != ".") {
+            parts.push_back(part);
+        }
+        i = j;
+    }
+    std::string out;
+    for (const std::string& part : parts)
+        out += "/" + part;
+    return out.empty() ? "/" : out;
 }
 
 int kernelVersionAtLeast(const std::string& release, int major, int minor)
@@ -122,6 +151,27 @@ public:
             return p;
         }
         return std::string();
+    }
+
+    // The host file behind a path of the real system: the path itself, or,
+    // for the simulated machine's "/var/log", the file of that name in the
+    // directory kept beside the state. False (ENOENT) when the machine has
+    // no such directory.
+    bool hostPath(const char* path, std::string& host)
+    {
+        host = path != nullptr ? path : "";
+        if (path == nullptr || path[0] != '/')
+            return true;
+        const std::string n = lexicalPath(path);
+        if (n != "/var/log" && n.compare(0, 9, "/var/log/") != 0)
+            return true;
+        const std::string dir = sim_.varLogDirectory();
+        if (dir.empty()) {
+            errno = ENOENT;
+            return false;
+        }
+        host = dir + n.substr(8);
+        return true;
     }
 
     VirtualFs& tree()
@@ -197,8 +247,9 @@ public:
     int open(const char* path, int flags, mode_t mode) override
     {
         std::string p = simPath(path);
+        std::string host;
         if (p.empty())
-            return ::open(path, flags, mode);
+            return hostPath(path, host) ? ::open(host.c_str(), flags, mode) : -1;
         int err = 0;
         auto h = openNode(p, flags, err);
         if (!h) {
@@ -322,8 +373,12 @@ public:
     int statPath(const char* path, struct stat* st, bool follow)
     {
         std::string p = simPath(path);
-        if (p.empty())
-            return follow ? ::stat(path, st) : ::lstat(path, st);
+        std::string host;
+        if (p.empty()) {
+            if (!hostPath(path, host))
+                return -1;
+            return follow ? ::stat(host.c_str(), st) : ::lstat(host.c_str(), st);
+        }
         int err = 0;
         VNode* n = tree().resolve(p, follow, err);
         if (n == nullptr) {
@@ -340,8 +395,9 @@ public:
     int access(const char* path, int mode) override
     {
         std::string p = simPath(path);
+        std::string host;
         if (p.empty())
-            return ::access(path, mode);
+            return hostPath(path, host) ? ::access(host.c_str(), mode) : -1;
         int err = 0;
         VNode* n = tree().resolve(p, true, err);
         if (n == nullptr) {
@@ -365,8 +421,9 @@ public:
     int mknod(const char* path, mode_t mode, dev_t dev) override
     {
         std::string p = simPath(path);
+        std::string host;
         if (p.empty())
-            return ::mknod(path, mode, dev);
+            return hostPath(path, host) ? ::mknod(host.c_str(), mode, dev) : -1;
         if (firstComponents(p, 1) != "/dev" || (!S_ISCHR(mode) && !S_ISBLK(mode))) {
             errno = EPERM;
             return -1;
@@ -400,8 +457,9 @@ public:
     int mkdir(const char* path, mode_t mode) override
     {
         std::string p = simPath(path);
+        std::string host;
         if (p.empty())
-            return ::mkdir(path, mode);
+            return hostPath(path, host) ? ::mkdir(host.c_str(), mode) : -1;
         int err = 0;
         errno = tree().resolve(p, false, err) != nullptr ? EEXIST : EPERM;
         return -1;
@@ -410,8 +468,9 @@ public:
     int unlink(const char* path) override
     {
         std::string p = simPath(path);
+        std::string host;
         if (p.empty())
-            return ::unlink(path);
+            return hostPath(path, host) ? ::unlink(host.c_str()) : -1;
         int err = 0;
         VNode* n = tree().resolve(p, false, err);
         if (n == nullptr) {
@@ -438,8 +497,9 @@ public:
     int rmdir(const char* path) override
     {
         std::string p = simPath(path);
+        std::string host;
         if (p.empty())
-            return ::rmdir(path);
+            return hostPath(path, host) ? ::rmdir(host.c_str()) : -1;
         errno = EPERM;
         return -1;
     }
@@ -447,8 +507,9 @@ public:
     int rename(const char* from, const char* to) override
     {
         std::string a = simPath(from), b = simPath(to);
+        std::string hostFrom, hostTo;
         if (a.empty() && b.empty())
-            return ::rename(from, to);
+            return hostPath(from, hostFrom) && hostPath(to, hostTo) ? ::rename(hostFrom.c_str(), hostTo.c_str()) : -1;
         errno = a.empty() != b.empty() ? EXDEV : EPERM;
         return -1;
     }
@@ -456,8 +517,9 @@ public:
     int chmod(const char* path, mode_t mode) override
     {
         std::string p = simPath(path);
+        std::string host;
         if (p.empty())
-            return ::chmod(path, mode);
+            return hostPath(path, host) ? ::chmod(host.c_str(), mode) : -1;
         int err = 0;
         VNode* n = tree().resolve(p, true, err);
         if (n == nullptr) {
@@ -476,8 +538,9 @@ public:
     ssize_t readlink(const char* path, char* buf, size_t size) override
     {
         std::string p = simPath(path);
+        std::string host;
         if (p.empty())
-            return ::readlink(path, buf, size);
+            return hostPath(path, host) ? ::readlink(host.c_str(), buf, size) : -1;
         int err = 0;
         VNode* n = tree().resolve(p, false, err);
         if (n == nullptr) {
@@ -496,8 +559,9 @@ public:
     char* realpath(const char* path, char* resolved) override
     {
         std::string p = simPath(path);
+        std::string host;
         if (p.empty())
-            return ::realpath(path, resolved);
+            return hostPath(path, host) ? ::realpath(host.c_str(), resolved) : nullptr;
         int err = 0;
         VNode* n = tree().resolve(p, true, err);
         if (n == nullptr) {
@@ -523,8 +587,11 @@ public:
     int readDirectory(const char* path, std::vector<DirEntry>& entries) override
     {
         std::string p = simPath(path);
+        std::string host;
         if (p.empty()) {
-            DIR* dir = ::opendir(path);
+            if (!hostPath(path, host))
+                return -1;
+            DIR* dir = ::opendir(host.c_str());
             if (dir == nullptr)
                 return -1;
             entries.clear();
@@ -913,8 +980,9 @@ int cookieClose(void* c)
 FILE* SimPlatform::fopen(const char* path, const char* mode)
 {
     std::string p = simPath(path);
+    std::string host;
     if (p.empty())
-        return ::fopen(path, mode);
+        return hostPath(path, host) ? ::fopen(host.c_str(), mode) : nullptr;
     if (mode == nullptr) {
         errno = EINVAL;
         return nullptr;
