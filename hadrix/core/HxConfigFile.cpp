@@ -185,6 +185,20 @@ void applyDeviceIds(CHXDebug& d, const IniLine& line)
     HXDebugLog(HX_DBG_DETAIL, "%s Found %d device ids\n", kReaderName, static_cast<int>(d.deviceIdCount));
 }
 
+// A 16-bit base-0 value; fallback when there is none or it cannot be read
+// (logged with what as "<reader>: <what>: <value>").
+std::uint16_t checkedValue(const IniLine& line, std::uint16_t fallback, const char* what)
+{
+    if (line.words.empty())
+        return fallback;
+    bool invalid = false;
+    const unsigned long v = readBase0(line.words[0], invalid);
+    if (!invalid)
+        return low16(v);
+    HXDebugLog(HX_DBG_DETAIL, "%s: %s: %s", kReaderName, what, line.words[0].c_str());
+    return fallback;
+}
+
 // The keys of flavour IT beyond the common ones.
 void applyItKey(CHXDebug& d, const IniLine& line)
 {
@@ -195,14 +209,7 @@ void applyItKey(CHXDebug& d, const IniLine& line)
     bool invalid = false;
     if (key == "ENCLOSUREPOLLING") {
         // Without a value, or unreadable: the default interval of 300 s.
-        std::uint16_t interval = 300;
-        if (has) {
-            const unsigned long v = readBase0(value, invalid);
-            if (invalid)
-                HXDebugLog(HX_DBG_DETAIL, "%s: Invalid ENCLOSUREPOLLING: %s", kReaderName, value.c_str());
-            else
-                interval = low16(v);
-        }
+        const std::uint16_t interval = checkedValue(line, 300, "Invalid ENCLOSUREPOLLING");
         params.enclosurePollInterval = interval >= 1 && interval <= 9 ? 10 : interval;
         return;
     }
@@ -211,15 +218,7 @@ void applyItKey(CHXDebug& d, const IniLine& line)
         return;
     }
     if (key == "UPLOADSIZE") {
-        std::uint16_t size = 0;
-        if (has) {
-            const unsigned long v = readBase0(value, invalid);
-            if (invalid)
-                HXDebugLog(HX_DBG_DETAIL, "%s: Invalid UPLOADSIZE: %s", kReaderName, value.c_str());
-            else
-                size = low16(v);
-        }
-        params.uploadSize = size;
+        params.uploadSize = checkedValue(line, 0, "Invalid UPLOADSIZE");
         return;
     }
     if (!has)

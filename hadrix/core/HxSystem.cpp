@@ -112,29 +112,22 @@ std::uint32_t GetCtrlId(const CHXCtrl* ctrl) { return ctrl->ctrlId; }
 
 HX_MUTEX* GetCtrlMutex(CHXCtrl* ctrl) { return &ctrl->mutex; }
 
-std::uint32_t GetCtrlHandle(std::uint32_t ctrlId)
+namespace {
+
+// A field of the controller with that id; 0 for an unknown id.
+template <typename T>
+T fieldOf(std::uint32_t ctrlId, T CHXCtrl::*field)
 {
     const CHXCtrl* c = GetCtrl(ctrlId);
-    return c != nullptr ? c->m_handle : 0;
+    return c != nullptr ? c->*field : T{};
 }
 
-std::uint8_t GetCtrlBus(std::uint32_t ctrlId)
-{
-    const CHXCtrl* c = GetCtrl(ctrlId);
-    return c != nullptr ? c->pciBus : 0;
-}
+} // namespace
 
-std::uint8_t GetCtrlDevice(std::uint32_t ctrlId)
-{
-    const CHXCtrl* c = GetCtrl(ctrlId);
-    return c != nullptr ? c->pciDevice : 0;
-}
-
-std::uint8_t GetCtrlFunction(std::uint32_t ctrlId)
-{
-    const CHXCtrl* c = GetCtrl(ctrlId);
-    return c != nullptr ? c->pciFunction : 0;
-}
+std::uint32_t GetCtrlHandle(std::uint32_t ctrlId) { return fieldOf(ctrlId, &CHXCtrl::m_handle); }
+std::uint8_t GetCtrlBus(std::uint32_t ctrlId) { return fieldOf(ctrlId, &CHXCtrl::pciBus); }
+std::uint8_t GetCtrlDevice(std::uint32_t ctrlId) { return fieldOf(ctrlId, &CHXCtrl::pciDevice); }
+std::uint8_t GetCtrlFunction(std::uint32_t ctrlId) { return fieldOf(ctrlId, &CHXCtrl::pciFunction); }
 
 std::uint32_t GetPdInfoCount(const CHXCtrl* ctrl) { return ctrl->m_pdCache.m_count; }
 

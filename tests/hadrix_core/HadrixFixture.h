@@ -118,6 +118,25 @@ protected:
 #endif
     }
 
+    // One request and everything it must do: its answer and the whole log
+    // it writes, in order.
+    struct Case {
+        std::uint8_t type;
+        std::uint8_t cmd;
+        std::uint32_t ctrlId;
+        std::uint32_t result;
+        std::vector<std::string> lines;
+    };
+    void runCases(const std::vector<Case>& cases)
+    {
+        for (const Case& c : cases) {
+            clearLog();
+            SCOPED_TRACE(std::to_string(c.type) + "/" + std::to_string(c.cmd));
+            EXPECT_EQ(send(c.type, c.cmd, c.ctrlId), c.result);
+            EXPECT_EQ(messages(), c.lines);
+        }
+    }
+
     std::string logPath() const { return varLog + "/" + kDebugFileName; }
     std::string logText() const { return dir.read("var/log/" + std::string(kDebugFileName)); }
     void clearLog() const { ::unlink(logPath().c_str()); }

@@ -12,14 +12,6 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-struct Case {
-    std::uint8_t type;
-    std::uint8_t cmd;
-    std::uint32_t ctrlId;
-    std::uint32_t result;
-    Lines lines;
-};
-
 class Ir3EntryTest : public HadrixCoreTest {
 protected:
     void SetUp() override
@@ -28,17 +20,7 @@ protected:
         configure("DEBUGLEVEL=2\nDEBUGDIR=/var/log\n");
     }
 
-    void runCases(const std::vector<Case>& cases)
-    {
-        for (const Case& c : cases) {
-            clearLog();
-            SCOPED_TRACE(std::to_string(c.type) + "/" + std::to_string(c.cmd));
-            EXPECT_EQ(send(c.type, c.cmd, c.ctrlId), c.result);
-            EXPECT_EQ(messages(), c.lines);
-        }
-    }
-
-    // The lines of a request that took controller id's mutex.
+    // The lines of a request that took the controller's mutex.
     static Lines locked(const std::string& entry, const Lines& tail)
     {
         Lines all{entry, "ProcessLibCommandIR3: pCtrl->iocState 0x2000000",

@@ -12,27 +12,7 @@ namespace quovarn::hadrix::it::testing {
 namespace {
 
 using Lines = std::vector<std::string>;
-
-struct Case {
-    std::uint8_t type;
-    std::uint8_t cmd;
-    std::uint32_t ctrlId;
-    std::uint32_t result;
-    Lines lines; // the request's whole log, in order
-};
-
-class ItEntryTest : public HadrixCoreTest {
-protected:
-    void runCases(const std::vector<Case>& cases)
-    {
-        for (const Case& c : cases) {
-            clearLog();
-            SCOPED_TRACE(std::to_string(c.type) + "/" + std::to_string(c.cmd));
-            EXPECT_EQ(send(c.type, c.cmd, c.ctrlId), c.result);
-            EXPECT_EQ(messages(), c.lines);
-        }
-    }
-};
+using ItEntryTest = HadrixCoreTest;
 
 TEST_F(ItEntryTest, BeforeInitialisationOnlyTheAdmittedRequestsPassTheGate)
 {
