@@ -59,6 +59,8 @@ CHXSystem& HXSystem()
 void ResetSystemObject()
 {
     CHXSystem& s = HXSystem();
+    HXInitMutex(&s.m_mutex);
+    HXInitMutex(&s.m_CacheUpdateMutex);
     TableLock lock("ResetSystemObject");
     for (CHXCtrl& c : s.ctrls)
         c = CHXCtrl();

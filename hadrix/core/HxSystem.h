@@ -121,7 +121,7 @@ struct CHXSystem {
 // the finalisers at process exit still find it).
 CHXSystem& HXSystem();
 // Puts the system object back as it is at program start: every slot free,
-// the count 0, not initialised, a zero parameter record. For the tests that
+// the count 0, not initialised, a zero parameter record, both mutexes usable. For the tests that
 // prepare controllers through AddCtrl; the library itself never forgets.
 void ResetSystemObject();
 

@@ -3,7 +3,9 @@
 // rotation moves only the log's own files, and cancellation stays off while
 // a line is written.
 
+#include <cstdlib>
 #include <fstream>
+#include <thread>
 #include <pthread.h>
 
 #include <sys/stat.h>
@@ -102,6 +104,27 @@ TEST_F(DebugLogTest, CancellationIsOffOnlyWhileALineIsWritten)
     t.join();
     EXPECT_EQ(state, PTHREAD_CANCEL_ENABLE);
     EXPECT_EQ(messages(), std::vector<std::string>({"from a thread"}));
+}
+
+TEST_F(DebugLogTest, ACancelRequestDoesNotStrikeInsideALine)
+{
+    // The cancel is pending when the line starts; opening and writing the
+    // log are cancellation points, so only a line written with
+    // cancellation off gets through and lets go of the debug mutex.
+    bool returned = false;
+    std::thread t([&returned] {
+        pthread_cancel(pthread_self());
+        HXDebugLog(HX_DBG_DETAIL, "despite the cancel");
+        returned = true;
+        pthread_testcancel();
+    });
+    t.join();
+    if (HXDebug().mutex.held()) {
+        ADD_FAILURE() << "the debug mutex was left held by a cancelled thread";
+        std::_Exit(1); // every later line would wait for it forever
+    }
+    EXPECT_TRUE(returned);
+    EXPECT_EQ(messages(), std::vector<std::string>({"despite the cancel"}));
 }
 
 TEST_F(DebugLogTest, ADirectoryWhoseLogPathWouldNotFitIsRefused)
