@@ -82,7 +82,8 @@ const char* typeName(std::uint8_t type)
     case HX_CONFIG_CMD_TYPE: return "HX_CONFIG_CMD_TYPE";
     case HX_PASSTHRU_CMD_TYPE: return "HX_PASSTHRU_CMD_TYPE";
     case HX_EVENT_CMD_TYPE: return "HX_EVENT_CMD_TYPE";
-    default: return "HX_ENCL_CMD_TYPE";
+    case HX_ENCL_CMD_TYPE: return "HX_ENCL_CMD_TYPE";
+    default: return "";
     }
 }
 
