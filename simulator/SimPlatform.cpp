@@ -782,8 +782,7 @@ void SimPlatform::buildTree(VirtualFs& fs)
                       d.hostNo, d.channel, d.target, d.lun, d.isLd ? "Virtual Drive" : "Disk");
         scsi += line;
     }
-    Simulator* sim = &sim_;
-    fs.file("/proc/scsi/scsi", scsi, 0644, [sim](const std::string& text) {
+    fs.file("/proc/scsi/scsi", scsi, 0644, [](const std::string& text) {
         unsigned a, b, c, d;
         if (std::sscanf(text.c_str(), "scsi add-single-device %u %u %u %u", &a, &b, &c, &d) == 4 ||
             std::sscanf(text.c_str(), "scsi remove-single-device %u %u %u %u", &a, &b, &c, &d) == 4)
