@@ -12,6 +12,8 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <string>
+#include <vector>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -60,6 +62,33 @@ std::string firstComponents(const std::string& p, int n)
         i = j;
     }
     return out;
+}
+
+// An absolute path with repeated slashes, "." and ".." folded away
+// lexically ("/var//log/./x" is "/var/log/x").
+std::string lexicalPath(const std::string& path)
+{
+    std::vector<std::string> parts;
+    size_t i = 0;
+    while (i < path.size()) {
+        while (i < path.size() && path[i] == '/')
+            ++i;
+        size_t j = path.find('/', i);
+        if (j == std::string::npos)
+            j = path.size();
+        const std::string part = path.substr(i, j - i);
+        if (part == "..") {
+            if (!parts.empty())
+                parts.pop_back();
+        } else if (!part.empty() && part != ".") {
+            parts.push_back(part);
+        }
+        i = j;
+    }
+    std::string out;
+    for (const std::string& part : parts)
+        out += "/" + part;
+    return out.empty() ? "/" : out;
 }
 
 int kernelVersionAtLeast(const std::string& release, int major, int minor)
@@ -134,6 +163,27 @@ public:
             return p;
         }
         return std::string();
+    }
+
+    // The host file behind a path of the real system: the path itself, or,
+    // for the simulated machine's "/var/log", the file of that name in the
+    // directory kept beside the state. False (ENOENT) when the machine has
+    // no such directory.
+    bool hostPath(const char* path, std::string& host)
+    {
+        host = path != nullptr ? path : "";
+        if (path == nullptr || path[0] != '/')
+            return true;
+        const std::string n = lexicalPath(path);
+        if (n != "/var/log" && n.compare(0, 9, "/var/log/") != 0)
+            return true;
+        const std::string dir = sim_.varLogDirectory();
+        if (dir.empty()) {
+            errno = ENOENT;
+            return false;
+        }
+        host = dir + n.substr(8);
+        return true;
     }
 
     VirtualFs& tree()
@@ -211,8 +261,9 @@ public:
     int open(const char* path, int flags, mode_t mode) override
     {
         std::string p = simPath(path);
+        std::string host;
         if (p.empty())
-            return ::open(path, flags, mode);
+            return hostPath(path, host) ? ::open(host.c_str(), flags, mode) : -1;
         Lock lock(mutex_);
         int err = 0;
         auto h = openNode(p, flags, err);
@@ -371,8 +422,12 @@ public:
     int statPath(const char* path, struct stat* st, bool follow)
     {
         std::string p = simPath(path);
-        if (p.empty())
-            return follow ? ::stat(path, st) : ::lstat(path, st);
+        std::string host;
+        if (p.empty()) {
+            if (!hostPath(path, host))
+                return -1;
+            return follow ? ::stat(host.c_str(), st) : ::lstat(host.c_str(), st);
+        }
         Lock lock(mutex_);
         int err = 0;
         VNode* n = tree().resolve(p, follow, err);
@@ -390,8 +445,9 @@ public:
     int access(const char* path, int mode) override
     {
         std::string p = simPath(path);
+        std::string host;
         if (p.empty())
-            return ::access(path, mode);
+            return hostPath(path, host) ? ::access(host.c_str(), mode) : -1;
         Lock lock(mutex_);
         int err = 0;
         VNode* n = tree().resolve(p, true, err);
@@ -416,8 +472,9 @@ public:
     int mknod(const char* path, mode_t mode, dev_t dev) override
     {
         std::string p = simPath(path);
+        std::string host;
         if (p.empty())
-            return ::mknod(path, mode, dev);
+            return hostPath(path, host) ? ::mknod(host.c_str(), mode, dev) : -1;
         Lock lock(mutex_);
         if (firstComponents(p, 1) != "/dev" || (!S_ISCHR(mode) && !S_ISBLK(mode))) {
             errno = EPERM;
@@ -452,8 +509,9 @@ public:
     int mkdir(const char* path, mode_t mode) override
     {
         std::string p = simPath(path);
+        std::string host;
         if (p.empty())
-            return ::mkdir(path, mode);
+            return hostPath(path, host) ? ::mkdir(host.c_str(), mode) : -1;
         Lock lock(mutex_);
         int err = 0;
         errno = tree().resolve(p, false, err) != nullptr ? EEXIST : EPERM;
@@ -463,8 +521,9 @@ public:
     int unlink(const char* path) override
     {
         std::string p = simPath(path);
+        std::string host;
         if (p.empty())
-            return ::unlink(path);
+            return hostPath(path, host) ? ::unlink(host.c_str()) : -1;
         Lock lock(mutex_);
         int err = 0;
         VNode* n = tree().resolve(p, false, err);
@@ -492,8 +551,9 @@ public:
     int rmdir(const char* path) override
     {
         std::string p = simPath(path);
+        std::string host;
         if (p.empty())
-            return ::rmdir(path);
+            return hostPath(path, host) ? ::rmdir(host.c_str()) : -1;
         Lock lock(mutex_);
         errno = EPERM;
         return -1;
@@ -502,8 +562,9 @@ public:
     int rename(const char* from, const char* to) override
     {
         std::string a = simPath(from), b = simPath(to);
+        std::string hostFrom, hostTo;
         if (a.empty() && b.empty())
-            return ::rename(from, to);
+            return hostPath(from, hostFrom) && hostPath(to, hostTo) ? ::rename(hostFrom.c_str(), hostTo.c_str()) : -1;
         errno = a.empty() != b.empty() ? EXDEV : EPERM;
         return -1;
     }
@@ -511,8 +572,9 @@ public:
     int chmod(const char* path, mode_t mode) override
     {
         std::string p = simPath(path);
+        std::string host;
         if (p.empty())
-            return ::chmod(path, mode);
+            return hostPath(path, host) ? ::chmod(host.c_str(), mode) : -1;
         Lock lock(mutex_);
         int err = 0;
         VNode* n = tree().resolve(p, true, err);
@@ -532,8 +594,9 @@ public:
     ssize_t readlink(const char* path, char* buf, size_t size) override
     {
         std::string p = simPath(path);
+        std::string host;
         if (p.empty())
-            return ::readlink(path, buf, size);
+            return hostPath(path, host) ? ::readlink(host.c_str(), buf, size) : -1;
         Lock lock(mutex_);
         int err = 0;
         VNode* n = tree().resolve(p, false, err);
@@ -553,8 +616,9 @@ public:
     char* realpath(const char* path, char* resolved) override
     {
         std::string p = simPath(path);
+        std::string host;
         if (p.empty())
-            return ::realpath(path, resolved);
+            return hostPath(path, host) ? ::realpath(host.c_str(), resolved) : nullptr;
         Lock lock(mutex_);
         int err = 0;
         VNode* n = tree().resolve(p, true, err);
@@ -581,8 +645,11 @@ public:
     int readDirectory(const char* path, std::vector<DirEntry>& entries) override
     {
         std::string p = simPath(path);
+        std::string host;
         if (p.empty()) {
-            DIR* dir = ::opendir(path);
+            if (!hostPath(path, host))
+                return -1;
+            DIR* dir = ::opendir(host.c_str());
             if (dir == nullptr)
                 return -1;
             entries.clear();
@@ -796,8 +863,7 @@ void SimPlatform::buildTree(VirtualFs& fs)
                       d.hostNo, d.channel, d.target, d.lun, d.isLd ? "Virtual Drive" : "Disk");
         scsi += line;
     }
-    Simulator* sim = &sim_;
-    fs.file("/proc/scsi/scsi", scsi, 0644, [sim](const std::string& text) {
+    fs.file("/proc/scsi/scsi", scsi, 0644, [](const std::string& text) {
         unsigned a, b, c, d;
         if (std::sscanf(text.c_str(), "scsi add-single-device %u %u %u %u", &a, &b, &c, &d) == 4 ||
             std::sscanf(text.c_str(), "scsi remove-single-device %u %u %u %u", &a, &b, &c, &d) == 4)
@@ -1002,8 +1068,9 @@ int cookieClose(void* c)
 FILE* SimPlatform::fopen(const char* path, const char* mode)
 {
     std::string p = simPath(path);
+    std::string host;
     if (p.empty())
-        return ::fopen(path, mode);
+        return hostPath(path, host) ? ::fopen(host.c_str(), mode) : nullptr;
     Lock lock(mutex_);
     if (mode == nullptr) {
         errno = EINVAL;

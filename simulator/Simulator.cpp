@@ -118,6 +118,37 @@ Simulator& Simulator::instance()
     return *sim;
 }
 
+std::string Simulator::varLogDirectory()
+{
+    if (!varLogSet_) {
+        ensureLoaded();
+        varLogSet_ = true;
+        varLogMade_ = false;
+        varLogDir_.clear();
+        std::string state = statePath_;
+        if (!state.empty() && state[0] != '/') {
+            char cwd[PATH_MAX];
+            state = ::getcwd(cwd, sizeof cwd) != nullptr ? std::string(cwd) + "/" + state : std::string();
+        }
+        const size_t slash = state.rfind('/');
+        // Never the host's own /var/log (a state file in the root directory).
+        if (slash != std::string::npos && slash > 0)
+            varLogDir_ = state.substr(0, slash) + "/var/log";
+    }
+    if (!varLogDir_.empty() && !varLogMade_) {
+        makeParents(varLogDir_ + "/");
+        varLogMade_ = true;
+    }
+    return varLogDir_;
+}
+
+void Simulator::varLogTo(const std::string& directory)
+{
+    varLogDir_ = directory;
+    varLogSet_ = true;
+    varLogMade_ = false;
+}
+
 Machine& Simulator::machine()
 {
     ensureLoaded();

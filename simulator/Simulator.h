@@ -75,6 +75,15 @@ public:
     // Trace to this file from now on (empty: stop); for tests in the same process.
     void traceTo(const std::string& path);
 
+    // The host directory that holds the simulated machine's "/var/log":
+    // "var/log" beside the state file (created on first use, private to the
+    // user), or the one set by varLogTo; empty when there is none (a model
+    // set with useMachine and no varLogTo), and "/var/log" does not exist.
+    std::string varLogDirectory();
+    // Keeps "/var/log" in this host directory from now on (empty: none); for
+    // tests in the same process.
+    void varLogTo(const std::string& directory);
+
     // The OS disks, in sd order.
     const std::vector<OsDisk>& disks();
 
@@ -110,6 +119,9 @@ private:
     bool traceChecked_ = false;
     int traceFd_ = -1;
     std::mutex traceMutex_;
+    std::string varLogDir_;
+    bool varLogSet_ = false;
+    bool varLogMade_ = false;
 };
 
 } // namespace quovarn::sim

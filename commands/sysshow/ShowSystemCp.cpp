@@ -155,7 +155,8 @@ int ShowSystemCp::getHXITVersion(char* out)
     if (bridge == nullptr)
         return -1;
     std::uint8_t data[28] = {};
-    int result = sendLibRequest(bridge, kHxTypeLibrary, kHxGetLibVersionExt, 0, data, sizeof data);
+    int result =
+        sendLibRequest(bridge, hadrix::HX_SYSTEM_CMD_TYPE, hadrix::HX_GET_LIB_VERSION_EXT, 0, data, sizeof data);
     if (result == 0) {
         std::string text;
         for (std::size_t at = 0; at < sizeof data; at += 4)
@@ -172,7 +173,7 @@ int ShowSystemCp::getHXIR3Version(char* out)
     if (bridge == nullptr)
         return -1;
     std::uint8_t data[15] = {};
-    int result = sendLibRequest(bridge, kHxTypeLibrary, kHxGetLibVersion, 0, data, sizeof data);
+    int result = sendLibRequest(bridge, hadrix::HX_SYSTEM_CMD_TYPE, hadrix::HX_GET_LIB_VERSION, 0, data, sizeof data);
     if (result != 0) {
         char message[80];
         std::snprintf(message, sizeof message, "LibraryVersion: ProcessLibCommandCall failed; rval = 0x%X\n",

@@ -160,15 +160,15 @@ void HadrixItDp::install(std::uint32_t idType, HadrixItDp* bridge)
         bridges()[idType] = bridge;
 }
 
-int sendLibRequest(HadrixItDp* bridge, std::uint8_t type, std::uint8_t code, std::uint32_t ctrlId, void* data,
-                   std::uint32_t bytes)
+int sendLibRequest(HadrixItDp* bridge, std::uint8_t type, std::uint8_t code, std::uint32_t ctrlId,
+                   std::uint8_t* data, std::uint32_t bytes)
 {
     HX_LIB_REQUEST request{};
-    request.requestType = type;
-    request.requestCode = code;
+    request.cmdType = type;
+    request.cmd = code;
     request.ctrlId = ctrlId;
     request.dataSize = bytes;
-    request.data = data;
+    request.pData = data;
     return bridge->processLibCommand(&request);
 }
 
@@ -294,7 +294,8 @@ int ShowSystemCp::GetITCtrlInfo(int idType, CpController* controller, json::Obje
     std::unique_ptr<std::uint8_t[]> info(new std::uint8_t[kCtrlInfoBytes]());
     std::uint8_t page5[kPage5Bytes] = {};
     if (bridge != nullptr) {
-        sendLibRequest(bridge, kHxTypeController, kHxGetCtrlInfo, libraryId, info.get(), kCtrlInfoBytes);
+        sendLibRequest(bridge, hadrix::HX_CTRL_CMD_TYPE, hadrix::HX_GET_CTRL_INFO, libraryId, info.get(),
+                       kCtrlInfoBytes);
         bridge->getManufacturingPage5(libraryId, page5, sizeof page5);
     }
 
@@ -325,7 +326,8 @@ int ShowSystemCp::getITPciInfo(int idType, std::uint32_t libraryCtrlId, std::uin
     HadrixItDp* bridge = HadrixItDp::getInstance(static_cast<std::uint32_t>(idType));
     if (bridge == nullptr)
         return -1;
-    int result = sendLibRequest(bridge, kHxTypeController, kHxGetPciInfo, libraryCtrlId, block, kPciInfoBytes);
+    int result =
+        sendLibRequest(bridge, hadrix::HX_CTRL_CMD_TYPE, hadrix::HX_GET_PCI_INFO, libraryCtrlId, block, kPciInfoBytes);
     if (result != 0)
         debugPrint(4, "Entering ShowSystemCp::getITPciInfo Error executing command _GET_PCI_INFO.");
     return result;

@@ -49,17 +49,17 @@ public:
     int processLibCommand(HX_LIB_REQUEST* r) override
     {
         requests.push_back(*r);
-        auto* data = static_cast<std::uint8_t*>(r->data);
+        std::uint8_t* data = r->pData;
         if (result != 0)
             return result;
-        if (r->requestType == 0 && r->requestCode == 12) {
+        if (r->cmdType == 0 && r->cmd == 12) {
             const char* fields[7] = {"01.", "23", "45.", "67", "89.", "01", "23"};
             for (int i = 0; i < 7; ++i)
                 std::memcpy(data + 4 * i, fields[i], std::strlen(fields[i]));
-        } else if (r->requestType == 0 && r->requestCode == 4) {
+        } else if (r->cmdType == 0 && r->cmd == 4) {
             std::memcpy(data, "000012", 7);
             std::memcpy(data + 7, "04.11", 6);
-        } else if (r->requestType == 1 && r->requestCode == 0) {
+        } else if (r->cmdType == 1 && r->cmd == 0) {
             put16(data, 0x1F3A);
             put16(data + 2, deviceId);
             put16(data + 4, 0x1F3B);
@@ -67,7 +67,7 @@ public:
             data[10] = 'B';
             data[11] = '1';
             std::strcpy(reinterpret_cast<char*>(data + 1344), "Hadrix HBA 9x16 Sim");
-        } else if (r->requestType == 1 && r->requestCode == 11) {
+        } else if (r->cmdType == 1 && r->cmd == 11) {
             data[0] = 0x41;
             data[4] = 0x00;
             data[5] = 0x01;
@@ -147,10 +147,10 @@ TEST_F(HbaRows, RowColumnsComeFromTheLibraryRecords)
 
     // The controller-information and PCI requests, with the library's id.
     ASSERT_EQ(library.requests.size(), 2u);
-    EXPECT_EQ(library.requests[0].requestType, 1);
-    EXPECT_EQ(library.requests[0].requestCode, 0);
+    EXPECT_EQ(library.requests[0].cmdType, 1);
+    EXPECT_EQ(library.requests[0].cmd, 0);
     EXPECT_EQ(library.requests[0].dataSize, 2488u);
-    EXPECT_EQ(library.requests[1].requestCode, 11);
+    EXPECT_EQ(library.requests[1].cmd, 11);
     EXPECT_EQ(library.requests[1].ctrlId, 7u);
     EXPECT_EQ(library.requests[1].dataSize, 112u);
 }
@@ -180,12 +180,12 @@ TEST_F(HbaRows, LibraryVersionTexts)
     char it[256] = {};
     ASSERT_EQ(cp.getHXITVersion(it), 0);
     EXPECT_STREQ(it, "01.2345.6789.0123");
-    EXPECT_EQ(library.requests.back().requestCode, 12);
+    EXPECT_EQ(library.requests.back().cmd, 12);
     EXPECT_EQ(library.requests.back().dataSize, 28u);
     char ir3[256] = {};
     ASSERT_EQ(cp.getHXIR3Version(ir3), 0);
     EXPECT_STREQ(ir3, "04.11.000012");
-    EXPECT_EQ(library.requests.back().requestCode, 4);
+    EXPECT_EQ(library.requests.back().cmd, 4);
     EXPECT_EQ(library.requests.back().dataSize, 15u);
 
     HadrixItDp::install(CTRL_ID_HX_IT, nullptr);

@@ -259,5 +259,37 @@ TEST(SimPlatform, RealFilesPassThrough)
     EXPECT_EQ(errno, ENOENT);
 }
 
+TEST(SimPlatform, VarLogIsADirectoryOfTheMachineKeptOnTheHost)
+{
+    useMachine(smallMachine());
+    quovarn::test::TempDir dir;
+    Simulator::instance().varLogTo(dir.file("varlog"));
+    struct stat st;
+    ASSERT_EQ(P().stat("/var/log", &st), 0);
+    EXPECT_TRUE(S_ISDIR(st.st_mode));
+    FILE* out = P().fopen("/var/log/lib.txt", "w");
+    ASSERT_NE(out, nullptr);
+    std::fputs("line\n", out);
+    std::fclose(out);
+    EXPECT_EQ(dir.read("varlog/lib.txt"), "line\n");
+    EXPECT_EQ(P().rename("/var/log/lib.txt", "/var//log/./lib.txt.1"), 0);
+    EXPECT_EQ(dir.read("varlog/lib.txt.1"), "line\n");
+    int fd = P().open("/var/log/../log/new.txt", O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0600);
+    ASSERT_GE(fd, 0);
+    P().close(fd);
+    ASSERT_EQ(::stat(dir.file("varlog/new.txt").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    std::vector<os::DirEntry> entries;
+    ASSERT_EQ(P().readDirectory("/var/log", entries), 0);
+    EXPECT_EQ(entries.size(), 4u); // ".", "..", lib.txt.1, new.txt
+    EXPECT_EQ(P().unlink("/var/log/new.txt"), 0);
+    EXPECT_FALSE(dir.exists("varlog/new.txt"));
+    // Without a directory the machine has no /var/log.
+    Simulator::instance().varLogTo("");
+    EXPECT_EQ(P().stat("/var/log", &st), -1);
+    EXPECT_EQ(errno, ENOENT);
+    EXPECT_EQ(P().fopen("/var/log/lib.txt.1", "r"), nullptr);
+}
+
 } // namespace
 } // namespace quovarn::sim::testing

@@ -154,6 +154,18 @@ TEST_F(StateTest, BadDescriptionsAreReportedWithTheirReason)
     }
 }
 
+TEST_F(StateTest, VarLogIsKeptBesideTheState)
+{
+    Simulator s;
+    std::string err;
+    ASSERT_TRUE(s.load(err)) << err;
+    EXPECT_EQ(s.varLogDirectory(), dir.file("state/var/log"));
+    struct stat st;
+    ASSERT_EQ(::stat(dir.file("state/var/log").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISDIR(st.st_mode));
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+}
+
 TEST_F(StateTest, BundledDefaultMachineLoads)
 {
     ::setenv("QUOVARN_SIM_MACHINE", (std::string(QUOVARN_SOURCE_DIR) + "/simulator/machines/default.json").c_str(), 1);

@@ -1,0 +1,337 @@
+#include "hadrix/core/HxDebug.h"
+
+#include <cerrno>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <string>
+
+#include <fcntl.h>
+#include <pthread.h>
+#include <sys/stat.h>
+
+#include "hadrix/core/HxResultCodes.h"
+#include "runtime/os/FileIO.h"
+#include "runtime/os/Platform.h"
+
+namespace quovarn::hadrix::HX_FLAVOUR {
+namespace {
+
+constexpr const char* kDefaultDebugDir = "/var/log";
+constexpr std::uint64_t kRotateBytesLogging = 104857600; // 100 MiB at levels 1 and 2
+constexpr std::uint64_t kRotateBytesQuiet = 500;         // level 0: warnings and errors only
+constexpr std::uint32_t kKeepLogging = 8;
+constexpr std::uint32_t kKeepQuiet = 1;
+
+// Thread cancellation stays off while the debug mutex is held, so a monitor
+// thread cancelled inside a line never leaves the mutex held.
+class NoCancellation {
+public:
+    NoCancellation() { pthread_setcancelstate(PTHREAD_CANCEL_DISABLE, &old_); }
+    ~NoCancellation() { pthread_setcancelstate(old_, nullptr); }
+    NoCancellation(const NoCancellation&) = delete;
+    NoCancellation& operator=(const NoCancellation&) = delete;
+
+private:
+    int old_ = PTHREAD_CANCEL_ENABLE;
+};
+
+bool copyText(char (&out)[HX_DEBUG_TEXT_BYTES], const char* text)
+{
+    const std::size_t n = std::strlen(text);
+    if (n >= sizeof out)
+        return false;
+    std::memcpy(out, text, n + 1);
+    return true;
+}
+
+// The directory and the log's name joined by "/" (none when the directory
+// already ends with one); false when the result would not fit.
+bool joinLogPath(const char* directory, char (&out)[HX_DEBUG_TEXT_BYTES])
+{
+    const std::size_t n = std::strlen(directory);
+    const char* separator = n > 0 && directory[n - 1] == '/' ? "" : "/";
+    const int written = std::snprintf(out, sizeof out, "%s%s%s", directory, separator, kDebugFileName);
+    return written > 0 && static_cast<std::size_t>(written) < sizeof out;
+}
+
+bool isDirectory(const char* path)
+{
+    struct stat st {};
+    return os::platform().stat(path, &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// A name of the log's own: a regular file, not a link or anything else.
+bool isRegularFile(const char* path)
+{
+    struct stat st {};
+    return os::platform().lstat(path, &st) == 0 && S_ISREG(st.st_mode);
+}
+
+void applyDefaults(CHXDebug& d)
+{
+    CHXDebug fresh;
+    copyText(fresh.debugDir, kDefaultDebugDir);
+    joinLogPath(fresh.debugDir, fresh.logFilePath);
+    d = fresh;
+}
+
+// Opens the log for appending: created with mode 0600 when missing, never
+// through a link, and only when it is a regular file.
+FileHandle* openLogFile(const char* path)
+{
+    if (path[0] == '\0')
+        return nullptr;
+    const int fd = os::platform().open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0600);
+    if (fd >= 0)
+        os::platform().close(fd);
+    if (!isRegularFile(path))
+        return nullptr;
+    return FileIO::getInstance()->openNoFollow(path, "a");
+}
+
+std::uint64_t rotationLimit(const CHXDebug& d)
+{
+    if (!kIsIT)
+        return kRotateBytesLogging;
+    // Computed in 64 bits: a large ROTATELOGSIZE must not wrap to a tiny limit.
+    if (d.rotateLogSizeKiB != 0)
+        return static_cast<std::uint64_t>(d.rotateLogSizeKiB) * 1024;
+    return d.debugLevel != 0 ? kRotateBytesLogging : kRotateBytesQuiet;
+}
+
+// Opens the log (debug mutex held) and rotates it when it has grown above
+// its limit; null when it cannot be opened.
+FileHandle* openAndRotate(CHXDebug& d)
+{
+    FileIO* io = FileIO::getInstance();
+    FileHandle* f = openLogFile(d.logFilePath);
+    if (f == nullptr || d.rotating)
+        return f;
+    io->seek(f, 0, SEEK_END);
+    const std::int64_t size = io->tell(f);
+    if (size < 0 || static_cast<std::uint64_t>(size) <= rotationLimit(d))
+        return f;
+    io->close(f);
+    const std::uint32_t keep = kIsIT && d.debugLevel == 0 ? kKeepQuiet : kKeepLogging;
+    d.rotating = true;
+    RotateLog(d.logFilePath, keep);
+    d.rotating = false;
+    return openLogFile(d.logFilePath);
+}
+
+// "Thu Jan  1 00:00:00.007 2026 " from the platform's clock.
+void makeTimeStamp(CHXDebug& d)
+{
+    struct timespec ts {};
+    os::platform().clockGettime(CLOCK_REALTIME, &ts);
+    const time_t seconds = ts.tv_sec;
+    char text[64] = {};
+    if (ctime_r(&seconds, text) == nullptr)
+        text[0] = '\0';
+    char year[16] = {};
+    if (std::strlen(text) > 20) {
+        std::snprintf(year, sizeof year, "%s", text + 20);
+        year[std::strcspn(year, "\n")] = '\0';
+    }
+    const unsigned short ms = static_cast<unsigned short>(ts.tv_nsec / 1000000);
+    if (kIsIT)
+        std::snprintf(d.timeStamp, sizeof d.timeStamp, "%.19s.%03hu %s ", text, ms, year);
+    else
+        std::snprintf(d.timeStamp, sizeof d.timeStamp, "%.19s.%hu %s ", text, ms, year);
+}
+
+unsigned long threadNumber() { return static_cast<unsigned long>(pthread_self()); }
+
+bool lineWanted(const CHXDebug& d, std::uint32_t msgClass)
+{
+    if (d.disableLog != 0)
+        return false;
+    if (!kIsIT)
+        return d.debugLevel != 0;
+    switch (d.debugLevel) {
+    case 0:
+        return msgClass == HX_DBG_WARNING || msgClass == HX_DBG_ERROR;
+    case 1:
+        return msgClass == HX_DBG_ENTRY_EXIT;
+    default:
+        return (msgClass & d.level2Mask) == 0;
+    }
+}
+
+bool dumpWanted(const CHXDebug& d, std::uint32_t msgClass)
+{
+    if (!kIsIT)
+        return d.debugLevel == 2;
+    if (d.disableLog == 1 || d.debugLevel < 2)
+        return false;
+    return (msgClass & d.level2Mask) == 0;
+}
+
+// Writes text to the log under the debug mutex, stamped with the time.
+// compose turns the time stamp into the bytes to write.
+template <typename Compose>
+std::uint32_t writeLocked(CHXDebug& d, Compose compose)
+{
+    NoCancellation noCancel;
+    if (HXAcquireMutex(&d.mutex) != HX_SUCCESS)
+        return HX_ERR_MUTEX_ACQUIRE; // retired at exit: the line is not written
+    std::uint32_t result = HX_SUCCESS;
+    d.logFile = openAndRotate(d);
+    if (d.logFile == nullptr) {
+        result = HX_ERR_NULL_POINTER;
+    } else {
+        makeTimeStamp(d);
+        const std::string text = compose(d.timeStamp);
+        FileIO* io = FileIO::getInstance();
+        io->write(text.data(), 1, text.size(), d.logFile);
+        io->close(d.logFile);
+        d.logFile = nullptr;
+    }
+    HXReleaseMutex(&d.mutex);
+    return result;
+}
+
+std::string printed(const char* format, ...) __attribute__((format(printf, 1, 2)));
+std::string printed(const char* format, ...)
+{
+    char buffer[HX_DEBUG_MESSAGE_BYTES + 192];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(buffer, sizeof buffer, format, args);
+    va_end(args);
+    return buffer;
+}
+
+} // namespace
+
+CHXDebug& HXDebug()
+{
+    static CHXDebug* debug = [] {
+        auto* d = new CHXDebug;
+        applyDefaults(*d);
+        return d;
+    }();
+    return *debug;
+}
+
+std::uint32_t HXDebugReset()
+{
+    CHXDebug& d = HXDebug();
+    applyDefaults(d);
+    return HXInitMutex(&d.mutex);
+}
+
+std::uint32_t HXDebugLog(std::uint32_t msgClass, const char* format, ...)
+{
+    CHXDebug& d = HXDebug();
+    if (format == nullptr || !lineWanted(d, msgClass))
+        return HX_SUCCESS;
+    char message[HX_DEBUG_MESSAGE_BYTES];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(message, sizeof message, format, args);
+    va_end(args);
+    return writeLocked(d, [&message](const char* stamp) {
+        if (kIsIT)
+            return printed("%30s: %lu: %s\n", stamp, threadNumber(), message);
+        else
+            return printed("%s:%s\n", stamp, message);
+    });
+}
+
+std::uint32_t HXDebugDump(std::uint32_t msgClass, const char* title, const std::uint8_t* data, std::uint32_t length)
+{
+    CHXDebug& d = HXDebug();
+    if (!dumpWanted(d, msgClass))
+        return HX_SUCCESS;
+    const char* name = title != nullptr ? title : "";
+    const std::uint32_t shown = data != nullptr ? length : 0;
+    return writeLocked(d, [&](const char* stamp) {
+        std::string text;
+        if (kIsIT)
+            text = "\n" + printed("%30s: %lu: %s: Length: %d\n", stamp, threadNumber(), name, static_cast<int>(length));
+        else
+            text = printed("%s: Name: %s; Length: %d\n", stamp, name, static_cast<int>(length));
+        text.reserve(text.size() + shown * 4 + shown / 2 + 4);
+        for (std::uint32_t i = 0; i < shown; ++i) {
+            if (i % 16 == 0)
+                text += kIsIT ? printed("\n%.4X : ", i) : std::string("\n");
+            text += printed("%.2X ", data[i]);
+        }
+        text += "\n\n";
+        return text;
+    });
+}
+
+std::uint32_t RotateLog(const char* path, std::uint32_t keep)
+{
+    if (path == nullptr || keep < 1 || keep > 99)
+        return 1;
+    const std::string base = path;
+    auto numbered = [&base](std::uint32_t n) { return base + "." + std::to_string(n); };
+    for (std::uint32_t n = keep; n >= 2; --n) {
+        const std::string older = numbered(n - 1);
+        if (!isRegularFile(older.c_str()))
+            continue;
+        if (n == keep) {
+            if (os::platform().unlink(older.c_str()) != 0 && kIsIT)
+                HXDebugLog(HX_DBG_ERROR, "%s: Error removing %s, status: 0x%x", "RotateLog", older.c_str(), errno);
+        } else if (os::platform().rename(older.c_str(), numbered(n).c_str()) != 0 && kIsIT) {
+            HXDebugLog(HX_DBG_ERROR, "%s: Error renaming %s, status: 0x%x", "RotateLog", older.c_str(), errno);
+        }
+    }
+    if (!isRegularFile(path) || os::platform().rename(path, numbered(1).c_str()) != 0)
+        return 2;
+    return 0;
+}
+
+std::uint32_t SetDebugLevel(std::uint8_t level)
+{
+    if (level > 2)
+        return HX_ERR_INVALID_PARAMETER;
+    HXDebug().debugLevel = level;
+    return HX_SUCCESS;
+}
+
+std::uint32_t SetOverwrite(std::uint8_t overwrite)
+{
+    if (overwrite > 1)
+        return HX_ERR_INVALID_PARAMETER;
+    HXDebug().append = overwrite != 0 ? 0 : 1;
+    return HX_SUCCESS;
+}
+
+std::uint32_t SetDebugDir(const char* directory) { return SetDebugDir(HXDebug(), directory); }
+
+std::uint32_t SetDebugDir(CHXDebug& d, const char* directory)
+{
+    if (directory == nullptr || !isDirectory(directory))
+        return HX_ERR_INVALID_PARAMETER;
+    char dir[HX_DEBUG_TEXT_BYTES];
+    char path[HX_DEBUG_TEXT_BYTES];
+    // A directory whose log path would not fit is refused, never cut into
+    // the name of some other file.
+    if (!copyText(dir, directory) || !joinLogPath(dir, path))
+        return HX_ERR_INVALID_PARAMETER;
+    std::memcpy(d.debugDir, dir, sizeof dir);
+    std::memcpy(d.logFilePath, path, sizeof path);
+    return HX_SUCCESS;
+}
+
+void SetDisableLog(std::uint8_t disable) { HXDebug().disableLog = disable; }
+
+std::uint8_t GetScsiBusyRetryCount() { return HXDebug().scsiBusyRetryCount; }
+std::uint8_t GetInquiryBusyRetryCount() { return HXDebug().inquiryBusyRetryCount; }
+std::uint8_t GetFwDownloadTimeout() { return HXDebug().fwDownloadTimeout; }
+std::uint8_t GetMaxManPageCount() { return HXDebug().maxManPageCount; }
+
+void DeleteOldLog(const CHXDebug& d)
+{
+    const char* path = d.logFilePath;
+    if (isRegularFile(path))
+        os::platform().unlink(path);
+}
+
+} // namespace quovarn::hadrix::HX_FLAVOUR

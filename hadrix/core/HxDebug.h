@@ -1,0 +1,115 @@
+#pragma once
+// The flavour's debug log and the settings of its configuration file.
+//
+// Every line is written by opening the log, appending and closing it again,
+// so both flavours and other processes can share their logs; the log is
+// never opened through a symbolic link, is created with mode 0600 and
+// rotates by size. Flavour IT filters lines by a message class, flavour IR3
+// only by its level.
+
+#include <cstdint>
+#include <vector>
+
+#include "hadrix/core/Flavour.h"
+#include "hadrix/core/HxMutex.h"
+
+namespace quovarn {
+class FileHandle;
+}
+
+namespace quovarn::hadrix {
+
+// Message classes of flavour IT (flavour IR3 takes the argument and ignores it).
+constexpr std::uint32_t HX_DBG_ENTRY_EXIT = 1;
+constexpr std::uint32_t HX_DBG_DETAIL = 2;
+constexpr std::uint32_t HX_DBG_WARNING = 4;
+constexpr std::uint32_t HX_DBG_ERROR = 8;
+constexpr std::uint32_t HX_DBG_MORE_DETAIL = 16;
+
+constexpr std::size_t HX_DEBUG_TEXT_BYTES = 1024; // texts of at most 1023 characters
+constexpr std::size_t HX_DEBUG_MESSAGE_BYTES = 1024;
+
+} // namespace quovarn::hadrix
+
+namespace quovarn::hadrix::HX_FLAVOUR {
+
+struct HXI2CSettings {
+    std::uint16_t maxWriteSize = 0;
+    std::uint16_t maxReadSize = 0;
+    std::uint16_t maxReadWriteSize = 0;
+    std::uint16_t retryCount = 5;
+    std::uint16_t delayBetweenPackets = 25;
+    std::uint16_t delayForConfig = 25;
+    std::uint16_t delayForDrive = 250;
+    std::uint16_t fwEventsPollInterval = 10;
+    std::uint16_t bmcI2cAddress = 6;
+    char driverName[HX_DEBUG_TEXT_BYTES] = {};
+};
+
+// The debug object (gHXDebugIT in flavour IT, one more in IR3).
+struct CHXDebug {
+    FileHandle* logFile = nullptr;      // open only while a line or a dump is written
+    HX_MUTEX mutex;                     // serialises writers; innermost of the library's locks
+    std::uint8_t debugLevel = 0;        // 0, 1 or 2
+    std::uint8_t append = 1;            // 1 append, 0 the old log is deleted at initialisation
+    std::uint8_t fwDownloadTimeout = 10;
+    std::uint16_t fwDownloadSize = 512;
+    std::uint32_t level2Mask = 0;       // classes suppressed at level 2
+    std::uint8_t disableLog = 0;
+    std::uint32_t scsiCommandFilter = 0;
+    std::uint32_t rotateLogSizeKiB = 0; // 0: the built-in limit
+    std::uint32_t eidListCallbackInterval = 30;
+    char debugDir[HX_DEBUG_TEXT_BYTES] = {};
+    char logFilePath[HX_DEBUG_TEXT_BYTES] = {};
+    char timeStamp[128] = {};
+    HXI2CSettings i2c;
+    std::uint8_t scsiBusyRetryCount = 20;
+    std::uint32_t deviceIdCount = 0;
+    std::vector<std::uint16_t> deviceIds; // DEVICEIDS, in file order
+    std::uint8_t inquiryBusyRetryCount = 0;
+    std::uint16_t fwUploadSize = 0;
+    std::uint8_t maxManPageCount = 11;
+    bool rotating = false;              // a line logged while rotating does not rotate again
+};
+
+// The flavour's debug object (created on first use with its defaults,
+// never destroyed).
+CHXDebug& HXDebug();
+// Gives the debug object its defaults again (the log in "/var/log"); 0, or
+// the code of a failed mutex initialisation.
+std::uint32_t HXDebugReset();
+
+// The configuration file reader of the flavour.
+#if defined(QUOVARN_HX_IT)
+void CHXDebug_ReadIniFile(CHXDebug* debug);
+#else
+void ReadIniFile(CHXDebug* debug);
+#endif
+
+// One line: 0, or HX_ERR_NULL_POINTER when the log cannot be opened (the
+// line is lost). Messages are cut to 1023 characters.
+std::uint32_t HXDebugLog(std::uint32_t msgClass, const char* format, ...) __attribute__((format(printf, 2, 3)));
+// A hex dump of length bytes under a title.
+std::uint32_t HXDebugDump(std::uint32_t msgClass, const char* title, const std::uint8_t* data, std::uint32_t length);
+// Moves path to path.1, path.1 to path.2 and so on, keeping at most keep
+// old files: 0, 1 for bad arguments, 2 when the last move failed.
+std::uint32_t RotateLog(const char* path, std::uint32_t keep);
+
+// Setters of the parameter request: 0 or HX_ERR_INVALID_PARAMETER.
+std::uint32_t SetDebugLevel(std::uint8_t level);     // above 2 refused
+std::uint32_t SetOverwrite(std::uint8_t overwrite);  // above 1 refused
+std::uint32_t SetDebugDir(const char* directory);    // a directory that does not exist refused
+std::uint32_t SetDebugDir(CHXDebug& debug, const char* directory);
+void SetDisableLog(std::uint8_t disable);
+
+// Removes the old log (its own name, and only a regular file) when the
+// configuration asks for a fresh one at initialisation.
+void DeleteOldLog(const CHXDebug& debug);
+
+// Getters of the settings other parts use.
+std::uint8_t GetScsiBusyRetryCount();
+std::uint8_t GetInquiryBusyRetryCount();
+std::uint8_t GetFwDownloadTimeout();
+std::uint8_t GetMaxManPageCount();
+
+} // namespace quovarn::hadrix::HX_FLAVOUR

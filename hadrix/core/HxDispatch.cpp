@@ -1,0 +1,50 @@
+#include "hadrix/core/HxDispatch.h"
+
+#include <stdexcept>
+#include <string>
+
+#include "hadrix/core/HxResultCodes.h"
+
+namespace quovarn::hadrix::HX_FLAVOUR {
+
+std::uint32_t HXNotYetServed(HX_LIB_REQUEST*) { return HX_ERR_NOT_SUPPORTED; }
+
+HXDispatchTable::HXDispatchTable()
+{
+    for (const HxRequestInfo& r : kHxRequests)
+        if ((r.flavours & kFlavourBit) != 0 && r.cmdType < kTypes)
+            handlers_[r.cmdType][r.cmd] = HXNotYetServed;
+}
+
+HXRequestHandler HXDispatchTable::handler(std::uint8_t cmdType, std::uint8_t cmd) const
+{
+    return cmdType < kTypes ? handlers_[cmdType][cmd] : nullptr;
+}
+
+HXRequestHandler HXDispatchTable::install(std::uint8_t cmdType, std::uint8_t cmd, HXRequestHandler handler)
+{
+    if (cmdType >= kTypes || handlers_[cmdType][cmd] == nullptr || handler == nullptr)
+        throw std::logic_error("no request " + std::to_string(cmdType) + "/" + std::to_string(cmd) +
+                               " in this library flavour");
+    HXRequestHandler previous = handlers_[cmdType][cmd];
+    handlers_[cmdType][cmd] = handler;
+    return previous;
+}
+
+HXDispatchTable& HXDispatch()
+{
+    static HXDispatchTable* table = [] {
+        auto* t = new HXDispatchTable;
+        RegisterRequestHandlers(*t);
+        return t;
+    }();
+    return *table;
+}
+
+void RegisterRequestHandlers(HXDispatchTable&)
+{
+    // Each part of the library that serves requests adds its registration
+    // call here, for example RegisterSystemRequestHandlers(table).
+}
+
+} // namespace quovarn::hadrix::HX_FLAVOUR

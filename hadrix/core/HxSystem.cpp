@@ -1,0 +1,255 @@
+#include "hadrix/core/HxSystem.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "hadrix/core/HxDebug.h"
+#include "hadrix/core/HxMpiIoctl.h"
+#include "hadrix/core/HxResultCodes.h"
+#include "runtime/os/Memory.h"
+
+namespace quovarn::hadrix::HX_FLAVOUR {
+namespace {
+
+bool isUsed(const CHXCtrl& c) { return c.ctrlId != HX_FREE_SLOT; }
+
+// Holds m_mutex for a lookup or a table change. A failed lock is logged
+// and the work goes on unlocked, as a lookup must still answer.
+class TableLock {
+public:
+    explicit TableLock(const char* who) : mutex_(&HXSystem().m_mutex)
+    {
+        locked_ = HXAcquireMutex(mutex_) == HX_SUCCESS;
+        if (!locked_)
+            HXDebugLog(HX_DBG_ERROR, "%s: HXAcquireMutex Failed", who);
+    }
+    ~TableLock()
+    {
+        if (locked_)
+            HXReleaseMutex(mutex_);
+    }
+    TableLock(const TableLock&) = delete;
+    TableLock& operator=(const TableLock&) = delete;
+
+private:
+    HX_MUTEX* mutex_;
+    bool locked_ = false;
+};
+
+// A controller has no OS handle of its own on Linux: all of them share the
+// flavour's one driver descriptor.
+void ReleaseCtrlOsHandle(CHXCtrl*) {}
+
+void freeEnclosureStatus(CHXCtrl& c)
+{
+    for (HXEnclStatusBuffers& e : c.m_enclStatus) {
+        std::vector<std::uint8_t>().swap(e.current);
+        std::vector<std::uint8_t>().swap(e.previous);
+    }
+}
+
+} // namespace
+
+CHXSystem& HXSystem()
+{
+    static CHXSystem* system = new CHXSystem;
+    return *system;
+}
+
+void ResetSystemObject()
+{
+    CHXSystem& s = HXSystem();
+    HXInitMutex(&s.m_mutex);
+    HXInitMutex(&s.m_CacheUpdateMutex);
+    TableLock lock("ResetSystemObject");
+    for (CHXCtrl& c : s.ctrls)
+        c = CHXCtrl();
+    s.ctrlCount = 0;
+    s.initialised = 0;
+    s.flags = 0;
+    std::memset(s.configPageLength, 0, sizeof s.configPageLength);
+    std::memset(s.libPath, 0, sizeof s.libPath);
+    std::memset(&s.libParameters, 0, sizeof s.libParameters);
+    s.m_supportUnknownSCSIDevice = 0;
+}
+
+CHXCtrl* GetCtrl(std::uint32_t ctrlId)
+{
+    CHXSystem& s = HXSystem();
+    TableLock lock("GetCtrl");
+    std::uint32_t seen = 0;
+    for (std::size_t i = 0; i < HX_MAX_CTRLS && seen < s.ctrlCount; ++i) {
+        CHXCtrl& c = s.ctrls[i];
+        if (!isUsed(c))
+            continue;
+        ++seen;
+        if (c.ctrlId == ctrlId)
+            return &c;
+    }
+    return nullptr;
+}
+
+CHXCtrl* GetCtrlByIndex(std::uint8_t index)
+{
+    CHXSystem& s = HXSystem();
+    TableLock lock("GetCtrlByIndex");
+    if (index >= s.ctrlCount || index >= HX_MAX_CTRLS || !isUsed(s.ctrls[index]))
+        return nullptr;
+    return &s.ctrls[index];
+}
+
+std::uint8_t GetCtrlIndex(std::uint32_t ctrlId)
+{
+    const CHXSystem& s = HXSystem();
+    const std::size_t limit = s.ctrlCount < HX_MAX_CTRLS ? s.ctrlCount : HX_MAX_CTRLS;
+    for (std::size_t i = 0; i < limit; ++i)
+        if (isUsed(s.ctrls[i]) && s.ctrls[i].ctrlId == ctrlId)
+            return static_cast<std::uint8_t>(i);
+    return HX_NO_INDEX;
+}
+
+std::uint16_t GetCtrlCount() { return static_cast<std::uint16_t>(HXSystem().ctrlCount); }
+
+std::uint32_t GetCtrlId(const CHXCtrl* ctrl) { return ctrl->ctrlId; }
+
+HX_MUTEX* GetCtrlMutex(CHXCtrl* ctrl) { return &ctrl->mutex; }
+
+namespace {
+
+// A field of the controller with that id; 0 for an unknown id.
+template <typename T>
+T fieldOf(std::uint32_t ctrlId, T CHXCtrl::*field)
+{
+    const CHXCtrl* c = GetCtrl(ctrlId);
+    return c != nullptr ? c->*field : T{};
+}
+
+} // namespace
+
+std::uint32_t GetCtrlHandle(std::uint32_t ctrlId) { return fieldOf(ctrlId, &CHXCtrl::m_handle); }
+std::uint8_t GetCtrlBus(std::uint32_t ctrlId) { return fieldOf(ctrlId, &CHXCtrl::pciBus); }
+std::uint8_t GetCtrlDevice(std::uint32_t ctrlId) { return fieldOf(ctrlId, &CHXCtrl::pciDevice); }
+std::uint8_t GetCtrlFunction(std::uint32_t ctrlId) { return fieldOf(ctrlId, &CHXCtrl::pciFunction); }
+
+std::uint32_t GetPdInfoCount(const CHXCtrl* ctrl) { return ctrl->m_pdCache.m_count; }
+
+std::uint8_t IsCtrlIT(std::uint32_t ctrlId)
+{
+    const CHXCtrl* c = GetCtrl(ctrlId);
+    if (kIsIT) {
+        if (c == nullptr) {
+            HXDebugLog(HX_DBG_ERROR, "%s: cannot find controller ID 0x%x", "IsCtrlIT", ctrlId);
+            return 1;
+        }
+        if (c->personality == HX_PERSONALITY_NONE) {
+            HXDebugLog(HX_DBG_WARNING, "%s: Protocol not setup for ctrlID:0x%x", "IsCtrlIT", ctrlId);
+            return 1;
+        }
+    } else if (c == nullptr) {
+        return 0;
+    }
+    return c->personality == HX_PERSONALITY_IT ? 1 : 0;
+}
+
+std::uint32_t AddCtrl(const CHXCtrl& ctrl)
+{
+    CHXSystem& s = HXSystem();
+    TableLock lock("AddCtrl");
+    if (s.ctrlCount >= HX_MAX_CTRLS)
+        return HX_ERR_INVALID_PARAMETER;
+    s.ctrls[s.ctrlCount] = ctrl;
+    ++s.ctrlCount;
+    return HX_SUCCESS;
+}
+
+std::uint32_t RemoveCtrl(std::uint32_t ctrlId)
+{
+    CHXSystem& s = HXSystem();
+    TableLock lock("RemoveCtrl");
+    for (CHXCtrl& c : s.ctrls) {
+        if (isUsed(c) && c.ctrlId == ctrlId) {
+            CtrlCleanUp(&c);
+            if (s.ctrlCount > 0)
+                --s.ctrlCount;
+            return HX_SUCCESS;
+        }
+    }
+    return HX_ERR_INVALID_CTRL;
+}
+
+void CtrlCleanUp(CHXCtrl* ctrl)
+{
+    ctrl->ctrlId = HX_FREE_SLOT;
+    ctrl->personality = HX_PERSONALITY_NONE;
+    ReleaseCtrlOsHandle(ctrl);
+    const std::uint32_t rv = HXDestroyMutex(&ctrl->mutex);
+    if (rv != HX_SUCCESS)
+        HXDebugLog(HX_DBG_ERROR, "%s: Ctrl Mutex HXDestroyMutex Failed 0x%x", "CtrlCleanUp", rv);
+}
+
+void CleanAllCtrls()
+{
+    CHXSystem& s = HXSystem();
+    TableLock lock("CleanAllCtrls");
+    for (CHXCtrl& c : s.ctrls) {
+        if (!isUsed(c))
+            continue;
+        freeEnclosureStatus(c);
+        CtrlCleanUp(&c);
+    }
+    // m_mutex and m_CacheUpdateMutex stay: every lookup after the exit
+    // request still takes m_mutex.
+}
+
+void FillCtrlList(HX_CTRL_LIST* list)
+{
+    std::memset(list, 0, sizeof *list);
+    const CHXSystem& s = HXSystem();
+    TableLock lock("FillCtrlList");
+    std::uint16_t n = 0;
+    for (const CHXCtrl& c : s.ctrls)
+        if (isUsed(c))
+            list->ctrlId[n++] = c.ctrlId;
+    list->count = n;
+}
+
+std::uint32_t MakeCtrlId(std::uint8_t index) { return (kCtrlTag << 24) | index; }
+
+void SaveLibParameters(const HX_LIB_PARAMETERS& record)
+{
+    TableLock lock("SaveLibParameters");
+    std::memcpy(&HXSystem().libParameters, &record, sizeof record);
+}
+
+void CopyLibParameters(HX_LIB_PARAMETERS* buffer)
+{
+    TableLock lock("CopyLibParameters");
+    std::memcpy(buffer, &HXSystem().libParameters, sizeof *buffer);
+}
+
+void SasAddressToText(std::uint64_t sasAddress, char* text, std::size_t textSize)
+{
+    std::snprintf(text, textSize, "%.8x%.8x", static_cast<unsigned>(sasAddress >> 32),
+                  static_cast<unsigned>(sasAddress & 0xFFFFFFFFu));
+}
+
+std::uint8_t* AllocMpiBuffer(std::uint32_t bytes)
+{
+    auto* buffer = static_cast<std::uint8_t*>(allocate(bytes != 0 ? bytes : 1));
+    std::memset(buffer, 0, bytes != 0 ? bytes : 1);
+    return buffer;
+}
+
+void FreeMpiIoctlBuffers(HX_MPI_IOCTL* mpiIoctl)
+{
+    if (mpiIoctl == nullptr)
+        return;
+    for (std::uint8_t** p : {&mpiIoctl->pDataRead, &mpiIoctl->pDataWrite, &mpiIoctl->pMessageFrame,
+                             &mpiIoctl->pReplyFrame, &mpiIoctl->pSenseData}) {
+        if (*p != nullptr)
+            release(*p);
+        *p = nullptr;
+    }
+}
+
+} // namespace quovarn::hadrix::HX_FLAVOUR

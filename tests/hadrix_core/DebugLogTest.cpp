@@ -1,0 +1,149 @@
+// What both flavours' debug logs do alike: a message is cut to 1023
+// characters, the log is created private and never through a link, the
+// rotation moves only the log's own files, and cancellation stays off while
+// a line is written.
+
+#include <cstdlib>
+#include <fstream>
+#include <thread>
+#include <pthread.h>
+
+#include <sys/stat.h>
+
+#include "tests/hadrix_core/HadrixFixture.h"
+
+namespace quovarn::hadrix::HX_FLAVOUR::testing {
+namespace {
+
+class DebugLogTest : public HadrixCoreTest {
+protected:
+    void SetUp() override
+    {
+        HadrixCoreTest::SetUp();
+        // Every line written, in the machine's /var/log.
+        configure("DEBUGLEVEL=2\nDEBUGDIR=/var/log\n");
+    }
+};
+
+TEST_F(DebugLogTest, LongMessagesAreCutTo1023Characters)
+{
+    const std::string message(2000, 'm');
+    EXPECT_EQ(HXDebugLog(HX_DBG_DETAIL, "%s", message.c_str()), HX_SUCCESS);
+    EXPECT_EQ(messages(), std::vector<std::string>({std::string(1023, 'm')}));
+}
+
+TEST_F(DebugLogTest, TheLogIsCreatedPrivateAndNeverThroughALink)
+{
+    HXDebugLog(HX_DBG_DETAIL, "first");
+    struct stat st {};
+    ASSERT_EQ(::lstat(logPath().c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+
+    clearLog();
+    dir.write("elsewhere", "keep\n");
+    ASSERT_EQ(::symlink(dir.file("elsewhere").c_str(), logPath().c_str()), 0);
+    EXPECT_EQ(HXDebugLog(HX_DBG_DETAIL, "second"), HX_ERR_NULL_POINTER);
+    EXPECT_EQ(dir.read("elsewhere"), "keep\n");
+}
+
+TEST_F(DebugLogTest, RotationKeepsAtMostItsNumberOfOldFiles)
+{
+    const std::string log = logPath();
+    auto put = [](const std::string& path, const std::string& text) { std::ofstream(path) << text; };
+    auto get = [](const std::string& path) {
+        std::ifstream in(path);
+        std::string s;
+        std::getline(in, s);
+        return s;
+    };
+    put(log, "L");
+    for (int n = 1; n <= 7; ++n)
+        put(log + "." + std::to_string(n), std::to_string(n));
+    EXPECT_EQ(RotateLog(log.c_str(), 8), 0u);
+    EXPECT_EQ(get(log + ".1"), "L");
+    EXPECT_EQ(get(log + ".2"), "1");
+    EXPECT_EQ(get(log + ".7"), "6");
+    EXPECT_FALSE(dir.exists("var/log/" + std::string(kDebugFileName) + ".8"));
+    EXPECT_FALSE(dir.exists("var/log/" + std::string(kDebugFileName)));
+
+    // Keep 1: the log replaces the one old file.
+    put(log, "M");
+    EXPECT_EQ(RotateLog(log.c_str(), 1), 0u);
+    EXPECT_EQ(get(log + ".1"), "M");
+    EXPECT_EQ(get(log + ".2"), "1");
+
+    EXPECT_EQ(RotateLog(log.c_str(), 0), 1u);
+    EXPECT_EQ(RotateLog(log.c_str(), 100), 1u);
+    EXPECT_EQ(RotateLog(nullptr, 8), 1u);
+    EXPECT_EQ(RotateLog(log.c_str(), 8), 2u); // no log to move
+}
+
+TEST_F(DebugLogTest, RotationMovesOnlyTheLogsOwnFiles)
+{
+    const std::string log = logPath();
+    std::ofstream(log) << "L";
+    std::ofstream(log + ".1") << "1";
+    dir.write("outside", "outside\n");
+    ASSERT_EQ(::symlink(dir.file("outside").c_str(), (log + ".2").c_str()), 0);
+    EXPECT_EQ(RotateLog(log.c_str(), 3), 0u);
+    // The link at .2 was not moved onto .3; the old .1 took its name.
+    EXPECT_FALSE(dir.exists("var/log/" + std::string(kDebugFileName) + ".3"));
+    EXPECT_EQ(dir.read("outside"), "outside\n");
+    struct stat st {};
+    ASSERT_EQ(::lstat((log + ".2").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+}
+
+TEST_F(DebugLogTest, CancellationIsOffOnlyWhileALineIsWritten)
+{
+    int state = -1;
+    std::thread t([&state] {
+        HXDebugLog(HX_DBG_DETAIL, "from a thread");
+        pthread_setcancelstate(PTHREAD_CANCEL_ENABLE, &state);
+    });
+    t.join();
+    EXPECT_EQ(state, PTHREAD_CANCEL_ENABLE);
+    EXPECT_EQ(messages(), std::vector<std::string>({"from a thread"}));
+}
+
+TEST_F(DebugLogTest, ACancelRequestDoesNotStrikeInsideALine)
+{
+    // The cancel is pending when the line starts; opening and writing the
+    // log are cancellation points, so only a line written with
+    // cancellation off gets through and lets go of the debug mutex.
+    bool returned = false;
+    std::thread t([&returned] {
+        pthread_cancel(pthread_self());
+        HXDebugLog(HX_DBG_DETAIL, "despite the cancel");
+        returned = true;
+        pthread_testcancel();
+    });
+    t.join();
+    if (HXDebug().mutex.held()) {
+        ADD_FAILURE() << "the debug mutex was left held by a cancelled thread";
+        std::_Exit(1); // every later line would wait for it forever
+    }
+    EXPECT_TRUE(returned);
+    EXPECT_EQ(messages(), std::vector<std::string>({"despite the cancel"}));
+}
+
+TEST_F(DebugLogTest, ADirectoryWhoseLogPathWouldNotFitIsRefused)
+{
+    // A directory of 1010 characters: it fits, its log path does not.
+    std::string deep = dir.path();
+    while (deep.size() < 1010) {
+        const std::size_t room = 1010 - deep.size() - 1;
+        deep += "/" + std::string(room < 200 ? room : 200, 'd');
+        ASSERT_EQ(::mkdir(deep.c_str(), 0700), 0);
+    }
+    ASSERT_EQ(deep.size(), 1010u);
+    const std::string before = HXDebug().logFilePath;
+    EXPECT_EQ(SetDebugDir(deep.c_str()), HX_ERR_INVALID_PARAMETER);
+    EXPECT_EQ(HXDebug().logFilePath, before);
+    EXPECT_EQ(SetDebugDir(dir.file("missing").c_str()), HX_ERR_INVALID_PARAMETER);
+    EXPECT_EQ(SetDebugDir((dir.path() + "/").c_str()), HX_SUCCESS);
+    EXPECT_EQ(std::string(HXDebug().logFilePath), dir.path() + "/" + kDebugFileName);
+}
+
+} // namespace
+} // namespace quovarn::hadrix::HX_FLAVOUR::testing
