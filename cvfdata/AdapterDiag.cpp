@@ -1,6 +1,7 @@
 // AdapterDataCvf: the controller's self-diagnostics with their per-test
 // results, and the memory scrub patterns (list and selection).
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 #include <string>
@@ -21,6 +22,7 @@ constexpr uint32_t kOpScrubSelect = 0x01120500;
 constexpr uint16_t kDiagResultsByte = 1959;
 constexpr uint8_t kDiagResultsBit = 6;
 constexpr uint32_t kMaxTransfer = 65535;
+constexpr uint32_t kDiagMaxResults = 255;
 
 const char* testTypeText(uint8_t type)
 {
@@ -47,12 +49,11 @@ int AdapterDataCvf::startDiag(int32_t seconds, json::Array* results)
     }
     int status = sendDcmd(getController(), kOpDiagnostics, m, buffer, kDiagBufferSize);
     if (status == 0 && withResults && results != nullptr) {
-        // Every result the count names is walked, as far as the answer
-        // buffer reaches (the index is wider than the 16-bit count).
+        // The results the count names are walked, at most kDiagMaxResults
+        // (the report's index is 8 bits wide) and never beyond the buffer.
         uint32_t count = reinterpret_cast<const KrDiagHead*>(buffer)->count;
         const uint32_t room = (kDiagBufferSize - sizeof(KrDiagHead)) / sizeof(KrDiagResult);
-        if (count > room)
-            count = room;
+        count = std::min({count, room, kDiagMaxResults});
         for (uint32_t i = 0; i < count; ++i) {
             const auto* r =
                 reinterpret_cast<const KrDiagResult*>(buffer + sizeof(KrDiagHead) + i * sizeof(KrDiagResult));

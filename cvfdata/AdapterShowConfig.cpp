@@ -88,10 +88,11 @@ int AdapterDataCvf::getShowHwConfig(json::Object* section)
     show::text(s, "On Board Memory Size", printf1("%ldMB", le16(info + 1488)));
     // Only the query form (erase false): the same command with the erase
     // form would wipe the controller's cache flash.
-    uint64_t badBlocks = 0, flashMb = 0;
+    // The flash size comes in KiB, the unit of the size texts.
+    uint64_t badBlocks = 0, flashKiB = 0;
     std::string holdcell = "NA";
-    if (adpFlashErase(&badBlocks, false, &flashMb) == 0 && infoBit(1456, 0))
-        holdcell = sizeText(flashMb << 10);
+    if (adpFlashErase(&badBlocks, false, &flashKiB) == 0 && infoBit(1456, 0))
+        holdcell = sizeText(flashKiB);
     show::text(s, "Holdcell Flash Size", holdcell);
     show::text(s, "TPM", presence(infoBit(1456, 6)));
     show::text(s, "On Board Expander", presence(infoBit(1456, 7)));

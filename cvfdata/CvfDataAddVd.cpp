@@ -22,6 +22,8 @@
 #include "model/RaidElement.h"
 #include "model/RaidManager.h"
 #include "model/VirtualDisk.h"
+#include "runtime/messages/CtPrint.h"
+#include "runtime/output/Output.h"
 
 namespace quovarn {
 
@@ -547,6 +549,10 @@ int CvfData::fillWrConfigStructForSpan(VirtualDisk* vdTemplate, ArrayList<ArrayL
                 break;
             default:
                 modelDebug(3, "Raid level not of span type");
+                // The user is told why nothing was created; a JSON text
+                // stays one document.
+                if (getOutputMode() == OUTPUT_TEXT)
+                    printThroughCtPrint("\nRaid level not of span type");
                 return -1;
             }
         }

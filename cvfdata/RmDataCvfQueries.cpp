@@ -61,6 +61,9 @@ constexpr uint8_t kHealthOptimal = 0, kHealthAttention = 1, kHealthSafeMode = 2,
 // read as a health code (0 would even read as optimal): then as a code no
 // summary uses ("Unknown").
 constexpr uint8_t kHealthUnknown = 0xFE;
+// The energy-pack status bits that make the controller need attention;
+// a capacity below the threshold (bit 11) alone does not.
+constexpr uint32_t kPackAttentionBits = (1u << 0) | (1u << 1) | (1u << 2) | (1u << 3) | (1u << 9) | (1u << 10) | (1u << 19);
 
 // Ids of a target-id list, walked within the bytes that were read.
 bool listHolds(const uint8_t* list, uint32_t size, uint8_t targetId)
@@ -520,7 +523,7 @@ uint8_t RmDataCvf::healthOf(Adapter* adapter, ArrayList<VirtualDisk*>* vds)
         return kHealthAttention;
     if (oemWording) {
         KrBatteryStatus bbu{};
-        if (adapter->getBbuStatus(&bbu) == 0 && (bbu.fwStatus & 0x00080E0Fu) != 0)
+        if (adapter->getBbuStatus(&bbu) == 0 && (bbu.fwStatus & kPackAttentionBits) != 0)
             return kHealthAttention;
     } else {
         uint32_t batteryState = 0;

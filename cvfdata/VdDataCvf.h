@@ -108,7 +108,7 @@ private:
     void addCreation(json::Object& p);
     void addHaMembers(json::Object& p, Adapter* adapter);
     void addEmulationType(json::Object& p, Adapter* adapter, const uint8_t* mfg, bool emulatedDrives);
-    int addCacheBypass(json::Object& p, Adapter* adapter);
+    int addCacheBypass(json::Object& p, Adapter* adapter, int& soft);
     PhysicalDevice* volumeDrive();
     int softStatus_ = 0;
     uint32_t allowedOps_ = 0;

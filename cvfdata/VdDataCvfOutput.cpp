@@ -548,7 +548,10 @@ int VdDataCvf::fillProperties(json::Object& p, Adapter* adapter)
         softStatus_ = low8(status);
     } else {
         addEmulationType(p, adapter, mfg, emulated);
-        if (int soft = addCacheBypass(p, adapter); soft != 0 && softStatus_ == 0)
+        int soft = 0;
+        if ((status = addCacheBypass(p, adapter, soft)) != 0)
+            return status;
+        if (soft != 0 && softStatus_ == 0)
             softStatus_ = low8(soft);
     }
     p["Is LD Ready for OS Requests"] = text(ldParameters_[offsetof(KrLdRecord, notReady) - kParam] == 0 ? "Yes" : "No");
@@ -668,9 +671,10 @@ void VdDataCvf::addEmulationType(json::Object& p, Adapter* adapter, const uint8_
     p["Emulation type"] = text(supported && (mfg[kMfgEmulationByte] & 0x04) != 0 && type == 1 ? "None" : "default");
 }
 
-// 0, or the status of a failed association-list read (the VD then counts
-// as not SSD-cache related).
-int VdDataCvf::addCacheBypass(json::Object& p, Adapter* adapter)
+// 0, or the status of a failed SSD-cache size query, which ends the
+// properties; soft receives the status of a failed association-list read
+// (the VD then counts as not SSD-cache related).
+int VdDataCvf::addCacheBypass(json::Object& p, Adapter* adapter, int& soft)
 {
     bool supported = false;
     if (adapter->isCbsupported(&supported) != 0)
@@ -680,7 +684,7 @@ int VdDataCvf::addCacheBypass(json::Object& p, Adapter* adapter)
     if (status != 0)
         return status;
     bool related = ldParameters_[offsetof(KrLdRecord, sscType) - kParam] != 0;
-    int soft = 0;
+    soft = 0;
     if (!related && sscSize != 0) {
         uint8_t* raw = nullptr;
         soft = getSscdTargetIdsList(&raw);
@@ -691,10 +695,10 @@ int VdDataCvf::addCacheBypass(json::Object& p, Adapter* adapter)
         }
     }
     if (!supported || related)
-        return soft;
+        return 0;
     uint8_t size = 0, mode = 0;
     if (getCachebypassType(&size, &mode) != 0)
-        return soft;
+        return 0;
     const uint8_t b = ldProperties_[offsetof(KrLdRecord, cacheBypass)];
     if (mode != 7) {
         switch (b & 0x1C) {
@@ -713,7 +717,7 @@ int VdDataCvf::addCacheBypass(json::Object& p, Adapter* adapter)
     case 0xE0: p["Cachebypass Mode"] = text("Cachebypass Disable"); break;
     default: break;
     }
-    return soft;
+    return 0;
 }
 
 // ---- EPD row and JBOD detail

@@ -48,13 +48,14 @@ int runCorvanePreChecks(Controller* controller, ParsedObject* command, bool& pas
         return status != 0 ? status : -1;
     }
 
+    // The vocabulary follows the controller whose command runs, so that one
+    // controller's output never depends on the others the run visited; a
+    // controller without an OEM code gets the standard words.
     int oem = 0;
-    if (model.getOem(oem) == 0) {
-        setPersonality(oem);
-        if (oem == 3)
-            oemWording = true;
-    }
-    // Without an OEM code the vocabulary of the previous controller stays.
+    if (model.getOem(oem) != 0)
+        oem = 0;
+    setPersonality(oem);
+    oemWording = oem == 3;
 
     bool needed = false;
     std::uint16_t fwVersion = 0, appVersion = 0;

@@ -37,6 +37,9 @@ const PropCaseTable& caseTable()
               parser::TOKEN_INCLUDESSDS, parser::TOKEN_UNCFGAREAS, parser::TOKEN_STARTTIME, parser::TOKEN_EXCLUDE_VD,
               parser::TOKEN_DELAY, parser::TOKEN_INCLUDEEPDS, parser::TOKEN_FORCE,
               parser::TOKEN_OBJ_VD});
+        // The run-wide options (no debug log, output file, Corvane only)
+        // are no properties: the dispatcher has already applied them.
+        t.passOver({parser::TOKEN_NOLOG, parser::TOKEN_LOG_FILE, parser::TOKEN_KRONLY});
         addSwitchCases(t);
         addBiosCases(t);
         addModeCases(t);

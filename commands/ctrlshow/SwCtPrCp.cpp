@@ -96,12 +96,12 @@ void SwCtPrCp::record(Run& run, int code)
     run.recorded = static_cast<std::uint8_t>(code & 0xFF);
 }
 
-void SwCtPrCp::keepSection(Run& run, int code, const std::string& fallback)
+void SwCtPrCp::keepSection(Run& run, int code, const std::string& fallback, bool ownText)
 {
     record(run, code);
     if (code == 0)
         return;
-    std::string text = getfwerrordescription(run.recorded);
+    std::string text = ownText ? std::string() : getfwerrordescription(run.recorded);
     run.failed = true;
     putFailureRow(*detailedStatus, run.row, run.ctrl, run.recorded, text.empty() ? fallback : text);
 }
@@ -191,10 +191,11 @@ int SwCtPrCp::runSummary(Run& run)
 
     bool dual = false;
     if (run.adapter->isDualImageSupported(&dual) == 0 && dual)
-        keepSection(run, run.adapter->getDualImagesInfo(responseData), "Failed to get Dual Images Information");
+        keepSection(run, run.adapter->getDualImagesInfo(responseData), "Failed to get Dual Images Information", true);
 
-    debugPrint(4, "SwCtPrCp::process calling ForeignCp::process_show retCode=%d",
-               ForeignCp::showSummary(parser::OptionQuery(run.command->getOptionList())));
+    const int foreign = ForeignCp::showSummary(parser::OptionQuery(run.command->getOptionList()));
+    debugPrint(4, "SwCtPrCp::process calling ForeignCp::process_show retCode=%d", foreign);
+    keepSection(run, foreign, "Failed to get Foreign configuaration");
 
     record(run, run.manager->getAdapter(&run.adapter));
 

@@ -127,7 +127,10 @@ private:
     void record(Run& run, int code);
     // Records a section's result; a failed section puts its row alone in
     // "Detailed Status", with the firmware's text or the fallback.
-    void keepSection(Run& run, int code, const std::string& fallback);
+    // Records a section's result; a failure shows the firmware text of the
+    // code, or the fallback when there is none (or when the section always
+    // shows its own text).
+    void keepSection(Run& run, int code, const std::string& fallback, bool ownText = false);
 };
 
 } // namespace quovarn

@@ -310,15 +310,16 @@ int ExpandVdCp::process_expand(const OptionQuery& query)
     if (run.endCode != 0)
         return run.endCode;
     notFoundRows(run);
-    if (!run.rows.Empty())
+    // The rows come first and their legend after them, as in show expansion.
+    if (!run.rows.Empty()) {
+        (*responseData)["EXPANSION RESULT"] = run.rows;
         (*responseData)["Legacy Message"] = value<std::string>(
             "VD=Virtual Drive/Logical Drive | Size - Current VD size | FreSpc - Freespace available before "
             "expansion\nReqSize - Requested Size | %FreSpc - Requested expansion size in % of available free "
             "space\nAbsUsrSz - User size rounded to nearest % | NoArrExp - Without Array Expansion\n");
-    else if (oemWording)
+    } else if (oemWording) {
         (*responseData)["Legacy Message"] = value<std::string>("DG=Array|VD=Logical Drive|Size=Current LD size");
-    if (!run.rows.Empty())
-        (*responseData)["EXPANSION RESULT"] = run.rows;
+    }
     return reportResult(run.failed ? -1 : 0, "");
 }
 

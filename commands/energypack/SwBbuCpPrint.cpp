@@ -267,8 +267,9 @@ void SwBbuCp::printBbuDesignInfo()
         std::uint64_t badBlocks = 0, flashSize = 0;
         std::string size = "N/A";
         if (adapter->adpFlashErase(&badBlocks, false, &flashSize) == 0) {
+            // The firmware counts the flash in KiB, the unit formatSize takes.
             char text[kSizeTextBytes];
-            formatSize(flashSize * 1024, text);
+            formatSize(flashSize, text);
             size = text;
         }
         row("Holdcell Flash Size", size);

@@ -142,10 +142,9 @@ private:
     // Parallel update.
     int updateParallel(CpController* controller, ArrayList<PhysicalDevice*>& drives, Run& run);
     int transferParallel(CpController* controller, ArrayList<PhysicalDevice*>& drives, Run& run,
-                         PdFwDownloadParams& block, const std::vector<std::string>& mapped, std::uint16_t target,
-                         std::uint8_t type);
-    int endParallel(CpController* controller, ArrayList<PhysicalDevice*>& drives,
-                    const std::vector<std::string>& mapped, int code, const std::string& description);
+                         PdFwDownloadParams& block, std::uint16_t target, std::uint8_t type);
+    int endParallel(CpController* controller, ArrayList<PhysicalDevice*>& drives, int code,
+                    const std::string& description);
 
     // One row of the status table (and its detailed row for the status form).
     json::Object statusRow(PhysicalDevice* pd);

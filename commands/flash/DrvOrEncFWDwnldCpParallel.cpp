@@ -32,7 +32,7 @@ int DrvOrEncFWDwnldCp::updateParallel(CpController* controller, ArrayList<Physic
     std::uint8_t type = 0;
     if (drives.getCount() > 0)
         drives.get(0)->getDeviceInterface(&type);
-    std::vector<std::string> mapped;
+    bool mapped = false;
     std::uint16_t target = 0;
     for (std::uint16_t i = 0; i < drives.getCount(); ++i) {
         PhysicalDevice* pd = drives.get(i);
@@ -64,34 +64,37 @@ int DrvOrEncFWDwnldCp::updateParallel(CpController* controller, ArrayList<Physic
             failRow(name, "Invalid device ID", "", 255, run);
             continue;
         }
+        // Once a drive has failed the rows are shown, so a drive that goes
+        // into the map after that gets its own row.
+        if (run.result != 0)
+            crtDtldStatusForPd(name, "-", 0);
         block->pdFwDownloadMap[deviceId / 8] |= static_cast<std::uint8_t>(1u << (deviceId % 8));
-        mapped.push_back(name);
+        mapped = true;
         target = deviceId;
     }
     // Without a drive in the map there is nothing to send.
-    if (mapped.empty())
+    if (!mapped)
         return refuse(run.result, "");
     if (run.mode == 5)
         fileLength = static_cast<std::uint32_t>((static_cast<std::uint64_t>(fileLength) + 511) / 512 * 512);
     block->cdbCount = static_cast<std::uint8_t>(run.cdbCount);
     block->imageLength = fileLength;
-    return transferParallel(controller, drives, run, *block, mapped, target, type);
+    return transferParallel(controller, drives, run, *block, target, type);
 }
 
 int DrvOrEncFWDwnldCp::transferParallel(CpController* controller, ArrayList<PhysicalDevice*>& drives, Run& run,
-                                        PdFwDownloadParams& block, const std::vector<std::string>& mapped,
-                                        std::uint16_t target, std::uint8_t type)
+                                        PdFwDownloadParams& block, std::uint16_t target, std::uint8_t type)
 {
     std::string message;
     int rc = prepareParallelFwDownload(controller, &block, run.force, message, run.cdbCount);
     if (rc != 0) {
         run.result = 255;
-        return endParallel(controller, drives, mapped, rc,
+        return endParallel(controller, drives, rc,
                            message.empty() ? std::string("Prepare for download failed.") : message);
     }
     if ((rc = checkControllerReady(controller)) != 0) {
         run.result = 255;
-        return endParallel(controller, drives, mapped, rc, "Controller not yet ready for download.");
+        return endParallel(controller, drives, rc, "Controller not yet ready for download.");
     }
     progressLine(kFlashing);
     if (run.mode == 7)
@@ -102,20 +105,16 @@ int DrvOrEncFWDwnldCp::transferParallel(CpController* controller, ArrayList<Phys
         return refuse(-1, "Invalid mode.");
     if (rc != 0) {
         run.result = static_cast<std::uint8_t>(rc);
-        return endParallel(controller, drives, mapped, rc, shownMessage(rc, message));
+        return endParallel(controller, drives, rc, shownMessage(rc, message));
     }
-    for (const std::string& name : mapped)
-        crtDtldStatusForPd(name, "-", 0);
     return refuse(run.result, "Drive Firmware Download Initiated");
 }
 
-// A failure after the drive loop: the drives of the map share it, and the
-// controller's view of the update is shown with it.
-int DrvOrEncFWDwnldCp::endParallel(CpController* controller, ArrayList<PhysicalDevice*>& drives,
-                                   const std::vector<std::string>& mapped, int code, const std::string& description)
+// A failure after the drive loop: the controller's view of the update
+// reports the drives (the status display), the failure is the command's.
+int DrvOrEncFWDwnldCp::endParallel(CpController* controller, ArrayList<PhysicalDevice*>& drives, int code,
+                                   const std::string& description)
 {
-    for (const std::string& name : mapped)
-        crtDtldStatusForPd(name, description, code);
     DisplayFWDwnloadStatus(controller, &drives);
     return refuse(code, description);
 }

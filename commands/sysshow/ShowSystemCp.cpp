@@ -77,9 +77,7 @@ int ShowSystemCp::process(CpController* /*controller*/, CmdObject* command)
     parser::OptionQuery query(command->getOptionList());
     const bool ctrlCount = query.getTokenCount(parser::TOKEN_CTRL_CNT) > 0;
     const bool all = query.getTokenCount(parser::TOKEN_ALL) > 0;
-    // The image report involves no controller: nothing is discovered for it.
-    if (!ctrlCount && !all && query.getTokenCount(parser::TOKEN_FILEPATH) > 0)
-        return ShowFirmwareImage(command);
+    const bool file = query.getTokenCount(parser::TOKEN_FILEPATH) > 0;
 
     std::unique_ptr<ParsedObject> empty(command->create());
     controllers_ = CpControllerMgmt::getInstance()->getAllCpControllers(empty.get());
@@ -101,6 +99,8 @@ int ShowSystemCp::process(CpController* /*controller*/, CmdObject* command)
         PrintCtrlCount(count);
     else if (all)
         ShwSystemOverview(nullptr, count);
+    else if (file)
+        return ShowFirmwareImage(command);
     else
         ShowSystemSummary(count);
     return 0;

@@ -75,6 +75,7 @@ VDAddOpt
     | OptPDPARR
     | AftrVD
     | OptSpares
+    | OptPowerSave
     ;
 
 VDAddOpt2
@@ -105,6 +106,20 @@ onoffs
     : TOKEN_ON       { $$ = const_cast<char*>("428"); }
     | TOKEN_OFF      { $$ = const_cast<char*>("429"); }
     | TOKEN_DEFAULT  { $$ = const_cast<char*>("278"); }
+    ;
+
+/* ds= (or dorizidurida=): the power-saving policy of the new VD; the
+   value is the id of the word. */
+OptPowerSave
+    : TOKEN_DS TOKEN_EQUAL powerSaveValue { appendOption(TOKEN_DS, $3); }
+    ;
+
+powerSaveValue
+    : TOKEN_DEFAULT     { $$ = const_cast<char*>("278"); }
+    | TOKEN_MUXAUTO     { $$ = const_cast<char*>("299"); }
+    | TOKEN_NONE        { $$ = const_cast<char*>("279"); }
+    | TOKEN_MAX         { $$ = const_cast<char*>("275"); }
+    | TOKEN_MAX_NOCACH  { $$ = const_cast<char*>("499"); }
     ;
 
 optEmultype

@@ -335,6 +335,10 @@ int debugPrint(int level, const char* format, ...)
     va_start(args, format);
     std::vsnprintf(formatted, DebugLog::kMessageBytes - 1, format, args);
     va_end(args);
+    // Many formats end in their own line feed: the log's line end stands
+    // for it. Any other control byte is escaped.
+    if (const size_t length = std::strlen(formatted); length > 0 && formatted[length - 1] == '\n')
+        formatted[length - 1] = '\0';
     char message[DebugLog::kMessageBytes];
     escapeControlBytes(formatted, message, sizeof message - 1);
     // Nothing logs before the driver creates the log; a line logged after

@@ -1,6 +1,7 @@
 #pragma once
 // Run-wide flags of the command driver: false at process start and only
-// ever set during the run.
+// ever set during the run, except the wording flag, which follows the
+// controller whose command runs.
 
 namespace quovarn {
 
@@ -11,6 +12,6 @@ extern bool eraseFlag;          // the verb is erase
 extern bool setGetFlag;         // the verb is set or get
 extern bool krOnlyFlag;         // "KRONLY": Corvane controllers only, no library
 extern bool busyFlag;           // a controller answered busy during numbering or detection
-extern bool oemWording;         // a controller reported OEM code 3: alternative wording
+extern bool oemWording;         // the controller being served reported OEM code 3: alternative wording
 
 } // namespace quovarn

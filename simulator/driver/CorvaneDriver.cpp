@@ -60,7 +60,7 @@ void traceWrittenData(uint32_t opcode, const std::vector<uint8_t>& data)
 {
     static const uint32_t kTraced[] = {0x04020000, 0x03100100, 0x03020200, 0x03040000, 0x03070100,
                                        0x0B050000, 0x01300100, 0x01300200, 0x01300300, 0x01080102,
-                                       0x010E0202, 0x07040000};
+                                       0x010E0202, 0x07040000, 0x01190500};
     if (data.empty() || std::find(std::begin(kTraced), std::end(kTraced), opcode) == std::end(kTraced))
         return;
     char head[40];

@@ -263,16 +263,6 @@ void swrDeviceChange(DcmdContext& ctx)
 // Commands without data that the controller simply carries out.
 void accept(DcmdContext&) {}
 
-// 0x01050000: mailbox byte 1 = 1 restarts the controller, byte 0 = 1 shuts it down.
-void restartOrShutDown(DcmdContext& ctx)
-{
-    Json& f = ctx.ctrl().fields;
-    const char* key = ctx.mbox8(1) == 1 ? "restarts" : ctx.mbox8(0) == 1 ? "shutdowns" : nullptr;
-    if (key == nullptr)
-        return;
-    f[key] = f.value(key, 0) + 1;
-    ctx.changed();
-}
 
 // The settings the controller returns to: those of its description, kept
 // in the state when the description was loaded (a state of an older
@@ -451,7 +441,7 @@ void registerControllerHandlers(DcmdRegistry& reg)
     reg.add(0x01030200, accept); // alarm enable, disable, silence
     reg.add(0x01030300, accept);
     reg.add(0x01030400, accept);
-    reg.add(0x01050000, restartOrShutDown);
+    reg.add(0x01050000, accept); // restart (mailbox byte 1 = 1) or shutdown (byte 0 = 1)
     reg.add(0x010D0000, factoryDefaults);
     reg.add(0xF0010100, driverName);
     reg.add(0xF0040500, swrDeviceChange);

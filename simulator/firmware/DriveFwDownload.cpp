@@ -225,10 +225,8 @@ void setRevision(Controller& c, uint16_t id, const std::string& revision)
         if (d->inquiry.size() >= 36)
             for (size_t i = 0; i < 4; ++i)
                 d->inquiry[32 + i] = static_cast<uint8_t>(revision[i]);
-        d->fields["firmwareDownloads"] = d->fields.value("firmwareDownloads", 0) + 1;
     } else if (Enclosure* e = c.findEnclosure(id)) {
         e->revision = revision;
-        e->fields["firmwareDownloads"] = e->fields.value("firmwareDownloads", 0) + 1;
     }
 }
 

@@ -165,9 +165,7 @@ void taskManagement(DcmdContext& ctx)
         ctx.fail(kStatusInvalidArguments);
         return;
     }
-    d->fields["taskManagement"] = type;
-    d->fields["taskManagementCount"] = d->fields.value("taskManagementCount", 0) + 1;
-    ctx.changed();
+    // The drive carries out the request; nothing the tool reads changes.
 }
 
 void rebuild(DcmdContext& ctx, bool start)
@@ -285,10 +283,6 @@ void secureErase(DcmdContext& ctx, bool start)
     Drive* d = referenced(ctx);
     if (d == nullptr)
         return;
-    if (start) {
-        d->fields["eraseType"] = ctx.mbox8(4);
-        d->fields["erasePatterns"] = {ctx.mbox8(5), ctx.mbox8(6)};
-    }
     setProgress(ctx, *d, progress::kErase, start);
 }
 
@@ -297,12 +291,7 @@ void sanitize(DcmdContext& ctx, bool extended)
     Drive* d = referenced(ctx);
     if (d == nullptr)
         return;
-    Json s = {{"kind", ctx.mbox8(4)}};
-    if (extended)
-        s["byte7"] = ctx.mbox8(5), s["patterns"] = {ctx.mbox8(6), ctx.mbox8(7), ctx.mbox8(8), ctx.mbox8(9)};
-    else
-        s["ause"] = ctx.mbox8(7);
-    d->fields["sanitizeRequest"] = s; // "sanitize" is the display field of the supported kinds
+    (void)extended; // the kind and patterns of the request are the trace's
     newState(ctx, *d, kSanitize);
     setProgress(ctx, *d, progress::kSanitize, true);
 }

@@ -54,9 +54,7 @@ void cacheFlush(DcmdContext& ctx)
 {
     Controller& c = ctx.ctrl();
     switch (ctx.mbox8(0)) {
-    case 3:
-        c.fields["cacheFlushes"] = fieldNumber(c.fields, "cacheFlushes") + 1;
-        ctx.changed();
+    case 3: // the controller and drive caches: nothing the tool reads changes
         return;
     case 7:
         c.fields["sscForceFlushCount"] = fieldNumber(c.fields, "sscForceFlushCount") + 1;

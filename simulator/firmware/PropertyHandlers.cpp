@@ -92,7 +92,9 @@ void getMfcData(DcmdContext& ctx)
 {
     Controller& c = ctx.ctrl();
     std::vector<uint8_t> b = hexField(c.records, "0x010E0201", kMfcDataSize);
-    if (!c.records.contains("0x010E0201"))
+    // A stored record that names no address of its own carries the
+    // description's.
+    if (readLe(b.data(), b.size(), 0, 8) == 0)
         for (size_t i = 0; i < 8; ++i)
             b[i] = static_cast<uint8_t>(c.sasAddress >> (8 * i));
     ctx.reply(std::move(b));
@@ -262,9 +264,11 @@ void setHa(DcmdContext& ctx)
     ctx.changed();
 }
 
+// The mode is the 2-bit status field of the controller information, where
+// the show reads it back.
 void setMaintenance(DcmdContext& ctx)
 {
-    ctx.ctrl().fields["maintenanceMode"] = ctx.mbox8(0);
+    ctx.ctrl().info["stsMaintenanceMode"] = ctx.mbox8(0) & 0x03;
     ctx.changed();
 }
 
@@ -504,7 +508,6 @@ void cacheFlash(DcmdContext& ctx)
     r.u8(16, number(f, "blockSize", 0));
     if (ctx.mbox8(0) == 0) { // erase
         f["badBlocks"] = 0;
-        f["erasures"] = number(f, "erasures", 0) + 1;
         ctx.changed();
     }
     ctx.reply(r);
@@ -517,16 +520,12 @@ void setFwDebug(DcmdContext& ctx)
         ctx.fail(kStatusInvalidArguments);
         return;
     }
-    ctx.ctrl().fields["fwDebug"] = {{"type", readLe(in.data(), in.size(), 4, 2)}, {"option", in[6]},
-                                    {"level", readLe(in.data(), in.size(), 8, 8)}};
-    ctx.changed();
+    // The record is the trace's; the controller shows nothing of it.
 }
 
-void downgrade(DcmdContext& ctx)
-{
-    ctx.ctrl().fields["downgraded"] = 1;
-    ctx.changed();
-}
+// The entry-level edition takes effect at the next boot, which the model
+// does not simulate: nothing the tool reads changes.
+void downgrade(DcmdContext&) {}
 
 // ---- configuration pages
 

@@ -97,6 +97,15 @@ protected:
         return v;
     }
 
+    // The bytes a traced write carried, as hex.
+    std::string written(const std::string& opcode) const
+    {
+        for (const auto& line : splitLines(dir.read("trace")))
+            if (line.rfind("cvfdata dcmd=" + opcode + " bytes=", 0) == 0)
+                return line.substr(line.find("bytes=") + 6);
+        return "";
+    }
+
     // The mailbox of a trace line, as its hex text.
     static std::string mbox(const std::string& line)
     {

@@ -4,6 +4,8 @@
 
 #include "tests/commands_ctrlset/PropSetRun.h"
 
+#include <algorithm>
+
 #ifdef QUOVARN_SIM_BIN
 
 namespace quovarn {
@@ -164,7 +166,15 @@ TEST_F(SetPolicies, AlarmAndMaintenanceSendTheirOwnCommands)
     EXPECT_EQ(rows(doc), (ordered_json{okRow("Maintenance Mode", "NODEVICES")}));
     ASSERT_EQ(requests("0x011B0100").size(), 1u);
     EXPECT_EQ(mbox(requests("0x011B0100")[0]), "010000000000000000000000");
-    EXPECT_EQ(controllerModel()["maintenanceMode"], 1);
+    // The next run's controller show reads the mode back.
+    const auto shown = [&] {
+        ordered_json show = commandJson({"/c0", "show", "maintenance"});
+        return show["Response Data"]["Controller Properties"];
+    };
+    EXPECT_EQ(shown(), (ordered_json{okRow("Maintenance mode Support", "NoDevices")}));
+    setJson({"maintenance", "mode=normal"}, &r);
+    EXPECT_EQ(mbox(requests("0x011B0100").at(0)), "000000000000000000000000");
+    EXPECT_EQ(shown(), (ordered_json{okRow("Maintenance mode Support", "Normal")}));
 
     // Without the alarm hardware the firmware refuses; a property of the
     // same command is still written.
@@ -180,6 +190,17 @@ TEST_F(SetPolicies, AlarmAndMaintenanceSendTheirOwnCommands)
     doc = setJson({"maintenance", "mode=normal"}, &r);
     EXPECT_EQ(failures(doc), (ordered_json{failRow("Maintenance Mode", "Controller don't support Maintenance mode", -1)}));
     EXPECT_TRUE(requests("0x011B0100").empty());
+}
+
+TEST_F(SetPolicies, AFailedAlarmCommandWithoutAFirmwareTextHasItsOwnText)
+{
+    machine(capable("\"hwAlarmPresent\": 1", "\"faults\": [{\"opcode\": \"0x01030200\", \"status\": 200}]"));
+    RunResult r;
+    ordered_json doc = setJson({"alarm=on"}, &r);
+    EXPECT_EQ(r.exitStatus, 200) << r.out;
+    EXPECT_EQ(failures(doc), (ordered_json{failRow("Alarm", "setalarmState failed", 200)}));
+    // The case is handled: no properties write follows.
+    EXPECT_TRUE(requests("0x01020200").empty());
 }
 
 TEST_F(SetPolicies, HostLedManagementWritesTheRecordAndTheProperty)
@@ -236,10 +257,21 @@ TEST_F(SetPolicies, DebugLevelsAndRefusals)
         EXPECT_EQ(r.exitStatus, 0);
         EXPECT_EQ(rows(doc), (ordered_json{okRow("FW Debug Option", c.shown)}));
         ASSERT_EQ(requests("0x01190500").size(), 1u);
-        nlohmann::json debug = controllerModel()["fwDebug"];
-        EXPECT_EQ(debug["type"], c.type);
-        EXPECT_EQ(debug["option"], c.option);
-        EXPECT_EQ(debug["level"].get<unsigned long long>(), c.level);
+        // The 80-byte record: type at 4, option at 6, 1 at 7, the level at 8.
+        const std::vector<std::uint8_t> record = fromHex(written("0x01190500"));
+        ASSERT_EQ(record.size(), 80u);
+        const auto le = [&](size_t at, size_t width) {
+            unsigned long long v = 0;
+            for (size_t i = 0; i < width; ++i)
+                v |= static_cast<unsigned long long>(record[at + i]) << (8 * i);
+            return v;
+        };
+        EXPECT_EQ(le(0, 4), 0u);
+        EXPECT_EQ(static_cast<long long>(le(4, 2)), c.type);
+        EXPECT_EQ(static_cast<long long>(record[6]), c.option);
+        EXPECT_EQ(record[7], 1);
+        EXPECT_EQ(le(8, 8), c.level);
+        EXPECT_EQ(std::count(record.begin() + 16, record.end(), 0), 64);
     }
 
     const std::vector<std::string> invalid[] = {{"debug", "type=129", "option=1"},

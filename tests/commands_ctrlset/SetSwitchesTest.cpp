@@ -197,6 +197,55 @@ TEST_F(SetSwitches, KeywordOfAnotherCommandIsRefused)
     }
 }
 
+TEST_F(SetSwitches, RunWideOptionsAreNoProperties)
+{
+    // nolog, logfile= and KRONLY change how the run goes, not what is set:
+    // the same rows, status and exit code as without them.
+    machine(capable());
+    const std::vector<std::vector<std::string>> commands = {
+        {"rebuildrate=30"}, {"rebuildrate=101"}, {"rebuildrate=30", "ccrate=101"}};
+    for (const auto& words : commands) {
+        SCOPED_TRACE(testing::PrintToString(words));
+        RunResult plain;
+        const ordered_json expected = setJson(words, &plain);
+        ASSERT_TRUE(expected.contains("Command Status"));
+        for (const std::vector<std::string>& extra :
+             {std::vector<std::string>{"nolog"}, {"KRONLY"}, {"KRONLY", "nolog"}}) {
+            SCOPED_TRACE(testing::PrintToString(extra));
+            std::vector<std::string> all = words;
+            all.insert(all.end(), extra.begin(), extra.end());
+            RunResult r;
+            const ordered_json doc = setJson(all, &r);
+            EXPECT_EQ(r.exitStatus, plain.exitStatus);
+            EXPECT_EQ(doc, expected);
+        }
+        // Text: the logfile holds what the plain run printed.
+        std::vector<std::string> text = {"/c0", "set"};
+        text.insert(text.end(), words.begin(), words.end());
+        const RunResult shown = run(text);
+        std::remove(dir.file("out.txt").c_str());
+        text.push_back("logfile=out.txt");
+        const RunResult logged = run(text);
+        EXPECT_EQ(logged.exitStatus, shown.exitStatus);
+        EXPECT_EQ(dir.read("out.txt"), shown.out);
+        EXPECT_EQ(shown.out.find("Un-supported command"), std::string::npos) << shown.out;
+    }
+}
+
+TEST_F(SetSwitches, NoDebugLogLineEndsInAnEscapedLineFeed)
+{
+    machine(capable());
+    std::remove(dir.file("quovarn.log").c_str());
+    run({"/c0", "set", "rebuildrate=30"});
+    run({"/c0", "show"});
+    const std::string log = dir.read("quovarn.log");
+    ASSERT_FALSE(log.empty());
+    for (const std::string& line : test::splitLines(log)) {
+        const bool escaped = line.size() >= 2 && line.compare(line.size() - 2, 2, "\\n") == 0;
+        EXPECT_FALSE(escaped) << line;
+    }
+}
+
 TEST_F(SetSwitches, JbodOffRefusesWhileAJbodDriveHoldsAPartitionTable)
 {
     // Drive 6 is a JBOD drive whose sector 0 holds an MBR with a boot entry.

@@ -13,14 +13,6 @@ namespace {
 
 class SetTimeMapping : public test::PropSetRun {
 protected:
-    // The bytes a traced write carried, as hex.
-    std::string written(const std::string& opcode) const
-    {
-        for (const auto& line : test::splitLines(dir.read("trace")))
-            if (line.rfind("cvfdata dcmd=" + opcode + " bytes=", 0) == 0)
-                return line.substr(line.find("bytes=") + 6);
-        return "";
-    }
     void expectOneRequest(const std::string& opcode, const std::string& len, const std::string& dir)
     {
         const auto lines = requests(opcode);

@@ -189,17 +189,37 @@ TEST_F(CtrlSummary, FailedInformationFetchEndsTheCommand)
 
 TEST_F(CtrlSummary, AFailedSectionIsReportedAndTheSummaryGoesOn)
 {
-    // The dual-image versions cannot be read: the firmware's own text.
-    RunResult r = show(configured("\"info\": {\"adpOp4DualImageInfo\": 1}, "
-                                  "\"faults\": [{\"opcode\": \"0x010F0500\", \"status\": 3}]"));
-    nlohmann::ordered_json doc = document(r);
-    EXPECT_EQ(doc["Command Status"]["Status"], "Failure");
-    EXPECT_EQ(doc["Command Status"]["Description"], "None");
-    EXPECT_EQ(doc["Command Status"]["Detailed Status"],
-              nlohmann::ordered_json::parse(R"([{"Ctrl": 0, "Status": "Failed", "ErrCd": 3, "ErrMsg": "invalid arguments "}])"));
-    // Later tables are still there, and the status code is that of the last table.
-    EXPECT_EQ(doc["Response Data"]["Physical Drives"], 3);
-    EXPECT_EQ(r.exitStatus, 0);
+    const std::string kForeignScanOfOne =
+        "\"faults\": [{\"opcode\": \"0x04060100\", \"patch\": [{\"offset\": 0, \"width\": 4, \"value\": 1}]}";
+    const struct {
+        const char* what;
+        std::string members;
+        int code;
+        const char* text;
+    } cases[] = {
+        // The dual images always give their own text, whatever the status.
+        {"dual images", "\"info\": {\"adpOp4DualImageInfo\": 1}, \"faults\": [{\"opcode\": \"0x010F0500\", \"status\": 3}]",
+         3, "Failed to get Dual Images Information"},
+        // The foreign configuration (the scan counts one, its read fails):
+        // the firmware's text, else its own.
+        {"foreign, firmware text", kForeignScanOfOne + ", {\"opcode\": \"0x04060300\", \"status\": 3}]", 3,
+         "invalid arguments "},
+        {"foreign, own text", kForeignScanOfOne + ", {\"opcode\": \"0x04060300\", \"status\": 200}]", 200,
+         "Failed to get Foreign configuaration"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        RunResult r = show(configured(c.members));
+        nlohmann::ordered_json doc = document(r);
+        EXPECT_EQ(doc["Command Status"]["Status"], "Failure");
+        EXPECT_EQ(doc["Command Status"]["Description"], "None");
+        EXPECT_EQ(doc["Command Status"]["Detailed Status"],
+                  (nlohmann::ordered_json::array(
+                      {{{"Ctrl", 0}, {"Status", "Failed"}, {"ErrCd", c.code}, {"ErrMsg", c.text}}})));
+        // Later tables are still there, and the status code is that of the last table.
+        EXPECT_EQ(doc["Response Data"]["Physical Drives"], 3);
+        EXPECT_EQ(r.exitStatus, 0);
+    }
 }
 
 TEST_F(CtrlSummary, OemThreeControllerUsesItsOwnWords)
@@ -211,6 +231,47 @@ TEST_F(CtrlSummary, OemThreeControllerUsesItsOwnWords)
               (std::vector<std::string>{"Security Protocol", "Arrays", "TOPOLOGY", "Missing Drives Count",
                                         "Missing Drives", "Virtual Drives", "VD LIST", "JBOD Drives", "JBOD LIST",
                                         "Physical Drives", "Drive LIST", "Enclosures", "Enclosure LIST"}));
+}
+
+TEST_F(CtrlSummary, AControllersWordsDoNotDependOnTheOthersOfTheRun)
+{
+    // Controller 0 speaks the standard words, controller 1 (OEM 3) its own;
+    // /call show gives each the document it gets alone, in J and in text.
+    const std::vector<std::string> machine = {test::simController(0, "0000:03:00.0", configured()),
+                                              test::simController(1, "0000:04:00.0", configured("\"oem\": 3"))};
+    // The host clock's rows may move between runs.
+    const auto steady = [](const std::string& text) {
+        std::string kept;
+        for (const std::string& line : test::splitLines(text))
+            if (line.find("System Time") == std::string::npos && line.find("Date/time") == std::string::npos)
+                kept += line + "\n";
+        return kept;
+    };
+    RunResult all = run(machine, {"/call", "show", "J"});
+    ASSERT_EQ(all.exitStatus, 0) << all.out;
+    RunResult first = again({"/c0", "show", "J"});
+    RunResult second = again({"/c1", "show", "J"});
+    nlohmann::ordered_json docs = nlohmann::ordered_json::parse(all.out)["Controllers"];
+    ASSERT_EQ(docs.size(), 2u);
+    for (auto* d : {&docs[0], &docs[1]})
+        (*d)["Response Data"].erase("System Time");
+    nlohmann::ordered_json alone0 = document(first), alone1 = document(second);
+    alone0["Response Data"].erase("System Time");
+    alone1["Response Data"].erase("System Time");
+    EXPECT_EQ(docs[0], alone0);
+    EXPECT_EQ(docs[1], alone1);
+    // The two differ where the vocabularies do: the drive table's name and
+    // the drive size rule.
+    EXPECT_TRUE(docs[0]["Response Data"].contains("PD LIST"));
+    EXPECT_TRUE(docs[1]["Response Data"].contains("Drive LIST"));
+    EXPECT_NE(docs[0]["Response Data"]["PD LIST"][0]["Size"], docs[1]["Response Data"]["Drive LIST"][0]["Size"]);
+
+    all = again({"/call", "show"});
+    first = again({"/c0", "show"});
+    second = again({"/c1", "show"});
+    EXPECT_EQ(steady(all.out), steady(first.out) + steady(second.out));
+    EXPECT_NE(steady(first.out).find("Slt=Slot No"), std::string::npos) << first.out;
+    EXPECT_NE(steady(second.out).find("Slt=Drive Bay No"), std::string::npos) << second.out;
 }
 
 TEST_F(CtrlSummary, AKeywordWithoutACaseIsRefused)

@@ -59,6 +59,18 @@ TEST_F(Expand, HalfTheFreeSpaceSendsFiftyPercentAndTheVdGrows)
     EXPECT_EQ(vdSize(), "30.000 GB");
 }
 
+TEST_F(Expand, TheResultTableComesBeforeItsLegend)
+{
+    machine(10 * kGiB, 10 * kGiB + 10 * kGiB);
+    RunResult r = cmd({"/c0/v0", "expand", "size=10GB"});
+    EXPECT_EQ(r.exitStatus, 0) << r.out;
+    size_t table = r.out.find("EXPANSION RESULT");
+    size_t legend = r.out.find("VD=Virtual Drive/Logical Drive | Size - Current VD size");
+    ASSERT_NE(table, std::string::npos) << r.out;
+    ASSERT_NE(legend, std::string::npos) << r.out;
+    EXPECT_LT(table, legend) << r.out;
+}
+
 TEST_F(Expand, APartialPercentIsRoundedUp)
 {
     machine(3 * kGiB / 2, 10 * kGiB + 3 * kGiB / 2); // 3 GiB usable

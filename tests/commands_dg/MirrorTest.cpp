@@ -43,13 +43,15 @@ TEST_F(Mirror, SplitIsAnOfflineOperation)
 
 TEST_F(Mirror, SourceRefusalsTouchNoGroup)
 {
+    // Both values reach the command, which refuses them: 258 is compared
+    // in full, not cut to its low byte (2).
     for (const char* src : {"src=3", "src=258"}) {
         RunResult r = cmd({"/c0/dall", "add", "mirror", src, "J"});
-        if (r.out.find("Controllers") == std::string::npos)
-            continue; // a value the command language itself refuses
+        ASSERT_NE(r.out.find("\"Controllers\""), std::string::npos) << src << r.out;
         EXPECT_EQ(r.exitStatus, 255) << src << r.out;
         EXPECT_EQ(doc(r)["Command Status"]["Description"], "Invalid SRC Value Specified") << src;
-        EXPECT_TRUE(dcmds("0x03110300").empty());
+        EXPECT_FALSE(doc(r)["Command Status"].contains("Detailed Status")) << src;
+        EXPECT_TRUE(dcmds("0x03110300").empty()) << src;
     }
     RunResult r = cmd({"/c0/dall", "add", "mirror", "src=1", "J"});
     EXPECT_EQ(r.exitStatus, 255) << r.out;
@@ -108,6 +110,17 @@ TEST_F(Mirror, TheMirrorViewListsJoinableGroups)
     r = cmd({"/c0/d1", "show", "mirror"});
     EXPECT_EQ(r.exitStatus, 255) << r.out;
     EXPECT_NE(r.out.find("No mirrored diskgroups found"), std::string::npos) << r.out;
+    r = cmd({"/c0/d0", "show", "mirror"});
+    EXPECT_NE(r.out.find("DG=Disk Group Index|Arr=Array Index|Row=Row Index|"), std::string::npos) << r.out;
+
+    // Under OEM 3 the view speaks of arrays, its legend of logical drives.
+    controller["oem"] = 3;
+    r = cmd({"/c0/d1", "show", "mirror"});
+    EXPECT_EQ(r.exitStatus, 255) << r.out;
+    EXPECT_NE(r.out.find("No mirrored Arrays found"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("diskgroups"), std::string::npos) << r.out;
+    r = cmd({"/c0/d0", "show", "mirror"});
+    EXPECT_NE(r.out.find("DG=Array|VD=Logical Drive|Slot=Drive Bay No|Span=Span Index|"), std::string::npos) << r.out;
 }
 
 } // namespace

@@ -119,6 +119,19 @@ TEST_F(SnapdumpGet, AllWritesEveryStoredSnapdumpUnderItsName)
     EXPECT_EQ(dir.read(kZipName), std::string("\x00\xff\x10", 3));
 }
 
+TEST_F(SnapdumpGet, ACountAboveTheEntriesReadCopiesOnlyTheEntriesRead)
+{
+    // The list read sized for three entries claims nine.
+    more = faults(chunkFault(1, "\"patch\": [{\"offset\": 0, \"width\": 1, \"value\": 9}]"));
+    RunResult r = fresh(get({"id=all"}));
+    EXPECT_EQ(r.exitStatus, 0) << r.out;
+    EXPECT_EQ(document(r)["Response Data"], (OJson{{"Snapdump", OJson::array({row(0, "Get Snapdump", "-")})}}));
+    EXPECT_EQ(snapRequests(), (std::vector<std::string>{kHeaderShort, "0x01200300 010000000000000000000000 104",
+                                                    chunkRequest(3, 0), chunkRequest(3, 32756),
+                                                    chunkRequest(3, 65512), chunkRequest(5, 0)}));
+    EXPECT_EQ(written(), (std::vector<std::string>{kTextName, kZipName, kEmptyName}));
+}
+
 TEST_F(SnapdumpGet, WithoutAnIdTheControllerCapturesOneFirst)
 {
     store = "[" + kTextEntry + "]";

@@ -82,6 +82,32 @@ TEST_F(SnapdumpShow, ThreeSnapdumpsReadTheListTwiceAndGiveOneRowEach)
         EXPECT_NE(text.out.find(std::string("\n") + line + "\n"), std::string::npos) << line << "\n" << text.out;
 }
 
+TEST_F(SnapdumpShow, ACountAboveTheEntriesReadShowsOnlyTheEntriesRead)
+{
+    store = "[" + entry(3, 2, 1, 40000) + ", " + entry(4, 1, 0, 512, 12, 31, 2025) + "]";
+    const OJson details = OJson::array(
+        {{{"ID", 3}, {"Snapdump Size", 40000}, {"Snapdump time", "05-07-2024 09:08:01"}, {"OnDemand", "Yes"}},
+         {{"ID", 4}, {"Snapdump Size", 512}, {"Snapdump time", "12-31-2025 09:08:01"}, {"OnDemand", "No"}}});
+
+    // The second read claims nine entries in a list sized for two.
+    more = faults("{\"opcode\": \"0x01200300\", \"skip\": 1, \"patch\": [{\"offset\": 0, \"width\": 1, \"value\": 9}]}");
+    RunResult r = fresh(with(kShow, "J"));
+    EXPECT_EQ(r.exitStatus, 0) << r.out;
+    OJson d = document(r);
+    EXPECT_EQ(d["Response Data"]["SnapDump Details"], details) << r.out;
+    EXPECT_EQ(d["Response Data"]["SnapDump Properties"].back(), property("Snapdump Current Count", 2));
+
+    // The first read claims five: the list is sized for five, the answer
+    // holds two, and two rows are shown under the count the firmware gave.
+    more = faults("{\"opcode\": \"0x01200300\", \"times\": 1, \"patch\": [{\"offset\": 0, \"width\": 1, \"value\": 5}]}");
+    r = fresh(with(kShow, "J"));
+    EXPECT_EQ(r.exitStatus, 0) << r.out;
+    d = document(r);
+    EXPECT_EQ(d["Response Data"]["SnapDump Details"], details) << r.out;
+    EXPECT_EQ(d["Response Data"]["SnapDump Properties"].back(), property("Snapdump Current Count", 5));
+    EXPECT_EQ(snapRequests().back(), "0x01200300 010000000000000000000000 168");
+}
+
 TEST_F(SnapdumpShow, FlagsGiveNotApplicableReadOnlyAndTraceOff)
 {
     // Flags 0x07: read-only, the save count does not apply, the trace buffer off.

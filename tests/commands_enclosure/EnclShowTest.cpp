@@ -90,6 +90,32 @@ TEST_F(EnclShow, TableRowOfAnSesEnclosureInTextAndJson)
         << r.out;
 }
 
+TEST_F(EnclShow, EachCountColumnTakesItsOwnElementType)
+{
+    // A different count for every element type, so that no column can be
+    // filled from another's field unnoticed.
+    sixteenPhys();
+    Json e = sesEnclosure(252, "0x500605b000e0003e");
+    e["slots"] = 9;
+    e["ses"]["types"] = Json::parse(R"([{"type": 23, "count": 9}, {"type": 2, "count": 2}, {"type": 3, "count": 3},
+                                        {"type": 4, "count": 4}, {"type": 6, "count": 5}, {"type": 7, "count": 6}])");
+    ctrl["enclosures"] = {e};
+    ctrl["drives"] = {test::enclDrive(0, 252, 0, "0x500605b000d00000")};
+    const Json row = Json::parse(R"({"EID": 252, "State": "OK", "Slots": 9, "PD": 1, "PS": 2, "Fans": 3, "TSs": 4,
+        "Alms": 5, "SIM": 6, "Port#": "C0 & C1 x8", "ProdID": "SimBay 12", "VendorSpecific": " "})");
+    const std::string line = "252 OK        9  1  2    3   4    5   6 C0 & C1 x8 SimBay 12                \n";
+
+    EXPECT_EQ(properties({"/c0/e252", "show"}), Json::array({row}));
+    RunResult r = runCmd({"/c0/e252", "show"});
+    EXPECT_NE(r.out.find(line), std::string::npos) << r.out;
+
+    r = runCmd({"/c0", "show", "J"});
+    ASSERT_EQ(r.exitStatus, 0) << r.out;
+    EXPECT_EQ(document(r)["Response Data"]["Enclosure LIST"], Json::array({row}));
+    r = runCmd({"/c0", "show"});
+    EXPECT_NE(r.out.find(line), std::string::npos) << r.out;
+}
+
 TEST_F(EnclShow, PortTextFollowsTheKindOfEnclosure)
 {
     const struct {

@@ -235,7 +235,7 @@ TEST_F(EnergyPackShow, HoldcellShowAllHasNoCapacitySectionAndOnlyQueriesTheFlash
                                               {"Design Capacity", "288 J"},
                                               {"Device Name", "SimCap02"},
                                               {"tmmFru", "TMM-FRU1"},
-                                              {"Holdcell Flash Size", "4.000 GB"},
+                                              {"Holdcell Flash Size", "4.000 MB"}, // 4096 KiB
                                               {"tmmBatversionNo", "0xA1"},
                                               {"tmmSerialNo", "12345"},
                                               {"tmm Date of Manufacture", "03/11/2019"},

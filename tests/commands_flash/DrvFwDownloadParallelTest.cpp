@@ -33,6 +33,7 @@ TEST_F(DrvFwParallel, OnePrepareForTheMapAndOneTransferToADriveOfIt)
     ASSERT_EQ(r.exitStatus, 0) << r.out << r.err;
     EXPECT_EQ(status(r)["Status"], "Success");
     EXPECT_EQ(status(r)["Description"], "Drive Firmware Download Initiated");
+    EXPECT_FALSE(status(r).contains("Detailed Status")) << r.out;
     EXPECT_EQ(r.err, "Starting microcode update .....please wait...\nFlashing PD image .....please wait...\n");
     EXPECT_EQ(mailboxes("0x01130200"), std::vector<std::string>{"010001000000000000000000"});
     // Device ids 4, 6 and 7: bits 4, 6 and 7 of map byte 0.
@@ -146,16 +147,20 @@ TEST_F(DrvFwParallel, FailedPrepareShowsTheControllersStatus)
     RunResult r = load(firmware(4096), {"/c0/e252/s0,2", "download", "src=", "parallel", "J"}, kParallel,
                        "\"faults\": [{\"opcode\": \"0x01130200\", \"status\": 3}]");
     // The command ends with the prepare's code; the status display found
-    // nothing in progress and printed its own document.
+    // nothing in progress and printed its own document. The drives get no
+    // rows of the prepare's failure: the status display reports them.
     EXPECT_EQ(r.exitStatus, 3) << r.out;
     EXPECT_EQ(status(r)["Description"], "Firmware Download Status Failed.");
-    const ojson shown = rows(r);
-    ASSERT_EQ(shown.size(), 2u) << r.out;
-    EXPECT_EQ(shown[0]["Drive"], "/c0/e252/s0");
-    EXPECT_EQ(shown[0]["ErrCd"], 3);
-    EXPECT_EQ(shown[1]["Drive"], "/c0/e252/s2");
+    EXPECT_TRUE(rows(r).is_null() || rows(r).empty()) << r.out;
     EXPECT_EQ(mailboxes("0x01130300").size(), 1u);
     EXPECT_TRUE(scsi().empty());
+
+    // A drive failed in the loop: its row, and a "-" row for the drive
+    // reached after it; nothing more from the failed prepare.
+    r = load(firmware(4096), {"/c0/e252/s0,2", "download", "src=", "parallel", "J"}, kParallel,
+             "\"faults\": [{\"opcode\": \"0x01130200\", \"status\": 3}]", kBarred);
+    EXPECT_EQ(r.exitStatus, 3) << r.out;
+    EXPECT_EQ(rows(r), ojson::array({row("/c0/e252/s0", "Operation not allowed.", 255), row("/c0/e252/s2", "-", 0)}));
 }
 
 TEST_F(DrvFwParallel, ModeFiveSendsThePaddedImageOnce)

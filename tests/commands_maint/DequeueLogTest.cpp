@@ -128,6 +128,15 @@ TEST_F(DequeueLog, RefusalsAndFailedReadsLeaveTheFileAsItWas)
     EXPECT_FALSE(dir.exists("Deq.Log"));
 }
 
+TEST_F(DequeueLog, TheSoftwareRaidNodeRefusesTheHeaderReadWithStatusTwo)
+{
+    RunResult r = onSoftwareRaid(dequeueLog(4096, 0, 0), args("J"));
+    EXPECT_EQ(r.exitStatus, 2) << r.out << r.err;
+    EXPECT_EQ(status(r)["Description"], "Error reading firmware term log data.\n");
+    EXPECT_TRUE(mailboxes(kOpRead).empty());
+    EXPECT_FALSE(dir.exists("Deq.Log"));
+}
+
 TEST_F(DequeueLog, AFailedWriteKeepsTheOldFileAndPlantedLinksAreNotFollowed)
 {
     dir.write("Deq.Log", kOldFile);

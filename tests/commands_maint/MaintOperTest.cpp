@@ -131,14 +131,6 @@ TEST_F(MaintOper, TheModelKeepsWhatWasDone)
     // The erase cleared the bad blocks the first run found.
     r = again({"/c0", "flasherase", "J"});
     EXPECT_EQ(status(r)["Detailed Status"][0]["Value"], 0) << r.out;
-    for (const char* verb : {"restart", "shutdown", "flushcache"})
-        EXPECT_EQ(again({"/c0", verb, "J"}).exitStatus, 0) << verb;
-    Json state = Json::parse(dir.read("state.json"));
-    const Json& c = state["controllers"].at(0);
-    EXPECT_EQ(c["restarts"], 1);
-    EXPECT_EQ(c["shutdowns"], 1);
-    EXPECT_EQ(c["cacheFlushes"], 1);
-    EXPECT_EQ(c["cacheFlash"]["erasures"], 2);
 }
 
 TEST_F(MaintOper, FactoryDefaultsBringBackTheDescriptionsSettings)

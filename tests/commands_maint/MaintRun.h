@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,17 @@ protected:
     RunResult once(const std::string& members, std::vector<std::string> args)
     {
         return run({simController(0, "0000:03:00.0", members)}, std::move(args));
+    }
+    // The same controller reached through the software-RAID driver node.
+    RunResult onSoftwareRaid(const std::string& members, std::vector<std::string> args)
+    {
+        std::string controller = simController(0, "0000:03:00.0", members);
+        const std::string sas = "\"driver\": \"corvane_sas\", \"procName\": \"corvane_sas\"";
+        controller.replace(controller.find(sas), sas.size(), "\"driver\": \"corvane_swr\", \"procName\": \"corvsr\"");
+        dir.write("machine.json", "{\"host\": {\"release\": \"5.14.0-sim\"}, \"drivers\": {\"corvane_sas_ioctl\": 250, "
+                                  "\"corvane_swr_ioctl\": 251}, \"controllers\": [" + controller + "]}");
+        std::remove(dir.file("state.json").c_str());
+        return again(std::move(args));
     }
     static nlohmann::ordered_json status(const RunResult& r)
     {

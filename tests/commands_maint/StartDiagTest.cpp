@@ -94,7 +94,7 @@ TEST_F(StartDiag, PerTestRowsReplaceTheResultRow)
     EXPECT_EQ(mailboxes("0x01120100"), (std::vector<std::string>{"140000000100000000000000"}));
 }
 
-TEST_F(StartDiag, ACountBeyond255IsWalkedToItsEnd)
+TEST_F(StartDiag, AtMost255ResultsAreShownWhateverTheCountSays)
 {
     std::string list;
     for (int i = 0; i < 300; ++i)
@@ -102,9 +102,9 @@ TEST_F(StartDiag, ACountBeyond255IsWalkedToItsEnd)
     RunResult r = once(withResults(list), {"/c0", "start", "diag", "J"});
     ASSERT_EQ(r.exitStatus, 0) << r.err;
     const Json rows = status(r)["Detailed Status"];
-    ASSERT_EQ(rows.size(), 300u);
-    EXPECT_EQ(rows[299]["Name"], "t299");
-    EXPECT_EQ(rows[299]["Type"], "LINK");
+    ASSERT_EQ(rows.size(), 255u);
+    EXPECT_EQ(rows[254]["Name"], "t254");
+    EXPECT_EQ(rows[254]["Type"], "LINK");
 }
 
 TEST_F(StartDiag, RefusalsAndFirmwareFailures)

@@ -122,6 +122,20 @@ TEST_F(TermLog, HistorySettingShowSetAndDelete)
               Json::parse(R"([{"Ctrl": 0, "Method": "Delete", "Result": "-", "ErrMsg": "invalid arguments ", "ErrCd": 3}])"));
 }
 
+TEST_F(TermLog, TheSoftwareRaidNodeRefusesTheLogRequestsWithStatusTwo)
+{
+    RunResult r = onSoftwareRaid(log("old text"), {"/c0", "delete", "termlog", "J"});
+    EXPECT_EQ(r.exitStatus, 2) << r.out << r.err;
+    EXPECT_EQ(status(r)["Detailed Status"],
+              Json::parse(R"([{"Ctrl": 0, "Method": "Delete", "Result": "-", "ErrMsg": "command invalid ", "ErrCd": 2}])"));
+    EXPECT_TRUE(mailboxes("0x01090100").empty());
+
+    r = onSoftwareRaid(log(kThreeChunks), {"/c0", "show", "termlog"});
+    EXPECT_EQ(r.exitStatus, 2) << r.out << r.err;
+    EXPECT_EQ(r.out.rfind(std::string(kHeader) + "Error reading firmware term log data.\n", 0), 0u) << r.out;
+    EXPECT_TRUE(mailboxes("0x01090200").empty());
+}
+
 } // namespace
 } // namespace quovarn
 

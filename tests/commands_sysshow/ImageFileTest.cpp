@@ -272,8 +272,28 @@ TEST_F(ImageFile, PackageShowsItsPackageVersionBeforeTheComponents)
     EXPECT_EQ(doc["Response Data"], Json::parse(R"({"Firmware Package Version": {"Version": "1.2.3"},
         "Image Overview": [{"Component": "APP ", "Version": "5.100.01-0001"},
                            {"Component": "BIOS", "Version": "7.10.00.0"}]})"));
-    // The report involves no controller.
-    EXPECT_TRUE(cvfLines().empty());
+    // The controllers are discovered (for the busy check) and only read.
+    EXPECT_FALSE(cvfLines().empty());
+    for (const std::string& line : cvfLines())
+        EXPECT_NE(line.find(" dir=read "), std::string::npos) << line;
+}
+
+TEST_F(ImageFile, ABusyControllerAnswers250AsForTheOtherForms)
+{
+    const std::string path = write("pkg.bin", twoComponentPackage({"PACKAGE=1.2.3"}));
+    const std::string busy = test::simController(0, "0000:03:00.0",
+                                                 "\"faults\": [{\"opcode\": \"0x010E8481\", \"status\": 250}]");
+    RunResult r = run({busy}, {"show", "file=" + path, "J"});
+    EXPECT_EQ(r.exitStatus, 250) << r.out << r.err;
+    Json doc = document(r);
+    EXPECT_EQ(doc["Command Status"]["Description"], "At least one controller is busy, try after sometime");
+    EXPECT_FALSE(doc.contains("Response Data")) << r.out;
+
+    RunResult text = run({busy}, {"show", "file=" + path});
+    EXPECT_EQ(text.exitStatus, 250);
+    EXPECT_EQ(text.out.find("Image Overview"), std::string::npos) << text.out;
+    EXPECT_NE(text.out.find("Description = At least one controller is busy, try after sometime\n"), std::string::npos)
+        << text.out;
 }
 
 TEST_F(ImageFile, PackageInTextShowsTheComponentTable)

@@ -81,6 +81,73 @@ TEST_F(AddVdNewDrives, EachLevelWritesOneRecordAndTheNextShowListsTheVd)
     }
 }
 
+TEST_F(AddVdNewDrives, EachPolicyOptionWritesItsBitsAndTheShowReadsThemBack)
+{
+    // Cache memory, write back allowed (pack and changeable write policy),
+    // power saving with "max" kept. The manufacturing defaults are zero:
+    // no read ahead, write through, direct I/O, the drive's cache default.
+    controller["info"]["hwMemoryPresent"] = 1;
+    controller["info"]["adpOpBbu"] = 1;
+    controller["info"]["vdOpWritePolicy"] = 1;
+    controller["info"]["vdOpPowerSavings"] = 1;
+    controller["info"]["vdOpPsMaxWithCache"] = 1;
+    const struct {
+        const char* options;
+        unsigned cache, driveCache, power; // LD bytes 20 and 23, 22, 26
+        const char* cacheText;             // VD list "Cache"
+        const char* initialWrite;          // "Write Cache(initial setting)"
+        const char* diskCache;             // "Disk Cache Policy"
+        const char* pdc;                   // TOPOLOGY "PDC"
+        const char* lw3;                   // TOPOLOGY "LW3"
+    } cases[] = {
+        {"", 0x00, 0, 0, "NRWTD", "WriteThrough", "Disk's Default", "dflt", "dflt"},
+        // The words of the defaults write what no word writes.
+        {"nora wt direct pdcache=default ds=default", 0x00, 0, 0, "NRWTD", "WriteThrough", "Disk's Default", "dflt",
+         "dflt"},
+        {"pdcache=on", 0x00, 1, 0, "NRWTD", "WriteThrough", "Enabled", "enbl", "dflt"},
+        {"pdcache=off", 0x00, 2, 0, "NRWTD", "WriteThrough", "Disabled", "dsbl", "dflt"},
+        {"ra", 0x04, 0, 0, "RWTD", "WriteThrough", "Disk's Default", "dflt", "dflt"},
+        {"wb", 0x01, 0, 0, "NRWBD", "WriteBack", "Disk's Default", "dflt", "dflt"},
+        {"awb", 0x11, 0, 0, "NRAWBD", "WriteBack", "Disk's Default", "dflt", "dflt"},
+        {"cached", 0x60, 0, 0, "NRWTC", "WriteThrough", "Disk's Default", "dflt", "dflt"},
+        {"ds=auto", 0x00, 0, 1, "NRWTD", "WriteThrough", "Disk's Default", "dflt", "auto"},
+        {"ds=max", 0x00, 0, 2, "NRWTD", "WriteThrough", "Disk's Default", "dflt", "max"},
+        {"ds=maxnocache", 0x00, 0, 6, "NRWTD", "WriteThrough", "Disk's Default", "dflt", "maxnchc"},
+        {"ds=none", 0x00, 0, 254, "NRWTD", "WriteThrough", "Disk's Default", "dflt", "none"},
+        {"ra wb cached pdcache=off ds=auto", 0x65, 2, 1, "RWBC", "WriteBack", "Disabled", "dsbl", "auto"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.options);
+        fresh();
+        RunResult r = runWords(std::string("/c0 add vd r1 drives=252:0-1 ") + c.options, true);
+        ASSERT_EQ(r.exitStatus, 0) << r.out;
+        auto records = written("0x04020000");
+        ASSERT_EQ(records.size(), 1u);
+        ConfigRecord rec{records[0]};
+        const size_t ld = rec.vd();
+        EXPECT_EQ(rec.b.at(ld + 20), c.cache);
+        EXPECT_EQ(rec.b.at(ld + 23), c.cache);
+        EXPECT_EQ(rec.b.at(ld + 22), c.driveCache);
+        EXPECT_EQ(rec.b.at(ld + 26), c.power);
+
+        RunResult all = run({"/c0/v0", "show", "all", "J"});
+        ASSERT_EQ(all.exitStatus, 0) << all.out;
+        Json data = document(all)["Response Data"];
+        EXPECT_EQ(data["/c0/v0"][0]["Cache"], c.cacheText);
+        EXPECT_EQ(data["VD0 Properties"]["Write Cache(initial setting)"], c.initialWrite);
+        EXPECT_EQ(data["VD0 Properties"]["Disk Cache Policy"], c.diskCache);
+
+        if (std::string(c.pdc) == "dflt" && std::string(c.lw3) == "dflt" && *c.options != '\0')
+            continue; // the group row shows nothing new
+        RunResult group = run({"/c0/d0", "show", "J"});
+        ASSERT_EQ(group.exitStatus, 0) << group.out;
+        Json top = document(group)["Response Data"]["Response Data"]["TOPOLOGY"];
+        ASSERT_FALSE(top.empty()) << group.out;
+        EXPECT_EQ(top[0]["PDC"], c.pdc);
+        EXPECT_EQ(top[0]["LW3"], c.lw3);
+    }
+}
+
 TEST_F(AddVdNewDrives, SizesAndNamesMakeTheFirstVdOnTheDrivesAndTheRestOnTheNewGroup)
 {
     for (bool json : {false, true}) {

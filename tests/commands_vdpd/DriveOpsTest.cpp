@@ -205,12 +205,37 @@ TEST_F(DriveOps, ClearAndSpinDownAndAMissingDrive)
 
 TEST_F(DriveOps, SecureEraseNeedsForce)
 {
-    controller["drives"][2]["permissions"] = "00000000";
-    RunResult r = cmd({"/c0/e252/s2", "secureerase", "J"});
-    EXPECT_EQ(r.exitStatus, 255);
-    EXPECT_FALSE(status(r)["Detailed Status"][0]["ErrMsg"].get<std::string>().empty());
-    EXPECT_TRUE(dcmds("0x020C0300").empty());
+    const std::string dataLoss = "Causes data loss. Use 'force' option to confirm.";
+    const auto refused = [&](const RunResult& r, const std::string& text) {
+        EXPECT_EQ(r.exitStatus, 255) << r.out;
+        EXPECT_EQ(status(r)["Detailed Status"][0]["ErrMsg"], text) << r.out;
+        EXPECT_EQ(status(r)["Detailed Status"][0]["ErrCd"], 255);
+        EXPECT_TRUE(dcmds("0x020C0300").empty());
+        EXPECT_TRUE(dcmds("0x020C0100").empty());
+    };
+    // Neither reprovisioning nor a drive locked by a foreign key.
+    controller["drives"][2]["permissions"] = "0x00000000";
+    refused(cmd({"/c0/e252/s2", "secureerase", "J"}), "Secure erase is not allowed on this drive.");
+    refused(cmd({"/c0/e252/s2", "secureerase", "force", "J"}), "Secure erase is not allowed on this drive.");
+
+    // A drive that may be reprovisioned (byte 362 bit 1): force reprovisions it.
+    controller["drives"][2]["permissions"] = "0x00020000";
+    refused(cmd({"/c0/e252/s2", "secureerase", "J"}), dataLoss);
+    RunResult r = cmd({"/c0/e252/s2", "secureerase", "force", "J"});
+    EXPECT_EQ(r.exitStatus, 0) << r.out;
+    EXPECT_EQ(only("0x020C0300").substr(0, 4), "0800");
     EXPECT_TRUE(dcmds("0x020C0100").empty());
+
+    // Security on, the drive locked by a foreign key: force recovers it.
+    controller["drives"][2]["permissions"] = "0x00000000";
+    controller["drives"][2]["locked"] = 1;
+    controller["drives"][2]["lockedForeignKey"] = 1;
+    controller["info"]["adpOpSecurity"] = 1;
+    refused(cmd({"/c0/e252/s2", "secureerase", "J"}), dataLoss);
+    r = cmd({"/c0/e252/s2", "secureerase", "force", "J"});
+    EXPECT_EQ(r.exitStatus, 0) << r.out;
+    EXPECT_EQ(only("0x020C0100").substr(0, 4), "0800");
+    EXPECT_TRUE(dcmds("0x020C0300").empty());
 }
 
 } // namespace

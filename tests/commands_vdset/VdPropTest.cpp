@@ -110,6 +110,13 @@ TEST_F(VdProp, WriteBackWithoutEnergyPackWarnsAndShowsTheChange)
     r = cmd({"/c0/v0", "set", "wrcache=WB"});
     EXPECT_NE(r.out.find("Description = VD is currently operating in WT mode.\n"), std::string::npos) << r.out;
 
+    // Under OEM 3 the warning names the logical drive.
+    controller["oem"] = 3;
+    r = cmd({"/c0/v0", "set", "wrcache=WB", "J"});
+    EXPECT_EQ(r.exitStatus, 0) << r.out;
+    EXPECT_EQ(status(r)["Description"], "LD is currently operating in WT mode.\n");
+    controller["oem"] = 0;
+
     // With the pack, write back takes effect: no warning, the list shows it.
     controller["energyPack"] = {{"present", true}};
     r = cmd({"/c0/v0", "set", "wrcache=WB", "J"});

@@ -104,6 +104,63 @@ TEST_F(VdStop, PauseAndResumeNeedTheCapability)
     EXPECT_EQ(status(r)["Description"], "Stop CC Operation Success") << r.out;
 }
 
+TEST_F(VdStop, AFailedStopCarriesTheStatusAFailedPauseOrResumeMinusOne)
+{
+    // The action fails with status 27: stop's row carries it as the code,
+    // pause's and resume's carry -1 and the status only in their message.
+    controller["lds"][0]["progress"] = {{"cc", {{"progress", 100}}}};
+    const struct {
+        const char* verb;
+        const char* opcode;
+        const char* operation;
+        int code;
+    } cases[] = {{"stop", "0x03050200", "CC", 27}, {"pause", "0x03120200", "CC", 255}, {"resume", "0x03120200", "CC", 255}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.verb);
+        if (std::string(c.verb) == "resume")
+            controller["lds"][0]["progress"] = {{"cc", {{"progress", 100}, {"paused", true}}}};
+        controller["faults"] = OJson::array({{{"opcode", c.opcode}, {"status", 27}}});
+        RunResult r = cmd({"/c0/v0", c.verb, "cc", "J"});
+        EXPECT_EQ(r.exitStatus, 27) << r.out;
+        EXPECT_EQ(status(r)["Status"], "Failure");
+        EXPECT_EQ(status(r)["Description"], "None");
+        EXPECT_EQ(status(r)["Detailed Status"],
+                  OJson::array({{{"VD", 0}, {"Operation", c.operation}, {"Status", "Failed"}, {"ErrCd", c.code},
+                                 {"ErrMsg", "the virtual disk not in optimal state"}}}));
+        EXPECT_FALSE(doc(r)["Response Data"].contains("Legacy Message"));
+    }
+}
+
+TEST_F(VdStop, OemThreeWordsOfTheFailures)
+{
+    // OEM 3: the firmware texts in their wording, the refused number with
+    // LD in stop and pause (resume keeps VD), and the legend in text.
+    controller["oem"] = 3;
+    controller["lds"][0]["progress"] = {{"cc", {{"progress", 100}}}};
+    controller["faults"] = OJson::array({{{"opcode", "0x03050200"}, {"status", 27}}});
+    RunResult r = cmd({"/c0/v0", "stop", "cc", "J"});
+    EXPECT_EQ(status(r)["Detailed Status"][0]["ErrMsg"], "the Logical drive not in optimal state") << r.out;
+    const struct {
+        const char* verb;
+        const char* refused;
+    } numbers[] = {{"stop", "Invalid LD number"}, {"pause", "Invalid LD number"}, {"resume", "Invalid VD number"}};
+    for (const auto& n : numbers) {
+        SCOPED_TRACE(n.verb);
+        r = again({"/c0/v7", n.verb, "cc", "J"});
+        EXPECT_EQ(status(r)["Detailed Status"],
+                  OJson::array({{{"VD", 7}, {"Operation", "-"}, {"Status", "Failed"}, {"ErrCd", 255},
+                                 {"ErrMsg", n.refused}}}));
+        r = again({"/c0/v7", n.verb, "cc"});
+        EXPECT_NE(r.out.find("DG=Arrays | Slot=Drive Bay No|VD=Virtual Drive/Logical Drive|EID=Enclosure Device ID"),
+                  std::string::npos)
+            << r.out;
+    }
+    // The standard vocabulary has no legend.
+    controller["oem"] = 0;
+    r = cmd({"/c0/v7", "stop", "cc"});
+    EXPECT_EQ(r.out.find("DG=Arrays"), std::string::npos) << r.out;
+}
+
 } // namespace
 } // namespace quovarn
 

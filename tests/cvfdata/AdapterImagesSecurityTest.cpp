@@ -118,8 +118,11 @@ TEST(AdapterComponents, CacheFlashReportEraseAndDebug)
     ASSERT_EQ(a.adpFlashErase(&bad, false, nullptr), 0);
     EXPECT_EQ(bad, 0u);
     ASSERT_EQ(a.setFirmwareDebug(3, 2, 0x1122334455667788ULL), 0);
-    EXPECT_EQ(sim.model().fields["fwDebug"]["level"], 0x1122334455667788ULL);
-    EXPECT_EQ(sim.model().fields["fwDebug"]["type"], 3);
+    // The 80-byte record: 0, type 3 (16 bits), option 2, 1, the level, 64 zero bytes.
+    const auto debug = sim.linesWith("cvfdata dcmd=0x01190500 bytes=");
+    ASSERT_EQ(debug.size(), 1u);
+    EXPECT_EQ(debug[0].substr(debug[0].find("bytes=") + 6),
+              "00000000" "0300" "02" "01" "8877665544332211" + std::string(128, '0'));
 
     Json f = machineWith({});
     f["controllers"][0]["faults"] = Json::array({{{"opcode", "0x010F0600"}, {"status", 3}}});

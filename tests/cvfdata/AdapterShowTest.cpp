@@ -154,7 +154,7 @@ TEST(AdapterShow, SummaryBlockThenTheBusRows)
 {
     Zone utc("UTC");
     SimController sim(withShowData({{"oem", 2}, {"personality", {{"current", 9}}},
-                                    {"faults", patched({infoByte(2024, 0x01)})}}));
+                                    {"faults", patched({infoByte(2024, 0x01), infoWord(0, 2, 0x1000)})}}));
     A a(sim.ctrl(), nullptr);
     json::Object s;
     a.getBasicCtrlInfo(&s);
@@ -166,7 +166,7 @@ TEST(AdapterShow, SummaryBlockThenTheBusRows)
     EXPECT_EQ(value(s, "SAS Address"), " abcde");
     EXPECT_EQ(value(s, "Mfg. Date"), "03/05/24");
     EXPECT_EQ(value(s, "Current Personality"), "RAID-Mode eHBA-Mode");
-    EXPECT_EQ(value(s, "Vendor Id"), value(s, "Vendor Id")); // the bus rows follow in the same object
+    EXPECT_EQ(value(s, "Vendor Id"), "0x1000"); // the bus rows follow in the same object
     EXPECT_NE(value(s, "Host Interface"), "<absent>");
 }
 
@@ -269,8 +269,8 @@ TEST(AdapterShow, HardwareConfigurationQueriesTheFlashNeverErasesIt)
     EXPECT_EQ(sim.model().fields.value("forbiddenErases", 0), 0);
     for (const auto& line : sim.requests("0x010F0600"))
         EXPECT_EQ(SimController::mbox(line), "010000000000000000000000");
-    // The flash record gives its size in MB: 4096 MB shows as 4 GB.
-    EXPECT_EQ(value(s, "Holdcell Flash Size"), "4.000 GB");
+    // The flash record gives its size in KiB: 4096 KiB shows as 4 MB.
+    EXPECT_EQ(value(s, "Holdcell Flash Size"), "4.000 MB");
     EXPECT_EQ(value(s, "BatteryFRU"), "N/A");
     EXPECT_EQ(sim.count("0x010E0302"), 0u);
     const std::vector<std::string> k = keys(s);
@@ -415,6 +415,104 @@ TEST(AdapterShow, CapabilitiesReadTheOemRecordAfreshAndShowTheTransferSizeUnsign
     EXPECT_EQ(sim.count("0x010E8481"), 2u);
     EXPECT_EQ(keys(s).size(), 23u);
     EXPECT_EQ(keys(s).back(), "FDE Drive Mix Support");
+}
+
+TEST(AdapterShow, CapabilitiesSupportedDrivesRaidLevelsAndTheJbodSwitch)
+{
+    struct Case {
+        const char* name;
+        int oem;
+        unsigned drives1520, nvme2120, levels1500, levels1501, mfc50, jbod1569;
+        const char *drives, *levels, *switchKey, *switchValue;
+    } cases[] = {
+        {"nothing", 0, 0x00, 0x00, 0x00, 0x02, 0, 0x00, "NONE", "", "Enable JBOD", "No"},
+        {"RAID 00 unless marked unsupported", 0, 0x00, 0x10, 0x00, 0x00, 0, 0x00, "NVMe", "RAID00", "Enable JBOD", "No"},
+        {"SAS and NVMe", 1, 0x01, 0x10, 0x01, 0x02, 0, 0x20, "SAS, NVMe", "RAID0", "Enable JBOD", "Yes"},
+        {"every level with its notes", 2, 0x03, 0x10, 0xFF, 0x0C, 0, 0x20, "SAS, SATA, NVMe",
+         "RAID0, RAID1(2 or more drives), RAID5, RAID1E, RAID6, RAID00, RAID10(2 or more drives per span), RAID50, RAID60",
+         "Enable SystemPD", "Yes"},
+        {"the RAID 1 note needs manufacturing byte 50 clear", 2, 0x02, 0x00, 0x22, 0x06, 1, 0x00, "SATA", "RAID1, RAID10",
+         "Enable SystemPD", "No"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<uint8_t> mfc(80, 0);
+        mfc[50] = static_cast<uint8_t>(c.mfc50);
+        SimController sim(machineWith({{"oem", c.oem},
+                                       {"records", {{"0x010E0201", hex(mfc)}}},
+                                       {"faults", patched({infoByte(1520, c.drives1520), infoByte(2120, c.nvme2120),
+                                                           infoByte(1500, c.levels1500), infoByte(1501, c.levels1501),
+                                                           infoByte(1569, c.jbod1569)})}}));
+        A a(sim.ctrl(), nullptr);
+        json::Object s;
+        ASSERT_EQ(a.getShowCapabilities(&s), 0);
+        const std::vector<std::string> k = keys(s);
+        ASSERT_GE(k.size(), 3u);
+        EXPECT_EQ(std::vector<std::string>(k.begin(), k.begin() + 3),
+                  (std::vector<std::string>{"Supported Drives", "RAID Level Supported", c.switchKey}));
+        EXPECT_EQ(value(s, "Supported Drives"), c.drives);
+        EXPECT_EQ(value(s, "RAID Level Supported"), c.levels);
+        EXPECT_EQ(value(s, c.switchKey), c.switchValue);
+    }
+}
+
+TEST(AdapterShow, KeyManagementBootAgentAndConfigured)
+{
+    struct Case {
+        unsigned biosByte9, binding1930;
+        const char *agent, *configured;
+    } cases[] = {{0x00, 4, "Not Available", "Yes"}, {0x01, 0, "Available", "No"},  {0x10, 3, "Available", "No"},
+                 {0x22, 5, "Not Available", "No"},  {0x11, 4, "Available", "Yes"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.biosByte9 * 1000 + c.binding1930);
+        std::vector<uint8_t> bios(64, 0);
+        bios[9] = static_cast<uint8_t>(c.biosByte9);
+        SimController sim(machineWith({{"records", {{"0x010C0100", hex(bios)}}},
+                                       {"faults", patched({infoByte(1507, 0x20), infoByte(1930, c.binding1930)})}}));
+        A a(sim.ctrl(), nullptr);
+        json::Object s;
+        ASSERT_EQ(a.getSecureEKMSDetails(&s), 0);
+        EXPECT_EQ(keys(s), (std::vector<std::string>{"Capability", "Boot Agent", "Configured"}));
+        EXPECT_EQ(value(s, "Capability"), "Supported");
+        EXPECT_EQ(value(s, "Boot Agent"), c.agent);
+        EXPECT_EQ(value(s, "Configured"), c.configured);
+    }
+}
+
+TEST(AdapterShow, PciSlotNumberAndControllerTime)
+{
+    // The slot record's byte 0 is the slot; the time record as stored:
+    // year (16 bits), month, day, hour, minute, second.
+    Json withSlot = withShowData();
+    Json& c = withSlot["controllers"][0];
+    c["records"]["0x010C0700"] = "2a" + std::string(126, '0');
+    const Json time = Json::array({{{"offset", 0}, {"width", 2}, {"value", 2031}}, {{"offset", 2}, {"width", 1}, {"value", 12}},
+                                   {{"offset", 3}, {"width", 1}, {"value", 9}},    {{"offset", 4}, {"width", 1}, {"value", 7}},
+                                   {{"offset", 5}, {"width", 1}, {"value", 5}},    {{"offset", 6}, {"width", 1}, {"value", 3}}});
+    c["faults"] = patched({infoByte(2045, 0x04)});
+    c["faults"].push_back({{"opcode", "0x01080101"}, {"patch", time}});
+    SimController sim(withSlot);
+    A a(sim.ctrl(), nullptr);
+    json::Object basic, summary;
+    a.getShowBasic(&basic);
+    a.getBasicCtrlInfo(&summary);
+    EXPECT_EQ(value(basic, "PCI Slot Number"), "42");
+    EXPECT_EQ(value(summary, "PCI Slot Number"), "42");
+    EXPECT_EQ(keys(summary).at(2), "PCI Slot Number");
+    EXPECT_EQ(value(summary, "Controller Time"), "12/09/2031 07:05:03");
+
+    // Without the slot bit there is no slot row and no slot request; a
+    // failed time read leaves its row out and the build goes on.
+    Json noSlot = patched({infoByte(2045, 0x00)});
+    noSlot.push_back({{"opcode", "0x01080101"}, {"status", 3}});
+    SimController plain(withShowData({{"faults", noSlot}}));
+    A b(plain.ctrl(), nullptr);
+    json::Object other;
+    b.getBasicCtrlInfo(&other);
+    EXPECT_EQ(value(other, "PCI Slot Number"), "<absent>");
+    EXPECT_EQ(value(other, "Controller Time"), "<absent>");
+    EXPECT_NE(value(other, "Mfg. Date"), "<absent>");
+    EXPECT_EQ(plain.count("0x010C0700"), 0u);
 }
 
 TEST(AdapterShow, ClusterDomainIdAndReasons)

@@ -245,5 +245,40 @@ TEST(CreateSvd, TwoSpansOfThreeFromARaid5Template)
     EXPECT_EQ(sim.model().findDrive(8)->state, 0x18);
 }
 
+TEST(CreateSvd, ATemplateOfALevelThatCannotSpanIsRefusedAndTheUserTold)
+{
+    Json drives = Json::array({drive(0, 0, "Onln", "SAS", "HDD", kBlocks), drive(1, 1, "Onln", "SAS", "HDD", kBlocks),
+                               drive(2, 2, "Onln", "SAS", "HDD", kBlocks)});
+    for (const auto& d : ugood(6, 3))
+        drives.push_back(d);
+    SimController sim(machineWith(
+        {{"drives", drives},
+         {"arrays", Json::array({{{"ref", 0}, {"blocksPerDrive", kBlocks}, {"members", {0, 1, 2}}}})},
+         {"lds", Json::array({{{"targetId", 0}, {"raidLevel", 3}, {"drivesPerSpan", 3},
+                               {"spans", Json::array({{{"startBlock", 0}, {"blocks", kBlocks}, {"arrayRef", 0}}})}}})}}));
+    ASSERT_EQ(sim.manager()->refresh(), 0);
+    ArrayList<VirtualDisk*>* vds = nullptr;
+    ASSERT_EQ(sim.manager()->getVdList(&vds), 0);
+    ASSERT_EQ(vds->getCount(), 1);
+    SpanPdLists spans(4);
+    std::vector<std::unique_ptr<ArrayList<PhysicalDevice*>>> lists;
+    for (int s = 0; s < 2; ++s) {
+        lists.emplace_back(new ArrayList<PhysicalDevice*>(4));
+        for (int k = 0; k < 3; ++k)
+            lists.back()->add(sim.manager()->getPd(uint16_t(3 + 3 * s + k)));
+        spans.add(lists.back().get());
+    }
+    VdAddRequest r;
+    r.ioPolicy = 1;
+    r.size = 2000; // an explicit size: each span's share depends on the level
+    r.capacityLimit = ~0ull;
+    sim.clearTrace();
+    ::testing::internal::CaptureStdout();
+    EXPECT_EQ(sim.manager()->CreateSvd(vds->get(0), &spans, &r), -1);
+    const std::string out = ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(out, "\nRaid level not of span type");
+    EXPECT_TRUE(sim.requests("0x04020000").empty());
+}
+
 } // namespace
 } // namespace quovarn::testing

@@ -244,6 +244,43 @@ TEST(RmQueriesHealth, FirstFindingWins)
     oemWording = saved;
 }
 
+// The energy pack of an otherwise optimal controller: a BBU (type 2) whose
+// status word is patched into the firmware's answer.
+uint8_t healthWithPack(uint32_t word, bool oemFlag)
+{
+    Json m = vdMachine({0}, {{"hwBbuPresent", 1}}, {{"energyPack", {{"batteryType", 2}}}});
+    m["controllers"][0]["faults"] = Json::array(
+        {{{"opcode", "0x05010000"}, {"patch", Json::array({{{"offset", 8}, {"width", 4}, {"value", word}}})}}});
+    SimController sim(m);
+    EXPECT_EQ(sim.manager()->refresh(), 0);
+    const bool saved = oemWording;
+    oemWording = oemFlag;
+    const uint8_t code = static_cast<uint8_t>(sim.manager()->getControllerStatus(nullptr));
+    oemWording = saved;
+    return code;
+}
+
+TEST(RmQueriesHealth, EnergyPackByItsStateWithTheFlagClear)
+{
+    // Pack state 1 (no problem bit of this type's mask) is fine; 2 (bit
+    // 10) and 3 (bit 11) need attention.
+    const struct {
+        uint32_t word;
+        uint8_t expected;
+    } cases[] = {{0, 0}, {1u << 6, 0}, {1u << 10, 1}, {1u << 11, 1}};
+    for (const auto& c : cases)
+        EXPECT_EQ(healthWithPack(c.word, false), c.expected) << std::hex << c.word;
+}
+
+TEST(RmQueriesHealth, EnergyPackByItsStatusBitsWithTheFlagSet)
+{
+    // Only bits 0, 1, 2, 3, 9, 10 and 19 count; capacity low (bit 11) does not.
+    for (unsigned bit = 0; bit < 20; ++bit) {
+        const bool counts = bit <= 3 || bit == 9 || bit == 10 || bit == 19;
+        EXPECT_EQ(healthWithPack(1u << bit, true), counts ? 1 : 0) << "bit " << bit;
+    }
+}
+
 TEST(RmQueriesHealth, AFailedReadIsNeverOptimal)
 {
     const bool saved = oemWording;

@@ -215,6 +215,86 @@ TEST(VdDetail, ActiveOperations)
     }
 }
 
+// The properties of the detail of the only VD of the machine.
+json::Object detailProperties(const Json& ldExtra, const Json& info = Json::object(), int personality = 0)
+{
+    SimController sim(detailMachine(ldExtra, info));
+    VirtualDisk* vd = onlyVd(sim);
+    json::Object props;
+    if (vd == nullptr)
+        return props;
+    Resource::getInstance()->setPersonality(personality);
+    json::Object out;
+    EXPECT_EQ(vd->getVdDetldInfo(&out), 0);
+    Resource::getInstance()->setPersonality(0);
+    const json::Object& cout = out;
+    if (cout.Find("VD1 Properties") != cout.End()) {
+        const json::Object& found = cout["VD1 Properties"];
+        props = found;
+    }
+    return props;
+}
+
+std::string member(const json::Object& o, const std::string& key)
+{
+    return o.Find(key) == o.End() ? std::string("<absent>") : str(o, key);
+}
+
+TEST(VdDetail, CacheBypassMembers)
+{
+    const Json capable = {{"adpOp3VdCacheBypass", 1}};
+    const struct {
+        unsigned byte28;
+        const char *size, *mode;
+    } cases[] = {
+        {0x00, "Cachebypass-64k", "Cachebypass Intelligent"},
+        {0x24, "Cachebypass-128k", "Cachebypass Standard"},
+        {0x48, "Cachebypass-256k", "Cachebypass Enable Custom Mode 1"},
+        {0x6C, "<absent>", "Cachebypass Enable Custom Mode 2"},
+        {0x80, "Cachebypass-64k", "Cachebypass Enable Custom Mode 3"},
+        {0xE8, "<absent>", "Cachebypass Disable"}, // mode 7: no size, whatever bits 2-4 hold
+        {0xA4, "Cachebypass-128k", "<absent>"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.byte28);
+        const json::Object props = detailProperties({{"cacheBypass", c.byte28}}, capable);
+        EXPECT_EQ(member(props, "Cachebypass size"), c.size);
+        EXPECT_EQ(member(props, "Cachebypass Mode"), c.mode);
+        std::vector<std::string> k = keys(props);
+        const auto ready = std::find(k.begin(), k.end(), "Is LD Ready for OS Requests");
+        ASSERT_NE(ready, k.end());
+        EXPECT_EQ(*(ready - 1), c.mode != std::string("<absent>") ? "Cachebypass Mode" : "Cachebypass size");
+    }
+    // Without the capability, and on an SSD-cache related VD, neither member.
+    json::Object props = detailProperties({{"cacheBypass", 0x24}}, {{"adpOp3VdCacheBypass", 0}});
+    EXPECT_EQ(member(props, "Cachebypass size"), "<absent>");
+    EXPECT_EQ(member(props, "Cachebypass Mode"), "<absent>");
+    props = detailProperties({{"cacheBypass", 0x24}, {"sscType", 1}}, capable);
+    EXPECT_EQ(member(props, "Cachebypass Mode"), "<absent>");
+}
+
+TEST(VdDetail, WriteCacheStatusUnderTheOemVocabularyAndEncryption)
+{
+    // D = the written cache policy (byte 20), C = the one in force (byte 23).
+    const struct {
+        unsigned d, c;
+        const char* status;
+    } cache[] = {{0x01, 0x00, "Temp-disabled"}, {0x01, 0x10, "Temp-disabled"}, {0x10, 0x01, "Enabled"},
+                 {0x00, 0x10, "Enabled"},       {0x00, 0x00, "Disabled"},      {0x00, 0x02, "Disabled"}};
+    for (const auto& w : cache) {
+        SCOPED_TRACE(w.d * 256 + w.c);
+        const Json ld = {{"defaultCache", w.d}, {"currentCache", w.c}};
+        EXPECT_EQ(member(detailProperties(ld, Json::object(), 3), "Write Cache Status"), w.status);
+        EXPECT_EQ(member(detailProperties(ld), "Write Cache Status"), "<absent>");
+    }
+    const struct {
+        unsigned type;
+        const char* text;
+    } encryption[] = {{0, "None"}, {1, "FDE"}, {2, "Controller Based"}, {3, ""}};
+    for (const auto& e : encryption)
+        EXPECT_EQ(member(detailProperties({{"encryptionType", e.type}}), "Encryption"), e.text) << e.type;
+}
+
 TEST(VdDetail, SsdCacheVd)
 {
     SimController sim(detailMachine({{"sscType", 1}, {"associations", {1, 2, 5}}}));

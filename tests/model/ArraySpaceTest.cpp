@@ -93,6 +93,103 @@ TEST(ArraySpace, SegmentsInStartBlockOrderWithTheFreeTail)
     EXPECT_STREQ(name, "");
 }
 
+TEST(ArraySpace, UsableFreeSpaceOfRedundantGroups)
+{
+    // One VD of 1000 blocks per drive on arrays of 1010: the 10 free blocks
+    // of the first array count by the level's data drives.
+    struct Case {
+        const char* name;
+        int level, secondary, perSpan, spans;
+        bool raid1E;
+        uint64_t usable;
+    } cases[] = {
+        {"RAID 1 on two drives", 1, 0, 2, 1, false, 10},
+        {"RAID 1 on three drives (enhanced RAID 1E)", 1, 0, 3, 1, true, 15},
+        {"RAID 5 on three drives", 5, 0, 3, 1, false, 20},
+        {"RAID 6 on four drives", 6, 0, 4, 1, false, 20},
+        {"RAID 10 of two spans of two (enhanced RAID 1E)", 1, 3, 2, 2, true, 10},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Json drives = Json::array(), arrays = Json::array(), spans = Json::array();
+        for (int a = 0; a < c.spans; ++a) {
+            Json members = Json::array();
+            for (int k = 0; k < c.perSpan; ++k) {
+                const int id = a * c.perSpan + k;
+                drives.push_back(drive(id, id, "Onln"));
+                members.push_back(id);
+            }
+            arrays.push_back({{"ref", a}, {"blocksPerDrive", 1010}, {"members", members}});
+            spans.push_back({{"startBlock", 0}, {"blocks", 1000}, {"arrayRef", a}});
+        }
+        Json vd = {{"targetId", 0}, {"raidLevel", c.level}, {"secondaryLevel", c.secondary},
+                   {"drivesPerSpan", c.perSpan}, {"spans", spans}};
+        SimController sim(machineWith({{"info", {{"adpOp2UnevenSpans", c.raid1E ? 1 : 0}}},
+                                       {"drives", drives}, {"arrays", arrays}, {"lds", Json::array({vd})}}));
+        RaidManager* rm = sim.manager();
+        ASSERT_EQ(rm->refresh(), 0);
+        ArrayList<Array*>* list = nullptr;
+        ASSERT_EQ(rm->getArrayList(&list), 0);
+        ArrayList<ArraySpaceInfo*>* free = nullptr;
+        ASSERT_EQ(list->get(0)->getFreeSpaceList(&free), 0);
+        using Seg = std::tuple<uint64_t, uint64_t, bool>;
+        EXPECT_EQ(segments(free), (std::vector<Seg>{{1000, 10, false}}));
+        uint64_t usable = 0;
+        ASSERT_EQ(list->get(0)->getUsableSize(free->get(0), &usable), 0);
+        EXPECT_EQ(usable, c.usable);
+        deleteSegments(free);
+    }
+}
+
+TEST(ArraySpace, ASingleSpannedVdTakesItsWholeSize)
+{
+    // RAID 10 of two spans of two on arrays of 1010 blocks per drive, the
+    // VD using 1000: without enhanced RAID 1E the single VD is one segment
+    // of its whole size, and no free segment is listed.
+    const auto machine = [](bool raid1E, bool secondVd) {
+        Json lds = Json::array({{{"targetId", 0}, {"raidLevel", 1}, {"secondaryLevel", 3}, {"drivesPerSpan", 2},
+                                 {"spans", Json::array({{{"startBlock", 0}, {"blocks", 1000}, {"arrayRef", 0}},
+                                                        {{"startBlock", 0}, {"blocks", 1000}, {"arrayRef", 1}}})}}});
+        if (secondVd)
+            lds.push_back({{"targetId", 1}, {"raidLevel", 1}, {"secondaryLevel", 3}, {"drivesPerSpan", 2},
+                           {"spans", Json::array({{{"startBlock", 1000}, {"blocks", 5}, {"arrayRef", 0}},
+                                                  {{"startBlock", 1000}, {"blocks", 5}, {"arrayRef", 1}}})}});
+        return machineWith(
+            {{"info", {{"adpOp2UnevenSpans", raid1E ? 1 : 0}}},
+             {"drives", Json::array({drive(0, 0, "Onln"), drive(1, 1, "Onln"), drive(2, 2, "Onln"), drive(3, 3, "Onln")})},
+             {"arrays", Json::array({{{"ref", 0}, {"blocksPerDrive", 1010}, {"members", {0, 1}}},
+                                     {{"ref", 1}, {"blocksPerDrive", 1010}, {"members", {2, 3}}}})},
+             {"lds", lds}});
+    };
+    using Seg = std::tuple<uint64_t, uint64_t, bool>;
+    const struct {
+        const char* name;
+        bool raid1E, secondVd;
+        std::vector<Seg> expected;
+    } cases[] = {
+        {"one VD, no enhanced RAID 1E", false, false, {{0, 2000, true}}},
+        {"one VD, enhanced RAID 1E", true, false, {{0, 1000, true}, {1000, 10, false}}},
+        {"two VDs", false, true, {{0, 1000, true}, {1000, 5, true}, {1005, 5, false}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SimController sim(machine(c.raid1E, c.secondVd));
+        RaidManager* rm = sim.manager();
+        ASSERT_EQ(rm->refresh(), 0);
+        ArrayList<Array*>* list = nullptr;
+        ASSERT_EQ(rm->getArrayList(&list), 0);
+        ArrayList<ArraySpaceInfo*>* all = nullptr;
+        ASSERT_EQ(list->get(0)->getSpaceUsageInfo(&all), 0);
+        EXPECT_EQ(segments(all), c.expected);
+        deleteSegments(all);
+        ArrayList<ArraySpaceInfo*>* free = nullptr;
+        const int rc = list->get(0)->getFreeSpaceList(&free);
+        EXPECT_EQ(rc, c.expected.size() == 1 ? 13 : 0);
+        if (rc == 0)
+            deleteSegments(free);
+    }
+}
+
 TEST(ArraySpace, SparesCopybackAndFreeSpaceRules)
 {
     SimController sim(spaceMachine());

@@ -183,6 +183,33 @@ TEST(Topology, Raid5GroupArrayAndDrives)
     EXPECT_TRUE(topology(dg, 3, true).empty());
 }
 
+TEST(Topology, BackgroundTaskColumnOfTheGroupAndOfEachDrive)
+{
+    // A consistency check runs on the VD, a rebuild bit is set on drive 1.
+    Json m = raid5Machine();
+    Json& c = m["controllers"][0];
+    c["lds"][0]["progress"] = {{"cc", {{"progress", 100}}}};
+    c["drives"][1]["progress"] = "01" + std::string(62, '0');
+    SimController sim(m);
+    RaidManager* rm = sim.manager();
+    ASSERT_EQ(rm->refresh(), 0);
+    DiskGroup* dg = group(rm);
+    ASSERT_NE(dg, nullptr);
+
+    Table t;
+    Row g = groupRow(firstVd(rm), "0", "1000 KB", "N");
+    g.c[7] = "Y";
+    t.add(g);
+    Row a = g; // the array row keeps the group's BT
+    a.c[1] = "0";
+    a.c[5] = "RAID5";
+    a.c[6] = "Optl";
+    t.add(a);
+    for (uint16_t j = 0; j < 3; ++j)
+        t.add(driveRow(a, rm->getPd(j), std::to_string(j), j == 1 ? "Y" : "N"));
+    EXPECT_EQ(topology(dg, 0), t.rows);
+}
+
 TEST(Topology, Raid10RowsRestartPerArrayOrRunOnUnderEnhancedRaid1E)
 {
     for (bool r1e : {false, true}) {

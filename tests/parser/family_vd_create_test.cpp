@@ -81,6 +81,12 @@ TEST(VdCreateFamily, OptionWords)
           {252, "ra"}, {254, "nora"}, {251, "direct"}, {250, "cached"}, {183, "secure"},
           {484, "cachevd"}, {464, "unmap"}, {845, "reusetargetid"}, {493, "429"}, {273, "128"},
           {255, "1"}}},
+        // The power-saving policy carries the id of its word.
+        {"/c0 add vd r1 drives=252:0 ds=default ds=auto dorizidurida=none ds=max ds=maxnocache "
+         "ds=maximumwithoutcaching",
+         kAdd, kAddVd, 1, 2, 0,
+         {{305, "0"}, {319, "1"}, {441, "0"}, {442, "252"}, {445, "1"}, {488, "278"}, {488, "299"},
+          {488, "279"}, {488, "275"}, {488, "499"}, {488, "499"}}},
         {"/c0 add vd each r0 drives=252:0-1 wt pdcache=on strip=256 exclusiveaccess", kAdd, kAddVd, 1, 2, 0,
          {{305, "0"}, {485, "each"}, {319, "0"}, {441, "0"}, {442, "252"}, {441, "1"}, {442, "252"},
           {445, "2"}, {249, "wt"}, {493, "428"}, {273, "256"}, {725, "exclusiveaccess"}}},
@@ -95,6 +101,8 @@ TEST(VdCreateFamily, PartsOutOfPlaceDoNotParse)
              "/c0 add vd r1 drives=252:0 size=10gb",            // size after the drives
              "/c0 add vd each r0 drives=252:0 pdperarray=2",    // not in the each form
              "/c0 add vd each r0 drives=252:0 spares=252:1",
+             "/c0 add vd each r0 drives=252:0 ds=auto",
+             "/c0 add vd r1 drives=252:0 ds=on",
              "/c0 add vd each r0 size=10gb drives=252:0",
              "/c0 add vd r1 drives=252:0 cbsize=1",             // cbsize without cbmode
              "/c0 add vd r1 drives=252:0 cbmode=1 cbsize=1",

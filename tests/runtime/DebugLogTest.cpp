@@ -225,6 +225,10 @@ TEST_F(DebugLogTest, ControlBytesInMessagesAreEscaped)
         {"esc\x1b[2Jbell\x07" "del\x7f", "esc\\x1B[2Jbell\\x07del\\x7F"},
         {"utf8 \xc3\xa9 stays", "utf8 \xc3\xa9 stays"},
         {"back\\slash", "back\\slash"},
+        // The format's own closing line feed is the line's end, not an escape.
+        {"Exiting X::run retCode=0\n", "Exiting X::run retCode=0"},
+        {"two\n\n", "two\\n"},
+        {"mid\nend\n", "mid\\nend"},
     };
     for (const auto& c : cases)
         debugPrint(1, "%s", c.text.c_str());

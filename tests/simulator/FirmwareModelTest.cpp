@@ -196,6 +196,26 @@ TEST(ControllerRecords, NamedFieldsOfPropertiesBiosAndManufacturingData)
     EXPECT_THROW(useMachine(m), std::invalid_argument);
 }
 
+TEST(ControllerRecords, AStoredManufacturingRecordWithoutAnAddressCarriesTheControllers)
+{
+    // The description's address 0x5fffff1000a0b000, little-endian.
+    const std::vector<uint8_t> address = {0x00, 0xB0, 0xA0, 0x00, 0x10, 0xFF, 0xFF, 0x5F};
+    Json m = smallMachine();
+    m["controllers"][0]["mfcFields"] = {{"defaultWritePolicy", 1}};
+    useMachine(m);
+    Answer f = dcmd(0x010E0201, 80);
+    ASSERT_EQ(f.status, 0);
+    EXPECT_EQ(std::vector<uint8_t>(f.data.begin(), f.data.begin() + 8), address);
+    EXPECT_EQ(f.data[12], 1);
+
+    // A record with an address of its own keeps it.
+    m["controllers"][0]["mfcFields"] = {{"sasAddress", "0x5000000000000001"}};
+    useMachine(m);
+    f = dcmd(0x010E0201, 80);
+    EXPECT_EQ(f.data[0], 0x01);
+    EXPECT_EQ(f.data[7], 0x50);
+}
+
 TEST(RawRecords, AnswerReadsAndTakeWrites)
 {
     Json m = smallMachine();

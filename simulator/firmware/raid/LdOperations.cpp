@@ -395,8 +395,6 @@ void eraseStart(DcmdContext& ctx)
     LogicalDrive* ld = allowed(ctx, kAllowEraseStart);
     if (ld == nullptr)
         return;
-    ld->fields["lastErase"] = {{"type", ctx.mbox8(4)}, {"patternA", ctx.mbox8(5)}, {"patternB", ctx.mbox8(6)},
-                               {"option", ctx.mbox8(7)}};
     ld->fields.erase("blocks");
     ld->fields.erase("partitions");
     startOp(*ld, "erase");
@@ -665,7 +663,6 @@ void joinMirror(DcmdContext& ctx)
     array->members[1] = {d->deviceId, d->sequence};
     d->state = 0x18;
     ld->fields.erase("splitMember");
-    ld->fields["joinSource"] = ctx.mbox8(4);
     ld->state = 3;
     ctx.changed();
 }
