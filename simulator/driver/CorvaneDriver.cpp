@@ -64,7 +64,12 @@ size_t toHost(const CorvaneSgEntry& e, const std::vector<uint8_t>& data)
     return n;
 }
 
-void applyDataFaults(Fault* f, std::vector<uint8_t>& out, size_t capacity, uint32_t seed)
+// The fault that answers a request, taken out of the controller's list: a
+// handler may replace the controller (a configuration write does), and its
+// list of faults with it.
+std::optional<Fault> chosenFault(const Fault* f) { return f != nullptr ? std::optional<Fault>(*f) : std::nullopt; }
+
+void applyDataFaults(const Fault* f, std::vector<uint8_t>& out, size_t capacity, uint32_t seed)
 {
     if (f == nullptr)
         return;
@@ -177,7 +182,8 @@ int Simulator::corvaneIoctl(int nodeType, unsigned long request, void* arg)
         std::snprintf(line, sizeof line, "%s %s=0x%08X mbox=%s len=%u dir=%s", head, driverCmd ? "drvcmd" : "opcode",
                       opcode, hexBytes(fr + frame::kMbox, 12).c_str(), rd32(fr + frame::kTransferLength),
                       dirName(flags));
-        Fault* f = matchFault(c->faults, opcode, cmd, std::nullopt);
+        const std::optional<Fault> fault = chosenFault(matchFault(c->faults, opcode, cmd, std::nullopt));
+        const Fault* f = fault ? &*fault : nullptr;
         if (f != nullptr && f->errnoValue != 0) {
             trace(std::string(line) + " fault errno=" + errnoName(f->errnoValue));
             return -f->errnoValue;
@@ -248,7 +254,8 @@ int Simulator::corvaneIoctl(int nodeType, unsigned long request, void* arg)
                           pt.in[0].empty() ? "" : hexBytes(pt.in[0].data(), pt.in[0].size() < 64 ? pt.in[0].size() : 64).c_str(),
                           rd32(fr + 24), dirName(flags));
         }
-        Fault* f = matchFault(c->faults, std::nullopt, cmd, cdb);
+        const std::optional<Fault> fault = chosenFault(matchFault(c->faults, std::nullopt, cmd, cdb));
+        const Fault* f = fault ? &*fault : nullptr;
         if (f != nullptr && f->errnoValue != 0) {
             trace(std::string(line) + " fault errno=" + errnoName(f->errnoValue));
             return -f->errnoValue;
