@@ -56,10 +56,13 @@ void reseal(Bytes& file)
 // unconfigured drive 3; the properties' sequence number is 7.
 Json savedMachine(bool withCacheList = false)
 {
-    Json raid1 = ld(3, 1, 2, Json::array({span(0, 1000, 0)}));
+    Json raid1 = ld(3, 1, 2, Json::array({span(0, withCacheList ? 500 : 1000, 0)}));
+    Json lds = Json::array({raid1});
     if (withCacheList) {
-        raid1["sscType"] = 1;
-        raid1["associations"] = Json::array({3, 5});
+        // Two halves of the array, the first of them a cache for both.
+        lds[0]["sscType"] = 1;
+        lds[0]["associations"] = Json::array({3, 5});
+        lds.push_back(ld(5, 1, 2, Json::array({span(500, 500, 0)})));
     }
     Bytes props(64, 0);
     props[0] = 7;
@@ -73,7 +76,7 @@ Json savedMachine(bool withCacheList = false)
     Json m = machineWith({{"drives", Json::array({drive(0, 0, "Onln"), drive(1, 1, "Onln"), drive(2, 2, "HSP"),
                                                    drive(3, 3, "UGood")})},
                           {"arrays", Json::array({{{"ref", 0}, {"blocksPerDrive", 1000}, {"members", {0, 1}}}})},
-                          {"lds", Json::array({raid1})},
+                          {"lds", lds},
                           {"spares", Json::array({{{"deviceId", 2}, {"type", 0}}})},
                           {"properties", hex}});
     m["host"]["supportDeviceChange"] = 1;
@@ -193,12 +196,13 @@ TEST(SavedConfig, TheCacheListGoesBackWithItsOwnLength)
     test::TempDir dir;
     SimController sim(savedMachine(true));
     Bytes file = saveOn(sim, dir);
-    ASSERT_EQ(rd32(file, kList + 4), 2u);
-    EXPECT_EQ(file[kList + 11], 3);
-    EXPECT_EQ(file[kList + 12], 5);
-    const uint32_t l = rd32(file, kList);
+    const size_t list = kList + 256; // after the second LD record
+    ASSERT_EQ(rd32(file, list + 4), 2u);
+    EXPECT_EQ(file[list + 11], 3);
+    EXPECT_EQ(file[list + 12], 5);
+    const uint32_t l = rd32(file, list);
     EXPECT_EQ(l, 17u); // 15 + 2 ids: longer than the command's default 16 bytes
-    ASSERT_EQ(file.size(), kList + l);
+    ASSERT_EQ(file.size(), list + l);
     ASSERT_EQ(rmData(sim)->clearConfiguration(1), 0);
     sim.clearTrace();
     EXPECT_EQ(rmData(sim)->restoreConfiguration(dir.file("cfg").c_str()), 0);
@@ -209,20 +213,25 @@ TEST(SavedConfig, TheCacheListGoesBackWithItsOwnLength)
     EXPECT_EQ(sim.model().lds.at(0).fields["associations"], Json::array({3, 5}));
 }
 
-TEST(SavedConfig, TheResultIsTheLastPropertyCommand)
+TEST(SavedConfig, TheFirstFailedPropertyCommandIsTheResult)
 {
+    // A failed properties write is the answer, and the list is not sent
+    // after it; a failed list write after good properties is the answer too.
     struct Case {
         bool list;
-        int expected;
-    } cases[] = {{false, 0x03}, {true, 0}};
+        const char* opcode;
+        size_t listWrites;
+    } cases[] = {{false, "0x01020200", 0}, {true, "0x01020200", 0}, {true, "0x03100100", 1}};
     for (const Case& c : cases) {
         test::TempDir dir;
         Json m = savedMachine(c.list);
-        m["controllers"][0]["faults"] = Json::array({{{"opcode", "0x01020200"}, {"status", 0x03}}});
+        m["controllers"][0]["faults"] = Json::array({{{"opcode", c.opcode}, {"status", 0x03}}});
         SimController sim(m);
         saveOn(sim, dir);
         ASSERT_EQ(rmData(sim)->clearConfiguration(1), 0);
-        EXPECT_EQ(rmData(sim)->restoreConfiguration(dir.file("cfg").c_str()), c.expected) << c.list;
+        sim.clearTrace();
+        EXPECT_EQ(rmData(sim)->restoreConfiguration(dir.file("cfg").c_str()), 0x03) << c.list << c.opcode;
+        EXPECT_EQ(sim.count("0x03100100"), c.listWrites) << c.list << c.opcode;
     }
 }
 
