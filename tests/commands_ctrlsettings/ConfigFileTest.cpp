@@ -215,33 +215,22 @@ TEST_F(CachedConfigFile, TheListIsRestoredAfterTheConfigurationAndItsProperties)
     EXPECT_EQ(dcmds("0x03100100").size(), 1u);
 }
 
-TEST_F(CachedConfigFile, AListTheConfigurationCannotHoldIsRefusedBeforeAnyWrite)
+TEST_F(CachedConfigFile, AListCountTheConfigurationCannotHoldIsRefusedBeforeAnyWrite)
 {
     const std::string saved = saveAndClear();
     // The list sits after the header, the record and the properties; its
-    // first id at byte 11.
+    // count at byte 4, room for more ids than it has.
     const uint32_t cfgSize = uint8_t(saved[40]) | uint8_t(saved[41]) << 8 | uint8_t(saved[42]) << 16;
     const size_t list = 88 + cfgSize + 64;
-    ASSERT_GT(saved.size(), list + 11);
+    ASSERT_GT(saved.size(), list + 13);
     ASSERT_EQ(saved[list + 4], 1); // one id: the mirror's
-    const struct {
-        const char* name;
-        size_t offset;
-        char value;
-    } cases[] = {
-        {"an id no virtual drive of the file has", list + 11, 9},
-        {"more ids than the file has virtual drives", list + 4, 3}, // the list has room for them
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        std::string changed = saved;
-        changed[c.offset] = c.value;
-        dir.write("ctrl.cfg", changed);
-        RunResult r = again({"/c0", "set", "config", "file=" + file(), "J"});
-        EXPECT_EQ(r.exitStatus, 255) << r.out;
-        EXPECT_EQ(description(doc(r)), "Adapter configuration Failed.");
-        EXPECT_TRUE(writeRequests().empty());
-    }
+    std::string changed = saved;
+    changed[list + 4] = 3; // more ids than the file has virtual drives
+    dir.write("ctrl.cfg", changed);
+    RunResult r = again({"/c0", "set", "config", "file=" + file(), "J"});
+    EXPECT_EQ(r.exitStatus, 255) << r.out;
+    EXPECT_EQ(description(doc(r)), "Adapter configuration Failed.");
+    EXPECT_TRUE(writeRequests().empty());
 }
 
 TEST_F(CachedConfigFile, AFailedPropertiesWriteIsTheAnswerAndTheListIsNotWritten)

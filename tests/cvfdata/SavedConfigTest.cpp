@@ -119,6 +119,7 @@ Bytes saveOn(SimController& sim, const test::TempDir& dir)
 
 constexpr uint32_t kC = 32 + 288 + 256 + 40; // the record of savedMachine (legacy arrays)
 constexpr size_t kArray = 88 + 32, kLd = kArray + 288, kSpare = kLd + 256, kList = 88 + kC + 64;
+constexpr size_t kCachedList = kList + 256; // savedMachine(true) has a second LD record
 
 TEST(SavedConfig, TheFileFollowsItsLayout)
 {
@@ -196,13 +197,12 @@ TEST(SavedConfig, TheCacheListGoesBackWithItsOwnLength)
     test::TempDir dir;
     SimController sim(savedMachine(true));
     Bytes file = saveOn(sim, dir);
-    const size_t list = kList + 256; // after the second LD record
-    ASSERT_EQ(rd32(file, list + 4), 2u);
-    EXPECT_EQ(file[list + 11], 3);
-    EXPECT_EQ(file[list + 12], 5);
-    const uint32_t l = rd32(file, list);
+    ASSERT_EQ(rd32(file, kCachedList + 4), 2u);
+    EXPECT_EQ(file[kCachedList + 11], 3);
+    EXPECT_EQ(file[kCachedList + 12], 5);
+    const uint32_t l = rd32(file, kCachedList);
     EXPECT_EQ(l, 17u); // 15 + 2 ids: longer than the command's default 16 bytes
-    ASSERT_EQ(file.size(), list + l);
+    ASSERT_EQ(file.size(), kCachedList + l);
     ASSERT_EQ(rmData(sim)->clearConfiguration(1), 0);
     sim.clearTrace();
     EXPECT_EQ(rmData(sim)->restoreConfiguration(dir.file("cfg").c_str()), 0);
@@ -341,6 +341,26 @@ TEST(SavedConfig, ACraftedOrDamagedFileIsRefusedAndNothingIsSent)
         EXPECT_EQ(restoreChanged(sim, dir, c.change, c.reseal), -1) << c.what;
         EXPECT_EQ(sim.count("0x04020000"), 0u) << c.what;
         EXPECT_EQ(sim.count("0x020D0200"), 0u) << c.what;
+        EXPECT_EQ(sim.count("0x01020200"), 0u) << c.what;
+    }
+}
+
+// The caching list goes to the controller after the configuration: one
+// that configuration cannot own is refused before anything is written.
+TEST(SavedConfig, ACachingListTheConfigurationCannotOwnIsRefusedAndNothingIsSent)
+{
+    struct Case {
+        const char* what;
+        std::function<void(Bytes&)> change;
+    } cases[] = {
+        {"no SSD-cache virtual drive", [](Bytes& f) { f[kLd + 47] = 0; }},
+        {"an id no virtual drive of the file has", [](Bytes& f) { f[kCachedList + 12] = 9; }},
+    };
+    for (const Case& c : cases) {
+        test::TempDir dir;
+        SimController sim(savedMachine(true));
+        EXPECT_EQ(restoreChanged(sim, dir, c.change, true), -1) << c.what;
+        EXPECT_EQ(sim.count("0x04020000"), 0u) << c.what;
         EXPECT_EQ(sim.count("0x01020200"), 0u) << c.what;
     }
 }
