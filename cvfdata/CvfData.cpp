@@ -283,7 +283,7 @@ int CvfData::readCfgData(bool extended)
         size = sizeof(KrConfigHeader) + std::max<uint64_t>(arrays, 1) * arraySize + ldSize + spares * spareSize;
     }
     delete[] probe;
-    if (size < sizeof(KrConfigHeader) || size > kMaxListBytes) {
+    if (size < sizeof(KrConfigHeader) || size > kMaxConfigRecordBytes) {
         modelDebug(4, "CvfData::getKrCfgData configuration size %llu is not believable",
                    static_cast<unsigned long long>(size));
         return -1;

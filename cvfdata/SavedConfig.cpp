@@ -76,12 +76,13 @@ uint64_t listBufferSize(const uint8_t* list)
     return count == 0 ? kTargetIdListProbe : uint64_t(count) * 16;
 }
 
-// A file read from, closed on every way out.
+// A file read from, opened the one safe way (a regular file only) and
+// closed on every way out.
 class OpenFile {
 public:
-    OpenFile(const char* name, const char* mode) : io_(FileIO::getInstance())
+    explicit OpenFile(const char* name) : io_(FileIO::getInstance())
     {
-        handle_ = io_ != nullptr && name != nullptr ? io_->open(name, mode) : nullptr;
+        handle_ = io_ != nullptr && name != nullptr ? io_->openRegular(name) : nullptr;
     }
     ~OpenFile() { close(); }
     OpenFile(const OpenFile&) = delete;
@@ -90,16 +91,8 @@ public:
     bool isOpen() const { return handle_ != nullptr; }
     // One item of size bytes, transferred whole or not at all.
     bool read(void* data, size_t size) { return size == 0 || io_->read(data, size, 1, handle_) == 1; }
-    // The file's size, the position left at the start; -1 when it cannot be positioned.
-    int64_t size()
-    {
-        if (io_->seek(handle_, 0, FileIO::kSeekFromEnd) != 0)
-            return -1;
-        const int64_t size = io_->tell(handle_);
-        if (size < 0 || io_->seek(handle_, 0, FileIO::kSeekFromStart) != 0)
-            return -1;
-        return size;
-    }
+    // The size of the file opened; -1 when it cannot be known.
+    int64_t size() { return io_->size(handle_); }
     void close()
     {
         if (handle_ != nullptr)
@@ -120,9 +113,39 @@ struct SavedFile {
     std::vector<uint8_t> list;
 };
 
+// The SSD-caching list of a file goes to the controller after the
+// configuration it came with, so it must fit that configuration, as the
+// controller takes it: an SSD-cache virtual drive to own it, and no more
+// ids than the configuration has virtual drives, each one of theirs.
+// 0 when sound (or when there is no list to write).
+int checkSavedList(const SavedFile& file, size_t ldStart, uint16_t lds)
+{
+    if (file.list.empty())
+        return 0;
+    const uint32_t count = le32(file.list.data() + kTargetIdListCount);
+    if (count == 0)
+        return 0;
+    if (count > lds)
+        return -1;
+    const uint8_t* record = file.record.data();
+    bool cacheLd = false;
+    std::vector<bool> isLd(256, false);
+    for (uint16_t n = 0; n < lds; ++n) {
+        const uint8_t* ld = record + ldStart + size_t(n) * kLdRecordSize;
+        isLd[ld[offsetof(KrLdRecord, targetId)]] = true;
+        cacheLd = cacheLd || ld[offsetof(KrLdRecord, sscType)] != 0;
+    }
+    if (!cacheLd)
+        return -1;
+    for (uint32_t i = 0; i < count; ++i)
+        if (!isLd[file.list[kTargetIdListIds + i]])
+            return -1;
+    return 0;
+}
+
 // The inner sizes and counts of a saved file: the record covers its
 // sections at the record sizes its header gives, and the list section is
-// absent or a whole list. 0 when sound.
+// absent or a whole list that fits the configuration. 0 when sound.
 int checkSavedRecord(const SavedFile& file)
 {
     const uint8_t* record = file.record.data();
@@ -139,18 +162,22 @@ int checkSavedRecord(const SavedFile& file)
         return -1;
     if (!file.list.empty() && soundListLength(file.list.data(), file.list.size()) != file.list.size())
         return -1;
-    return 0;
+    const size_t ldStart = sizeof(KrConfigHeader) + size_t(arrays) * arraySize;
+    return checkSavedList(file, ldStart, le16(record + offsetof(KrConfigHeader, ldCount)));
 }
 
 int readSavedFile(const char* fileName, SavedFile* file)
 {
-    OpenFile in(fileName, "rb");
+    OpenFile in(fileName);
     if (!in.isOpen()) {
         modelDebug(4, "RmDataCvf::restoreConfiguration the file cannot be opened");
         return -1;
     }
+    // No saved configuration is larger than its three sections can be: a
+    // larger file is not read at all.
     const int64_t fileSize = in.size();
-    if (fileSize < 0 || !in.read(&file->header, sizeof file->header))
+    if (fileSize < 0 || uint64_t(fileSize) > kSavedConfigFixedBytes + kMaxConfigRecordBytes + kMaxListBytes ||
+        !in.read(&file->header, sizeof file->header))
         return -1;
     const SavedConfigHeader& h = file->header;
     const auto* raw = reinterpret_cast<const uint8_t*>(&h);
@@ -162,7 +189,8 @@ int readSavedFile(const char* fileName, SavedFile* file)
         return -1;
     }
     // The sections must fit the file before anything is allocated for them.
-    if (cfgSize < sizeof(KrConfigHeader) || uint64_t(cfgSize) + kSavedConfigFixedBytes > total ||
+    if (cfgSize < sizeof(KrConfigHeader) || cfgSize > kMaxConfigRecordBytes ||
+        uint64_t(cfgSize) + kSavedConfigFixedBytes > total ||
         total - cfgSize - kSavedConfigFixedBytes > kMaxListBytes) {
         modelDebug(4, "RmDataCvf::restoreConfiguration section sizes do not fit the file");
         return -1;
@@ -359,7 +387,8 @@ int RmDataCvf::restoreConfiguration(const char* fileName)
         return status;
     std::memcpy(file.properties, currentProperties, 2);
     status = sendDcmd(getController(), kOpCtrlPropertiesSet, Mailbox(), file.properties, 0);
-    if (!file.list.empty() && le32(file.list.data() + kTargetIdListCount) != 0) {
+    // The first failure is the answer: a later write cannot hide it.
+    if (status == 0 && !file.list.empty() && le32(file.list.data() + kTargetIdListCount) != 0) {
         Mailbox mbox;
         mbox.b[0] = kAllTargets;
         status = sendDcmd(getController(), kOpSscdListSet, mbox, file.list.data(),

@@ -152,6 +152,7 @@ int CmdToolManager::printCommandStatus(int code, const std::string& text, std::u
     }
     if (failure != nullptr) {
         outputToFile = false;
+        OutputLost = true;
         json::Object failed;
         failed["CLI Version"] = json::TrivialType_T<std::string>(kCliVersionText);
         failed["Operating system"] = json::TrivialType_T<std::string>(operatingSystemText());

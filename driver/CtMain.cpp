@@ -2,6 +2,7 @@
 
 #include "driver/CmdToolManager.h"
 #include "driver/CpControllerMgmt.h"
+#include "runtime/messages/CtPrint.h"
 #include "runtime/support/RunFlags.h"
 #include "driver/support/RuntimeBridge.h"
 #include "parser/CommandLine.h"
@@ -50,6 +51,10 @@ int CtMain::main(int argc, char** argv)
     std::string logged = parser::normalizeCommand(parser::prepareCommandLine(forLog).text, helpMode);
     debugPrint(1, "CtMain::main processing for command=%s", maskSecrets(logged).c_str());
     rc = manager->process(command, nullptr);
+    // Output that did not reach the file it was asked for fails the run,
+    // however the command itself went.
+    if (OutputLost && rc == 0)
+        rc = -1;
     debugPrint(1, "CtMain::main command completed with retcode=%d", rc);
 
     if (!manager->isNewSyntaxCommand() && rc == -1)

@@ -166,12 +166,14 @@ int MWCliRootCp::handleOuput(int code, std::string description)
     if (DriveFull) {
         DriveFull = false;
         outputToFile = false;
+        OutputLost = true;
         status["Status"] = json::TrivialType_T<std::string>("Failure");
         status["Description"] = json::TrivialType_T<std::string>("Destination does not have enough space");
         document["Command Status"] = status;
     } else if (LogFileFailed) {
         LogFileFailed = false;
         outputToFile = false;
+        OutputLost = true;
         status["Status"] = json::TrivialType_T<std::string>("Failure");
         status["Description"] = json::TrivialType_T<std::string>("Could not generate log file");
         document["Command Status"] = status;
@@ -199,11 +201,13 @@ int MWCliRootCp::handleOuput(int code, std::string description)
     if (DriveFull) {
         DriveFull = false;
         outputToFile = false;
+        OutputLost = true;
         printOutputFailure("Destination does not have enough space");
     }
     if (LogFileFailed) {
         LogFileFailed = false;
         outputToFile = false;
+        OutputLost = true;
         printOutputFailure("Destination Path given is worng");
     }
     responsePrinted = true;

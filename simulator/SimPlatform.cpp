@@ -257,6 +257,33 @@ public:
 
     // ---- Platform -----------------------------------------------------
     FILE* fopen(const char* path, const char* mode) override;
+    // A stream over a handle; closing it also closes fd when one is given.
+    FILE* streamOver(std::shared_ptr<Handle> h, const char* mode, int fd);
+
+    int fstat(int fd, struct stat* st) override
+    {
+        auto h = handle(fd);
+        if (!h)
+            return ::fstat(fd, st);
+        int err = 0;
+        VNode* n = tree().resolve(h->path, true, err);
+        if (n == nullptr) {
+            errno = err;
+            return -1;
+        }
+        fillStat(n, st, sim_.now());
+        if (n->kind == VNode::Kind::File)
+            st->st_size = static_cast<off_t>(h->content.size());
+        return 0;
+    }
+
+    FILE* fdopen(int fd, const char* mode) override
+    {
+        auto h = handle(fd);
+        if (!h)
+            return ::fdopen(fd, mode);
+        return streamOver(std::move(h), mode, fd);
+    }
 
     int open(const char* path, int flags, mode_t mode) override
     {
@@ -1019,6 +1046,7 @@ namespace {
 struct Cookie {
     SimPlatform* platform;
     std::shared_ptr<Handle> handle;
+    int fd = -1; // the descriptor the stream was made from, closed with it
 };
 
 ssize_t cookieRead(void* c, char* buf, size_t size)
@@ -1058,9 +1086,10 @@ int cookieClose(void* c)
 {
     auto* k = static_cast<Cookie*>(c);
     SimPlatform::Lock lock(k->platform->mutex());
+    const int rc = k->fd >= 0 ? k->platform->close(k->fd) : 0;
     k->handle.reset();
     delete k;
-    return 0;
+    return rc;
 }
 
 } // namespace
@@ -1087,7 +1116,12 @@ FILE* SimPlatform::fopen(const char* path, const char* mode)
         errno = err;
         return nullptr;
     }
-    auto* cookie = new Cookie{this, std::move(h)};
+    return streamOver(std::move(h), mode, -1);
+}
+
+FILE* SimPlatform::streamOver(std::shared_ptr<Handle> h, const char* mode, int fd)
+{
+    auto* cookie = new Cookie{this, std::move(h), fd};
     cookie_io_functions_t io{cookieRead, cookieWrite, cookieSeek, cookieClose};
     FILE* f = ::fopencookie(cookie, mode, io);
     if (f == nullptr)

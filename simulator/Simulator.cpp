@@ -1,4 +1,5 @@
 #include "simulator/Simulator.h"
+#include "simulator/machine/StateText.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -225,6 +226,8 @@ bool Simulator::load(std::string& error)
         if (::fstat(fd, &sst) == 0 && S_ISREG(sst.st_mode) && mtimeNs(sst) >= mtimeNs(dst) &&
             readWholeFd(fd, text)) {
             Json j = Json::parse(text, nullptr, false);
+            if (!j.is_discarded())
+                unescapeStateTexts(j);
             if (!j.is_discarded() && j.is_object() && j.contains("_state") &&
                 j["_state"].value("description", "") == descriptionPath_) {
                 try {
@@ -286,6 +289,8 @@ void Simulator::save()
     hbaSideToJson(*hba_, j);
     j["clock"]["now"] = after;
     j["_state"] = {{"description", descriptionPath_}};
+    // Texts the tool sent are bytes: those that are not UTF-8 are kept escaped.
+    escapeStateTexts(j);
     std::string text = j.dump();
     text.push_back('\n');
 
@@ -480,7 +485,7 @@ Fault* Simulator::matchFault(std::vector<Fault>& faults, std::optional<uint32_t>
     return chosen;
 }
 
-void Simulator::runDcmd(DcmdContext& ctx, Fault* fault, bool& unsupported)
+void Simulator::runDcmd(DcmdContext& ctx, const Fault* fault, bool& unsupported)
 {
     unsupported = false;
     if (fault != nullptr && fault->status && !fault->withData) {

@@ -97,7 +97,7 @@ public:
                       std::optional<uint8_t> cdb);
 
     // Run one DCMD on a controller (the driver uses this; tests may too).
-    void runDcmd(DcmdContext& ctx, Fault* fault, bool& unsupported);
+    void runDcmd(DcmdContext& ctx, const Fault* fault, bool& unsupported);
 
 private:
     void ensureLoaded();

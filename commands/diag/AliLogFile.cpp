@@ -1,6 +1,7 @@
 #include "commands/diag/AliLogFile.h"
 
 #include "runtime/os/Platform.h"
+#include "runtime/os/ReplaceFile.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -10,7 +11,6 @@
 namespace quovarn {
 namespace {
 
-constexpr int kNameTries = 16;
 constexpr mode_t kNewFileMode = 0644;
 
 bool writeAll(int fd, const char* bytes, std::size_t length)
@@ -57,9 +57,8 @@ bool copyOld(const std::string& path, int to)
 int createPartial(const std::string& path, std::string& partial)
 {
     os::Platform& p = os::platform();
-    const std::string stem = path + "." + std::to_string(p.getpid()) + ".";
-    for (int i = 0; i < kNameTries; ++i) {
-        partial = stem + std::to_string(i) + ".partial";
+    for (int i = 0; i < kBesideNameTries; ++i) {
+        partial = besideName(path);
         const int fd = p.open(partial.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kNewFileMode);
         if (fd >= 0 || errno != EEXIST)
             return fd;
@@ -75,8 +74,9 @@ bool appendWholeFile(const std::string& path, const std::string& text)
     struct stat st {};
     const bool exists = p.lstat(path.c_str(), &st) == 0;
     // Only a regular file the user may write is added to; replacing it must
-    // not get round its own permissions.
-    if (exists && (!S_ISREG(st.st_mode) || p.access(path.c_str(), W_OK) != 0))
+    // not get round its own permissions (nor, for root, a file that nobody
+    // may write).
+    if (exists && (!S_ISREG(st.st_mode) || (st.st_mode & 0222) == 0 || p.access(path.c_str(), W_OK) != 0))
         return false;
     if (!exists && errno != ENOENT)
         return false;

@@ -178,7 +178,7 @@ int SnapdumpCp::copySnapdumps(Adapter* adapter, const GetRequest& request, const
         }
         const std::string name = request.all ? autoFileName(e) : request.file;
         ReplacementFile file;
-        if (file.open(name, true) != ReplaceFileResult::Written) {
+        if (file.open(name) != ReplaceFileResult::Written) {
             addRow(kFailed, request.operation, "Failed to open the file");
             return kFailed;
         }

@@ -140,6 +140,18 @@ void SwEvtCp::closeEventFile(FileHandle*& file)
     file = nullptr;
 }
 
+int SwEvtCp::finishEventFile(FileHandle*& file, int status)
+{
+    if (file == nullptr)
+        return status;
+    FileIO* io = FileIO::getInstance();
+    // Buffered text reaches the file only now.
+    const bool written = io->flush(file) == 0 && io->error(file) == 0;
+    const bool closed = io->close(file) == 0;
+    file = nullptr;
+    return status == 0 && !(written && closed) ? -1 : status;
+}
+
 int SwEvtCp::startWalk(CpController* controller, CmdObject* command, Walk& walk, bool verbose)
 {
     readWalkOptions(command, walk);
@@ -273,8 +285,7 @@ int SwEvtCp::handleSuboption(int type, CpController* controller, CmdObject* comm
             break;
         start = next;
     }
-    closeEventFile(file);
-    return status;
+    return finishEventFile(file, status);
 }
 
 int SwEvtCp::handleGetLatestSuboption(CpController* controller, CmdObject* command)
@@ -336,8 +347,7 @@ int SwEvtCp::handleGetLatestSuboption(CpController* controller, CmdObject* comma
             break;
         start = next;
     }
-    closeEventFile(file);
-    return status;
+    return finishEventFile(file, status);
 }
 
 int SwEvtCp::handleGetCCInconSuboption(CpController* controller, CmdObject* command)
@@ -403,8 +413,7 @@ int SwEvtCp::handleGetCCInconSuboption(CpController* controller, CmdObject* comm
     }
     if (!printed)
         sink.say(kMsgNoCcErrors);
-    closeEventFile(file);
-    return sink.result();
+    return finishEventFile(file, sink.result());
 }
 
 } // namespace quovarn

@@ -226,9 +226,7 @@ int SwEvtCp::handleGetPDFailEventLogSuboption(CpController* controller, CmdObjec
             return status;
         }
     }
-    int status = collectPdFailEvents(walk, file);
-    closeEventFile(file);
-    return status;
+    return finishEventFile(file, collectPdFailEvents(walk, file));
 }
 
 int SwEvtCp::collectPdFailEvents(Walk& walk, FileHandle* file)

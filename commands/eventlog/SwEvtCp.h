@@ -92,6 +92,9 @@ private:
     static bool passesFilter(const KrEvtDetail& event, const Walk& walk);
     static FileHandle* openEventFile(const std::string& name);
     static void closeEventFile(FileHandle*& file);
+    // Closes the file at the end of a walk: a walk that went well but whose
+    // text did not all reach the file (a full disk) fails with -1.
+    static int finishEventFile(FileHandle*& file, int status);
 
     // The walk's options, manager, adapter and event-log information;
     // reports the failures with the controller index when verbose.

@@ -201,7 +201,13 @@ int CtFlshCp::process(CpController* controller, CmdObject* command)
     if (!dual && fwType_ == 3)
         return refuse(-1, "Dual FW update not supported");
 
-    file_ = FileIO::getInstance()->open(request.path.c_str(), "rb");
+    // The file sent is the one sized and checked: one that cannot be sized
+    // in 32 bits (or changed since) is not read.
+    file_ = FileIO::getInstance()->openRegular(request.path.c_str());
+    if (file_ != nullptr && (fileSize_ == 0xFFFFFFFF || FileIO::getInstance()->size(file_) != fileSize_)) {
+        FileIO::getInstance()->close(file_);
+        file_ = nullptr;
+    }
     if (file_ == nullptr) {
         char text[600];
         std::snprintf(text, sizeof text, "Image file %s open failed", request.path.c_str());

@@ -74,12 +74,10 @@ int compareDigits(const char* a, std::size_t na, const char* b, std::size_t nb)
 std::uint32_t CtFlshCp::getFileSize(const char* path)
 {
     FileIO* io = FileIO::getInstance();
-    FileHandle* file = io->open(path, "r");
+    FileHandle* file = io->openRegular(path);
     if (file == nullptr)
         return 0xFFFFFFFF;
-    std::int64_t size = -1;
-    if (io->seek(file, 0, SEEK_END) == 0)
-        size = io->tell(file);
+    const std::int64_t size = io->size(file);
     io->close(file);
     if (size < 0 || size >= 0xFFFFFFFF)
         return 0xFFFFFFFF;

@@ -116,22 +116,15 @@ int DrvOrEncFWDwnldCp::sendDcmd(std::uint32_t opcode, void* data, CpController* 
 int DrvOrEncFWDwnldCp::getFileSize(const char* path, std::uint32_t* length)
 {
     FileIO* io = FileIO::getInstance();
-    FileHandle* file = io->open(path, "rb");
+    FileHandle* file = io->openRegular(path);
     if (file == nullptr)
         return -1;
-    if (io->seek(file, 0, SEEK_END) != 0 || io->seek(file, 0, SEEK_SET) != 0) {
-        io->close(file);
-        return -1;
-    }
-    std::unique_ptr<std::uint8_t[]> buffer(new std::uint8_t[65536]);
-    std::uint64_t total = 0;
-    for (std::size_t got = 0; (got = io->read(buffer.get(), 1, 65536, file)) != 0;)
-        total += got;
-    const bool failed = io->error(file) != 0;
+    // The size of the file itself: nothing is read to find it.
+    const std::int64_t size = io->size(file);
     io->close(file);
-    if (failed || total > 0xFFFFFFFFu)
+    if (size < 0 || size > 0xFFFFFFFF)
         return -1;
-    *length = static_cast<std::uint32_t>(total);
+    *length = static_cast<std::uint32_t>(size);
     return 0;
 }
 
@@ -326,9 +319,11 @@ FileHandle* DrvOrEncFWDwnldCp::openImage(const char* path, std::uint32_t* length
         message = kFileOpenFailed;
         return nullptr;
     }
-    FileHandle* file = FileIO::getInstance()->open(path, "rb");
-    if (file != nullptr)
+    // The image sent is the one sized: a file changed since is not sent.
+    FileHandle* file = FileIO::getInstance()->openRegular(path);
+    if (file != nullptr && FileIO::getInstance()->size(file) == *length)
         return file;
+    FileIO::getInstance()->close(file);
     if (openFailure != nullptr) {
         message = openFailure;
     } else {

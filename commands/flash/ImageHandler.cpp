@@ -63,18 +63,18 @@ std::uint8_t* ImageHandler::readFile2Buffer(const char* path)
 {
     debugPrint(3, "Entering ImageHandler::readFile2Buffer");
     FileIO* io = FileIO::getInstance();
-    FileHandle* file = io->open(path, "rb");
+    FileHandle* file = io->openRegular(path);
     if (file == nullptr) {
         consoleText("Image file %s open failed \n\n", path, 0);
         return nullptr;
     }
-    io->seek(file, 0, SEEK_END);
-    const std::int64_t size = io->tell(file);
+    // The size of the file opened, before anything is read.
+    const std::int64_t size = io->size(file);
     if (size <= 0) {
         io->close(file);
         return nullptr;
     }
-    // The length is 32 bits wide: a larger file cannot be held.
+    // The length is 32 bits wide: a larger file cannot be held, and is not read.
     std::uint8_t* data = size > static_cast<std::int64_t>(UINT32_MAX)
                              ? nullptr
                              : new (std::nothrow) std::uint8_t[static_cast<std::size_t>(size)];
@@ -83,7 +83,6 @@ std::uint8_t* ImageHandler::readFile2Buffer(const char* path)
         io->close(file);
         return nullptr;
     }
-    io->seek(file, 0, SEEK_SET);
     if (io->read(data, static_cast<std::size_t>(size), 1, file) != 1) {
         consoleMessage("Could not read file into buffer \n");
         delete[] data;

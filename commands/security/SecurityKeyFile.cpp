@@ -10,6 +10,7 @@
 #include "runtime/support/SecureWipe.h"
 
 #include <cctype>
+#include <cstdint>
 #include <cstring>
 #include <strings.h>
 
@@ -18,6 +19,9 @@ namespace {
 
 // A line is read in pieces of at most 254 characters.
 constexpr int kPieceLimit = 255;
+// Five settings and their comments fit many times over: a larger file is
+// no key file, and is not read.
+constexpr std::int64_t kKeyFileMax = 64 * 1024;
 
 bool isTrimmed(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 bool isLineEnd(char c) { return c == '\n' || c == '\r'; }
@@ -58,14 +62,22 @@ int ScrtyCp::processTokenFile(const char* fileName, bool compareMode)
 {
     debugPrint(3, "Entering ScrtyCp::processTokenFile: reading the security-key file");
     FileIO* io = FileIO::getInstance();
-    FileHandle* file = io->open(fileName, "r");
-    if (file == nullptr)
+    FileHandle* file = io->openRegular(fileName);
+    const std::int64_t size = io->size(file);
+    if (file == nullptr || size < 0) {
+        io->close(file);
         return handleOuput(-1, "source file not found");
+    }
+    if (size > kKeyFileMax) {
+        io->close(file);
+        return handleOuput(-1, "invalid input");
+    }
     char line[256] = {};
     char rest[256] = {};
     int result = 0;
     bool going = true;
-    while (going && io->gets(line, kPieceLimit, file) != nullptr) {
+    // Nothing past the size the file had when opened is read.
+    while (going && io->tell(file) < size && io->gets(line, kPieceLimit, file) != nullptr) {
         // A longer line would be read as two settings (a cut key id is
         // another key id): it is refused instead.
         if (std::strchr(line, '\n') == nullptr && std::strlen(line) == kPieceLimit - 1 &&

@@ -10,7 +10,7 @@
 #include "parser/TokenIds.h"
 #include "runtime/log/DebugLog.h"
 #include "runtime/messages/Messages.h"
-#include "runtime/os/FileIO.h"
+#include "runtime/os/InputFile.h"
 #include "runtime/os/ReplaceFile.h"
 #include "transport/controller/Controller.h"
 
@@ -43,26 +43,6 @@ void putLe(std::uint8_t* at, std::uint32_t value, int width)
 {
     for (int i = 0; i < width; ++i)
         at[i] = static_cast<std::uint8_t>(value >> (8 * i));
-}
-
-// Reads at most limit bytes of the file; false when it cannot be opened.
-bool readBounded(const std::string& path, std::size_t limit, std::vector<std::uint8_t>& bytes)
-{
-    FileIO* io = FileIO::getInstance();
-    FileHandle* f = io->open(path.c_str(), "rb");
-    if (f == nullptr)
-        return false;
-    bytes.assign(limit, 0);
-    std::size_t got = 0;
-    while (got < limit) {
-        const std::size_t n = io->read(bytes.data() + got, 1, limit - got, f);
-        if (n == 0)
-            break;
-        got += n;
-    }
-    io->close(f);
-    bytes.resize(got);
-    return true;
 }
 
 } // namespace
@@ -157,16 +137,11 @@ int SpdmSecurityCp::getBasicSecurityInfo(const parser::OptionQuery& query)
 
 int SpdmSecurityCp::validateAndReadSubject()
 {
-    // Read one byte past the limit: a longer file is told from its bytes,
-    // whatever kind of file it is.
     std::vector<std::uint8_t> bytes;
-    if (!readBounded(subjectFilePath, kSubjectFileMax + 1, bytes)) {
-        handleOuput(-1, "Subject file not found");
-        return -1;
-    }
-    if (bytes.size() > kSubjectFileMax) {
-        handleOuput(-1, "File size is more than 256 bytes");
-        return -1;
+    switch (readInputFile(subjectFilePath, kSubjectFileMax, bytes)) {
+    case InputFileResult::Read: break;
+    case InputFileResult::TooLarge: handleOuput(-1, "File size is more than 256 bytes"); return -1;
+    default: handleOuput(-1, "Subject file not found"); return -1;
     }
     std::size_t end = 0;
     while (end < bytes.size() && end < kSubjectLineMax && bytes[end] != '\n' && bytes[end] != '\0')
@@ -269,10 +244,11 @@ int SpdmSecurityCp::handleImportCSR()
     record->bytes[1] = slot;
     record->bytes[2] = seal ? 1 : 0;
     std::vector<std::uint8_t> chain;
-    if (!readBounded(filePath, kChainMax + 1, chain))
-        return handleOuput(-1, "Failed to open the file");
-    if (chain.size() > kChainMax)
-        return handleOuput(-1, "File size is more than 4096 bytes");
+    switch (readInputFile(filePath, kChainMax, chain)) {
+    case InputFileResult::Read: break;
+    case InputFileResult::TooLarge: return handleOuput(-1, "File size is more than 4096 bytes");
+    default: return handleOuput(-1, "Failed to open the file");
+    }
     std::memcpy(record->bytes + kChainData, chain.data(), chain.size());
     int status = adapter->importCSR(record.get());
     return finishWrite(status);

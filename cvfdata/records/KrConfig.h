@@ -157,5 +157,7 @@ constexpr uint16_t kArrayRecordSizeExt = sizeof(KrArrayRecordExt);
 constexpr uint16_t kLdRecordSize = sizeof(KrLdRecord);
 constexpr uint16_t kSpareRecordSize = sizeof(KrSpareRecord);
 constexpr uint16_t kMaxDrivesPerArray = 32;
+// No configuration record the firmware answers is larger.
+constexpr uint32_t kMaxConfigRecordBytes = 1u << 20;
 constexpr uint8_t kMaxSpansPerLd = 8;
 constexpr uint8_t kMaxSpareArrayRefs = 16;

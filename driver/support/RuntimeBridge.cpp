@@ -61,8 +61,9 @@ void nextResponseIsLast()
 void closeOutputFile()
 {
     if (outputFileHandle != nullptr) {
-        if (outputFileIO != nullptr)
-            outputFileIO->close(outputFileHandle);
+        // A close that fails lost text the stream still held.
+        if (outputFileIO != nullptr && outputFileIO->close(outputFileHandle) != 0)
+            DriveFull = true;
         outputFileHandle = nullptr;
     }
 }

@@ -119,6 +119,27 @@ void timePrefix(char* out, size_t size)
     std::snprintf(out, size, "%.19s.%03hu %s ", text, ms, std::strlen(text) > 20 ? text + 20 : "");
 }
 
+// The configuration chooses the file that receives the log, so it is
+// taken only from a regular file of the user running the tool (or root)
+// that nobody else may change, as tools that read a file of the current
+// directory do; any other file there is ignored as absent, and said so.
+FileHandle* openConfiguration()
+{
+    os::Platform& p = os::platform();
+    struct stat st;
+    if (p.stat(debugConfFileName, &st) != 0 && errno == ENOENT)
+        return nullptr;
+    FileIO* io = FileIO::getInstance();
+    FileHandle* conf = io->openRegular(debugConfFileName);
+    if (conf != nullptr && io->status(conf, &st) == 0 && (st.st_uid == p.geteuid() || st.st_uid == 0) &&
+        (st.st_mode & (S_IWGRP | S_IWOTH)) == 0)
+        return conf;
+    io->close(conf);
+    std::fprintf(stderr, "%s is ignored: it is not a regular file of this user that no other user may write\n",
+                 debugConfFileName);
+    return nullptr;
+}
+
 } // namespace
 
 void rotateDebugLogs()
@@ -162,9 +183,7 @@ DebugLog::DebugLog(bool noLog)
     buffer_ = static_cast<char*>(allocate(kBufferBytes));
     std::memset(buffer_, 0, kBufferBytes);
     FileIO* io = FileIO::getInstance();
-    // Only a regular file: a FIFO or a device in its place would hang the
-    // run or never end.
-    FileHandle* conf = io->openRegular(debugConfFileName);
+    FileHandle* conf = openConfiguration();
     if (conf != nullptr) {
         configPresent_ = 1;
         if (!noLog)

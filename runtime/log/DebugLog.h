@@ -73,7 +73,8 @@ int debugPrint(int level, const char* format, ...) __attribute__((format(printf,
 // fit for a log. The words are found as the scanner reads them: bytes it
 // passes over ("|", control bytes, DEL, bytes from 0x80 on) may stand inside
 // them and between them and their value, and any run of blanks, "=" and ":"
-// separates a word from its value. Commands the grammar refuses are masked
+// separates a word from its value; a value typed straight after the word
+// ("securitykeyAbc") is hidden too. Commands the grammar refuses are masked
 // alike. A value runs to the next blank outside double quotes.
 std::string maskSecrets(const std::string& commandLine);
 

@@ -27,8 +27,10 @@ bool isBlank(unsigned char c) { return c == ' ' || c == '\t' || c == '\n'; }
 bool isValueSeparator(unsigned char c) { return isBlank(c) || c == '=' || c == ':' || isPassedOver(c); }
 
 // A secret word starting at i (a letter not preceded by a letter): its
-// letters in any case, with bytes passed over allowed between them, not
-// followed by a letter. Answers the position after the word, or 0.
+// letters in any case, with bytes passed over allowed between them.
+// Whatever follows the word in the same word is taken as its value, since
+// a value typed without a separator is still a key. Answers the position
+// after the word, or 0.
 size_t matchSecretWord(const std::string& s, size_t i)
 {
     if (i >= s.size() || !isLetter(static_cast<unsigned char>(s[i])))
@@ -49,7 +51,7 @@ size_t matchSecretWord(const std::string& s, size_t i)
                 break;
             }
         }
-        if (*w == '\0' && (p >= s.size() || !isLetter(static_cast<unsigned char>(s[p]))))
+        if (*w == '\0')
             return p;
     }
     return 0;

@@ -12,6 +12,7 @@ namespace quovarn {
 
 bool DriveFull = false;
 bool LogFileFailed = false;
+bool OutputLost = false;
 
 namespace {
 
@@ -87,7 +88,7 @@ void OsCtPrint::printConsole(const std::string& text)
 void OsCtPrint::copyToFile(const std::string& text, bool flush)
 {
     if (outputFile_ == nullptr)
-        outputFile_ = fileIO_->open(fileName_.c_str(), "a");
+        outputFile_ = fileIO_->openNoFollow(fileName_.c_str(), "a");
     const size_t length = text.size();
     if (bytesBuffered_ + length <= kBufferBytes - 1 && !flush) {
         std::memcpy(buffer_ + bytesBuffered_, text.data(), length);
@@ -111,7 +112,9 @@ void OsCtPrint::copyToFile(const std::string& text, bool flush)
                 DriveFull = true;
             textWritten = true;
         }
-        fileIO_->close(outputFile_);
+        // What the stream still held reaches the disk at the close.
+        if (fileIO_->close(outputFile_) != 0)
+            DriveFull = true;
         outputFile_ = nullptr;
     } else {
         LogFileFailed = true;

@@ -17,6 +17,9 @@ extern bool DriveFull;
 // Set when the output file cannot be opened; read and cleared by the
 // response handler.
 extern bool LogFileFailed;
+// Set by the response handler when it reported either of them: the run's
+// output did not all go where it was asked, so the run fails.
+extern bool OutputLost;
 
 class CtPrint {
 public:
@@ -70,5 +73,6 @@ void printThroughCtPrint(const std::string& text);
 using quovarn::CtPrint;
 using quovarn::DriveFull;
 using quovarn::LogFileFailed;
+using quovarn::OutputLost;
 using quovarn::OsCtPrint;
 using quovarn::printThroughCtPrint;

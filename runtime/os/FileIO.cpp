@@ -51,6 +51,33 @@ FileHandle* FileIOLibStdC::openRegular(const char* path)
     return wrap(os::platform().fopenRegular(path));
 }
 
+int FileIOLibStdC::status(FileHandle* handle, struct stat* st)
+{
+    FILE* f = streamOf(handle);
+    const int fd = f == nullptr ? -1 : fileno(f);
+    if (fd < 0 || st == nullptr) {
+        errno = EBADF;
+        return -1;
+    }
+    return os::platform().fstat(fd, st);
+}
+
+int64_t FileIOLibStdC::size(FileHandle* handle)
+{
+    FILE* f = streamOf(handle);
+    if (f == nullptr)
+        return -1;
+    struct stat st;
+    if (fileno(f) >= 0)
+        return status(handle, &st) == 0 && S_ISREG(st.st_mode) ? static_cast<int64_t>(st.st_size) : -1;
+    // A stream without a descriptor (a simulated file): its end.
+    const off_t at = ftello(f);
+    if (at < 0 || fseeko(f, 0, SEEK_END) != 0)
+        return -1;
+    const off_t end = ftello(f);
+    return fseeko(f, at, SEEK_SET) == 0 ? static_cast<int64_t>(end) : -1;
+}
+
 int FileIOLibStdC::close(FileHandle* handle)
 {
     auto* h = dynamic_cast<FileHandleLibStdC*>(handle);

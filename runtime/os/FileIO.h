@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <cstdio>
 
+#include <sys/stat.h>
+
 namespace quovarn {
 
 class FileHandle {
@@ -49,13 +51,21 @@ public:
     virtual int flush(FileHandle* handle) = 0;
     virtual ~FileIO() = default;
 
-    // Opens like open, but never through a symbolic link in place of the
-    // last path component.
+    // The one way to open a file the tool writes: never through a symbolic
+    // link in place of the last path component, only a regular file or
+    // none, never a file nobody may write, never blocking
+    // (Platform::fopenNoFollow).
     virtual FileHandle* openNoFollow(const char* path, const char* mode) = 0;
     virtual int vprintf(FileHandle* handle, const char* format, va_list args) = 0;
-    // Opens for reading only when the path names a regular file (links
-    // followed); a FIFO, a device or a directory gives nullptr.
+    // The one way to open a file the tool reads: only when the path names a
+    // regular file (links followed); a FIFO, a device, a socket or a
+    // directory gives nullptr at once (Platform::fopenRegular).
     virtual FileHandle* openRegular(const char* path) = 0;
+    // The size of the open file, taken from the file itself; -1 when it
+    // cannot be known.
+    virtual int64_t size(FileHandle* handle) = 0;
+    // fstat of the open file; -1 for a stream without a descriptor.
+    virtual int status(FileHandle* handle, struct stat* st) = 0;
 };
 
 class FileIOLibStdC : public FileIO {
@@ -77,6 +87,8 @@ public:
     FileHandle* openNoFollow(const char* path, const char* mode) override;
     int vprintf(FileHandle* handle, const char* format, va_list args) override;
     FileHandle* openRegular(const char* path) override;
+    int64_t size(FileHandle* handle) override;
+    int status(FileHandle* handle, struct stat* st) override;
 };
 
 } // namespace quovarn

@@ -38,38 +38,26 @@ public:
     // Buffered streams (fopen semantics). The returned stream is closed with
     // fclose as usual; the simulator hands out streams over its virtual files.
     virtual FILE* fopen(const char* path, const char* mode) = 0;
-    // fopen that refuses to open a path whose last component is a symbolic
-    // link (logs must not be redirected through a link put in their place).
-    // The default checks with lstat first; a platform may do it atomically.
-    virtual FILE* fopenNoFollow(const char* path, const char* mode)
-    {
-        struct stat st;
-        if (lstat(path, &st) == 0 && S_ISLNK(st.st_mode)) {
-            errno = ELOOP;
-            return nullptr;
-        }
-        return fopen(path, mode);
-    }
-    // fopen for reading that opens only a regular file (after following
-    // links): a FIFO, a device or a directory in its place is refused with
-    // EINVAL, without waiting for a writer or reading an endless device.
-    // The default checks with stat first; a platform may check the opened
-    // descriptor instead.
-    virtual FILE* fopenRegular(const char* path)
-    {
-        struct stat st;
-        if (stat(path, &st) != 0)
-            return nullptr;
-        if (!S_ISREG(st.st_mode)) {
-            errno = EINVAL;
-            return nullptr;
-        }
-        return fopen(path, "r");
-    }
+    // The one way the tool opens a file that a user, a setting or a planted
+    // file names. Neither ever blocks: a FIFO, a device, a socket or a
+    // directory at the name is refused (EINVAL) before it is opened, and the
+    // opened descriptor is checked again, so nothing swapped in between is
+    // used.
+    //
+    // For reading: only a regular file (links followed).
+    FILE* fopenRegular(const char* path);
+    // For writing (or reading) the tool's own output: never through a
+    // symbolic link at the last path component (ELOOP), only a regular file
+    // or none, and, for writing, not a file that nobody may write (EACCES,
+    // also for root). Modes as fopen, "x" included.
+    FILE* fopenNoFollow(const char* path, const char* mode);
 
     // Descriptors.
     virtual int open(const char* path, int flags, mode_t mode = 0) = 0;
     virtual int close(int fd) = 0;
+    virtual int fstat(int fd, struct stat* st) = 0;
+    // A buffered stream over an open descriptor (fdopen semantics).
+    virtual FILE* fdopen(int fd, const char* mode) = 0;
     virtual ssize_t read(int fd, void* buf, size_t count) = 0;
     virtual ssize_t write(int fd, const void* buf, size_t count) = 0;
     virtual int ioctl(int fd, unsigned long request, void* arg) = 0;

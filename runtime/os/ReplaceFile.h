@@ -1,11 +1,14 @@
 #pragma once
 // A file that a command writes for the user gets its whole new contents or
 // keeps what it had: the bytes go to a file beside it, which is renamed
-// over it once complete. A link planted at either name is replaced, never
-// followed.
+// over it once complete. Only a regular file that may be written, or no
+// file, is replaced: a link, a FIFO, a device or a directory at the name,
+// and a file nobody may write, are refused and left as they are.
 
 #include <cstddef>
 #include <string>
+
+#include <sys/types.h>
 
 namespace quovarn {
 
@@ -19,10 +22,18 @@ enum class ReplaceFileResult {
 
 ReplaceFileResult replaceFileContents(const std::string& path, const void* bytes, std::size_t length);
 
+// A name for a new file beside path that no file is likely to have: the
+// path, a random part and ".partial". Whoever uses it still creates the
+// file exclusively (and tries another name when one exists).
+std::string besideName(const std::string& path);
+// How many names a writer tries before it gives up.
+constexpr int kBesideNameTries = 16;
+
 // The same for contents that arrive piece by piece: the pieces go to a new
-// file beside the target, created exclusively and never through a link,
-// and only commit() puts it in the target's place. Dropped before that (or
-// after a failed write), it leaves the target as it was and nothing beside it.
+// file beside the target (besideName), created exclusively and never
+// through a link, and only commit() puts it in the target's place. Dropped
+// before that (or after a failed write), it leaves the target as it was and
+// nothing beside it; a file it did not create itself it never removes.
 class ReplacementFile {
 public:
     ReplacementFile() = default;
@@ -30,9 +41,8 @@ public:
     ReplacementFile& operator=(const ReplacementFile&) = delete;
     ~ReplacementFile();
 
-    // With refuseNonRegular, a link, directory, FIFO or device already at
-    // the target's name is refused (OpenFailed) instead of replaced.
-    ReplaceFileResult open(const std::string& path, bool refuseNonRegular = false);
+    // OpenFailed when the target is refused or nothing can be made beside it.
+    ReplaceFileResult open(const std::string& path);
     // False when the bytes did not all reach the file.
     bool write(const void* bytes, std::size_t length);
     ReplaceFileResult commit();
@@ -42,6 +52,9 @@ public:
 private:
     std::string path_;
     std::string partial_;
+    // The file made at partial_, so that only that file is ever removed.
+    dev_t partialDevice_ = 0;
+    ino_t partialInode_ = 0;
     FileHandle* file_ = nullptr;
     bool failed_ = false;
 };

@@ -147,8 +147,9 @@ void flushOutputBuffer()
         return;
     if (outputToFile) {
         FileIO* io = outputFileIO != nullptr ? outputFileIO : FileIO::getInstance();
+        // Never through a link, a FIFO or a device put at the name.
         if (outputFileHandle == nullptr)
-            outputFileHandle = io->open(outputFileName.c_str(), "a+");
+            outputFileHandle = io->openNoFollow(outputFileName.c_str(), "a+");
         if (outputFileHandle != nullptr) {
             // Buffered streams report a full disk only when flushed.
             if (io->printf(outputFileHandle, "%s", s.buffer) < 0 || io->flush(outputFileHandle) != 0)

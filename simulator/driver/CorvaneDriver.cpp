@@ -45,6 +45,11 @@ size_t toHost(const CorvaneSgEntry& e, const std::vector<uint8_t>& data)
     return n;
 }
 
+// The fault that answers a request, taken out of the controller's list: a
+// handler may replace the controller (a configuration write does), and its
+// list of faults with it.
+std::optional<Fault> chosenFault(const Fault* f) { return f != nullptr ? std::optional<Fault>(*f) : std::nullopt; }
+
 uint32_t rd32(const uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24); }
 void wr32(uint8_t* p, uint32_t v)
 {
@@ -133,7 +138,8 @@ int Simulator::corvaneIoctl(int nodeType, unsigned long request, void* arg)
         std::snprintf(line, sizeof line, "%s %s=0x%08X mbox=%s len=%u dir=%s", head, driverCmd ? "drvcmd" : "opcode",
                       opcode, hexBytes(fr + frame::kMbox, 12).c_str(), rd32(fr + frame::kTransferLength),
                       dirName(flags));
-        Fault* f = matchFault(c->faults, opcode, cmd, std::nullopt);
+        const std::optional<Fault> fault = chosenFault(matchFault(c->faults, opcode, cmd, std::nullopt));
+        const Fault* f = fault ? &*fault : nullptr;
         if (f != nullptr && f->errnoValue != 0) {
             trace(std::string(line) + " fault errno=" + errnoName(f->errnoValue));
             return -f->errnoValue;
@@ -204,7 +210,8 @@ int Simulator::corvaneIoctl(int nodeType, unsigned long request, void* arg)
                           pt.in[0].empty() ? "" : hexBytes(pt.in[0].data(), pt.in[0].size() < 64 ? pt.in[0].size() : 64).c_str(),
                           rd32(fr + 24), dirName(flags));
         }
-        Fault* f = matchFault(c->faults, std::nullopt, cmd, cdb);
+        const std::optional<Fault> fault = chosenFault(matchFault(c->faults, std::nullopt, cmd, cdb));
+        const Fault* f = fault ? &*fault : nullptr;
         if (f != nullptr && f->errnoValue != 0) {
             trace(std::string(line) + " fault errno=" + errnoName(f->errnoValue));
             return -f->errnoValue;

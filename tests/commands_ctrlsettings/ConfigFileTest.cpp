@@ -3,7 +3,6 @@
 
 #include "tests/commands_vdpd/VdPdMachine.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #ifdef QUOVARN_SIM_BIN
@@ -35,6 +34,16 @@ protected:
                 names.push_back(row["Name"].get<std::string>());
         return names;
     }
+    // A run given a file it must refuse ends at once with this description.
+    void refusedAtOnce(const std::vector<std::string>& args, const std::string& text)
+    {
+        timeoutSeconds = test::kHostileRunSeconds;
+        RunResult r = cmd(args);
+        timeoutSeconds = 60;
+        ASSERT_FALSE(r.timedOut);
+        EXPECT_EQ(r.exitStatus, 255);
+        EXPECT_EQ(description(doc(r)), text);
+    }
 };
 
 TEST_F(ConfigFile, SavedConfigurationIsRestoredAfterItWasCleared)
@@ -50,7 +59,7 @@ TEST_F(ConfigFile, SavedConfigurationIsRestoredAfterItWasCleared)
     EXPECT_EQ(dcmds("0x01020100").empty(), false);
     EXPECT_TRUE(dcmds("0x04020000").empty());
     ASSERT_TRUE(dir.exists("ctrl.cfg"));
-    EXPECT_FALSE(dir.exists("ctrl.cfg.partial"));
+    test::expectNothingPartialLeft(dir);
 
     // The same drives without a configuration: the file brings it back.
     controller.erase("arrays");
@@ -118,22 +127,28 @@ TEST_F(ConfigFile, SaveIsRefusedWhileADriveRebuildsButRestoreIsNot)
     EXPECT_EQ(dcmds("0x04020000").size(), 1u);
 }
 
-TEST_F(ConfigFile, SaveNeverWritesThroughAPlantedLinkNorLeavesAPartFile)
+TEST_F(ConfigFile, SaveWritesOnlyARegularFileOrNoneAndKeepsWhatIsBesideIt)
 {
-    // A link at the file's name is replaced, its target left alone.
-    dir.write("victim", "keep");
-    ASSERT_EQ(::symlink(dir.file("victim").c_str(), file().c_str()), 0);
-    RunResult r = cmd({"/c0", "get", "config", "file=" + file(), "J"});
-    EXPECT_EQ(r.exitStatus, 0) << r.out;
-    EXPECT_EQ(dir.read("victim"), "keep");
-    struct stat st {};
-    ASSERT_EQ(::lstat(file().c_str(), &st), 0);
-    EXPECT_TRUE(S_ISREG(st.st_mode));
+    // A link, a FIFO, a directory or a read-only file at the name is refused
+    // and left as it was; nothing is written through it.
+    for (const auto& [what, path] : test::makeHostileOutputs(dir)) {
+        SCOPED_TRACE(what);
+        refusedAtOnce({"/c0", "get", "config", "file=" + path, "J"}, "Failed to get config data");
+        test::expectHostileOutputsUnchanged(dir);
+    }
 
     // A directory that does not exist: nothing is written anywhere.
-    r = cmd({"/c0", "get", "config", "file=" + dir.file("no/such.cfg"), "J"});
+    RunResult r = cmd({"/c0", "get", "config", "file=" + dir.file("no/such.cfg"), "J"});
     EXPECT_EQ(r.exitStatus, 255);
     EXPECT_EQ(description(doc(r)), "Failed to get config data");
+
+    // A file of the user's with the name a writer might choose beside the
+    // target stays; the new file is the only one added.
+    dir.write("ctrl.cfg.partial", "mine");
+    ASSERT_EQ(cmd({"/c0", "get", "config", "file=" + file(), "J"}).exitStatus, 0);
+    EXPECT_EQ(dir.read("ctrl.cfg.partial"), "mine");
+    ::unlink(dir.file("ctrl.cfg.partial").c_str());
+    test::expectNothingPartialLeft(dir);
 
     // The configuration cannot be read: the old file stays as it was.
     const std::string before = dir.read("ctrl.cfg");
@@ -142,7 +157,116 @@ TEST_F(ConfigFile, SaveNeverWritesThroughAPlantedLinkNorLeavesAPartFile)
     EXPECT_EQ(r.exitStatus, 255);
     EXPECT_EQ(description(doc(r)), "Failed to get config data");
     EXPECT_EQ(dir.read("ctrl.cfg"), before);
-    EXPECT_FALSE(dir.exists("ctrl.cfg.partial"));
+
+    // A full disk: a failure, and the old file whole.
+    controller.erase("faults");
+    fileSizeLimit = 256;
+    r = cmd({"/c0", "get", "config", "file=" + file(), "J"});
+    fileSizeLimit = 0;
+    EXPECT_EQ(r.exitStatus, 255);
+    EXPECT_EQ(description(doc(r)), "Failed to get config data");
+    EXPECT_EQ(dir.read("ctrl.cfg"), before);
+}
+
+TEST_F(ConfigFile, RestoreRefusesFilesThatAreNoRegularFileAtOnce)
+{
+    for (const auto& [what, path] : test::makeHostileInputs(dir)) {
+        SCOPED_TRACE(what);
+        refusedAtOnce({"/c0", "set", "config", "file=" + path, "J"}, "Adapter configuration Failed.");
+        EXPECT_TRUE(writeRequests().empty());
+    }
+}
+
+// A configuration with an SSD-cache virtual drive that caches the mirror:
+// its file carries the SSD-caching list.
+class CachedConfigFile : public ConfigFile {
+protected:
+    CachedConfigFile()
+    {
+        controller["drives"].push_back(test::vdpdDrive(13, 3, "Onln", "SAS", "SSD"));
+        controller["arrays"].push_back(test::vdpdArray(1, {13}));
+        OJson cache = test::vdpdLd(1, 1, 0, 1, "cache");
+        cache["sscType"] = 1;
+        cache["associations"] = OJson::array({0});
+        controller["lds"].push_back(cache);
+    }
+    // The saved file, and the same drives without a configuration.
+    std::string saveAndClear()
+    {
+        EXPECT_EQ(cmd({"/c0", "get", "config", "file=" + file()}).exitStatus, 0);
+        controller.erase("arrays");
+        controller.erase("lds");
+        for (auto& d : controller["drives"])
+            d["state"] = "UGood";
+        EXPECT_EQ(cmd({"/c0/vall", "show", "J"}).exitStatus, 0);
+        return dir.read("ctrl.cfg");
+    }
+};
+
+TEST_F(CachedConfigFile, TheListIsRestoredAfterTheConfigurationAndItsProperties)
+{
+    const std::string saved = saveAndClear();
+    ASSERT_GT(saved.size(), 16u);
+    RunResult r = again({"/c0", "set", "config", "file=" + file(), "J"});
+    EXPECT_EQ(r.exitStatus, 0) << r.out;
+    EXPECT_EQ(description(doc(r)), "Config data is restored to the adapter");
+    ASSERT_EQ(dcmds("0x04020000").size(), 1u);
+    EXPECT_EQ(dcmds("0x01020200").size(), 1u);
+    EXPECT_EQ(dcmds("0x03100100").size(), 1u);
+}
+
+TEST_F(CachedConfigFile, AListCountTheConfigurationCannotHoldIsRefusedBeforeAnyWrite)
+{
+    const std::string saved = saveAndClear();
+    // The list sits after the header, the record and the properties; its
+    // count at byte 4, room for more ids than it has.
+    const uint32_t cfgSize = uint8_t(saved[40]) | uint8_t(saved[41]) << 8 | uint8_t(saved[42]) << 16;
+    const size_t list = 88 + cfgSize + 64;
+    ASSERT_GT(saved.size(), list + 13);
+    ASSERT_EQ(saved[list + 4], 1); // one id: the mirror's
+    std::string changed = saved;
+    changed[list + 4] = 3; // more ids than the file has virtual drives
+    dir.write("ctrl.cfg", changed);
+    RunResult r = again({"/c0", "set", "config", "file=" + file(), "J"});
+    EXPECT_EQ(r.exitStatus, 255) << r.out;
+    EXPECT_EQ(description(doc(r)), "Adapter configuration Failed.");
+    EXPECT_TRUE(writeRequests().empty());
+}
+
+TEST_F(CachedConfigFile, AFailedPropertiesWriteIsTheAnswerAndTheListIsNotWritten)
+{
+    saveAndClear();
+    controller["faults"] = OJson::array({{{"opcode", "0x01020200"}, {"status", 3}}});
+    ASSERT_EQ(cmd({"/c0/vall", "show", "J"}).exitStatus, 0);
+    RunResult r = again({"/c0", "set", "config", "file=" + file(), "J"});
+    EXPECT_EQ(r.exitStatus, 255) << r.out;
+    EXPECT_EQ(doc(r)["Command Status"]["Status"], "Failure");
+    EXPECT_EQ(description(doc(r)), "invalid arguments ");
+    EXPECT_EQ(dcmds("0x04020000").size(), 1u);
+    EXPECT_TRUE(dcmds("0x03100100").empty());
+}
+
+TEST_F(ConfigFile, DataFaultsOnTheAcceptedConfigurationWrite)
+{
+    // The write is accepted, so the controller's model is replaced while
+    // the fault that answers it is still being applied.
+    ASSERT_EQ(cmd({"/c0", "get", "config", "file=" + file()}).exitStatus, 0);
+    controller.erase("arrays");
+    controller.erase("lds");
+    controller["drives"][0]["state"] = "UGood";
+    controller["drives"][1]["state"] = "UGood";
+    const OJson faults[] = {{{"opcode", "0x04020000"}, {"truncate", 4}},
+                            {{"opcode", "0x04020000"}, {"patch", {{{"offset", 0}, {"width", 4}, {"value", 1}}}}},
+                            {{"opcode", "0x04020000"}, {"garbage", true}}};
+    for (const OJson& fault : faults) {
+        SCOPED_TRACE(fault.dump());
+        controller["faults"] = OJson::array({fault});
+        RunResult r = cmd({"/c0", "set", "config", "file=" + file(), "J"});
+        EXPECT_EQ(r.exitStatus, 0) << r.out << r.err;
+        EXPECT_EQ(r.err.find("AddressSanitizer"), std::string::npos) << r.err;
+        ASSERT_EQ(dcmds("0x04020000").size(), 1u);
+        EXPECT_NE(dcmds("0x04020000")[0].find(" status=0x00 fault"), std::string::npos);
+    }
 }
 
 } // namespace

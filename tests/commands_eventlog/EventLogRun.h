@@ -4,6 +4,7 @@
 // (so a clear or a file written by one run is seen by the next), and the
 // requests of the last run.
 
+#include "tests/support/HostileFiles.h"
 #include "tests/support/RunProgram.h"
 #include "tests/support/TempDir.h"
 
@@ -123,8 +124,14 @@ protected:
                  {"QUOVARN_SIM_TRACE", dir.file("trace")},
                  {"TZ", tz}};
         o.cwd = dir.path();
+        o.timeoutSeconds = timeoutSeconds;
+        o.fileSizeLimit = fileSizeLimit;
         return runProgram(QUOVARN_SIM_BIN, o);
     }
+    // The bounds of the runs that follow: killed after so many seconds; not
+    // 0, no file grows past so many bytes (a full disk).
+    int timeoutSeconds = 60;
+    unsigned long fileSizeLimit = 0;
 
     // The controller requests of the last run with this opcode ("0x01040300").
     std::vector<std::string> requests(const std::string& opcode) const

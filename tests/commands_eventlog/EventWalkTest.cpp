@@ -201,6 +201,39 @@ TEST_F(EventWalk, UnusableFileFailsTheWalk)
     EXPECT_EQ(dir.read("target.txt"), "kept\n");
 }
 
+TEST_F(EventWalk, AFileThatIsNoRegularFileOrCannotBeWrittenWholeFailsTheWalk)
+{
+    describe(thousandEvents());
+    const struct {
+        const char* type;
+        const char* failure;
+    } walks[] = {{"type=sincereboot", "   0 Failed handleSuboption handleSuboption failed   255 \n"},
+                 {"type=latest=3", "   0 Failed GetLatest Latest failed   255 \n"}};
+    for (const auto& [what, path] : test::makeHostileOutputs(dir)) {
+        for (const auto& walk : walks) {
+            SCOPED_TRACE(what + " " + walk.type);
+            timeoutSeconds = test::kHostileRunSeconds;
+            RunResult r = run({"/c0", "show", "events", walk.type, "file=" + path});
+            ASSERT_FALSE(r.timedOut);
+            EXPECT_EQ(r.exitStatus, 255) << r.out;
+            EXPECT_NE(r.out.find(walk.failure), std::string::npos) << r.out;
+            test::expectHostileOutputsUnchanged(dir);
+        }
+    }
+
+    // A disk that fills before the last bytes: the text held back until the
+    // file is closed is lost, so the walk fails.
+    ASSERT_EQ(run({"/c0", "show", "events", "file=whole.txt"}).exitStatus, 0);
+    const size_t whole = dir.read("whole.txt").size();
+    ASSERT_GT(whole, 100u);
+    fileSizeLimit = whole - 10;
+    RunResult r = run({"/c0", "show", "events", "file=cut.txt"});
+    fileSizeLimit = 0;
+    EXPECT_EQ(r.exitStatus, 255) << r.out;
+    EXPECT_NE(r.out.find(walks[0].failure), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("Success"), std::string::npos) << r.out;
+}
+
 TEST_F(EventWalk, MalformedListAnswersCannotHoldTheWalk)
 {
     const struct {

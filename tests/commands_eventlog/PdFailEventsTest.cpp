@@ -289,6 +289,34 @@ TEST_F(PdFailEvents, UnreadableFilesFail)
               "File read Error");
 }
 
+TEST_F(PdFailEvents, AFileThatIsNoRegularFileOrCannotBeWrittenWholeFails)
+{
+    describeLog();
+    auto errMsg = [](const RunResult& r) {
+        return Json::parse(r.out)["Controllers"].at(0)["Command Status"]["Detailed Status"].at(0)["ErrMsg"];
+    };
+    for (const auto& [what, path] : test::makeHostileOutputs(dir)) {
+        SCOPED_TRACE(what);
+        timeoutSeconds = test::kHostileRunSeconds;
+        RunResult r = run({"/c0", "show", "pdfailevents", "file=" + path, "J"});
+        ASSERT_FALSE(r.timedOut);
+        EXPECT_EQ(r.exitStatus, 25) << r.out;
+        EXPECT_EQ(errMsg(r), "File read Error");
+        test::expectHostileOutputsUnchanged(dir);
+    }
+
+    // The rows fit the buffer of the stream: only the close finds the disk full.
+    ASSERT_EQ(run({"/c0", "show", "pdfailevents", "file=whole.csv", "J"}).exitStatus, 0);
+    const size_t whole = dir.read("whole.csv").size();
+    ASSERT_GT(whole, 100u);
+    fileSizeLimit = whole - 10;
+    RunResult r = run({"/c0", "show", "pdfailevents", "file=cut.csv", "J"});
+    fileSizeLimit = 0;
+    EXPECT_EQ(r.exitStatus, 25) << r.out;
+    EXPECT_EQ(Json::parse(r.out)["Controllers"].at(0)["Command Status"]["Status"], "Failure");
+    EXPECT_EQ(errMsg(r), "GetEventLog failed");
+}
+
 } // namespace
 } // namespace quovarn
 

@@ -290,6 +290,25 @@ TEST_F(CtrlFlash, CraftedAndTruncatedImagesAreRefusedBeforeTheOpen)
     EXPECT_EQ(status(r)["Description"], "Failed to validate Image file " + dir.file("none.rom"));
 }
 
+TEST_F(CtrlFlash, PackagesThatAreNoRegularFileAreRefusedAtOnce)
+{
+    for (const auto& [what, path] : test::makeHostileInputs(dir)) {
+        SCOPED_TRACE(what);
+        timeoutSeconds = test::kHostileRunSeconds;
+        // Firmware type 0 needs the size first; type 1 opens the file.
+        RunResult r = run({controller()}, {"/c0", "download", "file=" + path, "J"});
+        ASSERT_FALSE(r.timedOut);
+        EXPECT_EQ(r.exitStatus, 17);
+        EXPECT_EQ(status(r)["Description"], "Failed to validate Image file " + path);
+        EXPECT_TRUE(writeRequests().empty());
+        r = again({"/c0", "download", "file=" + path, "fwtype=1", "J"});
+        ASSERT_FALSE(r.timedOut);
+        EXPECT_EQ(r.exitStatus, 255);
+        EXPECT_EQ(status(r)["Description"], "Image file " + path + " open failed");
+        EXPECT_TRUE(writeRequests().empty());
+    }
+}
+
 } // namespace
 } // namespace quovarn
 

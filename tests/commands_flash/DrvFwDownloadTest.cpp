@@ -269,6 +269,21 @@ TEST_F(DrvFwDownload, CommonChecksRefuseBeforeAnythingIsSent)
     EXPECT_NE(r.out.find("File open failed."), std::string::npos) << r.out;
 }
 
+TEST_F(DrvFwDownload, ImagesThatAreNoRegularFileAreRefusedAtOnce)
+{
+    for (const auto& [what, path] : test::makeHostileInputs(dir)) {
+        for (const char* target : {"/c0/e252/s0", "/c0/e252"}) {
+            SCOPED_TRACE(what + " " + target);
+            timeoutSeconds = test::kHostileRunSeconds;
+            RunResult r = run({machine()}, {target, "download", "src=" + path, "J"});
+            ASSERT_FALSE(r.timedOut);
+            EXPECT_EQ(r.exitStatus, 255);
+            EXPECT_EQ(status(r)["Description"], "File open failed.") << r.out;
+            EXPECT_TRUE(writeRequests().empty());
+        }
+    }
+}
+
 TEST_F(DrvFwDownload, ControllerChunkSizeAndTheSixteenByteForm)
 {
     const Bytes fw = firmware(100000);

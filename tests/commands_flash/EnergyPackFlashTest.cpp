@@ -165,6 +165,19 @@ TEST_F(EnergyPackFlash, InvalidImagesAreRefusedBeforeAnyFlashRequest)
     EXPECT_NE(r.err.find("Image file " + dir.file("none.bin") + " open failed \n\n"), std::string::npos) << r.err;
 }
 
+TEST_F(EnergyPackFlash, ImagesThatAreNoRegularFileAreRefusedAtOnce)
+{
+    for (const auto& [what, path] : test::makeHostileInputs(dir)) {
+        SCOPED_TRACE(what);
+        timeoutSeconds = test::kHostileRunSeconds;
+        RunResult r = run({controller("", kPack)}, {"/c0", "download", "file=" + path, "fwtype=2", "J"});
+        ASSERT_FALSE(r.timedOut);
+        EXPECT_EQ(r.exitStatus, 255);
+        EXPECT_EQ(status(r)["Description"], "Read File failed");
+        EXPECT_TRUE(writeRequests().empty());
+    }
+}
+
 TEST_F(EnergyPackFlash, FlashFailureIsReportedInItsRow)
 {
     RunResult r = flashPack(test::energyPackImage({}), {}, "",

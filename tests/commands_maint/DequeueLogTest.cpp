@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -56,11 +55,6 @@ protected:
             a.push_back(mode);
         return a;
     }
-    bool isLink(const std::string& name) const
-    {
-        struct stat st {};
-        return ::lstat(dir.file(name).c_str(), &st) == 0 && S_ISLNK(st.st_mode);
-    }
 };
 
 TEST_F(DequeueLog, HeaderAndDataGoIntoTheFileUnchanged)
@@ -75,7 +69,7 @@ TEST_F(DequeueLog, HeaderAndDataGoIntoTheFileUnchanged)
     const std::string file = dir.read("Deq.Log");
     EXPECT_EQ(file.size(), 5312u);
     EXPECT_EQ(file, expectedFile(4096, 64, 16));
-    EXPECT_FALSE(dir.exists("Deq.Log.partial"));
+    test::expectNothingPartialLeft(dir);
 
     // In text the same; the path is used as typed, its case too.
     r = once(dequeueLog(100, 9, 0), {"/c0", "show", "DEQUEUELOG", "file=" + dir.file("MiXeD.bin")});
@@ -118,7 +112,7 @@ TEST_F(DequeueLog, RefusalsAndFailedReadsLeaveTheFileAsItWas)
         EXPECT_EQ(status(r)["Description"], c.description) << c.name;
         EXPECT_EQ(mailboxes(kOpRead).size(), c.reads) << c.name;
         EXPECT_EQ(dir.read("Deq.Log"), kOldFile) << c.name;
-        EXPECT_FALSE(dir.exists("Deq.Log.partial")) << c.name;
+        test::expectNothingPartialLeft(dir);
     }
     // A refusal creates no file.
     ::unlink(dir.file("Deq.Log").c_str());
@@ -137,7 +131,7 @@ TEST_F(DequeueLog, TheSoftwareRaidNodeRefusesTheHeaderReadWithStatusTwo)
     EXPECT_FALSE(dir.exists("Deq.Log"));
 }
 
-TEST_F(DequeueLog, AFailedWriteKeepsTheOldFileAndPlantedLinksAreNotFollowed)
+TEST_F(DequeueLog, AFailedWriteKeepsTheOldFileAndPlantedFilesAreRefused)
 {
     dir.write("Deq.Log", kOldFile);
     fileSizeLimit = 2048;
@@ -146,25 +140,30 @@ TEST_F(DequeueLog, AFailedWriteKeepsTheOldFileAndPlantedLinksAreNotFollowed)
     EXPECT_EQ(r.exitStatus, 255) << r.out;
     EXPECT_EQ(status(r)["Description"], "File write failed.");
     EXPECT_EQ(dir.read("Deq.Log"), kOldFile);
-    EXPECT_FALSE(dir.exists("Deq.Log.partial"));
+    test::expectNothingPartialLeft(dir);
 
     // A path that cannot be made: the base reports the failure.
     r = once(dequeueLog(10, 0, 0), {"/c0", "show", "dequeuelog", "file=" + dir.file("no/such/dir/x"), "J"});
     EXPECT_EQ(r.exitStatus, 255) << r.out;
     EXPECT_EQ(status(r)["Status"], "Failure");
 
-    // Links at the target and beside it are replaced; what they point at stays.
-    dir.write("victim", kOldFile);
-    dir.write("victim2", kOldFile);
-    ::unlink(dir.file("Deq.Log").c_str());
-    ASSERT_EQ(::symlink(dir.file("victim").c_str(), dir.file("Deq.Log").c_str()), 0);
-    ASSERT_EQ(::symlink(dir.file("victim2").c_str(), dir.file("Deq.Log.partial").c_str()), 0);
+    // A link, a FIFO, a directory or a read-only file at the name is
+    // refused at once and left as it was.
+    for (const auto& [what, path] : test::makeHostileOutputs(dir)) {
+        r = once(dequeueLog(10, 0, 0), {"/c0", "show", "dequeuelog", "file=" + path, "J"});
+        EXPECT_EQ(r.exitStatus, 255) << what << r.out;
+        EXPECT_EQ(status(r)["Status"], "Failure") << what;
+        test::expectHostileOutputsUnchanged(dir);
+    }
+
+    // A user's file of the name beside the target stays as it was.
+    dir.write("Deq.Log.partial", kOldFile);
     r = once(dequeueLog(10, 0, 0), args("J"));
     EXPECT_EQ(r.exitStatus, 0) << r.out;
-    EXPECT_EQ(dir.read("victim"), kOldFile);
-    EXPECT_EQ(dir.read("victim2"), kOldFile);
-    EXPECT_FALSE(isLink("Deq.Log"));
     EXPECT_EQ(dir.read("Deq.Log"), expectedFile(10, 0, 0));
+    EXPECT_EQ(dir.read("Deq.Log.partial"), kOldFile);
+    ::unlink(dir.file("Deq.Log.partial").c_str());
+    test::expectNothingPartialLeft(dir);
 }
 
 } // namespace

@@ -269,7 +269,7 @@ TEST_F(Vpd, RefusalsAndFailuresLeaveTheFileAsItWas)
     EXPECT_EQ(r.exitStatus, 255) << r.out;
     EXPECT_EQ(status(r)["Description"], "Get VPD Failed.");
     EXPECT_EQ(dir.read("v.txt"), kOldFile);
-    EXPECT_FALSE(dir.exists("v.txt.partial"));
+    test::expectNothingPartialLeft(dir);
 
     // A path that cannot be made: the console line in text, the document in J.
     const std::string path = dir.file("no/such/v.txt");

@@ -155,6 +155,15 @@ TEST_F(ResetCounters, FailuresGiveTheirRowsAndTheOtherDrivesGoOn)
     EXPECT_EQ(status(r)["Description"], "Reset Drive PhyErrorCounters Failed.");
     EXPECT_EQ(status(r)["Detailed Status"], OJson::array({pdRow("/c0/e252/s3", "Failure", 3, "invalid arguments "),
                                                           pdRow("/c0/e252/s4", "Success", 0, "-")}));
+
+    // The drive answers BUSY under a command status of 0: not a success.
+    controller["faults"] = OJson::parse(R"([{"frame": 4, "cdb": "0x4C", "status": 0, "scsiStatus": 8, "times": 1}])");
+    r = cmd({"/c0/e252/s3,4", "reset", "phyerrorcounters", "J"});
+    EXPECT_EQ(r.exitStatus, 45) << r.out;
+    EXPECT_EQ(status(r)["Description"], "Reset Drive PhyErrorCounters Failed.");
+    EXPECT_EQ(status(r)["Detailed Status"][0]["Status"], "Failure") << r.out;
+    EXPECT_EQ(status(r)["Detailed Status"][0]["ErrCd"], 45) << r.out;
+    EXPECT_EQ(status(r)["Detailed Status"][1], pdRow("/c0/e252/s4", "Success", 0, "-"));
 }
 
 TEST_F(ResetCounters, DriveWithoutEnclosureAndNoDrive)

@@ -166,6 +166,26 @@ TEST_F(KeyFile, RefusedFiles)
     EXPECT_EQ(r.exitStatus, 0) << r.out;
     EXPECT_EQ(OJson::parse(dir.read("state.json"))["controllers"][0]["lockKey"]["keyId"], id.substr(0, 248));
 
+    // A file larger than any key file is not read.
+    dir.write("keys.txt", std::string(64 * 1024 + 1, '#'));
+    r = key({"/c0", "set", "securitykey", "file=" + dir.file("keys.txt"), "J"});
+    EXPECT_EQ(description(r), "invalid input");
+    EXPECT_TRUE(keyRequests().empty());
+
+    // What is no regular file is not opened.
+    for (const auto& [what, path] : test::makeHostileInputs(dir)) {
+        SCOPED_TRACE(what);
+        timeoutSeconds = test::kHostileRunSeconds;
+        for (const char* verb : {"set", "compare"}) {
+            r = key({"/c0", verb, "securitykey", "file=" + path, "J"});
+            ASSERT_FALSE(r.timedOut);
+            EXPECT_EQ(r.exitStatus, 255);
+            EXPECT_EQ(description(r), what == "a 5 GiB sparse file" ? "invalid input" : "source file not found");
+            EXPECT_TRUE(writeRequests().empty());
+        }
+    }
+    r = withFile("set", std::string("SECURITYKEY ") + kKey + "\nKEYID " + id.substr(0, 248) + "\n");
+
     // The file is only read: it stays as the user wrote it.
     EXPECT_EQ(dir.read("keys.txt"), std::string("SECURITYKEY ") + kKey + "\nKEYID " + id.substr(0, 248) + "\n");
 }

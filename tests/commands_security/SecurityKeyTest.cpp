@@ -65,6 +65,43 @@ TEST_F(SecurityKey, CreateThenTheControllerHasAKey)
         << r.out;
 }
 
+TEST_F(SecurityKey, NoSpellingOfASecretReachesAnyFileOrOutput)
+{
+    // Every log line is also echoed on standard output, and the text goes to
+    // a logfile whose name the secret check reads too.
+    dir.write("quovarnconf.ini", "SCREEN=1\n");
+    const std::string s = "Abc1%Secret";
+    secrets = {s, "Abc1%Secret2"};
+    const std::vector<std::vector<std::string>> lines = {
+        {"/c0", "set", "securitykey=" + s},
+        {"/c0", "set", "securitykey" + s},
+        {"/c0", "set", "SECURITYKEY" + s, "passphrase" + s},
+        {"/c0", "set", "SecurityKey", s},
+        {"/c0", "set", "securitykey", "=", s},
+        {"/c0", "set", "securitykey:" + s},
+        {"/c0", "set", "securitykey=" + s, "passphrase=" + s + "2"},
+        {"/c0", "set", "securitykey=" + s + "2", "oldsecuritykey" + s},
+        {"/c0", "set", "securitykey=" + s + "2", "OldSecurityKey=" + s},
+        {"/c0", "compare", "securitykey" + s},
+        {"/c0", "delete", "securitykey", "passphrase" + s},
+        {"/c0 set securitykey" + s},
+        {"-CreateSecurityKey", "-SecurityKey" + s, "-a0"},
+        {"-CreateSecurityKey", "-SecurityKey", s, "-Passphrase" + s, "-a0"},
+        {"-CreateSecurityKey", "-SecurityKey" + s, "-Passphrase", s, "-a0"},
+        {"-ChangeSecurityKey", "-OldSecurityKey" + s, "-SecurityKey" + s + "2", "-a0"},
+    };
+    bool fresh = true;
+    for (const auto& line : lines) {
+        for (const char* mode : {"J", "logfile=quovarn-out.txt"}) {
+            SCOPED_TRACE(::testing::PrintToString(line) + " " + mode);
+            std::vector<std::string> args = line;
+            args.push_back(mode);
+            key(args, fresh);
+            fresh = false;
+        }
+    }
+}
+
 TEST_F(SecurityKey, TheCreateTextAndKeyOrder)
 {
     RunResult r = key({"/c0", "set", std::string("securitykey=") + kKey}, true);

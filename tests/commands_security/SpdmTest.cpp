@@ -123,14 +123,62 @@ TEST_F(Spdm, RefusedExportLeavesTheFileAlone)
     EXPECT_EQ(document(r)["Command Status"]["Description"], "invalid arguments ");
     EXPECT_EQ(dir.read("csr.der"), "old");
 
-    // A link planted at the output name is replaced, its target untouched.
-    dir.write("target", "keep");
-    ::unlink(dir.file("csr.der").c_str());
-    ASSERT_EQ(::symlink(dir.file("target").c_str(), dir.file("csr.der").c_str()), 0);
-    r = on(machine(), cmd({"export", "security", "spdm", "slotgroup=0", "slot=0", "subject=subject", "file=csr.der"}));
-    ASSERT_EQ(r.exitStatus, 0) << r.out;
-    EXPECT_EQ(dir.read("target"), "keep");
-    EXPECT_EQ(dir.read("csr.der"), std::string("\x30\x82\xAA\x55", 4));
+    // A link, a FIFO, a directory or a read-only file at the output name is
+    // refused and left as it was; so are the chain files of get.
+    for (const auto& [what, path] : test::makeHostileOutputs(dir)) {
+        SCOPED_TRACE(what);
+        timeoutSeconds = test::kHostileRunSeconds;
+        r = on(machine(), cmd({"export", "security", "spdm", "slotgroup=0", "slot=0", "subject=subject",
+                               "file=" + path}));
+        ASSERT_FALSE(r.timedOut);
+        EXPECT_NE(r.exitStatus, 0);
+        EXPECT_EQ(document(r)["Command Status"]["Description"], "Failed to open the file");
+        r = again(cmd({"get", "security", "spdm", "slotgroup=0", "slot=1", "file=" + path}));
+        ASSERT_FALSE(r.timedOut);
+        EXPECT_NE(r.exitStatus, 0);
+        EXPECT_EQ(document(r)["Command Status"]["Description"], "Failed to open the file");
+        test::expectHostileOutputsUnchanged(dir);
+    }
+}
+
+TEST_F(Spdm, InputFilesThatAreNoRegularFileAreRefusedAtOnce)
+{
+    dir.write("subject", "CN=t\n");
+    for (const auto& [what, path] : test::makeHostileInputs(dir)) {
+        SCOPED_TRACE(what);
+        timeoutSeconds = test::kHostileRunSeconds;
+        const bool large = what == "a 5 GiB sparse file";
+        RunResult r = on(machine(), cmd({"export", "security", "spdm", "slotgroup=0", "slot=0", "subject=" + path,
+                                         "file=csr.der"}));
+        ASSERT_FALSE(r.timedOut);
+        EXPECT_NE(r.exitStatus, 0);
+        EXPECT_EQ(document(r)["Command Status"]["Description"],
+                  large ? "File size is more than 256 bytes" : "Subject file not found");
+        r = again(cmd({"import", "security", "spdm", "slotgroup=1", "slot=0", "file=" + path}));
+        ASSERT_FALSE(r.timedOut);
+        EXPECT_NE(r.exitStatus, 0);
+        EXPECT_EQ(document(r)["Command Status"]["Description"],
+                  large ? "File size is more than 4096 bytes" : "Failed to open the file");
+        EXPECT_TRUE(requests({"0x01300100", "0x01300200", "0x01300300"}).empty());
+    }
+}
+
+TEST_F(Spdm, ASubjectThatIsNotUtf8IsKeptByTheMachine)
+{
+    // The controller keeps the subject as the bytes sent; the next run
+    // still finds the machine as this one left it.
+    const std::string subject = "CN=\xff\xfe\xc3(\xf4\x8f\xbf\xbf";
+    dir.write("subject", subject + "\n");
+    RunResult r = on(machine(), cmd({"export", "security", "spdm", "slotgroup=0", "slot=0", "subject=subject",
+                                     "file=csr.der"}));
+    ASSERT_EQ(r.exitStatus, 0) << r.out << r.err;
+    EXPECT_EQ(r.err.find("terminate"), std::string::npos) << r.err;
+    ASSERT_TRUE(dir.exists("state.json"));
+    const ojson state = ojson::parse(dir.read("state.json"), nullptr, false);
+    ASSERT_FALSE(state.is_discarded());
+    EXPECT_TRUE(state["controllers"][0]["spdm"]["slots"]["0/0"].contains("subject")) << state.dump();
+    r = again(cmd({"show", "security", "spdm", "slotgroup=0", "slot=1"}));
+    EXPECT_EQ(r.exitStatus, 0) << r.out << r.err;
 }
 
 TEST_F(Spdm, SubjectFileLimits)

@@ -56,10 +56,13 @@ void reseal(Bytes& file)
 // unconfigured drive 3; the properties' sequence number is 7.
 Json savedMachine(bool withCacheList = false)
 {
-    Json raid1 = ld(3, 1, 2, Json::array({span(0, 1000, 0)}));
+    Json raid1 = ld(3, 1, 2, Json::array({span(0, withCacheList ? 500 : 1000, 0)}));
+    Json lds = Json::array({raid1});
     if (withCacheList) {
-        raid1["sscType"] = 1;
-        raid1["associations"] = Json::array({3, 5});
+        // Two halves of the array, the first of them a cache for both.
+        lds[0]["sscType"] = 1;
+        lds[0]["associations"] = Json::array({3, 5});
+        lds.push_back(ld(5, 1, 2, Json::array({span(500, 500, 0)})));
     }
     Bytes props(64, 0);
     props[0] = 7;
@@ -73,7 +76,7 @@ Json savedMachine(bool withCacheList = false)
     Json m = machineWith({{"drives", Json::array({drive(0, 0, "Onln"), drive(1, 1, "Onln"), drive(2, 2, "HSP"),
                                                    drive(3, 3, "UGood")})},
                           {"arrays", Json::array({{{"ref", 0}, {"blocksPerDrive", 1000}, {"members", {0, 1}}}})},
-                          {"lds", Json::array({raid1})},
+                          {"lds", lds},
                           {"spares", Json::array({{{"deviceId", 2}, {"type", 0}}})},
                           {"properties", hex}});
     m["host"]["supportDeviceChange"] = 1;
@@ -116,6 +119,7 @@ Bytes saveOn(SimController& sim, const test::TempDir& dir)
 
 constexpr uint32_t kC = 32 + 288 + 256 + 40; // the record of savedMachine (legacy arrays)
 constexpr size_t kArray = 88 + 32, kLd = kArray + 288, kSpare = kLd + 256, kList = 88 + kC + 64;
+constexpr size_t kCachedList = kList + 256; // savedMachine(true) has a second LD record
 
 TEST(SavedConfig, TheFileFollowsItsLayout)
 {
@@ -193,12 +197,12 @@ TEST(SavedConfig, TheCacheListGoesBackWithItsOwnLength)
     test::TempDir dir;
     SimController sim(savedMachine(true));
     Bytes file = saveOn(sim, dir);
-    ASSERT_EQ(rd32(file, kList + 4), 2u);
-    EXPECT_EQ(file[kList + 11], 3);
-    EXPECT_EQ(file[kList + 12], 5);
-    const uint32_t l = rd32(file, kList);
+    ASSERT_EQ(rd32(file, kCachedList + 4), 2u);
+    EXPECT_EQ(file[kCachedList + 11], 3);
+    EXPECT_EQ(file[kCachedList + 12], 5);
+    const uint32_t l = rd32(file, kCachedList);
     EXPECT_EQ(l, 17u); // 15 + 2 ids: longer than the command's default 16 bytes
-    ASSERT_EQ(file.size(), kList + l);
+    ASSERT_EQ(file.size(), kCachedList + l);
     ASSERT_EQ(rmData(sim)->clearConfiguration(1), 0);
     sim.clearTrace();
     EXPECT_EQ(rmData(sim)->restoreConfiguration(dir.file("cfg").c_str()), 0);
@@ -209,20 +213,25 @@ TEST(SavedConfig, TheCacheListGoesBackWithItsOwnLength)
     EXPECT_EQ(sim.model().lds.at(0).fields["associations"], Json::array({3, 5}));
 }
 
-TEST(SavedConfig, TheResultIsTheLastPropertyCommand)
+TEST(SavedConfig, TheFirstFailedPropertyCommandIsTheResult)
 {
+    // A failed properties write is the answer, and the list is not sent
+    // after it; a failed list write after good properties is the answer too.
     struct Case {
         bool list;
-        int expected;
-    } cases[] = {{false, 0x03}, {true, 0}};
+        const char* opcode;
+        size_t listWrites;
+    } cases[] = {{false, "0x01020200", 0}, {true, "0x01020200", 0}, {true, "0x03100100", 1}};
     for (const Case& c : cases) {
         test::TempDir dir;
         Json m = savedMachine(c.list);
-        m["controllers"][0]["faults"] = Json::array({{{"opcode", "0x01020200"}, {"status", 0x03}}});
+        m["controllers"][0]["faults"] = Json::array({{{"opcode", c.opcode}, {"status", 0x03}}});
         SimController sim(m);
         saveOn(sim, dir);
         ASSERT_EQ(rmData(sim)->clearConfiguration(1), 0);
-        EXPECT_EQ(rmData(sim)->restoreConfiguration(dir.file("cfg").c_str()), c.expected) << c.list;
+        sim.clearTrace();
+        EXPECT_EQ(rmData(sim)->restoreConfiguration(dir.file("cfg").c_str()), 0x03) << c.list << c.opcode;
+        EXPECT_EQ(sim.count("0x03100100"), c.listWrites) << c.list << c.opcode;
     }
 }
 
@@ -332,6 +341,26 @@ TEST(SavedConfig, ACraftedOrDamagedFileIsRefusedAndNothingIsSent)
         EXPECT_EQ(restoreChanged(sim, dir, c.change, c.reseal), -1) << c.what;
         EXPECT_EQ(sim.count("0x04020000"), 0u) << c.what;
         EXPECT_EQ(sim.count("0x020D0200"), 0u) << c.what;
+        EXPECT_EQ(sim.count("0x01020200"), 0u) << c.what;
+    }
+}
+
+// The caching list goes to the controller after the configuration: one
+// that configuration cannot own is refused before anything is written.
+TEST(SavedConfig, ACachingListTheConfigurationCannotOwnIsRefusedAndNothingIsSent)
+{
+    struct Case {
+        const char* what;
+        std::function<void(Bytes&)> change;
+    } cases[] = {
+        {"no SSD-cache virtual drive", [](Bytes& f) { f[kLd + 47] = 0; }},
+        {"an id no virtual drive of the file has", [](Bytes& f) { f[kCachedList + 12] = 9; }},
+    };
+    for (const Case& c : cases) {
+        test::TempDir dir;
+        SimController sim(savedMachine(true));
+        EXPECT_EQ(restoreChanged(sim, dir, c.change, true), -1) << c.what;
+        EXPECT_EQ(sim.count("0x04020000"), 0u) << c.what;
         EXPECT_EQ(sim.count("0x01020200"), 0u) << c.what;
     }
 }

@@ -33,11 +33,12 @@ std::string osText()
     return std::string(u.sysname) + " " + u.release;
 }
 
-RunResult run(const TempDir& dir, std::vector<std::string> args)
+RunResult run(const TempDir& dir, std::vector<std::string> args, unsigned long fileSizeLimit = 0)
 {
     RunOptions o;
     o.args = std::move(args);
     o.cwd = dir.path();
+    o.fileSizeLimit = fileSizeLimit;
     return runProgram(QUOVARN_BIN, o);
 }
 
@@ -189,15 +190,15 @@ TEST(NoController, AnOutputFileThatCannotBeOpenedIsReported)
     TempDir dir;
     RunResult r = run(dir, {"/c0", "show", "logfile=/nonexistent-dir/out.log"});
     EXPECT_NE(r.out.find("Could not generate log file"), std::string::npos) << r.out;
-    EXPECT_EQ(r.exitStatus, 0);
+    EXPECT_EQ(r.exitStatus, 255); // the output did not go where it was asked
 }
 
 TEST(NoController, AFullDestinationIsReportedOnStandardOutput)
 {
     TempDir dir;
-    RunResult r = run(dir, {"/c0", "show", "logfile=/dev/full"});
+    RunResult r = run(dir, {"/c0", "show", "logfile=out.log"}, 64);
     EXPECT_NE(r.out.find("Description = Destination does not have enough space\n"), std::string::npos) << r.out;
-    EXPECT_EQ(r.exitStatus, 0); // the command's own result stands
+    EXPECT_EQ(r.exitStatus, 255); // the output did not go where it was asked
 }
 
 } // namespace

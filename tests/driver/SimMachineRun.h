@@ -2,6 +2,7 @@
 // Runs quovarn-sim on a machine of Corvane controllers written by the test,
 // with state and trace in the test's own directory, fresh for every run.
 
+#include "tests/support/HostileFiles.h"
 #include "tests/support/RunProgram.h"
 #include "tests/support/TempDir.h"
 
@@ -32,6 +33,8 @@ protected:
     std::string hostRelease = "5.14.0-sim";
     // Not 0: the file-size limit of the runs that follow.
     unsigned long fileSizeLimit = 0;
+    // The runs that follow are killed after this many seconds (timedOut).
+    int timeoutSeconds = 60;
 
     RunResult run(const std::vector<std::string>& controllers, std::vector<std::string> args)
     {
@@ -59,7 +62,18 @@ protected:
             o.env[name] = value;
         o.cwd = dir.path();
         o.fileSizeLimit = fileSizeLimit;
+        o.timeoutSeconds = timeoutSeconds;
         return runProgram(QUOVARN_SIM_BIN, o);
+    }
+
+    // The controller requests of the last run that carried data to it.
+    std::vector<std::string> writeRequests() const
+    {
+        std::vector<std::string> v;
+        for (const auto& line : cvfLines())
+            if (line.find(" dir=write") != std::string::npos || line.find(" dir=both") != std::string::npos)
+                v.push_back(line);
+        return v;
     }
 
     // The controller requests of the last run, in order.

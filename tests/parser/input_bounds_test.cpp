@@ -140,7 +140,7 @@ TEST(InputBounds, EveryKeyAndPassPhraseWordOfBothTablesIsMasked)
             for (char c : word)
                 lower += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
             for (const std::string& spelling : {word, lower, "-" + word, lower.substr(0, 3) + "|" + lower.substr(3)}) {
-                for (const char* separator : {"=", " = ", ":", " ", "|=", "\x01=\x7f", "=\"", "\n"}) {
+                for (const char* separator : {"=", " = ", ":", " ", "|=", "\x01=\x7f", "=\"", "\n", ""}) {
                     std::string line = "/ c 0 set " + spelling + separator + "Hidden5ecret\" J ";
                     EXPECT_EQ(quovarn::maskSecrets(line).find("Hidden5ecret"), std::string::npos) << line;
                 }

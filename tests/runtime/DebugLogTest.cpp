@@ -426,6 +426,10 @@ TEST(MaskSecrets, HidesKeysAndPassPhrases)
          "/ c 0 set securitykey=**** passphrase = **** "},
         {"/ c 0 set securitykey=\tSecret\npassphrase\n=\nP ", "/ c 0 set securitykey=\t****\npassphrase\n=\n**** "},
         {"/ c 0 set securitykey==:=Secret ", "/ c 0 set securitykey==:=**** "},
+        // No separator at all: whatever follows the word is its value.
+        {"/ c 0 set securitykeyAbc1%Secret J ", "/ c 0 set securitykey**** J "},
+        {"-CreateSecurityKey -SecurityKeyAbc -PassphraseXyz -a0 ",
+         "-CreateSecurityKey -SecurityKey**** -Passphrase**** -a0 "},
     };
     for (const auto& c : cases)
         EXPECT_EQ(maskSecrets(c.in), c.out) << c.in;

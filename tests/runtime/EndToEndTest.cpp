@@ -2,6 +2,7 @@
 // directory, the logfile and its failures, and the JSON wrapper, on a
 // simulated machine.
 
+#include "tests/support/HostileFiles.h"
 #include "tests/support/RunProgram.h"
 #include "tests/support/TempDir.h"
 
@@ -33,6 +34,8 @@ protected:
         RunOptions o;
         o.args = std::move(args);
         o.cwd = cwd.empty() ? dir_.path() : cwd;
+        o.timeoutSeconds = quovarn::test::kHostileRunSeconds;
+        o.fileSizeLimit = fileSizeLimit_;
         o.env["QUOVARN_SIM_STATE"] = state_.file("state.json");
         // Leaks are checked by the unit tests of each library.
         o.env["ASAN_OPTIONS"] = "detect_leaks=0";
@@ -40,7 +43,16 @@ protected:
     }
     TempDir dir_;
     TempDir state_;
+    unsigned long fileSizeLimit_ = 0;
 };
+
+bool hasLine(const std::string& text, const std::string& line)
+{
+    for (const auto& l : splitLines(text))
+        if (l == line)
+            return true;
+    return false;
+}
 
 const std::regex kLogLine(R"(^(Mon|Tue|Wed|Thu|Fri|Sat|Sun) [A-Z][a-z]{2} [ 1-3][0-9] \d\d:\d\d:\d\d\.\d{3} \d{4} : .*$)");
 
@@ -110,19 +122,92 @@ TEST_F(RunTest, LogfileAndItsFailures)
     EXPECT_EQ(toFile.out, "");
     EXPECT_NE(dir_.read("out.txt").find("Status = Failure\n"), std::string::npos) << dir_.read("out.txt");
 
+    // The run's own code is 0 (the controller does not exist); output that
+    // did not reach the file makes it fail.
+    EXPECT_EQ(toFile.exitStatus, 0);
     const struct { const char* target; const char* description; } cases[] = {
-        {"logfile=/dev/full", "Description = Destination does not have enough space"},
+        {"logfile=/dev/full", "Description = Could not generate log file"}, // a device: refused
         {"logfile=/nonexistent-dir/out.txt", "Description = Could not generate log file"},
     };
     for (const auto& c : cases) {
         RunResult r = run({kMissing, "show", c.target});
-        auto lines = splitLines(r.out);
-        bool found = false;
-        for (const auto& l : lines)
-            found = found || l == c.description;
-        EXPECT_TRUE(found) << c.target << "\n" << r.out;
+        EXPECT_TRUE(hasLine(r.out, c.description)) << c.target << "\n" << r.out;
         EXPECT_NE(r.out.find("Status = Failure"), std::string::npos);
+        EXPECT_EQ(r.exitStatus, 255) << c.target;
     }
+    // A full disk.
+    fileSizeLimit_ = 64;
+    RunResult full = run({kMissing, "show", "logfile=full.txt"});
+    fileSizeLimit_ = 0;
+    EXPECT_TRUE(hasLine(full.out, "Description = Destination does not have enough space")) << full.out;
+    EXPECT_EQ(full.exitStatus, 255);
+}
+
+TEST_F(RunTest, NoWriterGoesThroughALinkAFifoADirectoryOrAReadOnlyFile)
+{
+    for (const auto& [what, path] : quovarn::test::makeHostileOutputs(dir_)) {
+        SCOPED_TRACE(what);
+        RunResult r = run({kMissing, "show", "logfile=" + path});
+        ASSERT_FALSE(r.timedOut);
+        EXPECT_TRUE(hasLine(r.out, "Description = Could not generate log file")) << r.out;
+        EXPECT_EQ(r.exitStatus, 255);
+        quovarn::test::expectHostileOutputsUnchanged(dir_);
+
+        // The debug log under the same name: the run goes on without it.
+        dir_.write("quovarnconf.ini", "LOGFILENAME=" + path.substr(path.rfind('/') + 1) + "\n");
+        r = run({kMissing, "show"});
+        ASSERT_FALSE(r.timedOut);
+        EXPECT_NE(r.out.find("Status = Failure"), std::string::npos) << r.out;
+        quovarn::test::expectHostileOutputsUnchanged(dir_);
+        std::remove(dir_.file("quovarnconf.ini").c_str());
+    }
+    // At the default name too, where any run writes.
+    std::remove(dir_.file("quovarn.log").c_str());
+    ASSERT_EQ(mkfifo(dir_.file("quovarn.log").c_str(), 0600), 0);
+    RunResult r = run({kMissing, "show"});
+    ASSERT_FALSE(r.timedOut);
+    struct stat st {};
+    EXPECT_TRUE(lstat(dir_.file("quovarn.log").c_str(), &st) == 0 && S_ISFIFO(st.st_mode));
+}
+
+TEST_F(RunTest, AConfigurationOthersMayChangeIsIgnoredAndSaidSo)
+{
+    const char kIgnored[] = "quovarnconf.ini is ignored: it is not a regular file of this user that no other user "
+                            "may write\n";
+    const struct {
+        const char* what;
+        mode_t mode;
+        uid_t owner;
+    } cases[] = {
+        {"writable by its group", 0664, 0},
+        {"writable by everyone", 0646, 0},
+        {"of another user", 0644, 65534},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        dir_.write("quovarnconf.ini", "LOGFILENAME=chosen.log\nDEBUGLEVEL=1\n");
+        ASSERT_EQ(chmod(dir_.file("quovarnconf.ini").c_str(), c.mode), 0);
+        ASSERT_EQ(chown(dir_.file("quovarnconf.ini").c_str(), c.owner, 0), 0);
+        RunResult r = run({kMissing, "show", "J"});
+        EXPECT_EQ(r.err, kIgnored);
+        EXPECT_FALSE(dir_.exists("chosen.log"));
+        // As if there were none: the default log, collected, with ini=0.
+        EXPECT_EQ(splitLines(dir_.read("quovarn.log")).at(0), "------------Debug log started ini=0 level=4-----");
+        std::remove(dir_.file("quovarn.log").c_str());
+    }
+    // A FIFO or a directory is no configuration either.
+    std::remove(dir_.file("quovarnconf.ini").c_str());
+    ASSERT_EQ(mkfifo(dir_.file("quovarnconf.ini").c_str(), 0600), 0);
+    RunResult r = run({kMissing, "show"});
+    ASSERT_FALSE(r.timedOut);
+    EXPECT_EQ(r.err, kIgnored);
+    // The user's own file that only the user may change is read, silently.
+    std::remove(dir_.file("quovarnconf.ini").c_str());
+    dir_.write("quovarnconf.ini", "LOGFILENAME=chosen.log\n");
+    ASSERT_EQ(chmod(dir_.file("quovarnconf.ini").c_str(), 0600), 0);
+    r = run({kMissing, "show"});
+    EXPECT_EQ(r.err, "");
+    EXPECT_TRUE(dir_.exists("chosen.log"));
 }
 
 TEST_F(RunTest, JsonOutputIsOneValidDocument)

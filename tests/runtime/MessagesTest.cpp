@@ -4,6 +4,7 @@
 #include "runtime/os/FileIO.h"
 
 #include "tests/runtime/PtyHelper.h"
+#include "tests/support/HostileFiles.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -81,10 +82,23 @@ TEST_F(ConsoleTest, OutputFileFailures)
     p->print("", true);
     EXPECT_TRUE(quovarn::LogFileFailed);
 
+    // A device is no file to write the output to.
     quovarn::LogFileFailed = false;
     p->setFileName("/dev/full");
     p->print("text", false);
     p->print("", true);
+    EXPECT_TRUE(quovarn::LogFileFailed);
+    EXPECT_FALSE(quovarn::DriveFull);
+
+    // A full disk.
+    quovarn::LogFileFailed = false;
+    TempDir dir;
+    p->setFileName(dir.file("copy.txt"));
+    {
+        quovarn::test::DiskFullAfter full(2);
+        p->print("text", false);
+        p->print("", true);
+    }
     EXPECT_TRUE(quovarn::DriveFull);
     EXPECT_FALSE(quovarn::LogFileFailed);
 }

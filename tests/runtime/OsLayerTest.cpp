@@ -1,9 +1,12 @@
 #include "runtime/log/AppLog.h"
 #include "runtime/os/FileIO.h"
 #include "runtime/os/HelpEntry.h"
+#include "runtime/os/InputFile.h"
 #include "runtime/os/Memory.h"
+#include "runtime/os/ReplaceFile.h"
 #include "runtime/os/System.h"
 
+#include "tests/support/HostileFiles.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -13,7 +16,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <regex>
+#include <string>
 #include <unistd.h>
+#include <vector>
 
 // Let the sanitizer's allocator answer null for an impossible size, so that
 // the wrapper's own handling is what runs.
@@ -90,6 +95,96 @@ TEST(FileIO, OpenNoFollowRefusesALink)
     f = io->openNoFollow(dir.file("fresh").c_str(), "wbx");
     ASSERT_NE(f, nullptr);
     io->close(f);
+}
+
+TEST(FileIO, OnlyARegularFileIsOpenedAndNeverBlocks)
+{
+    TempDir dir;
+    FileIO* io = FileIO::getInstance();
+    dir.write("plain", "12345");
+    FileHandle* f = io->openRegular(dir.file("plain").c_str());
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(io->size(f), 5);
+    io->close(f);
+    // A link to a regular file is followed for reading.
+    ASSERT_EQ(symlink(dir.file("plain").c_str(), dir.file("to-plain").c_str()), 0);
+    f = io->openRegular(dir.file("to-plain").c_str());
+    ASSERT_NE(f, nullptr);
+    io->close(f);
+
+    // Nothing of these is opened; the FIFO would block an open for reading.
+    for (const auto& [what, path] : quovarn::test::makeHostileInputs(dir)) {
+        if (what == std::string("a 5 GiB sparse file")) {
+            f = io->openRegular(path.c_str());
+            ASSERT_NE(f, nullptr);
+            EXPECT_EQ(io->size(f), int64_t(5) << 30);
+            io->close(f);
+            continue;
+        }
+        EXPECT_EQ(io->openRegular(path.c_str()), nullptr) << what;
+    }
+    // No write goes through a link, to a FIFO, a directory or a file nobody
+    // may write (the run is root's, who could), in any mode.
+    for (const char* mode : {"w", "a", "a+", "wb"}) {
+        for (const auto& [what, path] : quovarn::test::makeHostileOutputs(dir))
+            EXPECT_EQ(io->openNoFollow(path.c_str(), mode), nullptr) << what << " " << mode;
+        quovarn::test::expectHostileOutputsUnchanged(dir);
+    }
+    f = io->openNoFollow(dir.file("plain").c_str(), "a");
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(io->write("6", 1, 1, f), 1u);
+    EXPECT_EQ(io->close(f), 0);
+    EXPECT_EQ(dir.read("plain"), "123456");
+}
+
+TEST(InputFile, TheSizeComesFromTheFileAndBoundsTheRead)
+{
+    TempDir dir;
+    std::vector<uint8_t> bytes;
+    dir.write("four", "abcd");
+    EXPECT_EQ(quovarn::readInputFile(dir.file("four"), 4, bytes), quovarn::InputFileResult::Read);
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "abcd");
+    bytes.clear();
+    EXPECT_EQ(quovarn::readInputFile(dir.file("four"), 3, bytes), quovarn::InputFileResult::TooLarge);
+    EXPECT_TRUE(bytes.empty());
+    EXPECT_EQ(quovarn::readInputFile(dir.file("missing"), 3, bytes), quovarn::InputFileResult::OpenFailed);
+    for (const auto& [what, path] : quovarn::test::makeHostileInputs(dir)) {
+        const auto expected = what == std::string("a 5 GiB sparse file") ? quovarn::InputFileResult::TooLarge
+                                                                          : quovarn::InputFileResult::OpenFailed;
+        EXPECT_EQ(quovarn::readInputFile(path, 4096, bytes), expected) << what;
+        EXPECT_TRUE(bytes.empty()) << what;
+    }
+}
+
+TEST(ReplacementFile, ItsOwnFileBesideAndNothingElseIsTouched)
+{
+    TempDir dir;
+    // Names beside a path differ from run to run and from each other.
+    const std::string a = quovarn::besideName(dir.file("t"));
+    const std::string b = quovarn::besideName(dir.file("t"));
+    EXPECT_NE(a, b);
+    EXPECT_EQ(a.rfind(dir.file("t."), 0), 0u) << a;
+    EXPECT_EQ(a.substr(a.size() - 8), ".partial") << a;
+
+    // A user's "t.partial" is kept, whether the write is committed or dropped.
+    dir.write("t", "old");
+    dir.write("t.partial", "user's");
+    EXPECT_EQ(quovarn::replaceFileContents(dir.file("t"), "new", 3), quovarn::ReplaceFileResult::Written);
+    EXPECT_EQ(dir.read("t"), "new");
+    {
+        quovarn::ReplacementFile file;
+        ASSERT_EQ(file.open(dir.file("t")), quovarn::ReplaceFileResult::Written);
+        EXPECT_TRUE(file.write("dropped", 7));
+    }
+    EXPECT_EQ(dir.read("t"), "new");
+    EXPECT_EQ(dir.read("t.partial"), "user's");
+    std::remove(dir.file("t.partial").c_str());
+    quovarn::test::expectNothingPartialLeft(dir);
+
+    // A link, a FIFO, a directory and a read-only file are refused and kept.
+    for (const auto& [what, path] : quovarn::test::makeHostileOutputs(dir))
+        EXPECT_EQ(quovarn::replaceFileContents(path, "x", 1), quovarn::ReplaceFileResult::OpenFailed) << what;
+    quovarn::test::expectHostileOutputsUnchanged(dir);
 }
 
 TEST(System, Queries)

@@ -6,6 +6,7 @@
 #include "runtime/output/Writers.h"
 
 #include "tests/runtime/PtyHelper.h"
+#include "tests/support/HostileFiles.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -80,12 +81,25 @@ TEST_F(OutputTest, LogfileReceivesTheTextInsteadOfStandardOutput)
 
 TEST_F(OutputTest, FullDiskAndUnopenableLogfileAreFlagged)
 {
+    TempDir dir;
+    quovarn::outputToFile = true;
+    quovarn::outputFileName = dir.file("full.log");
+    {
+        quovarn::test::DiskFullAfter full(2);
+        outputText("lost\n");
+        flushOutputBuffer();
+    }
+    EXPECT_TRUE(quovarn::DriveFull);
+    EXPECT_EQ(quovarn::outputBufferFill(), 0u);
+    reset();
+
+    // A device is no file to write the output to.
     quovarn::outputToFile = true;
     quovarn::outputFileName = "/dev/full";
     outputText("lost\n");
     flushOutputBuffer();
-    EXPECT_TRUE(quovarn::DriveFull);
-    EXPECT_EQ(quovarn::outputBufferFill(), 0u);
+    EXPECT_TRUE(quovarn::LogFileFailed);
+    EXPECT_FALSE(quovarn::DriveFull);
     reset();
 
     quovarn::outputToFile = true;

@@ -75,6 +75,34 @@ TEST_F(StateTest, ChangesOfOneRunShowInTheNext)
     EXPECT_EQ(productOf(), "Test Ctrl");
 }
 
+TEST_F(StateTest, TextsThatAreNotUtf8AreSavedAsTheyAre)
+{
+    // Bytes the tool sent: stray continuation bytes, a cut sequence, an
+    // overlong form, a surrogate, and a character of the range the escapes
+    // use, among plain and other characters.
+    const std::string texts[] = {
+        std::string("CN=\xff\xfe\x80"),
+        std::string("cut \xc3"),
+        std::string("\xc0\xaf overlong, \xed\xa0\x80 surrogate"),
+        std::string("\xf4\x8f\xbf\xbf last private, \xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80"),
+    };
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(::testing::PrintToString(text));
+        run([&](Simulator& s) {
+            s.machine().controllers[0].info["productName"] = text;
+            s.machine().controllers[0].fields["keys"] = Json::object({{text, Json::array({text})}});
+            s.markChanged();
+        });
+        EXPECT_EQ(productOf(), text);
+        Simulator s;
+        std::string err;
+        ASSERT_TRUE(s.load(err)) << err;
+        EXPECT_EQ(s.machine().controllers[0].fields["keys"], Json::object({{text, Json::array({text})}}));
+        // The state file is JSON throughout.
+        EXPECT_FALSE(Json::parse(dir.read("state/sim.json"), nullptr, false).is_discarded());
+    }
+}
+
 TEST_F(StateTest, SleepsAdvanceTheSavedClock)
 {
     run([](Simulator& s) { s.sleepFor(int64_t(90) * 1000000000); });

@@ -92,6 +92,8 @@ public:
         k.openPaths.erase(fd);
         return ::close(fd);
     }
+    int fstat(int fd, struct stat* st) override { return ::fstat(fd, st); }
+    FILE* fdopen(int fd, const char* mode) override { return ::fdopen(fd, mode); }
     ssize_t read(int fd, void* buf, size_t count) override { return ::read(fd, buf, count); }
     ssize_t write(int fd, const void* buf, size_t count) override { return ::write(fd, buf, count); }
     int ioctl(int fd, unsigned long request, void* arg) override

@@ -279,6 +279,31 @@ TEST_F(ProviderTest, ScsiResendRule)
     }
 }
 
+TEST_F(ProviderTest, AScsiCommandSucceedsOnlyWithStatusGood)
+{
+    // Command status 0 with a SCSI status other than GOOD is the
+    // firmware's "done with error" (0x2D); GOOD alone is success.
+    const struct {
+        uint8_t scsiStatus;
+        int result;
+    } cases[] = {{0x00, 0}, {0x08, 0x2D}, {0x18, 0x2D}, {0x28, 0x2D}, {0x02, 0x2D}, {0x04, 0x2D}};
+    LinuxCtrlId id(0, hwFd, 0, 0, 0, 0, 0);
+    for (uint8_t frame : {3, 4}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(::testing::Message() << "frame " << int(frame) << " scsi status " << int(c.scsiStatus));
+            seen.clear();
+            Answer a;
+            a.status = 0;
+            a.scsiStatus = c.scsiStatus;
+            answers = {a};
+            uint8_t cdb[6] = {0x4C, 0, 0, 0, 0, 0};
+            DcdbCvfDpParams r(frame, 3, 0, 6, cdb, 0, nullptr, 0, 0, 0, 0, 0);
+            r.setCtrlId(&id);
+            EXPECT_EQ(provider().execute(&r), c.result);
+        }
+    }
+}
+
 TEST_F(ProviderTest, ScsiSenseIsCappedAtTheSenseArea)
 {
     LinuxCtrlId id(0, hwFd, 0, 0, 0, 0, 0);

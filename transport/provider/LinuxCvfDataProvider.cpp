@@ -19,6 +19,10 @@ using namespace cvfwire;
 
 namespace {
 
+constexpr uint8_t kScsiStatusGood = 0x00;
+// The firmware's status of a SCSI command that ended without GOOD.
+constexpr int kStatusScsiDoneWithError = 0x2D;
+
 // Little-endian field access inside byte buffers.
 uint32_t get32(const uint8_t* p, std::size_t off)
 {
@@ -386,6 +390,12 @@ int LinuxCvfDataProvider::fireIoctl(CvfDpParams* req)
                 copyOut(ptr(get64(f, offsetof(CvfScsiFrame, senseAddress))), sense, n);
             }
         }
+    }
+    // A SCSI command succeeded only when the target answered GOOD: a command
+    // status of 0 with BUSY, say, is the firmware's "done with error".
+    if (result == 0 && (cmd == CVF_CMD_LD_SCSI_IO || cmd == CVF_CMD_PD_SCSI_IO) && scsiStatus != kScsiStatusGood) {
+        QV_TLOG(1, "LinuxCvfDataProvider::fireIoctl SCSI status %d is not GOOD", scsiStatus);
+        result = kStatusScsiDoneWithError;
     }
     QV_TLOG(1, "LinuxCvfDataProvider::fireIoctl returning with =%d errno=%d", result, savedErrno);
     errno = savedErrno;

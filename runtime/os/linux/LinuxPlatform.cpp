@@ -23,53 +23,10 @@ class LinuxPlatform final : public Platform {
 public:
     FILE* fopen(const char* path, const char* mode) override { return ::fopen(path, mode); }
 
-    FILE* fopenNoFollow(const char* path, const char* mode) override
-    {
-        int flags = 0;
-        bool plus = std::strchr(mode, '+') != nullptr;
-        switch (mode[0]) {
-        case 'r': flags = plus ? O_RDWR : O_RDONLY; break;
-        case 'w': flags = (plus ? O_RDWR : O_WRONLY) | O_CREAT | O_TRUNC; break;
-        case 'a': flags = (plus ? O_RDWR : O_WRONLY) | O_CREAT | O_APPEND; break;
-        default: errno = EINVAL; return nullptr;
-        }
-        // "x" as the C library has it: the file must not exist yet.
-        if (std::strchr(mode, 'x') != nullptr)
-            flags |= O_EXCL;
-        int fd = ::open(path, flags | O_NOFOLLOW | O_CLOEXEC, 0644);
-        if (fd < 0)
-            return nullptr;
-        FILE* f = ::fdopen(fd, mode);
-        if (f == nullptr)
-            ::close(fd);
-        return f;
-    }
-
-    FILE* fopenRegular(const char* path) override
-    {
-        // Non-blocking, so that opening a FIFO does not wait for a writer;
-        // the descriptor itself is checked, so nothing can be swapped in
-        // between the check and the read.
-        int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-        if (fd < 0)
-            return nullptr;
-        struct stat st;
-        if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-            ::close(fd);
-            errno = EINVAL;
-            return nullptr;
-        }
-        int flags = ::fcntl(fd, F_GETFL);
-        if (flags != -1)
-            ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
-        FILE* f = ::fdopen(fd, "r");
-        if (f == nullptr)
-            ::close(fd);
-        return f;
-    }
-
     int open(const char* path, int flags, mode_t mode) override { return ::open(path, flags, mode); }
     int close(int fd) override { return ::close(fd); }
+    int fstat(int fd, struct stat* st) override { return ::fstat(fd, st); }
+    FILE* fdopen(int fd, const char* mode) override { return ::fdopen(fd, mode); }
     ssize_t read(int fd, void* buf, size_t count) override { return ::read(fd, buf, count); }
     ssize_t write(int fd, const void* buf, size_t count) override { return ::write(fd, buf, count); }
     int ioctl(int fd, unsigned long request, void* arg) override { return ::ioctl(fd, request, arg); }

@@ -1,0 +1,108 @@
+// The safe file opening of every platform, built on its descriptor
+// operations: one implementation for the real system and the simulated one.
+
+#include "runtime/os/Platform.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+
+namespace quovarn::os {
+namespace {
+
+// Permission of the files the tool creates.
+constexpr mode_t kNewFileMode = 0644;
+
+// The open flags of an fopen mode; false for a mode fopen does not know.
+bool flagsOfMode(const char* mode, int* flags)
+{
+    if (mode == nullptr)
+        return false;
+    const bool plus = std::strchr(mode, '+') != nullptr;
+    switch (mode[0]) {
+    case 'r': *flags = plus ? O_RDWR : O_RDONLY; break;
+    case 'w': *flags = (plus ? O_RDWR : O_WRONLY) | O_CREAT | O_TRUNC; break;
+    case 'a': *flags = (plus ? O_RDWR : O_WRONLY) | O_CREAT | O_APPEND; break;
+    default: return false;
+    }
+    // "x" as the C library has it: the file must not exist yet.
+    if (std::strchr(mode, 'x') != nullptr)
+        *flags |= O_EXCL;
+    return true;
+}
+
+// The stream over an opened descriptor when it is a regular file; the
+// descriptor is closed otherwise. Regular files ignore O_NONBLOCK, so the
+// flag the open needed may stay.
+FILE* streamOverRegular(Platform& p, int fd, const char* mode)
+{
+    struct stat st;
+    if (p.fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        p.close(fd);
+        errno = EINVAL;
+        return nullptr;
+    }
+    FILE* f = p.fdopen(fd, mode);
+    if (f == nullptr) {
+        const int error = errno;
+        p.close(fd);
+        errno = error;
+    }
+    return f;
+}
+
+} // namespace
+
+FILE* Platform::fopenRegular(const char* path)
+{
+    if (path == nullptr) {
+        errno = EINVAL;
+        return nullptr;
+    }
+    // Checked before the open too, so that no device is ever opened.
+    struct stat st;
+    if (stat(path, &st) != 0)
+        return nullptr;
+    if (!S_ISREG(st.st_mode)) {
+        errno = EINVAL;
+        return nullptr;
+    }
+    const int fd = open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return nullptr;
+    return streamOverRegular(*this, fd, "r");
+}
+
+FILE* Platform::fopenNoFollow(const char* path, const char* mode)
+{
+    int flags = 0;
+    if (path == nullptr || !flagsOfMode(mode, &flags)) {
+        errno = EINVAL;
+        return nullptr;
+    }
+    const bool writes = (flags & O_ACCMODE) != O_RDONLY;
+    struct stat st;
+    if (lstat(path, &st) == 0) {
+        if (S_ISLNK(st.st_mode)) {
+            errno = ELOOP;
+            return nullptr;
+        }
+        if (!S_ISREG(st.st_mode)) {
+            errno = EINVAL;
+            return nullptr;
+        }
+        if (writes && (st.st_mode & 0222) == 0) {
+            errno = EACCES;
+            return nullptr;
+        }
+    } else if (errno != ENOENT) {
+        return nullptr;
+    }
+    const int fd = open(path, flags | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, kNewFileMode);
+    if (fd < 0)
+        return nullptr;
+    return streamOverRegular(*this, fd, mode);
+}
+
+} // namespace quovarn::os
