@@ -132,7 +132,8 @@ void makeTimeStamp(CHXDebug& d)
         text[0] = '\0';
     char year[16] = {};
     if (std::strlen(text) > 20) {
-        std::snprintf(year, sizeof year, "%s", text + 20);
+        // ctime's year field; a longer one (a year beyond 9999) is cut.
+        std::snprintf(year, sizeof year, "%.15s", text + 20);
         year[std::strcspn(year, "\n")] = '\0';
     }
     const unsigned short ms = static_cast<unsigned short>(ts.tv_nsec / 1000000);
