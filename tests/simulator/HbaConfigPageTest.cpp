@@ -77,29 +77,8 @@ Json pageMachine()
     return m;
 }
 
-class HbaConfigPageTest : public ::testing::Test {
+class HbaConfigPageTest : public HbaNodeTest {
 protected:
-    void SetUp() override { Simulator::instance().traceTo(dir.file("trace")); }
-    void TearDown() override
-    {
-        if (fd >= 0)
-            P().close(fd);
-        Simulator::instance().traceTo("");
-    }
-    void use(const Json& m)
-    {
-        useMachine(m);
-        fd = openNode();
-        ASSERT_GE(fd, 0) << std::strerror(errno);
-    }
-    std::vector<std::string> trace() const
-    {
-        std::vector<std::string> lines;
-        std::istringstream in(dir.read("trace"));
-        for (std::string l; std::getline(in, l);)
-            lines.push_back(l);
-        return lines;
-    }
     // One CONFIG request with a data-in buffer of dataIn bytes (filled with
     // 0xEE) and the data-out bytes given.
     Command config(uint32_t ioc, const std::vector<uint8_t>& frame, size_t dataIn = 0,
@@ -119,9 +98,6 @@ protected:
         EXPECT_EQ(c.iocStatus(), 0u);
         return c.dataIn;
     }
-
-    quovarn::test::TempDir dir;
-    int fd = -1;
 };
 
 TEST_F(HbaConfigPageTest, HeaderAnswersTypeWithAttributeAndLength)
@@ -201,7 +177,6 @@ TEST_F(HbaConfigPageTest, ModelPagesCarryItsFactsAndReadsMoveAtMostTheDataInSize
       {"type": 1, "number": 6, "fields": {"MaxVolumes": 0, "CapabilitiesFlags": "0x2"}},
       {"type": 9, "number": 5, "set": [{"offset": 16, "width": 8, "value": "0x5000000000000001"}]},
       {"type": 1, "number": 0, "absent": true}])");
-    P().close(fd);
     use(m);
     ioc6 = read(1, kReadCurrent, 0x01, 6, 60);
     EXPECT_EQ(get(ioc6.data(), 22, 1), 0u);

@@ -22,29 +22,8 @@
 namespace quovarn::sim::testing {
 namespace {
 
-class HbaDriverTest : public ::testing::Test {
+class HbaDriverTest : public HbaNodeTest {
 protected:
-    void SetUp() override { Simulator::instance().traceTo(dir.file("trace")); }
-    void TearDown() override
-    {
-        if (fd >= 0)
-            P().close(fd);
-        Simulator::instance().traceTo("");
-    }
-    void use(const Json& m)
-    {
-        useMachine(m);
-        fd = openNode();
-        ASSERT_GE(fd, 0) << std::strerror(errno);
-    }
-    std::vector<std::string> trace() const
-    {
-        std::vector<std::string> lines;
-        std::istringstream in(dir.read("trace"));
-        for (std::string l; std::getline(in, l);)
-            lines.push_back(l);
-        return lines;
-    }
     // The errno of a failed ioctl, 0 for success.
     int ioctlErrno(unsigned long code, void* arg)
     {
@@ -53,9 +32,6 @@ protected:
         return rc == 0 ? 0 : errno;
     }
     int send(Command& c) { return ioctlErrno(kCommand, c.packet()); }
-
-    quovarn::test::TempDir dir;
-    int fd = -1;
 };
 
 TEST_F(HbaDriverTest, NodeAndProcEntryExistWhileTheDriverIsLoaded)
