@@ -496,6 +496,19 @@ Json configPagesJson(const Hba& h)
         j["nvram"] = hexOf(p.nvram.data(), p.nvram.size());
         a.push_back(std::move(j));
     }
+    // A model page the description removed stays removed in the next run.
+    Hba model = h;
+    model.configPages.clear();
+    buildModelPages(model);
+    for (const ConfigPage& p : model.configPages) {
+        const bool kept = std::any_of(h.configPages.begin(), h.configPages.end(), [&](const ConfigPage& q) {
+            return q.type == p.type && q.extType == p.extType && q.number == p.number && q.address == p.address;
+        });
+        if (kept)
+            continue;
+        std::snprintf(address, sizeof address, "0x%08X", p.address);
+        a.push_back({{"type", p.type}, {"number", p.number}, {"address", address}, {"absent", true}});
+    }
     return a;
 }
 

@@ -396,7 +396,9 @@ TEST_F(HbaConfigPageTest, PageMistakesAreRefusedAtLoad)
 TEST(HbaConfigPages, WritesPersistInTheStateAndTheBundledHbasHaveTheirPages)
 {
     quovarn::test::TempDir dir;
-    dir.write("machine.json", pageMachine().dump());
+    Json described = pageMachine();
+    described["hbas"][1]["configPages"] = Json::parse(R"([{"type": 1, "number": 0, "absent": true}])");
+    dir.write("machine.json", described.dump());
     ::setenv("QUOVARN_SIM_MACHINE", dir.file("machine.json").c_str(), 1);
     ::setenv("QUOVARN_SIM_STATE", dir.file("state.json").c_str(), 1);
     auto send = [](Simulator& s, Command& c) { return mptIoctl(s, kCommand, c.packet()); };
@@ -437,6 +439,10 @@ TEST(HbaConfigPages, WritesPersistInTheStateAndTheBundledHbasHaveTheirPages)
         mfg.dataIn.assign(272, 0);
         ASSERT_EQ(send(s, mfg), 0);
         EXPECT_EQ(get(mfg.dataIn.data(), 16 + 15 * 16, 8), 0x5fffff1000e0f000u);
+        // A model page the description removed is still absent.
+        Command gone(1, configFrame(kHeader, 0x01, 0));
+        ASSERT_EQ(send(s, gone), 0);
+        EXPECT_EQ(gone.iocStatus(), 0x0022u);
     }
 
     ::setenv("QUOVARN_SIM_MACHINE", (std::string(QUOVARN_SOURCE_DIR) + "/simulator/machines/default.json").c_str(), 1);
