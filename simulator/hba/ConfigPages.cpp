@@ -267,7 +267,7 @@ void applyEdits(Record& r, const Json& e, const PageLayout* layout)
         for (const Json& s : *it) {
             uint32_t off = member<uint32_t>(s, "offset", 0, 0xFFFFFFFF);
             uint8_t width = member<uint8_t>(s, "width", 4, 8);
-            if (width == 0 || off + width > r.size())
+            if (width == 0 || static_cast<uint64_t>(off) + width > r.size())
                 throw std::invalid_argument("set: a field beyond the page");
             r.put(off, member<uint64_t>(s, "value", 0, UINT64_MAX), width);
         }

@@ -383,6 +383,8 @@ TEST_F(HbaConfigPageTest, PageMistakesAreRefusedAtLoad)
         {"named fields of an unknown layout", R"({"type": 0, "number": 1, "length": 8, "fields": {"Flags": 1}})"},
         {"unknown field name", R"({"type": 1, "number": 6, "fields": {"MaxVolume": 1}})"},
         {"set beyond the page", R"({"type": 0, "number": 1, "length": 8, "set": [{"offset": 6, "width": 4, "value": 1}]})"},
+        {"set at a wrapping offset",
+         R"({"type": 0, "number": 1, "length": 8, "set": [{"offset": "0xFFFFFFFE", "width": 4, "value": 1}]})"},
         {"attribute", R"({"type": 0, "number": 1, "length": 8, "attribute": "writable"})"},
         {"data not hex", R"({"type": 0, "number": 1, "data": 12})"},
     };
