@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "simulator/hba/Ioc.h"
+#include "simulator/hba/MpiLayout.h"
 #include "simulator/hba/Mpt3Driver.h"
 #include "simulator/record/FieldTable.h"
 
@@ -114,6 +115,26 @@ HbaFault hbaFaultFrom(const Json& j)
         f.function = fn;
         if (f.ioctl && *f.ioctl != "MPT3COMMAND")
             throw std::invalid_argument("an MPI function is matched on MPT3COMMAND only");
+    }
+    const struct {
+        const char* key;
+        std::optional<uint8_t>& out;
+        uint64_t max;
+    } pageMembers[] = {{"pageType", f.pageType, 0x0F},
+                       {"extPageType", f.extPageType, 0xFF},
+                       {"pageNumber", f.pageNumber, 0xFF},
+                       {"action", f.action, 0xFF}};
+    for (const auto& pm : pageMembers) {
+        if (!m.has(pm.key))
+            continue;
+        uint8_t v = 0;
+        m.number(pm.key, v, pm.max);
+        pm.out = v;
+        if (f.function && *f.function != mpi::kFunctionConfig)
+            throw std::invalid_argument(std::string(pm.key) + " is matched on CONFIG requests only");
+        if (f.ioctl && *f.ioctl != "MPT3COMMAND")
+            throw std::invalid_argument(std::string(pm.key) + " is matched on MPT3COMMAND only");
+        f.function = mpi::kFunctionConfig;
     }
     if (m.has("iocStatus")) {
         uint16_t s = 0;
@@ -228,6 +249,7 @@ Hba hbaFrom(const Json& j)
     if (!t.rest().empty())
         throw std::invalid_argument("unknown trigger " + t.rest().begin().key());
     m.number("resets", h.resets, 0xFFFFFFFF);
+    loadConfigPages(h, m.take("configPages", Json::array()));
     h.fields = std::move(m.rest());
     return h;
 }
@@ -277,6 +299,7 @@ Json hbaJson(const Hba& h)
         triggers[kTriggerFiles[k].key] = hexOf(h.triggers[k].data(), h.triggers[k].size());
     j["triggers"] = triggers;
     j["resets"] = h.resets;
+    j["configPages"] = configPagesJson(h);
     return j;
 }
 

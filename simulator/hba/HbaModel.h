@@ -2,7 +2,8 @@
 // The HBA side of the simulated machine: whether the mpt3sas driver is
 // loaded, and per host bus adapter its identity (flavour, ioc number, SCSI
 // host, PCI function, versions, SAS address), the IOC's facts by name, its
-// faults and what the runs changed (trigger files, resets). Loaded from the
+// configuration pages, its faults and what the runs changed (trigger files,
+// resets, page writes). Loaded from the
 // description's "mpt3sas" and "hbas" members and saved back with the state.
 //
 // Like the Corvane objects, an HBA keeps the description's other members in
@@ -13,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "simulator/hba/ConfigPages.h"
 #include "simulator/hba/PciConfig.h"
 #include "simulator/machine/Machine.h"
 
@@ -23,6 +25,11 @@ namespace quovarn::sim {
 struct HbaFault {
     std::optional<std::string> ioctl;  // "MPT3COMMAND", "MPT3IOCINFO", ...; absent: any
     std::optional<uint8_t> function;   // MPI function of an MPT3COMMAND request
+    // A CONFIG request's page and action (given: the function is CONFIG).
+    std::optional<uint8_t> pageType;    // the PageType byte's low nibble (0x0F extended)
+    std::optional<uint8_t> extPageType;
+    std::optional<uint8_t> pageNumber;
+    std::optional<uint8_t> action;
     std::optional<uint16_t> iocStatus; // the reply's IOCStatus, as given
     std::optional<uint32_t> iocLogInfo;
     bool onData = false;               // truncate, patch and garbage act on the data-in bytes, not the reply
@@ -63,6 +70,7 @@ struct Hba {
     std::vector<HbaFault> faults;
     std::vector<uint8_t> triggers[kTriggerKinds]; // trigger file contents
     uint32_t resets = 0;             // hard resets the IOC went through
+    std::vector<ConfigPage> configPages; // the IOC's configuration pages
     Json fields = Json::object();
 
     uint32_t adapterType() const { return flavour == HbaFlavour::IT ? 7 : 6; }

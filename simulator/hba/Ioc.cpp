@@ -14,9 +14,10 @@ MpiRequest::MpiRequest(Simulator& sim, HbaSide& side, Hba& hba, std::vector<uint
 
 void MpiRequest::changed() { sim_.markChanged(); }
 
-void MpiRegistry::add(uint8_t function, std::string name, size_t minFrame, MpiHandler handler)
+void MpiRegistry::add(uint8_t function, std::string name, size_t minFrame, MpiHandler handler,
+                      MpiDescriber describe)
 {
-    functions_[function] = MpiFunction{std::move(name), minFrame, std::move(handler)};
+    functions_[function] = MpiFunction{std::move(name), minFrame, std::move(handler), std::move(describe)};
 }
 
 const MpiFunction* MpiRegistry::find(uint8_t function) const
@@ -30,6 +31,7 @@ const MpiRegistry& mpiRegistry()
     static const MpiRegistry registry = [] {
         MpiRegistry r;
         registerFactsHandlers(r);
+        registerConfigHandlers(r);
         return r;
     }();
     return registry;

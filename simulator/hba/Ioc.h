@@ -6,9 +6,9 @@
 //
 // A later model adds a function with one registration in its own file:
 //
-//     void registerConfigHandlers(MpiRegistry& reg)
+//     void registerRaidHandlers(MpiRegistry& reg)
 //     {
-//         reg.add(mpi::kFunctionConfig, "CONFIG", 24, configRequest);
+//         reg.add(mpi::kFunctionRaidAction, "RAID_ACTION", 20, raidAction);
 //     }
 //
 // and one call in `mpiRegistry()` (Ioc.cpp).
@@ -82,15 +82,21 @@ private:
 
 using MpiHandler = std::function<void(MpiRequest&)>;
 
+// What a function's trace line tells about the request, from its frame
+// (a text beginning with a blank; may be empty).
+using MpiDescriber = std::function<std::string(const std::vector<uint8_t>& frame)>;
+
 struct MpiFunction {
     std::string name;     // for the trace
     size_t minFrame = 4;  // a shorter frame is refused by the driver (EINVAL)
     MpiHandler handler;
+    MpiDescriber describe;
 };
 
 class MpiRegistry {
 public:
-    void add(uint8_t function, std::string name, size_t minFrame, MpiHandler handler);
+    void add(uint8_t function, std::string name, size_t minFrame, MpiHandler handler,
+             MpiDescriber describe = nullptr);
     const MpiFunction* find(uint8_t function) const;
 
 private:
@@ -110,6 +116,7 @@ void stampStatus(MpiRequest& req);
 
 // The registrations of each handler family.
 void registerFactsHandlers(MpiRegistry& reg);
+void registerConfigHandlers(MpiRegistry& reg); // ConfigPages.cpp
 
 // Named fields of the IOC FACTS reply (the description's "iocFacts") and
 // of the IOC information answer ("iocInfo"); the reply and the answer as

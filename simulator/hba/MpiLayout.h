@@ -1,8 +1,9 @@
 #pragma once
 // MPI 2 messages as the simulated IOC reads and answers them (little-endian,
 // packed), written down on the IOC's side: the request and reply headers
-// every message shares, IOC FACTS and PORT FACTS, the function codes and
-// the IOC status values the model answers with.
+// every message shares, IOC FACTS and PORT FACTS, CONFIG and the pages the
+// model builds, the function codes and the IOC status values the model
+// answers with.
 
 #include <cstddef>
 #include <cstdint>
@@ -110,6 +111,111 @@ struct PortFactsReply {
     uint16_t maxPostedCmdBuffers;
     uint16_t reserved26;
 };
+
+// CONFIG: the 28-byte request frame (up to its page address; the driver
+// places the data buffer), the reply, and the page headers that begin every
+// page (a plain page's 4 bytes, an extended page's 8).
+struct ConfigPageHeader {
+    uint8_t pageVersion;
+    uint8_t pageLength; // 32-bit words; 0 in an extended page
+    uint8_t pageNumber;
+    uint8_t pageType;   // low nibble the type (0x0F extended), high nibble the attribute
+};
+
+struct ConfigExtPageHeader {
+    uint8_t pageVersion;
+    uint8_t reserved1;
+    uint8_t pageNumber;
+    uint8_t pageType;   // 0x0F and the attribute
+    uint16_t extPageLength; // 32-bit words
+    uint8_t extPageType;
+    uint8_t reserved7;
+};
+
+struct ConfigRequest {
+    uint8_t action;
+    uint8_t sglFlags;
+    uint8_t chainOffset;
+    uint8_t function;
+    uint16_t extPageLength; // 32-bit words
+    uint8_t extPageType;
+    uint8_t msgFlags;
+    uint8_t vpId;
+    uint8_t vfId;
+    uint16_t reserved10;
+    uint8_t reserved12[8];
+    ConfigPageHeader header;
+    uint32_t pageAddress;
+};
+
+struct ConfigReply {
+    uint8_t action;
+    uint8_t sglFlags;
+    uint8_t msgLength;
+    uint8_t function;
+    uint16_t extPageLength;
+    uint8_t extPageType;
+    uint8_t msgFlags;
+    uint8_t vpId;
+    uint8_t vfId;
+    uint16_t reserved10;
+    uint16_t reserved12;
+    uint16_t iocStatus;
+    uint32_t iocLogInfo;
+    ConfigPageHeader header;
+};
+
+// IOC page 0 (type 0x01, number 0): the PCI identity.
+struct IocPage0 {
+    ConfigPageHeader header;
+    uint32_t reserved4;
+    uint32_t reserved8;
+    uint16_t vendorId;
+    uint16_t deviceId;
+    uint8_t revisionId;
+    uint8_t reserved17[3];
+    uint32_t classCode;
+    uint16_t subsystemVendorId;
+    uint16_t subsystemId;
+};
+
+// IOC page 6 (type 0x01, number 6): the integrated-RAID limits.
+struct IocPage6 {
+    ConfigPageHeader header;
+    uint32_t capabilitiesFlags; // bit 1 RAID 0, bit 2 RAID 1E, bit 3 RAID 1
+    uint8_t maxDrivesRaid0;
+    uint8_t maxDrivesRaid1;
+    uint8_t maxDrivesRaid1E;
+    uint8_t maxDrivesRaid10;
+    uint8_t minDrivesRaid0;
+    uint8_t minDrivesRaid1;
+    uint8_t minDrivesRaid1E;
+    uint8_t minDrivesRaid10;
+    uint32_t reserved16;
+    uint8_t maxGlobalHotSpares;
+    uint8_t maxPhysDisks;
+    uint8_t maxVolumes;
+    uint8_t maxConfigs;
+    uint8_t maxOceDisks;
+    uint8_t reserved25[3];
+    uint32_t supportedStripeSizeMapRaid0;
+    uint32_t supportedStripeSizeMapRaid1E;
+    uint32_t supportedStripeSizeMapRaid10;
+    uint8_t reserved40[20];
+};
+
+// Manufacturing page 5 (type 0x09, number 5): a 16-byte head, then one
+// entry per PHY.
+struct ManufacturingPage5 {
+    ConfigPageHeader header;
+    uint8_t numPhys;
+    uint8_t reserved5[11];
+};
+
+struct ManufacturingPage5Phy {
+    uint64_t sasAddress;
+    uint64_t deviceName;
+};
 #pragma pack(pop)
 
 // IOC FACTS asks with the bare request header.
@@ -160,6 +266,75 @@ static_assert(offsetof(PortFactsReply, iocStatus) == 14, "PORT FACTS IOC status"
 static_assert(offsetof(PortFactsReply, portType) == 21, "port type");
 static_assert(offsetof(PortFactsReply, maxPostedCmdBuffers) == 24, "MaxPostedCmdBuffers");
 
+static_assert(sizeof(ConfigPageHeader) == 4, "page header");
+static_assert(sizeof(ConfigExtPageHeader) == 8, "extended page header");
+static_assert(offsetof(ConfigExtPageHeader, pageNumber) == 2, "extended page number");
+static_assert(offsetof(ConfigExtPageHeader, pageType) == 3, "extended page type byte");
+static_assert(offsetof(ConfigExtPageHeader, extPageLength) == 4, "extended page length");
+static_assert(offsetof(ConfigExtPageHeader, extPageType) == 6, "extended page type");
+static_assert(sizeof(ConfigRequest) == 28, "CONFIG request frame");
+static_assert(offsetof(ConfigRequest, action) == 0, "Action");
+static_assert(offsetof(ConfigRequest, function) == 3, "CONFIG function");
+static_assert(offsetof(ConfigRequest, extPageLength) == 4, "ExtPageLength");
+static_assert(offsetof(ConfigRequest, extPageType) == 6, "ExtPageType");
+static_assert(offsetof(ConfigRequest, vpId) == 8, "CONFIG VP_ID");
+static_assert(offsetof(ConfigRequest, vfId) == 9, "CONFIG VF_ID");
+static_assert(offsetof(ConfigRequest, header) == 20, "request page header");
+static_assert(offsetof(ConfigRequest, header.pageLength) == 21, "PageLength");
+static_assert(offsetof(ConfigRequest, header.pageNumber) == 22, "PageNumber");
+static_assert(offsetof(ConfigRequest, header.pageType) == 23, "PageType");
+static_assert(offsetof(ConfigRequest, pageAddress) == 24, "PageAddress");
+static_assert(sizeof(ConfigReply) == 24, "CONFIG reply");
+static_assert(offsetof(ConfigReply, extPageLength) == 4, "reply ExtPageLength");
+static_assert(offsetof(ConfigReply, extPageType) == 6, "reply ExtPageType");
+static_assert(offsetof(ConfigReply, iocStatus) == 14, "CONFIG IOC status");
+static_assert(offsetof(ConfigReply, iocLogInfo) == 16, "CONFIG IOC log info");
+static_assert(offsetof(ConfigReply, header) == 20, "reply page header");
+
+static_assert(sizeof(IocPage0) == 28, "IOC page 0");
+static_assert(offsetof(IocPage0, vendorId) == 12, "VendorID");
+static_assert(offsetof(IocPage0, deviceId) == 14, "DeviceID");
+static_assert(offsetof(IocPage0, revisionId) == 16, "RevisionID");
+static_assert(offsetof(IocPage0, classCode) == 20, "ClassCode");
+static_assert(offsetof(IocPage0, subsystemVendorId) == 24, "SubsystemVendorID");
+static_assert(offsetof(IocPage0, subsystemId) == 26, "SubsystemID");
+static_assert(sizeof(IocPage6) == 60, "IOC page 6");
+static_assert(offsetof(IocPage6, capabilitiesFlags) == 4, "CapabilitiesFlags");
+static_assert(offsetof(IocPage6, maxDrivesRaid0) == 8, "MaxDrivesRAID0");
+static_assert(offsetof(IocPage6, maxDrivesRaid1E) == 10, "MaxDrivesRAID1E");
+static_assert(offsetof(IocPage6, minDrivesRaid0) == 12, "MinDrivesRAID0");
+static_assert(offsetof(IocPage6, minDrivesRaid1E) == 14, "MinDrivesRAID1E");
+static_assert(offsetof(IocPage6, maxGlobalHotSpares) == 20, "MaxGlobalHotSpares");
+static_assert(offsetof(IocPage6, maxPhysDisks) == 21, "MaxPhysDisks");
+static_assert(offsetof(IocPage6, maxVolumes) == 22, "MaxVolumes");
+static_assert(offsetof(IocPage6, supportedStripeSizeMapRaid0) == 28, "SupportedStripeSizeMapRAID0");
+static_assert(offsetof(IocPage6, supportedStripeSizeMapRaid1E) == 32, "SupportedStripeSizeMapRAID1E");
+static_assert(sizeof(ManufacturingPage5) == 16, "manufacturing page 5 head");
+static_assert(offsetof(ManufacturingPage5, numPhys) == 4, "NumPhys");
+static_assert(sizeof(ManufacturingPage5Phy) == 16, "manufacturing page 5 PHY entry");
+
+// CONFIG actions (request byte 0).
+enum : uint8_t {
+    kConfigActionHeader = 0x00,
+    kConfigActionReadCurrent = 0x01,
+    kConfigActionWriteCurrent = 0x02,
+    kConfigActionDefault = 0x03,
+    kConfigActionWriteNvram = 0x04,
+    kConfigActionReadDefault = 0x05,
+    kConfigActionReadNvram = 0x06,
+};
+
+// Page types (the PageType byte's low nibble) and attributes (its high nibble).
+enum : uint8_t {
+    kPageTypeIoUnit = 0x00,
+    kPageTypeIoc = 0x01,
+    kPageTypeManufacturing = 0x09,
+    kPageTypeExtended = 0x0F,
+    kPageAttributeReadOnly = 0x00,
+    kPageAttributeChangeable = 0x10,
+    kPageAttributePersistent = 0x20,
+};
+
 // Function codes (request byte 3) of the messages the library sends.
 enum : uint8_t {
     kFunctionScsiIo = 0x00,
@@ -183,6 +358,8 @@ enum : uint16_t {
     kIocStatusSuccess = 0x0000,
     kIocStatusInvalidFunction = 0x0001,
     kIocStatusInvalidField = 0x0007,
+    kIocStatusConfigInvalidAction = 0x0020,
+    kIocStatusConfigInvalidPage = 0x0022,
     kIocStatusLogInfoAvailable = 0x8000,
 };
 

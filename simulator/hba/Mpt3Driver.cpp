@@ -66,6 +66,7 @@ int hardReset(ControlCall& call)
     if (int e = call.faultErrno(f, call.head()))
         return e;
     ++call.hba().resets;
+    resetConfigPages(call.hba());
     call.sim().markChanged();
     return call.done(" resets=" + std::to_string(call.hba().resets));
 }
@@ -94,12 +95,15 @@ int command(ControlCall& call)
     if (known != nullptr && frameBytes < known->minFrame)
         return call.refuse(EINVAL, "frame-length");
 
-    char line[256];
-    std::snprintf(line, sizeof line, "mpi ioc=%u function=0x%02X%s%s frame=%u timeout=%u in=%u out=%u reply=%u sense=%u",
+    char head[256];
+    std::snprintf(head, sizeof head, "mpi ioc=%u function=0x%02X%s%s frame=%u timeout=%u in=%u out=%u reply=%u sense=%u",
                   call.iocNumber(), function, known != nullptr ? " name=" : "",
                   known != nullptr ? known->name.c_str() : "", static_cast<unsigned>(frameBytes), pkt.timeout,
                   pkt.dataInSize, pkt.dataOutSize, pkt.maxReplyBytes, pkt.maxSenseBytes);
-    HbaFault* f = call.fault(function);
+    std::string line = head;
+    if (known != nullptr && known->describe)
+        line += known->describe(frame);
+    HbaFault* f = call.fault(function, &frame);
     if (int e = call.faultErrno(f, line))
         return e;
 
@@ -171,13 +175,15 @@ uint32_t ControlCall::maxDataSize() const
     return static_cast<uint32_t>(readLe(static_cast<const uint8_t*>(arg_), 12, offsetof(mpt::Header, maxDataSize), 4));
 }
 
-HbaFault* ControlCall::fault(std::optional<uint8_t> function)
+HbaFault* ControlCall::fault(std::optional<uint8_t> function, const std::vector<uint8_t>* frame)
 {
     HbaFault* chosen = nullptr;
     for (HbaFault& f : hba_.faults) {
         if (f.ioctl && *f.ioctl != ioctl_.name)
             continue;
         if (f.function && (!function || *f.function != *function))
+            continue;
+        if (f.function && *f.function == mpi::kFunctionConfig && (frame == nullptr || !configFaultMatches(f, *frame)))
             continue;
         if (faultActs(f.effects) && chosen == nullptr)
             chosen = &f;

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "simulator/hba/HbaModel.h"
 
@@ -44,8 +45,9 @@ public:
     const std::string& head() const { return head_; }
 
     // The first of the HBA's faults that acts on this ioctl (every match
-    // is counted); function narrows it to the faults of one MPI function.
-    HbaFault* fault(std::optional<uint8_t> function = std::nullopt);
+    // is counted); function narrows it to the faults of one MPI function,
+    // and a CONFIG frame to those of its page and action.
+    HbaFault* fault(std::optional<uint8_t> function = std::nullopt, const std::vector<uint8_t>* frame = nullptr);
     // When the fault makes the ioctl fail: traces it and answers -errno;
     // else 0.
     int faultErrno(HbaFault* f, const std::string& line);

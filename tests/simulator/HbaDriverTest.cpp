@@ -22,29 +22,8 @@
 namespace quovarn::sim::testing {
 namespace {
 
-class HbaDriverTest : public ::testing::Test {
+class HbaDriverTest : public HbaNodeTest {
 protected:
-    void SetUp() override { Simulator::instance().traceTo(dir.file("trace")); }
-    void TearDown() override
-    {
-        if (fd >= 0)
-            P().close(fd);
-        Simulator::instance().traceTo("");
-    }
-    void use(const Json& m)
-    {
-        useMachine(m);
-        fd = openNode();
-        ASSERT_GE(fd, 0) << std::strerror(errno);
-    }
-    std::vector<std::string> trace() const
-    {
-        std::vector<std::string> lines;
-        std::istringstream in(dir.read("trace"));
-        for (std::string l; std::getline(in, l);)
-            lines.push_back(l);
-        return lines;
-    }
     // The errno of a failed ioctl, 0 for success.
     int ioctlErrno(unsigned long code, void* arg)
     {
@@ -53,9 +32,6 @@ protected:
         return rc == 0 ? 0 : errno;
     }
     int send(Command& c) { return ioctlErrno(kCommand, c.packet()); }
-
-    quovarn::test::TempDir dir;
-    int fd = -1;
 };
 
 TEST_F(HbaDriverTest, NodeAndProcEntryExistWhileTheDriverIsLoaded)
@@ -226,19 +202,19 @@ TEST_F(HbaDriverTest, UnknownFunctionIsAnsweredInvalidFunction)
 {
     use(hbaMachine());
     std::vector<uint8_t> frame(28, 0);
-    frame[3] = 0x04; // a configuration request, not modelled
+    frame[3] = 0x22; // no function of the IOC
     frame[8] = 3;    // VP_ID, echoed
     Command c(0, frame);
     c.dataIn.assign(16, 0xAB);
     ASSERT_EQ(send(c), 0);
     EXPECT_EQ(c.r(2, 1), 5u);
-    EXPECT_EQ(c.r(3, 1), 0x04u);
+    EXPECT_EQ(c.r(3, 1), 0x22u);
     EXPECT_EQ(c.r(8, 1), 3u);
     EXPECT_EQ(c.iocStatus(), 0x0001u);
     EXPECT_EQ(c.r(20, 1), 0xEEu); // the 20-byte default reply
     EXPECT_EQ(c.dataIn, std::vector<uint8_t>(16, 0xAB));
     EXPECT_EQ(trace().back(),
-              "mpi ioc=0 function=0x04 frame=28 timeout=180 in=16 out=0 reply=256 sense=0 iocstatus=0x0001 unsupported");
+              "mpi ioc=0 function=0x22 frame=28 timeout=180 in=16 out=0 reply=256 sense=0 iocstatus=0x0001 unsupported");
 }
 
 TEST_F(HbaDriverTest, CommandPacketsAreChecked)
@@ -351,7 +327,7 @@ TEST_F(HbaDriverTest, FaultsGiveIocStatusLogInfoAndDamagedAnswers)
       {"function": 3, "skip": 1, "times": 1, "iocStatus": "0x0022", "withData": true},
       {"function": 3, "skip": 2, "times": 1, "patch": [{"offset": 56, "width": 2, "value": 7}], "truncate": 60},
       {"function": 3, "skip": 3, "times": 1, "garbage": true},
-      {"function": 4, "part": "data", "garbage": true},
+      {"function": 34, "part": "data", "garbage": true},
       {"ioctl": "MPT3IOCINFO", "truncate": 36, "patch": [{"offset": 0, "width": 4, "value": 0}]}])");
     use(m);
     Command refused(0, factsFrame(0x03));
@@ -378,9 +354,9 @@ TEST_F(HbaDriverTest, FaultsGiveIocStatusLogInfoAndDamagedAnswers)
               std::vector<uint8_t>(clean.reply.begin(), clean.reply.begin() + 68));
     EXPECT_EQ(garbage.r(68, 1), 0xEEu);
 
-    std::vector<uint8_t> config(28, 0);
-    config[3] = 0x04;
-    Command data(0, config);
+    std::vector<uint8_t> unknown(28, 0);
+    unknown[3] = 0x22;
+    Command data(0, unknown);
     data.dataIn.assign(16, 0);
     ASSERT_EQ(send(data), 0);
     EXPECT_NE(data.dataIn, std::vector<uint8_t>(16, 0));

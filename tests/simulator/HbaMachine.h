@@ -4,15 +4,20 @@
 // layouts (not through the simulator's structs, so a wrong offset on either
 // side fails a test).
 
+#include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 
 #include "runtime/os/Platform.h"
+#include "simulator/Simulator.h"
 #include "tests/simulator/SimMachine.h"
+#include "tests/support/TempDir.h"
 
 namespace quovarn::sim::testing {
 
@@ -107,6 +112,38 @@ inline std::vector<uint8_t> factsFrame(uint8_t function, uint8_t port = 0)
     f[6] = port;
     return f;
 }
+
+// A test on one machine and an open control node, with the trace of its
+// requests.
+class HbaNodeTest : public ::testing::Test {
+protected:
+    void SetUp() override { Simulator::instance().traceTo(dir.file("trace")); }
+    void TearDown() override
+    {
+        if (fd >= 0)
+            P().close(fd);
+        Simulator::instance().traceTo("");
+    }
+    void use(const Json& m)
+    {
+        if (fd >= 0)
+            P().close(fd);
+        useMachine(m);
+        fd = openNode();
+        ASSERT_GE(fd, 0) << std::strerror(errno);
+    }
+    std::vector<std::string> trace() const
+    {
+        std::vector<std::string> lines;
+        std::istringstream in(dir.read("trace"));
+        for (std::string l; std::getline(in, l);)
+            lines.push_back(l);
+        return lines;
+    }
+
+    quovarn::test::TempDir dir;
+    int fd = -1;
+};
 
 constexpr unsigned long kIocInfo = 0xC05C4C11;
 constexpr unsigned long kCommand = 0xC0484C14;

@@ -1,0 +1,558 @@
+// CONFIG requests of the simulated IOC and the pages they reach: the
+// header action answers the page's header (type with its attribute and the
+// length, or 0x0F with the extended type and length), reads move the chosen
+// copy, writes replace the current or NVRAM copy of a page that is not
+// read-only, the default action resets the current copy; an absent page
+// answers 0x0022, and pages walked by handle answer the next higher handle
+// for a request in the get-next form.
+
+#include "simulator/hba/ConfigPages.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <stdexcept>
+
+#include "simulator/hba/HbaModel.h"
+#include "simulator/hba/Ioc.h"
+#include "simulator/hba/MpiLayout.h"
+#include "simulator/record/FieldTable.h"
+
+namespace quovarn::sim {
+namespace {
+
+using Json = nlohmann::json;
+using Req = mpi::ConfigRequest;
+using Rep = mpi::ConfigReply;
+
+constexpr size_t kPlainHeader = sizeof(mpi::ConfigPageHeader);
+constexpr size_t kExtHeader = sizeof(mpi::ConfigExtPageHeader);
+constexpr size_t kMaxPlainLength = 255 * 4;
+constexpr size_t kMaxExtLength = 0xFFFF * 4;
+constexpr uint32_t kFormMask = 0xF0000000;
+
+// Pages that a request in the get-next form (form 0) walks by handle: the
+// handle bits of the address, and the form under which the pages are
+// described; the walk starts with the all-ones handle.
+struct WalkedPage {
+    uint8_t type;
+    uint8_t extType;
+    int number; // -1: every number
+    uint32_t handleMask;
+    uint32_t handleForm;
+};
+
+const WalkedPage kWalkedPages[] = {
+    {0x08, 0x00, -1, 0xFFFF, 0x10000000}, // RAID volume
+    {0x0A, 0x00, -1, 0xFF, 0x10000000},   // RAID physical disk, by number
+    {0x0F, 0x11, 0, 0xFFFF, 0x20000000},  // SAS expander page 0
+    {0x0F, 0x11, 1, 0xFFFF, 0x10000000},  // SAS expander page 1, PHY 0
+    {0x0F, 0x12, -1, 0xFFFF, 0x20000000}, // SAS device
+    {0x0F, 0x15, -1, 0xFFFF, 0x10000000}, // enclosure
+    {0x0F, 0x16, -1, 0xFF, 0x10000000},   // RAID configuration, by ConfigNum
+    {0x0F, 0x1D, -1, 0xFFFF, 0x20000000}, // PCIe device
+};
+
+const WalkedPage* walked(uint8_t type, uint8_t extType, uint8_t number)
+{
+    for (const WalkedPage& w : kWalkedPages)
+        if (w.type == type && (type != 0x0F || w.extType == extType) && (w.number < 0 || w.number == number))
+            return &w;
+    return nullptr;
+}
+
+// Named fields of the pages whose layout the model knows.
+#define QV_PAGE_FIELD(layout, name, member) \
+    {name, offsetof(layout, member), sizeof(layout::member), 0, 0, FieldKind::Uint}
+
+const FieldDef kIocPage0Fields[] = {
+    QV_PAGE_FIELD(mpi::IocPage0, "VendorID", vendorId),
+    QV_PAGE_FIELD(mpi::IocPage0, "DeviceID", deviceId),
+    QV_PAGE_FIELD(mpi::IocPage0, "RevisionID", revisionId),
+    QV_PAGE_FIELD(mpi::IocPage0, "ClassCode", classCode),
+    QV_PAGE_FIELD(mpi::IocPage0, "SubsystemVendorID", subsystemVendorId),
+    QV_PAGE_FIELD(mpi::IocPage0, "SubsystemID", subsystemId),
+};
+
+const FieldDef kIocPage6Fields[] = {
+    QV_PAGE_FIELD(mpi::IocPage6, "CapabilitiesFlags", capabilitiesFlags),
+    QV_PAGE_FIELD(mpi::IocPage6, "MaxDrivesRAID0", maxDrivesRaid0),
+    QV_PAGE_FIELD(mpi::IocPage6, "MaxDrivesRAID1", maxDrivesRaid1),
+    QV_PAGE_FIELD(mpi::IocPage6, "MaxDrivesRAID1E", maxDrivesRaid1E),
+    QV_PAGE_FIELD(mpi::IocPage6, "MaxDrivesRAID10", maxDrivesRaid10),
+    QV_PAGE_FIELD(mpi::IocPage6, "MinDrivesRAID0", minDrivesRaid0),
+    QV_PAGE_FIELD(mpi::IocPage6, "MinDrivesRAID1", minDrivesRaid1),
+    QV_PAGE_FIELD(mpi::IocPage6, "MinDrivesRAID1E", minDrivesRaid1E),
+    QV_PAGE_FIELD(mpi::IocPage6, "MinDrivesRAID10", minDrivesRaid10),
+    QV_PAGE_FIELD(mpi::IocPage6, "MaxGlobalHotSpares", maxGlobalHotSpares),
+    QV_PAGE_FIELD(mpi::IocPage6, "MaxPhysDisks", maxPhysDisks),
+    QV_PAGE_FIELD(mpi::IocPage6, "MaxVolumes", maxVolumes),
+    QV_PAGE_FIELD(mpi::IocPage6, "MaxConfigs", maxConfigs),
+    QV_PAGE_FIELD(mpi::IocPage6, "MaxOCEDisks", maxOceDisks),
+    QV_PAGE_FIELD(mpi::IocPage6, "SupportedStripeSizeMapRAID0", supportedStripeSizeMapRaid0),
+    QV_PAGE_FIELD(mpi::IocPage6, "SupportedStripeSizeMapRAID1E", supportedStripeSizeMapRaid1E),
+    QV_PAGE_FIELD(mpi::IocPage6, "SupportedStripeSizeMapRAID10", supportedStripeSizeMapRaid10),
+};
+
+const FieldDef kManufacturingPage5Fields[] = {
+    QV_PAGE_FIELD(mpi::ManufacturingPage5, "NumPhys", numPhys),
+};
+#undef QV_PAGE_FIELD
+
+struct PageLayout {
+    uint8_t type;
+    uint8_t number;
+    size_t size; // a new page's length when the entry gives neither data nor length
+    const FieldDef* fields;
+    size_t count;
+};
+
+const PageLayout kLayouts[] = {
+    {mpi::kPageTypeIoc, 0, sizeof(mpi::IocPage0), kIocPage0Fields, sizeof kIocPage0Fields / sizeof(FieldDef)},
+    {mpi::kPageTypeIoc, 6, sizeof(mpi::IocPage6), kIocPage6Fields, sizeof kIocPage6Fields / sizeof(FieldDef)},
+    {mpi::kPageTypeManufacturing, 5, sizeof(mpi::ManufacturingPage5) + sizeof(mpi::ManufacturingPage5Phy),
+     kManufacturingPage5Fields, sizeof kManufacturingPage5Fields / sizeof(FieldDef)},
+};
+
+const PageLayout* layoutOf(uint8_t type, uint8_t number)
+{
+    for (const PageLayout& l : kLayouts)
+        if (l.type == type && l.number == number)
+            return &l;
+    return nullptr;
+}
+
+// Writes the page's own header into one of its copies.
+void stampHeader(const ConfigPage& p, std::vector<uint8_t>& copy)
+{
+    Record r;
+    r.bytes() = std::move(copy);
+    r.u8(offsetof(mpi::ConfigPageHeader, pageVersion), p.version);
+    r.u8(offsetof(mpi::ConfigPageHeader, pageNumber), p.number);
+    r.u8(offsetof(mpi::ConfigPageHeader, pageType), p.type | p.attribute);
+    if (p.extended()) {
+        r.u8(offsetof(mpi::ConfigExtPageHeader, reserved1), 0);
+        r.u16(offsetof(mpi::ConfigExtPageHeader, extPageLength), r.size() / 4);
+        r.u8(offsetof(mpi::ConfigExtPageHeader, extPageType), p.extType);
+        r.u8(offsetof(mpi::ConfigExtPageHeader, reserved7), 0);
+    } else {
+        r.u8(offsetof(mpi::ConfigPageHeader, pageLength), r.size() / 4);
+    }
+    copy = std::move(r.bytes());
+}
+
+void stampAll(ConfigPage& p)
+{
+    stampHeader(p, p.current);
+    stampHeader(p, p.defaults);
+    stampHeader(p, p.nvram);
+}
+
+ConfigPage* findExact(Hba& h, uint8_t type, uint8_t extType, uint8_t number, uint32_t address)
+{
+    for (ConfigPage& p : h.configPages)
+        if (p.type == type && p.extType == extType && p.number == number && p.address == address)
+            return &p;
+    return nullptr;
+}
+
+ConfigPage modelPage(uint8_t type, uint8_t number, uint8_t version, const Record& body)
+{
+    ConfigPage p;
+    p.type = type;
+    p.number = number;
+    p.version = version;
+    p.attribute = mpi::kPageAttributeReadOnly;
+    p.current = p.defaults = p.nvram = body.bytes();
+    stampAll(p);
+    return p;
+}
+
+// The pages the model holds the facts of.
+void buildModelPages(Hba& h)
+{
+    Record ioc0(sizeof(mpi::IocPage0));
+    ioc0.u16(offsetof(mpi::IocPage0, vendorId), h.pci.vendorId);
+    ioc0.u16(offsetof(mpi::IocPage0, deviceId), h.pci.deviceId);
+    ioc0.u8(offsetof(mpi::IocPage0, revisionId), h.pci.revision);
+    ioc0.u32(offsetof(mpi::IocPage0, classCode), h.pci.classCode);
+    ioc0.u16(offsetof(mpi::IocPage0, subsystemVendorId), h.pci.subsystemVendorId);
+    ioc0.u16(offsetof(mpi::IocPage0, subsystemId), h.pci.subsystemId);
+    h.configPages.push_back(modelPage(mpi::kPageTypeIoc, 0, 2, ioc0));
+
+    const size_t head = sizeof(mpi::ManufacturingPage5);
+    const size_t entry = sizeof(mpi::ManufacturingPage5Phy);
+    Record mfg5(head + entry * h.phys);
+    mfg5.u8(offsetof(mpi::ManufacturingPage5, numPhys), h.phys);
+    for (size_t i = 0; i < h.phys; ++i)
+        mfg5.u64(head + entry * i + offsetof(mpi::ManufacturingPage5Phy, sasAddress), h.sasAddress);
+    h.configPages.push_back(modelPage(mpi::kPageTypeManufacturing, 5, 3, mfg5));
+
+    const Record facts = buildIocFacts(h);
+    if ((facts.get(offsetof(mpi::IocFactsReply, iocCapabilities), 4) & 0x1000) == 0)
+        return;
+    Record ioc6(sizeof(mpi::IocPage6));
+    ioc6.u32(offsetof(mpi::IocPage6, capabilitiesFlags), 0x0000000E); // RAID 0, 1E and 1
+    ioc6.u8(offsetof(mpi::IocPage6, maxDrivesRaid0), 8);
+    ioc6.u8(offsetof(mpi::IocPage6, maxDrivesRaid1), 2);
+    ioc6.u8(offsetof(mpi::IocPage6, maxDrivesRaid1E), 8);
+    ioc6.u8(offsetof(mpi::IocPage6, minDrivesRaid0), 2);
+    ioc6.u8(offsetof(mpi::IocPage6, minDrivesRaid1), 2);
+    ioc6.u8(offsetof(mpi::IocPage6, minDrivesRaid1E), 3);
+    ioc6.u8(offsetof(mpi::IocPage6, maxGlobalHotSpares), 2);
+    ioc6.u8(offsetof(mpi::IocPage6, maxPhysDisks), 16);
+    ioc6.u8(offsetof(mpi::IocPage6, maxVolumes), facts.get(offsetof(mpi::IocFactsReply, maxVolumes), 1));
+    ioc6.u8(offsetof(mpi::IocPage6, maxConfigs), 1);
+    ioc6.u32(offsetof(mpi::IocPage6, supportedStripeSizeMapRaid0), 0x80);  // 64 KiB
+    ioc6.u32(offsetof(mpi::IocPage6, supportedStripeSizeMapRaid1E), 0x80);
+    h.configPages.push_back(modelPage(mpi::kPageTypeIoc, 6, 5, ioc6));
+}
+
+template <typename T>
+T member(const Json& e, const char* key, T dflt, uint64_t max)
+{
+    auto it = e.find(key);
+    if (it == e.end())
+        return dflt;
+    uint64_t v = numberFrom(*it);
+    if (v > max)
+        throw std::invalid_argument(std::string(key) + " is out of range");
+    return static_cast<T>(v);
+}
+
+uint8_t attributeFrom(const Json& v)
+{
+    if (v.is_string()) {
+        const std::string s = v.get<std::string>();
+        if (s == "read-only")
+            return mpi::kPageAttributeReadOnly;
+        if (s == "changeable")
+            return mpi::kPageAttributeChangeable;
+        if (s == "persistent")
+            return mpi::kPageAttributePersistent;
+    }
+    uint64_t n = numberFrom(v);
+    if (n != mpi::kPageAttributeReadOnly && n != mpi::kPageAttributeChangeable && n != mpi::kPageAttributePersistent)
+        throw std::invalid_argument("attribute must be read-only, changeable or persistent");
+    return static_cast<uint8_t>(n);
+}
+
+const char* attributeName(uint8_t a)
+{
+    return a == mpi::kPageAttributeChangeable ? "changeable"
+           : a == mpi::kPageAttributePersistent ? "persistent"
+                                                : "read-only";
+}
+
+std::vector<uint8_t> hexMember(const Json& e, const char* key)
+{
+    const Json& v = e.at(key);
+    if (!v.is_string())
+        throw std::invalid_argument(std::string(key) + " must be a hex text");
+    return bytesFromHex(v.get<std::string>());
+}
+
+void applyEdits(Record& r, const Json& e, const PageLayout* layout)
+{
+    if (auto it = e.find("fields"); it != e.end()) {
+        if (layout == nullptr)
+            throw std::invalid_argument("fields: no named fields for this page; use set or hex");
+        std::string unknown;
+        applyFields(r, layout->fields, layout->count, *it, &unknown);
+        if (!unknown.empty())
+            throw std::invalid_argument("fields: unknown field " + unknown);
+    }
+    if (auto it = e.find("set"); it != e.end()) {
+        if (!it->is_array())
+            throw std::invalid_argument("set must be a list");
+        for (const Json& s : *it) {
+            uint32_t off = member<uint32_t>(s, "offset", 0, 0xFFFFFFFF);
+            uint8_t width = member<uint8_t>(s, "width", 4, 8);
+            if (width == 0 || static_cast<uint64_t>(off) + width > r.size())
+                throw std::invalid_argument("set: a field beyond the page");
+            r.put(off, member<uint64_t>(s, "value", 0, UINT64_MAX), width);
+        }
+    }
+}
+
+void checkKnownMembers(const Json& e)
+{
+    static const char* const kKnown[] = {"type", "extType", "number", "address", "version", "attribute", "absent",
+                                         "data", "current", "default", "nvram", "length", "fields", "set"};
+    for (auto it = e.begin(); it != e.end(); ++it)
+        if (std::find_if(std::begin(kKnown), std::end(kKnown), [&](const char* k) { return it.key() == k; }) ==
+            std::end(kKnown))
+            throw std::invalid_argument("unknown member " + it.key());
+}
+
+void loadEntry(Hba& h, const Json& e)
+{
+    if (!e.is_object())
+        throw std::invalid_argument("a page must be an object");
+    checkKnownMembers(e);
+    const bool hasExt = e.contains("extType");
+    const uint8_t type = member<uint8_t>(e, "type", hasExt ? 0x0F : 0xFF, 0x0F);
+    if (type == 0xFF)
+        throw std::invalid_argument("type is missing");
+    const uint8_t extType = type == 0x0F ? member<uint8_t>(e, "extType", 0, 0xFF) : 0;
+    if (type == 0x0F && !hasExt)
+        throw std::invalid_argument("an extended page needs extType");
+    if (type != 0x0F && hasExt)
+        throw std::invalid_argument("extType belongs to type 0x0F");
+    const uint8_t number = member<uint8_t>(e, "number", 0, 0xFF);
+    const uint32_t address = member<uint32_t>(e, "address", 0, 0xFFFFFFFF);
+    if (const WalkedPage* w = walked(type, extType, number)) {
+        const uint32_t handle = address & w->handleMask;
+        if ((address & kFormMask) != w->handleForm || (address & ~(kFormMask | w->handleMask)) != 0 ||
+            handle == w->handleMask)
+            throw std::invalid_argument("this page is walked by handle: its address must be the handle form");
+    }
+
+    ConfigPage* existing = findExact(h, type, extType, number, address);
+    if (member<int>(e, "absent", 0, 1) != 0) {
+        if (existing != nullptr)
+            h.configPages.erase(h.configPages.begin() + (existing - h.configPages.data()));
+        return;
+    }
+    ConfigPage p;
+    if (existing != nullptr)
+        p = *existing;
+    p.type = type;
+    p.extType = extType;
+    p.number = number;
+    p.address = address;
+    p.version = member<uint8_t>(e, "version", p.version, 0xFF);
+    if (auto it = e.find("attribute"); it != e.end())
+        p.attribute = attributeFrom(*it);
+
+    const PageLayout* layout = type == 0x0F ? nullptr : layoutOf(type, number);
+    if (e.contains("data"))
+        p.current = p.defaults = p.nvram = hexMember(e, "data");
+    if (e.contains("current"))
+        p.current = hexMember(e, "current");
+    if (e.contains("default"))
+        p.defaults = hexMember(e, "default");
+    if (e.contains("nvram"))
+        p.nvram = hexMember(e, "nvram");
+    size_t length = std::max({p.current.size(), p.defaults.size(), p.nvram.size()});
+    if (e.contains("length"))
+        length = member<uint32_t>(e, "length", 0, kMaxExtLength);
+    else if (length == 0 && layout != nullptr)
+        length = layout->size;
+    length = (length + 3) / 4 * 4;
+    const size_t header = p.extended() ? kExtHeader : kPlainHeader;
+    if (length < header || length > (p.extended() ? kMaxExtLength : kMaxPlainLength))
+        throw std::invalid_argument("page length out of range (give data or length)");
+    for (std::vector<uint8_t>* copy : {&p.current, &p.defaults, &p.nvram}) {
+        Record r;
+        r.bytes() = std::move(*copy);
+        r.resize(length);
+        applyEdits(r, e, layout);
+        *copy = std::move(r.bytes());
+    }
+    stampAll(p);
+    if (existing != nullptr)
+        *existing = std::move(p);
+    else
+        h.configPages.push_back(std::move(p));
+}
+
+// The page a request names: the exact page, or for a walked page in the
+// get-next form the page with the next higher handle (none after the last).
+ConfigPage* pageFor(Hba& h, const MpiRequest& req)
+{
+    const uint8_t type = req.field(offsetof(Req, header.pageType), 1) & 0x0F;
+    const uint8_t extType = type == 0x0F ? static_cast<uint8_t>(req.field(offsetof(Req, extPageType), 1)) : 0;
+    const uint8_t number = static_cast<uint8_t>(req.field(offsetof(Req, header.pageNumber), 1));
+    const uint32_t address = static_cast<uint32_t>(req.field(offsetof(Req, pageAddress), 4));
+    const WalkedPage* w = walked(type, extType, number);
+    if (w == nullptr || (address & kFormMask) != 0)
+        return findExact(h, type, extType, number, address);
+    const uint32_t from = ((address & w->handleMask) + 1) & w->handleMask;
+    ConfigPage* next = nullptr;
+    for (ConfigPage& p : h.configPages) {
+        if (p.type != type || p.extType != extType || p.number != number || (p.address & kFormMask) != w->handleForm)
+            continue;
+        const uint32_t handle = p.address & w->handleMask;
+        if (handle >= from && (next == nullptr || handle < (next->address & w->handleMask)))
+            next = &p;
+    }
+    return next;
+}
+
+// A write: the host's bytes become the copy, the page keeps its length and
+// header; bytes the host did not send are zero.
+void replaceCopy(MpiRequest& req, const ConfigPage& p, std::vector<uint8_t>& copy)
+{
+    const std::vector<uint8_t>& out = req.dataOut();
+    std::vector<uint8_t> bytes(p.length(), 0);
+    std::copy_n(out.begin(), std::min(out.size(), bytes.size()), bytes.begin());
+    stampHeader(p, bytes);
+    if (bytes != copy) {
+        copy = std::move(bytes);
+        req.changed();
+    }
+}
+
+void sendCopy(MpiRequest& req, const std::vector<uint8_t>& copy)
+{
+    req.data(std::vector<uint8_t>(copy.begin(), copy.begin() + std::min(copy.size(), req.dataInCapacity())));
+}
+
+void configRequest(MpiRequest& req)
+{
+    Record r(sizeof(Rep));
+    const uint8_t action = static_cast<uint8_t>(req.field(offsetof(Req, action), 1));
+    r.u8(offsetof(Rep, action), action);
+    r.u8(offsetof(Rep, msgLength), sizeof(Rep) / 4);
+    r.u8(offsetof(Rep, function), mpi::kFunctionConfig);
+    r.u16(offsetof(Rep, extPageLength), req.field(offsetof(Req, extPageLength), 2));
+    r.u8(offsetof(Rep, extPageType), req.field(offsetof(Req, extPageType), 1));
+    r.u8(offsetof(Rep, msgFlags), req.field(offsetof(Req, msgFlags), 1));
+    r.u8(offsetof(Rep, vpId), req.field(offsetof(Req, vpId), 1));
+    r.u8(offsetof(Rep, vfId), req.field(offsetof(Req, vfId), 1));
+    r.u32(offsetof(Rep, header), req.field(offsetof(Req, header), 4));
+
+    ConfigPage* p = pageFor(req.hba(), req);
+    if (p == nullptr) {
+        req.status(mpi::kIocStatusConfigInvalidPage);
+        req.reply(r);
+        return;
+    }
+    // The reply carries the page's real header, whatever the request said.
+    r.u8(offsetof(Rep, header.pageVersion), p->version);
+    r.u8(offsetof(Rep, header.pageNumber), p->number);
+    r.u8(offsetof(Rep, header.pageType), p->type | p->attribute);
+    r.u8(offsetof(Rep, header.pageLength), p->extended() ? 0 : p->length() / 4);
+    r.u16(offsetof(Rep, extPageLength), p->extended() ? p->length() / 4 : 0);
+    r.u8(offsetof(Rep, extPageType), p->extType);
+    req.reply(r);
+
+    switch (action) {
+    case mpi::kConfigActionHeader:
+        break;
+    case mpi::kConfigActionReadCurrent:
+        sendCopy(req, p->current);
+        break;
+    case mpi::kConfigActionReadDefault:
+        sendCopy(req, p->defaults);
+        break;
+    case mpi::kConfigActionReadNvram:
+        sendCopy(req, p->nvram);
+        break;
+    case mpi::kConfigActionDefault:
+        if (p->current != p->defaults) {
+            p->current = p->defaults;
+            req.changed();
+        }
+        sendCopy(req, p->current);
+        break;
+    case mpi::kConfigActionWriteCurrent:
+    case mpi::kConfigActionWriteNvram:
+        if (p->attribute == mpi::kPageAttributeReadOnly)
+            req.status(mpi::kIocStatusConfigInvalidAction);
+        else
+            replaceCopy(req, *p, action == mpi::kConfigActionWriteCurrent ? p->current : p->nvram);
+        break;
+    default:
+        req.status(mpi::kIocStatusConfigInvalidAction);
+        break;
+    }
+}
+
+uint64_t frameField(const std::vector<uint8_t>& frame, size_t offset, size_t width)
+{
+    return readLe(frame.data(), frame.size(), offset, width);
+}
+
+} // namespace
+
+void loadConfigPages(Hba& h, const Json& entries)
+{
+    h.configPages.clear();
+    buildModelPages(h);
+    if (!entries.is_array())
+        throw std::invalid_argument("configPages must be a list");
+    for (size_t i = 0; i < entries.size(); ++i) {
+        try {
+            loadEntry(h, entries[i]);
+        } catch (const std::exception& ex) {
+            throw std::invalid_argument("configPages[" + std::to_string(i) + "]: " + ex.what());
+        }
+    }
+}
+
+Json configPagesJson(const Hba& h)
+{
+    Json a = Json::array();
+    char address[16];
+    for (const ConfigPage& p : h.configPages) {
+        std::snprintf(address, sizeof address, "0x%08X", p.address);
+        Json j = {{"type", p.type}, {"number", p.number}, {"address", address},
+                  {"version", p.version}, {"attribute", attributeName(p.attribute)}};
+        if (p.extended())
+            j["extType"] = p.extType;
+        j["current"] = hexOf(p.current.data(), p.current.size());
+        j["default"] = hexOf(p.defaults.data(), p.defaults.size());
+        j["nvram"] = hexOf(p.nvram.data(), p.nvram.size());
+        a.push_back(std::move(j));
+    }
+    // A model page the description removed stays removed in the next run.
+    Hba model = h;
+    model.configPages.clear();
+    buildModelPages(model);
+    for (const ConfigPage& p : model.configPages) {
+        const bool kept = std::any_of(h.configPages.begin(), h.configPages.end(), [&](const ConfigPage& q) {
+            return q.type == p.type && q.extType == p.extType && q.number == p.number && q.address == p.address;
+        });
+        if (kept)
+            continue;
+        std::snprintf(address, sizeof address, "0x%08X", p.address);
+        a.push_back({{"type", p.type}, {"number", p.number}, {"address", address}, {"absent", true}});
+    }
+    return a;
+}
+
+void resetConfigPages(Hba& h)
+{
+    for (ConfigPage& p : h.configPages)
+        p.current = p.nvram;
+}
+
+bool configFaultMatches(const HbaFault& f, const std::vector<uint8_t>& frame)
+{
+    const uint8_t type = frameField(frame, offsetof(Req, header.pageType), 1) & 0x0F;
+    if (f.pageType && *f.pageType != type)
+        return false;
+    if (f.extPageType && (type != 0x0F || *f.extPageType != frameField(frame, offsetof(Req, extPageType), 1)))
+        return false;
+    if (f.pageNumber && *f.pageNumber != frameField(frame, offsetof(Req, header.pageNumber), 1))
+        return false;
+    return !f.action || *f.action == frameField(frame, offsetof(Req, action), 1);
+}
+
+std::string describeConfigRequest(const std::vector<uint8_t>& frame)
+{
+    static const char* const kActions[] = {"HEADER",      "READ_CURRENT", "WRITE_CURRENT", "DEFAULT",
+                                           "WRITE_NVRAM", "READ_DEFAULT", "READ_NVRAM"};
+    const unsigned action = static_cast<unsigned>(frameField(frame, offsetof(Req, action), 1));
+    const unsigned type = static_cast<unsigned>(frameField(frame, offsetof(Req, header.pageType), 1) & 0x0F);
+    const uint64_t words = type == 0x0F ? frameField(frame, offsetof(Req, extPageLength), 2)
+                                        : frameField(frame, offsetof(Req, header.pageLength), 1);
+    char actionText[8];
+    std::snprintf(actionText, sizeof actionText, "0x%02X", action);
+    char line[160];
+    std::snprintf(line, sizeof line, " action=%s type=0x%02X number=%u ext=0x%02X address=0x%08X length=%u",
+                  action < sizeof kActions / sizeof kActions[0] ? kActions[action] : actionText, type,
+                  static_cast<unsigned>(frameField(frame, offsetof(Req, header.pageNumber), 1)),
+                  static_cast<unsigned>(type == 0x0F ? frameField(frame, offsetof(Req, extPageType), 1) : 0),
+                  static_cast<unsigned>(frameField(frame, offsetof(Req, pageAddress), 4)),
+                  static_cast<unsigned>(words * 4));
+    return line;
+}
+
+void registerConfigHandlers(MpiRegistry& reg)
+{
+    reg.add(mpi::kFunctionConfig, "CONFIG", sizeof(Req), configRequest, describeConfigRequest);
+}
+
+} // namespace quovarn::sim

@@ -1,0 +1,55 @@
+#pragma once
+// The MPI configuration pages of a simulated IOC. A page is named by its
+// type (or, for type 0x0F, its extended type), its number and its page
+// address; it has a version, an attribute (read-only, changeable,
+// persistent) and three copies: current, default and NVRAM. The model
+// builds the pages it holds the facts of (IOC page 0 from the PCI identity,
+// manufacturing page 5 from the SAS address and the PHYs, IOC page 6 from
+// the integrated-RAID limits); the description's "configPages" add others
+// or change these (hex or named fields), and the state keeps every copy, so
+// a write of one run shows in the next.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace quovarn::sim {
+
+struct Hba;
+struct HbaFault;
+
+struct ConfigPage {
+    uint8_t type = 0;      // 0x00-0x0E, or 0x0F: extended
+    uint8_t extType = 0;   // the extended type (0 for a plain page)
+    uint8_t number = 0;
+    uint32_t address = 0;  // the page address (form and handle) the page answers
+    uint8_t version = 0;
+    uint8_t attribute = 0; // 0x00 read-only, 0x10 changeable, 0x20 persistent
+    // The three copies, each the whole page (header included) of the same
+    // length, a multiple of 4 bytes.
+    std::vector<uint8_t> current;
+    std::vector<uint8_t> defaults;
+    std::vector<uint8_t> nvram;
+
+    bool extended() const { return type == 0x0F; }
+    size_t length() const { return current.size(); }
+};
+
+// The pages of an HBA: the model's, then the description's entries over
+// them. Throws std::invalid_argument for a mistaken entry.
+void loadConfigPages(Hba& h, const nlohmann::json& entries);
+// Every page with its three copies, as loadConfigPages reads them back.
+nlohmann::json configPagesJson(const Hba& h);
+// A hard reset: every current copy becomes its NVRAM copy.
+void resetConfigPages(Hba& h);
+
+// Whether a fault's page conditions (type, extended type, number, action)
+// hold for a CONFIG request frame.
+bool configFaultMatches(const HbaFault& f, const std::vector<uint8_t>& frame);
+// What the trace line of a CONFIG request tells about it: action, page
+// type and number, extended type, page address and length.
+std::string describeConfigRequest(const std::vector<uint8_t>& frame);
+
+} // namespace quovarn::sim
