@@ -143,6 +143,21 @@ TEST_F(OsInitTest, EachFlavourKeepsItsOwnHba)
     }
 }
 
+TEST_F(OsInitTest, RefusedPortFactsKeepsTheController)
+{
+    Json m = machine();
+    m["hbas"][0]["faults"] = Json::parse(R"([{"ioctl": "MPT3COMMAND", "function": 5, "errno": "EIO"}])");
+    sim::Simulator::instance().useMachine(sim::machineFromJson(m));
+    ASSERT_EQ(OSSpecificInit(), HX_SUCCESS);
+    clearLog();
+    ASSERT_EQ(OSSpecificDiscoverCtrl(), HX_SUCCESS);
+    ASSERT_EQ(GetCtrlCount(), 1);
+    EXPECT_EQ(GetCtrlByIndex(0)->m_handle, kIsIT ? 0u : 1u);
+    if (kIsIT) {
+        EXPECT_TRUE(has("isSwitchController: GetPortFacts failed rval 0x8017 ctrlId 0x5000000"));
+    }
+}
+
 TEST_F(OsInitTest, AFullListAsksNoFurtherIoc)
 {
     ASSERT_EQ(OSSpecificInit(), HX_SUCCESS);

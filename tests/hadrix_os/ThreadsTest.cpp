@@ -90,6 +90,23 @@ TEST_F(ThreadsTest, MonitorWaitsInPollUntilCancelled)
     }
 }
 
+TEST_F(ThreadsTest, StopFlagEndsOnlyTheItMonitor)
+{
+    SetMonitorStopFlag(1);
+    ASSERT_EQ(RegisterMonitorSignal(), HX_SUCCESS);
+    if (kIsIT) {
+        CleanupAenHandler(); // joins the thread that ended by itself
+        EXPECT_EQ(monitorLines(), std::vector<std::string>{});
+    } else {
+        // Flavour IR3's monitor has no stop flag: it waits until cancelled.
+        ASSERT_TRUE(waitFor(pending));
+        CleanupAenHandler();
+        EXPECT_EQ(monitorLines(), std::vector<std::string>{pending});
+    }
+    EXPECT_FALSE(MonitorRunning());
+    EXPECT_EQ(MonitorStopFlag(), 0);
+}
+
 TEST_F(ThreadsTest, CleanupWithoutThreadsOnlySetsAndClearsTheFlags)
 {
     SetEnclosureMonitorStop(0);
