@@ -232,7 +232,7 @@ TEST_F(DriverTest, DiagnosticIoctlsOfEachFlavour)
 {
     // The simulated driver does not model diagnostic buffers yet: it
     // refuses them (ENOTTY), and request code 0 as any unknown code.
-    std::uint8_t record[40] = {};
+    std::uint8_t record[124] = {};
     const double start = simSeconds();
     if (kIsIT) {
         EXPECT_EQ(SendDiagnosticIoctl(it, HX_DIAG_OP_REGISTER, record, 100 - 15), HX_ERR_DIAG_IOCTL);
