@@ -223,7 +223,7 @@ std::uint32_t hx_get_sysfs_link(const char* linkPath, char* target, std::size_t 
     for (std::size_t i = 0; i < climbs; ++i) {
         const std::size_t slash = base.find_last_of('/');
         // More ".." than the link path has components.
-        if (slash == std::string::npos || base.empty())
+        if (slash == std::string::npos)
             return HX_ERR_SYSFS;
         base.erase(slash);
     }

@@ -5,6 +5,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <future>
 #include <thread>
 
 #include "hadrix/core/HxMutex.h"
@@ -47,6 +50,23 @@ protected:
         }
         return false;
     }
+    // CleanupAenHandler, bounded in real time: a monitor that cannot be
+    // cancelled would leave the join waiting for ever, so the test process
+    // ends with a failure instead of hanging.
+    static void cleanupWithin(std::chrono::seconds bound)
+    {
+        std::promise<void> done;
+        std::future<void> finished = done.get_future();
+        std::thread([&done] {
+            CleanupAenHandler();
+            done.set_value();
+        }).detach();
+        if (finished.wait_for(bound) != std::future_status::ready) {
+            std::fprintf(stderr, "CleanupAenHandler did not return within %lld s\n",
+                         static_cast<long long>(bound.count()));
+            std::_Exit(1);
+        }
+    }
     // The monitor's own lines, in order.
     std::vector<std::string> monitorLines() const
     {
@@ -76,7 +96,7 @@ TEST_F(ThreadsTest, MonitorWaitsInPollUntilCancelled)
         EXPECT_TRUE(MonitorRunning());
         ASSERT_TRUE(waitFor(pending));
         const auto start = Clock::now();
-        CleanupAenHandler();
+        cleanupWithin(std::chrono::seconds(10));
         EXPECT_LT(Clock::now() - start, std::chrono::seconds(5));
         EXPECT_FALSE(MonitorRunning());
         EXPECT_EQ(MonitorStopFlag(), 0);
@@ -100,7 +120,7 @@ TEST_F(ThreadsTest, StopFlagEndsOnlyTheItMonitor)
     } else {
         // Flavour IR3's monitor has no stop flag: it waits until cancelled.
         ASSERT_TRUE(waitFor(pending));
-        CleanupAenHandler();
+        cleanupWithin(std::chrono::seconds(10));
         EXPECT_EQ(monitorLines(), std::vector<std::string>{pending});
     }
     EXPECT_FALSE(MonitorRunning());
@@ -142,7 +162,7 @@ TEST_F(ThreadsTest, InterruptedPollIsWaitedAgain)
     usePollFaults(Json::parse(R"([{"errno": "EINTR", "times": 2}])"));
     ASSERT_EQ(RegisterMonitorSignal(), HX_SUCCESS);
     ASSERT_TRUE(waitFor(pending, 3));
-    CleanupAenHandler();
+    cleanupWithin(std::chrono::seconds(10));
     EXPECT_EQ(monitorLines(), (std::vector<std::string>{pending, pending, pending}));
     EXPECT_EQ(traced("mpt poll fault").size(), 2u);
 }
