@@ -24,6 +24,7 @@
 
 #include "simulator/SimPlatform.h"
 #include "simulator/Simulator.h"
+#include "simulator/driver/FaultEffects.h"
 #include "simulator/hba/HbaModel.h"
 #include "simulator/hba/HbaSysfs.h"
 #include "simulator/hba/Mpt3Driver.h"
@@ -424,6 +425,10 @@ public:
                     continue;
                 ours = true;
                 if (it->second->type == Handle::Type::Mpt) {
+                    if (int e = pollFault()) {
+                        errno = e;
+                        return -1;
+                    }
                     real[i].fd = mptEventFd();
                     real[i].events = static_cast<short>(fds[i].events & (POLLIN | POLLRDNORM));
                 } else {
@@ -444,6 +449,17 @@ public:
                 ++ready;
         }
         return ready;
+    }
+
+    // The errno of the first acting poll fault of the driver (traced), or 0.
+    int pollFault()
+    {
+        for (Fault& f : sim_.hbaSide().pollFaults)
+            if (faultActs(f) && f.errnoValue != 0) {
+                sim_.trace(std::string("mpt poll fault errno=") + errnoName(f.errnoValue));
+                return f.errnoValue;
+            }
+        return 0;
     }
 
     int statPath(const char* path, struct stat* st, bool follow)

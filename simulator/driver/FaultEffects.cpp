@@ -27,6 +27,10 @@ const char* errnoName(int e)
         return "EIO";
     case EAGAIN:
         return "EAGAIN";
+    case EINTR:
+        return "EINTR";
+    case ENOMEM:
+        return "ENOMEM";
     default:
         return "errno";
     }

@@ -88,7 +88,8 @@ int errnoFromName(const Json& v)
         int value;
     } kNames[] = {{"EAGAIN", EAGAIN}, {"ENODEV", ENODEV}, {"EIO", EIO},       {"EINVAL", EINVAL},
                   {"EFAULT", EFAULT}, {"ENOMEM", ENOMEM}, {"EBUSY", EBUSY},   {"ENOTTY", ENOTTY},
-                  {"ETIME", ETIME},   {"EPERM", EPERM},   {"ENXIO", ENXIO}};
+                  {"ETIME", ETIME},   {"EPERM", EPERM},   {"ENXIO", ENXIO},
+                  {"EINTR", EINTR}};
     if (v.is_string())
         for (const auto& n : kNames)
             if (v.get<std::string>() == n.name)
@@ -198,6 +199,8 @@ Hba hbaFrom(const Json& j)
     h.flavour = flavour == "IT" ? HbaFlavour::IT : HbaFlavour::IR3;
     m.number("ioc", h.ioc, 0xFF);
     m.number("hostNo", h.hostNo, 0xFFFF);
+    if (m.has("scsiHost"))
+        h.scsiHost = numberFrom(m.take("scsiHost", Json())) != 0;
     if (!m.has("pci"))
         throw std::invalid_argument("pci is missing");
     h.pci.address = pciFromJson(m.take("pci", Json()));
@@ -267,6 +270,8 @@ Json hbaJson(const Hba& h)
     j["flavour"] = h.flavour == HbaFlavour::IT ? "IT" : "IR3";
     j["ioc"] = h.ioc;
     j["hostNo"] = h.hostNo;
+    if (!h.scsiHost)
+        j["scsiHost"] = false;
     j["pci"] = h.pci.address.text();
     j["vendorId"] = hex(h.pci.vendorId, 4);
     j["deviceId"] = hex(h.pci.deviceId, 4);
@@ -362,6 +367,17 @@ HbaSide hbaSideFrom(Json& machineFields, const Machine& m)
             loaded = numberFrom(d.take("loaded", Json())) != 0;
         side.driverLoaded = loaded;
         d.text("version", side.driverVersion);
+        Json polls = d.take("pollFaults", Json::array());
+        if (!polls.is_array())
+            throw std::invalid_argument("mpt3sas.pollFaults must be a list");
+        for (Json& p : polls) {
+            Json effects = p;
+            if (auto e = effects.find("errno"); e != effects.end())
+                *e = errnoFromName(*e);
+            Fault f = faultFromJson(effects);
+            f.source = p;
+            side.pollFaults.push_back(std::move(f));
+        }
         if (!d.rest().empty())
             throw std::invalid_argument("unknown mpt3sas member " + d.rest().begin().key());
         machineFields.erase(it);
@@ -388,8 +404,15 @@ HbaSide hbaSideFrom(Json& machineFields, const Machine& m)
 
 void hbaSideToJson(const HbaSide& side, Json& machine)
 {
-    if (side.described)
+    if (side.described) {
         machine["mpt3sas"] = {{"loaded", side.driverLoaded}, {"version", side.driverVersion}};
+        if (!side.pollFaults.empty()) {
+            Json polls = Json::array();
+            for (const Fault& f : side.pollFaults)
+                polls.push_back(f.source);
+            machine["mpt3sas"]["pollFaults"] = std::move(polls);
+        }
+    }
     if (!side.scsiHostClass)
         machine["scsiHostClass"] = false;
     if (side.hbas.empty())

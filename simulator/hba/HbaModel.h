@@ -54,6 +54,7 @@ struct Hba {
     HbaFlavour flavour = HbaFlavour::IT;
     uint8_t ioc = 0;
     uint16_t hostNo = 0;
+    bool scsiHost = true;            // false: the driver registered no SCSI host for it
     // The PCI function (address, ids, class, interrupt line, link); by
     // default a SAS controller of the maker's.
     PciFunction pci = defaultFunction();
@@ -91,6 +92,7 @@ struct HbaSide {
     bool described = false;               // the description has an "mpt3sas" member
     std::string driverVersion = "43.100.00.00";
     bool scsiHostClass = true;            // /sys/class/scsi_host exists (for every driver's hosts)
+    std::vector<Fault> pollFaults;        // a poll on the node fails with their errno (skip, times)
     std::vector<Hba> hbas;
 
     Hba* findIoc(uint32_t ioc);

@@ -144,6 +144,8 @@ void buildHbaTree(VirtualFs& fs, Simulator& sim, const PciTopology& topology, bo
     fs.device(mpt::kNodePath, true, mpt::kNodeMajor, mpt::kNodeMinor, 0600);
     Simulator* simulator = &sim;
     for (const Hba& h : side.hbas) {
+        if (!h.scsiHost)
+            continue;
         const std::string hostName = "host" + std::to_string(h.hostNo);
         const std::string hostDir = topology.devicePath(h.pci.address) + "/" + hostName;
         const std::string classDir = hostDir + "/scsi_host/" + hostName;

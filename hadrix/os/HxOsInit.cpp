@@ -1,0 +1,202 @@
+// The OS side of the library's initialisation: the kernel checks, the
+// refusal of hypervisor hosts, the sysfs flag, the opening of the control
+// node and the walk over the driver's ioc numbers that builds the
+// controller list.
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include <sys/utsname.h>
+
+#include "hadrix/core/HxDebug.h"
+#include "hadrix/core/HxFacts.h"
+#include "hadrix/core/HxResultCodes.h"
+#include "hadrix/core/HxSystem.h"
+#include "hadrix/os/HxOs.h"
+#include "runtime/os/Platform.h"
+
+namespace quovarn::hadrix::HX_FLAVOUR {
+namespace {
+
+pid_t gRecordedPid = 0;
+
+// The walk: every ioc number the flavour's driver can serve.
+constexpr std::uint32_t kLastIoc = kIsIT ? 127 : 255;
+constexpr std::uint32_t kAdapterType = kIsIT ? MPT3_ADAPTER_TYPE_SAS3 : MPT3_ADAPTER_TYPE_SAS2;
+constexpr std::uint32_t kNoHost = 255;
+
+// A leading decimal number of text; false when there is none.
+bool leadingNumber(const char* text, int* value)
+{
+    if (text == nullptr || *text < '0' || *text > '9')
+        return false;
+    char* end = nullptr;
+    errno = 0;
+    const long v = std::strtol(text, &end, 10);
+    if (errno != 0 || v > 0x7FFFFFFF)
+        return false;
+    *value = static_cast<int>(v);
+    return true;
+}
+
+// Whether the controller just added stays in the list: served by the
+// driver with the flavour's adapter type, and not a switch.
+bool acceptController(std::uint32_t ctrlId, std::uint32_t ioc)
+{
+    CHXCtrl* ctrl = GetCtrl(ctrlId);
+    MPT3_IOC_INFO info{};
+    const std::uint32_t rval = GetAdapterInfo(ctrlId, &info);
+    if (ctrl != nullptr && rval == HX_SUCCESS)
+        SetCtrlAdapterType(ctrl, static_cast<std::uint8_t>(info.adapterType));
+    if (ctrl == nullptr || rval != HX_SUCCESS || info.adapterType != kAdapterType) {
+        RemoveCtrl(ctrlId);
+        HXDebugLog(HX_DBG_DETAIL, "%s: GetAdapterInfo failed for scsi port %d. rval 0x%x", "OSSpecificDiscoverCtrl",
+                   static_cast<int>(ioc), rval);
+        return false;
+    }
+    if (kIsIT) {
+        std::uint8_t isSwitch = 0;
+        if (isSwitchController(ctrlId, &isSwitch) == HX_SUCCESS && isSwitch != 0) {
+            RemoveCtrl(ctrlId);
+            HXDebugLog(HX_DBG_DETAIL, "%s: Switch id 0x%x removed", "OSSpecificDiscoverCtrl", ctrlId);
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+pid_t HXRecordedProcessId() { return gRecordedPid; }
+
+int hx_get_kernel_version(int* major, int* minor)
+{
+    struct utsname u;
+    if (major == nullptr || minor == nullptr || os::platform().uname(&u) != 0)
+        return -1;
+    u.release[sizeof u.release - 1] = '\0';
+    const char* dot = std::strchr(u.release, '.');
+    if (dot == nullptr) {
+        HXDebugLog(HX_DBG_ERROR, "%s: hx_get_kernel_version: kernel version has no dots!!", "hx_get_kernel_version");
+        return -1;
+    }
+    int ma = 0, mi = 0;
+    if (!leadingNumber(u.release, &ma) || !leadingNumber(dot + 1, &mi))
+        return -1;
+    *major = ma;
+    *minor = mi;
+    return 0;
+}
+
+int hx_check_kernel_version(int major, int minor)
+{
+    int kmajor = 0, kminor = 0;
+    if (hx_get_kernel_version(&kmajor, &kminor) != 0)
+        return -1;
+    return kmajor > major || (kmajor == major && kminor >= minor) ? 1 : 0;
+}
+
+std::uint32_t hx_set_sysfs_present()
+{
+    CHXSystem& s = HXSystem();
+    s.setSysfsPresent(false);
+    const int check = hx_check_kernel_version(2, 5);
+    if (check == -1)
+        return HX_ERR_IOCTL_FAILED;
+    if (check == 0) {
+        HXDebugLog(HX_DBG_DETAIL, "%s: sysfs is not present", "hx_set_sysfs_present");
+        return HX_SUCCESS;
+    }
+    char path[HX_PATH_BYTES];
+    if (hx_get_sysfs_class_path(path, "scsi_host") == HX_SUCCESS) {
+        s.setSysfsPresent(true);
+        HXDebugLog(HX_DBG_DETAIL, "%s: sysfs present", "hx_set_sysfs_present");
+    } else {
+        HXDebugLog(HX_DBG_DETAIL, "%s: %s is not directory", "hx_set_sysfs_present", path);
+    }
+    return HX_SUCCESS;
+}
+
+std::uint32_t OSSpecificInitialize()
+{
+    gRecordedPid = os::platform().getpid();
+    const std::uint32_t rval = hx_set_sysfs_present();
+    if (rval != HX_SUCCESS)
+        return rval;
+    struct utsname u;
+    const int rc = os::platform().uname(&u);
+    if (rc != 0) {
+        HXDebugLog(HX_DBG_ERROR, "%s: uname failed rval = 0x%x ", "OSSpecificInitialize",
+                   static_cast<std::uint32_t>(rc));
+        return HX_ERR_DRIVER_NOT_AVAILABLE;
+    }
+    u.sysname[sizeof u.sysname - 1] = '\0';
+    u.release[sizeof u.release - 1] = '\0';
+    if (std::strcmp(u.sysname, "VMkernel") == 0 || std::strstr(u.release, "ESX") != nullptr) {
+        HXDebugLog(HX_DBG_ERROR, "%s:Linux Library on VmWare System Exiting..", "OSSpecificInitialize");
+        return HX_ERR_DRIVER_NOT_AVAILABLE;
+    }
+    return HX_SUCCESS;
+}
+
+std::uint32_t OSSpecificInit()
+{
+    CHXSystem& s = HXSystem();
+    s.setSysfsPresent(false);
+    if (hx_check_kernel_version(2, 5) != 1) {
+        HXDebugLog(HX_DBG_ERROR, "%s: Kernel versions < 2.5 are not supported", "OSSpecificInit");
+        return HX_ERR_DRIVER_NOT_AVAILABLE;
+    }
+    char path[HX_PATH_BYTES];
+    if (hx_get_sysfs_class_path(path, "scsi_host") != HX_SUCCESS) {
+        HXDebugLog(HX_DBG_ERROR, "%s: hx_get_sysfs_class_path failed opening %s, errno = 0x%x", "OSSpecificInit",
+                   path, errno);
+        return HX_ERR_SYSFS;
+    }
+    s.setSysfsPresent(true);
+    return init_ioctl_handler();
+}
+
+std::uint32_t OSSpecificDiscoverCtrl()
+{
+    for (std::uint32_t ioc = 0; ioc <= kLastIoc; ++ioc) {
+        if (GetCtrlCount() >= HX_MAX_CONTROLLERS) {
+            HXDebugLog(HX_DBG_WARNING, "%s: controller count has reached HX_MAX_CONTROLLERS",
+                       "OSSpecificDiscoverCtrl");
+            break;
+        }
+        CHXCtrl prepared;
+        prepared.m_handle = ioc;
+        // Removing a refused controller lowers the count again, so the
+        // accepted ones are numbered without gaps.
+        prepared.ctrlId = MakeCtrlId(static_cast<std::uint8_t>(GetCtrlCount()));
+        prepared.osHostNo = kNoHost;
+        const std::uint32_t mutexResult = HXInitMutex(&prepared.mutex);
+        if (mutexResult != HX_SUCCESS) {
+            HXDebugLog(HX_DBG_ERROR, "%s: InitMutex Failed Return Value 0x%x!!", "OSSpecificDiscoverCtrl",
+                       mutexResult);
+            return mutexResult;
+        }
+        const std::uint32_t id = prepared.ctrlId;
+        if (AddCtrl(prepared) != HX_SUCCESS)
+            break;
+        if (!acceptController(id, ioc))
+            continue;
+        std::uint32_t hostNo = kNoHost;
+        hx_sysfs_get_host_no(id, &hostNo);
+        if (CHXCtrl* ctrl = GetCtrl(id))
+            SetCtrlHostNo(ctrl, hostNo);
+        if (!kIsIT)
+            HXDebugLog(HX_DBG_DETAIL, "OSSpecificDiscoverCtrl: GetPortNo = %d, id = 0x%X, handle = %d\n",
+                       static_cast<int>(hostNo), id, static_cast<int>(ioc));
+    }
+    HXDebugLog(HX_DBG_DETAIL, "%s: Controller count = %d", "OSSpecificDiscoverCtrl", static_cast<int>(GetCtrlCount()));
+    return HX_SUCCESS;
+}
+
+std::uint32_t OSSkipInternalEventRegistration() { return 0; }
+
+void OSSpecificReleaseCtrl(std::uint32_t) {}
+
+} // namespace quovarn::hadrix::HX_FLAVOUR

@@ -1,0 +1,254 @@
+// The library's threads: the event monitor, which waits in poll() on the
+// flavour's driver descriptor and hands new driver events to the event
+// services; the enclosure fault monitor; the detached event delivery
+// threads; the millisecond sleep and the read wrapper; the forwarders of
+// the OS layer.
+//
+// The monitor may be cancelled only while it waits in poll(): everywhere
+// else (its log lines, the event processing with its mutexes) it runs with
+// cancellation disabled, so a cancel never leaves a lock held, and
+// CleanupAenHandler's join waits for the processing under way.
+
+#include <atomic>
+#include <cerrno>
+#include <ctime>
+#include <new>
+#include <system_error>
+#include <thread>
+
+#include <poll.h>
+#include <pthread.h>
+
+#include "hadrix/core/HxDebug.h"
+#include "hadrix/core/HxResultCodes.h"
+#include "hadrix/os/HxOs.h"
+#include "runtime/os/Platform.h"
+
+namespace quovarn::hadrix::HX_FLAVOUR {
+
+// The monitor's record: its poll descriptor and its thread.
+struct HXMonitorArgs {
+    struct pollfd pollFd {};
+    std::thread thread;
+};
+
+struct HXEnclosureMonitorArgs {
+    std::thread thread;
+};
+
+namespace {
+
+HXMonitorArgs* gpThreadArgs = nullptr;
+HXEnclosureMonitorArgs* gpThreadEnclosureMonitorArgs = nullptr;
+std::atomic<int> gMonitorStop{0};
+std::atomic<std::uint8_t> gEnclosureMonitorStop{0};
+
+class CancelState {
+public:
+    static void disable() { pthread_setcancelstate(PTHREAD_CANCEL_DISABLE, nullptr); }
+    static void enable() { pthread_setcancelstate(PTHREAD_CANCEL_ENABLE, nullptr); }
+};
+
+// One wait of the monitor, the only place it can be cancelled.
+int waitForInput(struct pollfd* pfd, int* error)
+{
+    CancelState::enable();
+    errno = 0;
+    const int rc = os::platform().poll(pfd, 1, -1);
+    *error = errno;
+    CancelState::disable();
+    return rc;
+}
+
+void monitor(HXMonitorArgs* args)
+{
+    CancelState::disable();
+    const char* f = "monitor";
+    if (args == nullptr) {
+        HXDebugLog(HX_DBG_ERROR, "monitor:gpThreadArgs is NULL, exiting...\n");
+        return;
+    }
+    struct pollfd pfd = args->pollFd;
+    for (;;) {
+        // Flavour IR3's monitor has no stop flag: it ends on a poll error
+        // or by cancellation.
+        if (kIsIT && gMonitorStop.load() != 0)
+            return;
+        HXDebugLog(HX_DBG_DETAIL, "%s: pending for poll", f);
+        pfd.revents = 0;
+        int error = 0;
+        const int rc = waitForInput(&pfd, &error);
+        if (rc == -1) {
+            // A signal that interrupts the wait must not end event
+            // handling for the rest of the process.
+            if (error == EINTR)
+                continue;
+            HXDebugLog(HX_DBG_ERROR, "%s: poll error, halting thread ...", f);
+            return;
+        }
+        if ((pfd.revents & POLLIN) != 0) {
+            HXDebugLog(HX_DBG_DETAIL, "%s: child has signalled. Check for AEN", f);
+            RetrieveNewAens();
+            HXDebugLog(HX_DBG_DETAIL, "%s: After processing RetrieveNewAens()", f);
+        }
+    }
+}
+
+void eventThread(CAenProcessor* processor) { CAenProcessor_GetEventsCallback(processor); }
+
+void enclosureThread(HXEnclosureMonitorArgs* args)
+{
+    // Like the monitor: cancelled only where the enclosure body waits.
+    CancelState::disable();
+    monitorEnclosureFault(args);
+}
+
+// Cancels and joins a thread; the failures are logged.
+void cancelAndJoin(std::thread& thread, const char* f)
+{
+    HXDebugLog(HX_DBG_DETAIL, "%s: Calling pthread_cancel", f);
+    if (thread.joinable()) {
+        const int rc = pthread_cancel(thread.native_handle());
+        if (rc != 0 && rc != ESRCH)
+            HXDebugLog(HX_DBG_ERROR, "%s: pthread_cancel failed with return value = 0x%x", f, rc);
+    }
+    HXDebugLog(HX_DBG_DETAIL, "%s: Calling pthread_join", f);
+    try {
+        thread.join();
+    } catch (const std::system_error& e) {
+        HXDebugLog(HX_DBG_ERROR, "%s: pthread_join failed, thread may have already exited, errno = 0x%x", f,
+                   e.code().value());
+    }
+}
+
+} // namespace
+
+int HXOsSleepMs(std::uint32_t milliseconds)
+{
+    struct timespec ts;
+    ts.tv_sec = static_cast<time_t>(milliseconds / 1000);
+    ts.tv_nsec = static_cast<long>(milliseconds % 1000) * 1000000L;
+    const int rc = os::platform().nanosleep(&ts, nullptr);
+    return kIsIT ? 0 : rc;
+}
+
+std::uint32_t HXOsRead(int fd, std::uint8_t* buffer, std::size_t length)
+{
+    if (os::platform().read(fd, buffer, length) == -1) {
+        HXDebugLog(HX_DBG_ERROR, "%s: read failed with errno 0x%x", "HXOsRead", errno);
+        return HX_ERR_IOCTL_FAILED;
+    }
+    return HX_SUCCESS;
+}
+
+std::uint32_t HXCreateEventThread(CAenProcessor* processor)
+{
+    const char* f = kIsIT ? "HXCreateEventThread" : "HXCreateThread";
+    try {
+        std::thread(eventThread, processor).detach();
+    } catch (const std::system_error& e) {
+        HXDebugLog(HX_DBG_ERROR, "%s: pthread_create failed, ret 0x%x", f, e.code().value());
+        return HX_ERR_THREAD_CREATE;
+    }
+    return HX_SUCCESS;
+}
+
+std::uint32_t InitAEN() { return RegisterMonitorSignal(); }
+
+std::uint32_t RegisterMonitorSignal()
+{
+    const char* f = "RegisterMonitorSignal";
+    if (gpThreadArgs != nullptr) {
+        // One monitor per flavour: a second would be left running at exit.
+        HXDebugLog(HX_DBG_WARNING, "%s: monitor already running", f);
+        return HX_SUCCESS;
+    }
+    auto* args = new (std::nothrow) HXMonitorArgs;
+    if (args == nullptr) {
+        HXDebugLog(HX_DBG_ERROR, "%s: memory alloc failed", f);
+        return HX_ERR_MEMORY_ALLOC;
+    }
+    args->pollFd.fd = HXDriverDescriptor();
+    args->pollFd.events = POLLIN;
+    args->pollFd.revents = 0;
+    try {
+        args->thread = std::thread(monitor, args);
+    } catch (const std::system_error&) {
+        HXDebugLog(HX_DBG_ERROR, "%s: pthread_create failed", f);
+        delete args;
+        gpThreadArgs = nullptr;
+        return HX_ERR_MONITOR_THREAD;
+    }
+    gpThreadArgs = args;
+    return HX_SUCCESS;
+}
+
+std::uint32_t setupEnclosureFaultMonitor()
+{
+    const char* f = "setupEnclosureFaultMonitor";
+    if (gpThreadEnclosureMonitorArgs != nullptr)
+        return HX_SUCCESS;
+    auto* args = new (std::nothrow) HXEnclosureMonitorArgs;
+    if (args == nullptr) {
+        HXDebugLog(HX_DBG_ERROR, "%s: gpThreadEnclosureMonitorArgs memory alloc failed", f);
+        return HX_ERR_MEMORY_ALLOC;
+    }
+    try {
+        args->thread = std::thread(enclosureThread, args);
+    } catch (const std::system_error&) {
+        HXDebugLog(HX_DBG_ERROR, "%s: pthread_create failed", f);
+        delete args;
+        gpThreadEnclosureMonitorArgs = nullptr;
+        return HX_ERR_MONITOR_THREAD;
+    }
+    gpThreadEnclosureMonitorArgs = args;
+    return HX_SUCCESS;
+}
+
+void CleanupAenHandler()
+{
+    const char* f = "CleanupAenHandler";
+    gMonitorStop = 1;
+    gEnclosureMonitorStop = 1;
+    HXDebugLog(HX_DBG_ENTRY_EXIT, "%s: Entry", f);
+    if (gpThreadArgs != nullptr) {
+        cancelAndJoin(gpThreadArgs->thread, f);
+        HXDebugLog(HX_DBG_DETAIL, "%s: After Join, freeing gpThreadArgs", f);
+        delete gpThreadArgs;
+        gpThreadArgs = nullptr;
+    }
+    if (gpThreadEnclosureMonitorArgs != nullptr) {
+        cancelAndJoin(gpThreadEnclosureMonitorArgs->thread, f);
+        HXDebugLog(HX_DBG_DETAIL, "%s: After Join, freeing gpThreadEnclosureMonitorArgs", f);
+        delete gpThreadEnclosureMonitorArgs;
+        gpThreadEnclosureMonitorArgs = nullptr;
+    }
+    gMonitorStop = 0;
+    HXDebugLog(HX_DBG_ENTRY_EXIT, "%s: Exit", f);
+}
+
+void SetMonitorStopFlag(int value) { gMonitorStop = value; }
+int MonitorStopFlag() { return gMonitorStop.load(); }
+void SetEnclosureMonitorStop(std::uint8_t value) { gEnclosureMonitorStop = value; }
+std::uint8_t EnclosureMonitorStop() { return gEnclosureMonitorStop.load(); }
+bool MonitorRunning() { return gpThreadArgs != nullptr; }
+bool EnclosureMonitorRunning() { return gpThreadEnclosureMonitorArgs != nullptr; }
+
+
+std::uint32_t GetEventsPage(std::uint32_t ctrlId, std::uint8_t* events, std::uint32_t length)
+{
+    return GetEventsPageFunc(ctrlId, events, length);
+}
+
+std::uint32_t GetOSVPD83(std::uint32_t hostNo, std::uint32_t osDevice, std::uint8_t* scsiAddress, char* nodePath,
+                         std::uint8_t* page)
+{
+    return GetOSVPD83Func(hostNo, osDevice, scsiAddress, nodePath, page);
+}
+
+std::uint32_t OSSpecificGetDriveMapInfo(std::uint32_t ctrlId, std::uint8_t* record)
+{
+    return GetDriveMapInfoFunc(ctrlId, record);
+}
+
+} // namespace quovarn::hadrix::HX_FLAVOUR
