@@ -132,7 +132,7 @@ void makeTimeStamp(CHXDebug& d)
         text[0] = '\0';
     char year[16] = {};
     if (std::strlen(text) > 20) {
-        std::snprintf(year, sizeof year, "%s", text + 20);
+        std::snprintf(year, sizeof year, "%.*s", static_cast<int>(sizeof year - 1), text + 20);
         year[std::strcspn(year, "\n")] = '\0';
     }
     const unsigned short ms = static_cast<unsigned short>(ts.tv_nsec / 1000000);
