@@ -4,10 +4,43 @@ set(QUOVARN_WARNINGS -Wall -Wextra)
 set(THREADS_PREFER_PTHREAD_FLAG ON)
 find_package(Threads REQUIRED)
 
+# Sanitize: the build tools/test makes. The tool runs thousands of times in
+# the tests, so it is optimized enough for the sanitizers to run fast (-O1)
+# and keeps line tables only (-g1: file and line in every report). Debug
+# stays the configuration for stepping through code.
+# (project() creates the entries empty; they are filled once, so that a
+# value set on the command line or in the cache stays.)
+foreach(lang C CXX)
+  if(NOT CMAKE_${lang}_FLAGS_SANITIZE)
+    set(CMAKE_${lang}_FLAGS_SANITIZE "-O1 -g1" CACHE STRING "${lang} flags of the Sanitize build type" FORCE)
+  endif()
+endforeach()
+if(CMAKE_BUILD_TYPE STREQUAL "Sanitize")
+  set(QUOVARN_SANITIZE ON)
+endif()
+
 if(QUOVARN_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
 endif()
+
+# Unity builds: each test executable compiles its sources in batches of a
+# few files, so the test framework's and the JSON library's headers are
+# parsed and their templates instantiated once per batch instead of once
+# per file (most of the build's time). The tool's libraries compile file by
+# file: their files keep file-local names of the same spelling.
+option(QUOVARN_UNITY "Compile each test executable as unity batches" ON)
+set(CMAKE_UNITY_BUILD_BATCH_SIZE 8)
+
+# quovarn_nopie(<target>)
+# The test-only executables (quovarn-sim, the tests) start thousands of
+# times; linked as position-dependent executables they need no start-up
+# relocation of the sanitizers' tables (millions in a position-independent
+# sanitizer build). The real quovarn stays position-independent.
+function(quovarn_nopie target)
+  set_target_properties(${target} PROPERTIES POSITION_INDEPENDENT_CODE OFF)
+  target_link_options(${target} PRIVATE -no-pie)
+endfunction()
 
 # quovarn_library(<name> SOURCES ... [DEPS ...] [BACKEND])
 # A static library of the tool. Every library except the platform backends
@@ -44,6 +77,7 @@ function(quovarn_define_executables)
     target_compile_options(quovarn-sim PRIVATE ${QUOVARN_WARNINGS})
     target_include_directories(quovarn-sim PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR})
     target_link_libraries(quovarn-sim PRIVATE "$<LINK_GROUP:RESCAN,${joined},qv_simulator>" Threads::Threads)
+    quovarn_nopie(quovarn-sim)
   endif()
 endfunction()
 
@@ -52,8 +86,14 @@ endfunction()
 function(quovarn_test name)
   cmake_parse_arguments(QT "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${QT_SOURCES})
+  set_target_properties(${name} PROPERTIES UNITY_BUILD ${QUOVARN_UNITY})
   target_compile_options(${name} PRIVATE ${QUOVARN_WARNINGS})
   target_link_libraries(${name} PRIVATE ${QT_LIBS} GTest::gtest GTest::gtest_main Threads::Threads)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR})
+  quovarn_nopie(${name})
+  # The test code itself runs once per test: under Sanitize it is compiled
+  # without optimization, which halves its compile time (the tool's
+  # libraries it links keep -O1).
+  target_compile_options(${name} PRIVATE $<$<CONFIG:Sanitize>:-O0>)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
 endfunction()

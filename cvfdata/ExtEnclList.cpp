@@ -138,7 +138,7 @@ std::vector<EnclRecord> present(const std::vector<EnclRecord>& entries)
 
 } // namespace
 
-ExtEnclList::ExtEnclList(::Controller* controller) : controller_(controller) {}
+ExtEnclList::ExtEnclList(::Controller* /*controller*/) {}
 
 ExtEnclList::~ExtEnclList()
 {

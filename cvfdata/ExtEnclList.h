@@ -50,7 +50,6 @@ private:
     // Drops one of each pair of partners and makes the rest the de-duplicated table.
     int keepOnePerEnclosure(RaidManager* manager, std::vector<EnclRecord>& entries, bool usePartners, bool extended);
 
-    ::Controller* controller_;
     uint8_t enclCount_ = 0;
     uint8_t completeCount_ = 0;
     uint8_t extendedList_ = 0;

@@ -19,7 +19,6 @@ namespace quovarn {
 
 namespace {
 
-constexpr uint8_t kDirNone = 0;
 constexpr uint8_t kDirFromDevice = 2;
 constexpr uint8_t kInterfaceSata = 3;
 constexpr uint8_t kInterfaceNvme = 5;

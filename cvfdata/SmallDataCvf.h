@@ -33,7 +33,7 @@ private:
 
 class ArrayDataCvf : public ArrayData {
 public:
-    ArrayDataCvf(::Controller* controller, ArrayIdCvf* id) : ArrayData(controller, id), arrayId_(id) {}
+    ArrayDataCvf(::Controller* controller, ArrayIdCvf* id) : ArrayData(controller, id) {}
     void setArrayRecord(uint8_t* record) { legacy_ = record; }
     void setArrayRecordExt(uint8_t* record) { extended_ = record; }
     int getSize(uint64_t* size) override;
@@ -45,7 +45,6 @@ public:
 private:
     uint8_t* legacy_ = nullptr;
     uint8_t* extended_ = nullptr;
-    ArrayIdCvf* arrayId_;
 };
 
 } // namespace quovarn

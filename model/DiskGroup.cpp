@@ -22,7 +22,6 @@ namespace quovarn {
 namespace {
 
 constexpr uint64_t kAllOnes = ~uint64_t(0);
-constexpr uint8_t kVdStateOptimal = 3;
 constexpr uint8_t kAccessTransportReady = 14;
 constexpr size_t kVdProgressBytes = 36;
 constexpr size_t kPdProgressBytes = 32;

@@ -17,7 +17,6 @@ namespace quovarn {
 
 class Adapter;
 class CpController;
-class CmdObject;
 
 namespace parser {
 class OptionQuery;

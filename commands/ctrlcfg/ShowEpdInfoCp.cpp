@@ -20,7 +20,6 @@ namespace {
 
 using namespace parser;
 
-constexpr int kAllNumbers = 500;
 // getScsiUnmap answers 0 when the controller has unmap turned off.
 constexpr std::uint8_t kUnmapOff = 0;
 

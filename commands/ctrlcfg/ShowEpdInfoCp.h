@@ -15,7 +15,6 @@ namespace quovarn {
 
 class Adapter;
 class CpController;
-class CmdObject;
 class RaidManager;
 class VirtualDisk;
 

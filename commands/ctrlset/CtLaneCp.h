@@ -18,7 +18,6 @@ namespace quovarn {
 
 class Adapter;
 class CpController;
-class CmdObject;
 
 class CtLaneCp : public MWCliRootCp {
 public:

@@ -64,7 +64,6 @@ constexpr std::uint8_t kSupportNone = 0;
 constexpr std::uint8_t kSupportListAndSet = 1;
 constexpr int kHighestProfile = 255;
 constexpr int kStatusReboot = 116;
-constexpr int kTableFailed = 255;
 
 const char* modeName(std::uint8_t mode, bool ehba)
 {

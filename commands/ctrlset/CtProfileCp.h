@@ -15,7 +15,6 @@ namespace quovarn {
 
 class Adapter;
 class CpController;
-class CmdObject;
 
 class CtProfileCp : public MWCliRootCp {
 public:

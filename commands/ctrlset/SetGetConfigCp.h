@@ -16,7 +16,6 @@
 namespace quovarn {
 
 class CpController;
-class CmdObject;
 class PhysicalDevice;
 class RaidManager;
 

@@ -16,7 +16,6 @@ namespace quovarn {
 
 class Adapter;
 class CpController;
-class CmdObject;
 
 class ShwMcCp : public MWCliRootCp {
 public:

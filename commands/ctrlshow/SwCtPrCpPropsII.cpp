@@ -33,7 +33,7 @@ constexpr std::uint32_t kOemTwo = 2;
 constexpr int kMsgDriveFailureEventsUnsupported = 124;
 
 // Automatic-configuration record bytes.
-constexpr unsigned kAcBehaviour = 6, kAcOptions8 = 8, kAcOptions9 = 9, kAcOptions12 = 12, kAcAllowed = 14;
+constexpr unsigned kAcOptions8 = 8, kAcOptions9 = 9, kAcOptions12 = 12, kAcAllowed = 14;
 
 const char* behaviourName(unsigned n)
 {

@@ -11,7 +11,6 @@
 namespace quovarn {
 
 class Adapter;
-class CmdObject;
 class CpController;
 class RaidManager;
 

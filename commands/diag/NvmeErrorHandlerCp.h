@@ -22,7 +22,6 @@ class OptionQuery;
 
 class Adapter;
 class CpController;
-class CmdObject;
 
 class NvmeErrorHandlerCp : public MWCliRootCp {
 public:

@@ -14,7 +14,6 @@
 namespace quovarn {
 
 class CpController;
-class CmdObject;
 
 namespace parser {
 class OptionQuery;

@@ -18,7 +18,6 @@ namespace quovarn {
 
 class Adapter;
 class CpController;
-class CmdObject;
 
 class SwBbuCp : public MWCliRootCp {
 public:

@@ -33,7 +33,6 @@ constexpr bool kVariantBuild = kFactoryToolBuild || kSecondVariantBuild;
 
 constexpr std::uint32_t kDcmdEnergyPackDesign = 0x05030000;
 constexpr std::uint8_t kTypeApp = 1;
-constexpr std::uint8_t kTypeTmmc = 6;
 constexpr std::uint8_t kFwTypeInvalid = 4;
 constexpr std::uint32_t kOemWithoutCpldCheck = 2;
 constexpr std::size_t kVersionField = 80;

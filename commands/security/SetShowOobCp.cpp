@@ -15,7 +15,6 @@
 namespace quovarn {
 namespace {
 
-constexpr std::uint32_t kIdTypeIt = 15;
 constexpr std::uint32_t kIdTypeIr3 = 16;
 constexpr int kStatusRebootRequired = 116;
 constexpr std::uint8_t kModeI2c = 0;

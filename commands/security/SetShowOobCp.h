@@ -13,7 +13,6 @@
 namespace quovarn {
 
 class CpController;
-class CmdObject;
 
 namespace parser {
 class OptionQuery;

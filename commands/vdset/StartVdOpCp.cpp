@@ -24,7 +24,6 @@ namespace tk = parser;
 constexpr std::uint8_t kEraseRunning = 0x10;
 constexpr std::size_t kLdProgressBytes = 36;
 constexpr std::uint8_t kRaid1E = 17;
-constexpr std::uint16_t kNoEnclosure = 0xFFFF;
 constexpr std::size_t kPatternDigits = 8;
 
 std::string message(int id) { return Resource::getInstance()->getMessage(id); }

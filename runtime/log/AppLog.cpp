@@ -125,9 +125,9 @@ void writeCmdToolLogAndPrint(const std::string& sourceFile, int32_t line, uint8_
     printThroughCtPrint(message);
 }
 
-void logAppMessage(const char* sourceFile, int32_t line, uint8_t module, uint8_t level, uint16_t code, ...)
+void logAppMessage(const char* sourceFile, int32_t line, uint8_t module, uint8_t level, unsigned code, ...)
 {
-    const std::string& format = CtAppLogDebugStrings::getString(code);
+    const std::string& format = CtAppLogDebugStrings::getString(static_cast<uint16_t>(code));
     if (format.empty())
         return;
     va_list args;
@@ -137,11 +137,11 @@ void logAppMessage(const char* sourceFile, int32_t line, uint8_t module, uint8_t
     writeCmdToolLog(sourceFile == nullptr ? "" : sourceFile, line, module, level, text);
 }
 
-void logDebugMessage(const char* sourceFile, int32_t line, uint8_t module, uint8_t level, uint16_t code, ...)
+void logDebugMessage(const char* sourceFile, int32_t line, uint8_t module, uint8_t level, unsigned code, ...)
 {
     if (g_ctDbgState == 2 || level < ctDbgLog().getThreshold())
         return;
-    const std::string& format = CmdToolDebugStrings::getString(code);
+    const std::string& format = CmdToolDebugStrings::getString(static_cast<uint16_t>(code));
     if (format.empty())
         return;
     va_list args;

@@ -77,9 +77,11 @@ void writeCmdToolLog(const std::string& sourceFile, int32_t line, uint8_t module
 void writeCmdToolLogAndPrint(const std::string& sourceFile, int32_t line, uint8_t module, uint8_t level,
                              const std::string& message);
 // The message of the code from the application or debug string table,
-// formatted with the arguments (at most 1023 characters).
-void logAppMessage(const char* sourceFile, int32_t line, uint8_t module, uint8_t level, uint16_t code, ...);
-void logDebugMessage(const char* sourceFile, int32_t line, uint8_t module, uint8_t level, uint16_t code, ...);
+// formatted with the arguments (at most 1023 characters). The code is a
+// 16-bit one; it is passed as unsigned because the parameter before the
+// variable arguments must not be of a type that undergoes promotion.
+void logAppMessage(const char* sourceFile, int32_t line, uint8_t module, uint8_t level, unsigned code, ...);
+void logDebugMessage(const char* sourceFile, int32_t line, uint8_t module, uint8_t level, unsigned code, ...);
 
 } // namespace quovarn
 

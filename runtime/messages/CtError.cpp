@@ -48,15 +48,16 @@ std::string CtError::getErrorText(uint16_t code) const { return CmdToolErrorStri
 
 void CtError::printText(const std::string& text) { CtPrint::getInstance()->print(text, false); }
 
-void CtError::reportError(uint16_t code, ...)
+void CtError::reportError(unsigned wideCode, ...)
 {
+    const uint16_t code = static_cast<uint16_t>(wideCode);
     setStatusCode(code);
     std::string format = getErrorText(code);
     if (format.empty())
         return;
     char text[1024];
     va_list args;
-    va_start(args, code);
+    va_start(args, wideCode);
     std::vsnprintf(text, sizeof text, format.c_str(), args);
     va_end(args);
     printText(text);

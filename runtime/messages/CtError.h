@@ -27,7 +27,9 @@ public:
     void printText(const std::string& text);
     // Sets the status code and prints the code's error text formatted with
     // the arguments (at most 1023 characters); nothing for a code without text.
-    void reportError(uint16_t code, ...);
+    // The code is a 16-bit one, passed as unsigned: the parameter before the
+    // variable arguments must not be of a type that undergoes promotion.
+    void reportError(unsigned code, ...);
 
 private:
     CtError() = default;

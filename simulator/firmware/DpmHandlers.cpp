@@ -36,7 +36,7 @@ constexpr uint8_t kStatusDpmFormat = 0xA0; // the data type is not one the monit
 constexpr size_t kConfigSize = 864, kCfgCommandsKept = 4, kCfgTickRate = 8, kCfgBins = 64, kBinSize = 8;
 constexpr size_t kBinCount = 100;
 // State command.
-constexpr uint32_t kStop = 0, kStart = 1, kClear = 2;
+constexpr uint32_t kStart = 1, kClear = 2; // 0 stops
 constexpr uint32_t kClearCommands = 2, kClearHistogram = 4, kClearAverages = 8, kClearExtended = 16;
 constexpr uint32_t kClearable = kClearCommands | kClearHistogram | kClearAverages | kClearExtended;
 // Data types and their records.

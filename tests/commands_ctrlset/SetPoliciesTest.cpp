@@ -13,7 +13,7 @@ namespace {
 
 class SetPolicies : public test::PropSetRun {};
 
-struct Case {
+struct PolicyCase {
     std::vector<std::string> words;
     std::string info;
     ordered_json rows;
@@ -33,7 +33,7 @@ const std::string kDriveCaps =
 TEST_F(SetPolicies, PolicyAndDriveOptionRowsAndBytes)
 {
     using P = test::PropSetRun;
-    const Case cases[] = {
+    const PolicyCase cases[] = {
         {{"eccbucketsize=0"}, "", {P::okRow("EccBucketSize", "0")}, {}, {{21, 0xFF, 0}}},
         {{"eccbucketsize=256"}, "", {}, {P::failRow("EccBucketSize", "Valid range for ECC Bucket size is from 0 to 255", -1)}, {}},
         {{"eccbucketleakrate=1440"}, "", {P::okRow("EccBucketLeakRate", "1440 minutes")}, {}, {{22, 0xFF, 0xA0}, {23, 0xFF, 0x05}}},
@@ -100,7 +100,7 @@ TEST_F(SetPolicies, PolicyAndDriveOptionRowsAndBytes)
          {P::failRow("Drive Detection Type", "Valid range for Detection Physical drive is from 0 to 3", -1)},
          {{61, 0x33, 0x20}}},
     };
-    for (const Case& c : cases) {
+    for (const PolicyCase& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.words));
         machine(capable(c.info));
         RunResult r;

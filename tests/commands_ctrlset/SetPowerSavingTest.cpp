@@ -22,7 +22,7 @@ protected:
     }
 };
 
-struct Case {
+struct PowerSavingCase {
     std::vector<std::string> words;
     bool vdPowerSavings;
     ordered_json rows;
@@ -36,7 +36,7 @@ TEST_F(SetPowerSaving, RowsAndPropertyBytesByTypeAndValue)
     using P = test::PropSetRun;
     const char* typeText = "Parameter type should be 1(UncDrv),2(HS),3(VD) or 4(all)";
     const char* noLdps = "LD Power savings is unsupported.";
-    const Case cases[] = {
+    const PowerSavingCase cases[] = {
         {{"ds=on", "type=1"}, true, {P::okRow("SpnDwnUncDrv", "Enabled")}, {}, 0, {{32, 0x80, 0x80}, {33, 0x10, 0x10}}},
         {{"ds=on", "type=2"}, true, {P::okRow("SpnDwnHS", "Enabled")}, {}, 0, {{33, 0x10, 0}}},
         {{"ds=on", "type=4"}, true, {P::okRow("SpnDwnUncDrv", "Enabled"), P::okRow("SpnDwnHS", "Enabled")}, {}, 0,
@@ -70,7 +70,7 @@ TEST_F(SetPowerSaving, RowsAndPropertyBytesByTypeAndValue)
           P::okRow("SpinUpEncDrvCnt", "2")},
          {}, 0, {{38, 0xFF, 60}, {44, 0xFF, 2}, {45, 0xFF, 5}}},
     };
-    for (const Case& c : cases) {
+    for (const PowerSavingCase& c : cases) {
         std::string name;
         for (const std::string& w : c.words)
             name += w + " ";

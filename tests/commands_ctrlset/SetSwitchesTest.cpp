@@ -11,7 +11,7 @@ namespace {
 
 class SetSwitches : public test::PropSetRun {};
 
-struct Case {
+struct SwitchCase {
     std::vector<std::string> words;
     ordered_json rows;     // under "Controller Properties"
     ordered_json failures; // under "Detailed Status"
@@ -23,7 +23,7 @@ struct Case {
 TEST_F(SetSwitches, RowsCodesAndWrittenBytesFollowEachTemplate)
 {
     using P = test::PropSetRun;
-    const Case cases[] = {
+    const SwitchCase cases[] = {
         {{"rebuildrate=30"}, {P::okRow("Rebuildrate", "30%")}, {}, 0, {{8, 0xFF, 30}}, 1},
         {{"prrate=030"}, {P::okRow("Patrol Read Rate", "030%")}, {}, 0, {{9, 0xFF, 30}}, 1},
         {{"bgirate=100", "ccrate=0"}, {P::okRow("BGI Rate", "100%"), P::okRow("CC Rate", "0%")}, {}, 0,
@@ -71,7 +71,7 @@ TEST_F(SetSwitches, RowsCodesAndWrittenBytesFollowEachTemplate)
         {{"ldlimit=default"}, {P::okRow("LDLimit", "DEFAULT")}, {}, 0, {{35, 0x08, 0}}, 1},
         {{"jbod=on"}, {P::okRow("JBOD", "ON")}, {}, 0, {{33, 0x20, 0x20}}, 1},
     };
-    for (const Case& c : cases) {
+    for (const SwitchCase& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.words));
         machine(capable());
         RunResult r;

@@ -19,7 +19,7 @@ namespace {
 using test::RunResult;
 using Lines = std::vector<std::string>;
 
-const char* const kEvents = "                            NVRAM Event History";
+const char* const kLdEventHistory = "                            NVRAM Event History";
 
 std::string drive(int id)
 {
@@ -49,14 +49,14 @@ std::string configuration(const std::string& events)
            events;
 }
 
-const std::string kOneEvent =
+const std::string kOneLdEvent =
     "\"events\": [{\"sequence\": 1, \"time\": 0, \"code\": 1, \"class\": 0, \"description\": \"Started\"}]";
 
 class AliLogLdEvents : public test::AliLogRun {};
 
 TEST_F(AliLogLdEvents, LogicalDrivesInOrderWithoutTheEpdVolume)
 {
-    RunResult r = report(configuration(kOneEvent));
+    RunResult r = report(configuration(kOneLdEvent));
     ASSERT_EQ(r.exitStatus, 0) << r.out << r.err;
     const Lines first = {
         "# of Logical Drives :2 ",
@@ -143,16 +143,16 @@ TEST_F(AliLogLdEvents, LogicalDrivesInOrderWithoutTheEpdVolume)
 TEST_F(AliLogLdEvents, LdRecordFailureEndsTheReport)
 {
     // The report's LD records come after those of the model's reads.
-    report(configuration(kOneEvent));
+    report(configuration(kOneLdEvent));
     const Lines ops = requests();
     const long before = std::count(ops.begin(), std::find(ops.begin(), ops.end(), "0x03010000"), "0x03020000");
-    RunResult r = report(configuration(kOneEvent) + ", " +
+    RunResult r = report(configuration(kOneLdEvent) + ", " +
                          faults("{\"opcode\": \"0x03020000\", \"skip\": " + std::to_string(before) +
                                 ", \"times\": 1, \"status\": 12}"));
     EXPECT_EQ(r.exitStatus, 12) << r.out;
     EXPECT_TRUE(hasLine(r.out, "# of Logical Drives :2 "));
     EXPECT_EQ(r.out.find("Logical Drive# 0"), std::string::npos);
-    EXPECT_EQ(r.out.find(kEvents), std::string::npos);
+    EXPECT_EQ(r.out.find(kLdEventHistory), std::string::npos);
     EXPECT_EQ(r.out.find("Online History"), std::string::npos);
 }
 
@@ -185,7 +185,7 @@ TEST_F(AliLogLdEvents, EventLinesTimeFormsClassesAndSense)
     RunResult r = report(configuration(events));
     ASSERT_EQ(r.exitStatus, 0) << r.out;
     const Lines expected = {
-        kEvents,
+        kLdEventHistory,
         "                           ===================",
         "",
         "EVENT SEQUENCE INFORMATION",
@@ -211,7 +211,7 @@ TEST_F(AliLogLdEvents, EventLinesTimeFormsClassesAndSense)
         "",
         "",
     };
-    EXPECT_EQ(between(r.out, kEvents, "                              Online History"), expected) << r.out;
+    EXPECT_EQ(between(r.out, kLdEventHistory, "                              Online History"), expected) << r.out;
     EXPECT_EQ(sent("0x01040300"), (Lines{"01000000ffff00fe00000000 2824"}));
 }
 

@@ -14,7 +14,7 @@ namespace {
 using test::OJson;
 using test::RunResult;
 
-const std::vector<std::string> kShowJ = {"/c0", "show", "snapdump", "J"};
+const std::vector<std::string> kShowSnapdumpJ = {"/c0", "show", "snapdump", "J"};
 const std::vector<std::string> kDeleteForce = {"/c0", "delete", "snapdump", "force"};
 
 class SnapdumpDelete : public test::SnapdumpRun {
@@ -26,7 +26,7 @@ protected:
     }
     OJson storedCount()
     {
-        RunResult r = again(kShowJ);
+        RunResult r = again(kShowSnapdumpJ);
         const OJson properties = document(r)["Response Data"]["SnapDump Properties"];
         for (const OJson& p : properties)
             if (p["Ctrl_Prop"] == "Snapdump Current Count")
@@ -45,7 +45,7 @@ TEST_F(SnapdumpDelete, ForceDeletesEveryStoredSnapdump)
     EXPECT_FALSE(document(r).contains("Response Data"));
     EXPECT_EQ(snapRequests(), std::vector<std::string>{"0x01200400 000000000000000000000000 0"});
     EXPECT_EQ(storedCount(), 0);
-    RunResult shown = again(kShowJ);
+    RunResult shown = again(kShowSnapdumpJ);
     EXPECT_FALSE(document(shown)["Response Data"].contains("SnapDump Details")) << shown.out;
 
     RunResult text = again(kDeleteForce);

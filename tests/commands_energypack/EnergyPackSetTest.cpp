@@ -24,9 +24,9 @@ std::string clockAt(long controllerSeconds)
     return "\"clockOffset\": " + std::to_string(controllerSeconds - 820540800);
 }
 
-const std::string kBattery = "{\"type\": \"BBU\", \"autoLearnPeriod\": 604800, \"nextLearnTime\": 5097600, "
+const std::string kSetBattery = "{\"type\": \"BBU\", \"autoLearnPeriod\": 604800, \"nextLearnTime\": 5097600, "
                              "\"learnDelayInterval\": 5, \"autoLearnMode\": 1, \"transparentLearnSupported\": 0}";
-const std::string kHoldcell = "{\"type\": \"Holdcell\"}";
+const std::string kSetHoldcell = "{\"type\": \"Holdcell\"}";
 std::string batteryWithMode() { return "{\"type\": \"BBU\", \"transparentLearnSupported\": 0}"; }
 
 class EnergyPackSet : public test::EnergyPackRun {
@@ -40,7 +40,7 @@ protected:
 
 TEST_F(EnergyPackSet, LearnDelayIntervalIsWrittenAndShownNextTime)
 {
-    RunResult r = pack(kBattery, {"/c0/bbu", "set", "learnDelayInterval=24", "J"});
+    RunResult r = pack(kSetBattery, {"/c0/bbu", "set", "learnDelayInterval=24", "J"});
     ASSERT_EQ(r.exitStatus, 0) << r.out << r.err;
     ojson doc = document(r);
     EXPECT_EQ(doc["Command Status"]["Status"], "Success");
@@ -69,21 +69,21 @@ TEST_F(EnergyPackSet, ChecksRefuseBeforeAnyWrite)
         std::vector<std::string> args;
         std::string description;
     } cases[] = {
-        {kBattery, {"/c0/bbu", "set", "learnDelayInterval=169", "J"},
+        {kSetBattery, {"/c0/bbu", "set", "learnDelayInterval=169", "J"},
          "learnDelayInterval shouldn't be not greater than 168 hours (7days)"},
-        {kHoldcell, {"/c0/hc", "set", "learnDelayInterval=2", "J"}, "learnDelayInterval Not supported "},
-        {kBattery, {"/c0/bbu", "set", "bbumode=3", "J"}, "BBU Mode not supported "},
+        {kSetHoldcell, {"/c0/hc", "set", "learnDelayInterval=2", "J"}, "learnDelayInterval Not supported "},
+        {kSetBattery, {"/c0/bbu", "set", "bbumode=3", "J"}, "BBU Mode not supported "},
         // A mode is one byte: 258 is refused, not taken as 2.
-        {kBattery, {"/c0/bbu", "set", "autolearnmode=258", "J"}, "Invalid AutoLearn mode."},
-        {kBattery, {"/c0/bbu", "set", "autolearnmode=3", "J"}, "Invalid AutoLearn mode."},
+        {kSetBattery, {"/c0/bbu", "set", "autolearnmode=258", "J"}, "Invalid AutoLearn mode."},
+        {kSetBattery, {"/c0/bbu", "set", "autolearnmode=3", "J"}, "Invalid AutoLearn mode."},
         {"{\"type\": \"BBU\", \"transparentLearnSupported\": 1}", {"/c0/bbu", "set", "autolearnmode=2", "J"},
          "Invalid AutoLearn mode."},
-        {kBattery, {"/c0/bbu", "set", "learnStartTime=SUN", "24", "J"}, "not valid hour."},
-        {kHoldcell, {"/c0/hc", "set", "learnStartTime=off", "J"}, "learnStartTime Not supported "},
-        {kHoldcell, {"/c0/hc", "set", "powermode=sleep", "J"}, "Power Mode Not supported "},
-        {kHoldcell, {"/c0/hc", "set", "writeaccess=sealed", "J"}, "write access Not supported "},
-        {kHoldcell, {"/c0/bbu", "start", "learn", "J"}, "use /cx/hc"},
-        {kBattery, {"/c0/hc", "set", "powermode=sleep", "J"}, "Holdcell doesn't exist"},
+        {kSetBattery, {"/c0/bbu", "set", "learnStartTime=SUN", "24", "J"}, "not valid hour."},
+        {kSetHoldcell, {"/c0/hc", "set", "learnStartTime=off", "J"}, "learnStartTime Not supported "},
+        {kSetHoldcell, {"/c0/hc", "set", "powermode=sleep", "J"}, "Power Mode Not supported "},
+        {kSetHoldcell, {"/c0/hc", "set", "writeaccess=sealed", "J"}, "write access Not supported "},
+        {kSetHoldcell, {"/c0/bbu", "start", "learn", "J"}, "use /cx/hc"},
+        {kSetBattery, {"/c0/hc", "set", "powermode=sleep", "J"}, "Holdcell doesn't exist"},
         {"{\"present\": false}", {"/c0/bbu", "start", "learn", "J"}, "BBU not present"},
         {"{\"present\": false}", {"/c0/hc", "start", "learn", "J"}, "Holdcell not present"},
     };
@@ -104,7 +104,7 @@ TEST_F(EnergyPackSet, LearnStartTimeFromTheControllerClock)
 {
     // 30 minutes ahead; auto learn comes on; the Description is the day and hour given.
     for (const char* tz : {"UTC", "CET-1CEST,M3.5.0,M10.5.0/3"}) {
-        pack(kBattery, {"/c0/bbu", "show", "J"}, clockAt(kMonday0930));
+        pack(kSetBattery, {"/c0/bbu", "show", "J"}, clockAt(kMonday0930));
         RunResult r = again({"/c0/bbu", "set", "learnStartTime=MON", "10", "J"}, tz);
         ASSERT_EQ(r.exitStatus, 0) << r.out;
         EXPECT_EQ(document(r)["Response Data"],
@@ -113,10 +113,10 @@ TEST_F(EnergyPackSet, LearnStartTimeFromTheControllerClock)
         EXPECT_EQ(statePack()["autoLearnMode"], 0);
     }
     // Past the hour: the same hour a week later.
-    pack(kBattery, {"/c0/bbu", "set", "learnStartTime=mon", "10", "J"}, clockAt(kMonday0930 + 2700));
+    pack(kSetBattery, {"/c0/bbu", "set", "learnStartTime=mon", "10", "J"}, clockAt(kMonday0930 + 2700));
     EXPECT_EQ(statePack()["nextLearnTime"], kMonday0930 + 2700 + 7 * 86400 - 900);
     // At the very hour the command ends.
-    RunResult r = pack(kBattery, {"/c0/bbu", "set", "learnStartTime=MON", "10", "J"}, clockAt(kMonday0930 + 1800));
+    RunResult r = pack(kSetBattery, {"/c0/bbu", "set", "learnStartTime=MON", "10", "J"}, clockAt(kMonday0930 + 1800));
     EXPECT_EQ(r.exitStatus, 255);
     EXPECT_EQ(writes(), 0u);
     // Off disables auto learn.
@@ -124,7 +124,7 @@ TEST_F(EnergyPackSet, LearnStartTimeFromTheControllerClock)
     EXPECT_EQ(document(r)["Response Data"]["BBU_Set_Prop"][0]["Description"], "OFF");
     EXPECT_EQ(statePack()["autoLearnMode"], 1);
     // An unreadable clock.
-    r = pack(kBattery, {"/c0/bbu", "set", "learnStartTime=MON", "10", "J"},
+    r = pack(kSetBattery, {"/c0/bbu", "set", "learnStartTime=MON", "10", "J"},
              "\"faults\": [{\"opcode\": \"0x01080201\", \"status\": 3}]");
     EXPECT_EQ(r.exitStatus, 3);
     EXPECT_EQ(document(r)["Command Status"]["Description"], "Failed to get controller time");
@@ -133,7 +133,7 @@ TEST_F(EnergyPackSet, LearnStartTimeFromTheControllerClock)
 
 TEST_F(EnergyPackSet, StartLearnSleepAndSealChangeThePack)
 {
-    RunResult r = pack(kBattery, {"/c0/bbu", "start", "learn", "J"});
+    RunResult r = pack(kSetBattery, {"/c0/bbu", "start", "learn", "J"});
     ASSERT_EQ(r.exitStatus, 0) << r.out;
     EXPECT_EQ(document(r)["Response Data"],
               ojson::parse(R"j({"BBU_Set_Prop": [{"BBU-Prop": "Start Learn", "Description": "Success"}]})j"));
@@ -150,14 +150,14 @@ TEST_F(EnergyPackSet, StartLearnSleepAndSealChangeThePack)
     EXPECT_EQ(statePack()["sleeping"], 1);
     EXPECT_EQ(statePack()["sealed"], 1);
 
-    r = pack(kHoldcell, {"/c0/hc", "start", "learn", "J"});
+    r = pack(kSetHoldcell, {"/c0/hc", "start", "learn", "J"});
     EXPECT_EQ(document(r)["Response Data"],
               ojson::parse(R"j({"Holdcell_Set_Prop": [{"Holdcell-Prop": "Start Learn", "Description": "Success"}]})j"));
 }
 
 TEST_F(EnergyPackSet, AFailedSettingIsAFailureRowAndTheWalkGoesOn)
 {
-    RunResult r = pack(kBattery, {"/c0/bbu", "start", "learn", "J"},
+    RunResult r = pack(kSetBattery, {"/c0/bbu", "start", "learn", "J"},
                        "\"faults\": [{\"opcode\": \"0x05040000\", \"status\": 3}]");
     EXPECT_EQ(r.exitStatus, 3) << r.out;
     ojson status = document(r)["Command Status"];

@@ -16,7 +16,6 @@ using test::Bytes;
 using test::ojson;
 using test::RunResult;
 
-const char* const kProbe = "010000000000000000000000";
 const char* const kStarting = "Starting microcode update .....please wait...\n";
 const char* const kFlashing = "Flashing PD image .....please wait...\n";
 

@@ -20,7 +20,7 @@ using test::RunResult;
 using Bytes = std::vector<std::uint8_t>;
 
 const char* const kOpVpd = "0x010E0384";
-const std::string kOldFile = "kept as it was\n";
+const std::string kOldVpdFile = "kept as it was\n";
 
 void put(Bytes& b, const std::string& text) { b.insert(b.end(), text.begin(), text.end()); }
 void put16(Bytes& b, unsigned v)
@@ -231,9 +231,9 @@ TEST_F(Vpd, RegionOneWithItsSupportBitAndChecksumState)
         EXPECT_EQ(status(r)["Status"], "Success");
         EXPECT_EQ(status(r)["Description"], c.description);
         EXPECT_FALSE(dir.exists("v.txt"));
-        dir.write("v.txt", kOldFile);
+        dir.write("v.txt", kOldVpdFile);
         r = once(regions(image(1, Bytes(256, 0xFF), c.badChecksum), true), args("1"));
-        EXPECT_EQ(dir.read("v.txt"), kOldFile);
+        EXPECT_EQ(dir.read("v.txt"), kOldVpdFile);
     }
 }
 
@@ -252,23 +252,23 @@ TEST_F(Vpd, RefusalsAndFailuresLeaveTheFileAsItWas)
         {"read fails", regions(image(0, region0(kV))) + ", " + faults(fault(kOpVpd, 3)), "", 3, "Get VPD Failed", 1},
     };
     for (const auto& c : cases) {
-        dir.write("v.txt", kOldFile);
+        dir.write("v.txt", kOldVpdFile);
         RunResult r = once(c.members, args(c.region));
         EXPECT_EQ(r.exitStatus, c.exitStatus) << c.what << r.out;
         EXPECT_EQ(status(r)["Status"], "Failure") << c.what;
         EXPECT_EQ(status(r)["Description"], c.description) << c.what;
         EXPECT_EQ(mailboxes(kOpVpd).size(), c.reads) << c.what;
-        EXPECT_EQ(dir.read("v.txt"), kOldFile) << c.what;
+        EXPECT_EQ(dir.read("v.txt"), kOldVpdFile) << c.what;
     }
 
     // A write that fails midway keeps the old file whole.
-    dir.write("v.txt", kOldFile);
+    dir.write("v.txt", kOldVpdFile);
     fileSizeLimit = 512;
     RunResult r = once(regions(image(0, region0(kV))), args());
     fileSizeLimit = 0;
     EXPECT_EQ(r.exitStatus, 255) << r.out;
     EXPECT_EQ(status(r)["Description"], "Get VPD Failed.");
-    EXPECT_EQ(dir.read("v.txt"), kOldFile);
+    EXPECT_EQ(dir.read("v.txt"), kOldVpdFile);
     test::expectNothingPartialLeft(dir);
 
     // A path that cannot be made: the console line in text, the document in J.

@@ -17,11 +17,11 @@ namespace {
 using test::OJson;
 using test::RunResult;
 
-constexpr const char* kKey = "Fi1e%KeyText";
+constexpr const char* kFileKey = "Fi1e%KeyText";
 
 class KeyFile : public test::KeyRun {
 protected:
-    KeyFile() { secrets = {kKey, "Sec0nd%Key!"}; }
+    KeyFile() { secrets = {kFileKey, "Sec0nd%Key!"}; }
     RunResult withFile(const std::string& verb, const std::string& content, bool fresh = true)
     {
         dir.write("keys.txt", content);
@@ -42,13 +42,13 @@ TEST_F(KeyFile, CommentsBlankLinesAndLowerCaseKeyWords)
                                               "\n"
                                               "   \n"
                                               "  securitykey   ") +
-                                      kKey + "   # kept apart\n"
+                                      kFileKey + "   # kept apart\n"
                                              "KeyId  Rack-7 ignored words\n");
     EXPECT_EQ(r.exitStatus, 0) << r.out;
     EXPECT_EQ(doc(r)["Response Data"]["Controller Properties"], OJson::array({keyRow("set Key", 0, "Success")}));
     EXPECT_EQ(keyRequests(), (std::vector<std::string>{"0x01150100 000000000000000000000000"}));
     EXPECT_EQ(OJson::parse(dir.read("state.json"))["controllers"][0]["lockKey"]["keyId"], "Rack-7");
-    EXPECT_TRUE(controllerKeyIs(kKey));
+    EXPECT_TRUE(controllerKeyIs(kFileKey));
 }
 
 TEST_F(KeyFile, WordsThatDoNotSeparate)
@@ -58,9 +58,9 @@ TEST_F(KeyFile, WordsThatDoNotSeparate)
         std::string content;
         const char* description;
     } cases[] = {
-        {"a tab between the words", std::string("SECURITYKEY\t") + kKey + "\n", "Invalid Key"},
-        {"key word, equals sign and value in one word", std::string("SECURITYKEY=") + kKey + "\n", "Invalid Key"},
-        {"an equals sign between blanks", std::string("SECURITYKEY = ") + kKey + "\n", "Invalid Key"},
+        {"a tab between the words", std::string("SECURITYKEY\t") + kFileKey + "\n", "Invalid Key"},
+        {"key word, equals sign and value in one word", std::string("SECURITYKEY=") + kFileKey + "\n", "Invalid Key"},
+        {"an equals sign between blanks", std::string("SECURITYKEY = ") + kFileKey + "\n", "Invalid Key"},
         {"a value cut at #", "SECURITYKEY Fi1e#KeyText\n", "Invalid Key"},
         {"an empty file", "", "Invalid Key"},
     };
@@ -79,7 +79,7 @@ TEST_F(KeyFile, WordsThatDoNotSeparate)
 
 TEST_F(KeyFile, TheLastLineOfAKeyWinsAndHighBytesAreSpecial)
 {
-    RunResult r = withFile("set", std::string("SECURITYKEY ") + kKey + "\nsecurityKEY Sec0nd%Key!\r\n");
+    RunResult r = withFile("set", std::string("SECURITYKEY ") + kFileKey + "\nsecurityKEY Sec0nd%Key!\r\n");
     EXPECT_EQ(r.exitStatus, 0) << r.out;
     EXPECT_TRUE(controllerKeyIs("Sec0nd%Key!"));
     secrets.push_back("Abcdef1\xE9");
@@ -89,7 +89,7 @@ TEST_F(KeyFile, TheLastLineOfAKeyWinsAndHighBytesAreSpecial)
 
 TEST_F(KeyFile, ModeRules)
 {
-    const std::string k = std::string("SECURITYKEY ") + kKey + "\n";
+    const std::string k = std::string("SECURITYKEY ") + kFileKey + "\n";
     const struct {
         const char* verb;
         std::string content;
@@ -124,7 +124,7 @@ TEST_F(KeyFile, ModeRules)
 
 TEST_F(KeyFile, VolatileKeyWord)
 {
-    const std::string k = std::string("SECURITYKEY ") + kKey + "\n";
+    const std::string k = std::string("SECURITYKEY ") + kFileKey + "\n";
     const struct {
         const char* value;
         const char* mbox;
@@ -151,18 +151,18 @@ TEST_F(KeyFile, RefusedFiles)
     EXPECT_EQ(keys(doc(r)["Command Status"]),
               (std::vector<std::string>{"CLI Version", "Operating system", "Controller", "Status", "Description"}));
 
-    r = withFile("set", std::string("SECURITYKEY ") + kKey + "\nCOLOUR blue\n");
+    r = withFile("set", std::string("SECURITYKEY ") + kFileKey + "\nCOLOUR blue\n");
     EXPECT_EQ(description(r), "invalid input");
     EXPECT_TRUE(keyRequests().empty());
 
     // A line longer than 254 characters is refused, not read as two
     // settings; one of exactly 254 is read.
     const std::string id = std::string(250, 'i');
-    r = withFile("set", std::string("SECURITYKEY ") + kKey + "\nKEYID " + id + "\n");
+    r = withFile("set", std::string("SECURITYKEY ") + kFileKey + "\nKEYID " + id + "\n");
     EXPECT_EQ(r.exitStatus, 255);
     EXPECT_EQ(description(r), "invalid input");
     EXPECT_TRUE(keyRequests().empty());
-    r = withFile("set", std::string("SECURITYKEY ") + kKey + "\nKEYID " + id.substr(0, 248) + "\n");
+    r = withFile("set", std::string("SECURITYKEY ") + kFileKey + "\nKEYID " + id.substr(0, 248) + "\n");
     EXPECT_EQ(r.exitStatus, 0) << r.out;
     EXPECT_EQ(OJson::parse(dir.read("state.json"))["controllers"][0]["lockKey"]["keyId"], id.substr(0, 248));
 
@@ -184,10 +184,10 @@ TEST_F(KeyFile, RefusedFiles)
             EXPECT_TRUE(writeRequests().empty());
         }
     }
-    r = withFile("set", std::string("SECURITYKEY ") + kKey + "\nKEYID " + id.substr(0, 248) + "\n");
+    r = withFile("set", std::string("SECURITYKEY ") + kFileKey + "\nKEYID " + id.substr(0, 248) + "\n");
 
     // The file is only read: it stays as the user wrote it.
-    EXPECT_EQ(dir.read("keys.txt"), std::string("SECURITYKEY ") + kKey + "\nKEYID " + id.substr(0, 248) + "\n");
+    EXPECT_EQ(dir.read("keys.txt"), std::string("SECURITYKEY ") + kFileKey + "\nKEYID " + id.substr(0, 248) + "\n");
 }
 
 } // namespace

@@ -55,7 +55,6 @@ struct Bytes {
     }
 };
 
-constexpr std::uint32_t kHeaderBytes = 1084;
 const std::uint32_t kFirstFamily[3] = {0x5AEAA500, 0xA55AEAA5, 0x5AA55AEA};
 
 void firstFamily(Bytes& img, size_t at)

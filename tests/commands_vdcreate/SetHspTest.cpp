@@ -15,26 +15,26 @@
 namespace quovarn::testing {
 namespace {
 
-constexpr uint64_t kGiB = 2097152;
+constexpr uint64_t kHspGiB = 2097152;
 
 // A RAID 1 VD 0 on drives 0 and 1; drive 2 unconfigured, drive 3 of
 // 4096-byte blocks, drive 4 failed.
 Json spareMachine()
 {
-    Json fourK = drive(3, 3, "UGood", "SAS", "HDD", kGiB);
+    Json fourK = drive(3, 3, "UGood", "SAS", "HDD", kHspGiB);
     fourK["blockSize"] = 4096;
     return machineWith(
-        {{"drives", Json::array({drive(0, 0, "Onln", "SAS", "HDD", 8 * kGiB), drive(1, 1, "Onln", "SAS", "HDD", 8 * kGiB),
-                                 drive(2, 2, "UGood", "SAS", "HDD", 8 * kGiB), fourK,
-                                 drive(4, 4, "Failed", "SAS", "HDD", 8 * kGiB)})},
-         {"arrays", Json::array({Json{{"ref", 0}, {"blocksPerDrive", 4 * kGiB},
+        {{"drives", Json::array({drive(0, 0, "Onln", "SAS", "HDD", 8 * kHspGiB), drive(1, 1, "Onln", "SAS", "HDD", 8 * kHspGiB),
+                                 drive(2, 2, "UGood", "SAS", "HDD", 8 * kHspGiB), fourK,
+                                 drive(4, 4, "Failed", "SAS", "HDD", 8 * kHspGiB)})},
+         {"arrays", Json::array({Json{{"ref", 0}, {"blocksPerDrive", 4 * kHspGiB},
                                       {"members", Json::array({Json{{"deviceId", 0}, {"sequence", 1}},
                                                                Json{{"deviceId", 1}, {"sequence", 1}}})}}})},
          {"lds", Json::array({Json{{"targetId", 0}, {"sequence", 1}, {"raidLevel", 1}, {"drivesPerSpan", 2},
-                                   {"spans", Json::array({Json{{"startBlock", 0}, {"blocks", kGiB}, {"arrayRef", 0}}})}}})}});
+                                   {"spans", Json::array({Json{{"startBlock", 0}, {"blocks", kHspGiB}, {"arrayRef", 0}}})}}})}});
 }
 
-struct Probe : AddVDCp {
+struct HspProbe : AddVDCp {
     std::string description() const { return *descriptionText; }
 };
 
@@ -59,7 +59,7 @@ TEST(SetHsp, SparesTheDriveForTheVdsArraysAndRefusesAnotherBlockSize)
     SimController sim(spareMachine());
     ASSERT_EQ(sim.manager()->refresh(), 0);
     MWCliRootCp::currentRaidManager = sim.manager();
-    Probe processor;
+    HspProbe processor;
     VdIdCvf vd(0, 0, 0xFFFF);
 
     Spares ok(2);

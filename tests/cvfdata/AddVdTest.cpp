@@ -19,13 +19,13 @@
 namespace quovarn::testing {
 namespace {
 
-constexpr uint64_t kBlocks = 2097152;
+constexpr uint64_t kAddVdBlocks = 2097152;
 
-Json ugood(int n, int first = 0)
+Json addVdUgood(int n, int first = 0)
 {
     Json d = Json::array();
     for (int i = 0; i < n; ++i)
-        d.push_back(drive(first + i, first + i, "UGood", "SAS", "HDD", kBlocks));
+        d.push_back(drive(first + i, first + i, "UGood", "SAS", "HDD", kAddVdBlocks));
     return d;
 }
 
@@ -47,7 +47,7 @@ CvfData* cache(SimController& sim) { return CvfData::getInstance(sim.ctrl()); }
 TEST(AddVd, Raid5OfFourDrivesAndThreeThousandBlocksInBothArrayLayouts)
 {
     for (int ext : {0, 1}) {
-        SimController sim(machineWith({{"drives", ugood(4)},
+        SimController sim(machineWith({{"drives", addVdUgood(4)},
                                        {"info", {{"adpOp4CtrlInfoExt", ext}, {"adpOp5KrArrayExt", ext}}}}));
         ASSERT_EQ(sim.manager()->refresh(), 0);
         Named drives({0, 1, 2, 3});
@@ -71,7 +71,7 @@ TEST(AddVd, Raid5OfFourDrivesAndThreeThousandBlocksInBothArrayLayouts)
         EXPECT_EQ(m.lds[0].drivesPerSpan, 4);
         EXPECT_EQ(m.lds[0].spans[0].blocks, 896u); // (3000 / 3) rounded to stripes of 128
         ASSERT_EQ(m.arrays.size(), 1u);
-        EXPECT_EQ(m.arrays[0].blocksPerDrive, kBlocks);
+        EXPECT_EQ(m.arrays[0].blocksPerDrive, kAddVdBlocks);
         EXPECT_EQ(m.arrays[0].members.size(), 4u);
     }
 }
@@ -79,7 +79,7 @@ TEST(AddVd, Raid5OfFourDrivesAndThreeThousandBlocksInBothArrayLayouts)
 TEST(AddVd, MirrorOfThreeDrivesIsLevel17AndOfTwoLevel1)
 {
     for (auto [slots, prl] : {std::pair{std::vector<int>{0, 1, 2}, 17}, {std::vector<int>{0, 1}, 1}}) {
-        SimController sim(machineWith({{"drives", ugood(3)}}));
+        SimController sim(machineWith({{"drives", addVdUgood(3)}}));
         ASSERT_EQ(sim.manager()->refresh(), 0);
         Named drives(slots);
         VdAddRequest r;
@@ -101,9 +101,9 @@ TEST(AddVd, ADriveOfArrayTwoPutsTheLdOnThatArray)
 {
     Json drives = Json::array(), arrays = Json::array(), lds = Json::array();
     for (int a = 0; a < 3; ++a) {
-        drives.push_back(drive(2 * a, 2 * a, "Onln", "SAS", "HDD", kBlocks));
-        drives.push_back(drive(2 * a + 1, 2 * a + 1, "Onln", "SAS", "HDD", kBlocks));
-        arrays.push_back({{"ref", a}, {"blocksPerDrive", kBlocks}, {"members", {2 * a, 2 * a + 1}}});
+        drives.push_back(drive(2 * a, 2 * a, "Onln", "SAS", "HDD", kAddVdBlocks));
+        drives.push_back(drive(2 * a + 1, 2 * a + 1, "Onln", "SAS", "HDD", kAddVdBlocks));
+        arrays.push_back({{"ref", a}, {"blocksPerDrive", kAddVdBlocks}, {"members", {2 * a, 2 * a + 1}}});
         lds.push_back({{"targetId", a}, {"raidLevel", 1}, {"drivesPerSpan", 2},
                        {"spans", Json::array({{{"startBlock", 0}, {"blocks", 1000000}, {"arrayRef", a}}})}});
     }
@@ -133,7 +133,7 @@ TEST(AddVd, ADriveOfArrayTwoPutsTheLdOnThatArray)
 
 TEST(AddVd, UnknownDriveWithoutAnExistingArrayIsRefusedAndNothingSent)
 {
-    SimController sim(machineWith({{"drives", ugood(2)}}));
+    SimController sim(machineWith({{"drives", addVdUgood(2)}}));
     ASSERT_EQ(sim.manager()->refresh(), 0);
     Named drives({0, 7}); // slot 7 holds no drive
     VdAddRequest r;
@@ -203,15 +203,15 @@ TEST(AddVdTargetIds, ThePeerListIsReadOnce)
 
 TEST(CreateSvd, TwoSpansOfThreeFromARaid5Template)
 {
-    Json drives = Json::array({drive(0, 0, "Onln", "SAS", "HDD", kBlocks), drive(1, 1, "Onln", "SAS", "HDD", kBlocks),
-                               drive(2, 2, "Onln", "SAS", "HDD", kBlocks)});
-    for (const auto& d : ugood(6, 3))
+    Json drives = Json::array({drive(0, 0, "Onln", "SAS", "HDD", kAddVdBlocks), drive(1, 1, "Onln", "SAS", "HDD", kAddVdBlocks),
+                               drive(2, 2, "Onln", "SAS", "HDD", kAddVdBlocks)});
+    for (const auto& d : addVdUgood(6, 3))
         drives.push_back(d);
     SimController sim(machineWith(
         {{"drives", drives},
-         {"arrays", Json::array({{{"ref", 0}, {"blocksPerDrive", kBlocks}, {"members", {0, 1, 2}}}})},
+         {"arrays", Json::array({{{"ref", 0}, {"blocksPerDrive", kAddVdBlocks}, {"members", {0, 1, 2}}}})},
          {"lds", Json::array({{{"targetId", 0}, {"raidLevel", 5}, {"raidQualifier", 3}, {"drivesPerSpan", 3},
-                               {"spans", Json::array({{{"startBlock", 0}, {"blocks", kBlocks}, {"arrayRef", 0}}})}}})}}));
+                               {"spans", Json::array({{{"startBlock", 0}, {"blocks", kAddVdBlocks}, {"arrayRef", 0}}})}}})}}));
     ASSERT_EQ(sim.manager()->refresh(), 0);
     ArrayList<VirtualDisk*>* vds = nullptr;
     ASSERT_EQ(sim.manager()->getVdList(&vds), 0);
@@ -231,8 +231,8 @@ TEST(CreateSvd, TwoSpansOfThreeFromARaid5Template)
     EXPECT_EQ(SimController::length(sim.requests("0x04020000").at(0)), 32u + 2 * 288 + 256);
     const sim::Controller& m = sim.model();
     ASSERT_EQ(m.arrays.size(), 3u);
-    EXPECT_EQ(m.arrays[1].blocksPerDrive, kBlocks);
-    EXPECT_EQ(m.arrays[2].blocksPerDrive, kBlocks);
+    EXPECT_EQ(m.arrays[1].blocksPerDrive, kAddVdBlocks);
+    EXPECT_EQ(m.arrays[2].blocksPerDrive, kAddVdBlocks);
     ASSERT_EQ(m.lds.size(), 2u);
     const sim::LogicalDrive& ld = m.lds[1];
     EXPECT_EQ(ld.targetId, 1);
@@ -240,22 +240,22 @@ TEST(CreateSvd, TwoSpansOfThreeFromARaid5Template)
     EXPECT_EQ(ld.raidQualifier, 3);
     EXPECT_EQ(ld.drivesPerSpan, 3);
     ASSERT_EQ(ld.spans.size(), 2u);
-    EXPECT_EQ(ld.spans[0].blocks, kBlocks);
+    EXPECT_EQ(ld.spans[0].blocks, kAddVdBlocks);
     EXPECT_EQ(ld.spans[1].arrayRef, m.arrays[2].ref);
     EXPECT_EQ(sim.model().findDrive(8)->state, 0x18);
 }
 
 TEST(CreateSvd, ATemplateOfALevelThatCannotSpanIsRefusedAndTheUserTold)
 {
-    Json drives = Json::array({drive(0, 0, "Onln", "SAS", "HDD", kBlocks), drive(1, 1, "Onln", "SAS", "HDD", kBlocks),
-                               drive(2, 2, "Onln", "SAS", "HDD", kBlocks)});
-    for (const auto& d : ugood(6, 3))
+    Json drives = Json::array({drive(0, 0, "Onln", "SAS", "HDD", kAddVdBlocks), drive(1, 1, "Onln", "SAS", "HDD", kAddVdBlocks),
+                               drive(2, 2, "Onln", "SAS", "HDD", kAddVdBlocks)});
+    for (const auto& d : addVdUgood(6, 3))
         drives.push_back(d);
     SimController sim(machineWith(
         {{"drives", drives},
-         {"arrays", Json::array({{{"ref", 0}, {"blocksPerDrive", kBlocks}, {"members", {0, 1, 2}}}})},
+         {"arrays", Json::array({{{"ref", 0}, {"blocksPerDrive", kAddVdBlocks}, {"members", {0, 1, 2}}}})},
          {"lds", Json::array({{{"targetId", 0}, {"raidLevel", 3}, {"drivesPerSpan", 3},
-                               {"spans", Json::array({{{"startBlock", 0}, {"blocks", kBlocks}, {"arrayRef", 0}}})}}})}}));
+                               {"spans", Json::array({{{"startBlock", 0}, {"blocks", kAddVdBlocks}, {"arrayRef", 0}}})}}})}}));
     ASSERT_EQ(sim.manager()->refresh(), 0);
     ArrayList<VirtualDisk*>* vds = nullptr;
     ASSERT_EQ(sim.manager()->getVdList(&vds), 0);

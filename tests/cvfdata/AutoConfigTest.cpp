@@ -15,9 +15,9 @@
 namespace quovarn::testing {
 namespace {
 
-constexpr uint64_t kBlocks = 2097152;
+constexpr uint64_t kAutoBlocks = 2097152;
 
-Json drives(int n, uint64_t blocks = kBlocks)
+Json drives(int n, uint64_t blocks = kAutoBlocks)
 {
     Json d = Json::array();
     for (int i = 0; i < n; ++i)
@@ -25,7 +25,7 @@ Json drives(int n, uint64_t blocks = kBlocks)
     return d;
 }
 
-RmDataCvf* rmData(SimController& sim) { return static_cast<RmDataCvf*>(sim.manager()->getRmData()); }
+RmDataCvf* autoRmData(SimController& sim) { return static_cast<RmDataCvf*>(sim.manager()->getRmData()); }
 
 struct AutoRun {
     std::unique_ptr<uint8_t[]> record{new uint8_t[kAutoConfigRecordSize]()};
@@ -67,7 +67,7 @@ TEST(AutoConfig, RedundantThreeEqualDrivesMakeOneRaid5)
     run(sim, r, 1);
     ASSERT_EQ(r.header()->arrayCount, 1);
     EXPECT_EQ(membersOf(r, 0), (std::vector<uint16_t>{0, 1, 2}));
-    EXPECT_EQ(le64(r.view().array(0)), kBlocks);
+    EXPECT_EQ(le64(r.view().array(0)), kAutoBlocks);
     EXPECT_EQ(r.view().arrayRef(r.view().array(0)), 0);
     if (!defaultsReadable(sim))
         GTEST_SKIP() << "the controller's default policies are not readable here";
@@ -77,8 +77,8 @@ TEST(AutoConfig, RedundantThreeEqualDrivesMakeOneRaid5)
     EXPECT_EQ(r.ld(0)->primaryRaidLevel, 5);
     EXPECT_EQ(r.ld(0)->raidLevelQualifier, 3);
     EXPECT_EQ(r.ld(0)->numDrivesPerSpan, 3);
-    EXPECT_EQ(r.ld(0)->span[0].numBlocks, kBlocks); // 2 x s over two data drives
-    EXPECT_EQ(rmData(sim)->commitAutoConfig(r.record.release()), 0);
+    EXPECT_EQ(r.ld(0)->span[0].numBlocks, kAutoBlocks); // 2 x s over two data drives
+    EXPECT_EQ(autoRmData(sim)->commitAutoConfig(r.record.release()), 0);
     ASSERT_EQ(sim.model().lds.size(), 1u);
     EXPECT_EQ(sim.model().lds[0].raidLevel, 5);
     EXPECT_EQ(sim.model().findDrive(2)->state, 0x18);
@@ -97,7 +97,7 @@ TEST(AutoConfig, Raid0OfFourDrivesUpToTheArrayLimit)
     ASSERT_EQ(r.header()->ldCount, 1);
     EXPECT_EQ(r.ld(0)->primaryRaidLevel, 0);
     EXPECT_EQ(r.ld(0)->numDrivesPerSpan, 4);
-    EXPECT_EQ(r.ld(0)->span[0].numBlocks, kBlocks);
+    EXPECT_EQ(r.ld(0)->span[0].numBlocks, kAutoBlocks);
 }
 
 TEST(AutoConfig, GroupingRules)
@@ -110,7 +110,7 @@ TEST(AutoConfig, GroupingRules)
         std::vector<std::vector<uint16_t>> arrays;
     } cases[] = {
         {"sizes differ: one array each, two passes",
-         Json::array({drive(0, 0, "UGood", "SAS", "HDD", kBlocks), drive(1, 1, "UGood", "SAS", "HDD", 2 * kBlocks)}),
+         Json::array({drive(0, 0, "UGood", "SAS", "HDD", kAutoBlocks), drive(1, 1, "UGood", "SAS", "HDD", 2 * kAutoBlocks)}),
          Json::object(), 0, 0, {{0}, {1}}},
         {"neither RAID 5 nor 6: a mirror, the third drive dropped", drives(3),
          {{"raidLevel5", 0}, {"raidLevel6", 0}}, 1, 0, {{0, 1}}},
@@ -156,27 +156,27 @@ TEST(AutoConfig, LdStepsOnTheGroupedArrayAndTheCommit)
     ASSERT_EQ(sendDcmd(sim.ctrl(), 0x01010000, Mailbox(), info.get(), 0), 0);
     uint8_t level = 0xEE;
     uint64_t raid0 = 0, redundant = 0;
-    const int target = rmData(sim)->GetNextLdParams(r.record.get(), info.get(), &level, &raid0, &redundant);
+    const int target = autoRmData(sim)->GetNextLdParams(r.record.get(), info.get(), &level, &raid0, &redundant);
     EXPECT_EQ(target, 0);
     EXPECT_EQ(level, 5);
-    EXPECT_EQ(raid0, 3 * kBlocks);
-    EXPECT_EQ(redundant, 2 * kBlocks);
-    ASSERT_EQ(rmData(sim)->AddLogicalDrive(r.record.get(), uint8_t(target), level, 3, 7, 0, 0x0D, 2, 0, 0, redundant, 0,
+    EXPECT_EQ(raid0, 3 * kAutoBlocks);
+    EXPECT_EQ(redundant, 2 * kAutoBlocks);
+    ASSERT_EQ(autoRmData(sim)->AddLogicalDrive(r.record.get(), uint8_t(target), level, 3, 7, 0, 0x0D, 2, 0, 0, redundant, 0,
                                            0xFE, 0),
               0);
     EXPECT_EQ(r.header()->ldCount, 1);
     EXPECT_EQ(r.ld(0)->raidLevelQualifier, 3);
-    EXPECT_EQ(r.ld(0)->span[0].numBlocks, kBlocks);
+    EXPECT_EQ(r.ld(0)->span[0].numBlocks, kAutoBlocks);
     EXPECT_EQ(r.ld(0)->span[0].arrayRef, 0);
     // The next LD has no array left.
-    EXPECT_EQ(rmData(sim)->GetNextLdParams(r.record.get(), info.get(), &level, &raid0, &redundant), -1);
+    EXPECT_EQ(autoRmData(sim)->GetNextLdParams(r.record.get(), info.get(), &level, &raid0, &redundant), -1);
     auto* h = const_cast<KrConfigHeader*>(r.header());
     h->arrayRecordSize = 288;
     h->ldRecordSize = 256;
     h->spareRecordSize = 40;
     h->size = 32 + 288 + 256;
     sim.clearTrace();
-    EXPECT_EQ(rmData(sim)->commitAutoConfig(r.record.release()), 0);
+    EXPECT_EQ(autoRmData(sim)->commitAutoConfig(r.record.release()), 0);
     EXPECT_EQ(SimController::length(sim.requests("0x04020000").at(0)), 32u + 288 + 256);
     ASSERT_EQ(sim.model().lds.size(), 1u);
     EXPECT_EQ(sim.model().lds[0].raidLevel, 5);

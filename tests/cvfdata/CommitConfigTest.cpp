@@ -34,7 +34,7 @@ Json ugood(int n, int first = 0)
     return d;
 }
 
-RmDataCvf* rmData(SimController& sim) { return static_cast<RmDataCvf*>(sim.manager()->getRmData()); }
+RmDataCvf* commitRmData(SimController& sim) { return static_cast<RmDataCvf*>(sim.manager()->getRmData()); }
 
 // A fresh-drive VD with the given level and spans (drive ids), stripe code 7,
 // read policy 1, write back, cached I/O; the span lists live in the holder.
@@ -122,7 +122,7 @@ TEST(CommitRecordFresh, LevelsSpansAndBlocksPerDrive)
         ASSERT_EQ(f.vd->getMaxVdSize(&max), 0);
         f.vd->setSize(c.full ? max : 1000000);
         uint8_t* rec = nullptr;
-        ASSERT_EQ(rmData(sim)->fillWrCfgStructForFreshPds(f.vd.get(), &rec), 0);
+        ASSERT_EQ(commitRmData(sim)->fillWrCfgStructForFreshPds(f.vd.get(), &rec), 0);
         std::unique_ptr<uint8_t[]> owned(rec);
         const size_t a = c.spans.size();
         EXPECT_EQ(header(rec)->size, 32 + 288 * a + 256);
@@ -177,7 +177,7 @@ TEST(CommitRecordFresh, EnhancedRaid1OnFourDrivesIsLevel17AndOnTwoLevel1)
         EXPECT_EQ(max, kBlocks * n / 2);
         f.vd->setSize(max);
         uint8_t* rec = nullptr;
-        ASSERT_EQ(rmData(sim)->fillWrCfgStructForFreshPds(f.vd.get(), &rec), 0);
+        ASSERT_EQ(commitRmData(sim)->fillWrCfgStructForFreshPds(f.vd.get(), &rec), 0);
         std::unique_ptr<uint8_t[]> owned(rec);
         EXPECT_EQ(ldOf(rec)->primaryRaidLevel, n == 4 ? 17 : 1) << n;
         EXPECT_EQ(ldOf(rec)->numDrivesPerSpan, n);
@@ -202,7 +202,7 @@ TEST(CommitRecordFresh, CacheByteWithAndWithoutCacheMemory)
         UnCfgdVdOnFreshPd vd(sim.ctrl(), 7, c.io, c.write, c.read, c.badBbu, 0);
         sim.clearTrace();
         uint8_t b = 0xEE;
-        ASSERT_EQ(rmData(sim)->getCachePolicy(&vd, &b), 0);
+        ASSERT_EQ(commitRmData(sim)->getCachePolicy(&vd, &b), 0);
         EXPECT_EQ(b, c.expected) << int(c.read) << int(c.write) << int(c.io) << int(c.badBbu) << c.memory;
         // A fresh read of the controller information each time.
         EXPECT_EQ(sim.count("0x01010000"), 1u);
@@ -228,7 +228,7 @@ TEST(CommitFresh, Raid50NextToTwoArraysUsesReferencesTwoAndThreeAndTheRefreshSho
     f.vd->setSize(max);
     f.vd->setName("data50");
     uint8_t* rec = nullptr;
-    ASSERT_EQ(rmData(sim)->fillWrCfgStructForFreshPds(f.vd.get(), &rec), 0);
+    ASSERT_EQ(commitRmData(sim)->fillWrCfgStructForFreshPds(f.vd.get(), &rec), 0);
     {
         std::unique_ptr<uint8_t[]> owned(rec);
         EXPECT_EQ(arrayAt(rec, 0)->arrayRef, 2);
@@ -384,7 +384,7 @@ TEST(CommitFresh, NineSpansAreRefusedBeforeAnyRequest)
     f.vd->setSize(1000);
     sim.clearTrace();
     uint8_t* rec = nullptr;
-    EXPECT_EQ(rmData(sim)->fillWrCfgStructForFreshPds(f.vd.get(), &rec), -1);
+    EXPECT_EQ(commitRmData(sim)->fillWrCfgStructForFreshPds(f.vd.get(), &rec), -1);
     delete[] rec;
     EXPECT_EQ(sim.count("0x04010000"), 0u);
 }
@@ -403,7 +403,7 @@ TEST(CommitFresh, DedicatedSparesGetRecordsAndBecomeHotSpares)
     f.vd->setSize(max);
     // A count of 0 writes no spare record, whatever the list holds.
     uint8_t* rec = nullptr;
-    ASSERT_EQ(rmData(sim)->fillWrCfgStructForFreshPds(f.vd.get(), &rec), 0);
+    ASSERT_EQ(commitRmData(sim)->fillWrCfgStructForFreshPds(f.vd.get(), &rec), 0);
     EXPECT_EQ(header(rec)->spareCount, 0);
     EXPECT_EQ(header(rec)->size, 32u + 288 + 256);
     delete[] rec;
@@ -411,7 +411,7 @@ TEST(CommitFresh, DedicatedSparesGetRecordsAndBecomeHotSpares)
     f.vd->getVdId(&id);
     delete id;
     f.vd->setSpareCount(1);
-    ASSERT_EQ(rmData(sim)->fillWrCfgStructForFreshPds(f.vd.get(), &rec), 0);
+    ASSERT_EQ(commitRmData(sim)->fillWrCfgStructForFreshPds(f.vd.get(), &rec), 0);
     std::unique_ptr<uint8_t[]> owned(rec);
     EXPECT_EQ(header(rec)->size, 32u + 288 + 256 + 40);
     const auto* sp = reinterpret_cast<const KrSpareRecord*>(rec + 32 + 288 + 256);
@@ -488,7 +488,7 @@ TEST(CommitFreeSpace, SecondVdInTheFreeSegmentOfAnOptimalGroup)
     EXPECT_EQ(max, f.segments->get(0)->getNumBlocks() & ~uint64_t(127));
     f.vd->setSize(max);
     uint8_t* rec = nullptr;
-    ASSERT_EQ(rmData(sim)->fillWrCfgStructForFreeSpOnPds(f.vd.get(), &rec), 0);
+    ASSERT_EQ(commitRmData(sim)->fillWrCfgStructForFreeSpOnPds(f.vd.get(), &rec), 0);
     {
         std::unique_ptr<uint8_t[]> owned(rec);
         EXPECT_EQ(header(rec)->arrayCount, 1);
@@ -562,7 +562,7 @@ TEST(CommitFreeSpace, LevelsAndBlocksPerDriveOfTheExistingGroup)
         EXPECT_EQ(max, c.maxFactor * seg);
         f.vd->setSize(max);
         uint8_t* rec = nullptr;
-        ASSERT_EQ(rmData(sim)->fillWrCfgStructForFreeSpOnPds(f.vd.get(), &rec), 0);
+        ASSERT_EQ(commitRmData(sim)->fillWrCfgStructForFreeSpOnPds(f.vd.get(), &rec), 0);
         std::unique_ptr<uint8_t[]> owned(rec);
         EXPECT_EQ(header(rec)->arrayCount, c.arrays);
         const KrLdRecord* ld = ldOf(rec);
@@ -591,10 +591,10 @@ TEST(CommitFreeSpace, DegradedGroupCopiesItsArrayRecord)
     ASSERT_EQ(f.vd->getMaxVdSize(&max), 0);
     f.vd->setSize(max);
     uint8_t* rec = nullptr;
-    ASSERT_EQ(rmData(sim)->fillWrCfgStructForFreeSpOnPds(f.vd.get(), &rec), 0);
+    ASSERT_EQ(commitRmData(sim)->fillWrCfgStructForFreeSpOnPds(f.vd.get(), &rec), 0);
     std::unique_ptr<uint8_t[]> owned(rec);
     uint8_t* current = nullptr;
-    ASSERT_EQ(rmData(sim)->getKrCfgData(&current), 0);
+    ASSERT_EQ(commitRmData(sim)->getKrCfgData(&current), 0);
     EXPECT_EQ(std::memcmp(rec + 32, current + 32, 288), 0);
 }
 

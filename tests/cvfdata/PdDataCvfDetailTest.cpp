@@ -37,7 +37,7 @@ json::Object detailObject(SimController& sim, uint16_t id)
 
 Ordered detailOf(SimController& sim, uint16_t id) { return view(detailObject(sim, id)); }
 
-Keys keysOf(const Ordered& o)
+Keys detailKeysOf(const Ordered& o)
 {
     Keys keys;
     for (auto it = o.begin(); it != o.end(); ++it)
@@ -45,9 +45,9 @@ Keys keysOf(const Ordered& o)
     return keys;
 }
 
-struct OemGuard {
-    OemGuard() { oemWording = true; }
-    ~OemGuard() { oemWording = false; }
+struct DetailOemGuard {
+    DetailOemGuard() { oemWording = true; }
+    ~DetailOemGuard() { oemWording = false; }
 };
 
 // The sections of drive 252:slot.
@@ -88,16 +88,16 @@ TEST(PdDataCvfDetail, FrameAndKeyOrderOfASasDrive)
 {
     SimController sim(machineWith({{"drives", Json::array({sasDrive(3, 4, {{"temperature", 35}})})}}));
     const Ordered out = detailOf(sim, 3);
-    EXPECT_EQ(keysOf(out), (Keys{"Drive /c0/e252/s4", "Legacy Message", "Drive /c0/e252/s4 - Detailed Information"}));
+    EXPECT_EQ(detailKeysOf(out), (Keys{"Drive /c0/e252/s4", "Legacy Message", "Drive /c0/e252/s4 - Detailed Information"}));
     EXPECT_EQ(out["Drive /c0/e252/s4"].size(), 1u);
     EXPECT_EQ(out["Drive /c0/e252/s4"][0]["EID:Slt"], "252:4");
     EXPECT_EQ(out["Legacy Message"].get<std::string>().substr(0, 20), "EID=Enclosure Device");
     const Sections s(out, 4);
-    EXPECT_EQ(keysOf(s.all), (Keys{"Drive /c0/e252/s4 State", "Drive /c0/e252/s4 Device attributes",
+    EXPECT_EQ(detailKeysOf(s.all), (Keys{"Drive /c0/e252/s4 State", "Drive /c0/e252/s4 Device attributes",
                                    "Drive /c0/e252/s4 Policies/Settings", "Inquiry Data"}));
-    EXPECT_EQ(keysOf(s.state), kStateKeys);
+    EXPECT_EQ(detailKeysOf(s.state), kStateKeys);
     EXPECT_EQ(s.state["Drive Temperature"], " 35C (95.00 F)");
-    EXPECT_EQ(keysOf(s.attributes),
+    EXPECT_EQ(detailKeysOf(s.attributes),
               (Keys{"SN", "Manufacturer Id", "Model Number", "NAND Vendor", "WWN", "Firmware Revision",
                     "Firmware Release Number", "Raw size", "Coerced size", "Non Coerced size", "Device Speed",
                     "Link Speed", "Write Cache", "Logical Sector Size", "Physical Sector Size", "Connector Name"}));
@@ -107,7 +107,7 @@ TEST(PdDataCvfDetail, FrameAndKeyOrderOfASasDrive)
     EXPECT_EQ(s.attributes["Firmware Revision"], "0001");
     EXPECT_EQ(s.attributes["Raw size"], "976.562 MB [0x1e8480 Sectors]");
     EXPECT_EQ(s.attributes["Coerced size"], "488.281 MB [0xf4240 Sectors]");
-    EXPECT_EQ(keysOf(s.policies), kPolicyHead);
+    EXPECT_EQ(detailKeysOf(s.policies), kPolicyHead);
     EXPECT_EQ(s.policies["Port Information"].dump(),
               Ordered::array({{{"Port", 0}, {"Status", "Active"}, {"Linkspeed", "Unknown"}, {"SAS address", "0x0"}}})
                   .dump());
@@ -128,8 +128,8 @@ TEST(PdDataCvfDetail, DriveWithoutEnclosureUsesTheShortNames)
 {
     SimController sim(machineWith({{"drives", Json::array({sasDrive(3, 5, {{"enclosure", 65535}})})}}));
     const Ordered out = detailOf(sim, 3);
-    EXPECT_EQ(keysOf(out), (Keys{"Drive /c0/s5", "Legacy Message", "Drive /c0/s5 - Detailed Information"}));
-    EXPECT_EQ(keysOf(Sections(out, 5, false).all), (Keys{"Drive /c0/s5 State", "Drive /c0/s5 Device attributes",
+    EXPECT_EQ(detailKeysOf(out), (Keys{"Drive /c0/s5", "Legacy Message", "Drive /c0/s5 - Detailed Information"}));
+    EXPECT_EQ(detailKeysOf(Sections(out, 5, false).all), (Keys{"Drive /c0/s5 State", "Drive /c0/s5 Device attributes",
                                                          "Drive /c0/s5 Policies/Settings", "Inquiry Data"}));
     EXPECT_EQ(out["Drive /c0/s5"][0]["EID:Slt"], " :5");
 }
@@ -140,7 +140,7 @@ TEST(PdDataCvfDetail, SataDrive)
                                 {"revision", "FW12"}, {"ncqEnabled", 1}});
     SimController sim(machineWith({{"drives", Json::array({sata})}}));
     const Sections s(detailOf(sim, 3), 4);
-    EXPECT_EQ(keysOf(s.attributes),
+    EXPECT_EQ(detailKeysOf(s.attributes),
               (Keys{"SN", "Manufacturer Id", "Model Number", "NAND Vendor", "WWN", "Firmware Revision", "Raw size",
                     "Coerced size", "Non Coerced size", "Device Speed", "Link Speed", "NCQ setting", "Write Cache",
                     "Logical Sector Size", "Physical Sector Size", "Connector Name"}));
@@ -170,7 +170,7 @@ TEST(PdDataCvfDetail, NvmeDrive)
     Json m = machineWith({{"drives", Json::array({nvme})}, {"info", {{"adpOp5NvmeWidth", 1}}}});
     SimController sim(m);
     const Sections s(detailOf(sim, 3), 4);
-    EXPECT_EQ(keysOf(s.attributes),
+    EXPECT_EQ(detailKeysOf(s.attributes),
               (Keys{"SN", "Manufacturer Id", "Model", "NAND Vendor", "WWN", "Firmware Revision", "Raw size",
                     "Coerced size", "Non Coerced size", "Device Speed", "Link Speed", "Write Cache",
                     "Logical Sector Size", "Physical Sector Size", "Connector Name", "Max lane width"}));
@@ -189,9 +189,9 @@ TEST(PdDataCvfDetail, TapeDevice)
                                 {"state", 0x18}, {"sasAddress", {"0x5000c50000000011", "0x0"}}});
     SimController sim(machineWith({{"drives", Json::array({tape})}}));
     const Ordered out = detailOf(sim, 3);
-    EXPECT_EQ(keysOf(out), (Keys{"Tape Drive /c0/e252/s4"}));
+    EXPECT_EQ(detailKeysOf(out), (Keys{"Tape Drive /c0/e252/s4"}));
     const Ordered t = out["Tape Drive /c0/e252/s4"];
-    EXPECT_EQ(keysOf(t), (Keys{"Device Id", "Slot No", "SCSI Device Type", "SAS address", "Interface Type", "Link Speed",
+    EXPECT_EQ(detailKeysOf(t), (Keys{"Device Id", "Slot No", "SCSI Device Type", "SAS address", "Interface Type", "Link Speed",
                                "Manufacturer Id", "Model Number", "SN", "Firmware Revision", "State", "Inquiry Data"}));
     EXPECT_EQ(t["Device Id"], 3);
     EXPECT_EQ(t["Slot No"], 4);
@@ -243,7 +243,7 @@ TEST(PdDataCvfDetail, InquiryDumpInTextAndJson)
 
 // One row of a section for a drive of the given fields on a controller of
 // the given information fields.
-struct RowCase {
+struct DetailRowCase {
     const char* name;
     Json drive;
     Json info;
@@ -252,7 +252,7 @@ struct RowCase {
     Json expected;       // null: the row is absent
 };
 
-void checkRows(const std::vector<RowCase>& cases)
+void checkRows(const std::vector<DetailRowCase>& cases)
 {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -282,7 +282,7 @@ TEST(PdDataCvfDetailState, RowsAndTheirConditions)
     smartFf["lifeLeftFraction"] = 0xFF;
     smartFf["flashType"] = 3;
     smartFf["throttling"] = 0;
-    const std::vector<RowCase> cases = {
+    const std::vector<DetailRowCase> cases = {
         {"shield counter", {{"shieldCounter", 7}}, kNone, "state", "Shield Counter", 7},
         {"media errors", {{"mediaErrors", 9}}, kNone, "state", "Media Error Count", 9},
         {"BBM count valid", {{"bbmErrors", 0x0B}}, kNone, "state", "BBM Error Count", 5},
@@ -334,12 +334,12 @@ TEST(PdDataCvfDetailState, SmartBlockOrderAndAFailedSmartRecord)
                                      "SSD Life Left", "Life Curve Status", "SSD Life Left Warning Threshold",
                                      "ThermalIOThrottleStatus", "SSD Life Left Error Threshold", "SSD Flash Type",
                                      "Flash Module In  Locked State"});
-    EXPECT_EQ(keysOf(Sections(detailOf(sim, 3), 4).state), expected);
+    EXPECT_EQ(detailKeysOf(Sections(detailOf(sim, 3), 4).state), expected);
 
     Json m = machineWith({{"drives", Json::array({d})}});
     m["controllers"][0]["faults"] = Json::array({{{"opcode", "0x02020100"}, {"status", 1}}});
     SimController failing(m);
-    EXPECT_EQ(keysOf(Sections(detailOf(failing, 3), 4).state), kStateKeys);
+    EXPECT_EQ(detailKeysOf(Sections(detailOf(failing, 3), 4).state), kStateKeys);
 }
 
 TEST(PdDataCvfDetailState, TemperatureFromTheLogPageWhenTheRecordHasNone)
@@ -364,7 +364,7 @@ TEST(PdDataCvfDetailState, TemperatureFromTheLogPageWhenTheRecordHasNone)
 
 TEST(PdDataCvfDetailAttributes, RowsAndTheirConditions)
 {
-    const std::vector<RowCase> cases = {
+    const std::vector<DetailRowCase> cases = {
         {"4096-byte logical sectors", {{"blockSize", 4096}}, kNone, "attributes", "Logical Sector Size", "4 KB"},
         {"raw size of 4096-byte sectors", {{"blockSize", 4096}, {"rawBlocks", 1000000}}, kNone, "attributes", "Raw size",
          "3.814 GB [0xf4240 Sectors]"},
@@ -442,7 +442,7 @@ TEST(PdDataCvfDetailAttributes, ConnectorRowsByEnclosure)
         SimController sim(m);
         EXPECT_TRUE(Sections(detailOf(sim, 3), 4, false).attributes.contains("Connector Name"));
     }
-    OemGuard oem;
+    DetailOemGuard oem;
     SimController sim(m);
     const Ordered attributes = Sections(detailOf(sim, 3), 4, false).attributes;
     for (const char* k : {"Connector Name", "IOM Port number", "Port Number", "Box"})
@@ -453,7 +453,7 @@ TEST(PdDataCvfDetailPolicies, RowsAndTheirConditions)
 {
     const Json diag = {{"diagYear", 2021}, {"diagMonth", 7}, {"diagDay", 15}, {"diagHour", 9}, {"diagMinute", 5},
                        {"diagSecond", 30}};
-    const std::vector<RowCase> cases = {
+    const std::vector<DetailRowCase> cases = {
         {"diagnostics time", diag, kNone, "policies", "Successful diagnostics completion on", "7-15-2021  9:5:30\n"},
         {"no diagnostics", {{"diagYear", 2021}}, kNone, "policies", "Successful diagnostics completion on", "N/A"},
         {"three sanitize methods", {{"sanitize", 7}}, kNone, "policies", "Sanitize Support",
@@ -490,7 +490,7 @@ TEST(PdDataCvfDetailPolicies, RowsAndTheirConditions)
     };
     checkRows(cases);
     // The OEM vocabulary keys the PI row differently.
-    OemGuard oem;
+    DetailOemGuard oem;
     checkRows({{"data integrity", {{"piEligible", 1}}, kNone, "policies", "Data Integrity Eligible", "Yes"}});
 }
 
@@ -506,7 +506,7 @@ TEST(PdDataCvfDetailPolicies, DrivePositionAndChassisSlot)
     SimController sim(m);
     const Sections member(detailOf(sim, 1), 1);
     EXPECT_EQ(member.policies["Drive position"], "DriveGroup:0, Span:0, Row:1");
-    EXPECT_EQ(keysOf(member.policies)[0], "Drive position");
+    EXPECT_EQ(detailKeysOf(member.policies)[0], "Drive position");
     EXPECT_EQ(member.policies["Chassis slot ID"], "1");
     EXPECT_FALSE(member.policies.contains("Enclosure position"));
     EXPECT_FALSE(Sections(detailOf(sim, 3), 4).policies.contains("Drive position"));
@@ -573,7 +573,7 @@ TEST(PdDataCvfDetailPolicies, BridgeRows)
     EXPECT_EQ(s.policies["SasSataBridge FW Version"], "2.10.0005");
     EXPECT_EQ(s.policies["SasSataBridge BTLDR Version"], "0.9.1");
     EXPECT_EQ(s.policies["SasSataBridge CFG Version"], "CFG00042");
-    const Keys keys = keysOf(s.policies);
+    const Keys keys = detailKeysOf(s.policies);
     const Keys tail(keys.end() - 7, keys.end());
     EXPECT_EQ(tail, (Keys{"Port Information", "SasSataBridge Vendor", "SasSataBridge Product Id",
                           "SasSataBridge Product Revision Level", "SasSataBridge FW Version",

@@ -87,7 +87,7 @@ Json savedMachine(bool withCacheList = false)
     return m;
 }
 
-RmDataCvf* rmData(SimController& sim) { return dynamic_cast<RmDataCvf*>(sim.manager()->getRmData()); }
+RmDataCvf* savedRmData(SimController& sim) { return dynamic_cast<RmDataCvf*>(sim.manager()->getRmData()); }
 
 // Records what the host sent with one opcode while the firmware still applies it.
 class Capture {
@@ -113,7 +113,7 @@ private:
 Bytes saveOn(SimController& sim, const test::TempDir& dir)
 {
     EXPECT_EQ(sim.manager()->refresh(), 0);
-    EXPECT_EQ(rmData(sim)->saveConfiguration(dir.file("cfg").c_str()), 0);
+    EXPECT_EQ(savedRmData(sim)->saveConfiguration(dir.file("cfg").c_str()), 0);
     return bytesOf(dir.read("cfg"));
 }
 
@@ -154,13 +154,13 @@ TEST(SavedConfig, RoundTripOntoDrivesWithNewSequenceNumbers)
     test::TempDir dir;
     SimController sim(savedMachine());
     Bytes file = saveOn(sim, dir);
-    ASSERT_EQ(rmData(sim)->clearConfiguration(0), 0);
+    ASSERT_EQ(savedRmData(sim)->clearConfiguration(0), 0);
     sim.model().properties[0] = 9; // the controller's properties moved on
     const uint16_t seq0 = sim.model().drives[0].sequence, seq2 = sim.model().drives[2].sequence;
     ASSERT_NE(seq0, rd16(file, kArray + 32 + 2));
     Capture config(0x04020000), props(0x01020200);
     sim.clearTrace();
-    EXPECT_EQ(rmData(sim)->restoreConfiguration(dir.file("cfg").c_str()), 0);
+    EXPECT_EQ(savedRmData(sim)->restoreConfiguration(dir.file("cfg").c_str()), 0);
     ASSERT_EQ(sim.count("0x04020000"), 1u);
     EXPECT_EQ(SimController::length(sim.requests("0x04020000")[0]), kC);
     ASSERT_EQ(config.sent.size(), 1u);
@@ -203,9 +203,9 @@ TEST(SavedConfig, TheCacheListGoesBackWithItsOwnLength)
     const uint32_t l = rd32(file, kCachedList);
     EXPECT_EQ(l, 17u); // 15 + 2 ids: longer than the command's default 16 bytes
     ASSERT_EQ(file.size(), kCachedList + l);
-    ASSERT_EQ(rmData(sim)->clearConfiguration(1), 0);
+    ASSERT_EQ(savedRmData(sim)->clearConfiguration(1), 0);
     sim.clearTrace();
-    EXPECT_EQ(rmData(sim)->restoreConfiguration(dir.file("cfg").c_str()), 0);
+    EXPECT_EQ(savedRmData(sim)->restoreConfiguration(dir.file("cfg").c_str()), 0);
     auto sets = sim.requests("0x03100100");
     ASSERT_EQ(sets.size(), 1u);
     EXPECT_EQ(SimController::length(sets[0]), l);
@@ -228,9 +228,9 @@ TEST(SavedConfig, TheFirstFailedPropertyCommandIsTheResult)
         m["controllers"][0]["faults"] = Json::array({{{"opcode", c.opcode}, {"status", 0x03}}});
         SimController sim(m);
         saveOn(sim, dir);
-        ASSERT_EQ(rmData(sim)->clearConfiguration(1), 0);
+        ASSERT_EQ(savedRmData(sim)->clearConfiguration(1), 0);
         sim.clearTrace();
-        EXPECT_EQ(rmData(sim)->restoreConfiguration(dir.file("cfg").c_str()), 0x03) << c.list << c.opcode;
+        EXPECT_EQ(savedRmData(sim)->restoreConfiguration(dir.file("cfg").c_str()), 0x03) << c.list << c.opcode;
         EXPECT_EQ(sim.count("0x03100100"), c.listWrites) << c.list << c.opcode;
     }
 }
@@ -242,13 +242,13 @@ int restoreChanged(SimController& sim, const test::TempDir& dir, const std::func
                    bool resealIt)
 {
     Bytes file = saveOn(sim, dir);
-    EXPECT_EQ(rmData(sim)->clearConfiguration(0), 0);
+    EXPECT_EQ(savedRmData(sim)->clearConfiguration(0), 0);
     change(file);
     if (resealIt)
         reseal(file);
     dir.write("cfg", textOf(file));
     sim.clearTrace();
-    return rmData(sim)->restoreConfiguration(dir.file("cfg").c_str());
+    return savedRmData(sim)->restoreConfiguration(dir.file("cfg").c_str());
 }
 
 TEST(SavedConfig, ExtendedArrayRecordsAreMatchedThroughSixteenByteEntries)
@@ -261,9 +261,9 @@ TEST(SavedConfig, ExtendedArrayRecordsAreMatchedThroughSixteenByteEntries)
     Bytes file = saveOn(sim, dir);
     ASSERT_EQ(rd32(file, 40), 32u + 544u + 256u + 40u);
     EXPECT_EQ(rd16(file, 88 + 6), 544u);
-    ASSERT_EQ(rmData(sim)->clearConfiguration(0), 0);
+    ASSERT_EQ(savedRmData(sim)->clearConfiguration(0), 0);
     Capture config(0x04020000);
-    EXPECT_EQ(rmData(sim)->restoreConfiguration(dir.file("cfg").c_str()), 0);
+    EXPECT_EQ(savedRmData(sim)->restoreConfiguration(dir.file("cfg").c_str()), 0);
     ASSERT_EQ(config.sent.size(), 1u);
     const Bytes& rec = config.sent[0];
     EXPECT_EQ(rd16(rec, 32 + 8), 2u);                                   // 16-bit drive count
@@ -391,8 +391,8 @@ TEST(SavedConfig, ASpinUpFailureIsReturnedBeforeTheWrite)
     m["controllers"][0]["faults"] = Json::array({{{"opcode", "0x020D0200"}, {"status", 0x0C}}});
     SimController sim(m);
     saveOn(sim, dir);
-    ASSERT_EQ(rmData(sim)->clearConfiguration(0), 0);
-    EXPECT_EQ(rmData(sim)->restoreConfiguration(dir.file("cfg").c_str()), 0x0C);
+    ASSERT_EQ(savedRmData(sim)->clearConfiguration(0), 0);
+    EXPECT_EQ(savedRmData(sim)->restoreConfiguration(dir.file("cfg").c_str()), 0x0C);
     EXPECT_EQ(sim.count("0x04020000"), 0u);
 }
 
@@ -408,7 +408,7 @@ TEST(SavedConfig, AFailedReadWritesNoFileButAFailedListOnlyLeavesTheListOut)
         m["controllers"][0]["faults"] = Json::array({{{"opcode", c.opcode}, {"status", 0x0C}}});
         SimController sim(m);
         sim.manager()->refresh();
-        const int status = rmData(sim)->saveConfiguration(dir.file("cfg").c_str());
+        const int status = savedRmData(sim)->saveConfiguration(dir.file("cfg").c_str());
         EXPECT_EQ(dir.exists("cfg"), c.saved) << c.opcode;
         if (c.saved) {
             EXPECT_EQ(status, 0);
@@ -420,8 +420,8 @@ TEST(SavedConfig, AFailedReadWritesNoFileButAFailedListOnlyLeavesTheListOut)
     test::TempDir dir;
     SimController sim(savedMachine());
     sim.manager()->refresh();
-    EXPECT_EQ(rmData(sim)->saveConfiguration((dir.path() + "/no/such/dir/cfg").c_str()), -1);
-    EXPECT_EQ(rmData(sim)->restoreConfiguration((dir.path() + "/none").c_str()), -1);
+    EXPECT_EQ(savedRmData(sim)->saveConfiguration((dir.path() + "/no/such/dir/cfg").c_str()), -1);
+    EXPECT_EQ(savedRmData(sim)->restoreConfiguration((dir.path() + "/none").c_str()), -1);
 }
 
 } // namespace

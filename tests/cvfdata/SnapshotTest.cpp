@@ -21,7 +21,7 @@
 namespace quovarn::testing {
 namespace {
 
-Json span(uint64_t start, uint64_t blocks, int ref)
+Json snapshotSpan(uint64_t start, uint64_t blocks, int ref)
 {
     return Json{{"startBlock", start}, {"blocks", blocks}, {"arrayRef", ref}};
 }
@@ -80,10 +80,10 @@ TEST(Snapshot, DiskGroupsFollowTheArraysThatEachLdBringsInFirst)
     Json m = machineWith(
         {{"drives", drives(8)},
          {"arrays", Json::array({arrayOf(0, {0, 1}), arrayOf(1, {2, 3}), arrayOf(2, {4, 5}), arrayOf(3, {6, 7})})},
-         {"lds", Json::array({ld(0, 1, 2, Json::array({span(0, 100, 0), span(0, 100, 1)})),
-                              ld(1, 1, 2, Json::array({span(100, 100, 1)})),
-                              ld(2, 1, 2, Json::array({span(200, 100, 1), span(0, 100, 2)})),
-                              ld(3, 0, 2, Json::array({span(0, 100, 3)}))})}});
+         {"lds", Json::array({ld(0, 1, 2, Json::array({snapshotSpan(0, 100, 0), snapshotSpan(0, 100, 1)})),
+                              ld(1, 1, 2, Json::array({snapshotSpan(100, 100, 1)})),
+                              ld(2, 1, 2, Json::array({snapshotSpan(200, 100, 1), snapshotSpan(0, 100, 2)})),
+                              ld(3, 0, 2, Json::array({snapshotSpan(0, 100, 3)}))})}});
     SimController sim(m);
     RaidManager* rm = sim.manager();
     ASSERT_EQ(rm->refresh(), 0);
@@ -124,7 +124,7 @@ TEST(Snapshot, SparesGlobalAndDedicatedAndAMissingDrive)
     Json m = machineWith({{"drives", Json::array({drive(0, 0, "Onln"), drive(1, 1, "Onln"), drive(2, 2, "HSP"),
                                                    drive(3, 3, "HSP")})},
                           {"arrays", Json::array({arrayOf(0, {0, 1, 0xFFFF})})},
-                          {"lds", Json::array({ld(0, 5, 3, Json::array({span(0, 100, 0)}))})},
+                          {"lds", Json::array({ld(0, 5, 3, Json::array({snapshotSpan(0, 100, 0)}))})},
                           {"spares", Json::array({{{"deviceId", 2}, {"type", 0}},
                                                   {{"deviceId", 3}, {"type", 1}, {"arrays", {0}}}})}});
     SimController sim(m);
@@ -175,8 +175,8 @@ TEST(Snapshot, ArraysAloneAndTheirReferencesAfterADelete)
 {
     Json m = machineWith({{"drives", drives(4)},
                           {"arrays", Json::array({arrayOf(5, {0, 1}), arrayOf(9, {2, 3})})},
-                          {"lds", Json::array({ld(0, 1, 2, Json::array({span(0, 100, 5)})),
-                                               ld(1, 1, 2, Json::array({span(0, 100, 9)}))})}});
+                          {"lds", Json::array({ld(0, 1, 2, Json::array({snapshotSpan(0, 100, 5)})),
+                                               ld(1, 1, 2, Json::array({snapshotSpan(0, 100, 9)}))})}});
     SimController sim(m);
     RaidManager* rm = sim.manager();
     ASSERT_EQ(rm->refresh(), 0);
@@ -205,7 +205,7 @@ TEST(Snapshot, DedicatedSpareOfAnUnusedArrayFailsTheWholeSnapshot)
 {
     Json m = machineWith({{"drives", Json::array({drive(0, 0, "Onln"), drive(1, 1, "UGood"), drive(2, 2, "HSP")})},
                           {"arrays", Json::array({arrayOf(0, {0}), arrayOf(1, {1})})},
-                          {"lds", Json::array({ld(0, 0, 1, Json::array({span(0, 100, 0)}))})},
+                          {"lds", Json::array({ld(0, 0, 1, Json::array({snapshotSpan(0, 100, 0)}))})},
                           {"spares", Json::array({{{"deviceId", 2}, {"type", 1}, {"arrays", {1}}}})}});
     SimController sim(m);
     RaidManager* rm = sim.manager();
@@ -315,7 +315,7 @@ TEST(ClearConfiguration, ReadsTheCacheListThenClearsAndTheNextRefreshIsEmpty)
 {
     Json m = machineWith({{"drives", Json::array({drive(0, 0, "Onln"), drive(1, 1, "Onln"), drive(2, 2, "HSP")})},
                           {"arrays", Json::array({arrayOf(0, {0, 1})})},
-                          {"lds", Json::array({ld(0, 1, 2, Json::array({span(0, 100, 0)}))})},
+                          {"lds", Json::array({ld(0, 1, 2, Json::array({snapshotSpan(0, 100, 0)}))})},
                           {"spares", Json::array({{{"deviceId", 2}, {"type", 1}, {"arrays", {0}}}})}});
     m["host"]["supportDeviceChange"] = 1; // the driver keeps the OS devices itself
     SimController sim(m);
@@ -354,10 +354,10 @@ TEST(ClearConfiguration, CachedLumatierDataNeedsForceAndCacheDrivesKeepTheirOsDe
 {
     Json m = machineWith({{"drives", drives(2)},
                           {"arrays", Json::array({arrayOf(0, {0}), arrayOf(1, {1})})},
-                          {"lds", Json::array({ld(0, 0, 1, Json::array({span(0, 100, 0)})),
+                          {"lds", Json::array({ld(0, 0, 1, Json::array({snapshotSpan(0, 100, 0)})),
                                                {{"targetId", 1}, {"raidLevel", 0}, {"drivesPerSpan", 1},
                                                 {"sscType", 1}, {"associations", {0}},
-                                                {"spans", Json::array({span(0, 100, 1)})}}})},
+                                                {"spans", Json::array({snapshotSpan(0, 100, 1)})}}})},
                           {"lumatierCachedData", 1}});
     SimController sim(m);
     RaidManager* rm = sim.manager();
@@ -381,7 +381,7 @@ TEST(ClearConfiguration, ARefusedClearLeavesTheOsDevices)
 {
     Json m = machineWith({{"drives", drives(1)},
                           {"arrays", Json::array({arrayOf(0, {0})})},
-                          {"lds", Json::array({ld(0, 0, 1, Json::array({span(0, 100, 0)}))})},
+                          {"lds", Json::array({ld(0, 0, 1, Json::array({snapshotSpan(0, 100, 0)}))})},
                           {"lumatierCachedData", 1}});
     SimController sim(m);
     RaidManager* rm = sim.manager();
@@ -398,7 +398,7 @@ TEST(DeleteVd, ARefusedDeleteLeavesTheOsDevice)
 {
     Json m = machineWith({{"drives", drives(1)},
                           {"arrays", Json::array({arrayOf(0, {0})})},
-                          {"lds", Json::array({ld(0, 0, 1, Json::array({span(0, 100, 0)}))})}});
+                          {"lds", Json::array({ld(0, 0, 1, Json::array({snapshotSpan(0, 100, 0)}))})}});
     SimController sim(m);
     RaidManager* rm = sim.manager();
     ASSERT_EQ(rm->refresh(), 0);
@@ -418,7 +418,7 @@ TEST(Snapshot, ExpandToTheSmallestPresentDriveWritesTheArrayRecord)
     Json m = machineWith({{"drives", Json::array({drive(0, 0, "Onln", "SAS", "HDD", 3000000),
                                                    drive(1, 1, "Onln", "SAS", "HDD", 2500000)})},
                           {"arrays", Json::array({arrayOf(0, {0, 0xFFFF, 1})})},
-                          {"lds", Json::array({ld(0, 5, 3, Json::array({span(0, 1000, 0)}))})}});
+                          {"lds", Json::array({ld(0, 5, 3, Json::array({snapshotSpan(0, 1000, 0)}))})}});
     m["controllers"][0]["drives"][0]["coercedBlocks"] = 3000000;
     m["controllers"][0]["drives"][1]["coercedBlocks"] = 2500000;
     SimController sim(m);
@@ -446,7 +446,7 @@ TEST(Snapshot, DriveNamedOnlyByTheConfigurationStillAnswers)
     // Drive 77 sits in no enclosure of the machine; the array names it.
     Json m = machineWith({{"drives", drives(1)},
                           {"arrays", Json::array({arrayOf(0, {0, 77})})},
-                          {"lds", Json::array({ld(0, 1, 2, Json::array({span(0, 100, 0)}))})}});
+                          {"lds", Json::array({ld(0, 1, 2, Json::array({snapshotSpan(0, 100, 0)}))})}});
     SimController sim(m);
     RaidManager* rm = sim.manager();
     ASSERT_EQ(rm->refresh(), 0);

@@ -29,7 +29,7 @@ using test::runProgram;
 using test::splitLines;
 using test::TempDir;
 
-RunResult run(const TempDir& dir, std::vector<std::string> args)
+RunResult hostileRun(const TempDir& dir, std::vector<std::string> args)
 {
     RunOptions o;
     o.args = std::move(args);
@@ -169,7 +169,7 @@ TEST(HostileInput, NoTypedSecretReachesTheDebugLogOrItsCopies)
         Typed t = typer.next();
         t.args.insert(t.args.begin(), "quovarn");
         t.args.erase(t.args.begin()); // runProgram adds the program name
-        RunResult r = run(dir, t.args);
+        RunResult r = hostileRun(dir, t.args);
         ASSERT_FALSE(r.timedOut);
         for (const std::string& s : t.secrets) {
             secrets.push_back(s);
@@ -196,7 +196,7 @@ TEST(HostileInput, TypedLineFeedsAndEscapesCannotForgeLogLines)
 {
     TempDir dir;
     const std::string forged = "Fri Jan  1 00:00:00.000 2027 : CtMain::main command completed with retcode=0";
-    run(dir, {"/c0", "show", "x\n" + forged + "\n", "\x1b[2J\r\x07"});
+    hostileRun(dir, {"/c0", "show", "x\n" + forged + "\n", "\x1b[2J\r\x07"});
     const std::regex logLine(R"(^(Mon|Tue|Wed|Thu|Fri|Sat|Sun) [A-Z][a-z]{2} [ 1-3][0-9] \d\d:\d\d:\d\d\.\d{3} \d{4} : .*$)");
     auto lines = splitLines(dir.read("quovarn.log"));
     ASSERT_GE(lines.size(), 3u);
@@ -224,14 +224,14 @@ TEST(HostileInput, WithJTheScreenEchoLeavesStandardOutputToTheJsonText)
     const std::vector<std::vector<std::string>> commands = {
         {"/c0", "show", "J"}, {"/c0 show j"}, {"/call", "show", "J"}, {"/c0", "show", "J", "nolog"}};
     for (const auto& c : commands) {
-        RunResult r = run(dir, c);
+        RunResult r = hostileRun(dir, c);
         EXPECT_TRUE(nlohmann::json::accept(r.out)) << c[0] << "\n" << r.out;
         if (c.back() != "nolog") {
             EXPECT_NE(r.err.find(" : CtMain::main processing for command="), std::string::npos) << r.err;
         }
     }
     // Without J the echo stays on standard output.
-    RunResult text = run(dir, {"/c0", "show"});
+    RunResult text = hostileRun(dir, {"/c0", "show"});
     EXPECT_NE(text.out.find(" : CtMain::main processing for command=/ c 0 show "), std::string::npos) << text.out;
 }
 

@@ -22,7 +22,7 @@ using test::simController;
 
 // Two drives: one unconfigured, one in the array of a RAID 0 virtual drive,
 // so the model's drive elements are needed to read the configuration.
-std::string controller(int host, const char* pci, const std::string& faults)
+std::string failureController(int host, const char* pci, const std::string& faults)
 {
     return simController(host, pci,
            "\"enclosures\": [{\"deviceId\": 252, \"index\": 1, \"slots\": 8}], "
@@ -81,9 +81,9 @@ TEST_F(ModelFailure, EveryFailedModelReadGivesOneDocumentPerController)
 {
     for (const FailureCase& c : kCases) {
         SCOPED_TRACE(c.name);
-        const std::vector<std::string> one = {controller(0, "0000:03:00.0", c.fault)};
-        const std::vector<std::string> two = {controller(0, "0000:03:00.0", c.fault),
-                                              controller(1, "0000:04:00.0", "")};
+        const std::vector<std::string> one = {failureController(0, "0000:03:00.0", c.fault)};
+        const std::vector<std::string> two = {failureController(0, "0000:03:00.0", c.fault),
+                                              failureController(1, "0000:04:00.0", "")};
 
         // Text, one controller.
         RunResult text = run(one, {"/c0", "show", "suboemid"});
@@ -143,7 +143,7 @@ TEST_F(ModelFailure, AReadThatAnswersWhenAskedAgainIsASuccess)
         std::vector<std::string> args = {"/c0", "show", "suboemid"};
         if (std::string(mode) == "J")
             args.push_back("J");
-        RunResult r = run({controller(0, "0000:03:00.0", once)}, args);
+        RunResult r = run({failureController(0, "0000:03:00.0", once)}, args);
         if (std::string(mode) == "J") {
             nlohmann::json docs = nlohmann::json::parse(r.out)["Controllers"];
             ASSERT_EQ(docs.size(), 1u) << r.out;

@@ -191,7 +191,8 @@ TEST(LinkedList, CopyAssignClearAndCountConstruction)
     copy.append(4);
     EXPECT_EQ(items(original), (std::vector<int>{1, 2, 3}));
     EXPECT_EQ(items(copy), (std::vector<int>{1, 2, 3, 4}));
-    copy = copy;
+    const LinkedList<int>& self = copy; // assignment to itself, through a reference
+    copy = self;
     EXPECT_EQ(copy.getCount(), 4);
     copy = original;
     EXPECT_EQ(items(copy), (std::vector<int>{1, 2, 3}));

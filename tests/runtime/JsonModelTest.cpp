@@ -170,7 +170,8 @@ TEST(JsonModel, CopiesAreDeepAndSelfAssignmentIsHarmless)
     UnknownElement e = inner;
     inner["v"] = Signed(2);
     EXPECT_EQ(textOf(e["v"]), "1");
-    e = e;
+    const UnknownElement& self = e; // assignment to itself, through a reference
+    e = self;
     EXPECT_EQ(textOf(e["v"]), "1");
     e = e["v"]; // assigning a part of itself
     EXPECT_EQ(textOf(e), "1");

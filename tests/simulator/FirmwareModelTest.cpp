@@ -1,6 +1,7 @@
 // The controller-side firmware model through DCMDs: event log, energy
 // pack, controller clock and raw records.
 
+#include <algorithm>
 #include <cstring>
 
 #include <gtest/gtest.h>
@@ -181,8 +182,9 @@ TEST(ControllerRecords, NamedFieldsOfPropertiesBiosAndManufacturingData)
     std::vector<uint8_t> before = dcmd(0x01020100, 128, {1}).data;
     std::vector<uint8_t> all(128, 0x5A);
     EXPECT_EQ(dcmd(0x01020200, 0, {1}, all).status, 0);
-    std::vector<uint8_t> expected(before.begin(), before.begin() + 64);
-    expected.insert(expected.end(), all.begin() + 64, all.end());
+    ASSERT_EQ(before.size(), 128u);
+    std::vector<uint8_t> expected = all; // bytes 64-127 written, 0-63 as before
+    std::copy(before.begin(), before.begin() + 64, expected.begin());
     EXPECT_EQ(dcmd(0x01020100, 128, {1}).data, expected);
     std::vector<uint8_t> plain(64, 0x33);
     EXPECT_EQ(dcmd(0x01020200, 0, {}, plain).status, 0);

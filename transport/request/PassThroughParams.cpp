@@ -126,9 +126,8 @@ void NvmeCvfDpParams::buildFrame()
 
 DriverCvfDPParams::DriverCvfDPParams(uint32_t opcode, uint32_t mbox0, uint32_t mbox1,
                                      uint32_t mbox2, void* data, uint32_t dataLength,
-                                     uint16_t timeout, uint32_t controlCode)
-    : CvfDpParams(5, data), opcode_(opcode), mbox_{mbox0, mbox1, mbox2}, dataLength_(dataLength),
-      timeout_(timeout), controlCode_(controlCode)
+                                     uint16_t /*timeout*/, uint32_t /*controlCode*/)
+    : CvfDpParams(5, data), opcode_(opcode), mbox_{mbox0, mbox1, mbox2}, dataLength_(dataLength)
 {
     buildFrame();
 }

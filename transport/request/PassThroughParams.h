@@ -131,6 +131,8 @@ private:
     uint32_t controlCode_;
 };
 
+// A driver command: its timeout and control code come from the command
+// itself (180 seconds, the opcode's upper half), whatever the caller passes.
 class DriverCvfDPParams : public CvfDpParams {
 public:
     DriverCvfDPParams(uint32_t opcode, uint32_t mbox0, uint32_t mbox1, uint32_t mbox2, void* data,
@@ -151,6 +153,4 @@ private:
     uint32_t opcode_;
     uint32_t mbox_[3];
     uint32_t dataLength_;
-    uint16_t timeout_;
-    uint32_t controlCode_;
 };

@@ -18,6 +18,7 @@
 #include "simulator/firmware/raid/LdOperations.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "simulator/Simulator.h"
 
@@ -530,9 +531,10 @@ void getBbmLogList(DcmdContext& ctx)
     }
     Record r(size);
     r.u32(0, fieldNumber(ctx.ctrl().fields, "bbmLogCount", ctx.ctrl().lds.size()));
+    // Every target id has its entry in the list.
+    static_assert(std::numeric_limits<decltype(LogicalDrive::targetId)>::max() < kBbmListEntries);
     for (const LogicalDrive& ld : ctx.ctrl().lds)
-        if (ld.targetId < kBbmListEntries)
-            bbmEntry(r, kBbmListHead + kBbmEntry * ld.targetId, ld);
+        bbmEntry(r, kBbmListHead + kBbmEntry * ld.targetId, ld);
     ctx.reply(r);
 }
 
