@@ -3,6 +3,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "hadrix/core/HxInit.h"
 #include "hadrix/core/HxResultCodes.h"
 
 namespace quovarn::hadrix::HX_FLAVOUR {
@@ -41,10 +42,12 @@ HXDispatchTable& HXDispatch()
     return *table;
 }
 
-void RegisterRequestHandlers(HXDispatchTable&)
+void RegisterRequestHandlers(HXDispatchTable& table)
 {
     // Each part of the library that serves requests adds its registration
-    // call here, for example RegisterSystemRequestHandlers(table).
+    // call here.
+    RegisterInitHandlers(table);
+    RegisterSystemRequestHandlers(table);
 }
 
 } // namespace quovarn::hadrix::HX_FLAVOUR

@@ -67,7 +67,6 @@ void ResetSystemObject()
     s.ctrlCount = 0;
     s.initialised = 0;
     s.flags = 0;
-    std::memset(s.configPageLength, 0, sizeof s.configPageLength);
     std::memset(s.libPath, 0, sizeof s.libPath);
     std::memset(&s.libParameters, 0, sizeof s.libParameters);
     s.m_supportUnknownSCSIDevice = 0;
@@ -133,10 +132,15 @@ std::uint8_t GetCtrlFunction(std::uint32_t ctrlId) { return fieldOf(ctrlId, &CHX
 
 std::uint32_t GetPdInfoCount(const CHXCtrl* ctrl) { return ctrl->m_pdCache.m_count; }
 
+namespace {
+[[maybe_unused]] bool noVolumeLimits(const CHXCtrlIr3Fields& f) { return f.capabilitiesFlags == 0 && f.maxVolumes == 0; }
+[[maybe_unused]] bool noVolumeLimits(const CHXCtrlItFields&) { return false; }
+} // namespace
+
 std::uint8_t IsCtrlIT(std::uint32_t ctrlId)
 {
     const CHXCtrl* c = GetCtrl(ctrlId);
-    if (kIsIT) {
+    if constexpr (kIsIT) {
         if (c == nullptr) {
             HXDebugLog(HX_DBG_ERROR, "%s: cannot find controller ID 0x%x", "IsCtrlIT", ctrlId);
             return 1;
@@ -145,8 +149,12 @@ std::uint8_t IsCtrlIT(std::uint32_t ctrlId)
             HXDebugLog(HX_DBG_WARNING, "%s: Protocol not setup for ctrlID:0x%x", "IsCtrlIT", ctrlId);
             return 1;
         }
-    } else if (c == nullptr) {
-        return 0;
+    } else {
+        if (c == nullptr)
+            return 0;
+        // No IOC page 6 limits kept: the controller cannot run volumes.
+        if (noVolumeLimits(*c))
+            return 1;
     }
     return c->personality == HX_PERSONALITY_IT ? 1 : 0;
 }
@@ -181,6 +189,7 @@ void CtrlCleanUp(CHXCtrl* ctrl)
 {
     ctrl->ctrlId = HX_FREE_SLOT;
     ctrl->personality = HX_PERSONALITY_NONE;
+    std::memset(ctrl->configPageLength, 0, sizeof ctrl->configPageLength);
     ReleaseCtrlOsHandle(ctrl);
     const std::uint32_t rv = HXDestroyMutex(&ctrl->mutex);
     if (rv != HX_SUCCESS)

@@ -49,7 +49,12 @@ struct HXEnclStatusBuffers {
 struct CHXPDCache {
     std::uint32_t m_count = 0;
     std::uint32_t m_pdRmvdCount = 0;
+    std::uint8_t m_rebuildState = 0; // HX_CACHE_REBUILD_*
 };
+constexpr std::uint8_t HX_CACHE_REBUILD_NONE = 0;
+constexpr std::uint8_t HX_CACHE_REBUILD_STARTED = 1;
+constexpr std::uint8_t HX_CACHE_REBUILD_COMPLETE = 2;
+constexpr std::uint8_t HX_CACHE_REBUILD_ABORTED = 3;
 
 // One drive's firmware-revision record of the revision monitor.
 struct HXPdFwRevRecord {
@@ -98,6 +103,9 @@ struct CHXCtrl : CHXCtrlFlavourFields {
     std::uint16_t infoSubsystemId = 0;
     std::uint16_t infoSubsystemVendorId = 0;
     std::uint32_t pciSegment = 0;         // PCI domain
+    // Learned configuration page lengths in bytes, [page type or extended
+    // type 0-30][page number 0-15]; 0 not learned yet.
+    std::uint16_t configPageLength[31][16] = {};
 };
 
 // The flavour's system object.
@@ -105,7 +113,6 @@ struct CHXSystem {
     HX_MUTEX m_mutex;            // the controller table and count
     HX_MUTEX m_CacheUpdateMutex; // device-cache rebuilds of all controllers
     std::uint8_t flags = 0;      // bit 0: sysfsPresent
-    std::uint16_t configPageLength[31][16] = {};
     char libPath[1024] = {};     // LIBPATH of the configuration file; nothing reads it
     std::uint32_t ctrlCount = 0; // used slots, from slot 0 upwards
     CHXCtrl ctrls[HX_MAX_CTRLS];

@@ -12,6 +12,7 @@
 #include <fcntl.h>
 
 #include "hadrix/core/HxDebug.h"
+#include "hadrix/core/HxPageReaders.h"
 #include "hadrix/core/HxResultCodes.h"
 #include "hadrix/core/HxSystem.h"
 #include "hadrix/os/HxOs.h"
@@ -281,13 +282,15 @@ std::uint32_t GetSasAddress(std::uint32_t ctrlId, char* sasAddress)
 {
     if (sasAddress == nullptr)
         return HX_ERR_NULL_POINTER;
-    std::uint8_t page[32] = {};
-    const std::uint32_t rval = GetManufacturingPage5(ctrlId, page, sizeof page);
+    HXPage page;
+    const std::uint32_t rval = GetManufacturingPage5(ctrlId, page);
     if (rval != HX_SUCCESS)
         return rval;
     std::uint32_t low = 0, high = 0;
-    std::memcpy(&low, page + 16, 4);
-    std::memcpy(&high, page + 20, 4);
+    if (page.size() < 24)
+        return HX_ERR_INVALID_CONFIG_PAGE; // no first PHY entry
+    std::memcpy(&low, page.data() + 16, 4);
+    std::memcpy(&high, page.data() + 20, 4);
     char text[HX_SAS_ADDRESS_TEXT + 1];
     std::snprintf(text, sizeof text, "0x%.8x%.8x", high, low);
     std::memcpy(sasAddress, text, HX_SAS_ADDRESS_TEXT);

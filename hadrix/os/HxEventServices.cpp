@@ -33,6 +33,4 @@ std::uint32_t GetOSVPD83Func(std::uint32_t, std::uint32_t, std::uint8_t*, char*,
 
 std::uint32_t GetDriveMapInfoFunc(std::uint32_t, std::uint8_t*) { return HX_ERR_NOT_SUPPORTED; }
 
-std::uint32_t GetManufacturingPage5(std::uint32_t, std::uint8_t*, std::uint32_t) { return HX_ERR_NOT_SUPPORTED; }
-
 } // namespace quovarn::hadrix::HX_FLAVOUR

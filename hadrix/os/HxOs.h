@@ -83,10 +83,6 @@ std::uint32_t SendDiagnosticTriggerIoctl(std::uint32_t ctrlId, std::uint8_t kind
 std::uint32_t AccessTriggerFile(const char* hostPath, std::uint8_t kind, std::uint8_t action, std::uint8_t* buffer,
                                 std::uint32_t length);
 
-// Manufacturing page 5 into a buffer of at least 32 bytes (the page
-// readers' part; answers 0x800D until configuration pages can be read).
-std::uint32_t GetManufacturingPage5(std::uint32_t ctrlId, std::uint8_t* page, std::uint32_t pageBytes);
-
 // ---- OS initialisation and enumeration (HxOsInit.cpp) --------------------
 
 constexpr std::uint32_t HX_MAX_CONTROLLERS = 64;

@@ -17,6 +17,7 @@
 #include <sys/stat.h>
 
 #include "hadrix/core/HxDebug.h"
+#include "hadrix/core/HxPageReaders.h"
 #include "hadrix/core/HxResultCodes.h"
 #include "hadrix/core/HxSystem.h"
 #include "hadrix/os/HxOs.h"
@@ -370,16 +371,18 @@ std::uint32_t GetSysFsScsiHostMapping(std::uint32_t ctrlId, std::uint32_t size, 
 {
     if (GetCtrl(ctrlId) == nullptr)
         return HX_ERR_INVALID_CTRL;
-    std::uint8_t page[32] = {};
-    const std::uint32_t rval = GetManufacturingPage5(ctrlId, page, sizeof page);
+    HXPage page;
+    const std::uint32_t rval = GetManufacturingPage5(ctrlId, page);
     if (rval != HX_SUCCESS) {
         HXDebugLog(HX_DBG_ERROR, "GetSysFsScsiHostMapping: GetManufacturingPage5 failed retval %d\n",
                    static_cast<int>(rval));
         return rval;
     }
     std::uint32_t low = 0, high = 0;
-    std::memcpy(&low, page + 16, 4);
-    std::memcpy(&high, page + 20, 4);
+    if (page.size() < 24)
+        return HX_ERR_INVALID_CONFIG_PAGE; // no first PHY entry
+    std::memcpy(&low, page.data() + 16, 4);
+    std::memcpy(&high, page.data() + 20, 4);
     char digits[17];
     std::snprintf(digits, sizeof digits, "%.8x%.8x", high, low);
     return MapScsiHostBySasAddress(digits, size, path);

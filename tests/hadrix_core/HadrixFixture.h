@@ -23,6 +23,7 @@
 #include "hadrix/core/HxDebug.h"
 #include "hadrix/core/HxEntry.h"
 #include "hadrix/core/HxResultCodes.h"
+#include "hadrix/core/HxInit.h"
 #include "hadrix/core/HxSystem.h"
 #include "simulator/Simulator.h"
 #include "simulator/machine/Machine.h"
@@ -49,6 +50,7 @@ protected:
         oldCwd = ::getcwd(cwd, sizeof cwd) != nullptr ? cwd : "/";
         ASSERT_EQ(::chdir(dir.path().c_str()), 0);
         ResetSystemObject();
+        ResetInitState();
         ASSERT_EQ(HXDebugReset(), HX_SUCCESS);
     }
 
@@ -59,6 +61,7 @@ protected:
             ADD_FAILURE() << "cannot return to " << oldCwd;
         sim::Simulator::instance().varLogTo("");
         ResetSystemObject();
+        ResetInitState();
         HXDebugReset();
     }
 
@@ -83,8 +86,21 @@ protected:
 #endif
     }
 
+    // IR3 discovery keeps IOC page 6's limits of an integrated-RAID
+    // controller (personality 3); the others keep none.
+    static void setVolumeLimits([[maybe_unused]] CHXCtrl& c)
+    {
+#if defined(QUOVARN_HX_IR3)
+        if (c.personality == HX_PERSONALITY_IR) {
+            c.capabilitiesFlags = 0x0E;
+            c.maxVolumes = 2;
+        }
+#endif
+    }
+
     // Prepared controllers in slots 0, 1, ...: MakeCtrlId ids, the given
-    // personality bytes, driver numbers and PCI addresses of their own.
+    // personality bytes, driver numbers and PCI addresses of their own
+    // (IOC page 6 limits on the IR3 flavour's integrated-RAID ones).
     void addControllers(const std::vector<std::uint8_t>& personalities, bool initialised = true)
     {
         for (std::size_t i = 0; i < personalities.size(); ++i) {
@@ -96,6 +112,7 @@ protected:
             c.pciDevice = 2;
             c.pciFunction = 1;
             c.iocState = 0x02000000;
+            setVolumeLimits(c);
             ASSERT_EQ(AddCtrl(c), HX_SUCCESS);
         }
         HXSystem().initialised = initialised ? 1 : 0;

@@ -37,7 +37,7 @@ TEST_F(Ir3EntryTest, BeforeInitialisationOnlyInitAndTheVersionPass)
         {1, 5, 0x04000000, 0x801A, {}},
         {9, 1, 0, 0x801A, {}},
         {0, 3, 0, 0x801A, {}},
-        {0, 4, 0, 0x800D, {"ProcessLibCommandIR3 Exit: cmdType = 0x0, cmd = 0x4, retVal = 0x800D"}},
+        {0, 4, 0, 0x800C, {"ProcessLibCommandIR3 Exit: cmdType = 0x0, cmd = 0x4, retVal = 0x800C"}},
     });
     EXPECT_EQ(ProcessLibCommandIR3(nullptr), 0x800Bu);
 }
@@ -89,7 +89,9 @@ TEST_F(Ir3EntryTest, EveryPathAnswersWithItsCodeAndItsLines)
         {9, 0, 0x04000001, 0x800E,
          locked("ProcessLibCommandIR3 Entry: cmdType = 0x9, cmd = 0x0",
                 {"ProcessLibCommandIR3 Exit: cmdType = 0x9, cmd = 0x0, retVal = 0x800E"})},
-        {0, 9, 0, 0x800D, {"ProcessLibCommandIR3 Entry: cmdType = 0x0, cmd = 0x9"}},
+        // The exit request writes no exit line; it stops the (absent) monitor.
+        {0, 9, 0, 0, {"ProcessLibCommandIR3 Entry: cmdType = 0x0, cmd = 0x9", "CleanupAenHandler: Entry",
+                      "CleanupAenHandler: Exit"}},
         {1, 0, 0x05000000, 0x800A, {"ProcessLibCommandIR3 Entry: cmdType = 0x1, cmd = 0x0"}},
     });
 }

@@ -79,11 +79,9 @@ TEST_F(ItEntryTest, EveryPathAnswersWithItsCodeAndItsLines)
         {1, 0, 0x05000000, 0x800D,
          with("ProcessLibCommandIT: Entry: ctrlId = 0x5000000, cmdType = 0x1, cmd = 0x0",
               {"ProcessLibCommandIT: Exit cmdType = 0x1, cmd = 0x0, retVal = 0x800d"})},
-        {0, 12, 0, 0x800D,
+        {0, 12, 0, 0x800C,
          {"ProcessLibCommandIT: Entry: ctrlId = 0x0, cmdType = 0x0, cmd = 0xc",
-          "ProcessLibCommandIT: Exit cmdType = 0x0, cmd = 0xC, retVal = 0x800D"}},
-        // The exit request writes no exit line.
-        {0, 9, 0, 0x800D, {"ProcessLibCommandIT: Entry: ctrlId = 0x0, cmdType = 0x0, cmd = 0x9"}},
+          "ProcessLibCommandIT: Exit cmdType = 0x0, cmd = 0xC, retVal = 0x800C"}},
         // Type 9 takes no controller lock.
         {9, 0, 0x05000000, 0x800E,
          {"ProcessLibCommandIT: Entry: ctrlId = 0x5000000, cmdType = 0x9, cmd = 0x0",
@@ -91,6 +89,11 @@ TEST_F(ItEntryTest, EveryPathAnswersWithItsCodeAndItsLines)
         {1, 0, 0x05000007, 0x800A,
          {"ProcessLibCommandIT: Entry: ctrlId = 0x5000007, cmdType = 0x1, cmd = 0x0",
           "ValidateInput: Error: Invalid ctrlId 0x5000007", "ProcessLibCommandIT: Input not validated: retVal 0x800a"}},
+        // The exit request writes no exit line; it stops the (absent) monitor (last: it frees
+        // every controller slot).
+        {0, 9, 0, 0,
+         {"ProcessLibCommandIT: Entry: ctrlId = 0x0, cmdType = 0x0, cmd = 0x9", "CleanupAenHandler: Entry",
+          "CleanupAenHandler: Exit"}},
     });
 }
 

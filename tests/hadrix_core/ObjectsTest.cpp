@@ -70,8 +70,9 @@ TEST_F(ObjectsTest, IsCtrlItReadsThePersonalityByte)
     EXPECT_EQ(IsCtrlIT(kFirstId), 1);
     EXPECT_EQ(IsCtrlIT(kFirstId + 1), 0);
     // A controller discovery did not accept, and an unknown id: IT counts
-    // both as IT controllers, IR3 neither.
-    EXPECT_EQ(IsCtrlIT(kFirstId + 2), kIsIT ? 1 : 0);
+    // both as IT controllers; IR3 counts the controller without IOC page 6
+    // limits as IT, the unknown id not.
+    EXPECT_EQ(IsCtrlIT(kFirstId + 2), 1);
     EXPECT_EQ(IsCtrlIT(kFirstId + 9), kIsIT ? 1 : 0);
     if (kIsIT) {
         EXPECT_EQ(messages(), std::vector<std::string>({"IsCtrlIT: Protocol not setup for ctrlID:0x5000002",

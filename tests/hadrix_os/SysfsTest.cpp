@@ -215,18 +215,18 @@ TEST_F(SysfsTest, HostsFoundBySasAddress)
     EXPECT_EQ(MapScsiHostBySasAddress("5fffff1000e0f002", sizeof mapped, mapped), HX_ERR_SCSI_HOST_NOT_FOUND);
     EXPECT_EQ(MapScsiHostBySasAddress("5fffff1000e0f001", 16, mapped), HX_ERR_SCSI_HOST_NOT_FOUND); // no cut path
 
-    // Until manufacturing page 5 can be read, the controller's own address
-    // is not known.
-    const std::uint32_t it = addController(0);
+    // The controller's own address comes from its manufacturing page 5.
+    openDriver();
+    const std::uint32_t second = addController(2, 0x41, 1);
 #if defined(QUOVARN_HX_IT)
-    std::uint8_t record[4] = {};
-    EXPECT_EQ(SendDiagnosticTriggerIoctl(it, HX_TRIGGER_MASTER, HX_TRIGGER_GET, record, 4), HX_ERR_NOT_SUPPORTED);
-    EXPECT_EQ(messages().back(), "SendDiagnosticTriggerIoctl: GetTriggerFilePath failed with retVal 0x800d");
+    EXPECT_EQ(GetTriggerFilePath(second, path), HX_SUCCESS);
+    EXPECT_STREQ(path, "/sys/class/scsi_host/host4");
 #else
-    EXPECT_EQ(GetSysFsScsiHostMapping(it, sizeof mapped, mapped), HX_ERR_NOT_SUPPORTED);
-    EXPECT_EQ(messages().back(), "GetSysFsScsiHostMapping: GetManufacturingPage5 failed retval 32781");
+    EXPECT_EQ(GetSysFsScsiHostMapping(second, sizeof mapped, mapped), HX_SUCCESS);
+    EXPECT_STREQ(mapped, "/sys/class/scsi_host//host4");
     EXPECT_EQ(GetSysFsScsiHostMapping(0x04000040, sizeof mapped, mapped), HX_ERR_INVALID_CTRL);
 #endif
+    EXPECT_EQ(traced("mpi ioc=2 function=0x04").size(), 2u); // the header, then the read
 }
 
 TEST_F(SysfsTest, TriggerFilesOfAHost)

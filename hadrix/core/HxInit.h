@@ -1,0 +1,63 @@
+#pragma once
+// Library initialisation (0/0) with controller discovery, the library exit
+// (0/9), the process finaliser and the controller reset (1/26), with the
+// stand-ins of the later services they call.
+
+#include <cstdint>
+#include <vector>
+
+#include "hadrix/core/Flavour.h"
+#include "hadrix/core/HxRecords.h"
+#include "hadrix/core/HxSystem.h"
+
+namespace quovarn::hadrix::HX_FLAVOUR {
+
+class HXDispatchTable;
+
+std::uint32_t InitLib(HX_LIB_REQUEST* lplcp);
+std::uint32_t DiscoverCtrl(HX_CTRL_LIST* list);
+std::uint32_t ExitLib(HX_LIB_REQUEST* lplcp);
+std::uint32_t CleanLibrary();
+std::uint32_t ResetController(HX_LIB_REQUEST* lplcp);
+// The flavour's finaliser (_Hadrixit_fini, Hadrixir_fini): cleans up only
+// in the process that initialised the library.
+void HXFinalise();
+// Whether the library was cleaned (the exit or the finaliser ran).
+bool HXLibraryCleaned();
+// Puts the initialisation state back as at program start (tests).
+void ResetInitState();
+
+void RegisterInitHandlers(HXDispatchTable& table);
+void RegisterSystemRequestHandlers(HXDispatchTable& table);
+// 0/7: the record of 2569 bytes; a poll interval of 1-9 is raised to 10 in
+// the caller's record too (IT).
+std::uint32_t SetLibParameters(std::uint8_t* record);
+
+// The longest wait for a device-cache rebuild at discovery, in seconds.
+constexpr std::uint32_t HX_CACHE_REBUILD_WAIT_S = 300;
+
+// ---- what initialisation calls in the later services --------------------
+// Stand-ins until the event delivery, firmware, device and controller
+// record services are built.
+std::uint32_t CAenRegistration_GetMutex();
+void CAenRegistration_ClearTable();
+std::uint32_t InternalRegisterForAEN();
+void CAenRegistration_CleanUp();
+std::uint32_t initEnclosureStatus(std::uint32_t ctrlId, std::uint16_t deviceId);
+std::uint32_t initPdFwRevList(std::uint32_t ctrlId, std::uint16_t deviceId);
+void GetPackageVersion(CHXCtrl* ctrl);
+std::uint8_t is64BitProcessorCapable(std::uint32_t ctrlId);
+// Starts a rebuild of the controller's device cache.
+std::uint32_t UpdateCtrlCache(CHXCtrl* ctrl);
+// Whether a rebuild was started and has neither completed nor been aborted.
+bool CtrlCacheRebuildPending(const CHXCtrl* ctrl);
+std::uint32_t SetSASAddresses(CHXCtrl* ctrl);
+// The drive list's entries: device id, SCSI device type, enclosure id.
+struct HXPdListEntry {
+    std::uint16_t deviceId;
+    std::uint8_t scsiDeviceType;
+    std::uint16_t enclDeviceId;
+};
+std::uint32_t GetPDList(std::uint32_t ctrlId, std::vector<HXPdListEntry>& list);
+
+} // namespace quovarn::hadrix::HX_FLAVOUR
