@@ -1,0 +1,247 @@
+// Initialisation (0/0), discovery, exit (0/9), the finaliser, the
+// controller reset (1/26) and the system requests, through the flavour's
+// entry on the bundled machine's HBAs.
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "hadrix/core/HxInit.h"
+#include "tests/hadrix_os/HadrixOsFixture.h"
+
+namespace quovarn::hadrix::HX_FLAVOUR::testing {
+namespace {
+
+constexpr std::uint32_t kListed = kIsIT ? 0x05000000u : 0x04000000u;
+constexpr std::uint32_t kIoc = kIsIT ? 0 : 1; // the flavour's HBA
+
+class InitTest : public HadrixOsTest {
+protected:
+    void useMachineWith(const std::function<void(Json&)>& change)
+    {
+        Json m = machine();
+        change(m);
+        sim::Simulator::instance().useMachine(sim::machineFromJson(m));
+        clearTrace();
+        clearLog();
+    }
+    std::uint32_t init(HX_CTRL_LIST* list)
+    {
+        std::memset(list, 0xEE, sizeof *list);
+        return send(HX_SYSTEM_CMD_TYPE, HX_INIT_LIB, 0, reinterpret_cast<std::uint8_t*>(list), sizeof *list);
+    }
+    bool has(const std::string& line) const
+    {
+        const auto lines = messages();
+        return std::find(lines.begin(), lines.end(), line) != lines.end();
+    }
+    // The MPI functions and CONFIG actions traced, as "ioc=N function=0x03"
+    // or "ioc=N CONFIG HEADER type=0x01 number=0".
+    std::vector<std::string> mpiRequests() const
+    {
+        std::vector<std::string> out;
+        for (const std::string& l : traced("mpi ")) {
+            const auto field = [&l](const std::string& key) {
+                const auto at = l.find(key + "=");
+                return at == std::string::npos ? std::string() : l.substr(at, l.find(' ', at) - at);
+            };
+            std::string r = field("ioc") + " " + field("function");
+            if (field("function") == "function=0x04")
+                r += " " + field("action") + " " + field("type") + " " + field("number");
+            out.push_back(r);
+        }
+        return out;
+    }
+};
+
+using Lines = std::vector<std::string>;
+
+TEST_F(InitTest, DiscoveryListsTheFlavoursHbaOnceAndASecondInitSendsNothing)
+{
+    HX_CTRL_LIST list;
+    ASSERT_EQ(init(&list), HX_SUCCESS);
+    EXPECT_EQ(list.count, 1);
+    EXPECT_EQ(list.ctrlId[0], kListed);
+    EXPECT_EQ(list.ctrlId[1], 0u);
+    const CHXCtrl* ctrl = GetCtrl(kListed);
+    ASSERT_NE(ctrl, nullptr);
+    EXPECT_EQ(ctrl->personality, kIsIT ? HX_PERSONALITY_IT : HX_PERSONALITY_IR);
+    EXPECT_EQ(IsCtrlIT(kListed), kIsIT ? 1 : 0);
+    const std::string ioc = "ioc=" + std::to_string(kIoc);
+    if (kIsIT) {
+        EXPECT_EQ(mpiRequests(), (Lines{"ioc=0 function=0x05", "ioc=0 function=0x03",
+                                        "ioc=0 function=0x04 action=HEADER type=0x01 number=0",
+                                        "ioc=0 function=0x04 action=READ_CURRENT type=0x01 number=0"}));
+        EXPECT_EQ(ctrl->pciDeviceId, 0x00E6u); // from IOC page 0
+        EXPECT_EQ(ctrl->pciRevisionId, 2u);
+        EXPECT_TRUE(has("DiscoverCtrl: I am an IT CONTROLLER"));
+    } else {
+        EXPECT_EQ(mpiRequests(), (Lines{"ioc=1 function=0x03",
+                                        "ioc=1 function=0x04 action=HEADER type=0x01 number=6",
+                                        "ioc=1 function=0x04 action=READ_CURRENT type=0x01 number=6"}));
+#if defined(QUOVARN_HX_IR3)
+        EXPECT_EQ(ctrl->maxVolumes, 2);
+        EXPECT_EQ(ctrl->capabilitiesFlags, 0x0Eu);
+#endif
+    }
+    EXPECT_EQ(traced("mpt ioctl=MPT3IOCINFO").size(), kIsIT ? 129u : 257u); // the walk, then the adapter
+    EXPECT_TRUE(MonitorRunning());
+
+    clearTrace();
+    HX_CTRL_LIST again;
+    ASSERT_EQ(init(&again), HX_SUCCESS);
+    EXPECT_EQ(std::memcmp(&again, &list, sizeof list), 0);
+    EXPECT_TRUE(trace().empty());
+}
+
+TEST_F(InitTest, ExitCleansOnceAndTheFinaliserFindsNothingLeft)
+{
+    HX_CTRL_LIST list;
+    ASSERT_EQ(init(&list), HX_SUCCESS);
+    clearLog();
+    EXPECT_EQ(send(HX_SYSTEM_CMD_TYPE, HX_EXIT_LIB), HX_SUCCESS);
+    EXPECT_EQ(send(HX_SYSTEM_CMD_TYPE, HX_EXIT_LIB), HX_SUCCESS);
+    const auto lines = messages();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "CleanupAenHandler: Entry"), 1);
+    EXPECT_FALSE(MonitorRunning());
+    EXPECT_EQ(send(HX_CTRL_CMD_TYPE, HX_GET_CTRL_INFO, kListed), HX_ERR_INVALID_CTRL);
+    ASSERT_EQ(init(&list), HX_SUCCESS);
+    EXPECT_EQ(list.count, 0);
+
+    clearLog();
+    HXFinalise();
+    const std::string pid = std::to_string(::getpid());
+    char itEntry[64];
+    std::snprintf(itEntry, sizeof itEntry, "_Hadrixit_fini: Entry pid 0x%x", static_cast<unsigned>(::getpid()));
+    const Lines expected = kIsIT ? Lines{itEntry, "_Hadrixit_fini: Calling CleanLibrary"}
+                                 : Lines{"Hadrixir_fini: Entry pid " + pid, "Hadrixir_fini: Calling CleanLibrary"};
+    EXPECT_EQ(messages(), expected);
+    EXPECT_EQ(HXDriverDescriptor(), -1);
+}
+
+TEST_F(InitTest, FailedInitialisationLeavesNothingBehind)
+{
+    struct FailCase {
+        const char* what;
+        std::function<void(Json&)> change;
+        std::uint32_t result;
+    };
+    const FailCase cases[] = {
+        {"old kernel", [](Json& m) { m["host"]["release"] = "2.4.37"; }, HX_ERR_DRIVER_NOT_AVAILABLE},
+        {"release without a point", [](Json& m) { m["host"]["release"] = "6"; }, HX_ERR_IOCTL_FAILED},
+        {"no SCSI host class", [](Json& m) { m["scsiHostClass"] = false; }, HX_ERR_SYSFS},
+        {"no node", [](Json& m) { m["mpt3sas"]["loaded"] = false; }, HX_ERR_DRIVER_NOT_AVAILABLE},
+    };
+    for (const FailCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        useMachineWith(c.change);
+        HX_CTRL_LIST list;
+        EXPECT_EQ(init(&list), c.result);
+        EXPECT_EQ(HXSystem().initialised, 0u);
+        EXPECT_EQ(send(HX_SYSTEM_CMD_TYPE, HX_GET_CTRL_LIST, 0, reinterpret_cast<std::uint8_t*>(&list), sizeof list),
+                  HX_ERR_LIB_NOT_INITIALIZED);
+    }
+    useMachineWith([](Json&) {});
+    HX_CTRL_LIST list;
+    ASSERT_EQ(init(&list), HX_SUCCESS);
+    EXPECT_EQ(list.count, 1);
+    EXPECT_EQ(list.ctrlId[0], kListed);
+}
+
+TEST_F(InitTest, ControllersTheFlavourDoesNotRun)
+{
+    // An integrated-RAID HBA of IT's generation stays listed with
+    // personality 0 in IT; IR3 without IOC page 6 volumes runs it as IT.
+    useMachineWith([](Json& m) {
+        m["hbas"][0]["iocFacts"] = {{"IOCCapabilities", "0x1000"}};
+        m["hbas"][1]["iocFacts"] = {{"IOCCapabilities", "0x1000"}, {"MaxVolumes", 0}};
+    });
+    HX_CTRL_LIST list;
+    ASSERT_EQ(init(&list), HX_SUCCESS);
+    ASSERT_EQ(list.count, 1);
+    EXPECT_EQ(GetCtrl(kListed)->personality, kIsIT ? HX_PERSONALITY_NONE : HX_PERSONALITY_IT);
+    if (kIsIT) {
+        EXPECT_TRUE(has("DiscoverCtrl: Unsupported IR CONTROLLER"));
+        EXPECT_EQ(traced("mpi ioc=0 function=0x04").size(), 0u); // no IOC page 0
+    }
+}
+
+TEST_F(InitTest, NoHbaOfTheFlavourStartsNoMonitor)
+{
+    useMachineWith([](Json& m) { m["hbas"].erase(kIsIT ? 0 : 1); });
+    HX_CTRL_LIST list;
+    ASSERT_EQ(init(&list), HX_SUCCESS);
+    EXPECT_EQ(list.count, 0);
+    EXPECT_FALSE(MonitorRunning());
+    EXPECT_TRUE(has(kIsIT ? "InitLib: Skipping Internal AEN reg, pCtrlList->count=0x0"
+                          : "InitLib: Skipping Internal AEN reg, pCtrlList->count = 0"));
+}
+
+TEST_F(InitTest, HardResetAndTheSystemRequests)
+{
+    HX_CTRL_LIST list;
+    ASSERT_EQ(init(&list), HX_SUCCESS);
+    clearTrace();
+    EXPECT_EQ(send(HX_CTRL_CMD_TYPE, HX_RESET_CTRL, kListed), HX_SUCCESS);
+    EXPECT_EQ(traced("mpt ioctl=MPT3HARDRESET").size(), 1u);
+
+    std::vector<std::uint8_t> buffer(2569, 0);
+    EXPECT_EQ(send(HX_SYSTEM_CMD_TYPE, HX_GET_CTRL_LIST, 0, buffer.data(), 259), HX_ERR_INCORRECT_DATA_SIZE);
+    EXPECT_EQ(send(HX_SYSTEM_CMD_TYPE, HX_GET_CTRL_LIST, 0, buffer.data(), 260), HX_SUCCESS);
+    EXPECT_EQ(buffer[0], 1);
+    std::memset(buffer.data(), 0xEE, 15);
+    EXPECT_EQ(send(HX_SYSTEM_CMD_TYPE, HX_GET_LIB_VERSION, 0, buffer.data(), 15), HX_SUCCESS);
+    const std::vector<std::uint8_t> version(buffer.begin(), buffer.begin() + 15);
+    EXPECT_EQ(version, kIsIT ? (std::vector<std::uint8_t>{'0', '5', '-', 0, 0, 0, 0, '0', '7', 0, 0, 0, 0, 0, 0})
+                             : (std::vector<std::uint8_t>{'1', '6', '-', '0', 0, 0, 0, '1', '6', 0, 0, 0, 0, 0, 0}));
+    if (kIsIT) {
+        EXPECT_EQ(send(HX_SYSTEM_CMD_TYPE, HX_GET_LIB_VERSION_EXT, 0, buffer.data(), 28), HX_SUCCESS);
+        EXPECT_STREQ(reinterpret_cast<const char*>(buffer.data() + 0), "07.");
+        EXPECT_STREQ(reinterpret_cast<const char*>(buffer.data() + 4), "34");
+        EXPECT_STREQ(reinterpret_cast<const char*>(buffer.data() + 8), "05.");
+        EXPECT_STREQ(reinterpret_cast<const char*>(buffer.data() + 24), "00");
+    }
+
+    EXPECT_EQ(send(HX_SYSTEM_CMD_TYPE, HX_GET_LIB_PARAMETERS, 0, nullptr, 2568), HX_ERR_INCORRECT_DATA_SIZE);
+    EXPECT_EQ(send(HX_SYSTEM_CMD_TYPE, HX_GET_LIB_PARAMETERS, 0, nullptr, 2569), HX_ERR_NULL_POINTER);
+    ASSERT_EQ(send(HX_SYSTEM_CMD_TYPE, HX_GET_LIB_PARAMETERS, 0, buffer.data(), 2569), HX_SUCCESS);
+    EXPECT_EQ(buffer[0], 2); // the level initialisation read
+    EXPECT_EQ(buffer[1], 0);
+
+    // A poll interval below 10 is raised in the caller's record too (IT).
+    std::vector<std::uint8_t> record = buffer;
+    std::strcpy(reinterpret_cast<char*>(record.data() + 9), "/var/log");
+    record[2085] = 5;
+    record[2086] = 0;
+    EXPECT_EQ(send(HX_SYSTEM_CMD_TYPE, HX_SET_LIB_PARAMETERS, 0, record.data(), 2569), HX_SUCCESS);
+    EXPECT_EQ(record[2085], kIsIT ? 10 : 5);
+    EXPECT_EQ(record[2086], 0);
+    ASSERT_EQ(send(HX_SYSTEM_CMD_TYPE, HX_GET_LIB_PARAMETERS, 0, buffer.data(), 2569), HX_SUCCESS);
+    EXPECT_EQ(buffer[2085], kIsIT ? 10 : 5);
+    EXPECT_EQ(EnclosureMonitorRunning(), kIsIT);
+
+    struct RefusedCase {
+        const char* what;
+        std::uint8_t level;
+        const char* dir;
+        bool terminated;
+    };
+    for (const RefusedCase c : {RefusedCase{"level 3", 3, "/var/log", true},
+                                RefusedCase{"missing directory", 1, "/nowhere", true},
+                                RefusedCase{"directory without terminator", 1, "/var/log", false}}) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::uint8_t> bad = record;
+        bad[0] = c.level;
+        bad[1] = 1; // overwrite
+        std::strcpy(reinterpret_cast<char*>(bad.data() + 9), c.dir);
+        if (!c.terminated)
+            std::memset(bad.data() + 9, 'a', 1024);
+        EXPECT_EQ(send(HX_SYSTEM_CMD_TYPE, HX_SET_LIB_PARAMETERS, 0, bad.data(), 2569), HX_ERR_INVALID_PARAMETER);
+        EXPECT_EQ(HXDebug().debugLevel, 2);
+        EXPECT_EQ(HXDebug().append, 1);
+    }
+}
+
+} // namespace
+} // namespace quovarn::hadrix::HX_FLAVOUR::testing
