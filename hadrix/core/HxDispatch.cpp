@@ -48,6 +48,7 @@ void RegisterRequestHandlers(HXDispatchTable& table)
     // call here.
     RegisterInitHandlers(table);
     RegisterSystemRequestHandlers(table);
+    RegisterDriverVersionHandlers(table);
 }
 
 } // namespace quovarn::hadrix::HX_FLAVOUR

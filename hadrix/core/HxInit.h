@@ -3,6 +3,7 @@
 // (0/9), the process finaliser and the controller reset (1/26), with the
 // stand-ins of the later services they call.
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -29,6 +30,35 @@ void ResetInitState();
 
 void RegisterInitHandlers(HXDispatchTable& table);
 void RegisterSystemRequestHandlers(HXDispatchTable& table);
+void RegisterDriverVersionHandlers(HXDispatchTable& table);
+
+// The driver version record of 1/19, 112 bytes. Texts longer than their
+// fields are cut and keep their terminator.
+#pragma pack(push, 1)
+struct HX_DRIVER_VER_INFO {
+    std::uint8_t reserved0[12];
+    std::uint8_t osName[16];        // 12: uname's system name
+    std::uint8_t osVersion[12];     // 28: "%d.%d" of the kernel
+    std::uint8_t driverName[20];    // 40: the driver text before the first "-"
+    std::uint8_t driverVersion[32]; // 60: the text after it, up to the next "-"
+    std::uint8_t reserved92[20];
+};
+#pragma pack(pop)
+static_assert(sizeof(HX_DRIVER_VER_INFO) == 112, "driver version record");
+static_assert(offsetof(HX_DRIVER_VER_INFO, osName) == 12, "OS name");
+static_assert(offsetof(HX_DRIVER_VER_INFO, osVersion) == 28, "OS version");
+static_assert(offsetof(HX_DRIVER_VER_INFO, driverName) == 40, "driver name");
+static_assert(offsetof(HX_DRIVER_VER_INFO, driverVersion) == 60, "driver version");
+
+std::uint32_t FillDriverVersion(std::uint32_t ctrlId, HX_DRIVER_VER_INFO* info);
+void GetOSVersion(HX_DRIVER_VER_INFO* info);
+
+// The controller information record of 1/0.
+constexpr std::uint32_t HX_CTRL_INFO_BYTES = 2488;
+// Stand-in until the controller records are built: 0x800A for an unknown
+// controller, else a zeroed record with IOC page 0's first eight identity
+// bytes.
+std::uint32_t GetCtrlInfoFunc(std::uint32_t ctrlId, std::uint8_t* record);
 // 0/7: the record of 2569 bytes; a poll interval of 1-9 is raised to 10 in
 // the caller's record too (IT).
 std::uint32_t SetLibParameters(std::uint8_t* record);

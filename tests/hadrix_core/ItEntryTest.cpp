@@ -75,10 +75,10 @@ TEST_F(ItEntryTest, EveryPathAnswersWithItsCodeAndItsLines)
         {1, 51, 0x05000000, 0x800E,
          with("ProcessLibCommandIT: Entry: ctrlId = 0x5000000, cmdType = 0x1, cmd = 0x33",
               {"ProcessLibCommandIT: Exit cmdType = 0x1, cmd = 0x33, retVal = 0x800e"})},
-        // Listed pairs whose handlers come later answer 0x800D after the checks.
-        {1, 0, 0x05000000, 0x800D,
+        // 1/0 is served: without a buffer it answers 0x800B.
+        {1, 0, 0x05000000, 0x800B,
          with("ProcessLibCommandIT: Entry: ctrlId = 0x5000000, cmdType = 0x1, cmd = 0x0",
-              {"ProcessLibCommandIT: Exit cmdType = 0x1, cmd = 0x0, retVal = 0x800d"})},
+              {"ProcessLibCommandIT: Exit cmdType = 0x1, cmd = 0x0, retVal = 0x800b"})},
         {0, 12, 0, 0x800C,
          {"ProcessLibCommandIT: Entry: ctrlId = 0x0, cmdType = 0x0, cmd = 0xc",
           "ProcessLibCommandIT: Exit cmdType = 0x0, cmd = 0xC, retVal = 0x800C"}},
@@ -161,7 +161,7 @@ TEST_F(ItEntryTest, TheFlavoursKeepTheirOwnState)
     r.cmdType = 1;
     r.ctrlId = 0x05000000;
     EXPECT_EQ(ProcessLibCommandIR3(&r), 0x801Au);
-    EXPECT_EQ(send(1, 0, 0x05000000), 0x800Du);
+    EXPECT_EQ(send(1, 0, 0x05000000), 0x800Bu); // served by IT: no buffer
 }
 
 } // namespace

@@ -243,5 +243,59 @@ TEST_F(InitTest, HardResetAndTheSystemRequests)
     }
 }
 
+TEST_F(InitTest, DriverVersionRecordAndControllerInformation)
+{
+    struct DriverCase {
+        const char* what;
+        const char* sysname;
+        const char* driverText; // null: the machine's "mpt3sas-43.100.00.00"
+        const char* osName;
+        const char* name;
+        const char* version;
+    };
+    const DriverCase cases[] = {
+        {"name and version", "Linux", nullptr, "Linux", "mpt3sas", "43.100.00.00"},
+        {"no hyphen", "Linux", "mpt3sas", "Linux", "mpt3sas", ""},
+        {"third piece dropped", "Linux", "drv-1.2-rc1", "Linux", "drv", "1.2"},
+        {"long names cut", "ABCDEFGHIJKLMNOPQRSTUVWXYZ", "abcdefghijklmnopqrstuvwxyz-1", "ABCDEFGHIJKLMNO",
+         "abcdefghijklmnopqrs", "1"},
+    };
+    for (const DriverCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        ResetSystemObject();
+        ResetInitState();
+        close_ioctl_handler();
+        useMachineWith([&c](Json& m) {
+            m["host"]["sysname"] = c.sysname;
+            m["host"]["release"] = "5.14.0-427.el9.x86_64";
+            if (c.driverText != nullptr)
+                m["hbas"][kIoc]["iocInfo"] = {{"driverVersion", c.driverText}};
+        });
+        HX_CTRL_LIST list;
+        ASSERT_EQ(init(&list), HX_SUCCESS);
+        std::vector<std::uint8_t> record(112, 0xEE);
+        EXPECT_EQ(send(HX_CTRL_CMD_TYPE, HX_GET_DRIVER_VER, kListed, record.data(), 111), HX_ERR_INCORRECT_DATA_SIZE);
+        ASSERT_EQ(send(HX_CTRL_CMD_TYPE, HX_GET_DRIVER_VER, kListed, record.data(), 112), HX_SUCCESS);
+        const auto text = [&record](std::size_t at) { return std::string(reinterpret_cast<const char*>(&record[at])); };
+        EXPECT_EQ(text(12), c.osName);
+        EXPECT_EQ(text(28), "5.14");
+        EXPECT_EQ(text(40), c.name);
+        EXPECT_EQ(text(60), c.version);
+        EXPECT_EQ(std::count(record.begin(), record.begin() + 12, 0), 12);
+        EXPECT_EQ(std::count(record.begin() + 92, record.end(), 0), 20);
+    }
+
+    // 1/0: at most dataSize bytes of the 2488-byte record, the rest of the
+    // caller's buffer cleared.
+    std::vector<std::uint8_t> info(4000, 0xEE);
+    ASSERT_EQ(send(HX_CTRL_CMD_TYPE, HX_GET_CTRL_INFO, kListed, info.data(), 100), HX_SUCCESS);
+    EXPECT_EQ(info[0] | info[1] << 8, 0x1F5C);         // IOC page 0 VendorID
+    EXPECT_EQ(info[2] | info[3] << 8, kIsIT ? 0x00E6 : 0x0097);
+    EXPECT_EQ(std::count(info.begin() + 8, info.begin() + 100, 0), 92);
+    EXPECT_EQ(info[100], 0xEE);
+    ASSERT_EQ(send(HX_CTRL_CMD_TYPE, HX_GET_CTRL_INFO, kListed, info.data(), 4000), HX_SUCCESS);
+    EXPECT_EQ(std::count(info.begin() + 2488, info.end(), 0), 4000 - 2488);
+}
+
 } // namespace
 } // namespace quovarn::hadrix::HX_FLAVOUR::testing
