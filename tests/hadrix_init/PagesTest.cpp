@@ -160,7 +160,7 @@ TEST_F(PageTest, MpiFailuresAnswerTheirStatus)
     // A controller that is not ready: only IT tells it apart.
     Json m = pagesMachine();
     m["hbas"][0]["faults"] = Json::parse(R"([
-      {"pageType": 1, "pageNumber": 0, "action": 1, "iocStatus": "0x0020", "iocLogInfo": "0xF0001", "times": 1},
+      {"pageType": 1, "pageNumber": 0, "action": 1, "iocStatus": "0x0020", "iocLogInfo": "0x300F0001", "times": 1},
       {"pageType": 1, "pageNumber": 0, "action": 1, "iocStatus": "0x0020", "iocLogInfo": "0x1F0002"}])");
     sim::Simulator::instance().useMachine(sim::machineFromJson(m));
     EXPECT_EQ(read(it, MPI2_CONFIG_PAGETYPE_IOC, 0, 0, 28, MPI2_CONFIG_ACTION_PAGE_READ_CURRENT),
