@@ -5,10 +5,12 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "hadrix/core/HxConfigPage.h"
+#include "hadrix/core/HxConfigPageApi.h"
 #include "hadrix/core/HxPageReaders.h"
 #include "tests/hadrix_os/HadrixOsFixture.h"
 
@@ -199,6 +201,77 @@ TEST_F(PageTest, SasIoUnitPage1IsWrittenWholeOnlyWhenItCanChange)
     // returned PageType with the persistent attribute.
     EXPECT_EQ(messages().back(), std::string("GetConfigPage: Successfully obtained configuration page: pageType ") +
                                      (kIsIT ? "0xf" : "0x2f") + ", pageNumber 0x1, dataLen 0x28, rval 0x0");
+}
+
+} // namespace
+} // namespace quovarn::hadrix::HX_FLAVOUR::testing
+
+namespace quovarn::hadrix::HX_FLAVOUR::testing {
+namespace {
+
+// A KR_SAS_CONFIG_PAGE record of the extended SAS IO unit page 1 with the
+// action, room and data bytes given.
+std::vector<std::uint8_t> apiRecord(std::uint8_t action, std::uint32_t bytes, std::uint16_t roomWords = 0)
+{
+    std::vector<std::uint8_t> r(bytes, 0);
+    r[0] = action;
+    r[4] = static_cast<std::uint8_t>(roomWords);
+    r[6] = MPI2_CONFIG_EXTPAGETYPE_SAS_IO_UNIT;
+    r[22] = 1;
+    r[23] = MPI2_CONFIG_PAGETYPE_EXTENDED;
+    return r;
+}
+
+TEST_F(PageTest, ApiReadsAndWritesWholePagesWithinTheCallersRoom)
+{
+    // Read with room for all: the 40-byte page from byte 31, its length
+    // written back in words.
+    auto r = apiRecord(MPI2_CONFIG_ACTION_PAGE_READ_CURRENT, 31 + 0x100);
+    ASSERT_EQ(GetSASConfigPageFunc(it, r.data(), static_cast<std::uint32_t>(r.size())), HX_SUCCESS);
+    EXPECT_EQ(r[4], 10);
+    EXPECT_EQ(r[31 + 36] | r[31 + 37] << 8, 0x3344);
+    EXPECT_EQ(r[31 + 40], 0); // nothing beyond the page
+
+    // A data area of 8 bytes gets 8 bytes, whatever the room says.
+    auto small = apiRecord(MPI2_CONFIG_ACTION_PAGE_READ_CURRENT, 31 + 8, 16);
+    ASSERT_EQ(GetSASConfigPageFunc(it, small.data(), static_cast<std::uint32_t>(small.size())), HX_SUCCESS);
+    EXPECT_EQ(GetSASConfigPageFunc(it, small.data(), 31), HX_ERR_INCORRECT_DATA_SIZE);
+
+    // Actions not carried out are refused with nothing sent.
+    clearTrace();
+    for (const std::uint8_t action : {std::uint8_t{0x07}, std::uint8_t{0xFF}, kIsIT ? std::uint8_t{0x08} : std::uint8_t{0x02}}) {
+        auto refused = apiRecord(action, 64);
+        EXPECT_EQ(GetSASConfigPageFunc(it, refused.data(), 64), HX_ERR_INVALID_PARAMETER);
+    }
+    EXPECT_TRUE(configRequests().empty());
+
+    // Write NVRAM with 16 bytes: the whole page goes out with those bytes
+    // over it, the entry at 36 kept; the hard reset brings the NVRAM copy.
+    auto w = apiRecord(MPI2_CONFIG_ACTION_PAGE_WRITE_NVRAM, 31 + 16);
+    ASSERT_EQ(GetSASConfigPageFunc(it, r.data(), 31 + 8), HX_SUCCESS);
+    std::memcpy(w.data() + 31, r.data() + 31, 8); // the page's own header
+    w[31 + 12] = 0xA1;
+    w[31 + 13] = 0xA2;
+    w[31 + 14] = 0xA3;
+    w[31 + 15] = 0xA4;
+    clearTrace();
+    ASSERT_EQ(GetSASConfigPageFunc(it, w.data(), static_cast<std::uint32_t>(w.size())), HX_SUCCESS);
+    // The page's length is known to IT; IR3 asks it before the read and the write.
+    const Requests written = kIsIT ? Requests{"HEADER 0", "READ_NVRAM 40", "WRITE_NVRAM 40"}
+                                   : Requests{"HEADER 0", "HEADER 40", "READ_NVRAM 40", "HEADER 40", "WRITE_NVRAM 40"};
+    EXPECT_EQ(configRequests(), written);
+    const auto lines = messages();
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const std::string& l) { return l.find("a1a2") != std::string::npos ||
+                                                              l.find("A1 A2") != std::string::npos ||
+                                                              l.find("a1 a2") != std::string::npos; }),
+              0); // written data never reaches the log
+    ASSERT_EQ(ResetControllerFunc(it), HX_SUCCESS);
+    auto back = apiRecord(MPI2_CONFIG_ACTION_PAGE_READ_CURRENT, 31 + 40);
+    ASSERT_EQ(GetSASConfigPageFunc(it, back.data(), static_cast<std::uint32_t>(back.size())), HX_SUCCESS);
+    EXPECT_EQ(back[31 + 12], 0xA1);
+    EXPECT_EQ(back[31 + 15], 0xA4);
+    EXPECT_EQ(back[31 + 36] | back[31 + 37] << 8, 0x3344);
 }
 
 } // namespace

@@ -1,0 +1,183 @@
+// The configuration-page request of the library's API: the caller's
+// KR_SAS_CONFIG_PAGE record (a 28-byte head with the layout of the CONFIG
+// request, page data from byte 31), and IR3's plain page read.
+
+#include <cstring>
+
+#include "hadrix/core/HxConfigPage.h"
+#include "hadrix/core/HxConfigPageApi.h"
+#include "hadrix/core/HxDebug.h"
+#include "hadrix/core/HxResultCodes.h"
+
+namespace quovarn::hadrix::HX_FLAVOUR {
+namespace {
+
+constexpr const char* kApi = "GetSASConfigPageFunc";
+// The head and at least one data byte.
+constexpr std::uint32_t kMinRecordBytes = 32;
+
+bool isExtended(const KR_SAS_CONFIG_PAGE& r)
+{
+    return (r.pageType & MPI2_CONFIG_PAGETYPE_MASK) == MPI2_CONFIG_PAGETYPE_EXTENDED;
+}
+
+// Pages whose contents never reach the log: written pages, and the
+// security and key-helper pages.
+bool secretPage(const KR_SAS_CONFIG_PAGE& r)
+{
+    return isExtended(r) &&
+           (r.extPageType == HX_CONFIG_EXTPAGETYPE_SECURITY || r.extPageType == HX_CONFIG_EXTPAGETYPE_EKM_HELPER);
+}
+
+void dumpHeaderOnly(const char* title, const HX_CONFIG_PAGE& icp)
+{
+    HXDebugLog(HX_DBG_MORE_DETAIL, "%s: %s: header 0x%02x%02x%02x%02x, length 0x%x", kApi, title,
+               icp.request.Header.PageType, icp.request.Header.PageNumber, icp.request.Header.PageLength,
+               icp.request.Header.PageVersion, icp.dataLen);
+}
+
+bool served(std::uint8_t action)
+{
+    switch (action) {
+    case MPI2_CONFIG_ACTION_PAGE_HEADER:
+    case MPI2_CONFIG_ACTION_PAGE_READ_CURRENT:
+    case MPI2_CONFIG_ACTION_PAGE_READ_NVRAM:
+    case MPI2_CONFIG_ACTION_PAGE_WRITE_NVRAM: return true;
+    case MPI2_CONFIG_ACTION_PAGE_WRITE_CURRENT:
+    case MPI2_CONFIG_ACTION_PAGE_DEFAULT:
+    case MPI2_CONFIG_ACTION_PAGE_READ_DEFAULT: return kIsIT;
+    default: return false;
+    }
+}
+
+// The read before a write, and the write of the whole image with the
+// caller's bytes over it.
+std::uint32_t writePage(HX_CONFIG_PAGE& icp, std::uint8_t readAction, std::uint8_t writeAction,
+                        const std::uint8_t* data, std::uint32_t moved, const char* title)
+{
+    std::uint32_t rval = GetConfigPage(&icp, readAction);
+    if (rval != HX_SUCCESS) {
+        HXDebugLog(HX_DBG_ERROR, "%s: GetConfigPage failed. rval:0x%x", kApi, rval);
+        return rval;
+    }
+    if (moved > icp.dataLen)
+        moved = icp.dataLen;
+    std::memcpy(icp.pData.data(), data, moved);
+    dumpHeaderOnly(title, icp);
+    return WriteConfigPage(&icp, writeAction);
+}
+
+} // namespace
+
+std::uint32_t GetSASConfigPageFunc(std::uint32_t ctrlId, std::uint8_t* buffer, std::uint32_t dataTransferLength)
+{
+    HXDebugLog(HX_DBG_ENTRY_EXIT, "%s: Entry", kApi);
+    if (buffer == nullptr) {
+        if (kIsIT)
+            HXDebugLog(HX_DBG_ERROR, "%s: Either [plcp] or [pData] is NULL", kApi);
+        else
+            HXDebugLog(HX_DBG_ERROR, "GetSASConfigPageFunc: Either plcp or pData was NULL");
+        return HX_ERR_NULL_POINTER;
+    }
+    if (dataTransferLength < kMinRecordBytes) {
+        if (kIsIT)
+            HXDebugLog(HX_DBG_ERROR, "%s: dataTransferLength (0x%x) < KR_SAS_CONFIG_PAGE (0x%x)", kApi,
+                       dataTransferLength, kMinRecordBytes);
+        else
+            HXDebugLog(HX_DBG_ERROR, "GetSASConfigPageFunc: dataTransferLength (%d) < KR_SAS_CONFIG_PAGE (%d)\n",
+                       static_cast<int>(dataTransferLength), static_cast<int>(kMinRecordBytes));
+        return HX_ERR_INCORRECT_DATA_SIZE;
+    }
+    KR_SAS_CONFIG_PAGE head;
+    std::memcpy(&head, buffer, sizeof head);
+    std::uint8_t* data = buffer + HX_SAS_CONFIG_PAGE_DATA;
+    const std::uint32_t dataRoom = dataTransferLength - HX_SAS_CONFIG_PAGE_DATA;
+    if (!served(head.action)) {
+        // An action the library does not carry out is never reported done.
+        HXDebugLog(HX_DBG_ERROR, "%s: Invalid Action requested (0x%x) ", kApi, head.action);
+        return HX_ERR_INVALID_PARAMETER;
+    }
+
+    HX_CONFIG_PAGE icp =
+        MakeConfigPageRequest(ctrlId, head.pageType, head.extPageType, head.pageNumber, head.pageAddress, 0);
+    std::uint32_t rval = GetConfigPageSize(&icp);
+    if (rval != HX_SUCCESS || icp.dataLen == 0) {
+        HXDebugLog(HX_DBG_ERROR,
+                   rval != HX_SUCCESS
+                       ? "%s: Getting configuration page size failed. Page type =0x%x, Ext Page type =0x%x, Page number =0x%x"
+                       : "%s: Invalid configuration page requested. Page type =0x%x, Ext Page type =0x%x, Page number =0x%x",
+                   kApi, head.pageType, head.extPageType, head.pageNumber);
+        return HX_ERR_INVALID_CONFIG_PAGE;
+    }
+    const std::uint32_t pageBytes = icp.dataLen;
+    std::uint32_t roomWords = isExtended(head) ? head.extPageLength : head.pageLength;
+    if (roomWords == 0)
+        roomWords = dataRoom / 4;
+    std::uint32_t moved = roomWords * 4;
+    if (moved > pageBytes)
+        moved = pageBytes;
+    if (moved > dataRoom)
+        moved = dataRoom;
+    icp.pData.assign(pageBytes, 0);
+
+    switch (head.action) {
+    case MPI2_CONFIG_ACTION_PAGE_HEADER: {
+        rval = GetConfigPageSize(&icp);
+        if (rval != HX_SUCCESS) {
+            HXDebugLog(HX_DBG_ERROR, "%s: GetConfigPage failed. rval 0x%x", kApi, rval);
+            break;
+        }
+        std::uint8_t header[8] = {};
+        std::memcpy(header, &icp.request.Header, 4);
+        std::memcpy(header + 4, &icp.request.PageAddress, 4);
+        std::memset(data, 0, moved);
+        std::memcpy(data, header, moved < sizeof header ? moved : sizeof header);
+        break;
+    }
+    case MPI2_CONFIG_ACTION_PAGE_READ_CURRENT:
+    case MPI2_CONFIG_ACTION_PAGE_READ_DEFAULT:
+    case MPI2_CONFIG_ACTION_PAGE_READ_NVRAM:
+        rval = GetConfigPage(&icp, head.action);
+        if (rval != HX_SUCCESS) {
+            HXDebugLog(HX_DBG_ERROR, "%s: GetConfigPage failed. rval:0x%x", kApi, rval);
+            break;
+        }
+        if (moved > icp.dataLen)
+            moved = icp.dataLen;
+        std::memcpy(data, icp.pData.data(), moved);
+        if (secretPage(head))
+            dumpHeaderOnly("The MPI2_CONFIG_ACTION_PAGE_READ", icp);
+        else
+            HXDebugDump(HX_DBG_MORE_DETAIL, "The MPI2_CONFIG_ACTION_PAGE_READ", data, moved);
+        break;
+    case MPI2_CONFIG_ACTION_PAGE_WRITE_CURRENT:
+        rval = writePage(icp, MPI2_CONFIG_ACTION_PAGE_READ_CURRENT, head.action, data, moved,
+                         "MPI2_CONFIG_ACTION_PAGE_WRITE_CURRENT dump icp.dataLen");
+        break;
+    case MPI2_CONFIG_ACTION_PAGE_DEFAULT:
+        rval = writePage(icp, MPI2_CONFIG_ACTION_PAGE_DEFAULT, head.action, data, moved,
+                         "MPI2_CONFIG_ACTION_PAGE_DEFAULT dump icp.dataLen");
+        break;
+    case MPI2_CONFIG_ACTION_PAGE_WRITE_NVRAM:
+        rval = writePage(icp, MPI2_CONFIG_ACTION_PAGE_READ_NVRAM, head.action, data, moved,
+                         "MPI2_CONFIG_ACTION_PAGE_WRITE_NVRAM dump icp.dataLen");
+        break;
+    default: break;
+    }
+    const bool headerOrRead = head.action == MPI2_CONFIG_ACTION_PAGE_HEADER ||
+                              head.action == MPI2_CONFIG_ACTION_PAGE_READ_CURRENT ||
+                              head.action == MPI2_CONFIG_ACTION_PAGE_READ_DEFAULT ||
+                              head.action == MPI2_CONFIG_ACTION_PAGE_READ_NVRAM;
+    if (rval == HX_SUCCESS && headerOrRead) {
+        // The length fields after a header or read request.
+        if (isExtended(head))
+            head.extPageLength = static_cast<std::uint16_t>(pageBytes / 4);
+        else if (kIsIT)
+            head.pageLength = static_cast<std::uint8_t>(roomWords < pageBytes / 4 ? roomWords : pageBytes / 4);
+        std::memcpy(buffer, &head, sizeof head);
+    }
+    HXDebugLog(HX_DBG_ENTRY_EXIT, "%s: Exit rval 0x%x", kApi, rval);
+    return rval;
+}
+
+} // namespace quovarn::hadrix::HX_FLAVOUR
