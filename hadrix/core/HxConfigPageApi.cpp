@@ -67,7 +67,76 @@ std::uint32_t writePage(HX_CONFIG_PAGE& icp, std::uint8_t readAction, std::uint8
     return WriteConfigPage(&icp, writeAction);
 }
 
+struct DefaultSize {
+    std::uint8_t type;
+    std::uint8_t firstNumber;
+    std::uint8_t lastNumber;
+    std::uint32_t bytes;
+};
+// The page lengths IR3's plain read offers; every other page is not offered.
+constexpr DefaultSize kDefaultSizes[] = {
+    {0x00, 0, 0, 20}, {0x00, 1, 1, 8}, {0x00, 3, 3, 10}, {0x00, 5, 5, 48}, {0x00, 6, 6, 28}, {0x00, 7, 7, 40},
+    {0x00, 8, 8, 40}, {0x00, 9, 9, 32}, {0x00, 10, 10, 20}, {0x00, 11, 11, 48},
+    {0x01, 0, 0, 28}, {0x01, 1, 1, 24}, {0x01, 6, 6, 60}, {0x01, 7, 7, 32}, {0x01, 8, 8, 24},
+    {0x02, 1, 1, 32}, {0x02, 2, 2, 112}, {0x02, 3, 3, 96}, {0x02, 4, 4, 24},
+    {0x08, 0, 0, 44}, {0x08, 1, 1, 64},
+    {0x09, 0, 0, 76}, {0x09, 1, 1, 260}, {0x09, 2, 2, 12}, {0x09, 3, 3, 12}, {0x09, 4, 4, 108}, {0x09, 5, 5, 32},
+    {0x09, 6, 6, 8}, {0x09, 7, 7, 64}, {0x09, 8, 31, 8},
+    {0x0A, 0, 0, 120}, {0x0A, 1, 1, 36},
+    {0x10, 0, 0, 36}, {0x10, 1, 1, 32}, {0x10, 4, 4, 48}, {0x10, 5, 5, 28}, {0x10, 6, 6, 28}, {0x10, 7, 7, 32},
+    {0x10, 8, 8, 20},
+    {0x11, 0, 0, 60}, {0x11, 1, 1, 44}, {0x12, 0, 0, 56}, {0x12, 1, 1, 48},
+    {0x13, 0, 0, 32}, {0x13, 1, 1, 28}, {0x13, 2, 2, 24}, {0x13, 3, 3, 32}, {0x13, 4, 4, 40},
+    {0x14, 0, 0, 68}, {0x15, 0, 0, 40}, {0x16, 0, 0, 56}, {0x17, 0, 0, 28}, {0x18, 0, 0, 36},
+    {0x19, 0, 0, 156}, {0x19, 1, 1, 156}, {0x1A, 0, 31, 12}, {0x1B, 0, 0, 12},
+};
+
 } // namespace
+
+std::uint32_t DefaultConfigPageSize(std::uint8_t type, std::uint8_t number)
+{
+    for (const DefaultSize& d : kDefaultSizes)
+        if (d.type == type && number >= d.firstNumber && number <= d.lastNumber)
+            return d.bytes;
+    return 0;
+}
+
+std::uint32_t ReadSASConfigPageFunc(std::uint32_t ctrlId, std::uint8_t* buffer, std::uint32_t dataTransferLength)
+{
+    if (dataTransferLength <= HX_SAS_CONFIG_PAGE_DATA)
+        return HX_ERR_INCORRECT_DATA_SIZE;
+    if (buffer == nullptr) {
+        HXDebugLog(HX_DBG_ERROR, "GetSASConfigPageFunc: Input parameter to the command was invalid.");
+        return HX_ERR_INVALID_PARAMETER;
+    }
+    KR_SAS_CONFIG_PAGE head;
+    std::memcpy(&head, buffer, sizeof head);
+    const bool extended = isExtended(head);
+    const std::uint8_t row = extended ? head.extPageType : static_cast<std::uint8_t>(head.pageType & 0x0F);
+    const std::uint32_t expected = DefaultConfigPageSize(row, head.pageNumber);
+    if (expected == 0) {
+        HXDebugLog(HX_DBG_ERROR,
+                   "GetSASConfigPageFunc: Invalid configuration page requested. Page type = %x, Ext Page type = %x, Page number = %x",
+                   head.pageType, head.extPageType, head.pageNumber);
+        return HX_ERR_INVALID_CONFIG_PAGE;
+    }
+    if (dataTransferLength < expected) {
+        HXDebugLog(HX_DBG_ERROR, "GetSASConfigPageFunc: Insufficient data size");
+        return HX_ERR_INCORRECT_DATA_SIZE;
+    }
+    HX_CONFIG_PAGE icp =
+        MakeConfigPageRequest(ctrlId, head.pageType, head.extPageType, head.pageNumber, head.pageAddress, expected);
+    const std::uint32_t rval = GetConfigPage(&icp, MPI2_CONFIG_ACTION_PAGE_READ_CURRENT);
+    if (rval != HX_SUCCESS)
+        return rval;
+    // The page goes to the data area from byte 31: it must fit there.
+    if (icp.dataLen > dataTransferLength - HX_SAS_CONFIG_PAGE_DATA) {
+        HXDebugLog(HX_DBG_ERROR, "GetSASConfigPageFunc: Buffer Size smaller than the actual page Size \n");
+        return HX_ERR_INCORRECT_DATA_SIZE;
+    }
+    std::memcpy(buffer + HX_SAS_CONFIG_PAGE_DATA, icp.pData.data(), icp.dataLen);
+    return HX_SUCCESS;
+}
 
 std::uint32_t GetSASConfigPageFunc(std::uint32_t ctrlId, std::uint8_t* buffer, std::uint32_t dataTransferLength)
 {

@@ -274,5 +274,29 @@ TEST_F(PageTest, ApiReadsAndWritesWholePagesWithinTheCallersRoom)
     EXPECT_EQ(back[31 + 36] | back[31 + 37] << 8, 0x3344);
 }
 
+TEST_F(PageTest, PlainReadOffersTheDefaultTableAndFitsTheDataArea)
+{
+    EXPECT_EQ(DefaultConfigPageSize(0x09, 5), 32u);
+    EXPECT_EQ(DefaultConfigPageSize(0x09, 31), 8u);
+    EXPECT_EQ(DefaultConfigPageSize(0x1A, 17), 12u);
+    EXPECT_EQ(DefaultConfigPageSize(0x00, 2), 0u);
+    EXPECT_EQ(DefaultConfigPageSize(0x1C, 0), 0u);
+
+    // IOC page 0 (28 bytes) needs 31 + 28 bytes.
+    std::vector<std::uint8_t> r(31 + 28, 0);
+    r[23] = MPI2_CONFIG_PAGETYPE_IOC;
+    EXPECT_EQ(ReadSASConfigPageFunc(it, r.data(), 31 + 27), HX_ERR_INCORRECT_DATA_SIZE);
+    EXPECT_EQ(messages().back(), "GetSASConfigPageFunc: Buffer Size smaller than the actual page Size ");
+    ASSERT_EQ(ReadSASConfigPageFunc(it, r.data(), 31 + 28), HX_SUCCESS);
+    EXPECT_EQ(r[31 + 14] | r[31 + 15] << 8, 0x00E6);
+    EXPECT_EQ(ReadSASConfigPageFunc(it, r.data(), 31), HX_ERR_INCORRECT_DATA_SIZE);
+    r[22] = 6; // IOC page 6 is offered with 60 bytes
+    EXPECT_EQ(ReadSASConfigPageFunc(it, r.data(), 59), HX_ERR_INCORRECT_DATA_SIZE);
+    EXPECT_EQ(messages().back(), "GetSASConfigPageFunc: Insufficient data size");
+    r[22] = 2; // IOC page 2 is not offered
+    EXPECT_EQ(ReadSASConfigPageFunc(it, r.data(), 31 + 28), HX_ERR_INVALID_CONFIG_PAGE);
+    EXPECT_EQ(ReadSASConfigPageFunc(it, nullptr, 64), HX_ERR_INVALID_PARAMETER);
+}
+
 } // namespace
 } // namespace quovarn::hadrix::HX_FLAVOUR::testing
