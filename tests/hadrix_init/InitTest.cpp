@@ -262,6 +262,9 @@ TEST_F(InitTest, DriverVersionRecordAndControllerInformation)
     };
     for (const DriverCase& c : cases) {
         SCOPED_TRACE(c.what);
+        // The previous case's monitor is stopped first: it may hold the
+        // debug mutex in its first log line while the next 0/0 initialises it.
+        CleanupAenHandler();
         ResetSystemObject();
         ResetInitState();
         close_ioctl_handler();
