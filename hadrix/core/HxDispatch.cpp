@@ -3,6 +3,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "hadrix/core/HxArrayInfo.h"
 #include "hadrix/core/HxInit.h"
 #include "hadrix/core/HxResultCodes.h"
 
@@ -49,6 +50,7 @@ void RegisterRequestHandlers(HXDispatchTable& table)
     RegisterInitHandlers(table);
     RegisterSystemRequestHandlers(table);
     RegisterDriverVersionHandlers(table);
+    RegisterArrayInfoHandlers(table);
 }
 
 } // namespace quovarn::hadrix::HX_FLAVOUR

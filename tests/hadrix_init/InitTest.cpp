@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "hadrix/core/HxArrayInfo.h"
 #include "hadrix/core/HxInit.h"
 #include "tests/hadrix_os/HadrixOsFixture.h"
 
@@ -298,6 +299,92 @@ TEST_F(InitTest, DriverVersionRecordAndControllerInformation)
     EXPECT_EQ(info[100], 0xEE);
     ASSERT_EQ(send(HX_CTRL_CMD_TYPE, HX_GET_CTRL_INFO, kListed, info.data(), 4000), HX_SUCCESS);
     EXPECT_EQ(std::count(info.begin() + 2488, info.end(), 0), 4000 - 2488);
+}
+
+
+TEST_F(InitTest, ArrayInfoOfTheEmptyConfiguration)
+{
+    HX_CTRL_LIST list;
+    ASSERT_EQ(init(&list), HX_SUCCESS);
+    std::vector<std::uint8_t> record(sizeof(HX_ARRAY_INFO) + 8, 0xEE);
+    if (kIsIT) {
+        EXPECT_NE(send(HX_CONFIG_CMD_TYPE, HX_GET_ARRAY_INFO, kListed, record.data(), 6976), HX_SUCCESS);
+        return;
+    }
+    EXPECT_EQ(send(HX_CONFIG_CMD_TYPE, HX_GET_ARRAY_INFO, kListed, record.data(), 6975), HX_ERR_INCORRECT_DATA_SIZE);
+    EXPECT_EQ(record[0], 0xEE);
+    ASSERT_EQ(send(HX_CONFIG_CMD_TYPE, HX_GET_ARRAY_INFO, kListed, record.data(), 6976), HX_SUCCESS);
+    EXPECT_EQ(std::count(record.begin(), record.begin() + 6976, 0), 6976); // count 0, used blocks 0
+    EXPECT_EQ(record[6976], 0xEE);
+}
+
+// A configuration of two arrays and three logical drives, with counts that
+// claim more records than the bytes hold.
+TEST(ArrayInfoRecord, EveryArraySearchedFirstMatchingSpanAndCountsBoundedByTheBytes)
+{
+    const std::size_t arrays = 2, lds = 3;
+    std::vector<std::uint8_t> config(32 + arrays * 288 + lds * 256, 0);
+    const auto put16 = [&config](std::size_t at, std::uint16_t v) { std::memcpy(&config[at], &v, 2); };
+    const auto put64 = [&config](std::size_t at, std::uint64_t v) { std::memcpy(&config[at], &v, 8); };
+    put16(4, arrays);
+    put16(8, lds);
+    for (std::size_t a = 0; a < arrays; ++a) {
+        const std::size_t at = 32 + a * 288;
+        put64(at, 1000 * (a + 1));
+        config[at + 8] = static_cast<std::uint8_t>(a + 2);
+        put16(at + 10, static_cast<std::uint16_t>(a));
+    }
+    struct Span { std::uint64_t start, blocks; std::uint16_t ref; };
+    const std::vector<std::vector<Span>> spans = {
+        {{0, 500, 1}, {500, 300, 1}}, // two spans on array 1: the first counts
+        {{0, 700, 0}},
+        {{0, 100, 0}, {100, 200, 1}},
+    };
+    for (std::size_t l = 0; l < lds; ++l) {
+        const std::size_t at = 32 + arrays * 288 + l * 256;
+        config[at] = static_cast<std::uint8_t>(10 + l);
+        config[at + 32] = static_cast<std::uint8_t>(l);
+        config[at + 36] = 2;
+        config[at + 37] = static_cast<std::uint8_t>(spans[l].size());
+        for (std::size_t s = 0; s < spans[l].size(); ++s) {
+            put64(at + 64 + s * 24, spans[l][s].start);
+            put64(at + 72 + s * 24, spans[l][s].blocks);
+            put16(at + 80 + s * 24, spans[l][s].ref);
+        }
+    }
+    HX_ARRAY_INFO info;
+    FillArrayInfo(config.data(), config.size(), 1, &info);
+    EXPECT_EQ(std::memcmp(info.array, &config[32 + 288], 288), 0);
+    EXPECT_EQ(info.totalBlocks, 3u * 2000u);
+    EXPECT_EQ(info.usedBlocks, 2u * 500u + 2u * 200u);
+    ASSERT_EQ(info.ldCount, 2u);
+    EXPECT_EQ(info.ld[0].targetId, 10);
+    EXPECT_EQ(info.ld[0].startBlock, 0u);
+    EXPECT_EQ(info.ld[0].numBlocks, 500u);
+    EXPECT_EQ(info.ld[1].targetId, 12);
+    EXPECT_EQ(info.ld[1].raidLevel, 2);
+    EXPECT_EQ(info.ld[1].startBlock, 100u);
+
+    FillArrayInfo(config.data(), config.size(), 7, &info); // no span uses it
+    EXPECT_EQ(info.ldCount, 0u);
+    EXPECT_EQ(info.usedBlocks, 0u);
+    EXPECT_EQ(info.totalBlocks, 0u);
+
+    // Counts and a span depth beyond the bytes read: only whole records,
+    // and no span past the record's 256 bytes.
+    put16(4, 0xFFFF);
+    FillArrayInfo(config.data(), config.size(), 1, &info);
+    EXPECT_EQ(info.ldCount, 0u); // all the bytes are taken as arrays
+    EXPECT_EQ(info.totalBlocks, 3u * 2000u);
+    put16(4, arrays);
+    put16(8, 0xFFFF);
+    config[32 + arrays * 288 + 2 * 256 + 37] = 0xFF;
+    FillArrayInfo(config.data(), config.size() - 1, 1, &info);
+    EXPECT_EQ(info.ldCount, 1u); // the third record is cut short
+    FillArrayInfo(config.data(), config.size(), 1, &info);
+    EXPECT_EQ(info.ldCount, 2u);
+    FillArrayInfo(config.data(), 31, 1, &info);
+    EXPECT_EQ(info.totalBlocks, 0u);
 }
 
 } // namespace
