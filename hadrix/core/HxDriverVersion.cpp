@@ -3,7 +3,9 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <algorithm>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include <sys/utsname.h>
@@ -47,6 +49,11 @@ std::uint32_t getCtrlInfo(HX_LIB_REQUEST* r)
     std::memcpy(r->pData, record.data(), r->dataSize < record.size() ? r->dataSize : record.size());
     return rval;
 }
+
+// The controller information record's image components.
+constexpr std::size_t kComponentCountAt = 180;
+constexpr std::size_t kComponentsAt = 184;
+constexpr std::size_t kComponentBytes = 72;
 
 } // namespace
 
@@ -111,6 +118,100 @@ std::uint32_t GetCtrlInfoFunc(std::uint32_t ctrlId, std::uint8_t* record)
     if (GetIOCPage0(ctrlId, page) == HX_SUCCESS && page.size() >= 20)
         std::memcpy(record, page.data() + 12, 8);
     return HX_SUCCESS;
+}
+
+void PrintVersions()
+{
+    const char* f = "PrintVersions";
+    CHXSystem& s = HXSystem();
+    const std::uint32_t count = s.ctrlCount < HX_MAX_CTRLS ? s.ctrlCount : HX_MAX_CTRLS;
+    HX_DRIVER_VER_INFO driver{};
+    if (const CHXCtrl* first = GetCtrlByIndex(0))
+        FillDriverVersion(first->ctrlId, &driver);
+    else
+        GetOSVersion(&driver);
+
+    if (kIsIT) {
+        HXDebugLog(HX_DBG_DETAIL, "%s: ctrlCount = 0x%x", f, count);
+        for (std::uint32_t i = 0; i < count; ++i) {
+            if (const CHXCtrl* c = GetCtrlByIndex(static_cast<std::uint8_t>(i)))
+                HXDebugLog(HX_DBG_DETAIL, "%s: ctrlId = 0x%x", f, c->ctrlId);
+            else
+                HXDebugLog(HX_DBG_DETAIL, "%s: pCtrl is NULL for ctrlIndex = 0x%x", f, i);
+        }
+    } else {
+        HXDebugLog(HX_DBG_DETAIL, "PrintVersions : CtrlCount = %d\n", static_cast<int>(count));
+    }
+
+    // Each controller keeps its image components and, in IT, the PCI
+    // identity its firmware flash checks compare with an image.
+    std::vector<std::uint8_t> record(HX_CTRL_INFO_BYTES, 0);
+    for (std::uint32_t i = 0; i < count; ++i) {
+        CHXCtrl* c = GetCtrlByIndex(static_cast<std::uint8_t>(i));
+        if (c == nullptr)
+            continue;
+        std::fill(record.begin(), record.end(), 0);
+        if (GetCtrlInfoFunc(c->ctrlId, record.data()) != HX_SUCCESS)
+            continue;
+        std::uint32_t components = 0;
+        std::memcpy(&components, &record[kComponentCountAt], 4);
+        if (components > HX_MAX_IMAGE_COMPONENTS)
+            components = HX_MAX_IMAGE_COMPONENTS;
+        c->imageComponentCount = static_cast<std::uint8_t>(components);
+        for (std::uint32_t n = 0; n < components; ++n) {
+            const std::uint8_t* entry = &record[kComponentsAt + kComponentBytes * n];
+            std::memcpy(c->imageComponents[n].name, entry, sizeof c->imageComponents[n].name);
+            std::memcpy(c->imageComponents[n].version, entry + 8, sizeof c->imageComponents[n].version);
+        }
+        if (kIsIT) {
+            const auto word = [&record](std::size_t at) {
+                return static_cast<std::uint16_t>(record[at] | record[at + 1] << 8);
+            };
+            c->infoVendorId = word(0);
+            c->infoDeviceId = word(2);
+            c->infoSubsystemVendorId = word(4);
+            c->infoSubsystemId = word(6);
+        }
+    }
+
+    const auto text = [](const std::uint8_t* field, std::size_t size) {
+        return std::string(reinterpret_cast<const char*>(field), strnlen(reinterpret_cast<const char*>(field), size));
+    };
+    const std::string osName = text(driver.osName, sizeof driver.osName);
+    const std::string osVersion = text(driver.osVersion, sizeof driver.osVersion);
+    const std::string driverName = text(driver.driverName, sizeof driver.driverName);
+    const std::string driverVersion = text(driver.driverVersion, sizeof driver.driverVersion);
+    if (kIsIT) {
+        HXDebugLog(HX_DBG_DETAIL, "%s: Library version :%.2s.%.2s%.2s.%.2s%.2s.%.2s%.2s", f, "07", "34", "05", "02", "00",
+                   "00", "00");
+        HXDebugLog(HX_DBG_DETAIL, "%s: OS Name : %s   OS Version : %s", f, osName.c_str(), osVersion.c_str());
+        HXDebugLog(HX_DBG_DETAIL, "%s: Driver Name : %s   Driver Version : %s", f, driverName.c_str(),
+                   driverVersion.c_str());
+    } else {
+        HXDebugLog(HX_DBG_DETAIL, "Library version : %s.%s\n", "16-0", "16");
+        HXDebugLog(HX_DBG_DETAIL, "OS Name : %s   OS Version : %s\n", osName.c_str(), osVersion.c_str());
+        HXDebugLog(HX_DBG_DETAIL, "Driver Name : %s   Driver Version : %s\n", driverName.c_str(), driverVersion.c_str());
+    }
+    for (std::uint32_t i = 0; i < count; ++i) {
+        const CHXCtrl* c = GetCtrlByIndex(static_cast<std::uint8_t>(i));
+        if (c == nullptr)
+            continue;
+        if (kIsIT)
+            HXDebugLog(HX_DBG_DETAIL, "%s: Controller 0x%x", f, c->ctrlId);
+        else
+            HXDebugLog(HX_DBG_DETAIL, "Controller %d\n", static_cast<int>(i));
+        for (std::uint32_t n = 0; n < c->imageComponentCount && n < HX_MAX_IMAGE_COMPONENTS; ++n) {
+            const HXImageComponent& ic = c->imageComponents[n];
+            const std::string name(ic.name, strnlen(ic.name, sizeof ic.name));
+            const std::string version(ic.version, strnlen(ic.version, sizeof ic.version));
+            if (kIsIT)
+                HXDebugLog(HX_DBG_DETAIL, "%s: ImageComponent[0x%x] => Name : %.8s    Version : %.32s", f, n,
+                           name.c_str(), version.c_str());
+            else
+                HXDebugLog(HX_DBG_DETAIL, "ImageComponent[%d] => Name : %s   Version : %s\n", static_cast<int>(n),
+                           name.c_str(), version.c_str());
+        }
+    }
 }
 
 void RegisterDriverVersionHandlers(HXDispatchTable& table)

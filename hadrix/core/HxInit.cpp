@@ -301,6 +301,7 @@ std::uint32_t InitLib(HX_LIB_REQUEST* lplcp)
         gFinaliserRegistered = true;
         std::atexit(finaliser);
     }
+    PrintVersions();
     CAenRegistration_ClearTable();
     if (list->count == 0) {
         if (kIsIT)

@@ -51,6 +51,10 @@ static_assert(offsetof(HX_DRIVER_VER_INFO, driverName) == 40, "driver name");
 static_assert(offsetof(HX_DRIVER_VER_INFO, driverVersion) == 60, "driver version");
 
 std::uint32_t FillDriverVersion(std::uint32_t ctrlId, HX_DRIVER_VER_INFO* info);
+// Logs the library, OS, driver and firmware component versions once
+// initialisation has found the controllers, and keeps each controller's
+// components (and in IT its PCI identity) from its information record.
+void PrintVersions();
 void GetOSVersion(HX_DRIVER_VER_INFO* info);
 
 // The controller information record of 1/0.

@@ -73,6 +73,8 @@ TEST_F(InitTest, DiscoveryListsTheFlavoursHbaOnceAndASecondInitSendsNothing)
     if (kIsIT) {
         EXPECT_EQ(mpiRequests(), (Lines{"ioc=0 function=0x05", "ioc=0 function=0x03",
                                         "ioc=0 function=0x04 action=HEADER type=0x01 number=0",
+                                        "ioc=0 function=0x04 action=READ_CURRENT type=0x01 number=0",
+                                        // the version lines' controller information
                                         "ioc=0 function=0x04 action=READ_CURRENT type=0x01 number=0"}));
         EXPECT_EQ(ctrl->pciDeviceId, 0x00E6u); // from IOC page 0
         EXPECT_EQ(ctrl->pciRevisionId, 2u);
@@ -80,13 +82,17 @@ TEST_F(InitTest, DiscoveryListsTheFlavoursHbaOnceAndASecondInitSendsNothing)
     } else {
         EXPECT_EQ(mpiRequests(), (Lines{"ioc=1 function=0x03",
                                         "ioc=1 function=0x04 action=HEADER type=0x01 number=6",
-                                        "ioc=1 function=0x04 action=READ_CURRENT type=0x01 number=6"}));
+                                        "ioc=1 function=0x04 action=READ_CURRENT type=0x01 number=6",
+                                        // the version lines' controller information
+                                        "ioc=1 function=0x04 action=HEADER type=0x01 number=0",
+                                        "ioc=1 function=0x04 action=READ_CURRENT type=0x01 number=0"}));
 #if defined(QUOVARN_HX_IR3)
         EXPECT_EQ(ctrl->maxVolumes, 2);
         EXPECT_EQ(ctrl->capabilitiesFlags, 0x0Eu);
 #endif
     }
-    EXPECT_EQ(traced("mpt ioctl=MPT3IOCINFO").size(), kIsIT ? 129u : 257u); // the walk, then the adapter
+    // The walk, the adapter, then the version lines' driver record.
+    EXPECT_EQ(traced("mpt ioctl=MPT3IOCINFO").size(), kIsIT ? 130u : 258u);
     EXPECT_TRUE(MonitorRunning());
 
     clearTrace();
@@ -164,7 +170,8 @@ TEST_F(InitTest, ControllersTheFlavourDoesNotRun)
     EXPECT_EQ(GetCtrl(kListed)->personality, kIsIT ? HX_PERSONALITY_NONE : HX_PERSONALITY_IT);
     if (kIsIT) {
         EXPECT_TRUE(has("DiscoverCtrl: Unsupported IR CONTROLLER"));
-        EXPECT_EQ(traced("mpi ioc=0 function=0x04").size(), 0u); // no IOC page 0
+        // No IOC page 0 at discovery: only the version lines' header and read.
+        EXPECT_EQ(traced("mpi ioc=0 function=0x04").size(), 2u);
     }
 }
 
@@ -301,6 +308,41 @@ TEST_F(InitTest, DriverVersionRecordAndControllerInformation)
     EXPECT_EQ(std::count(info.begin() + 2488, info.end(), 0), 4000 - 2488);
 }
 
+
+TEST_F(InitTest, VersionLinesAfterInitialisationKeepThePciIdentity)
+{
+    useMachineWith([](Json& m) {
+        m["host"]["sysname"] = "Linux";
+        m["host"]["release"] = "5.14.0-427.el9.x86_64";
+    });
+    HX_CTRL_LIST list;
+    ASSERT_EQ(init(&list), HX_SUCCESS);
+    const auto lines = messages();
+    const auto from = std::find_if(lines.begin(), lines.end(), [](const std::string& l) {
+        return l.rfind(kIsIT ? "PrintVersions: ctrlCount" : "PrintVersions : CtrlCount", 0) == 0;
+    });
+    ASSERT_NE(from, lines.end());
+    Lines versions;
+    for (auto l = from; l != lines.end(); ++l)
+        if (l->find("PrintVersions") != std::string::npos || l->rfind("Library version", 0) == 0 ||
+            l->rfind("OS Name", 0) == 0 || l->rfind("Driver Name", 0) == 0 || l->rfind("Controller ", 0) == 0)
+            versions.push_back(*l);
+    const Lines expected =
+        kIsIT ? Lines{"PrintVersions: ctrlCount = 0x1", "PrintVersions: ctrlId = 0x5000000",
+                      "PrintVersions: Library version :07.3405.0200.0000",
+                      "PrintVersions: OS Name : Linux   OS Version : 5.14",
+                      "PrintVersions: Driver Name : mpt3sas   Driver Version : 43.100.00.00",
+                      "PrintVersions: Controller 0x5000000"}
+              : Lines{"PrintVersions : CtrlCount = 1", "Library version : 16-0.16",
+                      "OS Name : Linux   OS Version : 5.14",
+                      "Driver Name : mpt3sas   Driver Version : 43.100.00.00", "Controller 0"};
+    EXPECT_EQ(versions, expected);
+    const CHXCtrl* ctrl = GetCtrl(kListed);
+    ASSERT_NE(ctrl, nullptr);
+    EXPECT_EQ(ctrl->infoVendorId, kIsIT ? 0x1F5C : 0);
+    EXPECT_EQ(ctrl->infoDeviceId, kIsIT ? 0x00E6 : 0);
+    EXPECT_EQ(ctrl->imageComponentCount, 0);
+}
 
 TEST_F(InitTest, ArrayInfoOfTheEmptyConfiguration)
 {
