@@ -201,6 +201,21 @@ TEST(AddVdTargetIds, ThePeerListIsReadOnce)
     EXPECT_EQ(SimController::mbox(lists[0]).substr(0, 2), "02");
 }
 
+// The new drives 3-5 and 6-8 as two spans of a spanned VD.
+struct TwoSpansOfThree {
+    explicit TwoSpansOfThree(SimController& sim) : lists(4)
+    {
+        for (int s = 0; s < 2; ++s) {
+            members.emplace_back(new ArrayList<PhysicalDevice*>(4));
+            for (int k = 0; k < 3; ++k)
+                members.back()->add(sim.manager()->getPd(uint16_t(3 + 3 * s + k)));
+            lists.add(members.back().get());
+        }
+    }
+    SpanPdLists lists;
+    std::vector<std::unique_ptr<ArrayList<PhysicalDevice*>>> members;
+};
+
 TEST(CreateSvd, TwoSpansOfThreeFromARaid5Template)
 {
     Json drives = Json::array({drive(0, 0, "Onln", "SAS", "HDD", kAddVdBlocks), drive(1, 1, "Onln", "SAS", "HDD", kAddVdBlocks),
@@ -216,18 +231,11 @@ TEST(CreateSvd, TwoSpansOfThreeFromARaid5Template)
     ArrayList<VirtualDisk*>* vds = nullptr;
     ASSERT_EQ(sim.manager()->getVdList(&vds), 0);
     ASSERT_EQ(vds->getCount(), 1);
-    SpanPdLists spans(4);
-    std::vector<std::unique_ptr<ArrayList<PhysicalDevice*>>> lists;
-    for (int s = 0; s < 2; ++s) {
-        lists.emplace_back(new ArrayList<PhysicalDevice*>(4));
-        for (int k = 0; k < 3; ++k)
-            lists.back()->add(sim.manager()->getPd(uint16_t(3 + 3 * s + k)));
-        spans.add(lists.back().get());
-    }
+    TwoSpansOfThree spans(sim);
     VdAddRequest r;
     r.ioPolicy = 1;
     sim.clearTrace();
-    ASSERT_EQ(sim.manager()->CreateSvd(vds->get(0), &spans, &r), 0);
+    ASSERT_EQ(sim.manager()->CreateSvd(vds->get(0), &spans.lists, &r), 0);
     EXPECT_EQ(SimController::length(sim.requests("0x04020000").at(0)), 32u + 2 * 288 + 256);
     const sim::Controller& m = sim.model();
     ASSERT_EQ(m.arrays.size(), 3u);
@@ -260,21 +268,14 @@ TEST(CreateSvd, ATemplateOfALevelThatCannotSpanIsRefusedAndTheUserTold)
     ArrayList<VirtualDisk*>* vds = nullptr;
     ASSERT_EQ(sim.manager()->getVdList(&vds), 0);
     ASSERT_EQ(vds->getCount(), 1);
-    SpanPdLists spans(4);
-    std::vector<std::unique_ptr<ArrayList<PhysicalDevice*>>> lists;
-    for (int s = 0; s < 2; ++s) {
-        lists.emplace_back(new ArrayList<PhysicalDevice*>(4));
-        for (int k = 0; k < 3; ++k)
-            lists.back()->add(sim.manager()->getPd(uint16_t(3 + 3 * s + k)));
-        spans.add(lists.back().get());
-    }
+    TwoSpansOfThree spans(sim);
     VdAddRequest r;
     r.ioPolicy = 1;
     r.size = 2000; // an explicit size: each span's share depends on the level
     r.capacityLimit = ~0ull;
     sim.clearTrace();
     ::testing::internal::CaptureStdout();
-    EXPECT_EQ(sim.manager()->CreateSvd(vds->get(0), &spans, &r), -1);
+    EXPECT_EQ(sim.manager()->CreateSvd(vds->get(0), &spans.lists, &r), -1);
     const std::string out = ::testing::internal::GetCapturedStdout();
     EXPECT_EQ(out, "\nRaid level not of span type");
     EXPECT_TRUE(sim.requests("0x04020000").empty());
