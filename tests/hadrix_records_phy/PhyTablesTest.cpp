@@ -127,13 +127,13 @@ TEST_F(PhyTableTest, TopologyCountAndTheTwentyFourEntriesOfTheRecord)
     EXPECT_EQ(std::find(reads.begin(), reads.end(), "READ_CURRENT ext=0x13 address=0x00000018"), reads.end());
 
     // No SAS IO unit page 0: its result, nothing written.
-    usePages(Json::array({twoConnectors()}));
+    usePages(Json::array({twoConnectors(), absentPage(extKey(0x10, 0))}));
     std::memset(&record, 0xEE, sizeof record);
     EXPECT_EQ(GetSASPhyConnection(kPhyCtrl, &record, true), 0x4022u);
     EXPECT_EQ(record.count, 0xEEEEEEEEu);
     if (kIsIT) {
         // No manufacturing page 7 in IT: its result, nothing written.
-        usePages(Json::array({sasIoUnitPage0(many, 4)}));
+        usePages(Json::array({sasIoUnitPage0(many, 4), absentPage(kManufacturing7)}));
         EXPECT_EQ(GetSASPhyConnection(kPhyCtrl, &record, true), 0x4022u);
         EXPECT_EQ(record.count, 0xEEEEEEEEu);
     }
@@ -200,7 +200,7 @@ TEST_F(ConnectorTest, ConnectorsInReceptacleOrderWithTheirPhys)
     EXPECT_TRUE(logged("GetControllerConnectorInfo: Error Invalid ReceptacleID 0x9 for Ph 0x0 in Man Page 7 must be "
                        "between (1..8)"));
 
-    usePages(Json::array());
+    usePages(Json::array({absentPage(kManufacturing7)}));
     EXPECT_EQ(dcmd(0x07030000, table.data(), 168), 0x4022u);
     EXPECT_TRUE(logged(kIsIT ? "GetControllerConnectorInfo: GetManufacturingPage7 failed 0x4022"
                              : "GetControllerConnectorInfo: Error getting Man page 7"));
@@ -214,8 +214,7 @@ Json lanePages(bool withConnectors)
     p.push_back(wholePage(extKey(0x1B, 1), 44, {{21, 1, 1}, {23, 1, 0x40}, {33, 1, 3}, {35, 1, 0x41}}));
     p.push_back(wholePage(extKey(0x1D, 0, 0x20000030), 56, {{12, 8, 0x0102030405060708ull}, {24, 2, 0x30}, {28, 4, 3}}));
     p.push_back(wholePage(extKey(0x1D, 0, 0x20000031), 56, {{12, 8, 0x11}, {24, 2, 0x31}, {28, 4, 0x21}}));
-    if (withConnectors)
-        p.push_back(twoConnectors());
+    p.push_back(withConnectors ? twoConnectors() : absentPage(kManufacturing7));
     return p;
 }
 
