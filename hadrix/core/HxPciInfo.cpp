@@ -85,6 +85,7 @@ std::uint32_t GetPCIInfo(HX_LIB_REQUEST* lplcp)
 
 void RegisterCtrlRecordHandlers(HXDispatchTable& table)
 {
+    table.install(HX_CTRL_CMD_TYPE, HX_GET_CTRL_PROP, GetCtrlProp);
     table.install(HX_CTRL_CMD_TYPE, HX_GET_PCI_INFO, GetPCIInfo);
 }
 

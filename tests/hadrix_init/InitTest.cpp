@@ -19,6 +19,15 @@ constexpr std::uint32_t kIoc = kIsIT ? 0 : 1; // the flavour's HBA
 
 class InitTest : public HadrixOsTest {
 protected:
+    // The HBAs with a manufacturing page 0, which the controller
+    // information of the version lines needs.
+    Json machine() const override
+    {
+        Json m = sim::testing::hbaMachine();
+        for (Json& hba : m["hbas"])
+            hba["configPages"] = Json::parse(R"([{"type": 9, "number": 0, "length": 76}])");
+        return m;
+    }
     void useMachineWith(const std::function<void(Json&)>& change)
     {
         Json m = machine();
@@ -71,21 +80,32 @@ TEST_F(InitTest, DiscoveryListsTheFlavoursHbaOnceAndASecondInitSendsNothing)
     EXPECT_EQ(IsCtrlIT(kListed), kIsIT ? 1 : 0);
     const std::string ioc = "ioc=" + std::to_string(kIoc);
     if (kIsIT) {
-        EXPECT_EQ(mpiRequests(), (Lines{"ioc=0 function=0x05", "ioc=0 function=0x03",
-                                        "ioc=0 function=0x04 action=HEADER type=0x01 number=0",
-                                        "ioc=0 function=0x04 action=READ_CURRENT type=0x01 number=0",
-                                        // the version lines' controller information
-                                        "ioc=0 function=0x04 action=READ_CURRENT type=0x01 number=0"}));
+        const Lines requests = mpiRequests();
+        ASSERT_GE(requests.size(), 5u);
+        EXPECT_EQ(Lines(requests.begin(), requests.begin() + 5),
+                  (Lines{"ioc=0 function=0x05", "ioc=0 function=0x03",
+                         "ioc=0 function=0x04 action=HEADER type=0x01 number=0",
+                         "ioc=0 function=0x04 action=READ_CURRENT type=0x01 number=0",
+                         // the version lines' controller information, its pages after it
+                         "ioc=0 function=0x04 action=READ_CURRENT type=0x01 number=0"}));
+        EXPECT_EQ(std::count_if(requests.begin() + 5, requests.end(),
+                                [](const std::string& r) { return r.rfind("ioc=0 function=0x04 ", 0) != 0; }),
+                  0);
         EXPECT_EQ(ctrl->pciDeviceId, 0x00E6u); // from IOC page 0
         EXPECT_EQ(ctrl->pciRevisionId, 2u);
         EXPECT_TRUE(has("DiscoverCtrl: I am an IT CONTROLLER"));
     } else {
-        EXPECT_EQ(mpiRequests(), (Lines{"ioc=1 function=0x03",
-                                        "ioc=1 function=0x04 action=HEADER type=0x01 number=6",
-                                        "ioc=1 function=0x04 action=READ_CURRENT type=0x01 number=6",
-                                        // the version lines' controller information
-                                        "ioc=1 function=0x04 action=HEADER type=0x01 number=0",
-                                        "ioc=1 function=0x04 action=READ_CURRENT type=0x01 number=0"}));
+        const Lines requests = mpiRequests();
+        ASSERT_GE(requests.size(), 5u);
+        EXPECT_EQ(Lines(requests.begin(), requests.begin() + 5),
+                  (Lines{"ioc=1 function=0x03", "ioc=1 function=0x04 action=HEADER type=0x01 number=6",
+                         "ioc=1 function=0x04 action=READ_CURRENT type=0x01 number=6",
+                         // the version lines' controller information, its pages after it
+                         "ioc=1 function=0x04 action=HEADER type=0x01 number=0",
+                         "ioc=1 function=0x04 action=READ_CURRENT type=0x01 number=0"}));
+        EXPECT_EQ(std::count_if(requests.begin() + 5, requests.end(),
+                                [](const std::string& r) { return r.rfind("ioc=1 function=0x04 ", 0) != 0; }),
+                  0);
 #if defined(QUOVARN_HX_IR3)
         EXPECT_EQ(ctrl->maxVolumes, 2);
         EXPECT_EQ(ctrl->capabilitiesFlags, 0x0Eu);
@@ -171,7 +191,10 @@ TEST_F(InitTest, ControllersTheFlavourDoesNotRun)
     if (kIsIT) {
         EXPECT_TRUE(has("DiscoverCtrl: Unsupported IR CONTROLLER"));
         // No IOC page 0 at discovery: only the version lines' header and read.
-        EXPECT_EQ(traced("mpi ioc=0 function=0x04").size(), 2u);
+        const auto pages = traced("mpi ioc=0 function=0x04");
+        EXPECT_EQ(std::count_if(pages.begin(), pages.end(),
+                                [](const std::string& l) { return l.find("type=0x01 number=0 ") != std::string::npos; }),
+                  2);
     }
 }
 
@@ -302,9 +325,10 @@ TEST_F(InitTest, DriverVersionRecordAndControllerInformation)
     ASSERT_EQ(send(HX_CTRL_CMD_TYPE, HX_GET_CTRL_INFO, kListed, info.data(), 100), HX_SUCCESS);
     EXPECT_EQ(info[0] | info[1] << 8, 0x1F5C);         // IOC page 0 VendorID
     EXPECT_EQ(info[2] | info[3] << 8, kIsIT ? 0x00E6 : 0x0097);
-    EXPECT_EQ(std::count(info.begin() + 8, info.begin() + 100, 0), 92);
     EXPECT_EQ(info[100], 0xEE);
+    const std::vector<std::uint8_t> first(info.begin(), info.begin() + 100);
     ASSERT_EQ(send(HX_CTRL_CMD_TYPE, HX_GET_CTRL_INFO, kListed, info.data(), 4000), HX_SUCCESS);
+    EXPECT_TRUE(std::equal(first.begin(), first.end(), info.begin()));
     EXPECT_EQ(std::count(info.begin() + 2488, info.end(), 0), 4000 - 2488);
 }
 
