@@ -82,7 +82,7 @@ TEST_F(PciInfoTest, CapabilityListsWithoutAnExpressCapability)
             config[0xFC] = 0xA2; // link capabilities at 0xFC; link status would lie beyond
             config[0xFD] = 0xA1;
         }
-        changeMachine([&config](Json& h) { h["pciConfig"] = hex(config); });
+        changeMachine([&config](Json& h) { h["pciConfig"] = recordsHex(config); });
         const auto b = pciInfo(HX_SUCCESS);
         EXPECT_EQ(b[6], 5);
         EXPECT_EQ(b[8 + 0x0C], 0x77);

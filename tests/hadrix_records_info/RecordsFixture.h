@@ -18,6 +18,18 @@ namespace quovarn::hadrix::HX_FLAVOUR::testing {
 inline constexpr std::uint32_t kRecordsCtrl = kIsIT ? 0x05000000u : 0x04000000u;
 inline constexpr std::size_t kRecordsHba = kIsIT ? 0 : 1;
 
+// Bytes as the description's hex.
+inline std::string recordsHex(const std::vector<std::uint8_t>& bytes)
+{
+    static const char* digits = "0123456789abcdef";
+    std::string s;
+    for (std::uint8_t b : bytes) {
+        s += digits[b >> 4];
+        s += digits[b & 15];
+    }
+    return s;
+}
+
 class RecordsTest : public HadrixOsTest {
 protected:
     // The machine changed by change (applied to the flavour's HBA), then
@@ -75,16 +87,6 @@ protected:
     {
         const char* p = reinterpret_cast<const char*>(b.data() + off);
         return std::string(p, strnlen(p, size));
-    }
-    static std::string hex(const std::vector<std::uint8_t>& bytes)
-    {
-        static const char* digits = "0123456789abcdef";
-        std::string s;
-        for (std::uint8_t b : bytes) {
-            s += digits[b >> 4];
-            s += digits[b & 15];
-        }
-        return s;
     }
 };
 
