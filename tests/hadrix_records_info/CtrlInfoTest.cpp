@@ -3,6 +3,7 @@
 
 #include <map>
 
+#include "hadrix/core/HxPageReaders.h"
 #include "tests/hadrix_records_info/RecordsFixture.h"
 
 namespace quovarn::hadrix::HX_FLAVOUR::testing {
@@ -292,6 +293,142 @@ TEST_F(CtrlInfoTest, PortAddressesCachedVersionsAndTheMicrocontroller)
     EXPECT_EQ(component(b, 0), "BIOS=10.00.00.00");
     EXPECT_EQ(at(b, 1696 + 8 * 15, 8), 0x5000000000000117ull);
     EXPECT_EQ(b[2125], 0);
+}
+
+
+TEST_F(CtrlInfoTest, PlatformSecurityAndSpdm)
+{
+    if (!kIsIT)
+        GTEST_SKIP() << "flavour IT only";
+    initWith(testHba);
+    struct Security {
+        const char* what;
+        std::function<void(Json&)> change;
+        std::uint8_t byte2121, byte2123, byte2124, byte2381;
+        const char* line;
+    };
+    const Security cases[] = {
+        {"certificate provisioning",
+         [](Json& h) {
+             h["iocFacts"]["IOCCapabilities"] = "0x00400000";
+             h["configPages"].push_back(extPage("0x1A", 49, 16, {{8, {0x04}}}));
+             h["faults"] = Json::parse(R"([{"extPageType": "0x1F", "iocStatus": "0x0008"}])");
+         },
+         0, 0x44, 0, 0x02,
+         "GetCtrlInfoFunc: pCtrl->m_iocFactsReply.IOCCapabilities 0x400000,  "
+         "pCtrlInfo->adapterOperationExt.adapterOperations5.supportPlatformSec 1 "
+         "pCtrlInfo->adapterStatus2.certificateProvision 1"},
+        {"no security page",
+         [](Json& h) {
+             h["iocFacts"]["IOCCapabilities"] = "0x00400000";
+             h["configPages"].push_back(extPage("0x1A", 49, 16, {{8, {0x04}}}));
+         },
+         0, 0x44, 0, 0, "GetCtrlInfoFunc: Security Protocol: SPDM"},
+        {"no platform security", [](Json&) {}, 0, 0x04, 0, 0,
+         "GetCtrlInfoFunc: pCtrl->m_iocFactsReply.IOCCapabilities 0x0,  "
+         "pCtrlInfo->adapterOperationExt.adapterOperations5.supportPlatformSec 0 "
+         "pCtrlInfo->adapterStatus2.certificateProvision 0"},
+        {"SPDM device",
+         [](Json& h) {
+             h["deviceId"] = "0x00E6";
+             h["revision"] = 0;
+             h["iocFacts"]["IOCExceptions"] = "0x1800";
+         },
+         0x10, 0x04, 0x04, 0x04, "GetCtrlInfoFunc: SPDM self test has failed"},
+    };
+    for (const Security& c : cases) {
+        SCOPED_TRACE(c.what);
+        testHbaWith(c.change);
+        // The IOC facts are those kept at discovery.
+        HX_IOC_FACTS_REPLY facts{};
+        ASSERT_EQ(GetIOCFacts(kRecordsCtrl, &facts), HX_SUCCESS);
+        GetCtrl(kRecordsCtrl)->m_iocFactsReply = facts;
+        clearLog();
+        const auto b = info();
+        EXPECT_EQ(b[2121], c.byte2121);
+        EXPECT_EQ(b[2123], c.byte2123);
+        EXPECT_EQ(b[2124], c.byte2124);
+        EXPECT_EQ(b[2381], c.byte2381);
+        EXPECT_TRUE(logged(c.line));
+    }
+}
+
+TEST_F(CtrlInfoTest, IntegratedRaidLimits)
+{
+    if (kIsIT)
+        GTEST_SKIP() << "flavour IR3 only";
+    initWith(testHba);
+    auto b = info();
+    EXPECT_EQ(b[104], 0x3E);
+    EXPECT_EQ(b[32], 0x02); // the model's capability list ends in PCI Express
+    EXPECT_EQ(b[1343], 2);  // IOC page 6 MaxVolumes
+    EXPECT_EQ(b[1928], 1);
+    EXPECT_EQ(b[1929], 2);
+    EXPECT_EQ(at(b, 1926, 2), 512u);
+    EXPECT_EQ(b[1456], 0x24);
+    EXPECT_EQ(at(b, 1888, 2), 0x82u);
+    EXPECT_EQ(at(b, 1890, 2), 0x22u);
+    EXPECT_EQ(at(b, 1894, 2), 0x83u);
+    EXPECT_EQ(at(b, 1904, 2), 0x83u);
+    EXPECT_EQ(at(b, 1924, 2), 2u);
+    EXPECT_EQ(b[1512], 7); // RAID0 map 0x80: bit 0 clear
+    EXPECT_EQ(b[1513], 7);
+    EXPECT_EQ(b[1340], 8);
+    EXPECT_EQ(b[1341], 1);
+    EXPECT_EQ(b[1342], 2);
+    EXPECT_EQ(b[1500], 0x0B);
+    EXPECT_EQ(b[1501], 0x06);
+    EXPECT_EQ(b[1505], 0x48);
+    EXPECT_EQ(b[1507], 0x03); // 0x13, then manufacturing page 10's flags 0x05
+    EXPECT_EQ(b[1508], 0x10);
+    EXPECT_EQ(b[1516], 0x07);
+    EXPECT_EQ(b[1520], 0x61); // SAS only, both mixing bits of page 4
+    EXPECT_EQ(b[1506] & 0x04, 0); // no more than 8 ports
+    // The properties of the IR3 worker from manufacturing page 4.
+    EXPECT_EQ(b[1544], 30);
+    EXPECT_EQ(b[1546], 30);
+    EXPECT_EQ(b[1547], 30);
+    EXPECT_EQ(b[1555], 0);
+    EXPECT_EQ(b[1556], 1);
+    EXPECT_EQ(b[1565], 1);
+    EXPECT_EQ(b[1568], 1);
+    EXPECT_EQ(b[1570], 0);
+    EXPECT_EQ(b[1956], 0);
+    EXPECT_TRUE(logged("ExtFlags: c000"));
+    EXPECT_TRUE(logged("GetCtrlInfoFunc: SupportedStripeSizeMapRAID0 = 0x80, SupportedStripeSizeMapRAID1E = 0x80"));
+    EXPECT_TRUE(logged("GetCtrlInfoFunc: codedStripeIS = 0x7, codedStripeIME = 0x7"));
+    EXPECT_TRUE(logged("GetCtrlInfoFunc: Controller is not PI Supported, 0"));
+    EXPECT_NE(logText().find("GetCtrlInfoFunc: Exit \n"), std::string::npos);
+
+    testHbaWith([](Json& h) {
+        h["configPages"].push_back({{"type", 1}, {"number", 6}, {"fields", {{"SupportedStripeSizeMapRAID0", 0x81}}}});
+        h["configPages"].push_back(page(9, 10, 104, {{4, {1}}, {13, {1}}}));
+    });
+    b = info();
+    EXPECT_EQ(b[1512], 0);
+    EXPECT_EQ(b[1513], 0);
+    EXPECT_EQ(b[1507], 0x13);
+    EXPECT_EQ(b[1956], 1);
+    EXPECT_EQ(b[1570], 1);
+    EXPECT_TRUE(logged("GetCtrlInfoFunc: Controller is PI Supported, 1"));
+
+    // Without volumes: none of the RAID limits; without manufacturing
+    // page 4 no properties and 64 at 1926.
+    testHbaWith([](Json& h) {
+        h["configPages"].push_back({{"type", 1}, {"number", 6}, {"fields", {{"MaxVolumes", 0}}}});
+        h["configPages"].push_back({{"type", 9}, {"number", 4}, {"absent", true}});
+    });
+    b = info();
+    EXPECT_EQ(b[1343], 0);
+    EXPECT_EQ(b[1929], 0);
+    EXPECT_EQ(b[1456], 0x20);
+    EXPECT_EQ(b[1507], 0x01);
+    EXPECT_EQ(b[1512], 0);
+    EXPECT_EQ(at(b, 1888, 2), 0u);
+    EXPECT_EQ(b[1340], 0);
+    EXPECT_EQ(at(b, 1926, 2), 64u);
+    EXPECT_EQ(b[1544], 0);
+    EXPECT_EQ(b[1556], 0);
 }
 
 } // namespace
