@@ -9,69 +9,6 @@
 namespace quovarn::hadrix::HX_FLAVOUR::testing {
 namespace {
 
-// A page of length bytes with the given bytes at their offsets, as the
-// description's hex.
-std::string pageHex(std::size_t length, const std::map<std::size_t, std::vector<std::uint8_t>>& bytes)
-{
-    std::vector<std::uint8_t> page(length, 0);
-    for (const auto& [offset, value] : bytes)
-        std::copy(value.begin(), value.end(), page.begin() + static_cast<std::ptrdiff_t>(offset));
-    return recordsHex(page);
-}
-std::vector<std::uint8_t> chars(const std::string& s) { return std::vector<std::uint8_t>(s.begin(), s.end()); }
-std::vector<std::uint8_t> le(std::uint64_t v, std::size_t width)
-{
-    std::vector<std::uint8_t> b(width);
-    for (std::size_t i = 0; i < width; ++i)
-        b[i] = static_cast<std::uint8_t>(v >> (8 * i));
-    return b;
-}
-
-Json page(int type, int number, std::size_t length, const std::map<std::size_t, std::vector<std::uint8_t>>& bytes)
-{
-    return {{"type", type}, {"number", number}, {"data", pageHex(length, bytes)}};
-}
-Json extPage(const char* extType, int number, std::size_t length,
-             const std::map<std::size_t, std::vector<std::uint8_t>>& bytes)
-{
-    return {{"extType", extType}, {"number", number}, {"data", pageHex(length, bytes)}};
-}
-
-constexpr std::uint64_t kSasAddress = 0x5fffff1000e0f000ull;
-
-// The test HBA: device 0xC5 revision 1, MsgVersion 0x0206, its board names,
-// NVDATA 05.01.02.03 twice, a Fahrenheit IOC and a Celsius board
-// temperature, two PCIe lanes, two connector entries (receptacles 1 and 9).
-void testHba(Json& h)
-{
-    h["deviceId"] = "0x00C5";
-    h["revision"] = 1;
-    h["vendorId"] = "0x1F5C";
-    h["subsystemVendorId"] = "0x1F5D";
-    h["subsystemId"] = "0x4116";
-    h["sasAddress"] = "0x5fffff1000e0f000";
-    h["phys"] = 8;
-    h["iocFacts"]["MsgVersion"] = "0x0206";
-    h["iocFacts"]["RequestCredit"] = 1000;
-    h["iocFacts"]["MaxChainDepth"] = 100;
-    h["iocFacts"]["IOCRequestFrameSize"] = 40;
-    h["configPages"] = Json::array({
-        page(9, 0, 76, {{28, chars("SIM BOARD NAME 1")}, {60, chars("TRACER-0001")}}),
-        page(9, 9, 356, {{14, le(0x0010, 2)}}),
-        page(9, 7, 36 + 2 * 28, {{32, {2}}, {57, {1}}, {57 + 28, {9}}}),
-        page(0, 0, 20, {{12, le(0x05010203, 4)}, {16, le(0x05010203, 4)}}),
-        page(0, 7, 40, {{7, {3}}, {16, le(212, 2)}, {18, {1}}, {20, le(45, 2)}, {22, {2}}}),
-        page(0, 11, 48, {{8, {4}}, {9, {2}}}),
-        page(0, 12, 88, {{5, {0x5A}}, {8, le(0x0B, 4)}}),
-        page(9, 4, 108, {{10, {0xC0}}, {101, {30}}}),
-        page(9, 10, 104, {{4, {1}}, {12, le(0x05, 4)}, {13, {0}}}),
-        extPage("0x10", 1, 32, {{8, le(0x0200, 2)}}),
-        extPage("0x1B", 0, 16 + 2 * 20, {{12, {2}}}),
-        extPage("0x1B", 1, 16 + 2 * 12, {{23, {0x30}}, {23 + 12, {0x40}}}),
-        extPage("0xE1", 0, 16, {{10, {0x03}}}),
-    });
-}
-
 class CtrlInfoTest : public RecordsTest {
 protected:
     std::vector<std::uint8_t> info(std::uint32_t expected = HX_SUCCESS)
