@@ -338,6 +338,10 @@ TEST_F(InitTest, VersionLinesAfterInitialisationKeepThePciIdentity)
     useMachineWith([](Json& m) {
         m["host"]["sysname"] = "Linux";
         m["host"]["release"] = "5.14.0-427.el9.x86_64";
+        // NVDATA 05.01.02.03 as default and persistent version.
+        m["hbas"][kIoc]["configPages"].push_back(
+            {{"type", 0}, {"number", 0}, {"length", 20},
+             {"set", {{{"offset", 12}, {"value", 0x05010203}}, {{"offset", 16}, {"value", 0x05010203}}}}});
     });
     HX_CTRL_LIST list;
     ASSERT_EQ(init(&list), HX_SUCCESS);
@@ -349,23 +353,26 @@ TEST_F(InitTest, VersionLinesAfterInitialisationKeepThePciIdentity)
     Lines versions;
     for (auto l = from; l != lines.end(); ++l)
         if (l->find("PrintVersions") != std::string::npos || l->rfind("Library version", 0) == 0 ||
-            l->rfind("OS Name", 0) == 0 || l->rfind("Driver Name", 0) == 0 || l->rfind("Controller ", 0) == 0)
+            l->rfind("OS Name", 0) == 0 || l->rfind("Driver Name", 0) == 0 || l->rfind("Controller ", 0) == 0 ||
+            l->rfind("ImageComponent", 0) == 0)
             versions.push_back(*l);
     const Lines expected =
         kIsIT ? Lines{"PrintVersions: ctrlCount = 0x1", "PrintVersions: ctrlId = 0x5000000",
                       "PrintVersions: Library version :07.3405.0200.0000",
                       "PrintVersions: OS Name : Linux   OS Version : 5.14",
                       "PrintVersions: Driver Name : mpt3sas   Driver Version : 43.100.00.00",
-                      "PrintVersions: Controller 0x5000000"}
+                      "PrintVersions: Controller 0x5000000",
+                      "PrintVersions: ImageComponent[0x0] => Name : NVDATA    Version : 05.01.02.03"}
               : Lines{"PrintVersions : CtrlCount = 1", "Library version : 16-0.16",
                       "OS Name : Linux   OS Version : 5.14",
-                      "Driver Name : mpt3sas   Driver Version : 43.100.00.00", "Controller 0"};
+                      "Driver Name : mpt3sas   Driver Version : 43.100.00.00", "Controller 0",
+                      "ImageComponent[0] => Name : NVDATA   Version : 05.01.02.03"};
     EXPECT_EQ(versions, expected);
     const CHXCtrl* ctrl = GetCtrl(kListed);
     ASSERT_NE(ctrl, nullptr);
     EXPECT_EQ(ctrl->infoVendorId, kIsIT ? 0x1F5C : 0);
     EXPECT_EQ(ctrl->infoDeviceId, kIsIT ? 0x00E6 : 0);
-    EXPECT_EQ(ctrl->imageComponentCount, 0);
+    EXPECT_EQ(ctrl->imageComponentCount, 1);
 }
 
 TEST_F(InitTest, ArrayInfoOfTheEmptyConfiguration)
