@@ -1,6 +1,8 @@
 // 1/1: the controller properties record, and IR3's manufacturing defaults
 // of DCMD 0x010E0201.
 
+#include <cstdio>
+
 #include "hadrix/core/HxCtrlInfo.h"
 #include "tests/hadrix_records_info/RecordsFixture.h"
 
@@ -118,6 +120,23 @@ TEST_F(PropTest, ManufacturingDefaults)
     EXPECT_EQ(GetMFCDefaults(kRecordsCtrl, b.data(), 78), HX_SUCCESS);
     EXPECT_EQ(std::count(b.begin(), b.begin() + 78, 0), 78);
     EXPECT_EQ(b[78], 0xEE);
+}
+
+TEST_F(PropTest, ControllerResetLines)
+{
+    initWith(testHba);
+    EXPECT_EQ(send(HX_CTRL_CMD_TYPE, HX_RESET_CTRL, kRecordsCtrl), HX_SUCCESS);
+    EXPECT_TRUE(logged("ResetController: Entry"));
+    changeMachine([](Json& h) {
+        testHba(h);
+        h["faults"] = Json::parse(R"([{"ioctl": "MPT3HARDRESET", "errno": "EIO"}])");
+    });
+    const std::uint32_t rval = send(HX_CTRL_CMD_TYPE, HX_RESET_CTRL, kRecordsCtrl);
+    EXPECT_NE(rval, HX_SUCCESS);
+    char line[64];
+    std::snprintf(line, sizeof line, "ResetController: retVal = 0x%x ", rval);
+    EXPECT_TRUE(logged("ResetController: Entry"));
+    EXPECT_TRUE(logged(line));
 }
 
 } // namespace
