@@ -1,6 +1,7 @@
 // 1/0: the controller information record of an HBA through the entry, on a
 // test HBA whose pages the tests describe.
 
+#include <fstream>
 #include <map>
 
 #include "hadrix/core/HxPageReaders.h"
@@ -366,6 +367,26 @@ TEST_F(CtrlInfoTest, IntegratedRaidLimits)
     EXPECT_EQ(at(b, 1926, 2), 64u);
     EXPECT_EQ(b[1544], 0);
     EXPECT_EQ(b[1556], 0);
+}
+
+// The bundled machine: IT HBA "SIMHBA2IT0001" with 16 PHYs, IR3 HBA
+// "SIMHBA3IR0001" with 8.
+class BundledInfoTest : public CtrlInfoTest {
+protected:
+    Json machine() const override
+    {
+        std::ifstream in(std::string(QUOVARN_SOURCE_DIR) + "/simulator/machines/default.json");
+        return Json::parse(in);
+    }
+};
+
+TEST_F(BundledInfoTest, TheBundledHbasRecords)
+{
+    initWith();
+    const auto b = info();
+    EXPECT_EQ(text(b, 1424, 32), kIsIT ? "SIMHBA2IT0001" : "SIMHBA3IR0001");
+    EXPECT_EQ(b[1506] & 0x04, kIsIT ? 0x04 : 0); // IT always; IR3 only above 8 ports
+    EXPECT_EQ(b[2027] & 0x04, 0);                // 16 PHYs are not more than 16
 }
 
 } // namespace
