@@ -95,9 +95,9 @@ void logManufacturingPage7(std::uint32_t ctrlId, const HXPage& page)
         std::memcpy(connector, page.data() + e + 4, 16);
         HXDebugLog(HX_DBG_DETAIL, "%s: \t\tPinout   0x%x", f, u32(page, e));
         HXDebugLog(HX_DBG_DETAIL, "%s: \t\t Size of Connector:0x%x Connector [%.16s]", f, 16u, connector);
-        HXDebugLog(HX_DBG_DETAIL, "%s: \t\tLocation    0x%x", f, u32(page, e + 20));
-        HXDebugLog(HX_DBG_DETAIL, "%s: \t\tReceptableID 0x%x", f, page[e + 24]);
-        HXDebugLog(HX_DBG_DETAIL, "%s: \t\tSlot       0x%x", f, u16(page, e + 26));
+        HXDebugLog(HX_DBG_DETAIL, "%s: \t\tLocation    0x%x", f, page[e + 20]);
+        HXDebugLog(HX_DBG_DETAIL, "%s: \t\tReceptableID 0x%x", f, page[e + 21]);
+        HXDebugLog(HX_DBG_DETAIL, "%s: \t\tSlot       0x%x", f, u16(page, e + 22));
     }
 }
 

@@ -19,7 +19,10 @@ Json readersMachine()
     Json m = sim::testing::hbaMachine();
     m["hbas"][0]["configPages"] = Json::parse(R"([
       {"type": 9, "number": 7, "length": 92, "set": [{"offset": 32, "width": 1, "value": 8},
-                                                     {"offset": 36, "width": 4, "value": 256}]}])");
+                                                     {"offset": 36, "width": 4, "value": 256},
+                                                     {"offset": 56, "width": 1, "value": 2},
+                                                     {"offset": 57, "width": 1, "value": 3},
+                                                     {"offset": 58, "width": 2, "value": 7}]}])");
     return m;
 }
 
@@ -44,7 +47,14 @@ TEST_F(ReaderTest, NumPhysIsTrimmedToTheEntriesReturned)
     ASSERT_EQ(page.size(), 92u);
     EXPECT_EQ(page[32], 2);
     const auto lines = messages();
-    EXPECT_NE(std::find(lines.begin(), lines.end(), "GetManufacturingPage7: \t\tPinout   0x100"), lines.end());
+    const auto logged = [&lines](const char* line) {
+        return std::find(lines.begin(), lines.end(), line) != lines.end();
+    };
+    EXPECT_TRUE(logged("GetManufacturingPage7: \t\tPinout   0x100"));
+    // The first entry's Location, ReceptacleID and Slot bytes.
+    EXPECT_TRUE(logged("GetManufacturingPage7: \t\tLocation    0x2"));
+    EXPECT_TRUE(logged("GetManufacturingPage7: \t\tReceptableID 0x3"));
+    EXPECT_TRUE(logged("GetManufacturingPage7: \t\tSlot       0x7"));
     EXPECT_EQ(lines.back(), "GetManufacturingPage7: \tRevised NumPhys 0x2");
 }
 
