@@ -373,7 +373,11 @@ int CpControllerMgmt::process(ArrayList<ParsedObject*>* commands)
         if (answer != 0) {
             char text[64];
             std::snprintf(text, sizeof text, "Failed to Exit From Hadrix %s Library.\n", flavour.name);
-            consoleMessage(text);
+            // With J the run's JSON text stays the only thing on standard output.
+            if (OutputMode == OUTPUT_JSON)
+                debugPrint(1, "%s", text);
+            else
+                consoleMessage(text);
             return static_cast<int>(answer);
         }
     }
