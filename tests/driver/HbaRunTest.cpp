@@ -200,6 +200,22 @@ TEST_F(HbaRun, CommandsWithoutAnHbaProcessorAreUnsupported)
     }
 }
 
+TEST_F(HbaRun, ABusyRunSendsNoExitAndStillEndsPromptly)
+{
+    Json m = bundledMachine();
+    m["controllers"][0]["faults"] = Json::parse(R"([{"opcode": "0x010E8481", "errno": "EBUSY"}])");
+    timeoutSeconds = 20;
+    RunResult r = runOn(m, {"/call", "show"});
+    EXPECT_FALSE(r.timedOut);
+    EXPECT_EQ(r.exitStatus, 255) << r.out;
+    EXPECT_NE(r.out.find("Description = At least one controller is busy, try after sometime\n"), std::string::npos)
+        << r.out;
+    // The flavours were initialised by discovery; their finalisers end them.
+    EXPECT_FALSE(bridgeLines().empty());
+    EXPECT_TRUE(logLines("HX_EXIT_LIB").empty());
+    EXPECT_FALSE(logLines("CtMain::main command completed").empty());
+}
+
 } // namespace
 } // namespace quovarn::test
 
