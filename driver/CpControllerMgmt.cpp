@@ -11,16 +11,25 @@
 #include "parser/CmdObject.h"
 #include "transport/controller/Controller.h"
 #include "transport/controller/ControllerMgmt.h"
+#include "hadrix/core/HxRequestCodes.h"
+#include "transport/hadrix/HadrixItDp.h"
+#include "transport/hadrix/HxItDiscovery.h"
 #include "transport/request/DcmdCvfDpParams.h"
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
 namespace quovarn {
 namespace {
 
 constexpr std::uint32_t kDcmdOemInfo = 0x010E8481;
 constexpr unsigned kOemInfoLength = 24;
+constexpr std::uint32_t kLibCtrlInfoBytes = 2488;
+constexpr std::size_t kLibSubVendorOffset = 4;
+// The sub-vendor id of the OEM edition's firm: its HBAs report OEM code 2.
+constexpr std::uint16_t kOemEditionSubVendorId = 0x1E91;
+constexpr std::uint8_t kLibraryOemCode = 2;
 
 // The edition record: mode 1 manages every OEM code.
 struct EditionRecord {
@@ -68,6 +77,7 @@ CpControllerMgmt::CpControllerMgmt()
     registerCpControllers();
     ControllerMgmt::getInstance();
     registerControllerMgmts();
+    registerHbaControllerMgmt();
 }
 
 CpControllerMgmt::~CpControllerMgmt()
@@ -100,10 +110,23 @@ bool CpControllerMgmt::admit(Controller* controller, bool& hbaLookupFailed)
     std::uint8_t oem = 0;
     bool answeredBusy = false;
     if (isLibraryId(id)) {
-        // The in-house library is not part of this program yet: no library
-        // data provider exists, so the lookup answers none.
-        hbaLookupFailed = true;
-        return false;
+        HadrixItDp* dp = HadrixItDp::getInstance(id->getType() & 0xFF);
+        if (dp == nullptr || !isHxItCtrlId(id)) {
+            hbaLookupFailed = true;
+            return false;
+        }
+        std::unique_ptr<std::uint8_t[]> info(new std::uint8_t[kLibCtrlInfoBytes]());
+        HX_LIB_REQUEST request{};
+        request.cmdType = hadrix::HX_CTRL_CMD_TYPE;
+        request.cmd = hadrix::HX_GET_CTRL_INFO;
+        request.ctrlId = hxCtrlIdOf(id);
+        request.dataSize = kLibCtrlInfoBytes;
+        request.pData = info.get();
+        const std::uint32_t rc = dp->processLibCommand(&request);
+        const std::uint16_t subVendor = static_cast<std::uint16_t>(info[kLibSubVendorOffset] |
+                                                                   info[kLibSubVendorOffset + 1] << 8);
+        oem = rc == 0 && subVendor == kOemEditionSubVendorId ? kLibraryOemCode : 0;
+        return isOemSupported(oem);
     }
     std::uint8_t answer[kOemInfoLength];
     std::memset(answer, 0, sizeof answer);
@@ -331,8 +354,33 @@ int CpControllerMgmt::process(ArrayList<ParsedObject*>* commands)
     }
     delete commands;
 
-    // The in-house library's exit requests belong here once the library is
-    // part of the program; until then no library request is made.
+    // The library flavours end after the command: IT, then IR3. Their
+    // monitor threads stop here; a run that skips this ends through the
+    // flavours' finalisers.
+    const struct {
+        std::uint32_t idType;
+        const char* name;
+    } flavours[] = {{CTRL_ID_HX_IT, "IT"}, {CTRL_ID_HX_IR3, "IR3"}};
+    for (const auto& flavour : flavours) {
+        HadrixItDp* dp = HadrixItDp::getInstance(flavour.idType);
+        if (dp == nullptr || !dp->isUsable())
+            continue;
+        debugPrint(3, "CpControllerMgmt::process HX_EXIT_LIB called for %s", flavour.name);
+        HX_LIB_REQUEST request{};
+        request.cmdType = hadrix::HX_SYSTEM_CMD_TYPE;
+        request.cmd = hadrix::HX_EXIT_LIB;
+        const std::uint32_t answer = dp->processLibCommand(&request);
+        if (answer != 0) {
+            char text[64];
+            std::snprintf(text, sizeof text, "Failed to Exit From Hadrix %s Library.\n", flavour.name);
+            // With J the run's JSON text stays the only thing on standard output.
+            if (OutputMode == OUTPUT_JSON)
+                debugPrint(1, "%s", text);
+            else
+                consoleMessage(text);
+            return static_cast<int>(answer);
+        }
+    }
 
     RaidManager::releaseAll();
     releaseControllers();

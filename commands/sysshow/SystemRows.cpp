@@ -18,7 +18,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <map>
 
 namespace quovarn {
 namespace {
@@ -30,12 +29,6 @@ constexpr std::uint32_t kRevisionOffset = 10;
 constexpr std::uint32_t kPage5Bytes = 32;
 constexpr std::uint32_t kPciInfoBytes = 112;
 constexpr int kPatrolReadOff = 2;
-
-std::map<std::uint32_t, HadrixItDp*>& bridges()
-{
-    static std::map<std::uint32_t, HadrixItDp*> installed;
-    return installed;
-}
 
 void setText(json::Object& row, const char* name, const std::string& text)
 {
@@ -146,20 +139,6 @@ bool isEpdGroup(ArrayList<Array*>* arrays)
 
 } // namespace
 
-HadrixItDp* HadrixItDp::getInstance(std::uint32_t idType)
-{
-    auto it = bridges().find(idType);
-    return it == bridges().end() ? nullptr : it->second;
-}
-
-void HadrixItDp::install(std::uint32_t idType, HadrixItDp* bridge)
-{
-    if (bridge == nullptr)
-        bridges().erase(idType);
-    else
-        bridges()[idType] = bridge;
-}
-
 int sendLibRequest(HadrixItDp* bridge, std::uint8_t type, std::uint8_t code, std::uint32_t ctrlId,
                    std::uint8_t* data, std::uint32_t bytes)
 {
@@ -169,7 +148,7 @@ int sendLibRequest(HadrixItDp* bridge, std::uint8_t type, std::uint8_t code, std
     request.ctrlId = ctrlId;
     request.dataSize = bytes;
     request.pData = data;
-    return bridge->processLibCommand(&request);
+    return static_cast<int>(bridge->processLibCommand(&request));
 }
 
 int ShowSystemCp::GetBasicCtrlInfo(int kind, CpController* controller, json::Array& rows)
@@ -286,7 +265,7 @@ int ShowSystemCp::GetITCtrlInfo(int idType, CpController* controller, json::Obje
 {
     const ::ControllerId* id = controller->getController()->getControllerId();
     HadrixItDp* bridge = HadrixItDp::getInstance(static_cast<std::uint32_t>(idType));
-    const std::uint32_t libraryId = bridge != nullptr ? bridge->getHxCtrlId(id) : 0;
+    const std::uint32_t libraryId = hxCtrlIdOf(id);
     debugPrint(3, "Entering ShowSystemCp::GetITCtrlInfo");
     const std::uint8_t number = id->getCtrlNum();
 
@@ -296,7 +275,8 @@ int ShowSystemCp::GetITCtrlInfo(int idType, CpController* controller, json::Obje
     if (bridge != nullptr) {
         sendLibRequest(bridge, hadrix::HX_CTRL_CMD_TYPE, hadrix::HX_GET_CTRL_INFO, libraryId, info.get(),
                        kCtrlInfoBytes);
-        bridge->getManufacturingPage5(libraryId, page5, sizeof page5);
+        // Manufacturing page 5 comes with the library's configuration-page
+        // request; until then its bytes stay zero.
     }
 
     setNumber(row, "Ctl", number);

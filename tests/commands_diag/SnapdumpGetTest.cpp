@@ -74,7 +74,8 @@ protected:
         std::vector<std::string> names;
         for (const auto& e : std::filesystem::directory_iterator(dir.path())) {
             const std::string n = e.path().filename().string();
-            if (n != "machine.json" && n != "state.json" && n != "trace" && n != "quovarn.log")
+            // var/log holds the HBA library's own logs.
+            if (n != "machine.json" && n != "state.json" && n != "trace" && n != "quovarn.log" && n != "var")
                 names.push_back(n);
         }
         std::sort(names.begin(), names.end());

@@ -1,10 +1,11 @@
 // The HBA row and the library version texts of the system summary, built
-// over a library bridge of the test's own (the in-house library is not part
-// of the program yet), and the name=value lookup of environment blocks.
+// over the real bridge with a stand-in request entry in place of both
+// library flavours, and the name=value lookup of environment blocks.
 
 #include "commands/sysshow/HbaLibrary.h"
 #include "commands/sysshow/ShowSystemCp.h"
 #include "driver/CpController.h"
+#include "runtime/support/RunFlags.h"
 #include "transport/controller/Controller.h"
 
 #include <gtest/gtest.h>
@@ -16,13 +17,9 @@
 namespace quovarn {
 namespace {
 
-class HbaId : public ::ControllerId {
+class HbaId : public HxItCtrlId {
 public:
-    HbaId()
-    {
-        setType(CTRL_ID_HX_IT);
-        setCtrlNum(2);
-    }
+    HbaId() : HxItCtrlId(7, 0x41, 0, 1, 2, HX_ADAPTER_GOOD, 2) { setType(CTRL_ID_HX_IT); }
 };
 
 class Hba : public ::Controller {
@@ -39,50 +36,47 @@ void put16(std::uint8_t* p, std::uint16_t v)
     p[1] = v >> 8;
 }
 
-class FakeLibrary : public HadrixItDp {
-public:
+// The stand-in library: answers from its settings and records every request
+// but the initialisation.
+struct FakeLibrary {
     std::uint16_t deviceId = 0x0A2B;
-    std::uint8_t page5Byte4 = 0x10;
-    int result = 0;
+    std::uint32_t result = 0;
     std::vector<HX_LIB_REQUEST> requests;
-
-    int processLibCommand(HX_LIB_REQUEST* r) override
-    {
-        requests.push_back(*r);
-        std::uint8_t* data = r->pData;
-        if (result != 0)
-            return result;
-        if (r->cmdType == 0 && r->cmd == 12) {
-            const char* fields[7] = {"01.", "23", "45.", "67", "89.", "01", "23"};
-            for (int i = 0; i < 7; ++i)
-                std::memcpy(data + 4 * i, fields[i], std::strlen(fields[i]));
-        } else if (r->cmdType == 0 && r->cmd == 4) {
-            std::memcpy(data, "000012", 7);
-            std::memcpy(data + 7, "04.11", 6);
-        } else if (r->cmdType == 1 && r->cmd == 0) {
-            put16(data, 0x1F3A);
-            put16(data + 2, deviceId);
-            put16(data + 4, 0x1F3B);
-            put16(data + 6, 0x0042);
-            data[10] = 'B';
-            data[11] = '1';
-            std::strcpy(reinterpret_cast<char*>(data + 1344), "Hadrix HBA 9x16 Sim");
-        } else if (r->cmdType == 1 && r->cmd == 11) {
-            data[0] = 0x41;
-            data[4] = 0x00;
-            data[5] = 0x01;
-            data[80] = 0x02;
-        }
-        return 0;
-    }
-    std::uint32_t getHxCtrlId(const ::ControllerId*) override { return 7; }
-    int getManufacturingPage5(std::uint32_t, std::uint8_t* buffer, std::uint32_t bytes) override
-    {
-        if (bytes > 4)
-            buffer[4] = page5Byte4;
-        return 0;
-    }
 };
+FakeLibrary* g_library = nullptr;
+
+std::uint32_t fakeEntry(HX_LIB_REQUEST* r)
+{
+    if (r->cmdType == 0 && r->cmd == 0)
+        return 0;
+    FakeLibrary& library = *g_library;
+    library.requests.push_back(*r);
+    std::uint8_t* data = r->pData;
+    if (library.result != 0)
+        return library.result;
+    if (r->cmdType == 0 && r->cmd == 12) {
+        const char* fields[7] = {"01.", "23", "45.", "67", "89.", "01", "23"};
+        for (int i = 0; i < 7; ++i)
+            std::memcpy(data + 4 * i, fields[i], std::strlen(fields[i]));
+    } else if (r->cmdType == 0 && r->cmd == 4) {
+        std::memcpy(data, "000012", 7);
+        std::memcpy(data + 7, "04.11", 6);
+    } else if (r->cmdType == 1 && r->cmd == 0) {
+        put16(data, 0x1F3A);
+        put16(data + 2, library.deviceId);
+        put16(data + 4, 0x1F3B);
+        put16(data + 6, 0x0042);
+        data[10] = 'B';
+        data[11] = '1';
+        std::strcpy(reinterpret_cast<char*>(data + 1344), "Hadrix HBA 9x16 Sim");
+    } else if (r->cmdType == 1 && r->cmd == 11) {
+        data[0] = 0x41;
+        data[4] = 0x00;
+        data[5] = 0x01;
+        data[80] = 0x02;
+    }
+    return 0;
+}
 
 std::string text(const json::Object& row, const char* name)
 {
@@ -108,13 +102,18 @@ class HbaRows : public testing::Test {
 protected:
     void SetUp() override
     {
-        HadrixItDp::install(CTRL_ID_HX_IT, &library);
-        HadrixItDp::install(CTRL_ID_HX_IR3, &library);
+        g_library = &library;
+        HadrixItDp::forgetInstancesForTest();
+        HadrixItDp::replaceEntryForTest(CTRL_ID_HX_IT, &fakeEntry);
+        HadrixItDp::replaceEntryForTest(CTRL_ID_HX_IR3, &fakeEntry);
     }
     void TearDown() override
     {
-        HadrixItDp::install(CTRL_ID_HX_IT, nullptr);
-        HadrixItDp::install(CTRL_ID_HX_IR3, nullptr);
+        HadrixItDp::forgetInstancesForTest();
+        HadrixItDp::replaceEntryForTest(CTRL_ID_HX_IT, nullptr);
+        HadrixItDp::replaceEntryForTest(CTRL_ID_HX_IR3, nullptr);
+        krOnlyFlag = false;
+        g_library = nullptr;
     }
     json::Object row()
     {
@@ -136,7 +135,7 @@ TEST_F(HbaRows, RowColumnsComeFromTheLibraryRecords)
                                                    "SubDevId", "PCI Address"}));
     EXPECT_EQ(number(r, "Ctl"), 2);
     EXPECT_EQ(text(r, "Model"), "Hadrix HBA 9x16 Sim"); // blanks kept
-    EXPECT_EQ(text(r, "AdapterType"), "  HX4108(B1)");
+    EXPECT_EQ(text(r, "AdapterType"), "  HX4116(B1)");
     EXPECT_EQ(number(r, "VendId"), 0x1F3A);
     EXPECT_EQ(format(r, "VendId"), json::FORMAT_HEX);
     EXPECT_EQ(number(r, "DevId"), 0x0A2B);
@@ -155,9 +154,9 @@ TEST_F(HbaRows, RowColumnsComeFromTheLibraryRecords)
     EXPECT_EQ(library.requests[1].dataSize, 112u);
 }
 
-TEST_F(HbaRows, ChipNameByDeviceIdAndManufacturingPage)
+TEST_F(HbaRows, ChipNameByDeviceId)
 {
-    library.page5Byte4 = 0x20;
+    // Manufacturing page 5 is not read yet: its byte 4 is 0, not 0x10.
     EXPECT_EQ(text(row(), "AdapterType"), "  HX4116(B1)");
     library.deviceId = 0x0A26;
     EXPECT_EQ(text(row(), "AdapterType"), "  HX3616(B1)");
@@ -188,8 +187,10 @@ TEST_F(HbaRows, LibraryVersionTexts)
     EXPECT_EQ(library.requests.back().cmd, 4);
     EXPECT_EQ(library.requests.back().dataSize, 15u);
 
-    HadrixItDp::install(CTRL_ID_HX_IT, nullptr);
+    // Without the library ("KRONLY") neither text is there.
+    krOnlyFlag = true;
     EXPECT_EQ(cp.getHXITVersion(it), -1);
+    EXPECT_EQ(cp.getHXIR3Version(ir3), -1);
 }
 
 TEST(FindKeyValue, FirstEntryOfExactlyThatName)

@@ -106,10 +106,13 @@ TEST_F(SystemSummary, BundledMachineInJsonListsBothControllersUnderTheHostFacts)
         EXPECT_EQ(doc["Command Status"]["Status Code"], 0);
         EXPECT_EQ(doc["Command Status"]["Status"], "Success");
         const Json& data = doc["Response Data"];
+        // The bundled machine's two HBAs follow the Corvane controllers, with
+        // the library versions among the host facts.
         EXPECT_EQ(keys(data), (std::vector<std::string>{"Number of Controllers", "Host Name", "Operating System ",
-                                                         "System Overview"}))
+                                                         "Hadrix IT Version", "Hadrix IR3 Version", "System Overview",
+                                                         "IT System Overview"}))
             << verb;
-        EXPECT_EQ(data["Number of Controllers"], 2);
+        EXPECT_EQ(data["Number of Controllers"], 4);
         EXPECT_EQ(data["Host Name"], "qvsim");
         EXPECT_EQ(data["Operating System "], "Linux 5.14.0-sim");
         ASSERT_EQ(data["System Overview"].size(), 2u);
@@ -120,6 +123,11 @@ TEST_F(SystemSummary, BundledMachineInJsonListsBothControllersUnderTheHostFacts)
                                   "Hlth": "Opt"})"));
         EXPECT_EQ(data["System Overview"][1]["Ctl"], 1);
         EXPECT_EQ(data["System Overview"][1]["BBU"], "N/A");
+        ASSERT_EQ(data["IT System Overview"].size(), 2u);
+        EXPECT_EQ(data["IT System Overview"][0]["Ctl"], 2);
+        EXPECT_EQ(data["IT System Overview"][0]["PCI Address"], "00:41:00:00");
+        EXPECT_EQ(data["IT System Overview"][1]["Ctl"], 3);
+        EXPECT_EQ(data["IT System Overview"][1]["PCI Address"], "00:42:00:00");
     }
 }
 
@@ -131,7 +139,8 @@ TEST_F(SystemSummary, BundledMachineInTextEndsWithTheLegendOfTheAlternativeWordi
     ASSERT_EQ(r.exitStatus, 0) << r.err;
     EXPECT_EQ(r.out.find("Controller = "), std::string::npos);
     EXPECT_NE(r.out.find("Status Code = 0\nStatus = Success\nDescription = None\n\n"
-                         "Number of Controllers = 2\nHost Name = qvsim\nOperating System  = Linux 5.14.0-sim\n\n"
+                         "Number of Controllers = 4\nHost Name = qvsim\nOperating System  = Linux 5.14.0-sim\n"
+                         "Hadrix IT Version = 07.3405.0200.0000\nHadrix IR3 Version = 16.16-0\n\n"
                          "System Overview :\n===============\n"),
               std::string::npos)
         << r.out;
@@ -147,11 +156,11 @@ TEST_F(SystemSummary, ControllerCountInJsonAndText)
 {
     RunResult j = bundled({"show", "ctrlcount", "J"});
     ASSERT_EQ(j.exitStatus, 0);
-    EXPECT_EQ(document(j)["Response Data"], Json::parse(R"({"Controller Count": 2})"));
+    EXPECT_EQ(document(j)["Response Data"], Json::parse(R"({"Controller Count": 4})"));
     EXPECT_EQ(document(j)["Command Status"]["Status"], "Success");
     RunResult t = bundled({"show", "ctrlcount"});
     ASSERT_EQ(t.exitStatus, 0);
-    EXPECT_NE(t.out.find("Description = None\n\nController Count = 2\n"), std::string::npos) << t.out;
+    EXPECT_NE(t.out.find("Description = None\n\nController Count = 4\n"), std::string::npos) << t.out;
 }
 
 TEST_F(SystemSummary, NoControllerGivesTheHostFactsAndZero)

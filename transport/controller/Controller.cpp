@@ -77,10 +77,28 @@ int Controller::execute(DpParams* request)
     return -1;
 }
 
+namespace {
+Controller::HbaDetectorDataProviderFor g_hbaCddpFor = nullptr;
+}
+
+void Controller::setHbaDetectorDataProvider(HbaDetectorDataProviderFor providerFor) { g_hbaCddpFor = providerFor; }
+
 int Controller::getPciInfo(uint8_t* out112)
 {
     if (out112 == nullptr)
         return -1;
+    ControllerId* id = getControllerId();
+    if (id != nullptr && (id->getType() == CTRL_ID_HX_IT || id->getType() == CTRL_ID_HX_IR3)) {
+        // An HBA's id is not a Linux id: its block comes from the HBA road.
+        ControllerDetectorDataProvider* hba = g_hbaCddpFor != nullptr ? g_hbaCddpFor(id) : nullptr;
+        if (hba == nullptr)
+            return -1;
+        int rc = hba->getPciInfo(id, reinterpret_cast<uint8_t*>(&pciInfo_));
+        if (rc != 0)
+            return uint8_t(rc);
+        std::memcpy(out112, &pciInfo_, sizeof pciInfo_);
+        return 0;
+    }
     LinuxCddp* cddp = LinuxCddp::getInstance();
     if (cddp == nullptr)
         return -1;

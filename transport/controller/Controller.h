@@ -100,6 +100,12 @@ public:
     static uint16_t detectType(CddpData* data);
     static void registerDetectMethod(const Detector& detector);
 
+    // The HBA road's detector data provider for an id of type 15 or 16
+    // (null for others); the HBA manager plugs it in. Without it an HBA's
+    // PCI block cannot be had.
+    using HbaDetectorDataProviderFor = ControllerDetectorDataProvider* (*)(ControllerId* id);
+    static void setHbaDetectorDataProvider(HbaDetectorDataProviderFor providerFor);
+
 protected:
     explicit Controller(ControllerId* id);
 

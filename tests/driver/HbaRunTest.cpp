@@ -1,0 +1,222 @@
+// HBAs through the real binary: discovery by the in-house library, their
+// numbering after the Corvane controllers, the system summary's HBA rows and
+// library versions, the library requests a run sends (counted in
+// quovarn.log) and the dispatch of commands on HBAs.
+
+#include "tests/driver/SimMachineRun.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <fstream>
+
+#ifdef QUOVARN_SIM_BIN
+
+namespace quovarn::test {
+namespace {
+
+using Json = nlohmann::json;
+
+Json bundledMachine()
+{
+    std::ifstream in(std::string(QUOVARN_SOURCE_DIR) + "/simulator/machines/default.json");
+    return Json::parse(in);
+}
+
+class HbaRun : public SimMachineRun {
+protected:
+    RunResult runOn(const Json& machine, std::vector<std::string> args)
+    {
+        dir.write("machine.json", machine.dump());
+        std::remove(dir.file("state.json").c_str());
+        std::remove(dir.file("quovarn.log").c_str());
+        return again(std::move(args));
+    }
+    std::vector<std::string> logLines(const std::string& part) const
+    {
+        std::vector<std::string> v;
+        for (const std::string& line : splitLines(dir.read("quovarn.log")))
+            if (line.find(part) != std::string::npos)
+                v.push_back(line.substr(line.find(" : ") + 3));
+        return v;
+    }
+    // The bridge's lines around the library's calls, in order ("sent" and
+    // the result codes), with the exit lines between them.
+    std::vector<std::string> bridgeLines() const
+    {
+        std::vector<std::string> v;
+        for (const std::string& line : logLines("HadrixItDp::processLibCommand"))
+            v.push_back(line.find("request sent") != std::string::npos ? "sent" : line.substr(line.find("retcode=")));
+        return v;
+    }
+    static std::size_t count(const std::string& text, const std::string& part)
+    {
+        std::size_t n = 0;
+        for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+            ++n;
+        return n;
+    }
+};
+
+TEST_F(HbaRun, BundledSummaryListsTheHbasAndTheLibraryVersions)
+{
+    RunResult r = runOn(bundledMachine(), {"show"});
+    EXPECT_EQ(r.exitStatus, 0) << r.out << r.err;
+    EXPECT_NE(r.out.find("Number of Controllers = 4\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("Hadrix IT Version = "), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("Hadrix IR3 Version = "), std::string::npos) << r.out;
+    const std::size_t corvane = r.out.find("System Overview :\n");
+    const std::size_t hba = r.out.find("IT System Overview :\n");
+    ASSERT_NE(corvane, std::string::npos) << r.out;
+    ASSERT_NE(hba, std::string::npos) << r.out;
+    EXPECT_LT(corvane, hba);
+    EXPECT_NE(r.out.find("  0 CorvaneSR-8iSim", corvane), std::string::npos) << r.out;
+    const std::string rows = r.out.substr(hba);
+    std::vector<std::string> hbaRows;
+    for (const std::string& line : splitLines(rows))
+        if (line.rfind("  2 ", 0) == 0 || line.rfind("  3 ", 0) == 0)
+            hbaRows.push_back(line);
+    ASSERT_EQ(hbaRows.size(), 2u) << rows;
+    EXPECT_EQ(hbaRows[0].substr(hbaRows[0].size() - 12), "00:41:00:00 ") << hbaRows[0];
+    EXPECT_EQ(hbaRows[1].substr(hbaRows[1].size() - 12), "00:42:00:00 ") << hbaRows[1];
+}
+
+TEST_F(HbaRun, CallShowReachesEveryControllerAndEndsBothFlavours)
+{
+    RunResult r = runOn(bundledMachine(), {"/call", "show"});
+    EXPECT_EQ(r.exitStatus, 255) << r.out << r.err;
+    EXPECT_FALSE(r.timedOut);
+    for (int n = 0; n < 4; ++n)
+        EXPECT_NE(r.out.find("Controller = " + std::to_string(n) + "\n"), std::string::npos) << r.out;
+    // The HBAs have no controller show yet.
+    const std::size_t hba = r.out.find("Controller = 2\n");
+    EXPECT_EQ(r.out.find("Status = Failure\nDescription = Un-supported command\n", hba), r.out.find("Status", hba));
+    EXPECT_EQ(count(r.out, "Description = Un-supported command\n"), 2u) << r.out;
+
+    // IR3: 0/0, 0/3, 1/0, 1/11; IT: 0/0, 0/3, 1/11, 1/0; per HBA its creation
+    // and its OEM query; then the two exits.
+    std::vector<std::string> expected(12 * 2, "");
+    for (int i = 0; i < 12; ++i) {
+        expected[2 * i] = "sent";
+        expected[2 * i + 1] = "retcode=0";
+    }
+    std::vector<std::string> lines;
+    for (const std::string& line : splitLines(dir.read("quovarn.log")))
+        if (line.find("HadrixItDp::processLibCommand") != std::string::npos ||
+            line.find("HX_EXIT_LIB called") != std::string::npos)
+            lines.push_back(line.substr(line.find(" : ") + 3));
+    ASSERT_EQ(lines.size(), 14u * 2 + 2) << dir.read("quovarn.log");
+    EXPECT_EQ(lines[24], "CpControllerMgmt::process HX_EXIT_LIB called for IT");
+    EXPECT_EQ(lines[25], "HadrixItDp::processLibCommand HX request sent");
+    EXPECT_EQ(lines[26], "HadrixItDp::processLibCommand HX responded with retcode=0");
+    EXPECT_EQ(lines[27], "CpControllerMgmt::process HX_EXIT_LIB called for IR3");
+    EXPECT_EQ(lines[28], "HadrixItDp::processLibCommand HX request sent");
+    EXPECT_EQ(lines[29], "HadrixItDp::processLibCommand HX responded with retcode=0");
+    // The IR3 pass comes before the IT flavour is fetched.
+    std::vector<std::string> order;
+    for (const std::string& line : splitLines(dir.read("quovarn.log")))
+        if (line.find("HxItControllerExplorer::explore - Entering") != std::string::npos)
+            order.push_back("entering");
+        else if (line.find("request sent") != std::string::npos)
+            order.push_back("sent");
+        else if (line.find("Issuing HX_GET_CTRL_LIST to HXIT - ") != std::string::npos)
+            order.push_back("it list");
+    ASSERT_GE(order.size(), 8u);
+    EXPECT_EQ(std::vector<std::string>(order.begin(), order.begin() + 8),
+              (std::vector<std::string>{"entering", "sent", "sent", "sent", "sent", "sent", "sent", "it list"}));
+}
+
+// One Corvane controller, two IT HBAs and one IR3 HBA.
+Json numberingMachine()
+{
+    Json m = bundledMachine();
+    m["controllers"] = Json::array({m["controllers"][0]});
+    Json second = m["hbas"][0];
+    second["ioc"] = 2;
+    second["hostNo"] = 4;
+    second["pci"] = "0000:43:00.0";
+    second["sasAddress"] = "0x5fffff1000e1f000";
+    m["hbas"] = Json::array({m["hbas"][0], second, m["hbas"][1]});
+    return m;
+}
+
+TEST_F(HbaRun, HbasAreNumberedAfterTheCorvaneControllerItFirst)
+{
+    RunResult r = runOn(numberingMachine(), {"show"});
+    EXPECT_NE(r.out.find("Number of Controllers = 4\n"), std::string::npos) << r.out;
+    for (const char* row : {"  1 ", "  2 ", "  3 "})
+        EXPECT_NE(r.out.find(row, r.out.find("IT System Overview")), std::string::npos) << row << r.out;
+    const std::string rows = r.out.substr(r.out.find("IT System Overview"));
+    EXPECT_LT(rows.find("00:41:00:00"), rows.find("00:43:00:00"));
+    EXPECT_LT(rows.find("00:43:00:00"), rows.find("00:42:00:00"));
+
+    // /c2: discovery (IR3 4, IT 2 + 2 per HBA), then the creation and OEM
+    // query of /c1 and /c2 only, then the two exits.
+    r = runOn(numberingMachine(), {"/c2", "show"});
+    EXPECT_EQ(r.exitStatus, 255) << r.out;
+    EXPECT_NE(r.out.find("Controller = 2\nStatus = Failure\nDescription = Un-supported command\n"), std::string::npos)
+        << r.out;
+    EXPECT_EQ(logLines("HX request sent").size(), 4u + 6u + 4u + 2u);
+    r = runOn(numberingMachine(), {"/c3", "show"});
+    EXPECT_EQ(logLines("HX request sent").size(), 4u + 6u + 6u + 2u);
+}
+
+TEST_F(HbaRun, NoDriverNodeMeansThreeFailedInitialisations)
+{
+    Json m = bundledMachine();
+    m["controllers"] = Json::array();
+    m["mpt3sas"]["loaded"] = false;
+    RunResult r = runOn(m, {"/c0", "show"});
+    EXPECT_EQ(r.exitStatus, 0) << r.out;
+    EXPECT_NE(r.out.find("Description = Controller 0 not found\n"), std::string::npos) << r.out;
+    // IR3 in discovery, then IT and IR3 again at the end: each tried anew.
+    EXPECT_EQ(bridgeLines(), (std::vector<std::string>{"sent", "retcode=32770", "sent", "retcode=32770", "sent",
+                                                        "retcode=32770"}));
+    EXPECT_TRUE(logLines("HX_EXIT_LIB").empty());
+
+    r = runOn(bundledMachine(), {"/c2", "show", "KRONLY"});
+    EXPECT_NE(r.out.find("Description = Controller 2 not found\n"), std::string::npos) << r.out;
+    EXPECT_TRUE(bridgeLines().empty());
+}
+
+TEST_F(HbaRun, CommandsWithoutAnHbaProcessorAreUnsupported)
+{
+    Json m = bundledMachine();
+    m["controllers"] = Json::array();
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"/c0", "show", "mfg"}, {"/c0", "pause", "patrolread"}, {"/c1", "show", "energypack"}}) {
+        RunResult r = runOn(m, args);
+        EXPECT_EQ(r.exitStatus, 255) << args[1] << " " << args[2] << r.out;
+        EXPECT_NE(r.out.find("Description = Un-supported command\n"), std::string::npos) << r.out;
+    }
+    // Once the Corvane set is registered by a Corvane controller of the run,
+    // the processors that serve every kind serve the HBAs as well.
+    for (const char* what : {"patrolread", "energypack"}) {
+        RunResult r = runOn(bundledMachine(), what == std::string("patrolread")
+                                                  ? std::vector<std::string>{"/call", "pause", "patrolread"}
+                                                  : std::vector<std::string>{"/call", "show", "energypack"});
+        EXPECT_EQ(r.out.find("Un-supported command"), std::string::npos) << what << r.out;
+        EXPECT_NE(r.out.find("Controller = 3\n"), std::string::npos) << r.out;
+    }
+}
+
+TEST_F(HbaRun, ABusyRunSendsNoExitAndStillEndsPromptly)
+{
+    Json m = bundledMachine();
+    m["controllers"][0]["faults"] = Json::parse(R"([{"opcode": "0x010E8481", "errno": "EBUSY"}])");
+    timeoutSeconds = 20;
+    RunResult r = runOn(m, {"/call", "show"});
+    EXPECT_FALSE(r.timedOut);
+    EXPECT_EQ(r.exitStatus, 255) << r.out;
+    EXPECT_NE(r.out.find("Description = At least one controller is busy, try after sometime\n"), std::string::npos)
+        << r.out;
+    // The flavours were initialised by discovery; their finalisers end them.
+    EXPECT_FALSE(bridgeLines().empty());
+    EXPECT_TRUE(logLines("HX_EXIT_LIB").empty());
+    EXPECT_FALSE(logLines("CtMain::main command completed").empty());
+}
+
+} // namespace
+} // namespace quovarn::test
+
+#endif

@@ -1,0 +1,131 @@
+#include "transport/hadrix/HadrixItDp.h"
+
+#include <cstring>
+
+#include "hadrix/core/HadrixLibrary.h"
+#include "hadrix/core/HxRequestCodes.h"
+#include "runtime/log/DebugLog.h"
+#include "runtime/support/RunFlags.h"
+
+namespace {
+
+constexpr uint32_t kIdTypeIt = 15;
+constexpr uint32_t kIdTypeIr3 = 16;
+constexpr uint32_t kInitBufferBytes = 260;
+// Request type 11 is the one that carries the provider's stored controller id.
+constexpr uint8_t kStampedRequestType = 11;
+
+struct Flavour {
+    uint32_t idType;
+    const char* instanceName;
+    HadrixItDp::Entry libraryEntry;
+    HadrixItDp* instance;
+    bool initialised;
+    HadrixItDp::Entry testEntry;
+};
+
+Flavour g_flavours[2] = {
+    {kIdTypeIr3, "hadrixir-3", &quovarn::hadrix::ProcessLibCommandIR3, nullptr, false, nullptr},
+    {kIdTypeIt, "hadrixit", &quovarn::hadrix::ProcessLibCommandIT, nullptr, false, nullptr},
+};
+
+Flavour* flavourByType(uint32_t idType)
+{
+    for (Flavour& f : g_flavours)
+        if (f.idType == idType)
+            return &f;
+    return nullptr;
+}
+
+Flavour* flavourByName(const char* name)
+{
+    if (name == nullptr)
+        return nullptr;
+    for (Flavour& f : g_flavours)
+        if (std::strcmp(f.instanceName, name) == 0)
+            return &f;
+    return nullptr;
+}
+
+} // namespace
+
+HadrixItDp* HadrixItDp::getInstance(uint32_t idType)
+{
+    if (quovarn::krOnlyFlag)
+        return nullptr;
+    Flavour* flavour = flavourByType(idType);
+    if (flavour == nullptr)
+        return nullptr;
+    if (flavour->instance == nullptr) {
+        flavour->instance = new HadrixItDp(flavour->instanceName);
+        if (!flavour->initialised) {
+            delete flavour->instance;
+            flavour->instance = nullptr;
+        }
+    }
+    return flavour->instance;
+}
+
+HadrixItDp::HadrixItDp(const char* instanceName)
+{
+    Flavour* flavour = flavourByName(instanceName);
+    if (flavour != nullptr) {
+        entry_ = flavour->testEntry != nullptr ? flavour->testEntry : flavour->libraryEntry;
+        idType_ = flavour->idType;
+    }
+
+    // The answer (the controller list) is read later with its own request.
+    uint8_t buffer[kInitBufferBytes] = {};
+    HX_LIB_REQUEST request{};
+    request.cmdType = quovarn::hadrix::HX_SYSTEM_CMD_TYPE;
+    request.cmd = quovarn::hadrix::HX_INIT_LIB;
+    request.reserved2[0] = 1;
+    request.dataSize = kInitBufferBytes;
+    request.pData = buffer;
+    if (processLibCommand(&request) != 0)
+        usable_ = 0;
+    else if (flavour != nullptr)
+        flavour->initialised = true;
+}
+
+uint32_t HadrixItDp::processLibCommand(HX_LIB_REQUEST* request)
+{
+    if (entry_ == nullptr)
+        return 1;
+    debugPrint(1, "HadrixItDp::processLibCommand HX request sent");
+    const uint32_t result = entry_(request);
+    debugPrint(1, "HadrixItDp::processLibCommand HX responded with retcode=%d", static_cast<int>(result));
+    return result;
+}
+
+int HadrixItDp::execute(DpParams* request)
+{
+    if (entry_ == nullptr || usable_ != 1)
+        return -1;
+    auto* params = dynamic_cast<HadrixItDpParams*>(request);
+    if (params == nullptr || params->getRequest() == nullptr)
+        return -1;
+    HX_LIB_REQUEST* record = params->getRequest();
+    if (record->cmdType == kStampedRequestType)
+        record->ctrlId = ctrlId_;
+    return static_cast<int>(processLibCommand(record));
+}
+
+void HadrixItDp::replaceEntryForTest(uint32_t idType, Entry entry)
+{
+    Flavour* flavour = flavourByType(idType);
+    if (flavour == nullptr)
+        return;
+    flavour->testEntry = entry;
+    if (flavour->instance != nullptr)
+        flavour->instance->entry_ = entry != nullptr ? entry : flavour->libraryEntry;
+}
+
+void HadrixItDp::forgetInstancesForTest()
+{
+    for (Flavour& f : g_flavours) {
+        delete f.instance;
+        f.instance = nullptr;
+        f.initialised = false;
+    }
+}

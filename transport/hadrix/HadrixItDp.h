@@ -1,0 +1,61 @@
+#pragma once
+// The only door from the tool into the in-house HBA library: one provider
+// per library flavour (id type 16 IR3, 15 IT), created and initialised on
+// first demand, and the request object that carries a library request
+// through Controller::execute.
+
+#include <cstdint>
+
+#include "hadrix/core/HxLibRequest.h"
+#include "transport/provider/DataProvider.h"
+#include "transport/request/DpParams.h"
+
+using HX_LIB_REQUEST = quovarn::hadrix::HX_LIB_REQUEST;
+
+// A library request record wrapped as a request object (kind 4); the record
+// is the caller's.
+class HadrixItDpParams : public DpParams {
+public:
+    explicit HadrixItDpParams(HX_LIB_REQUEST* request) : DpParams(nullptr), request_(request) {}
+    uint8_t getKind() const override { return REQ_HADRIX; }
+    ~HadrixItDpParams() override = default;
+    HX_LIB_REQUEST* getRequest() const { return request_; }
+
+private:
+    HX_LIB_REQUEST* request_;
+};
+
+class HadrixItDp : public DataProvider {
+public:
+    using Entry = uint32_t (*)(HX_LIB_REQUEST*);
+
+    // The flavour's provider, initialised; null with "KRONLY", for any id type
+    // other than 15 and 16, and when the flavour's initialisation fails (the
+    // next call then tries again).
+    static HadrixItDp* getInstance(uint32_t idType);
+
+    explicit HadrixItDp(const char* instanceName);
+    ~HadrixItDp() override = default;
+
+    int execute(DpParams* request) override;
+    bool canHandle(uint8_t kind) override { return kind == REQ_HADRIX; }
+
+    // The library's result code; 1 without a flavour entry.
+    uint32_t processLibCommand(HX_LIB_REQUEST* request);
+    bool isUsable() const { return usable_ == 1; }
+    void setCtrlId(uint32_t ctrlId) { ctrlId_ = ctrlId; }
+
+    // Test seam, not reachable from the command line: the flavour's requests
+    // go to entry instead of the library (null restores the library's
+    // entry), for the provider that exists and those made later.
+    static void replaceEntryForTest(uint32_t idType, Entry entry);
+    // Test seam: forgets both providers and the flavours' initialised flags,
+    // so that the next getInstance initialises again.
+    static void forgetInstancesForTest();
+
+private:
+    Entry entry_ = nullptr;
+    uint32_t ctrlId_ = 0;
+    uint8_t usable_ = 1;
+    uint32_t idType_ = 0;
+};

@@ -1,0 +1,92 @@
+#pragma once
+// The HBA road of discovery: the id of an HBA, the explorer that asks each
+// library flavour for its controllers, the detector data provider that reads
+// an HBA's PCI identity through the library, and the manager that ties them
+// together and gives each HBA controller its flavour's provider.
+
+#include <cstdint>
+
+#include "transport/controller/Controller.h"
+#include "transport/controller/ControllerMgmt.h"
+#include "transport/controller/Detection.h"
+
+// The library's result codes that describe an adapter's state.
+enum HxAdapterState : uint32_t {
+    HX_ADAPTER_GOOD = 1,
+    HX_ADAPTER_RECOVERABLE = 0x8135, // invalid state, but a download, erase, set or get may repair it
+    HX_ADAPTER_TAMPERED = 0x8161,    // invalid or tampered, cannot be recovered
+};
+
+class HxItCtrlId : public ControllerId {
+public:
+    HxItCtrlId(uint32_t hxCtrlId, uint32_t bus, uint8_t device, uint8_t function, uint16_t domain,
+               uint32_t adapterState, uint8_t ctrlNum)
+        : hxCtrlId_(hxCtrlId), bus_(bus), device_(device), function_(function), domain_(domain),
+          adapterState_(adapterState)
+    {
+        setCtrlNum(ctrlNum);
+    }
+    ~HxItCtrlId() override = default;
+
+    uint32_t getHxCtrlId() const { return hxCtrlId_; }
+    uint32_t getBus() const { return bus_; }
+    uint8_t getDevice() const { return device_; }
+    uint8_t getFunction() const { return function_; }
+    uint16_t getDomain() const { return domain_; }
+    uint32_t getAdapterState() const { return adapterState_; }
+
+private:
+    uint32_t hxCtrlId_;
+    uint32_t bus_;
+    uint8_t device_;
+    uint8_t function_;
+    uint16_t domain_;
+    uint32_t adapterState_;
+};
+
+// Whether the id is an HBA's (id type 15 or 16) and so an HxItCtrlId.
+bool isHxItCtrlId(const ControllerId* id);
+// The library controller id of an HBA id; 0 for any other id.
+uint32_t hxCtrlIdOf(const ControllerId* id);
+
+class HxItControllerExplorer : public ControllerExplorer {
+public:
+    static HxItControllerExplorer* getInstance();
+    // The IT flavour's ids, then the IR3 flavour's; null when neither flavour
+    // listed a controller or a flavour is not available. The argument is not
+    // consulted.
+    ArrayList<ControllerId*>* explore(ArrayList<CtVendorDeviceId*>* supported) override;
+    ~HxItControllerExplorer() override = default;
+
+private:
+    HxItControllerExplorer() = default;
+};
+
+class HxItCddp : public ControllerDetectorDataProvider {
+public:
+    static HxItCddp* getInstance();
+    CddpData* getCddpData(ControllerId* id) override;
+    // An HBA's PCI block stays zero: 0, the block untouched.
+    int getPciInfo(ControllerId* id, uint8_t* pciInfo112) override;
+    ~HxItCddp() override = default;
+
+private:
+    HxItCddp() = default;
+};
+
+class HxItControllerMgmt : public ControllerMgmt {
+public:
+    static HxItControllerMgmt* getInstance(uint8_t off);
+    ArrayList<ControllerId*>* detect() override;
+    ArrayList<Controller*>* createControllers(ArrayList<ControllerId*>* ids) override;
+    Controller* create(ControllerId* id) override;
+    ~HxItControllerMgmt() override = default;
+
+private:
+    explicit HxItControllerMgmt(uint8_t off);
+    uint8_t off_;
+};
+
+// Registers the HBA manager after the Corvane one (once per process), so
+// that Corvane ids come first, then the IT flavour's, then the IR3 flavour's.
+void registerHbaControllerMgmt();
