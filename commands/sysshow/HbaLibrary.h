@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "hadrix/core/HxConfigPageRecord.h"
+#include "hadrix/core/HxDcmdRecord.h"
 #include "hadrix/core/HxLibRequest.h"
 #include "hadrix/core/HxRequestCodes.h"
 #include "transport/hadrix/HadrixItDp.h"

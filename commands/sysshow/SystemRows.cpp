@@ -18,6 +18,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 namespace quovarn {
 namespace {
@@ -151,6 +152,51 @@ int sendLibRequest(HadrixItDp* bridge, std::uint8_t type, std::uint8_t code, std
     return static_cast<int>(bridge->processLibCommand(&request));
 }
 
+namespace {
+
+// One configuration-page request of the library (6/3 with the page DCMD):
+// the record is the 28-byte head, three reserved bytes and the page data.
+int sendPageRequest(HadrixItDp* bridge, std::uint32_t libraryId, std::vector<std::uint8_t>& record)
+{
+    hadrix::HX_DCMD_INPUT_S input{};
+    input.dataTransferLength = static_cast<std::uint32_t>(record.size());
+    input.opcode = hadrix::KR_DCMD_SAS_CONFIG_PAGE;
+    input.pData = record.data();
+    HX_LIB_REQUEST request{};
+    request.cmdType = hadrix::HX_PASSTHRU_CMD_TYPE;
+    request.cmd = hadrix::HX_DCMD_PASSTHRU;
+    request.ctrlId = libraryId;
+    request.cmdParam_1b[0] = 1; // the full page API in both flavours
+    request.dataSize = sizeof input;
+    request.pData = reinterpret_cast<std::uint8_t*>(&input);
+    return static_cast<int>(bridge->processLibCommand(&request));
+}
+
+// Manufacturing page 5's first 32 bytes into `page5`: the page header first,
+// then the NVRAM copy. A failed request leaves the bytes as they are.
+void readManufacturingPage5(HadrixItDp* bridge, std::uint32_t libraryId, std::uint8_t* page5)
+{
+    constexpr std::size_t kData = hadrix::HX_SAS_CONFIG_PAGE_DATA;
+    const auto record = [](std::uint8_t action, std::size_t dataBytes) {
+        std::vector<std::uint8_t> r(kData + dataBytes, 0);
+        hadrix::KR_SAS_CONFIG_PAGE head{};
+        head.action = action;
+        head.pageNumber = 5;
+        head.pageType = 0x09; // manufacturing
+        std::memcpy(r.data(), &head, sizeof head);
+        return r;
+    };
+    std::vector<std::uint8_t> header = record(0x00, 4);
+    if (sendPageRequest(bridge, libraryId, header) != 0)
+        return;
+    std::vector<std::uint8_t> page = record(0x06, kPage5Bytes);
+    if (sendPageRequest(bridge, libraryId, page) != 0)
+        return;
+    std::memcpy(page5, page.data() + kData, kPage5Bytes);
+}
+
+} // namespace
+
 int ShowSystemCp::GetBasicCtrlInfo(int kind, CpController* controller, json::Array& rows)
 {
     debugPrint(3, "Entering ShowSystemCp::GetBasicCtrlInfo ISqtx=%d ctrlType=%d", ISqtx ? 1 : 0, kind);
@@ -275,8 +321,7 @@ int ShowSystemCp::GetITCtrlInfo(int idType, CpController* controller, json::Obje
     if (bridge != nullptr) {
         sendLibRequest(bridge, hadrix::HX_CTRL_CMD_TYPE, hadrix::HX_GET_CTRL_INFO, libraryId, info.get(),
                        kCtrlInfoBytes);
-        // Manufacturing page 5 comes with the library's configuration-page
-        // request; until then its bytes stay zero.
+        readManufacturingPage5(bridge, libraryId, page5);
     }
 
     setNumber(row, "Ctl", number);

@@ -41,7 +41,11 @@ void put16(std::uint8_t* p, std::uint16_t v)
 struct FakeLibrary {
     std::uint16_t deviceId = 0x0A2B;
     std::uint32_t result = 0;
+    std::uint8_t page5Byte4 = 0;
     std::vector<HX_LIB_REQUEST> requests;
+    // Of each page request: opcode, record length, action, page type and
+    // number.
+    std::vector<std::vector<std::uint32_t>> pageRequests;
 };
 FakeLibrary* g_library = nullptr;
 
@@ -69,6 +73,15 @@ std::uint32_t fakeEntry(HX_LIB_REQUEST* r)
         data[10] = 'B';
         data[11] = '1';
         std::strcpy(reinterpret_cast<char*>(data + 1344), "Hadrix HBA 9x16 Sim");
+    } else if (r->cmdType == 6 && r->cmd == 3) {
+        const auto* input = reinterpret_cast<const hadrix::HX_DCMD_INPUT_S*>(data);
+        std::uint8_t* record = input->pData;
+        library.pageRequests.push_back(
+            {input->opcode, input->dataTransferLength, record[0], record[23], record[22]});
+        if (record[0] == 0x06) {
+            record[31 + 3] = 0x09; // the page's own header
+            record[31 + 4] = library.page5Byte4;
+        }
     } else if (r->cmdType == 1 && r->cmd == 11) {
         data[0] = 0x41;
         data[4] = 0x00;
@@ -144,20 +157,35 @@ TEST_F(HbaRows, RowColumnsComeFromTheLibraryRecords)
     EXPECT_EQ(format(r, "SubDevId"), json::FORMAT_HEX);
     EXPECT_EQ(text(r, "PCI Address"), "02:41:00:01");
 
-    // The controller-information and PCI requests, with the library's id.
-    ASSERT_EQ(library.requests.size(), 2u);
+    // The controller-information request, manufacturing page 5 (header,
+    // then the NVRAM copy's first 32 bytes) and the PCI request, each with
+    // the library's id.
+    ASSERT_EQ(library.requests.size(), 4u);
     EXPECT_EQ(library.requests[0].cmdType, 1);
     EXPECT_EQ(library.requests[0].cmd, 0);
     EXPECT_EQ(library.requests[0].dataSize, 2488u);
-    EXPECT_EQ(library.requests[1].cmd, 11);
-    EXPECT_EQ(library.requests[1].ctrlId, 7u);
-    EXPECT_EQ(library.requests[1].dataSize, 112u);
+    for (int i : {1, 2}) {
+        EXPECT_EQ(library.requests[i].cmdType, 6);
+        EXPECT_EQ(library.requests[i].cmd, 3);
+        EXPECT_EQ(library.requests[i].cmdParam_1b[0], 1);
+        EXPECT_EQ(library.requests[i].dataSize, 36u);
+        EXPECT_EQ(library.requests[i].ctrlId, 7u);
+    }
+    using Page = std::vector<std::uint32_t>;
+    EXPECT_EQ(library.pageRequests, (std::vector<Page>{{0x07040000u, 35, 0x00, 0x09, 5},
+                                                       {0x07040000u, 63, 0x06, 0x09, 5}}));
+    EXPECT_EQ(library.requests[3].cmd, 11);
+    EXPECT_EQ(library.requests[3].ctrlId, 7u);
+    EXPECT_EQ(library.requests[3].dataSize, 112u);
 }
 
 TEST_F(HbaRows, ChipNameByDeviceId)
 {
-    // Manufacturing page 5 is not read yet: its byte 4 is 0, not 0x10.
+    // Two ids are told apart by byte 4 of manufacturing page 5.
     EXPECT_EQ(text(row(), "AdapterType"), "  HX4116(B1)");
+    library.page5Byte4 = 0x10;
+    EXPECT_EQ(text(row(), "AdapterType"), "  HX4108(B1)");
+    library.page5Byte4 = 0;
     library.deviceId = 0x0A26;
     EXPECT_EQ(text(row(), "AdapterType"), "  HX3616(B1)");
     library.deviceId = 0x1234;

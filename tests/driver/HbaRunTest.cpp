@@ -79,6 +79,19 @@ TEST_F(HbaRun, BundledSummaryListsTheHbasAndTheLibraryVersions)
     ASSERT_EQ(hbaRows.size(), 2u) << rows;
     EXPECT_EQ(hbaRows[0].substr(hbaRows[0].size() - 12), "00:41:00:00 ") << hbaRows[0];
     EXPECT_EQ(hbaRows[1].substr(hbaRows[1].size() - 12), "00:42:00:00 ") << hbaRows[1];
+    // The model is the controller information record's board name.
+    EXPECT_EQ(hbaRows[0].rfind("  2 SIM-HBA-16i IT ", 0), 0u) << hbaRows[0];
+    EXPECT_EQ(hbaRows[1].rfind("  3 SIM-HBA-8i IR ", 0), 0u) << hbaRows[1];
+    // Each row reads manufacturing page 5's NVRAM copy through the library.
+    const std::string trace = dir.read("trace");
+    for (const char* ioc : {"ioc=0 ", "ioc=1 "}) {
+        std::size_t reads = 0;
+        for (const std::string& line : splitLines(trace))
+            if (line.find(ioc) != std::string::npos &&
+                line.find("action=READ_NVRAM type=0x09 number=5 ") != std::string::npos)
+                ++reads;
+        EXPECT_EQ(reads, 1u) << ioc;
+    }
 }
 
 TEST_F(HbaRun, CallShowReachesEveryControllerAndEndsBothFlavours)
