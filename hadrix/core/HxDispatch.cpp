@@ -7,6 +7,8 @@
 #include "hadrix/core/HxDcmd.h"
 #include "hadrix/core/HxInit.h"
 #include "hadrix/core/HxResultCodes.h"
+#include "hadrix/devices/HxDriveMap.h"
+#include "hadrix/devices/HxOsDisks.h"
 
 namespace quovarn::hadrix::HX_FLAVOUR {
 
@@ -53,6 +55,8 @@ void RegisterRequestHandlers(HXDispatchTable& table)
     RegisterDriverVersionHandlers(table);
     RegisterArrayInfoHandlers(table);
     RegisterDcmdHandlers(table);
+    RegisterOsDiskHandlers(table);
+    RegisterDriveMapHandlers(table);
 }
 
 } // namespace quovarn::hadrix::HX_FLAVOUR
