@@ -214,11 +214,44 @@ void discoverOne(CHXCtrl* ctrl)
 
 std::uint32_t handleExit(HX_LIB_REQUEST* lplcp) { return ExitLib(lplcp); }
 
+// The library's own event callback keeps the device caches current. The
+// library stays initialised whatever the registration answers; only its
+// cache may lag behind.
+void registerInternalEvents(std::uint32_t count)
+{
+    if (count == 0) {
+        if (kIsIT)
+            HXDebugLog(HX_DBG_DETAIL, "%s: Skipping Internal AEN reg, pCtrlList->count=0x%x", kInit, count);
+        else
+            HXDebugLog(HX_DBG_DETAIL, "InitLib: Skipping Internal AEN reg, pCtrlList->count = %d", count);
+        return;
+    }
+    const std::uint32_t rval = InternalRegisterForAEN();
+    if (rval == HX_SUCCESS)
+        return;
+    if (kIsIT)
+        HXDebugLog(HX_DBG_ERROR,
+                   "%s: Failed to internally register for AEN! rval=0x%x. Internal cache may not be updated!!", kInit,
+                   rval);
+    else
+        HXDebugLog(HX_DBG_ERROR,
+                   "InitLib: Failed to internally register for AEN!! rval 0x%x. Internal cache may not be updated!!",
+                   rval);
+}
+
+HXEventQueueStartWords gEventQueueStartWords{};
+
 } // namespace
+
+HXEventQueueStartWords& EventQueueStartWords() { return gEventQueueStartWords; }
 
 bool HXLibraryCleaned() { return gCleaned; }
 
-void ResetInitState() { gCleaned = false; }
+void ResetInitState()
+{
+    gCleaned = false;
+    gEventQueueStartWords = {};
+}
 
 std::uint32_t DiscoverCtrl(HX_CTRL_LIST* list)
 {
@@ -303,26 +336,8 @@ std::uint32_t InitLib(HX_LIB_REQUEST* lplcp)
     }
     PrintVersions();
     CAenRegistration_ClearTable();
-    if (list->count == 0) {
-        if (kIsIT)
-            HXDebugLog(HX_DBG_DETAIL, "%s: Skipping Internal AEN reg, pCtrlList->count=0x%x", kInit, list->count);
-        else
-            HXDebugLog(HX_DBG_DETAIL, "InitLib: Skipping Internal AEN reg, pCtrlList->count = %d", list->count);
-        return HX_SUCCESS;
-    }
-    // The library stays initialised whatever the registration answers; only
-    // its cache may lag behind.
-    rval = InternalRegisterForAEN();
-    if (rval != HX_SUCCESS) {
-        if (kIsIT)
-            HXDebugLog(HX_DBG_ERROR,
-                       "%s: Failed to internally register for AEN! rval=0x%x. Internal cache may not be updated!!",
-                       kInit, rval);
-        else
-            HXDebugLog(HX_DBG_ERROR,
-                       "InitLib: Failed to internally register for AEN!! rval 0x%x. Internal cache may not be updated!!",
-                       rval);
-    }
+    registerInternalEvents(list->count);
+    EventQueueStartWords() = {HX_EVENT_QUEUE_START_WORD64, HX_EVENT_QUEUE_START_WORD32};
     return HX_SUCCESS;
 }
 

@@ -67,6 +67,17 @@ std::uint32_t GetCtrlInfoFunc(std::uint32_t ctrlId, std::uint8_t* record);
 // the caller's record too (IT).
 std::uint32_t SetLibParameters(std::uint8_t* record);
 
+// The two header words every new event queue copies from the library;
+// initialisation gives them their start values once discovery is done, and
+// until then they are 0.
+struct HXEventQueueStartWords {
+    std::uint64_t word64;
+    std::uint32_t word32;
+};
+HXEventQueueStartWords& EventQueueStartWords();
+constexpr std::uint64_t HX_EVENT_QUEUE_START_WORD64 = 0x0000000100000000ull;
+constexpr std::uint32_t HX_EVENT_QUEUE_START_WORD32 = 0x10000u;
+
 // The longest wait for a device-cache rebuild at discovery, in seconds.
 constexpr std::uint32_t HX_CACHE_REBUILD_WAIT_S = 300;
 

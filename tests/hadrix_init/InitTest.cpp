@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "hadrix/core/HxArrayInfo.h"
 #include "hadrix/core/HxInit.h"
 #include "tests/hadrix_os/HadrixOsFixture.h"
@@ -94,6 +97,8 @@ TEST_F(InitTest, DiscoveryListsTheFlavoursHbaOnceAndASecondInitSendsNothing)
     // The walk, the adapter, then the version lines' driver record.
     EXPECT_EQ(traced("mpt ioctl=MPT3IOCINFO").size(), kIsIT ? 130u : 258u);
     EXPECT_TRUE(MonitorRunning());
+    EXPECT_EQ(EventQueueStartWords().word64, 0x0000000100000000ull);
+    EXPECT_EQ(EventQueueStartWords().word32, 0x10000u);
 
     clearTrace();
     HX_CTRL_LIST again;
@@ -127,18 +132,48 @@ TEST_F(InitTest, ExitCleansOnceAndTheFinaliserFindsNothingLeft)
     EXPECT_EQ(HXDriverDescriptor(), -1);
 }
 
+TEST_F(InitTest, FinaliserInAForkedChildCleansNothing)
+{
+    HX_CTRL_LIST list;
+    ASSERT_EQ(init(&list), HX_SUCCESS);
+    // The monitor is stopped first: a child has only the forking thread, and
+    // a lock the monitor held at the fork would never be released in it.
+    CleanupAenHandler();
+    clearLog();
+    const pid_t child = ::fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+        HXFinalise();
+        ::_exit(HXLibraryCleaned() || HXDriverDescriptor() == -1 ? 1 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    char entry[64];
+    if (kIsIT)
+        std::snprintf(entry, sizeof entry, "_Hadrixit_fini: Entry pid 0x%x", static_cast<unsigned>(child));
+    else
+        std::snprintf(entry, sizeof entry, "Hadrixir_fini: Entry pid %d", static_cast<int>(child));
+    EXPECT_EQ(messages(), Lines{entry});
+    // The parent's library is untouched.
+    EXPECT_FALSE(HXLibraryCleaned());
+    EXPECT_NE(GetCtrl(kListed), nullptr);
+}
+
 TEST_F(InitTest, FailedInitialisationLeavesNothingBehind)
 {
     struct FailCase {
         const char* what;
         std::function<void(Json&)> change;
         std::uint32_t result;
+        bool inDiscovery; // else in the OS layer's initialisation
     };
     const FailCase cases[] = {
-        {"old kernel", [](Json& m) { m["host"]["release"] = "2.4.37"; }, HX_ERR_DRIVER_NOT_AVAILABLE},
-        {"release without a point", [](Json& m) { m["host"]["release"] = "6"; }, HX_ERR_IOCTL_FAILED},
-        {"no SCSI host class", [](Json& m) { m["scsiHostClass"] = false; }, HX_ERR_SYSFS},
-        {"no node", [](Json& m) { m["mpt3sas"]["loaded"] = false; }, HX_ERR_DRIVER_NOT_AVAILABLE},
+        {"old kernel", [](Json& m) { m["host"]["release"] = "2.4.37"; }, HX_ERR_DRIVER_NOT_AVAILABLE, true},
+        {"release without a point", [](Json& m) { m["host"]["release"] = "6"; }, HX_ERR_IOCTL_FAILED, false},
+        {"no SCSI host class", [](Json& m) { m["scsiHostClass"] = false; }, HX_ERR_SYSFS, true},
+        {"no node", [](Json& m) { m["mpt3sas"]["loaded"] = false; }, HX_ERR_DRIVER_NOT_AVAILABLE, true},
     };
     for (const FailCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -146,6 +181,19 @@ TEST_F(InitTest, FailedInitialisationLeavesNothingBehind)
         HX_CTRL_LIST list;
         EXPECT_EQ(init(&list), c.result);
         EXPECT_EQ(HXSystem().initialised, 0u);
+        EXPECT_EQ(EventQueueStartWords().word64, 0u);
+        char line[96];
+        if (kIsIT)
+            std::snprintf(line, sizeof line,
+                          c.inDiscovery ? "InitLib: DiscoveryCtrl failed, retVal=0x%x"
+                                        : "InitLib: OSSpecificInitialize failed, retVal=0x%x",
+                          c.result);
+        else
+            std::snprintf(line, sizeof line,
+                          c.inDiscovery ? "InitLib: DiscoveryCtrl Failed Return Value %d!! "
+                                        : "InitLib: OSSpecificInitialize Failed Return Value %d!! ",
+                          static_cast<int>(c.result));
+        EXPECT_TRUE(has(line)) << line;
         EXPECT_EQ(send(HX_SYSTEM_CMD_TYPE, HX_GET_CTRL_LIST, 0, reinterpret_cast<std::uint8_t*>(&list), sizeof list),
                   HX_ERR_LIB_NOT_INITIALIZED);
     }
@@ -184,6 +232,10 @@ TEST_F(InitTest, NoHbaOfTheFlavourStartsNoMonitor)
     EXPECT_FALSE(MonitorRunning());
     EXPECT_TRUE(has(kIsIT ? "InitLib: Skipping Internal AEN reg, pCtrlList->count=0x0"
                           : "InitLib: Skipping Internal AEN reg, pCtrlList->count = 0"));
+    // The event queues' start words are set whether or not the library
+    // registered its own callback.
+    EXPECT_EQ(EventQueueStartWords().word64, 0x0000000100000000ull);
+    EXPECT_EQ(EventQueueStartWords().word32, 0x10000u);
 }
 
 TEST_F(InitTest, HardResetAndTheSystemRequests)

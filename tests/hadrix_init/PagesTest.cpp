@@ -27,7 +27,8 @@ Json pagesMachine()
       {"extType": "0x14", "number": 0, "length": 68},
       {"extType": "0x1A", "number": 49, "length": 16, "set": [{"offset": 8, "width": 2, "value": 515}]},
       {"extType": "0x10", "number": 1, "attribute": "persistent", "length": 40,
-       "set": [{"offset": 36, "width": 4, "value": 287454020}]}
+       "set": [{"offset": 36, "width": 4, "value": 287454020}]},
+      {"extType": "0x1F", "number": 0, "length": 16, "set": [{"offset": 8, "width": 4, "value": 3237998097}]}
     ])");
     m["hbas"][1]["configPages"] = Json::parse(R"([{"extType": "0x10", "number": 1, "length": 32}])");
     return m;
@@ -254,6 +255,7 @@ TEST_F(PageTest, ApiReadsAndWritesWholePagesWithinTheCallersRoom)
     w[31 + 13] = 0xA2;
     w[31 + 14] = 0xA3;
     w[31 + 15] = 0xA4;
+    configure("DEBUGLEVEL=2\nDEBUGDIR=/var/log\n"); // dumps on
     clearTrace();
     ASSERT_EQ(GetSASConfigPageFunc(it, w.data(), static_cast<std::uint32_t>(w.size())), HX_SUCCESS);
     // The page's length is known to IT; IR3 asks it before the read and the write.
@@ -272,6 +274,28 @@ TEST_F(PageTest, ApiReadsAndWritesWholePagesWithinTheCallersRoom)
     EXPECT_EQ(back[31 + 12], 0xA1);
     EXPECT_EQ(back[31 + 15], 0xA4);
     EXPECT_EQ(back[31 + 36] | back[31 + 37] << 8, 0x3344);
+}
+
+TEST_F(PageTest, ApiDumpsShowNoSecurityPageData)
+{
+    configure("DEBUGLEVEL=2\nDEBUGDIR=/var/log\n");
+    clearLog();
+    const auto readApi = [this](std::uint8_t ext, std::uint8_t number) {
+        auto r = apiRecord(MPI2_CONFIG_ACTION_PAGE_READ_CURRENT, 31 + 16);
+        r[6] = ext;
+        r[22] = number;
+        EXPECT_EQ(GetSASConfigPageFunc(it, r.data(), static_cast<std::uint32_t>(r.size())), HX_SUCCESS);
+        return r;
+    };
+    // Manufacturing page 49's bytes are dumped; the security page's reach
+    // the caller only.
+    readApi(0x1A, 49);
+    const auto secret = readApi(0x1F, 0);
+    EXPECT_EQ(secret[31 + 8], 0x11);
+    EXPECT_EQ(secret[31 + 11], 0xC0);
+    const std::string text = logText();
+    EXPECT_NE(text.find("03 02"), std::string::npos) << text;
+    EXPECT_EQ(text.find("11 EE FF C0"), std::string::npos) << text;
 }
 
 TEST_F(PageTest, PlainReadOffersTheDefaultTableAndFitsTheDataArea)
