@@ -4,6 +4,7 @@
 #include <string>
 
 #include "hadrix/core/HxArrayInfo.h"
+#include "hadrix/core/HxDcmd.h"
 #include "hadrix/core/HxInit.h"
 #include "hadrix/core/HxResultCodes.h"
 
@@ -51,6 +52,7 @@ void RegisterRequestHandlers(HXDispatchTable& table)
     RegisterSystemRequestHandlers(table);
     RegisterDriverVersionHandlers(table);
     RegisterArrayInfoHandlers(table);
+    RegisterDcmdHandlers(table);
 }
 
 } // namespace quovarn::hadrix::HX_FLAVOUR

@@ -1,10 +1,9 @@
 // What initialisation and exit call in services built later: the event
 // registration table, the enclosure and drive firmware tracking, the
-// firmware package facts, the device cache and drive list, and the port
-// SAS addresses. Until those services exist these are the least the calls
-// need: the registration only starts the event monitor, the cache stays
-// empty and its rebuild completes at once, the drive list is empty and no
-// port is recorded.
+// firmware package facts, and the device cache and drive list. Until those
+// services exist these are the least the calls need: the registration only
+// starts the event monitor, the cache stays empty and its rebuild
+// completes at once, and the drive list is empty.
 
 #include <vector>
 
@@ -53,12 +52,6 @@ std::uint32_t UpdateCtrlCache(CHXCtrl* ctrl)
 bool CtrlCacheRebuildPending(const CHXCtrl* ctrl)
 {
     return ctrl->m_pdCache.m_rebuildState == HX_CACHE_REBUILD_STARTED;
-}
-
-std::uint32_t SetSASAddresses(CHXCtrl* ctrl)
-{
-    ctrl->m_portCount = 0;
-    return HX_SUCCESS;
 }
 
 std::uint32_t GetPDList(std::uint32_t, std::vector<HXPdListEntry>& list)

@@ -28,6 +28,8 @@ constexpr std::uint8_t HX_PERSONALITY_IT = 2;
 constexpr std::uint8_t HX_PERSONALITY_IR = 3;
 
 constexpr std::size_t HX_MAX_PHYS = 64;
+// One port address slot for every 8-bit PHY number.
+constexpr std::size_t HX_MAX_PORT_SLOTS = 256;
 constexpr std::size_t HX_MAX_IMAGE_COMPONENTS = 8;
 constexpr std::size_t HX_MAX_ENCLOSURES = 32;
 constexpr std::size_t HX_MAX_PD_FW_REV = 256;
@@ -85,7 +87,10 @@ struct CHXCtrl : CHXCtrlFlavourFields {
     HX_MUTEX mutex;                      // held by the entry around every request to it
     std::uint64_t sasAddress = 0;
     std::uint8_t m_portCount = 0;
-    std::uint64_t m_portSasAddr[HX_MAX_PHYS] = {};
+    // IT: the attached address of PHY i in slot i; IR3: the distinct
+    // attached addresses in PHY order, m_portSasAddrCount of them.
+    std::uint64_t m_portSasAddr[HX_MAX_PORT_SLOTS] = {};
+    std::uint16_t m_portSasAddrCount = 0;
     char packageVersion[32] = {};        // firmware package version text
     std::uint8_t is64BitProcessor = 0;
     std::uint8_t imageComponentCount = 0;

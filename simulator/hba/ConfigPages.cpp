@@ -98,27 +98,19 @@ const FieldDef kManufacturingPage5Fields[] = {
 };
 #undef QV_PAGE_FIELD
 
-struct PageLayout {
-    uint8_t type;
-    uint8_t number;
-    size_t size; // a new page's length when the entry gives neither data nor length
-    const FieldDef* fields;
-    size_t count;
-};
-
 const PageLayout kLayouts[] = {
-    {mpi::kPageTypeIoc, 0, sizeof(mpi::IocPage0), kIocPage0Fields, sizeof kIocPage0Fields / sizeof(FieldDef)},
-    {mpi::kPageTypeIoc, 6, sizeof(mpi::IocPage6), kIocPage6Fields, sizeof kIocPage6Fields / sizeof(FieldDef)},
-    {mpi::kPageTypeManufacturing, 5, sizeof(mpi::ManufacturingPage5) + sizeof(mpi::ManufacturingPage5Phy),
+    {mpi::kPageTypeIoc, 0, 0, sizeof(mpi::IocPage0), kIocPage0Fields, sizeof kIocPage0Fields / sizeof(FieldDef)},
+    {mpi::kPageTypeIoc, 0, 6, sizeof(mpi::IocPage6), kIocPage6Fields, sizeof kIocPage6Fields / sizeof(FieldDef)},
+    {mpi::kPageTypeManufacturing, 0, 5, sizeof(mpi::ManufacturingPage5) + sizeof(mpi::ManufacturingPage5Phy),
      kManufacturingPage5Fields, sizeof kManufacturingPage5Fields / sizeof(FieldDef)},
 };
 
-const PageLayout* layoutOf(uint8_t type, uint8_t number)
+const PageLayout* layoutOf(uint8_t type, uint8_t extType, uint8_t number)
 {
     for (const PageLayout& l : kLayouts)
-        if (l.type == type && l.number == number)
+        if (l.type == type && l.extType == extType && l.number == number)
             return &l;
-    return nullptr;
+    return modelPageLayout(type, extType, number);
 }
 
 // Writes the page's own header into one of its copies.
@@ -157,14 +149,7 @@ ConfigPage* findExact(Hba& h, uint8_t type, uint8_t extType, uint8_t number, uin
 
 ConfigPage modelPage(uint8_t type, uint8_t number, uint8_t version, const Record& body)
 {
-    ConfigPage p;
-    p.type = type;
-    p.number = number;
-    p.version = version;
-    p.attribute = mpi::kPageAttributeReadOnly;
-    p.current = p.defaults = p.nvram = body.bytes();
-    stampAll(p);
-    return p;
+    return makeModelPage(type, 0, number, 0, version, body.bytes());
 }
 
 // The pages the model holds the facts of.
@@ -186,6 +171,7 @@ void buildModelPages(Hba& h)
     for (size_t i = 0; i < h.phys; ++i)
         mfg5.u64(head + entry * i + offsetof(mpi::ManufacturingPage5Phy, sasAddress), h.sasAddress);
     h.configPages.push_back(modelPage(mpi::kPageTypeManufacturing, 5, 3, mfg5));
+    buildBoardAndTopologyPages(h);
 
     const Record facts = buildIocFacts(h);
     if ((facts.get(offsetof(mpi::IocFactsReply, iocCapabilities), 4) & 0x1000) == 0)
@@ -277,7 +263,8 @@ void applyEdits(Record& r, const Json& e, const PageLayout* layout)
 void checkKnownMembers(const Json& e)
 {
     static const char* const kKnown[] = {"type", "extType", "number", "address", "version", "attribute", "absent",
-                                         "data", "current", "default", "nvram", "length", "fields", "set"};
+                                         "data", "current", "default", "nvram", "length", "fields", "set",
+                                         "iocStatus"};
     for (auto it = e.begin(); it != e.end(); ++it)
         if (std::find_if(std::begin(kKnown), std::end(kKnown), [&](const char* k) { return it.key() == k; }) ==
             std::end(kKnown))
@@ -323,8 +310,9 @@ void loadEntry(Hba& h, const Json& e)
     p.version = member<uint8_t>(e, "version", p.version, 0xFF);
     if (auto it = e.find("attribute"); it != e.end())
         p.attribute = attributeFrom(*it);
+    p.iocStatus = member<uint16_t>(e, "iocStatus", p.iocStatus, 0x7FFF);
 
-    const PageLayout* layout = type == 0x0F ? nullptr : layoutOf(type, number);
+    const PageLayout* layout = layoutOf(type, extType, number);
     if (e.contains("data"))
         p.current = p.defaults = p.nvram = hexMember(e, "data");
     if (e.contains("current"))
@@ -386,6 +374,11 @@ void replaceCopy(MpiRequest& req, const ConfigPage& p, std::vector<uint8_t>& cop
     const std::vector<uint8_t>& out = req.dataOut();
     std::vector<uint8_t> bytes(p.length(), 0);
     std::copy_n(out.begin(), std::min(out.size(), bytes.size()), bytes.begin());
+    std::vector<bool> mask;
+    if (writableBytes(p, mask))
+        for (size_t i = 0; i < bytes.size(); ++i)
+            if (i >= mask.size() || !mask[i])
+                bytes[i] = copy[i];
     stampHeader(p, bytes);
     if (bytes != copy) {
         copy = std::move(bytes);
@@ -426,6 +419,10 @@ void configRequest(MpiRequest& req)
     r.u16(offsetof(Rep, extPageLength), p->extended() ? p->length() / 4 : 0);
     r.u8(offsetof(Rep, extPageType), p->extType);
     req.reply(r);
+    if (p->iocStatus != 0 && action != mpi::kConfigActionHeader) {
+        req.status(p->iocStatus);
+        return;
+    }
 
     switch (action) {
     case mpi::kConfigActionHeader:
@@ -466,6 +463,21 @@ uint64_t frameField(const std::vector<uint8_t>& frame, size_t offset, size_t wid
 
 } // namespace
 
+ConfigPage makeModelPage(uint8_t type, uint8_t extType, uint8_t number, uint32_t address, uint8_t version,
+                         std::vector<uint8_t> body, uint8_t attribute)
+{
+    ConfigPage p;
+    p.type = type;
+    p.extType = extType;
+    p.number = number;
+    p.address = address;
+    p.version = version;
+    p.attribute = attribute;
+    p.current = p.defaults = p.nvram = std::move(body);
+    stampAll(p);
+    return p;
+}
+
 void loadConfigPages(Hba& h, const Json& entries)
 {
     h.configPages.clear();
@@ -494,6 +506,8 @@ Json configPagesJson(const Hba& h)
         j["current"] = hexOf(p.current.data(), p.current.size());
         j["default"] = hexOf(p.defaults.data(), p.defaults.size());
         j["nvram"] = hexOf(p.nvram.data(), p.nvram.size());
+        if (p.iocStatus != 0)
+            j["iocStatus"] = p.iocStatus;
         a.push_back(std::move(j));
     }
     // A model page the description removed stays removed in the next run.
@@ -507,7 +521,10 @@ Json configPagesJson(const Hba& h)
         if (kept)
             continue;
         std::snprintf(address, sizeof address, "0x%08X", p.address);
-        a.push_back({{"type", p.type}, {"number", p.number}, {"address", address}, {"absent", true}});
+        Json gone = {{"type", p.type}, {"number", p.number}, {"address", address}, {"absent", true}};
+        if (p.extended())
+            gone["extType"] = p.extType;
+        a.push_back(std::move(gone));
     }
     return a;
 }

@@ -15,6 +15,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "simulator/record/FieldTable.h"
+
 namespace quovarn::sim {
 
 struct Hba;
@@ -32,10 +34,38 @@ struct ConfigPage {
     std::vector<uint8_t> current;
     std::vector<uint8_t> defaults;
     std::vector<uint8_t> nvram;
+    // Non-zero: every request for the page but the header is answered with
+    // this IOC status and no data (a page the firmware refuses to give).
+    uint16_t iocStatus = 0;
 
     bool extended() const { return type == 0x0F; }
     size_t length() const { return current.size(); }
 };
+
+// The named fields of a page whose layout the model knows, and the length
+// of such a page when a description entry gives neither data nor length.
+struct PageLayout {
+    uint8_t type;
+    uint8_t extType;
+    uint8_t number;
+    size_t size;
+    const FieldDef* fields;
+    size_t count;
+};
+
+// A page the model builds from its facts: its three copies the body (the
+// header is stamped over its first bytes).
+ConfigPage makeModelPage(uint8_t type, uint8_t extType, uint8_t number, uint32_t address, uint8_t version,
+                         std::vector<uint8_t> body, uint8_t attribute = 0x00);
+// ModelPages.cpp: the pages of the board, the PHYs, the lanes and the
+// attached devices; the layouts of those pages; and the SAS PHY page 1 of a
+// PHY written again after its counters changed.
+void buildBoardAndTopologyPages(Hba& h);
+const PageLayout* modelPageLayout(uint8_t type, uint8_t extType, uint8_t number);
+void refreshPhyCounters(Hba& h, size_t phy);
+// The bytes of a page that a host's write may change (for pages whose
+// layout says so); false: the whole page.
+bool writableBytes(const ConfigPage& p, std::vector<bool>& mask);
 
 // The pages of an HBA: the model's, then the description's entries over
 // them. Throws std::invalid_argument for a mistaken entry.

@@ -125,6 +125,16 @@ HbaFault hbaFaultFrom(const Json& j)
                        {"extPageType", f.extPageType, 0xFF},
                        {"pageNumber", f.pageNumber, 0xFF},
                        {"action", f.action, 0xFF}};
+    if (m.has("operation")) {
+        uint8_t op = 0;
+        m.number("operation", op, 0xFF);
+        f.operation = op;
+        if (f.function && *f.function != mpi::kFunctionIoUnitControl)
+            throw std::invalid_argument("operation is matched on IO UNIT CONTROL requests only");
+        if (f.ioctl && *f.ioctl != "MPT3COMMAND")
+            throw std::invalid_argument("operation is matched on MPT3COMMAND only");
+        f.function = mpi::kFunctionIoUnitControl;
+    }
     for (const auto& pm : pageMembers) {
         if (!m.has(pm.key))
             continue;
@@ -252,6 +262,7 @@ Hba hbaFrom(const Json& j)
     if (!t.rest().empty())
         throw std::invalid_argument("unknown trigger " + t.rest().begin().key());
     m.number("resets", h.resets, 0xFFFFFFFF);
+    loadTopology(h, m.rest());
     loadConfigPages(h, m.take("configPages", Json::array()));
     h.fields = std::move(m.rest());
     return h;
@@ -304,6 +315,7 @@ Json hbaJson(const Hba& h)
         triggers[kTriggerFiles[k].key] = hexOf(h.triggers[k].data(), h.triggers[k].size());
     j["triggers"] = triggers;
     j["resets"] = h.resets;
+    topologyToJson(h, j);
     j["configPages"] = configPagesJson(h);
     return j;
 }

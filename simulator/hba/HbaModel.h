@@ -30,6 +30,7 @@ struct HbaFault {
     std::optional<uint8_t> extPageType;
     std::optional<uint8_t> pageNumber;
     std::optional<uint8_t> action;
+    std::optional<uint8_t> operation;  // an IO UNIT CONTROL request's Operation (given: the function is 0x1B)
     std::optional<uint16_t> iocStatus; // the reply's IOCStatus, as given
     std::optional<uint32_t> iocLogInfo;
     bool onData = false;               // truncate, patch and garbage act on the data-in bytes, not the reply
@@ -40,6 +41,84 @@ struct HbaFault {
 };
 
 enum class HbaFlavour { IT, IR3 };
+
+// The four error counters of a SAS PHY (SAS PHY page 1).
+struct PhyCounters {
+    uint32_t invalidDword = 0;
+    uint32_t runningDisparity = 0;
+    uint32_t lossDwordSynch = 0;
+    uint32_t phyResetProblem = 0;
+
+    bool operator==(const PhyCounters& o) const
+    {
+        return invalidDword == o.invalidDword && runningDisparity == o.runningDisparity &&
+               lossDwordSynch == o.lossDwordSynch && phyResetProblem == o.phyResetProblem;
+    }
+};
+
+// One SAS PHY of the controller, from the description's "sasPhys" (by
+// position; PHYs not described take the defaults).
+struct SasPhy {
+    uint8_t port = 0;              // default: the PHY's number
+    uint8_t portFlags = 0;
+    uint8_t phyFlags = 0;          // bit 3: disabled
+    std::optional<uint8_t> negotiatedLinkRate; // absent: 0x0B with a device attached, else 0
+    uint32_t deviceInfo = 0x71;    // ControllerPhyDeviceInfo: SMP, STP and SSP initiator, end device
+    uint8_t maxMinLinkRate = 0xB8; // 12 Gbit/s maximum, 1.5 minimum
+    uint8_t programmedLinkRate = 0xB8;
+    uint8_t hwLinkRate = 0xB8;
+    bool isVirtual = false;        // PhyInfo bit 12
+    uint32_t phyInfo = 0;          // the other PhyInfo bits
+    std::optional<uint64_t> attached; // SAS address of an entry of "sasDevices"
+    uint8_t attachedPhy = 0;       // the attached device's PHY identifier
+    PhyCounters counters;
+    PhyCounters loopbackErrors;    // the counters after a loopback diagnostic
+    uint32_t linkResets = 0;
+    uint32_t hardResets = 0;
+
+    uint8_t linkRate() const { return negotiatedLinkRate.value_or(attached ? 0x0B : 0x00); }
+};
+
+// A device named as attached by a PHY ("sasDevices"): its handle (given or
+// assigned once and kept in the state), address and DeviceInfo, and other
+// named fields of its SAS device page 0.
+struct SasDevice {
+    uint16_t handle = 0;
+    uint64_t sasAddress = 0;
+    uint32_t deviceInfo = 0x401; // an SSP target end device
+    Json fields = Json::object();
+};
+
+// One PCIe lane of the controller ("pcieLanes", by position; "lanes" counts them).
+struct PcieLane {
+    uint8_t link = 0;               // default: the lane's number
+    uint8_t linkFlags = 0;          // bits 0-1: clocking
+    uint8_t phyFlags = 0;           // bit 3: disabled
+    std::optional<uint8_t> negotiatedLinkRate; // absent: 0x04 (8 GT/s) with a device attached, else 0
+    uint8_t maxMinLinkRate = 0x40;  // 8 GT/s maximum
+    uint32_t deviceInfo = 0;        // ControllerPhyDeviceInfo
+    std::optional<uint64_t> attached; // WWID of an entry of "pcieDevices"
+
+    uint8_t linkRate() const { return negotiatedLinkRate.value_or(attached ? 0x04 : 0x00); }
+};
+
+struct PcieDevice {
+    uint16_t handle = 0;
+    uint64_t wwid = 0;
+    uint32_t deviceInfo = 3; // bits 0-3: 1 switch, 3 NVMe
+    Json fields = Json::object();
+};
+
+// A connector of the board (manufacturing page 7): its name, location,
+// receptacle and the PHYs wired to it.
+struct Connector {
+    std::string name;
+    uint8_t location = 2;   // 2 internal, 4 external
+    uint8_t receptacleId = 0;
+    uint32_t pinout = 0;
+    uint16_t slot = 0;
+    std::vector<uint8_t> phys;
+};
 
 // The four diagnostic trigger files of a SCSI host, in trigger-kind order.
 struct TriggerFile {
@@ -66,6 +145,19 @@ struct Hba {
     uint64_t sasAddress = 0;
     uint8_t phys = 8;
     uint8_t portType = 0x30;         // PORT FACTS port type; 0x31 a switch
+    std::vector<SasPhy> sasPhys;     // one per PHY (phys of them)
+    std::vector<SasDevice> sasDevices;
+    uint8_t lanes = 0;               // PCIe lanes
+    std::vector<PcieLane> pcieLanes; // one per lane
+    std::vector<PcieDevice> pcieDevices;
+    std::vector<Connector> connectors;
+    std::string enclosureName;       // manufacturing page 7
+    std::string boardName;           // manufacturing page 0
+    std::string boardAssembly;
+    std::string tracerNumber;
+    std::string nvdataDefault = "01.00.00.00";    // IO unit page 0
+    std::string nvdataPersistent = "01.00.00.00";
+    std::optional<bool> pcieSupport; // manufacturing page 9; absent: lanes > 0
     Json iocFacts = Json::object();  // IOC FACTS reply fields by name
     Json iocInfo = Json::object();   // IOC information answer fields by name
     std::vector<HbaFault> faults;
@@ -74,6 +166,8 @@ struct Hba {
     std::vector<ConfigPage> configPages; // the IOC's configuration pages
     Json fields = Json::object();
 
+    const SasDevice* findSasDevice(uint64_t sasAddress) const;
+    const PcieDevice* findPcieDevice(uint64_t wwid) const;
     uint32_t adapterType() const { return flavour == HbaFlavour::IT ? 7 : 6; }
     static PciFunction defaultFunction()
     {
@@ -104,6 +198,12 @@ struct HbaSide {
 // "scsiHostClass" out of the machine's other members and checks them against the machine's
 // controllers (host numbers, PCI addresses). Throws std::invalid_argument.
 HbaSide hbaSideFrom(Json& machineFields, const Machine& m);
+// The PHYs, lanes, attached devices, connectors and board of an HBA: takes
+// their members out of its description (after "phys"), assigns the device
+// handles not given. Throws std::invalid_argument.
+void loadTopology(Hba& h, Json& members);
+// Writes them back into the HBA's JSON form, handles included.
+void topologyToJson(const Hba& h, Json& j);
 // Writes the HBA side into a machine's JSON form.
 void hbaSideToJson(const HbaSide& side, Json& machine);
 // "24.00.00.00" as the 32-bit word the IOC reports (major in the top byte);

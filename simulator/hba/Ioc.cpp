@@ -32,6 +32,7 @@ const MpiRegistry& mpiRegistry()
         MpiRegistry r;
         registerFactsHandlers(r);
         registerConfigHandlers(r);
+        registerIoUnitControlHandlers(r);
         return r;
     }();
     return registry;

@@ -117,6 +117,7 @@ void stampStatus(MpiRequest& req);
 // The registrations of each handler family.
 void registerFactsHandlers(MpiRegistry& reg);
 void registerConfigHandlers(MpiRegistry& reg); // ConfigPages.cpp
+void registerIoUnitControlHandlers(MpiRegistry& reg); // IoUnitControl.cpp
 
 // Named fields of the IOC FACTS reply (the description's "iocFacts") and
 // of the IOC information answer ("iocInfo"); the reply and the answer as

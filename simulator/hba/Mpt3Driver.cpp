@@ -185,6 +185,8 @@ HbaFault* ControlCall::fault(std::optional<uint8_t> function, const std::vector<
             continue;
         if (f.function && *f.function == mpi::kFunctionConfig && (frame == nullptr || !configFaultMatches(f, *frame)))
             continue;
+        if (f.operation && (frame == nullptr || frame->empty() || (*frame)[0] != *f.operation))
+            continue;
         if (faultActs(f.effects) && chosen == nullptr)
             chosen = &f;
     }

@@ -41,7 +41,8 @@ protected:
         return std::find(lines.begin(), lines.end(), line) != lines.end();
     }
     // The MPI functions and CONFIG actions traced, as "ioc=N function=0x03"
-    // or "ioc=N CONFIG HEADER type=0x01 number=0".
+    // or "ioc=N function=0x04 action=HEADER type=0x01 number=0" (extended
+    // pages with their "ext=0x10").
     std::vector<std::string> mpiRequests() const
     {
         std::vector<std::string> out;
@@ -53,6 +54,8 @@ protected:
             std::string r = field("ioc") + " " + field("function");
             if (field("function") == "function=0x04")
                 r += " " + field("action") + " " + field("type") + " " + field("number");
+            if (field("type") == "type=0x0F")
+                r += " " + field("ext");
             out.push_back(r);
         }
         return out;
@@ -75,6 +78,8 @@ TEST_F(InitTest, DiscoveryListsTheFlavoursHbaOnceAndASecondInitSendsNothing)
     const std::string ioc = "ioc=" + std::to_string(kIoc);
     if (kIsIT) {
         EXPECT_EQ(mpiRequests(), (Lines{"ioc=0 function=0x05", "ioc=0 function=0x03",
+                                        // the port addresses: SAS IO unit page 0
+                                        "ioc=0 function=0x04 action=HEADER type=0x0F number=0 ext=0x10",
                                         "ioc=0 function=0x04 action=HEADER type=0x01 number=0",
                                         "ioc=0 function=0x04 action=READ_CURRENT type=0x01 number=0",
                                         // the version lines' controller information
@@ -86,6 +91,8 @@ TEST_F(InitTest, DiscoveryListsTheFlavoursHbaOnceAndASecondInitSendsNothing)
         EXPECT_EQ(mpiRequests(), (Lines{"ioc=1 function=0x03",
                                         "ioc=1 function=0x04 action=HEADER type=0x01 number=6",
                                         "ioc=1 function=0x04 action=READ_CURRENT type=0x01 number=6",
+                                        // the port addresses: SAS IO unit page 0
+                                        "ioc=1 function=0x04 action=HEADER type=0x0F number=0 ext=0x10",
                                         // the version lines' controller information
                                         "ioc=1 function=0x04 action=HEADER type=0x01 number=0",
                                         "ioc=1 function=0x04 action=READ_CURRENT type=0x01 number=0"}));

@@ -23,30 +23,6 @@
 namespace quovarn::sim::testing {
 namespace {
 
-// CONFIG actions and the IOC statuses the tests expect.
-enum : uint8_t { kHeader = 0, kReadCurrent = 1, kWriteCurrent = 2, kDefault = 3, kWriteNvram = 4, kReadDefault = 5,
-                 kReadNvram = 6 };
-
-// The 28-byte CONFIG frame at the offsets of its layout: Action 0,
-// Function 3, ExtPageLength 4-5, ExtPageType 6, the page header 20-23
-// (PageVersion, PageLength, PageNumber, PageType), PageAddress 24-27.
-std::vector<uint8_t> configFrame(uint8_t action, uint8_t type, uint8_t number, uint32_t address = 0,
-                                 uint8_t extType = 0, uint16_t words = 0)
-{
-    std::vector<uint8_t> f(28, 0);
-    f[0] = action;
-    f[3] = 0x04;
-    if (type == 0x0F) {
-        put(f.data(), 4, words, 2);
-        f[6] = extType;
-    } else {
-        f[21] = static_cast<uint8_t>(words);
-    }
-    f[22] = number;
-    f[23] = type;
-    put(f.data(), 24, address, 4);
-    return f;
-}
 
 std::string hexBytes(const std::vector<uint8_t>& v)
 {
@@ -377,7 +353,7 @@ TEST_F(HbaConfigPageTest, PageMistakesAreRefusedAtLoad)
         {"type beyond the nibble", R"({"type": 16, "number": 1, "length": 8})"},
         {"plain page beyond 1020 bytes", R"({"type": 0, "number": 1, "length": 1024})"},
         {"shorter than its header", R"({"extType": "0x10", "number": 1, "data": "00000000"})"},
-        {"no data, no length, no layout", R"({"type": 0, "number": 7})"},
+        {"no data, no length, no layout", R"({"type": 0, "number": 3})"},
         {"walked page in the get-next form", R"({"extType": "0x12", "number": 0, "address": 9, "length": 56})"},
         {"walked page with the start handle", R"({"type": 8, "number": 0, "address": "0x1000FFFF", "length": 44})"},
         {"named fields of an unknown layout", R"({"type": 0, "number": 1, "length": 8, "fields": {"Flags": 1}})"},

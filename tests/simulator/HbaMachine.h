@@ -113,6 +113,31 @@ inline std::vector<uint8_t> factsFrame(uint8_t function, uint8_t port = 0)
     return f;
 }
 
+// The 28-byte CONFIG frame at the offsets of its layout: Action 0,
+// Function 3, ExtPageLength 4-5, ExtPageType 6, the page header 20-23
+// (PageVersion, PageLength, PageNumber, PageType), PageAddress 24-27.
+// CONFIG actions.
+enum : uint8_t { kHeader = 0, kReadCurrent = 1, kWriteCurrent = 2, kDefault = 3, kWriteNvram = 4, kReadDefault = 5,
+                 kReadNvram = 6 };
+
+inline std::vector<uint8_t> configFrame(uint8_t action, uint8_t type, uint8_t number, uint32_t address = 0,
+                                 uint8_t extType = 0, uint16_t words = 0)
+{
+    std::vector<uint8_t> f(28, 0);
+    f[0] = action;
+    f[3] = 0x04;
+    if (type == 0x0F) {
+        put(f.data(), 4, words, 2);
+        f[6] = extType;
+    } else {
+        f[21] = static_cast<uint8_t>(words);
+    }
+    f[22] = number;
+    f[23] = type;
+    put(f.data(), 24, address, 4);
+    return f;
+}
+
 // A test on one machine and an open control node, with the trace of its
 // requests.
 class HbaNodeTest : public ::testing::Test {
