@@ -7,6 +7,7 @@
 #include "hadrix/core/HxDcmd.h"
 #include "hadrix/core/HxInit.h"
 #include "hadrix/core/HxResultCodes.h"
+#include "hadrix/devices/HxPdList.h"
 
 namespace quovarn::hadrix::HX_FLAVOUR {
 
@@ -53,6 +54,7 @@ void RegisterRequestHandlers(HXDispatchTable& table)
     RegisterDriverVersionHandlers(table);
     RegisterArrayInfoHandlers(table);
     RegisterDcmdHandlers(table);
+    RegisterPdListHandlers(table);
 }
 
 } // namespace quovarn::hadrix::HX_FLAVOUR
