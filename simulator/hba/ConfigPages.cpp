@@ -264,7 +264,7 @@ void checkKnownMembers(const Json& e)
 {
     static const char* const kKnown[] = {"type", "extType", "number", "address", "version", "attribute", "absent",
                                          "data", "current", "default", "nvram", "length", "fields", "set",
-                                         "iocStatus"};
+                                         "iocStatus", "model"};
     for (auto it = e.begin(); it != e.end(); ++it)
         if (std::find_if(std::begin(kKnown), std::end(kKnown), [&](const char* k) { return it.key() == k; }) ==
             std::end(kKnown))
@@ -300,9 +300,16 @@ void loadEntry(Hba& h, const Json& e)
             h.configPages.erase(h.configPages.begin() + (existing - h.configPages.data()));
         return;
     }
+    // An entry with data, a copy or a length gives the page anew (read-only
+    // and version 0 unless it says otherwise); one without changes the page
+    // as it stands, the model's included.
+    const bool anew = e.contains("data") || e.contains("current") || e.contains("default") || e.contains("nvram") ||
+                      e.contains("length");
     ConfigPage p;
-    if (existing != nullptr)
+    if (existing != nullptr && !anew)
         p = *existing;
+    if (anew)
+        p.model = member<int>(e, "model", 0, 1) != 0;
     p.type = type;
     p.extType = extType;
     p.number = number;
@@ -473,6 +480,7 @@ ConfigPage makeModelPage(uint8_t type, uint8_t extType, uint8_t number, uint32_t
     p.address = address;
     p.version = version;
     p.attribute = attribute;
+    p.model = true;
     p.current = p.defaults = p.nvram = std::move(body);
     stampAll(p);
     return p;
@@ -508,6 +516,8 @@ Json configPagesJson(const Hba& h)
         j["nvram"] = hexOf(p.nvram.data(), p.nvram.size());
         if (p.iocStatus != 0)
             j["iocStatus"] = p.iocStatus;
+        if (p.model)
+            j["model"] = true;
         a.push_back(std::move(j));
     }
     // A model page the description removed stays removed in the next run.

@@ -37,6 +37,9 @@ struct ConfigPage {
     // Non-zero: every request for the page but the header is answered with
     // this IOC status and no data (a page the firmware refuses to give).
     uint16_t iocStatus = 0;
+    // Built by the model (and only changed by the description's fields and
+    // set); a page the description gives anew is not.
+    bool model = false;
 
     bool extended() const { return type == 0x0F; }
     size_t length() const { return current.size(); }

@@ -430,7 +430,7 @@ void refreshPhyCounters(Hba& h, size_t phy)
 {
     const Record r = phyCounters(h.sasPhys.at(phy));
     for (ConfigPage& p : h.configPages) {
-        if (p.type != kPageTypeExtended || p.extType != kExtSasPhy || p.number != 1 || p.address != phy)
+        if (!p.model || p.type != kPageTypeExtended || p.extType != kExtSasPhy || p.number != 1 || p.address != phy)
             continue;
         for (std::vector<uint8_t>* copy : {&p.current, &p.defaults, &p.nvram})
             for (size_t i = offsetof(SasPhyPage1, invalidDwordCount); i < sizeof(SasPhyPage1) && i < copy->size(); ++i)
@@ -440,7 +440,7 @@ void refreshPhyCounters(Hba& h, size_t phy)
 
 bool writableBytes(const ConfigPage& p, std::vector<bool>& mask)
 {
-    if (p.type != kPageTypeExtended || p.extType != kExtSasIoUnit || p.number != 1)
+    if (!p.model || p.type != kPageTypeExtended || p.extType != kExtSasIoUnit || p.number != 1)
         return false;
     // SAS IO unit page 1: the control flags and the two missing-device delays.
     mask.assign(p.length(), false);

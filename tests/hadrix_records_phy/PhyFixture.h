@@ -56,6 +56,14 @@ inline Json extKey(std::uint8_t extType, std::uint8_t number, std::uint32_t addr
     return Json{{"extType", hexAddress(extType)}, {"number", number}, {"address", hexAddress(address)}};
 }
 
+// A page the HBA does not have (also one of the model's own).
+inline Json absentPage(Json key)
+{
+    key["absent"] = true;
+    return key;
+}
+inline const Json kManufacturing7 = Json{{"type", 9}, {"number", 7}};
+
 // One PHY of SAS IO unit page 0 (a 20-byte entry from byte 16).
 struct IoUnitPhy {
     std::uint8_t port;

@@ -127,13 +127,13 @@ TEST_F(PhyTableTest, TopologyCountAndTheTwentyFourEntriesOfTheRecord)
     EXPECT_EQ(std::find(reads.begin(), reads.end(), "READ_CURRENT ext=0x13 address=0x00000018"), reads.end());
 
     // No SAS IO unit page 0: its result, nothing written.
-    usePages(Json::array({twoConnectors()}));
+    usePages(Json::array({twoConnectors(), absentPage(extKey(0x10, 0))}));
     std::memset(&record, 0xEE, sizeof record);
     EXPECT_EQ(GetSASPhyConnection(kPhyCtrl, &record, true), 0x4022u);
     EXPECT_EQ(record.count, 0xEEEEEEEEu);
     if (kIsIT) {
         // No manufacturing page 7 in IT: its result, nothing written.
-        usePages(Json::array({sasIoUnitPage0(many, 4)}));
+        usePages(Json::array({sasIoUnitPage0(many, 4), absentPage(kManufacturing7)}));
         EXPECT_EQ(GetSASPhyConnection(kPhyCtrl, &record, true), 0x4022u);
         EXPECT_EQ(record.count, 0xEEEEEEEEu);
     }
@@ -200,7 +200,7 @@ TEST_F(ConnectorTest, ConnectorsInReceptacleOrderWithTheirPhys)
     EXPECT_TRUE(logged("GetControllerConnectorInfo: Error Invalid ReceptacleID 0x9 for Ph 0x0 in Man Page 7 must be "
                        "between (1..8)"));
 
-    usePages(Json::array());
+    usePages(Json::array({absentPage(kManufacturing7)}));
     EXPECT_EQ(dcmd(0x07030000, table.data(), 168), 0x4022u);
     EXPECT_TRUE(logged(kIsIT ? "GetControllerConnectorInfo: GetManufacturingPage7 failed 0x4022"
                              : "GetControllerConnectorInfo: Error getting Man page 7"));
@@ -214,8 +214,7 @@ Json lanePages(bool withConnectors)
     p.push_back(wholePage(extKey(0x1B, 1), 44, {{21, 1, 1}, {23, 1, 0x40}, {33, 1, 3}, {35, 1, 0x41}}));
     p.push_back(wholePage(extKey(0x1D, 0, 0x20000030), 56, {{12, 8, 0x0102030405060708ull}, {24, 2, 0x30}, {28, 4, 3}}));
     p.push_back(wholePage(extKey(0x1D, 0, 0x20000031), 56, {{12, 8, 0x11}, {24, 2, 0x31}, {28, 4, 0x21}}));
-    if (withConnectors)
-        p.push_back(twoConnectors());
+    p.push_back(withConnectors ? twoConnectors() : absentPage(kManufacturing7));
     return p;
 }
 
@@ -324,6 +323,95 @@ TEST_F(StateTest, ControllerStateFromTheDevicePageProbe)
         EXPECT_TRUE(logged(c.line));
         EXPECT_TRUE(logged("GetOOBStatus: GetSASDevicePage0 for devHandle 0xffff"));
         EXPECT_TRUE(logged("GetSASDevicePage0: PageAddress(Form:Handle) : 0xffff "));
+    }
+}
+
+} // namespace
+} // namespace quovarn::hadrix::HX_FLAVOUR::testing
+
+namespace quovarn::hadrix::HX_FLAVOUR::testing {
+namespace {
+
+// The flavour's HBA as its description gives it, the pages built by the
+// simulator's model: IT 16 PHYs on four connectors of four, IR3 8 on two;
+// an expander on PHYs 0-3, a drive on PHY 4; IT's PCIe lane 0 with an NVMe
+// device.
+class ModelTest : public PhyTest {
+protected:
+    int phys() const override { return kIsIT ? 16 : 8; }
+    Json machine() const override
+    {
+        Json m = PhyTest::machine();
+        Json& h = m["hbas"][kPhyIoc];
+        h.erase("configPages");
+        Json connectors = Json::array();
+        for (int c = 0; c < phys() / 4; ++c)
+            connectors.push_back({{"name", "Conn " + std::to_string(c)},
+                                  {"location", c % 2 == 0 ? "internal" : "external"},
+                                  {"phys", {4 * c, 4 * c + 1, 4 * c + 2, 4 * c + 3}}});
+        h["connectors"] = connectors;
+        h["sasDevices"] = Json::parse(R"([{"sasAddress": "0x500605B000000100", "deviceInfo": "0x0113"},
+                                          {"sasAddress": "0x5000C50000000200", "deviceInfo": "0x0401"}])");
+        Json sasPhys = Json::array();
+        for (int i = 0; i < 5; ++i)
+            sasPhys.push_back({{"attached", i < 4 ? "0x500605B000000100" : "0x5000C50000000200"},
+                               {"attachedPhy", i},
+                               {"deviceInfo", "0x70"}});
+        h["sasPhys"] = sasPhys;
+        if (kIsIT) {
+            h["lanes"] = 2;
+            h["pcieDevices"] = Json::parse(R"([{"wwid": "0x0102030405060708", "deviceType": 3}])");
+            h["pcieLanes"] = Json::parse(R"([{"attached": "0x0102030405060708"}])");
+        }
+        return m;
+    }
+};
+
+TEST_F(ModelTest, TablesFromTheModelsPages)
+{
+    std::vector<std::uint8_t> connectors(168, 0xEE);
+    ASSERT_EQ(dcmd(0x07030000, connectors.data(), 168), HX_SUCCESS);
+    EXPECT_EQ(le(connectors.data(), 0, 4), kIsIT ? 4u : 2u);
+    for (int c = 0; c < phys() / 4; ++c) {
+        SCOPED_TRACE(c);
+        const std::uint8_t* e = connectors.data() + 8 + 20 * c;
+        EXPECT_EQ(e[0], c % 2 == 0 ? 2 : 3);
+        EXPECT_EQ(le(e, 1, 2), 0x0Fu << (4 * c));
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(e + 4), 6), "Conn " + std::to_string(c));
+    }
+
+    std::vector<std::uint8_t> table(392, 0);
+    ASSERT_EQ(dcmd(0x07010000, table.data(), 392), HX_SUCCESS);
+    EXPECT_EQ(le(table.data(), 0, 4), static_cast<std::uint64_t>(phys()));
+    const std::uint8_t* expander = table.data() + 8 + 16 * 2;
+    EXPECT_EQ(le(expander, 0, 8), 0x500605B000000100ull);
+    EXPECT_EQ(expander[8], 2);
+    EXPECT_EQ(le(expander, 12, 4) & 0x3FFu, 0x093u); // fanout expander, SMP initiator and target
+    const std::uint8_t* drive = table.data() + 8 + 16 * 4;
+    EXPECT_EQ(le(drive, 0, 8), 0x5000C50000000200ull);
+    EXPECT_EQ(le(drive, 12, 4) & 0x3FFu, 0x201u);
+    if (kIsIT) {
+        EXPECT_EQ(drive[11], 1); // the second connector
+    }
+    EXPECT_EQ(std::count(table.begin() + 8 + 16 * 5, table.end(), 0), 392 - 8 - 16 * 5);
+
+    const CHXCtrl* ctrl = GetCtrl(kPhyCtrl);
+    EXPECT_EQ(ctrl->m_portCount, phys());
+    if (kIsIT) {
+        EXPECT_EQ(ctrl->m_portSasAddr[3], 0x500605B000000100ull);
+        EXPECT_EQ(ctrl->m_portSasAddr[4], 0x5000C50000000200ull);
+        std::vector<std::uint8_t> lanes(392, 0);
+        ASSERT_EQ(dcmd(0x0C010000, lanes.data(), 392), HX_SUCCESS);
+        EXPECT_EQ(le(lanes.data(), 0, 4), 2u);
+        EXPECT_EQ(le(lanes.data(), 8, 8), 0x0102030405060708ull);
+        EXPECT_EQ(lanes[8 + 10] >> 2, 3);
+        EXPECT_EQ(lanes[8 + 13] & 0x80, 0x80);
+        std::uint8_t state[4] = {};
+        ASSERT_EQ(dcmd(0x0B010000, state, 4), HX_SUCCESS);
+        EXPECT_EQ(le(state, 0, 4), 12u);
+    } else {
+        EXPECT_EQ(ctrl->m_portSasAddrCount, 2);
+        EXPECT_EQ(ctrl->m_portSasAddr[1], 0x5000C50000000200ull);
     }
 }
 

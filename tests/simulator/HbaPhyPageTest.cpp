@@ -309,10 +309,37 @@ TEST_F(HbaPhyRuns, HandlesAndPageWritesAreKeptByTheState)
         EXPECT_EQ(p1.dataIn[18], 60);
         EXPECT_EQ(get(p1.dataIn.data(), 12, 2), 0x8000u);
         EXPECT_EQ(p1.dataIn[16], 8); // NumPhys untouched by the write
+        // The reloaded page is still the model's: a write changes only its writable bytes.
+        ASSERT_EQ(send(s, configFrame(kWriteCurrent, 0x0F, 1, 0, 0x10, 29), 0, std::vector<uint8_t>(116, 0x55))
+                      .iocStatus(),
+                  0u);
+        p1 = send(s, configFrame(kReadCurrent, 0x0F, 1, 0, 0x10, 29), 116);
+        EXPECT_EQ(p1.dataIn[19], 0x55);
+        EXPECT_EQ(p1.dataIn[16], 8);
         Command dev = send(s, configFrame(kReadCurrent, 0x0F, 0, 0x2000000A, 0x12, 14), 56);
         EXPECT_EQ(dev.iocStatus(), 0u);
         EXPECT_EQ(get(dev.dataIn.data(), 12, 8), 0x5000c50000000099u);
     }
+}
+
+TEST_F(HbaPhyPageTest, AnEntryWithALengthGivesThePageAnewOneWithoutChangesTheModels)
+{
+    Json m = topologyMachine();
+    m["hbas"][0]["configPages"] = Json::parse(R"([
+      {"extType": "0x10", "number": 1, "fields": {"ReportDeviceMissingDelay": 30, "ControlFlags": "0x0200"}},
+      {"extType": "0x10", "number": 0, "length": 36}])");
+    use(m);
+    std::vector<uint8_t> p1 = ext(0x10, 1);
+    ASSERT_EQ(p1.size(), 20u + 12 * 8);
+    EXPECT_EQ(at(p1, 18, 1), 30u);
+    EXPECT_EQ(at(p1, 8, 2), 0x200u);
+    EXPECT_EQ(at(p1, 16, 1), 8u); // the model's PHYs kept
+    EXPECT_EQ(config(configFrame(kHeader, 0x0F, 1, 0, 0x10)).r(23, 1), 0x1Fu);
+    Command head = config(configFrame(kHeader, 0x0F, 0, 0, 0x10));
+    EXPECT_EQ(head.r(23, 1), 0x0Fu); // read-only
+    EXPECT_EQ(head.r(20, 1), 0u);    // version 0
+    EXPECT_EQ(ext(0x10, 0), std::vector<uint8_t>({0, 0, 0, 0x0F, 9, 0, 0x10, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                                                  0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
 }
 
 TEST(HbaPhyDescription, MistakesAreRefusedAtLoad)
