@@ -19,23 +19,6 @@
 #include "hadrix/devices/HxMpiScsi.h"
 #include "hadrix/os/HxOs.h"
 
-namespace quovarn::hadrix {
-
-void HxScsiCmdDeleter::operator()(HX_SCSI_CMD* cmd) const { std::free(cmd); }
-
-HxScsiCmdPtr AllocScsiCmd(std::uint32_t dataSize)
-{
-    const std::size_t bytes = sizeof(HX_SCSI_CMD) + static_cast<std::size_t>(dataSize);
-    void* p = std::calloc(1, bytes);
-    if (p == nullptr)
-        return HxScsiCmdPtr();
-    HX_SCSI_CMD* cmd = new (p) HX_SCSI_CMD{};
-    cmd->dataSize = dataSize;
-    return HxScsiCmdPtr(cmd);
-}
-
-} // namespace quovarn::hadrix
-
 namespace quovarn::hadrix::HX_FLAVOUR {
 namespace {
 

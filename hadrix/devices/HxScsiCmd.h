@@ -6,7 +6,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
+#include <new>
 
 #include "hadrix/core/Flavour.h"
 #include "hadrix/core/HxDevicePages.h"
@@ -62,10 +64,18 @@ constexpr std::size_t HX_MAX_LUN_LIST = 32;
 // A zero-filled record with room for dataSize bytes of data, freed by the
 // unique pointer; null when it cannot be allocated.
 struct HxScsiCmdDeleter {
-    void operator()(HX_SCSI_CMD* cmd) const;
+    void operator()(HX_SCSI_CMD* cmd) const { std::free(cmd); }
 };
 using HxScsiCmdPtr = std::unique_ptr<HX_SCSI_CMD, HxScsiCmdDeleter>;
-HxScsiCmdPtr AllocScsiCmd(std::uint32_t dataSize);
+inline HxScsiCmdPtr AllocScsiCmd(std::uint32_t dataSize)
+{
+    void* p = std::calloc(1, sizeof(HX_SCSI_CMD) + static_cast<std::size_t>(dataSize));
+    if (p == nullptr)
+        return HxScsiCmdPtr();
+    HX_SCSI_CMD* cmd = new (p) HX_SCSI_CMD{};
+    cmd->dataSize = dataSize;
+    return HxScsiCmdPtr(cmd);
+}
 
 } // namespace quovarn::hadrix
 
