@@ -171,12 +171,14 @@ void clearEnclosureHandle(HXPage& encl)
     }
 }
 
-// The slot of the first valid entry of the same enclosure and slot.
-int sameDevice(const CHXPDCache& c, std::uint64_t logicalId, std::uint16_t slot)
+// The slot of the first valid entry of the same enclosure and slot. A SEP
+// and a drive are never one device, whatever slot numbers they report.
+int sameDevice(const CHXPDCache& c, std::uint64_t logicalId, std::uint16_t slot, bool isSep)
 {
     for (std::uint32_t i = 0; i < count(c); ++i) {
         const HX_PD_CACHE_ENTRY& e = c.m_pdInfo[i];
-        if (IsValidPd(e) && e.enclLogicalId == logicalId && e.slotNumber == static_cast<std::uint8_t>(slot))
+        if (IsValidPd(e) && e.enclLogicalId == logicalId && e.slotNumber == static_cast<std::uint8_t>(slot) &&
+            IsSepEntry(e) == isSep)
             return static_cast<int>(i);
     }
     return -1;
@@ -259,7 +261,10 @@ template <class Cache>
 void takeSasDevice(CHXCtrl* ctrl, Cache& c, const DeviceView& v, const HXPage& page, HXPage& encl)
 {
     const char* f = "CollectSasDevInfo";
-    const int match = sameDevice(c, HxPageField(encl, HX_ENCL0_LOGICAL_ID, 8), v.slot);
+    const bool managed = (enclField(encl, HX_ENCL0_FLAGS) & HX_ENCL0_FLAGS_MNG_MASK) != 0;
+    const std::uint16_t sepHandle = enclField(encl, HX_ENCL0_SEP_DEV_HANDLE);
+    const bool isSep = v.devHandle == sepHandle;
+    const int match = sameDevice(c, HxPageField(encl, HX_ENCL0_LOGICAL_ID, 8), v.slot, isSep);
     if (match < 0) {
         addSas(ctrl, page, encl);
         return;
@@ -267,9 +272,6 @@ void takeSasDevice(CHXCtrl* ctrl, Cache& c, const DeviceView& v, const HXPage& p
     auto& e = c.m_pdInfo[match];
     if (kIsIT)
         HXDebugLog(HX_DBG_DETAIL, "%s: Device exists slotNumber:0x%x devHandle:0x%x", f, e.slotNumber, e.devHandle);
-    const bool managed = (enclField(encl, HX_ENCL0_FLAGS) & HX_ENCL0_FLAGS_MNG_MASK) != 0;
-    const std::uint16_t sepHandle = enclField(encl, HX_ENCL0_SEP_DEV_HANDLE);
-    const bool isSep = v.devHandle == sepHandle;
     if (!isSep) {
         // The second path of a dual-ported drive.
         recordSecondPath(e, v);

@@ -33,53 +33,39 @@ inline constexpr std::uint32_t kSata = 0x0081; // SATA device
 inline constexpr std::uint32_t kSep = 0x4401;  // SEP (SSP)
 inline constexpr std::uint32_t kExpander = 0x0002; // edge expander
 
-// One attached SAS device: handle, address, DeviceInfo and its page 0 fields.
-struct SasDev {
-    std::uint16_t handle;
-    std::uint64_t sasAddress;
-    std::uint32_t deviceInfo;
-    std::uint16_t slot;
-    std::uint16_t enclosure;
-    Json more = Json::object(); // further page fields ("AccessStatus", "ConnectorName")
-};
-inline Json sasDevices(const std::vector<SasDev>& devs)
+// One attached SAS device of the simulator's description: handle,
+// address, DeviceInfo, enclosure handle and slot, and further members
+// ("drive" with its INQUIRY identity and faults, "fields" of its page 0).
+inline Json sasDev(std::uint16_t handle, std::uint64_t sasAddress, std::uint32_t deviceInfo, std::uint16_t enclosure,
+                   std::uint16_t slot, Json more = Json::object())
 {
-    Json list = Json::array();
-    for (const SasDev& d : devs) {
-        Json fields = d.more;
-        fields["Slot"] = d.slot;
-        fields["EnclosureHandle"] = d.enclosure;
-        list.push_back(Json{{"handle", d.handle},
-                            {"sasAddress", hex64(d.sasAddress)},
-                            {"deviceInfo", d.deviceInfo},
-                            {"fields", fields}});
-    }
-    return list;
+    Json d = std::move(more);
+    d["handle"] = handle;
+    d["sasAddress"] = hex64(sasAddress);
+    d["deviceInfo"] = deviceInfo;
+    d["enclosure"] = enclosure;
+    d["slot"] = slot;
+    return d;
 }
-
-// SAS enclosure page 0 by handle: logical id, Flags, SEP handle, slots and
-// the three position bytes.
-struct Enclosure {
-    std::uint16_t handle;
-    std::uint64_t logicalId;
-    std::uint16_t flags;
-    std::uint16_t sepHandle;
-    std::uint8_t chassisSlot = 0;
-    std::uint8_t level = 0;
-    std::uint8_t oemrd = 0;
-    std::uint16_t numSlots = 12;
-};
-inline Json enclosurePage(const Enclosure& e)
+// A SEP device: INQUIRY type 0x0D.
+inline Json sepDev(std::uint16_t handle, std::uint64_t sasAddress, std::uint16_t enclosure, std::uint16_t slot,
+                   Json more = Json::object())
 {
-    return wholePage(extKey(0x15, 0, 0x10000000u + e.handle), 40,
-                     {{12, 8, e.logicalId},
-                      {20, 2, e.flags},
-                      {22, 2, e.handle},
-                      {24, 2, e.numSlots},
-                      {28, 1, e.chassisSlot},
-                      {29, 1, e.level},
-                      {30, 2, e.sepHandle},
-                      {32, 1, e.oemrd}});
+    more["drive"] = Json{{"vendor", "QVNSIM"}, {"product", "TEST SEP"}, {"deviceType", 13}};
+    return sasDev(handle, sasAddress, kSep, enclosure, slot, std::move(more));
+}
+// An enclosure of the description (its page 0).
+inline Json enclosure(std::uint16_t handle, std::uint64_t logicalId, std::uint8_t managementType,
+                      std::uint64_t sep = 0, Json more = Json::object())
+{
+    Json e = std::move(more);
+    e["handle"] = handle;
+    e["logicalId"] = hex64(logicalId);
+    e["managementType"] = managementType;
+    e["numSlots"] = 12;
+    if (sep != 0)
+        e["sep"] = hex64(sep);
+    return e;
 }
 
 // One entry of the drive list.
@@ -116,25 +102,20 @@ struct DriveList {
 class CacheTest : public PhyTest {
 protected:
     // The flavour's HBA: its SAS devices, PCIe devices and pages.
-    virtual std::vector<SasDev> devices() const { return {}; }
+    virtual Json devices() const { return Json::array(); }
     virtual Json pcieDevices() const { return Json::array(); }
-    virtual std::vector<Enclosure> enclosures() const { return {}; }
+    virtual Json enclosures() const { return Json::array(); }
     virtual Json extraPages() const { return Json::array(); }
     // The unknown-device switch of the initialisation (IT).
     virtual std::uint8_t unknownDevices() const { return 0; }
 
-    Json pages() const override
-    {
-        Json p = extraPages();
-        for (const Enclosure& e : enclosures())
-            p.push_back(enclosurePage(e));
-        return p;
-    }
+    Json pages() const override { return extraPages(); }
     Json machine() const override
     {
         Json m = PhyTest::machine();
         Json& h = m["hbas"][kPhyIoc];
-        h["sasDevices"] = sasDevices(devices());
+        h["sasDevices"] = devices();
+        h["enclosures"] = enclosures();
         if (!pcieDevices().empty())
             h["pcieDevices"] = pcieDevices();
         return m;
@@ -186,6 +167,15 @@ protected:
     }
     // Rebuilds the cache again (as an event would), on the machine as it is now.
     static void rebuild() { UpdateCtrlCache(ctrl()); }
+    // The same machine with other devices (the library keeps its controllers).
+    void useDevices(const Json& sas, const Json& pcie = Json::array())
+    {
+        usePages(pages(), [&](Json& m) {
+            m["hbas"][kPhyIoc]["sasDevices"] = sas;
+            if (!pcie.empty())
+                m["hbas"][kPhyIoc]["pcieDevices"] = pcie;
+        });
+    }
 };
 
 } // namespace quovarn::hadrix::HX_FLAVOUR::testing

@@ -12,29 +12,29 @@ constexpr std::uint64_t kLogicalId = 0x500000E0000A0000ull;
 constexpr std::uint64_t kSepSas = 0x500000E0000A000Full;
 constexpr std::uint64_t kDrive(unsigned n) { return 0x500000E0000A0100ull + n; }
 
+inline Json topology()
+{
+    return Json::array({
+        sasDev(0x10, 0x500000E0000AE000ull, kExpander, 2, 0),
+        sepDev(0x11, kSepSas, 2, 12),
+        sasDev(0x12, kDrive(0), kSsp, 2, 0),
+        sasDev(0x13, kDrive(1), kSata, 2, 1),
+        sasDev(0x14, kDrive(2), kSsp, 2, 2),
+        sasDev(0x15, kDrive(3), kSsp, 2, 3, Json{{"fields", {{"AccessStatus", 7}}}}),
+        sasDev(0x16, kDrive(4), kSsp, 2, 4),
+        // the second port of the drive in slot 4
+        sasDev(0x17, kDrive(5), kSsp, 2, 4, Json{{"sameDeviceAs", hex64(kDrive(4))}}),
+    });
+}
+
 class TopologyTest : public CacheTest {
 protected:
-    std::vector<SasDev> devices() const override
-    {
-        return {
-            {0x10, 0x500000E0000AE000ull, kExpander, 0, 2},
-            {0x11, kSepSas, kSep, 12, 2},
-            {0x12, kDrive(0), kSsp, 0, 2},
-            {0x13, kDrive(1), kSata, 1, 2},
-            {0x14, kDrive(2), kSsp, 2, 2},
-            {0x15, kDrive(3), kSsp, 3, 2, Json{{"AccessStatus", 7}}},
-            {0x16, kDrive(4), kSsp, 4, 2},
-            {0x17, kDrive(5), kSsp, 4, 2}, // the second port of the drive in slot 4
-        };
-    }
-    std::vector<Enclosure> enclosures() const override { return {{2, kLogicalId, 0x0001, 0x11}}; }
-    std::uint8_t unknownDevices() const override { return 1; }
+    Json devices() const override { return topology(); }
+    Json enclosures() const override { return Json::array({enclosure(2, kLogicalId, 1, kSepSas)}); }
 };
 
 TEST_F(TopologyTest, TheListHoldsTheSepAndTheDrivesInPageOrder)
 {
-    if (!kIsIT)
-        GTEST_SKIP() << "IR3 keeps no device that does not answer INQUIRY";
     const DriveList l = pdList();
     EXPECT_EQ(l.result, HX_SUCCESS);
     EXPECT_EQ(l.count, 5u);
@@ -52,6 +52,8 @@ TEST_F(TopologyTest, TheListHoldsTheSepAndTheDrivesInPageOrder)
     EXPECT_EQ(l.entries[4].sas0, kDrive(4));
     EXPECT_EQ(l.entries[4].sas1, kDrive(5));
     EXPECT_EQ(l.entries[1].sas1, 0u);
+    EXPECT_EQ(l.entries[0].type, HX_SCSI_TYPE_SEP);
+    EXPECT_EQ(l.entries[1].type, HX_SCSI_TYPE_DISK);
 
     // A short buffer takes the first bytes; the header keeps the full size.
     const DriveList part = pdList(6);
@@ -78,14 +80,14 @@ TEST_F(TopologyTest, TheWalkStartsAtTheLastHandleAndEndsWithInvalidPage)
                                       l.find("0x0022") != std::string::npos;
                            }),
               replies.end());
-    EXPECT_TRUE(logged("CollectSasDevInfo: Device status is blocked for DevHandle 0x15. Continuing to the next"));
-    EXPECT_TRUE(logged("CollectSasDevInfo: Device exists slotNumber:0x4 devHandle:0x16"));
+    if (kIsIT) {
+        EXPECT_TRUE(logged("CollectSasDevInfo: Device status is blocked for DevHandle 0x15. Continuing to the next"));
+        EXPECT_TRUE(logged("CollectSasDevInfo: Device exists slotNumber:0x4 devHandle:0x16"));
+    }
 }
 
 TEST_F(TopologyTest, EntriesCarryBothPathsAndTheirEnclosure)
 {
-    if (!kIsIT)
-        GTEST_SKIP() << "IR3 keeps no device that does not answer INQUIRY";
     const HXPdEntry sep = GetPdInfoByDeviceId(cache(), 0);
     ASSERT_TRUE(sep);
     EXPECT_EQ(sep->devHandle, 0x11);
@@ -98,11 +100,13 @@ TEST_F(TopologyTest, EntriesCarryBothPathsAndTheirEnclosure)
     ASSERT_TRUE(dual);
     EXPECT_EQ(dual->deviceId, 4);
     EXPECT_EQ(dual->sasAddrCount, 2);
-    EXPECT_EQ(dual->altDevHandle, 0x17);
     EXPECT_EQ(dual->partnerTargetId, 0x17);
     EXPECT_EQ(dual->enclDeviceId, 0);
     EXPECT_EQ(dual->partnerEnclDeviceId, 0xFFFF);
+#if defined(QUOVARN_HX_IT)
+    EXPECT_EQ(dual->altDevHandle, 0x17);
     EXPECT_EQ(GetPdInfoByAltDeviceHandle(cache(), 0x17)->deviceId, 4);
+#endif
     EXPECT_EQ(GetPdInfoBySasAddress(cache(), kDrive(5))->deviceId, 4);
     EXPECT_FALSE(GetPdInfoByTargetId(cache(), 0x15)) << "blocked";
     EXPECT_FALSE(GetPdInfoByTargetId(cache(), 0x10)) << "an expander is no end device";
@@ -118,22 +122,23 @@ TEST_F(TopologyTest, EntriesCarryBothPathsAndTheirEnclosure)
     copy.deviceId = 77;
     EXPECT_FALSE(GetNextPd(cache(), copy));
     rebuild();
-    EXPECT_TRUE(logged("PrintDeviceList: DeviceId:0x4 DevH:0x16 AltDevH:0x17 EnclDeviceId:0x0 "
-                       "PartnerEnclDeviceId:0xffff EnclIndex:0x2 PartnerEnclIndex:0x0"));
+    if (kIsIT)
+        EXPECT_TRUE(logged("PrintDeviceList: DeviceId:0x4 DevH:0x16 AltDevH:0x17 EnclDeviceId:0x0 "
+                           "PartnerEnclDeviceId:0xffff EnclIndex:0x2 PartnerEnclIndex:0x0"));
+    else
+        EXPECT_TRUE(logged("Printing DeviceId:4 deviceHandle:0x16 EnclDeviceId: 0 PartnerEnclDeviceId: 65535 "
+                           "EnclIndex: 2 PartnerEnclIndex: 0 slotNumber:4 "));
 }
 
 // A drive pulled between two rebuilds keeps its old ids in the removed
 // list, and leaves the list when it returns.
 TEST_F(TopologyTest, APulledDriveIsFoundByItsOldTargetIdUntilItReturns)
 {
-    if (!kIsIT)
-        GTEST_SKIP() << "IR3 keeps no device that does not answer INQUIRY";
-    const auto without = [this](std::uint16_t handle) {
-        std::vector<SasDev> d = devices();
-        d.erase(std::remove_if(d.begin(), d.end(), [handle](const SasDev& x) { return x.handle == handle; }), d.end());
-        usePages(pages(), [&d](Json& m) { m["hbas"][kPhyIoc]["sasDevices"] = sasDevices(d); });
-    };
-    without(0x13);
+    Json fewer = Json::array();
+    for (const Json& d : topology())
+        if (d["handle"] != 0x13)
+            fewer.push_back(d);
+    useDevices(fewer);
     rebuild();
     EXPECT_EQ(GetValidPdCount(cache()), 4u);
     EXPECT_FALSE(GetPdInfoByTargetId(cache(), 0x13));
@@ -142,15 +147,17 @@ TEST_F(TopologyTest, APulledDriveIsFoundByItsOldTargetIdUntilItReturns)
     EXPECT_EQ(gone->deviceId, 2);
     EXPECT_EQ(gone->sasAddr[0], kDrive(1));
     EXPECT_EQ(cache()->m_pdRmvdCount, 1u);
-    EXPECT_TRUE(logged("GetPdInfoForEventByTargetId: Match m_removed_pdInfo targetId:0x13"));
+    if (kIsIT)
+        EXPECT_TRUE(logged("GetPdInfoForEventByTargetId: Match m_removed_pdInfo targetId:0x13"));
     // The drive behind it now has device id 2.
     EXPECT_EQ(GetDeviceIdByTargetId(kCacheCtrl, 0x14), 2u);
 
-    usePages(pages());
+    useDevices(topology());
     rebuild();
     EXPECT_EQ(cache()->m_pdRmvdCount, 0u);
     EXPECT_EQ(GetPdInfoForEventByTargetId(cache(), 0x13)->deviceId, 2);
-    EXPECT_TRUE(logged("GetPdInfoForEventByTargetId: Match m_pdInfo DeviceHandle:0x13  targetId:0x13"));
+    if (kIsIT)
+        EXPECT_TRUE(logged("GetPdInfoForEventByTargetId: Match m_pdInfo DeviceHandle:0x13  targetId:0x13"));
 }
 
 } // namespace
