@@ -1,5 +1,5 @@
-// Stand-ins of later services (see HxDeviceServices.h): an empty device
-// cache, an unsupported RAID ACTION sender, and until the controller-record
+// Stand-ins of later services (see HxDeviceServices.h): an unsupported
+// RAID ACTION sender, and until the controller-record
 // services are merged, the MFC defaults and certificate handlers.
 
 #include "hadrix/core/HxDeviceServices.h"
@@ -7,8 +7,6 @@
 #include "hadrix/core/HxResultCodes.h"
 
 namespace quovarn::hadrix::HX_FLAVOUR {
-
-HX_PD_CACHE_ENTRY* GetPdInfoByDeviceId(CHXCtrl*, std::uint16_t) { return nullptr; }
 
 std::uint32_t RaidActionRequest(HX_RAID_ACTION*) { return HX_ERR_NOT_SUPPORTED; }
 

@@ -7,6 +7,7 @@
 #include "hadrix/core/HxDcmd.h"
 #include "hadrix/core/HxInit.h"
 #include "hadrix/core/HxResultCodes.h"
+#include "hadrix/devices/HxPdList.h"
 #include "hadrix/devices/HxDriveMap.h"
 #include "hadrix/devices/HxOsDisks.h"
 
@@ -55,6 +56,7 @@ void RegisterRequestHandlers(HXDispatchTable& table)
     RegisterDriverVersionHandlers(table);
     RegisterArrayInfoHandlers(table);
     RegisterDcmdHandlers(table);
+    RegisterPdListHandlers(table);
     RegisterOsDiskHandlers(table);
     RegisterDriveMapHandlers(table);
 }

@@ -64,6 +64,23 @@ protected:
 
 using Lines = std::vector<std::string>;
 
+// The port addresses of discovery: SAS IO unit page 0, then for each
+// enabled initiator PHY its SAS PHY page 0 and the attached device's page
+// 0 (nothing is attached: the header request fails); each page's length
+// is asked once.
+void addPortAddressPages(Lines& lines, const std::string& ioc, int phys)
+{
+    const std::string config = ioc + " function=0x04 action=";
+    lines.push_back(config + "HEADER type=0x0F number=0 ext=0x10");
+    lines.push_back(config + "READ_CURRENT type=0x0F number=0 ext=0x10");
+    for (int i = 0; i < phys; ++i) {
+        if (i == 0)
+            lines.push_back(config + "HEADER type=0x0F number=0 ext=0x13");
+        lines.push_back(config + "READ_CURRENT type=0x0F number=0 ext=0x13");
+        lines.push_back(config + "HEADER type=0x0F number=0 ext=0x12");
+    }
+}
+
 TEST_F(InitTest, DiscoveryListsTheFlavoursHbaOnceAndASecondInitSendsNothing)
 {
     HX_CTRL_LIST list;
@@ -77,25 +94,31 @@ TEST_F(InitTest, DiscoveryListsTheFlavoursHbaOnceAndASecondInitSendsNothing)
     EXPECT_EQ(IsCtrlIT(kListed), kIsIT ? 1 : 0);
     const std::string ioc = "ioc=" + std::to_string(kIoc);
     if (kIsIT) {
-        EXPECT_EQ(mpiRequests(), (Lines{"ioc=0 function=0x05", "ioc=0 function=0x03",
-                                        // the port addresses: SAS IO unit page 0
-                                        "ioc=0 function=0x04 action=HEADER type=0x0F number=0 ext=0x10",
-                                        "ioc=0 function=0x04 action=HEADER type=0x01 number=0",
-                                        "ioc=0 function=0x04 action=READ_CURRENT type=0x01 number=0",
-                                        // the version lines' controller information
-                                        "ioc=0 function=0x04 action=READ_CURRENT type=0x01 number=0"}));
+        Lines expected{"ioc=0 function=0x05", "ioc=0 function=0x03",
+                       // the device cache: no SAS device page 0, no PCIe device page 0
+                       "ioc=0 function=0x04 action=HEADER type=0x0F number=0 ext=0x12",
+                       "ioc=0 function=0x04 action=HEADER type=0x0F number=0 ext=0x1D"};
+        addPortAddressPages(expected, "ioc=0", 16);
+        for (const char* l : {"ioc=0 function=0x04 action=HEADER type=0x01 number=0",
+                              "ioc=0 function=0x04 action=READ_CURRENT type=0x01 number=0",
+                              // the version lines' controller information
+                              "ioc=0 function=0x04 action=READ_CURRENT type=0x01 number=0"})
+            expected.push_back(l);
+        EXPECT_EQ(mpiRequests(), expected);
         EXPECT_EQ(ctrl->pciDeviceId, 0x00E6u); // from IOC page 0
         EXPECT_EQ(ctrl->pciRevisionId, 2u);
         EXPECT_TRUE(has("DiscoverCtrl: I am an IT CONTROLLER"));
     } else {
-        EXPECT_EQ(mpiRequests(), (Lines{"ioc=1 function=0x03",
-                                        "ioc=1 function=0x04 action=HEADER type=0x01 number=6",
-                                        "ioc=1 function=0x04 action=READ_CURRENT type=0x01 number=6",
-                                        // the port addresses: SAS IO unit page 0
-                                        "ioc=1 function=0x04 action=HEADER type=0x0F number=0 ext=0x10",
-                                        // the version lines' controller information
-                                        "ioc=1 function=0x04 action=HEADER type=0x01 number=0",
-                                        "ioc=1 function=0x04 action=READ_CURRENT type=0x01 number=0"}));
+        Lines expected{"ioc=1 function=0x03", "ioc=1 function=0x04 action=HEADER type=0x01 number=6",
+                       "ioc=1 function=0x04 action=READ_CURRENT type=0x01 number=6",
+                       // the device cache: no SAS device page 0
+                       "ioc=1 function=0x04 action=HEADER type=0x0F number=0 ext=0x12"};
+        addPortAddressPages(expected, "ioc=1", 8);
+        for (const char* l : {// the version lines' controller information
+                              "ioc=1 function=0x04 action=HEADER type=0x01 number=0",
+                              "ioc=1 function=0x04 action=READ_CURRENT type=0x01 number=0"})
+            expected.push_back(l);
+        EXPECT_EQ(mpiRequests(), expected);
 #if defined(QUOVARN_HX_IR3)
         EXPECT_EQ(ctrl->maxVolumes, 2);
         EXPECT_EQ(ctrl->capabilitiesFlags, 0x0Eu);
