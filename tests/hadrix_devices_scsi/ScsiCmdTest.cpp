@@ -15,8 +15,8 @@ namespace {
 // Each HBA of the bundled machine's HBA side with two SAS drives of 8e9
 // blocks, handles 0x20 and 0x21. The first answers the commands of the
 // table below with faults keyed by operation code (and INQUIRY page); the
-// second refuses READ CAPACITY (16) and cuts a standard INQUIRY to 36
-// bytes.
+// second (three LUNs of 4096-byte blocks) refuses READ CAPACITY (16) and
+// cuts a standard INQUIRY to 36 bytes.
 Json scsiMachine()
 {
     Json m = sim::testing::hbaMachine();
@@ -39,13 +39,14 @@ Json scsiMachine()
         Json& h = m["hbas"][i];
         const std::string a = std::string(prefix[i]) + "1", b = std::string(prefix[i]) + "2";
         h["sasPhys"] = Json::array({{{"attached", a}, {"attachedPhy", 0}}, {{"attached", b}, {"attachedPhy", 0}}});
+        h["enclosures"] = Json::array({{{"handle", 1}, {"logicalId", std::string(prefix[i]) + "0"}, {"numSlots", 4}}});
         h["sasDevices"] = Json::array(
-            {{{"sasAddress", a}, {"handle", "0x20"}, {"deviceInfo", "0x00000401"},
+            {{{"sasAddress", a}, {"handle", "0x20"}, {"deviceInfo", "0x00000401"}, {"enclosure", 1}, {"slot", 0},
               {"drive", {{"vendor", "QVNSIM"}, {"product", "SIMSAS TEST"}, {"serial", "QVT0000" + std::to_string(i)},
                          {"rawBlocks", 8000000000ull}, {"faults", faults}}}},
-             {{"sasAddress", b}, {"handle", "0x21"}, {"deviceInfo", "0x00000401"},
+             {{"sasAddress", b}, {"handle", "0x21"}, {"deviceInfo", "0x00000401"}, {"enclosure", 1}, {"slot", 1},
               {"drive", {{"vendor", "QVNSIM"}, {"product", "SIMSAS CAP"}, {"serial", "QVC0000" + std::to_string(i)},
-                         {"rawBlocks", 8000000000ull},
+                         {"rawBlocks", 8000000000ull}, {"blockSize", 4096}, {"luns", 3},
                          {"faults", Json::parse(R"([{"cdb": "0x9E", "senseKey": 5, "asc": "0x20", "ascq": 0},
                                                    {"cdb": "0x12", "page": 0, "iocStatus": "0x45",
                                                     "transferCount": 36}])")}}}}});
@@ -331,18 +332,36 @@ TEST_F(ScsiCmdTest, ModeSenseAsksTheSasPhyPageOrTheAtaPage)
     EXPECT_NE(frames[1].find("cdb=120189020000 length=512 dir=read"), std::string::npos);
 }
 
-TEST_F(ScsiCmdTest, LunsOfATargetTheCacheDoesNotHoldAreNotAsked)
+TEST_F(ScsiCmdTest, LunsAreCountedFromTheListLengthAndListedByNumber)
 {
     std::uint8_t count = 7;
-    std::uint8_t luns[HX_MAX_LUN_LIST] = {};
-    EXPECT_EQ(GetLunInfo(kScsiCtrl, 0x20, &count, luns), HX_ERR_DEVICE_NOT_FOUND);
+    std::uint8_t luns[HX_MAX_LUN_LIST];
+    std::memset(luns, 0xEE, sizeof luns);
+    ASSERT_EQ(GetLunInfo(kScsiCtrl, 0x21, &count, luns), HX_SUCCESS);
+    EXPECT_EQ(count, 3);
+    EXPECT_EQ(luns[0], 0);
+    EXPECT_EQ(luns[1], 1);
+    EXPECT_EQ(luns[2], 2);
+    EXPECT_EQ(luns[3], 0xEE);
+    const auto frames = scsiFrames();
+    ASSERT_EQ(frames.size(), 2u);
+    EXPECT_NE(frames[0].find("cdb=a00000000000000000100000 length=16"), std::string::npos);
+    EXPECT_NE(frames[1].find("cdb=a00000000000000000200000 length=32"), std::string::npos);
+    // A target the cache does not hold is not asked.
+    clearTrace();
+    EXPECT_EQ(GetLunInfo(kScsiCtrl, 0x99, &count, luns), HX_ERR_DEVICE_NOT_FOUND);
     EXPECT_TRUE(scsiFrames().empty());
 }
 #else
-TEST_F(ScsiCmdTest, BlockSizeOfADriveTheCacheDoesNotHoldIsNotAsked)
+TEST_F(ScsiCmdTest, BlockSizeComesFromReadCapacityTen)
 {
     std::uint16_t block = 7;
-    EXPECT_EQ(GetBlockSizeUsingReadCapacity(kScsiCtrl, 0x20, &block, false), HX_ERR_DEVICE_NOT_FOUND);
+    ASSERT_EQ(GetBlockSizeUsingReadCapacity(kScsiCtrl, 0x21, &block, false), HX_SUCCESS);
+    EXPECT_EQ(block, 4096);
+    ASSERT_EQ(scsiFrames().size(), 1u);
+    EXPECT_NE(scsiFrames()[0].find("handle=0x0021 lun=0 cdb=25000000000000000000 length=8"), std::string::npos);
+    clearTrace();
+    EXPECT_EQ(GetBlockSizeUsingReadCapacity(kScsiCtrl, 0x99, &block, false), HX_ERR_DEVICE_NOT_FOUND);
     EXPECT_EQ(block, 0);
     EXPECT_TRUE(scsiFrames().empty());
 }
