@@ -65,6 +65,9 @@ TEST_F(PortTest, DiscoveryRecordsThePortsAndTheirAttachedAddresses)
     for (const std::string& r : configRequests())
         if (r.find("ext=0x1") != std::string::npos && r.rfind("READ_CURRENT", 0) == 0)
             reads.push_back(r);
+    // (the version lines' controller information reads pages after them)
+    ASSERT_GE(reads.size(), 15u);
+    reads.resize(15);
     const std::vector<std::string> expected = {
         // the device cache's walk: the expander, then a drive without an
         // enclosure ends it
