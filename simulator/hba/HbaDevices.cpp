@@ -599,9 +599,12 @@ void checkDeviceReferences(const Hba& hc)
                                                 hex(*p.attached, 16) + " in sasDevices");
         if ((d.deviceInfo & 7) == kEndDevice)
             completeDrive(d.end, d.sasAddress, d.deviceInfo, false);
+        diskImage(d.end); // a mistaken partition table is refused here
     }
-    for (PcieDevice& d : h.pcieDevices)
+    for (PcieDevice& d : h.pcieDevices) {
         completeDrive(d.end, d.wwid, d.deviceInfo, true);
+        diskImage(d.end);
+    }
     // The second port of a dual-ported drive is the address of its other path.
     for (SasDevice& d : h.sasDevices)
         if (d.end.sameDeviceAs && d.sasAddress != *d.end.sameDeviceAs) {

@@ -247,13 +247,21 @@ void gptImage(std::vector<uint8_t>& image, const Json& gpt, uint64_t blocks)
         parts.push_back({{"first", 2048 + 2048 * i}, {"last", 2048 + 2048 * i + 2047}});
     if (parts.size() > entries)
         throw std::invalid_argument("drive.gpt has more partitions than entries");
+    // Partitions without an index take the first entries no other claims.
+    std::vector<bool> claimed(static_cast<size_t>(entries), false);
+    for (const Json& p : parts)
+        if (auto it = p.find("index"); it != p.end() && numberFrom(*it) < entries)
+            claimed[static_cast<size_t>(numberFrom(*it))] = true;
+    size_t nextFree = 0;
     for (size_t i = 0; i < parts.size(); ++i) {
         const Json& p = parts[i];
         auto pn = [&p](const char* key, uint64_t dflt) {
             auto it = p.find(key);
             return it == p.end() ? dflt : numberFrom(*it);
         };
-        const size_t slot = static_cast<size_t>(pn("index", i));
+        while (nextFree < claimed.size() && claimed[nextFree])
+            ++nextFree;
+        const size_t slot = p.contains("index") ? static_cast<size_t>(pn("index", 0)) : nextFree++;
         if (slot >= entries)
             throw std::invalid_argument("drive.gpt partition index beyond the entries");
         uint8_t* e = image.data() + 2 * kSector + 128 * slot;
@@ -436,6 +444,7 @@ void scsiIo(MpiRequest& req)
     reply.u8(offsetof(ScsiIoReply, msgFlags), req.field(offsetof(ScsiIoRequest, msgFlags), 1));
     reply.u8(offsetof(ScsiIoReply, vpId), req.field(offsetof(ScsiIoRequest, vpId), 1));
     reply.u8(offsetof(ScsiIoReply, vfId), req.field(offsetof(ScsiIoRequest, vfId), 1));
+    bool faulted = false;
     auto finish = [&](uint16_t iocStatus, uint8_t scsiStatus, uint8_t state, uint32_t transfer,
                       const std::vector<uint8_t>& sense) {
         reply.u8(offsetof(ScsiIoReply, scsiStatus), scsiStatus);
@@ -449,6 +458,8 @@ void scsiIo(MpiRequest& req)
         std::snprintf(note, sizeof note, " scsistatus=0x%02X scsistate=0x%02X transfer=%u", scsiStatus, state,
                       transfer);
         req.note(note);
+        if (faulted)
+            req.note(" fault");
     };
 
     std::optional<EndDeviceRef> ref = findEndDevice(h, handle);
@@ -468,12 +479,12 @@ void scsiIo(MpiRequest& req)
         ref->own->present = false;
         buildDevicePages(h);
         req.changed();
-        req.note(" gone");
+        faulted = true;
         finish(kIocStatusScsiDeviceNotThere, 0, 0, 0, {});
         return;
     }
     if (f != nullptr) {
-        req.note(" fault");
+        faulted = true;
         iocStatus = f->iocStatus;
         transfer = f->transferCount;
         autosense = f->autosense;

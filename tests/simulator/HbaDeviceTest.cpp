@@ -263,5 +263,234 @@ TEST_F(BundledDevices, ScsiCommandsAreAnsweredFromTheDriveModels)
     EXPECT_EQ(lines[0], want);
 }
 
+
+// An IT HBA with the special cases: a redundant enclosure (two SEPs, one
+// logical id), a dual-ported drive, a zoned enclosure whose SEP shows twice
+// under one address, a multi-LUN target, a target refusing INQUIRY, a zoned
+// disk, a blocked device, a faulty drive, a drive that leaves, and an
+// enclosure still collecting its OEM value.
+Json specialMachine()
+{
+    Json m = hbaMachine();
+    Json& it = m["hbas"][0];
+    it["enclosures"] = Json::parse(R"([
+      {"handle": 1, "logicalId": "0x500000e0aa000000", "managementType": 4, "sep": "0x500000e0aa00003e", "numSlots": 8},
+      {"handle": 2, "logicalId": "0x500000e0aa000000", "managementType": 4, "sep": "0x500000e0aa00003f", "numSlots": 8},
+      {"handle": 3, "logicalId": "0x500000e0bb000000", "managementType": 4, "numSlots": 4, "fields": {"SEPDevHandle": 40}},
+      {"handle": 4, "logicalId": "0x500000e0bb000000", "managementType": 4, "numSlots": 4, "fields": {"SEPDevHandle": 41}},
+      {"handle": 5, "logicalId": "0x500000e0cc000000", "managementType": 1, "flags": "0x00C0", "level": 7,
+       "oemRd": 9, "collectingSeconds": 3, "numSlots": 2}
+    ])");
+    it["sasDevices"] = Json::parse(R"([
+      {"handle": 30, "sasAddress": "0x500000e0aa00003e", "deviceInfo": "0x4401", "enclosure": 1, "slot": 0,
+       "fields": {"ConnectorName": "B1"}},
+      {"handle": 31, "sasAddress": "0x500000e0aa00003f", "deviceInfo": "0x4401", "enclosure": 2, "slot": 0,
+       "fields": {"ConnectorName": "A1"}},
+      {"handle": 32, "sasAddress": "0x5000c500d0000001", "enclosure": 1, "slot": 1,
+       "drive": {"serial": "DUAL1", "rawBlocks": 1000000}},
+      {"handle": 33, "sasAddress": "0x5000c500d0000002", "enclosure": 2, "slot": 1, "sameDeviceAs": "0x5000c500d0000001"},
+      {"handle": 40, "sasAddress": "0x500000e0bb00003e", "deviceInfo": "0x4401", "enclosure": 3, "slot": 0},
+      {"handle": 41, "sasAddress": "0x500000e0bb00003e", "deviceInfo": "0x4401", "enclosure": 4, "slot": 0,
+       "sameDeviceAs": "0x500000e0bb00003e"},
+      {"handle": 50, "sasAddress": "0x5000c500e0000001", "enclosure": 1, "slot": 2, "drive": {"luns": 3}},
+      {"handle": 51, "sasAddress": "0x5000c500e0000002", "enclosure": 1, "slot": 3, "drive": {"refusesInquiry": true}},
+      {"handle": 52, "sasAddress": "0x5000c500e0000003", "enclosure": 1, "slot": 4,
+       "drive": {"deviceType": 20, "rawBlocks": 500000}},
+      {"handle": 53, "sasAddress": "0x5000c500e0000004", "enclosure": 1, "slot": 5, "fields": {"AccessStatus": 7}},
+      {"handle": 54, "sasAddress": "0x5000c500e0000005", "enclosure": 1, "slot": 6, "drive": {"faults": [
+        {"cdb": 0, "times": 3, "senseKey": 2, "asc": 4, "ascq": 1},
+        {"cdb": 18, "page": 128, "senseKey": 5, "asc": 36, "senseFormat": "descriptor"},
+        {"cdb": 18, "page": 177, "senseKey": 6, "asc": 41, "autosense": false},
+        {"cdb": 160, "scsiStatus": 8},
+        {"cdb": 37, "iocStatus": "0x43"},
+        {"cdb": 158, "iocStatus": "0x45", "transferCount": 12},
+        {"cdb": 26, "iocStatus": "0x4B"},
+        {"cdb": 18, "page": 131, "iocStatus": "0x4C"}]}},
+      {"handle": 55, "sasAddress": "0x5000c500e0000006", "enclosure": 5, "slot": 0,
+       "drive": {"faults": [{"cdb": 18, "skip": 1, "gone": true}]}}
+    ])");
+    return m;
+}
+
+class SpecialDevices : public BundledDevices {
+protected:
+    void SetUp() override
+    {
+        dir.write("machine.json", specialMachine().dump());
+        ::setenv("QUOVARN_SIM_MACHINE", dir.file("machine.json").c_str(), 1);
+        ::setenv("QUOVARN_SIM_STATE", dir.file("state.json").c_str(), 1);
+        std::string err;
+        ASSERT_TRUE(sim.load(err)) << err;
+        sim.traceTo(dir.file("trace"));
+    }
+};
+
+const std::vector<uint8_t> kInquiry = {0x12, 0, 0, 0, 96, 0};
+
+TEST_F(SpecialDevices, PathsViewsLunsAndRefusalsAnswerAsTheirDeviceWould)
+{
+    // Both paths of the dual-ported drive are one drive: its serial, its
+    // identification page, both ports in the SAS PHY page.
+    for (uint16_t handle : {32, 33}) {
+        EXPECT_EQ(textAt(scsi(0, handle, {0x12, 1, 0x80, 0, 96, 0}, 96).dataIn, 4, 5), "DUAL1");
+        EXPECT_EQ(bigEndian(scsi(0, handle, {0x12, 1, 0x83, 0, 96, 0}, 96).dataIn, 8, 8), 0x5000c500d0000001u);
+        Command mode = scsi(0, handle, {0x1A, 0x08, 0x19, 0x01, 0xFF, 0}, 255);
+        EXPECT_EQ(bigEndian(mode.dataIn, 12 + 8, 8), 0x5000c500d0000001u);
+        EXPECT_EQ(bigEndian(mode.dataIn, 12 + 48 + 8, 8), 0x5000c500d0000002u);
+    }
+    std::vector<uint8_t> p;
+    ASSERT_EQ(page(0, 0x12, 0, 0x20000000 + 33, 56, p), 0);
+    EXPECT_EQ(get(p.data(), 8, 2), 1u);  // the same slot
+    EXPECT_EQ(get(p.data(), 10, 2), 2u); // seen through the other enclosure handle
+    EXPECT_EQ(get(p.data(), 12, 8), 0x5000c500d0000002u);
+    // The zoned SEP: two handles, one address, each enclosure page naming its view.
+    ASSERT_EQ(page(0, 0x12, 0, 0x20000000 + 41, 56, p), 0);
+    EXPECT_EQ(get(p.data(), 12, 8), 0x500000e0bb00003eu);
+    EXPECT_EQ(scsi(0, 41, kInquiry, 96).dataIn[0], 0x0D);
+    std::vector<uint8_t> e;
+    ASSERT_EQ(page(0, 0x15, 0, 0x10000004, 40, e), 0);
+    EXPECT_EQ(get(e.data(), 12, 8), 0x500000e0bb000000u);
+    EXPECT_EQ(get(e.data(), 30, 2), 41u);
+    // The redundant enclosure: one logical id, two SEPs with their connector names.
+    ASSERT_EQ(page(0, 0x15, 0, 0x10000002, 40, e), 0);
+    EXPECT_EQ(get(e.data(), 12, 8), 0x500000e0aa000000u);
+    EXPECT_EQ(get(e.data(), 30, 2), 31u);
+    ASSERT_EQ(page(0, 0x12, 0, 0x20000000 + 31, 56, p), 0);
+    EXPECT_EQ(textAt(p, 48, 2), "A1");
+
+    // Three logical units: REPORT LUNS sized by its first answer, unknown LUNs refused.
+    Command first = scsi(0, 50, {0xA0, 0, 0, 0, 0, 0, 0, 0, 0, 16, 0, 0}, 16);
+    EXPECT_EQ(bigEndian(first.dataIn, 0, 4), 24u);
+    Command all = scsi(0, 50, {0xA0, 0, 0, 0, 0, 0, 0, 0, 0, 32, 0, 0}, 32);
+    EXPECT_EQ(all.r(20, 4), 32u);
+    EXPECT_EQ(all.dataIn[8 + 1], 0);
+    EXPECT_EQ(all.dataIn[16 + 1], 1);
+    EXPECT_EQ(all.dataIn[24 + 1], 2);
+    EXPECT_EQ(scsi(0, 50, kInquiry, 96, 2).dataIn[0], 0x00);
+    EXPECT_EQ(scsi(0, 50, kInquiry, 96, 5).dataIn[0], 0x7F);
+    Command noLun = scsi(0, 50, {0x25, 0, 0, 0, 0, 0, 0, 0, 0, 0}, 8, 5);
+    EXPECT_EQ(noLun.r(12, 1), 2u);
+    EXPECT_EQ(noLun.sense[12], 0x25);
+
+    Command refused = scsi(0, 51, kInquiry, 96);
+    EXPECT_EQ(refused.iocStatus(), 0u);
+    EXPECT_EQ(refused.r(12, 1), 2u);
+    EXPECT_EQ(refused.r(13, 1), 1u);
+    EXPECT_EQ(refused.r(20, 4), 0u);
+    EXPECT_EQ(refused.sense[2], 0x05);
+    Command zoned = scsi(0, 52, kInquiry, 96);
+    EXPECT_EQ(zoned.dataIn[0], 0x14);
+    EXPECT_EQ(bigEndian(scsi(0, 52, {0x25, 0, 0, 0, 0, 0, 0, 0, 0, 0}, 8).dataIn, 0, 4), 499999u);
+    EXPECT_EQ(scsi(0, 53, kInquiry, 96).iocStatus(), 0x0043u); // blocked
+    ASSERT_EQ(page(0, 0x12, 0, 0x20000000 + 53, 56, p), 0);
+    EXPECT_EQ(get(p.data(), 23, 1), 7u); // AccessStatus
+}
+
+TEST_F(SpecialDevices, FaultsAnswerPerOperationCodeAndPage)
+{
+    // NOT READY, becoming ready, three times; then GOOD.
+    for (int i = 0; i < 4; ++i) {
+        Command tur = scsi(0, 54, {0x00, 0, 0, 0, 0, 0}, 0);
+        if (i < 3) {
+            EXPECT_EQ(tur.r(12, 1), 2u) << i;
+            EXPECT_EQ(tur.r(13, 1), 1u);
+            EXPECT_EQ(tur.r(24, 4), 18u); // SenseCount
+            EXPECT_EQ(tur.sense[0], 0x70);
+            EXPECT_EQ(tur.sense[2], 0x02);
+            EXPECT_EQ(tur.sense[12], 0x04);
+            EXPECT_EQ(tur.sense[13], 0x01);
+        } else {
+            EXPECT_EQ(tur.r(12, 1), 0u);
+        }
+    }
+    Command descriptor = scsi(0, 54, {0x12, 1, 0x80, 0, 96, 0}, 96);
+    EXPECT_EQ(descriptor.r(12, 1), 2u);
+    EXPECT_EQ(descriptor.sense[0], 0x72);
+    EXPECT_EQ(descriptor.sense[1], 0x05);
+    EXPECT_EQ(descriptor.sense[2], 0x24);
+    Command bare = scsi(0, 54, {0x12, 1, 0xB1, 0, 64, 0}, 64);
+    EXPECT_EQ(bare.r(12, 1), 2u);
+    EXPECT_EQ(bare.r(13, 1), 0u); // no autosense
+    EXPECT_EQ(bare.sense[0], 0);
+    EXPECT_EQ(scsi(0, 54, {0xA0, 0, 0, 0, 0, 0, 0, 0, 0, 16, 0, 0}, 16).r(12, 1), 8u); // BUSY
+    EXPECT_EQ(scsi(0, 54, {0x25, 0, 0, 0, 0, 0, 0, 0, 0, 0}, 8).iocStatus(), 0x0043u);
+    Command shortRead = scsi(0, 54, {0x9E, 0x10, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 32, 0, 0}, 32);
+    EXPECT_EQ(shortRead.iocStatus(), 0x0045u);
+    EXPECT_EQ(shortRead.r(20, 4), 12u);
+    EXPECT_EQ(shortRead.dataIn[12], 0u); // nothing beyond the transfer
+    EXPECT_EQ(scsi(0, 54, {0x1A, 0x08, 0x19, 0x01, 0xFF, 0}, 255).iocStatus(), 0x004Bu);
+    EXPECT_EQ(scsi(0, 54, {0x12, 1, 0x83, 0, 96, 0}, 96).iocStatus(), 0x004Cu);
+    // Other commands and pages are not touched by them.
+    EXPECT_EQ(scsi(0, 54, kInquiry, 96).iocStatus(), 0u);
+    const std::vector<std::string> lines = traceLines();
+    EXPECT_NE(lines[0].find(" handle=0x0036 lun=0 cdb=000000000000 length=0 dir=none iocstatus=0x0000 "
+                            "scsistatus=0x02 scsistate=0x01 transfer=0 fault"),
+              std::string::npos)
+        << lines[0];
+}
+
+TEST_F(SpecialDevices, DriveThatLeavesIsGoneFromPagesAndStaysGone)
+{
+    EXPECT_EQ(scsi(0, 55, kInquiry, 96).iocStatus(), 0u);
+    Command gone = scsi(0, 55, kInquiry, 96);
+    EXPECT_EQ(gone.iocStatus(), 0x0043u);
+    EXPECT_EQ(scsi(0, 55, kInquiry, 96).iocStatus(), 0x0043u);
+    std::vector<uint8_t> p;
+    EXPECT_EQ(page(0, 0x12, 0, 0x20000000 + 55, 56, p), 0x0022);
+    EXPECT_EQ(page(0, 0x12, 0, 54, 56, p), 0x0022); // the walk ends before it
+    sim.save();
+    Simulator next;
+    std::string err;
+    ASSERT_TRUE(next.load(err)) << err;
+    Command c(0, configFrame(kReadCurrent, 0x0F, 0, 0x20000000 + 55, 0x12, 14));
+    c.dataIn.assign(56, 0);
+    ASSERT_EQ(mptIoctl(next, kCommand, c.packet()), 0);
+    EXPECT_EQ(c.iocStatus(), 0x0022u);
+    // Handles given or assigned come back the same.
+    Command d(0, configFrame(kReadCurrent, 0x0F, 0, 0x20000000 + 54, 0x12, 14));
+    d.dataIn.assign(56, 0);
+    ASSERT_EQ(mptIoctl(next, kCommand, d.packet()), 0);
+    EXPECT_EQ(get(d.dataIn.data(), 12, 8), 0x5000c500e0000005u);
+}
+
+TEST_F(SpecialDevices, OemValueIsCollectedForItsSimulatedSeconds)
+{
+    std::vector<uint8_t> e;
+    ASSERT_EQ(page(0, 0x15, 0, 0x10000005, 40, e), 0);
+    EXPECT_EQ(get(e.data(), 20, 2), 0x00C1u);
+    sim.sleepFor(2000000000);
+    ASSERT_EQ(page(0, 0x15, 0, 0x10000005, 40, e), 0);
+    EXPECT_EQ(get(e.data(), 20, 2), 0x00C1u);
+    sim.sleepFor(1000000000);
+    ASSERT_EQ(page(0, 0x15, 0, 0x10000005, 40, e), 0);
+    EXPECT_EQ(get(e.data(), 20, 2), 0x0081u);
+    EXPECT_EQ(get(e.data(), 29, 1), 7u);
+    EXPECT_EQ(get(e.data(), 32, 1), 9u);
+}
+
+TEST(HbaDeviceDescription, MistakesAreRefusedAtLoad)
+{
+    struct Case {
+        const char* what;
+        const char* member;
+        const char* value;
+    } cases[] = {
+        {"SEP naming no device", "enclosures", R"([{"sep": "0x1234"}])"},
+        {"two enclosures, one handle", "enclosures", R"([{"handle": 2}, {"handle": 2}])"},
+        {"unknown enclosure member", "enclosures", R"([{"slots": 2}])"},
+        {"expander PHY beyond its PHYs", "sasDevices",
+         R"([{"sasAddress": "0x10", "deviceInfo": 2, "expander": {"phys": 2, "attached": [{"phy": 2, "sasAddress": "0x10"}]}}])"},
+        {"path of no device", "sasDevices", R"([{"sasAddress": "0x10", "sameDeviceAs": "0x11"}])"},
+        {"unknown drive fault member", "sasDevices", R"([{"sasAddress": "0x10", "drive": {"faults": [{"cdb": 0, "x": 1}]}}])"},
+        {"no logical unit", "sasDevices", R"([{"sasAddress": "0x10", "drive": {"luns": 0}}])"},
+        {"same address without sameDeviceAs", "sasDevices", R"([{"sasAddress": "0x10"}, {"sasAddress": "0x10"}])"},
+    };
+    for (const Case& c : cases) {
+        Json m = hbaMachine();
+        m["hbas"][0][c.member] = Json::parse(c.value);
+        EXPECT_THROW(useMachine(m), std::invalid_argument) << c.what;
+    }
+}
+
 } // namespace
 } // namespace quovarn::sim::testing
