@@ -315,10 +315,11 @@ std::uint32_t FireScsiCmd(const HX_DEVICE_ADDRESS* address, HX_SCSI_CMD* cmd, bo
         return HX_ERR_NULL_POINTER;
     if (raidPassthrough)
         return runScsiCmd(address->ctrlId, cmd, MPI2_FUNCTION_RAID_SCSI_IO_PASSTHROUGH, address->devHandle);
-    // A drive's device handle is its target id.
+    // The record names the target by its target id; a drive's device
+    // handle is the same number.
     if (GetCtrl(address->ctrlId) == nullptr)
         return HX_ERR_INVALID_CTRL;
-    return runScsiCmd(address->ctrlId, cmd, MPI2_FUNCTION_SCSI_IO_REQUEST, address->targetId);
+    return runScsiCmd(address->ctrlId, cmd, MPI2_FUNCTION_SCSI_IO_REQUEST, cmd->devHandle);
 }
 #endif
 

@@ -86,10 +86,10 @@ namespace quovarn::hadrix::HX_FLAVOUR {
 // senseData, the data of a read, and may lower dataSize.
 std::uint32_t FireScsiCmd(std::uint32_t ctrlId, HX_SCSI_CMD* cmd);
 #else
-// As above, the target named by the address; with raidPassthrough the
-// request is a RAID SCSI IO pass-through to the address's devHandle (a
-// drive hidden inside a volume), else a SCSI IO to the handle of the
-// address's target id.
+// As above on the address's controller; with raidPassthrough the request
+// is a RAID SCSI IO pass-through to the address's devHandle (a drive hidden
+// inside a volume), else a SCSI IO to the handle of the target id in the
+// record's devHandle (0x800A for an unknown controller).
 std::uint32_t FireScsiCmd(const HX_DEVICE_ADDRESS* address, HX_SCSI_CMD* cmd, bool raidPassthrough);
 #endif
 

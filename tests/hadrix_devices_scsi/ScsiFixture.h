@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -19,9 +21,13 @@ constexpr std::uint32_t kScsiHost = kIsIT ? 2 : 3;
 
 class ScsiTest : public HadrixOsTest {
 protected:
+    // The library's configuration file of the test class.
+    virtual std::string configuration() const { return "DEBUGLEVEL=2\nDEBUGDIR=/var/log\n"; }
+
     void SetUp() override
     {
         HadrixOsTest::SetUp();
+        configure(configuration());
         initLibrary();
     }
     void initLibrary()
@@ -32,16 +38,6 @@ protected:
                   HX_SUCCESS);
         clearTrace();
         clearLog();
-    }
-    // Another machine for this test.
-    void useMachineWith(const std::function<void(Json&)>& change)
-    {
-        Json m = machine();
-        change(m);
-        CleanupAenHandler();
-        sim::Simulator::instance().useMachine(sim::machineFromJson(m));
-        send(HX_SYSTEM_CMD_TYPE, HX_EXIT_LIB);
-        initLibrary();
     }
     // A request with parameter bytes.
     static std::uint32_t request(std::uint8_t type, std::uint8_t cmd, std::uint32_t ctrlId, std::uint8_t* data,
@@ -60,9 +56,22 @@ protected:
         return ProcessLibCommandIR3(&r);
 #endif
     }
+    // The log's messages without their time stamps (and IT's thread id),
+    // whatever the simulated clock says.
+    std::vector<std::string> logMessages() const
+    {
+        static const std::regex stamp(kIsIT ? R"(^ \w{3} \w{3} [ \d]\d \d\d:\d\d:\d\d\.\d{3} \d{4} : \d+: )"
+                                            : R"(^\w{3} \w{3} [ \d]\d \d\d:\d\d:\d\d\.\d \d{4} :)");
+        std::vector<std::string> out;
+        std::istringstream in(logText());
+        for (std::string line; std::getline(in, line);)
+            if (!line.empty())
+                out.push_back(std::regex_replace(line, stamp, ""));
+        return out;
+    }
     bool logged(const std::string& line) const
     {
-        const auto lines = messages();
+        const auto lines = logMessages();
         return std::find(lines.begin(), lines.end(), line) != lines.end();
     }
 };
