@@ -8,11 +8,13 @@
 #include <cstring>
 
 #include "hadrix/core/HxConfigPageApi.h"
+#include "hadrix/core/HxCtrlInfo.h"
 #include "hadrix/core/HxDebug.h"
 #include "hadrix/core/HxDeviceServices.h"
 #include "hadrix/core/HxDispatch.h"
 #include "hadrix/core/HxPageReaders.h"
 #include "hadrix/core/HxPhy.h"
+#include "hadrix/core/HxRecordServices.h"
 #include "hadrix/core/HxResultCodes.h"
 #include "hadrix/core/HxSystem.h"
 

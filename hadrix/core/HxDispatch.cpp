@@ -4,6 +4,7 @@
 #include <string>
 
 #include "hadrix/core/HxArrayInfo.h"
+#include "hadrix/core/HxCtrlInfo.h"
 #include "hadrix/core/HxDcmd.h"
 #include "hadrix/core/HxInit.h"
 #include "hadrix/core/HxResultCodes.h"
@@ -55,6 +56,7 @@ void RegisterRequestHandlers(HXDispatchTable& table)
     RegisterSystemRequestHandlers(table);
     RegisterDriverVersionHandlers(table);
     RegisterArrayInfoHandlers(table);
+    RegisterCtrlRecordHandlers(table);
     RegisterDcmdHandlers(table);
     RegisterPdListHandlers(table);
     RegisterOsDiskHandlers(table);

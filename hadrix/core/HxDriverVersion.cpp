@@ -107,19 +107,6 @@ std::uint32_t FillDriverVersion(std::uint32_t ctrlId, HX_DRIVER_VER_INFO* info)
     return rval;
 }
 
-std::uint32_t GetCtrlInfoFunc(std::uint32_t ctrlId, std::uint8_t* record)
-{
-    // Until the controller information record is built: a zeroed record
-    // whose first eight bytes are IOC page 0's identity.
-    if (GetCtrl(ctrlId) == nullptr)
-        return HX_ERR_INVALID_CTRL;
-    std::memset(record, 0, HX_CTRL_INFO_BYTES);
-    HXPage page(28, 0);
-    if (GetIOCPage0(ctrlId, page) == HX_SUCCESS && page.size() >= 20)
-        std::memcpy(record, page.data() + 12, 8);
-    return HX_SUCCESS;
-}
-
 void PrintVersions()
 {
     const char* f = "PrintVersions";

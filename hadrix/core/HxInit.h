@@ -59,9 +59,9 @@ void GetOSVersion(HX_DRIVER_VER_INFO* info);
 
 // The controller information record of 1/0.
 constexpr std::uint32_t HX_CTRL_INFO_BYTES = 2488;
-// Stand-in until the controller records are built: 0x800A for an unknown
-// controller, else a zeroed record with IOC page 0's first eight identity
-// bytes.
+// Fills the 2488-byte controller information record (KR_CTRL_INFO):
+// 0x800A for an unknown controller; a failure of IOC page 0, manufacturing
+// page 0 or 5 (IR3 also the RAID configuration page) ends the fill with it.
 std::uint32_t GetCtrlInfoFunc(std::uint32_t ctrlId, std::uint8_t* record);
 // 0/7: the record of 2569 bytes; a poll interval of 1-9 is raised to 10 in
 // the caller's record too (IT).

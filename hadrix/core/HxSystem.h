@@ -100,6 +100,15 @@ struct CHXCtrl : CHXCtrlFlavourFields {
     // Learned configuration page lengths in bytes, [page type or extended
     // type 0-30][page number 0-15]; 0 not learned yet.
     std::uint16_t configPageLength[31][16] = {};
+    // Kept by the controller information record: the option ROM versions
+    // (0 not read yet), the board microcontroller's version bytes with
+    // their flag (1 read) and the product name.
+    std::uint32_t biosVersionX86 = 0;
+    std::uint32_t biosVersionEfi = 0;
+    std::uint32_t biosVersionFcode = 0;
+    std::uint8_t psocVersion[8] = {};
+    std::uint8_t psocVersionValid = 0;
+    char productName[80] = {};
 };
 
 // The flavour's system object.

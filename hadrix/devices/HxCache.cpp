@@ -327,6 +327,22 @@ std::uint32_t GetValidPdCount(const CHXPDCache* cache)
 
 std::uint32_t GetValidPdCount(const CHXCtrl* ctrl) { return ctrl == nullptr ? 0 : GetValidPdCount(&ctrl->m_pdCache); }
 
+std::uint32_t GetValidPdCountFlagClear(const CHXCtrl* ctrl)
+{
+    if (ctrl == nullptr)
+        return 0;
+    HXReadAccess access;
+    const CHXPDCache* cache = &ctrl->m_pdCache;
+    std::uint32_t n = 0;
+    for (std::uint32_t i = 0; i < currentCount(cache); ++i) {
+        const HX_PD_CACHE_ENTRY& e = cache->m_pdInfo[i];
+        bool unknown = false;
+        ForIT(e, [&unknown](const auto& x) { unknown = x.unknownDevice != 0; });
+        n += IsValidPd(e) && !unknown ? 1 : 0;
+    }
+    return n;
+}
+
 std::uint32_t GetDiskPdCount(const CHXPDCache* cache)
 {
     HXReadAccess access;

@@ -218,6 +218,8 @@ HXPdEntry GetPdInfoForEventByTargetId(const CHXPDCache* cache, std::uint16_t tar
 HXPdEntry GetEnclByEnclIndex(const CHXPDCache* cache, std::uint8_t enclIndex);
 std::uint32_t GetValidPdCount(const CHXPDCache* cache);
 std::uint32_t GetValidPdCount(const CHXCtrl* ctrl);
+// Valid entries that are not unknown devices (IR3 keeps none of those).
+std::uint32_t GetValidPdCountFlagClear(const CHXCtrl* ctrl);
 std::uint32_t GetDiskPdCount(const CHXPDCache* cache);
 std::uint8_t IsEnclIndexValid(const CHXPDCache* cache, std::uint8_t enclIndex);
 #if defined(QUOVARN_HX_IT)

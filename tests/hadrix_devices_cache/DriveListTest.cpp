@@ -3,6 +3,7 @@
 // collecting its OEM value, the unknown-device switch, and the drive
 // download preparation once the drive is cached.
 
+#include "hadrix/core/HxPageReaders.h"
 #include "tests/hadrix_devices_cache/CacheFixture.h"
 
 namespace quovarn::hadrix::HX_FLAVOUR::testing {
@@ -19,14 +20,17 @@ Json threeDrives(Json thirdDrive = Json::object())
                         sasDev(0x13, kListDrive(2), kSsp, 1, 2, third)});
 }
 
+// An unmanaged enclosure, and one with its SEP.
+Json bothEnclosures()
+{
+    return Json::array(
+        {enclosure(1, kListLogicalId, 0), enclosure(2, kListLogicalId + 1, 1, kListSep, Json{{"level", 3}})});
+}
+
 class DriveListTest : public CacheTest {
 protected:
     Json devices() const override { return threeDrives(); }
-    Json enclosures() const override
-    {
-        return Json::array({enclosure(1, kListLogicalId, 0),
-                            enclosure(2, kListLogicalId + 1, 1, kListSep, Json{{"level", 3}})});
-    }
+    Json enclosures() const override { return Json::array({enclosure(1, kListLogicalId, 0)}); }
 };
 
 TEST_F(DriveListTest, Cases)
@@ -63,6 +67,9 @@ TEST_F(DriveListTest, Cases)
         SCOPED_TRACE(c.name);
         usePages(c.pages, [&c](Json& m) {
             m["hbas"][kPhyIoc]["sasDevices"] = c.sas;
+            // The SEP's enclosure only where the SEP is described.
+            m["hbas"][kPhyIoc]["enclosures"] =
+                c.sas.size() == 2 ? bothEnclosures() : Json::array({enclosure(1, kListLogicalId, 0)});
             m["hbas"][kPhyIoc]["connectors"] = c.connectors;
         });
         rebuild();
@@ -124,15 +131,15 @@ TEST_F(DriveListTest, AnEnclosureCollectingItsOemValueDelaysEveryDevice)
     rebuild();
     const double spent = simSeconds() - start;
     EXPECT_EQ(pdList().count, 3u);
-    if (kIsIT) {
-        EXPECT_GE(spent, 15.0);
-        EXPECT_LT(spent, 16.0);
-        EXPECT_EQ(GetPdInfoByDeviceId(cache(), 1)->enclLevel, 4) << "still collecting: the enclosure level";
-        EXPECT_EQ(GetPdInfoByDeviceId(cache(), 1)->enclLevelKind, 5);
-        EXPECT_EQ(GetPdInfoByDeviceId(cache(), 1)->enclFlags, 0x00C1);
-    } else {
-        EXPECT_LT(spent, 1.0);
-    }
+#if defined(QUOVARN_HX_IT)
+    EXPECT_GE(spent, 15.0);
+    EXPECT_LT(spent, 16.0);
+    EXPECT_EQ(GetPdInfoByDeviceId(cache(), 1)->enclLevel, 4) << "still collecting: the enclosure level";
+    EXPECT_EQ(GetPdInfoByDeviceId(cache(), 1)->enclLevelKind, 5);
+    EXPECT_EQ(GetPdInfoByDeviceId(cache(), 1)->enclFlags, 0x00C1);
+#else
+    EXPECT_LT(spent, 1.0);
+#endif
 }
 
 // The drive download preparation (6/3 0x01130200) finds the cached drive
@@ -184,13 +191,13 @@ protected:
 TEST_F(UnknownDeviceTest, ADriveRefusingInquiryIsListedAsUnknown)
 {
     const DriveList l = pdList();
-    if (kIsIT) {
-        ASSERT_EQ(l.count, 3u);
-        EXPECT_EQ(l.entries[2], (ListEntry{2, 0xFFFF, 0, 2, HX_SCSI_TYPE_UNKNOWN, kListDrive(2), 0}));
-        EXPECT_EQ(GetPdInfoByDeviceId(cache(), 2)->unknownDevice, 1);
-    } else {
-        EXPECT_EQ(l.count, 2u);
-    }
+#if defined(QUOVARN_HX_IT)
+    ASSERT_EQ(l.count, 3u);
+    EXPECT_EQ(l.entries[2], (ListEntry{2, 0xFFFF, 0, 2, HX_SCSI_TYPE_UNKNOWN, kListDrive(2), 0}));
+    EXPECT_EQ(GetPdInfoByDeviceId(cache(), 2)->unknownDevice, 1);
+#else
+    EXPECT_EQ(l.count, 2u);
+#endif
 }
 
 } // namespace

@@ -22,6 +22,15 @@ constexpr std::uint32_t kIoc = kIsIT ? 0 : 1; // the flavour's HBA
 
 class InitTest : public HadrixOsTest {
 protected:
+    // The HBAs with a manufacturing page 0, which the controller
+    // information of the version lines needs.
+    Json machine() const override
+    {
+        Json m = sim::testing::hbaMachine();
+        for (Json& hba : m["hbas"])
+            hba["configPages"] = Json::parse(R"([{"type": 9, "number": 0, "length": 76}])");
+        return m;
+    }
     void useMachineWith(const std::function<void(Json&)>& change)
     {
         Json m = machine();
@@ -101,10 +110,15 @@ TEST_F(InitTest, DiscoveryListsTheFlavoursHbaOnceAndASecondInitSendsNothing)
         addPortAddressPages(expected, "ioc=0", 16);
         for (const char* l : {"ioc=0 function=0x04 action=HEADER type=0x01 number=0",
                               "ioc=0 function=0x04 action=READ_CURRENT type=0x01 number=0",
-                              // the version lines' controller information
+                              // the version lines' controller information, its pages after it
                               "ioc=0 function=0x04 action=READ_CURRENT type=0x01 number=0"})
             expected.push_back(l);
-        EXPECT_EQ(mpiRequests(), expected);
+        const Lines requests = mpiRequests();
+        ASSERT_GE(requests.size(), expected.size());
+        EXPECT_EQ(Lines(requests.begin(), requests.begin() + static_cast<long>(expected.size())), expected);
+        EXPECT_EQ(std::count_if(requests.begin() + static_cast<long>(expected.size()), requests.end(),
+                                [](const std::string& r) { return r.rfind("ioc=0 function=0x04 ", 0) != 0; }),
+                  0);
         EXPECT_EQ(ctrl->pciDeviceId, 0x00E6u); // from IOC page 0
         EXPECT_EQ(ctrl->pciRevisionId, 2u);
         EXPECT_TRUE(has("DiscoverCtrl: I am an IT CONTROLLER"));
@@ -114,11 +128,16 @@ TEST_F(InitTest, DiscoveryListsTheFlavoursHbaOnceAndASecondInitSendsNothing)
                        // the device cache: no SAS device page 0
                        "ioc=1 function=0x04 action=HEADER type=0x0F number=0 ext=0x12"};
         addPortAddressPages(expected, "ioc=1", 8);
-        for (const char* l : {// the version lines' controller information
+        for (const char* l : {// the version lines' controller information, its pages after it
                               "ioc=1 function=0x04 action=HEADER type=0x01 number=0",
                               "ioc=1 function=0x04 action=READ_CURRENT type=0x01 number=0"})
             expected.push_back(l);
-        EXPECT_EQ(mpiRequests(), expected);
+        const Lines requests = mpiRequests();
+        ASSERT_GE(requests.size(), expected.size());
+        EXPECT_EQ(Lines(requests.begin(), requests.begin() + static_cast<long>(expected.size())), expected);
+        EXPECT_EQ(std::count_if(requests.begin() + static_cast<long>(expected.size()), requests.end(),
+                                [](const std::string& r) { return r.rfind("ioc=1 function=0x04 ", 0) != 0; }),
+                  0);
 #if defined(QUOVARN_HX_IR3)
         EXPECT_EQ(ctrl->maxVolumes, 2);
         EXPECT_EQ(ctrl->capabilitiesFlags, 0x0Eu);
@@ -249,7 +268,10 @@ TEST_F(InitTest, ControllersTheFlavourDoesNotRun)
     if (kIsIT) {
         EXPECT_TRUE(has("DiscoverCtrl: Unsupported IR CONTROLLER"));
         // No IOC page 0 at discovery: only the version lines' header and read.
-        EXPECT_EQ(traced("mpi ioc=0 function=0x04").size(), 2u);
+        const auto pages = traced("mpi ioc=0 function=0x04");
+        EXPECT_EQ(std::count_if(pages.begin(), pages.end(),
+                                [](const std::string& l) { return l.find("type=0x01 number=0 ") != std::string::npos; }),
+                  2);
     }
 }
 
@@ -384,9 +406,10 @@ TEST_F(InitTest, DriverVersionRecordAndControllerInformation)
     ASSERT_EQ(send(HX_CTRL_CMD_TYPE, HX_GET_CTRL_INFO, kListed, info.data(), 100), HX_SUCCESS);
     EXPECT_EQ(info[0] | info[1] << 8, 0x1F5C);         // IOC page 0 VendorID
     EXPECT_EQ(info[2] | info[3] << 8, kIsIT ? 0x00E6 : 0x0097);
-    EXPECT_EQ(std::count(info.begin() + 8, info.begin() + 100, 0), 92);
     EXPECT_EQ(info[100], 0xEE);
+    const std::vector<std::uint8_t> first(info.begin(), info.begin() + 100);
     ASSERT_EQ(send(HX_CTRL_CMD_TYPE, HX_GET_CTRL_INFO, kListed, info.data(), 4000), HX_SUCCESS);
+    EXPECT_TRUE(std::equal(first.begin(), first.end(), info.begin()));
     EXPECT_EQ(std::count(info.begin() + 2488, info.end(), 0), 4000 - 2488);
 }
 
@@ -396,6 +419,10 @@ TEST_F(InitTest, VersionLinesAfterInitialisationKeepThePciIdentity)
     useMachineWith([](Json& m) {
         m["host"]["sysname"] = "Linux";
         m["host"]["release"] = "5.14.0-427.el9.x86_64";
+        // NVDATA 05.01.02.03 as default and persistent version.
+        m["hbas"][kIoc]["configPages"].push_back(
+            {{"type", 0}, {"number", 0}, {"length", 20},
+             {"set", {{{"offset", 12}, {"value", 0x05010203}}, {{"offset", 16}, {"value", 0x05010203}}}}});
     });
     HX_CTRL_LIST list;
     ASSERT_EQ(init(&list), HX_SUCCESS);
@@ -407,23 +434,26 @@ TEST_F(InitTest, VersionLinesAfterInitialisationKeepThePciIdentity)
     Lines versions;
     for (auto l = from; l != lines.end(); ++l)
         if (l->find("PrintVersions") != std::string::npos || l->rfind("Library version", 0) == 0 ||
-            l->rfind("OS Name", 0) == 0 || l->rfind("Driver Name", 0) == 0 || l->rfind("Controller ", 0) == 0)
+            l->rfind("OS Name", 0) == 0 || l->rfind("Driver Name", 0) == 0 || l->rfind("Controller ", 0) == 0 ||
+            l->rfind("ImageComponent", 0) == 0)
             versions.push_back(*l);
     const Lines expected =
         kIsIT ? Lines{"PrintVersions: ctrlCount = 0x1", "PrintVersions: ctrlId = 0x5000000",
                       "PrintVersions: Library version :07.3405.0200.0000",
                       "PrintVersions: OS Name : Linux   OS Version : 5.14",
                       "PrintVersions: Driver Name : mpt3sas   Driver Version : 43.100.00.00",
-                      "PrintVersions: Controller 0x5000000"}
+                      "PrintVersions: Controller 0x5000000",
+                      "PrintVersions: ImageComponent[0x0] => Name : NVDATA    Version : 05.01.02.03"}
               : Lines{"PrintVersions : CtrlCount = 1", "Library version : 16-0.16",
                       "OS Name : Linux   OS Version : 5.14",
-                      "Driver Name : mpt3sas   Driver Version : 43.100.00.00", "Controller 0"};
+                      "Driver Name : mpt3sas   Driver Version : 43.100.00.00", "Controller 0",
+                      "ImageComponent[0] => Name : NVDATA   Version : 05.01.02.03"};
     EXPECT_EQ(versions, expected);
     const CHXCtrl* ctrl = GetCtrl(kListed);
     ASSERT_NE(ctrl, nullptr);
     EXPECT_EQ(ctrl->infoVendorId, kIsIT ? 0x1F5C : 0);
     EXPECT_EQ(ctrl->infoDeviceId, kIsIT ? 0x00E6 : 0);
-    EXPECT_EQ(ctrl->imageComponentCount, 0);
+    EXPECT_EQ(ctrl->imageComponentCount, 1);
 }
 
 TEST_F(InitTest, ArrayInfoOfTheEmptyConfiguration)

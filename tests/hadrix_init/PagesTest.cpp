@@ -30,7 +30,8 @@ Json pagesMachine()
        "set": [{"offset": 36, "width": 4, "value": 287454020}]},
       {"extType": "0x1F", "number": 0, "length": 16, "set": [{"offset": 8, "width": 4, "value": 3237998097}]}
     ])");
-    m["hbas"][1]["configPages"] = Json::parse(R"([{"extType": "0x10", "number": 1, "length": 32}])");
+    m["hbas"][1]["configPages"] =
+        Json::parse(R"([{"extType": "0x10", "number": 1, "attribute": "read-only", "length": 32}])");
     return m;
 }
 
@@ -271,8 +272,11 @@ TEST_F(PageTest, ApiReadsAndWritesWholePagesWithinTheCallersRoom)
     ASSERT_EQ(ResetControllerFunc(it), HX_SUCCESS);
     auto back = apiRecord(MPI2_CONFIG_ACTION_PAGE_READ_CURRENT, 31 + 40);
     ASSERT_EQ(GetSASConfigPageFunc(it, back.data(), static_cast<std::uint32_t>(back.size())), HX_SUCCESS);
+    // AdditionalControlFlags (12-13) changed; the controller keeps its own
+    // SASWideMaxQueueDepth (14-15), which is not changeable.
     EXPECT_EQ(back[31 + 12], 0xA1);
-    EXPECT_EQ(back[31 + 15], 0xA4);
+    EXPECT_EQ(back[31 + 13], 0xA2);
+    EXPECT_NE(back[31 + 15], 0xA4);
     EXPECT_EQ(back[31 + 36] | back[31 + 37] << 8, 0x3344);
 }
 

@@ -2,8 +2,12 @@
 // the PCIe lane table (0x0C010000) and the controller state word
 // (0x0B010000), through request 6/3 on pages laid out by the test.
 
+#include <fstream>
+#include <sstream>
+
 #include "hadrix/core/HxDevicePages.h"
 #include "tests/hadrix_records_phy/PhyFixture.h"
+#include "tests/support/BuildPaths.h"
 
 namespace quovarn::hadrix::HX_FLAVOUR::testing {
 namespace {
@@ -412,6 +416,53 @@ TEST_F(ModelTest, TablesFromTheModelsPages)
     } else {
         EXPECT_EQ(ctrl->m_portSasAddrCount, 2);
         EXPECT_EQ(ctrl->m_portSasAddr[1], 0x5000C50000000200ull);
+    }
+}
+
+} // namespace
+} // namespace quovarn::hadrix::HX_FLAVOUR::testing
+
+
+namespace quovarn::hadrix::HX_FLAVOUR::testing {
+namespace {
+
+// The bundled machine as the tool's simulator binary runs it.
+class BundledTest : public PhyTest {
+protected:
+    Json machine() const override
+    {
+        std::ifstream in(std::string(QUOVARN_SOURCE_DIR) + "/simulator/machines/default.json");
+        std::stringstream text;
+        text << in.rdbuf();
+        return Json::parse(text.str());
+    }
+};
+
+TEST_F(BundledTest, ConnectorsPortsAndStateOfTheBundledHbas)
+{
+    std::vector<std::uint8_t> connectors(168, 0xEE);
+    ASSERT_EQ(dcmd(0x07030000, connectors.data(), 168), HX_SUCCESS);
+    EXPECT_EQ(le(connectors.data(), 0, 4), kIsIT ? 4u : 2u);
+    for (unsigned c = 0; c < (kIsIT ? 4u : 2u); ++c) {
+        SCOPED_TRACE(c);
+        EXPECT_EQ(le(connectors.data() + 8 + 20 * c, 1, 2), 0x0Fu << (4 * c)); // four PHYs each
+    }
+    // Nothing is attached yet: every PHY counted, no entry filled.
+    std::vector<std::uint8_t> table(392, 0);
+    ASSERT_EQ(dcmd(0x07010000, table.data(), 392), HX_SUCCESS);
+    EXPECT_EQ(le(table.data(), 0, 4), kIsIT ? 16u : 8u);
+    EXPECT_EQ(std::count(table.begin() + 8, table.end(), 0), 392 - 8);
+    EXPECT_EQ(GetCtrl(kPhyCtrl)->m_portCount, kIsIT ? 16 : 8);
+    std::vector<std::uint8_t> buffer(8, 0);
+    EXPECT_EQ(dcmd(0x01130200, nullptr, 8), HX_ERR_NULL_POINTER);
+    EXPECT_EQ(dcmd(0x01130200, buffer.data(), 8, {{16, 0x05}}), HX_ERR_DEVICE_NOT_FOUND);
+    if (kIsIT) {
+        std::vector<std::uint8_t> lanes(392, 0);
+        ASSERT_EQ(dcmd(0x0C010000, lanes.data(), 392), HX_SUCCESS);
+        EXPECT_EQ(le(lanes.data(), 0, 4), 16u);
+        std::uint8_t state[4] = {};
+        ASSERT_EQ(dcmd(0x0B010000, state, 4), HX_SUCCESS);
+        EXPECT_EQ(le(state, 0, 4), 12u);
     }
 }
 

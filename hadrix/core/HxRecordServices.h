@@ -1,0 +1,46 @@
+#pragma once
+// What the controller records call in services built later: the firmware,
+// option ROM and flash readers, the board microcontroller, the certificate
+// commands and the RAID configuration page. Until those services exist
+// these are the least the calls need: the firmware, microcontroller and
+// certificate services answer 0x800D and send nothing, the current
+// configuration has no elements and no drive has a predictive failure. The
+// device-cache counts are hadrix/devices/HxCache.h's.
+
+#include <cstdint>
+
+#include "hadrix/core/Flavour.h"
+#include "hadrix/core/HxPageReaders.h"
+#include "hadrix/core/HxSystem.h"
+#include "hadrix/devices/HxCache.h"
+
+namespace quovarn::hadrix {
+struct HX_DCMD_INPUT_S;
+} // namespace quovarn::hadrix
+
+namespace quovarn::hadrix::HX_FLAVOUR {
+
+// The firmware version text "%.2d.%.2d.%.2d.%.2d" into text (32 bytes).
+std::uint32_t GetFirmwareVersion(std::uint32_t ctrlId, char* text);
+// The x86 BIOS, EFI BIOS and FCode versions of the option ROM.
+std::uint32_t GetAllBiosVersions(std::uint32_t ctrlId, std::uint32_t* x86Bios, std::uint32_t* efiBios,
+                                 std::uint32_t* fcode);
+// The board microcontroller's 8 version bytes, or its part number bytes.
+std::uint32_t psocReadVersion(std::uint32_t ctrlId, std::uint8_t* version);
+std::uint32_t psocGetPartNo(std::uint32_t ctrlId, std::uint8_t* partNo);
+// Uploads a flash region; with no buffer only its byte count.
+std::uint32_t UploadImage(std::uint32_t ctrlId, std::uint8_t imageType, std::uint8_t* buffer,
+                          std::uint32_t bufferSize, std::uint32_t offset, std::uint32_t* bytesRead);
+// The certificate commands of DCMDs 0x01300100, 0x01300200, 0x01300300.
+std::uint32_t ExportCSR(std::uint32_t ctrlId, HX_DCMD_INPUT_S* input);
+std::uint32_t ImportCertificateChain(std::uint32_t ctrlId, HX_DCMD_INPUT_S* input);
+std::uint32_t SlotManagement(std::uint32_t ctrlId, HX_DCMD_INPUT_S* input);
+
+
+// RAID configuration page 0 at the page address (0x20000000 the current
+// configuration) into page (at least 56 bytes).
+std::uint32_t GetRaidConfigPage(std::uint32_t ctrlId, std::uint32_t pageAddress, HXPage& page);
+// Drives with a predictive failure.
+std::uint32_t GetPredictFailCount(std::uint32_t ctrlId);
+
+} // namespace quovarn::hadrix::HX_FLAVOUR
