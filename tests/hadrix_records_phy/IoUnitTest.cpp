@@ -66,8 +66,8 @@ TEST_F(PortTest, DiscoveryRecordsThePortsAndTheirAttachedAddresses)
         if (r.find("ext=0x1") != std::string::npos && r.rfind("READ_CURRENT", 0) == 0)
             reads.push_back(r);
     // (the version lines' controller information reads pages after them)
-    ASSERT_GE(reads.size(), 15u);
-    reads.resize(15);
+    ASSERT_GE(reads.size(), 17u);
+    reads.resize(17);
     const std::vector<std::string> expected = {
         // the device cache's walk: the expander, then a drive without an
         // enclosure ends it
