@@ -111,6 +111,8 @@ struct Handle {
     std::function<int(const std::string&)> store;
     int nodeType = 0;  // Corvane: 0 hardware RAID, 1 software RAID
     int diskIndex = 0; // Disk: the n of sdX
+    bool sectors = false;  // Disk: reads give its sectors (content, then zeros up to diskBytes)
+    uint64_t diskBytes = 0;
 };
 
 } // namespace
@@ -327,6 +329,16 @@ public:
         if (h.type == Handle::Type::Dir) {
             errno = EISDIR;
             return -1;
+        }
+        if (h.type == Handle::Type::Disk && h.sectors) {
+            if (h.pos >= h.diskBytes)
+                return 0;
+            size_t n = static_cast<size_t>(std::min<uint64_t>(count, h.diskBytes - h.pos));
+            auto* out = static_cast<uint8_t*>(buf);
+            for (size_t i = 0; i < n; ++i)
+                out[i] = h.pos + i < h.content.size() ? static_cast<uint8_t>(h.content[h.pos + i]) : 0;
+            h.pos += n;
+            return static_cast<ssize_t>(n);
         }
         if (h.type != Handle::Type::File || !h.readable) {
             errno = h.type == Handle::Type::File ? EBADF : EINVAL;
@@ -961,8 +973,14 @@ void SimPlatform::buildTree(VirtualFs& fs)
     pci.build(fs);
     buildHbaTree(fs, sim_, pci, hostClass);
     for (const OsDisk& d : sim_.disks()) {
-        const Controller& c = m.controllers[d.controller];
-        std::string hostDir = pci.devicePath(c.pci) + "/host" + std::to_string(c.hostNo);
+        std::string hostDir;
+        if (d.hba >= 0) {
+            const Hba& hba = sim_.hbaSide().hbas.at(static_cast<size_t>(d.hba));
+            hostDir = pci.devicePath(hba.pci.address) + "/host" + std::to_string(hba.hostNo);
+        } else {
+            const Controller& c = m.controllers[d.controller];
+            hostDir = pci.devicePath(c.pci) + "/host" + std::to_string(c.hostNo);
+        }
         char hctl[64], target[64];
         std::snprintf(hctl, sizeof hctl, "%u:%u:%u:%u", d.hostNo, d.channel, d.target, d.lun);
         std::snprintf(target, sizeof target, "target%u:%u:%u", d.hostNo, d.channel, d.target);
@@ -1048,6 +1066,16 @@ std::shared_ptr<Handle> SimPlatform::openNode(const std::string& p, int flags, i
             if (n->major == 8 && n->minor == 16 * d.index) {
                 h->type = Handle::Type::Disk;
                 h->diskIndex = d.index;
+                if (d.hba >= 0) {
+                    // An HBA's disk carries the sectors its drive model describes.
+                    Hba& hba = sim_.hbaSide().hbas.at(static_cast<size_t>(d.hba));
+                    if (std::optional<EndDeviceRef> r = findEndDevice(hba, d.id)) {
+                        const std::vector<uint8_t> image = diskImage(*r->model);
+                        h->content.assign(image.begin(), image.end());
+                        h->diskBytes = diskBytes(*r->model);
+                        h->sectors = true;
+                    }
+                }
                 return h;
             }
         err = ENXIO;

@@ -456,6 +456,37 @@ void Simulator::rebuildDisks()
             disks_.push_back(d);
         }
     }
+    // The HBAs' disks follow, in the controllers' order (flavour IT, then
+    // IR3, each by ioc number): one node per path, targets numbered per host.
+    std::vector<size_t> order;
+    for (size_t i = 0; i < hba_->hbas.size(); ++i)
+        order.push_back(i);
+    std::stable_sort(order.begin(), order.end(), [this](size_t a, size_t b) {
+        const Hba& x = hba_->hbas[a];
+        const Hba& y = hba_->hbas[b];
+        if (x.flavour != y.flavour)
+            return x.flavour == HbaFlavour::IT;
+        return x.ioc < y.ioc;
+    });
+    for (size_t hi : order) {
+        Hba& h = hba_->hbas[hi];
+        if (!hba_->driverLoaded || !h.scsiHost)
+            continue;
+        uint16_t target = 0;
+        for (const EndDeviceRef& r : endDevices(h)) {
+            if (!isOsDisk(r) || index >= 702)
+                continue;
+            OsDisk d;
+            d.index = index++;
+            d.hostNo = h.hostNo;
+            d.channel = 0;
+            d.target = target++;
+            d.isLd = false;
+            d.id = r.handle;
+            d.hba = static_cast<int>(hi);
+            disks_.push_back(d);
+        }
+    }
     for (OsDisk& d : disks_) {
         int n = d.index;
         if (n < 26)

@@ -20,7 +20,7 @@ struct ScsiUnit;
 struct HbaSide;
 
 // A SCSI disk of the host (/dev/sdX): a virtual drive or an exposed (JBOD)
-// drive of a controller.
+// drive of a controller, or a disk behind an HBA (one per path).
 struct OsDisk {
     std::string name;      // "sda"
     int index = 0;         // n of the n-th sd name; minor = 16 n
@@ -30,7 +30,8 @@ struct OsDisk {
     uint8_t lun = 0;
     size_t controller = 0; // index into Machine::controllers
     bool isLd = true;
-    uint16_t id = 0;       // target id or device id
+    uint16_t id = 0;       // target id or device id; an HBA disk: its device handle
+    int hba = -1;          // an HBA's disk: index into HbaSide::hbas (controller then unused)
 };
 
 class Simulator {
@@ -90,6 +91,7 @@ public:
     // Driver entry points: 0 or -errno.
     int corvaneIoctl(int nodeType, unsigned long request, void* arg);
     int diskIoctl(int diskIndex, unsigned long request, void* arg);
+    int hbaDiskCommand(const OsDisk& disk, unsigned long request, void* arg);
     int legacyCommand(const std::string& node, const ScsiUnit& unit, std::vector<Fault>* faults, uint8_t* buffer);
 
     // The first fault of the list that matches; counts the match.

@@ -97,8 +97,8 @@ std::uint32_t prepareIt(HX_LIB_REQUEST* lplcp, HX_DCMD_INPUT_S* in)
     const std::uint8_t delay = in->pData[1];
     std::uint16_t deviceId = 0;
     std::memcpy(&deviceId, in->mbox + HX_DCMD_MBOX_DEVICE_ID, 2);
-    const HX_PD_CACHE_ENTRY* pd = GetPdInfoByDeviceId(ctrl, deviceId);
-    if (pd == nullptr)
+    const HXPdEntry pd = GetPdInfoByDeviceId(ctrl, deviceId);
+    if (!pd)
         return HX_ERR_DEVICE_NOT_FOUND;
     HXDebugLog(HX_DBG_DETAIL, "%s: physDiskNum: 0x%x", f, pd->physDiskNum);
     HXPage page1(32, 0);
@@ -134,8 +134,8 @@ std::uint32_t prepareIr3(HX_LIB_REQUEST* lplcp, HX_DCMD_INPUT_S* in)
     const std::uint8_t delay = in->pData[1];
     std::uint16_t deviceId = 0;
     std::memcpy(&deviceId, in->mbox + HX_DCMD_MBOX_DEVICE_ID, 2);
-    const HX_PD_CACHE_ENTRY* pd = GetPdInfoByDeviceId(ctrl, deviceId);
-    if (pd == nullptr)
+    const HXPdEntry pd = GetPdInfoByDeviceId(ctrl, deviceId);
+    if (!pd)
         return HX_ERR_DEVICE_NOT_FOUND;
     const std::uint8_t physDiskNum = pd->physDiskNum;
     HXDebugLog(HX_DBG_DETAIL, "PrepareForPDFirmwareDownload: physDiskNum: %d\n", physDiskNum);

@@ -1,25 +1,15 @@
 #pragma once
 // What the PHY, connector and DCMD code calls in services built later: the
-// device-cache lookup by device id and the RAID ACTION sender. Until those
-// services exist these are the least the calls need: the cache holds no
-// drive, and a RAID action is not supported.
+// RAID ACTION sender. Until it exists a RAID action is not supported. The
+// device-cache lookups are hadrix/devices/HxCache.h's.
 
 #include <cstdint>
 
 #include "hadrix/core/Flavour.h"
 #include "hadrix/core/HxSystem.h"
+#include "hadrix/devices/HxCache.h"
 
 namespace quovarn::hadrix::HX_FLAVOUR {
-
-// The fields of a device-cache entry the download preparation reads.
-struct HX_PD_CACHE_ENTRY {
-    std::uint16_t deviceId = 0xFFFF;
-    std::uint16_t devHandle = 0xFFFF;
-    std::uint8_t physDiskNum = 0xFF; // 0xFF: no RAID member
-};
-
-// The valid cache entry of the device id, or null.
-HX_PD_CACHE_ENTRY* GetPdInfoByDeviceId(CHXCtrl* ctrl, std::uint16_t deviceId);
 
 // One RAID ACTION request, as its callers describe it.
 struct HX_RAID_ACTION {

@@ -8,6 +8,9 @@
 #include "hadrix/core/HxDcmd.h"
 #include "hadrix/core/HxInit.h"
 #include "hadrix/core/HxResultCodes.h"
+#include "hadrix/devices/HxPdList.h"
+#include "hadrix/devices/HxDriveMap.h"
+#include "hadrix/devices/HxOsDisks.h"
 
 namespace quovarn::hadrix::HX_FLAVOUR {
 
@@ -55,6 +58,9 @@ void RegisterRequestHandlers(HXDispatchTable& table)
     RegisterArrayInfoHandlers(table);
     RegisterCtrlRecordHandlers(table);
     RegisterDcmdHandlers(table);
+    RegisterPdListHandlers(table);
+    RegisterOsDiskHandlers(table);
+    RegisterDriveMapHandlers(table);
 }
 
 } // namespace quovarn::hadrix::HX_FLAVOUR

@@ -92,12 +92,13 @@ std::uint32_t initEnclosureStatus(std::uint32_t ctrlId, std::uint16_t deviceId);
 std::uint32_t initPdFwRevList(std::uint32_t ctrlId, std::uint16_t deviceId);
 void GetPackageVersion(CHXCtrl* ctrl);
 std::uint8_t is64BitProcessorCapable(std::uint32_t ctrlId);
-// Starts a rebuild of the controller's device cache.
+// The device cache's rebuild (hadrix/devices/HxRebuild.cpp).
 std::uint32_t UpdateCtrlCache(CHXCtrl* ctrl);
 // Whether a rebuild was started and has neither completed nor been aborted.
 bool CtrlCacheRebuildPending(const CHXCtrl* ctrl);
 std::uint32_t SetSASAddresses(CHXCtrl* ctrl);
-// The drive list's entries: device id, SCSI device type, enclosure id.
+// The drive list's entries: device id, SCSI device type, enclosure id
+// (hadrix/devices/HxPdList.cpp): 0x800A or 0x8015 when no list was built.
 struct HXPdListEntry {
     std::uint16_t deviceId;
     std::uint8_t scsiDeviceType;

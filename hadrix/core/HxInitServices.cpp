@@ -1,11 +1,7 @@
 // What initialisation and exit call in services built later: the event
 // registration table, the enclosure and drive firmware tracking, the
-// firmware package facts, and the device cache and drive list. Until those
-// services exist these are the least the calls need: the registration only
-// starts the event monitor, the cache stays empty and its rebuild
-// completes at once, and the drive list is empty.
-
-#include <vector>
+// firmware package facts. Until those services exist these are the least
+// the calls need: the registration only starts the event monitor.
 
 #include "hadrix/core/HxInit.h"
 #include "hadrix/core/HxMutex.h"
@@ -42,22 +38,5 @@ std::uint32_t initPdFwRevList(std::uint32_t, std::uint16_t) { return HX_SUCCESS;
 void GetPackageVersion(CHXCtrl* ctrl) { ctrl->packageVersion[0] = '\0'; }
 
 std::uint8_t is64BitProcessorCapable(std::uint32_t) { return 0; }
-
-std::uint32_t UpdateCtrlCache(CHXCtrl* ctrl)
-{
-    ctrl->m_pdCache.m_rebuildState = HX_CACHE_REBUILD_COMPLETE;
-    return HX_SUCCESS;
-}
-
-bool CtrlCacheRebuildPending(const CHXCtrl* ctrl)
-{
-    return ctrl->m_pdCache.m_rebuildState == HX_CACHE_REBUILD_STARTED;
-}
-
-std::uint32_t GetPDList(std::uint32_t, std::vector<HXPdListEntry>& list)
-{
-    list.clear();
-    return HX_SUCCESS;
-}
 
 } // namespace quovarn::hadrix::HX_FLAVOUR

@@ -33,10 +33,6 @@ std::uint32_t ImportCertificateChain(std::uint32_t, HX_DCMD_INPUT_S*) { return H
 
 std::uint32_t SlotManagement(std::uint32_t, HX_DCMD_INPUT_S*) { return HX_ERR_NOT_SUPPORTED; }
 
-std::uint32_t GetValidPdCount(const CHXCtrl*) { return 0; }
-
-std::uint32_t GetValidPdCountFlagClear(const CHXCtrl*) { return 0; }
-
 std::uint32_t GetRaidConfigPage(std::uint32_t, std::uint32_t, HXPage& page)
 {
     page.assign(kRaidConfigPageBytes, 0);

@@ -1,17 +1,18 @@
 #pragma once
 // What the controller records call in services built later: the firmware,
 // option ROM and flash readers, the board microcontroller, the certificate
-// commands, the device-cache counts and the RAID configuration page. Until
-// those services exist these are the least the calls need: the firmware,
-// microcontroller and certificate services answer 0x800D and send
-// nothing, the device cache is empty, the current configuration has no
-// elements and no drive has a predictive failure.
+// commands and the RAID configuration page. Until those services exist
+// these are the least the calls need: the firmware, microcontroller and
+// certificate services answer 0x800D and send nothing, the current
+// configuration has no elements and no drive has a predictive failure. The
+// device-cache counts are hadrix/devices/HxCache.h's.
 
 #include <cstdint>
 
 #include "hadrix/core/Flavour.h"
 #include "hadrix/core/HxPageReaders.h"
 #include "hadrix/core/HxSystem.h"
+#include "hadrix/devices/HxCache.h"
 
 namespace quovarn::hadrix {
 struct HX_DCMD_INPUT_S;
@@ -35,10 +36,6 @@ std::uint32_t ExportCSR(std::uint32_t ctrlId, HX_DCMD_INPUT_S* input);
 std::uint32_t ImportCertificateChain(std::uint32_t ctrlId, HX_DCMD_INPUT_S* input);
 std::uint32_t SlotManagement(std::uint32_t ctrlId, HX_DCMD_INPUT_S* input);
 
-// Device-cache entries with a valid device handle, and of those the ones
-// whose per-entry flag is clear.
-std::uint32_t GetValidPdCount(const CHXCtrl* ctrl);
-std::uint32_t GetValidPdCountFlagClear(const CHXCtrl* ctrl);
 
 // RAID configuration page 0 at the page address (0x20000000 the current
 // configuration) into page (at least 56 bytes).

@@ -15,6 +15,7 @@
 #include "hadrix/core/Flavour.h"
 #include "hadrix/core/HxMutex.h"
 #include "hadrix/core/HxRecords.h"
+#include "hadrix/devices/HxCache.h"
 
 namespace quovarn::hadrix::HX_FLAVOUR {
 
@@ -45,18 +46,6 @@ struct HXEnclStatusBuffers {
     std::vector<std::uint8_t> current;
     std::vector<std::uint8_t> previous;
 };
-
-// The controller's device cache: the number of devices in use and of
-// drives removed at the last rebuild. Its tables come with the device cache.
-struct CHXPDCache {
-    std::uint32_t m_count = 0;
-    std::uint32_t m_pdRmvdCount = 0;
-    std::uint8_t m_rebuildState = 0; // HX_CACHE_REBUILD_*
-};
-constexpr std::uint8_t HX_CACHE_REBUILD_NONE = 0;
-constexpr std::uint8_t HX_CACHE_REBUILD_STARTED = 1;
-constexpr std::uint8_t HX_CACHE_REBUILD_COMPLETE = 2;
-constexpr std::uint8_t HX_CACHE_REBUILD_ABORTED = 3;
 
 // One drive's firmware-revision record of the revision monitor.
 struct HXPdFwRevRecord {
@@ -96,7 +85,7 @@ struct CHXCtrl : CHXCtrlFlavourFields {
     std::uint8_t imageComponentCount = 0;
     HXImageComponent imageComponents[HX_MAX_IMAGE_COMPONENTS] = {};
     HX_IOC_FACTS_REPLY m_iocFactsReply = {};
-    CHXPDCache m_pdCache;
+    CHXPDCache m_pdCache;                 // the device cache
     HXEnclStatusBuffers m_enclStatus[HX_MAX_ENCLOSURES];
     std::vector<std::uint8_t> m_topology; // topology work area
     HXPdFwRevRecord m_pdFwRev[HX_MAX_PD_FW_REV] = {};

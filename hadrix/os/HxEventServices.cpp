@@ -1,8 +1,8 @@
 // What the threads and forwarders of the OS layer call in the event,
 // enclosure and device services of the library. Until those services are
-// built, the event retrieval and delivery do nothing, the enclosure fault
-// monitor ends at once and the OS drive map answers "not supported"; the
-// event report reader is the driver's record as the services define it.
+// built, the event retrieval and delivery do nothing and the enclosure
+// fault monitor ends at once; the event report reader is the driver's
+// record as the services define it.
 
 #include <cstring>
 
@@ -25,12 +25,5 @@ std::uint32_t GetEventsPageFunc(std::uint32_t ctrlId, std::uint8_t* events, std:
     std::int32_t status = 0;
     return DriverPassThru(ctrlId, MPT3EVENTREPORT, events, static_cast<std::int32_t>(length), &status);
 }
-
-std::uint32_t GetOSVPD83Func(std::uint32_t, std::uint32_t, std::uint8_t*, char*, std::uint8_t*)
-{
-    return HX_ERR_NOT_SUPPORTED;
-}
-
-std::uint32_t GetDriveMapInfoFunc(std::uint32_t, std::uint8_t*) { return HX_ERR_NOT_SUPPORTED; }
 
 } // namespace quovarn::hadrix::HX_FLAVOUR

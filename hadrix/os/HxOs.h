@@ -16,6 +16,22 @@
 #include "hadrix/core/HxMpiIoctl.h"
 #include "hadrix/os/HxMptRecords.h"
 
+namespace quovarn::hadrix {
+
+// The SCSI address of an OS disk node (SCSI_IOCTL_GET_IDLUN).
+struct HX_OS_SCSI_ADDRESS {
+    std::uint8_t host;
+    std::uint8_t channel;
+    std::uint8_t target;
+    std::uint8_t lun;
+};
+// An OS disk node's path, "/dev/sd" and one or two letters, zero-padded.
+constexpr std::size_t HX_OS_NODE_PATH = 16;
+// The OS drive map record of request 1/21 (hadrix/devices/HxDriveMap.h).
+struct HX_DRIVE_MAP;
+
+} // namespace quovarn::hadrix
+
 namespace quovarn::hadrix::HX_FLAVOUR {
 
 // Path buffers of the sysfs helpers: 256 bytes, at most 255 characters.
@@ -129,9 +145,9 @@ bool EnclosureMonitorRunning();
 // Forwarders of the OS layer.
 std::uint32_t GetAdapterInfo(std::uint32_t ctrlId, MPT3_IOC_INFO* info);
 std::uint32_t GetEventsPage(std::uint32_t ctrlId, std::uint8_t* events, std::uint32_t length);
-std::uint32_t GetOSVPD83(std::uint32_t hostNo, std::uint32_t osDevice, std::uint8_t* scsiAddress, char* nodePath,
-                         std::uint8_t* page);
-std::uint32_t OSSpecificGetDriveMapInfo(std::uint32_t ctrlId, std::uint8_t* record);
+std::uint32_t GetOSVPD83(std::uint32_t hostNo, std::uint32_t osDevice, HX_OS_SCSI_ADDRESS* scsiAddress,
+                         char* nodePath, std::uint8_t* page);
+std::uint32_t OSSpecificGetDriveMapInfo(std::uint32_t ctrlId, HX_DRIVE_MAP* record);
 
 // The event and enclosure services the threads call (HxEventServices.cpp).
 void RetrieveNewAens();
@@ -139,11 +155,11 @@ void CAenProcessor_GetEventsCallback(CAenProcessor* processor);
 struct HXEnclosureMonitorArgs;
 void monitorEnclosureFault(HXEnclosureMonitorArgs* args);
 std::uint32_t GetEventsPageFunc(std::uint32_t ctrlId, std::uint8_t* events, std::uint32_t length);
-// The OS drive map's VPD page 0x83 reader and builder (devices; 0x800D
-// until they exist).
-std::uint32_t GetOSVPD83Func(std::uint32_t hostNo, std::uint32_t osDevice, std::uint8_t* scsiAddress, char* nodePath,
-                             std::uint8_t* page);
-std::uint32_t GetDriveMapInfoFunc(std::uint32_t ctrlId, std::uint8_t* record);
+// The OS drive map's VPD page 0x83 reader of an OS node and the map's
+// builder (hadrix/devices/HxDriveMap.cpp).
+std::uint32_t GetOSVPD83Func(std::uint32_t hostNo, std::uint32_t osDevice, HX_OS_SCSI_ADDRESS* scsiAddress,
+                             char* nodePath, std::uint8_t* page);
+std::uint32_t GetDriveMapInfoFunc(std::uint32_t ctrlId, HX_DRIVE_MAP* record);
 
 // ---- sysfs and procfs (HxSysfs.cpp) --------------------------------------
 

@@ -240,13 +240,13 @@ std::uint32_t GetEventsPage(std::uint32_t ctrlId, std::uint8_t* events, std::uin
     return GetEventsPageFunc(ctrlId, events, length);
 }
 
-std::uint32_t GetOSVPD83(std::uint32_t hostNo, std::uint32_t osDevice, std::uint8_t* scsiAddress, char* nodePath,
-                         std::uint8_t* page)
+std::uint32_t GetOSVPD83(std::uint32_t hostNo, std::uint32_t osDevice, HX_OS_SCSI_ADDRESS* scsiAddress,
+                         char* nodePath, std::uint8_t* page)
 {
     return GetOSVPD83Func(hostNo, osDevice, scsiAddress, nodePath, page);
 }
 
-std::uint32_t OSSpecificGetDriveMapInfo(std::uint32_t ctrlId, std::uint8_t* record)
+std::uint32_t OSSpecificGetDriveMapInfo(std::uint32_t ctrlId, HX_DRIVE_MAP* record)
 {
     return GetDriveMapInfoFunc(ctrlId, record);
 }

@@ -413,6 +413,8 @@ void configRequest(MpiRequest& req)
     r.u32(offsetof(Rep, header), req.field(offsetof(Req, header), 4));
 
     ConfigPage* p = pageFor(req.hba(), req);
+    if (p != nullptr)
+        refreshDevicePage(req.sim(), req.hba(), *p);
     if (p == nullptr) {
         req.status(mpi::kIocStatusConfigInvalidPage);
         req.reply(r);

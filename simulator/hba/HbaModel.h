@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "simulator/hba/ConfigPages.h"
+#include "simulator/hba/HbaDevices.h"
 #include "simulator/hba/PciConfig.h"
 #include "simulator/machine/Machine.h"
 
@@ -87,6 +88,8 @@ struct SasDevice {
     uint64_t sasAddress = 0;
     uint32_t deviceInfo = 0x401; // an SSP target end device
     Json fields = Json::object();
+    EndDevice end;                    // an end device's drive model
+    std::optional<Expander> expander; // an expander's PHYs
 };
 
 // One PCIe lane of the controller ("pcieLanes", by position; "lanes" counts them).
@@ -107,6 +110,7 @@ struct PcieDevice {
     uint64_t wwid = 0;
     uint32_t deviceInfo = 3; // bits 0-3: 1 switch, 3 NVMe
     Json fields = Json::object();
+    EndDevice end;
 };
 
 // A connector of the board (manufacturing page 7): its name, location,
@@ -150,6 +154,7 @@ struct Hba {
     uint8_t lanes = 0;               // PCIe lanes
     std::vector<PcieLane> pcieLanes; // one per lane
     std::vector<PcieDevice> pcieDevices;
+    std::vector<HbaEnclosure> enclosures;
     std::vector<Connector> connectors;
     std::string enclosureName;       // manufacturing page 7
     std::string boardName;           // manufacturing page 0

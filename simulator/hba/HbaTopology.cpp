@@ -226,10 +226,11 @@ void loadDevices(Hba& h, Json& members)
         if (!t.number("sasAddress", d.sasAddress, UINT64_MAX))
             throw std::invalid_argument(at("sasDevices", i) + ": sasAddress is missing");
         t.number("deviceInfo", d.deviceInfo, 0xFFFFFFFF);
+        takeEndDevice(t.rest(), d.end, &d.expander, at("sasDevices", i));
         d.fields = t.take("fields", Json::object());
         t.done();
         for (const SasDevice& o : h.sasDevices)
-            if (o.sasAddress == d.sasAddress)
+            if (o.sasAddress == d.sasAddress && d.end.sameDeviceAs != d.sasAddress)
                 throw std::invalid_argument("two SAS devices with address " + hex(d.sasAddress, 16));
         h.sasDevices.push_back(std::move(d));
     }
@@ -244,6 +245,7 @@ void loadDevices(Hba& h, Json& members)
         if (t.number("deviceType", type, 0x0F))
             d.deviceInfo = (d.deviceInfo & ~0x0Fu) | type;
         t.number("deviceInfo", d.deviceInfo, 0xFFFFFFFF);
+        takeEndDevice(t.rest(), d.end, nullptr, at("pcieDevices", i));
         d.fields = t.take("fields", Json::object());
         t.done();
         for (const PcieDevice& o : h.pcieDevices)
@@ -361,6 +363,8 @@ void loadTopology(Hba& h, Json& members)
     loadPhys(h, members);
     loadLanes(h, members);
     loadDevices(h, members);
+    loadEnclosures(h, members);
+    checkDeviceReferences(h);
     loadConnectors(h, members);
 }
 
@@ -398,11 +402,14 @@ void topologyToJson(const Hba& h, Json& j)
     }
     j["sasPhys"] = std::move(phys);
     Json sas = Json::array();
-    for (const SasDevice& d : h.sasDevices)
-        sas.push_back({{"handle", d.handle},
-                       {"sasAddress", hex(d.sasAddress, 16)},
-                       {"deviceInfo", hex(d.deviceInfo, 8)},
-                       {"fields", d.fields}});
+    for (const SasDevice& d : h.sasDevices) {
+        Json e = {{"handle", d.handle},
+                  {"sasAddress", hex(d.sasAddress, 16)},
+                  {"deviceInfo", hex(d.deviceInfo, 8)},
+                  {"fields", d.fields}};
+        endDeviceToJson(d.end, &d.expander, e);
+        sas.push_back(std::move(e));
+    }
     j["sasDevices"] = std::move(sas);
     j["lanes"] = h.lanes;
     Json lanes = Json::array();
@@ -420,12 +427,16 @@ void topologyToJson(const Hba& h, Json& j)
     }
     j["pcieLanes"] = std::move(lanes);
     Json pcie = Json::array();
-    for (const PcieDevice& d : h.pcieDevices)
-        pcie.push_back({{"handle", d.handle},
-                        {"wwid", hex(d.wwid, 16)},
-                        {"deviceInfo", hex(d.deviceInfo, 8)},
-                        {"fields", d.fields}});
+    for (const PcieDevice& d : h.pcieDevices) {
+        Json e = {{"handle", d.handle},
+                  {"wwid", hex(d.wwid, 16)},
+                  {"deviceInfo", hex(d.deviceInfo, 8)},
+                  {"fields", d.fields}};
+        endDeviceToJson(d.end, nullptr, e);
+        pcie.push_back(std::move(e));
+    }
     j["pcieDevices"] = std::move(pcie);
+    j["enclosures"] = enclosuresJson(h);
     Json connectors = Json::array();
     for (const Connector& c : h.connectors)
         connectors.push_back({{"name", c.name},

@@ -33,6 +33,7 @@ const MpiRegistry& mpiRegistry()
         registerFactsHandlers(r);
         registerConfigHandlers(r);
         registerIoUnitControlHandlers(r);
+        registerScsiIoHandlers(r);
         return r;
     }();
     return registry;

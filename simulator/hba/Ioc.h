@@ -59,6 +59,10 @@ public:
     // The model was changed: the state file is written at the end of the run.
     void changed();
 
+    // Appended to the request's trace line (what the answer was).
+    void note(const std::string& text) { note_ += text; }
+    const std::string& noteText() const { return note_; }
+
     std::vector<uint8_t>& replyBytes() { return reply_; }
     std::vector<uint8_t>& dataInBytes() { return dataIn_; }
     std::vector<uint8_t>& senseBytes() { return sense_; }
@@ -78,6 +82,7 @@ private:
     std::vector<uint8_t> sense_;
     uint16_t iocStatus_ = 0;
     uint32_t logInfo_ = 0;
+    std::string note_;
 };
 
 using MpiHandler = std::function<void(MpiRequest&)>;
@@ -118,6 +123,7 @@ void stampStatus(MpiRequest& req);
 void registerFactsHandlers(MpiRegistry& reg);
 void registerConfigHandlers(MpiRegistry& reg); // ConfigPages.cpp
 void registerIoUnitControlHandlers(MpiRegistry& reg); // IoUnitControl.cpp
+void registerScsiIoHandlers(MpiRegistry& reg);        // ScsiIo.cpp
 
 // Named fields of the IOC FACTS reply (the description's "iocFacts") and
 // of the IOC information answer ("iocInfo"); the reply and the answer as

@@ -416,6 +416,7 @@ void buildBoardAndTopologyPages(Hba& h)
     boardPages(h);
     sasPages(h);
     pciePages(h);
+    buildDevicePages(h);
 }
 
 const PageLayout* modelPageLayout(uint8_t type, uint8_t extType, uint8_t number)

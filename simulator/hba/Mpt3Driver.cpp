@@ -126,6 +126,7 @@ int command(ControlCall& call)
                                                   offsetof(mpi::DefaultReply, iocStatus), 2), 4);
     if (req.logInfo() != 0)
         tail += " loginfo=" + hex(req.logInfo(), 8);
+    tail += req.noteText();
     if (unsupported)
         tail += " unsupported";
     if (f != nullptr)

@@ -606,6 +606,10 @@ Json controllerJson(const Controller& c)
 
 } // namespace
 
+Drive driveFromJson(Json j) { return driveFrom(std::move(j)); }
+
+Json driveToJson(const Drive& d) { return driveJson(d); }
+
 PciAddress pciFromJson(const Json& v) { return pciFrom(v); }
 
 std::string PciAddress::text() const

@@ -258,6 +258,10 @@ struct Machine {
 Machine machineFromJson(Json j);  // throws std::exception with a message
 Json machineToJson(const Machine& m);
 Fault faultFromJson(const Json& j);
+// One drive of the description, and its JSON form (the HBA side's drive
+// models use them too).
+Drive driveFromJson(Json j);
+Json driveToJson(const Drive& d);
 // "0000:03:00.0" (domain, bus, device, function in hex).
 PciAddress pciFromJson(const Json& v);
 

@@ -10,6 +10,7 @@
 #include <scsi/sg.h>
 
 #include "simulator/Simulator.h"
+#include "simulator/hba/HbaModel.h"
 #include "simulator/scsi/ScsiTarget.h"
 
 namespace quovarn::sim {
@@ -78,6 +79,46 @@ int Simulator::legacyCommand(const std::string& node, const ScsiUnit& unit, std:
     return status;
 }
 
+// SG_IO on the node of an HBA's disk: the drive model of the path answers,
+// as the IOC would.
+int Simulator::hbaDiskCommand(const OsDisk& disk, unsigned long request, void* arg)
+{
+    if (request != SG_IO)
+        return -ENOTTY; // the older command ioctl is not offered for these disks
+    Hba& h = hbaSide().hbas.at(static_cast<size_t>(disk.hba));
+    std::optional<EndDeviceRef> ref = findEndDevice(h, disk.id);
+    if (!ref)
+        return -ENXIO;
+    sg_io_hdr_t* hd = static_cast<sg_io_hdr_t*>(arg);
+    std::vector<uint8_t> data, sense;
+    const uint8_t status = endDeviceRespond(*ref, 0, hd->cmdp, hd->cmd_len, data, sense);
+    size_t moved = 0;
+    if (hd->dxfer_direction == SG_DXFER_FROM_DEV || hd->dxfer_direction == SG_DXFER_TO_FROM_DEV) {
+        moved = data.size() < hd->dxfer_len ? data.size() : hd->dxfer_len;
+        if (moved != 0)
+            std::memcpy(hd->dxferp, data.data(), moved);
+    }
+    hd->status = status;
+    hd->masked_status = static_cast<unsigned char>(status >> 1);
+    hd->msg_status = 0;
+    hd->host_status = 0;
+    hd->driver_status = sense.empty() ? 0 : 0x08;
+    hd->sb_len_wr = 0;
+    if (!sense.empty() && hd->mx_sb_len != 0) {
+        size_t n = sense.size() < hd->mx_sb_len ? sense.size() : hd->mx_sb_len;
+        std::memcpy(hd->sbp, sense.data(), n);
+        hd->sb_len_wr = static_cast<unsigned char>(n);
+    }
+    hd->resid = static_cast<int>(hd->dxfer_len - moved);
+    hd->duration = 0;
+    hd->info = status != 0 ? SG_INFO_CHECK : SG_INFO_OK;
+    char line[256];
+    std::snprintf(line, sizeof line, "sd node=/dev/%s cdb=%s len=%u dir=%s scsi=0x%02X", disk.name.c_str(),
+                  hexOf(hd->cmdp, hd->cmd_len).c_str(), hd->dxfer_len, sgDir(hd->dxfer_direction), status);
+    trace(line);
+    return 0;
+}
+
 int Simulator::diskIoctl(int diskIndex, unsigned long request, void* arg)
 {
     const std::vector<OsDisk>& list = disks();
@@ -121,6 +162,8 @@ int Simulator::diskIoctl(int diskIndex, unsigned long request, void* arg)
             return -EFAULT;
     }
 
+    if (disk->hba >= 0)
+        return hbaDiskCommand(*disk, request, arg);
     Controller& c = machine().controllers[disk->controller];
     ScsiUnit unit;
     std::vector<Fault>* faults = nullptr;

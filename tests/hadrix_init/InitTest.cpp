@@ -103,7 +103,10 @@ TEST_F(InitTest, DiscoveryListsTheFlavoursHbaOnceAndASecondInitSendsNothing)
     EXPECT_EQ(IsCtrlIT(kListed), kIsIT ? 1 : 0);
     const std::string ioc = "ioc=" + std::to_string(kIoc);
     if (kIsIT) {
-        Lines expected{"ioc=0 function=0x05", "ioc=0 function=0x03"};
+        Lines expected{"ioc=0 function=0x05", "ioc=0 function=0x03",
+                       // the device cache: no SAS device page 0, no PCIe device page 0
+                       "ioc=0 function=0x04 action=HEADER type=0x0F number=0 ext=0x12",
+                       "ioc=0 function=0x04 action=HEADER type=0x0F number=0 ext=0x1D"};
         addPortAddressPages(expected, "ioc=0", 16);
         for (const char* l : {"ioc=0 function=0x04 action=HEADER type=0x01 number=0",
                               "ioc=0 function=0x04 action=READ_CURRENT type=0x01 number=0",
@@ -121,7 +124,9 @@ TEST_F(InitTest, DiscoveryListsTheFlavoursHbaOnceAndASecondInitSendsNothing)
         EXPECT_TRUE(has("DiscoverCtrl: I am an IT CONTROLLER"));
     } else {
         Lines expected{"ioc=1 function=0x03", "ioc=1 function=0x04 action=HEADER type=0x01 number=6",
-                       "ioc=1 function=0x04 action=READ_CURRENT type=0x01 number=6"};
+                       "ioc=1 function=0x04 action=READ_CURRENT type=0x01 number=6",
+                       // the device cache: no SAS device page 0
+                       "ioc=1 function=0x04 action=HEADER type=0x0F number=0 ext=0x12"};
         addPortAddressPages(expected, "ioc=1", 8);
         for (const char* l : {// the version lines' controller information, its pages after it
                               "ioc=1 function=0x04 action=HEADER type=0x01 number=0",

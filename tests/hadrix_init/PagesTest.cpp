@@ -272,11 +272,12 @@ TEST_F(PageTest, ApiReadsAndWritesWholePagesWithinTheCallersRoom)
     ASSERT_EQ(ResetControllerFunc(it), HX_SUCCESS);
     auto back = apiRecord(MPI2_CONFIG_ACTION_PAGE_READ_CURRENT, 31 + 40);
     ASSERT_EQ(GetSASConfigPageFunc(it, back.data(), static_cast<std::uint32_t>(back.size())), HX_SUCCESS);
-    // AdditionalControlFlags (12-13) changed; the controller keeps its own
-    // SASWideMaxQueueDepth (14-15), which is not changeable.
+    // The entry with a length gives the page anew (not the model's page 1,
+    // whose SASWideMaxQueueDepth is not changeable), so every written byte
+    // comes back.
     EXPECT_EQ(back[31 + 12], 0xA1);
     EXPECT_EQ(back[31 + 13], 0xA2);
-    EXPECT_NE(back[31 + 15], 0xA4);
+    EXPECT_EQ(back[31 + 15], 0xA4);
     EXPECT_EQ(back[31 + 36] | back[31 + 37] << 8, 0x3344);
 }
 

@@ -9,8 +9,10 @@
 #include <cstdlib>
 #include <future>
 #include <thread>
+#include <vector>
 
 #include "hadrix/core/HxMutex.h"
+#include "hadrix/devices/HxDriveMap.h"
 #include "tests/hadrix_os/HadrixOsFixture.h"
 
 namespace quovarn::hadrix::HX_FLAVOUR::testing {
@@ -207,9 +209,14 @@ TEST_F(ThreadsTest, ForwardersReachTheirServices)
     EXPECT_EQ(events[0], 0); // zero-filled first
     EXPECT_EQ(traced("mpt ioctl=MPT3EVENTREPORT"),
               std::vector<std::string>{"mpt ioctl=MPT3EVENTREPORT errno=ENOTTY unsupported"});
-    std::uint8_t record[16] = {};
-    EXPECT_EQ(OSSpecificGetDriveMapInfo(it, record), HX_ERR_NOT_SUPPORTED);
-    EXPECT_EQ(GetOSVPD83(2, 0, record, nullptr, record), HX_ERR_NOT_SUPPORTED);
+    // An unknown controller has no map; an OS number above 701 no node.
+    std::vector<std::uint8_t> map(10804, 0xEE);
+    EXPECT_EQ(OSSpecificGetDriveMapInfo(0x0500003F, reinterpret_cast<HX_DRIVE_MAP*>(map.data())),
+              HX_ERR_INVALID_CTRL);
+    HX_OS_SCSI_ADDRESS address{};
+    char path[HX_OS_NODE_PATH] = {};
+    std::uint8_t page[96] = {};
+    EXPECT_EQ(GetOSVPD83(2, 702, &address, path, page), HX_ERR_INVALID_OS_DEVICE_NUMBER);
     MPT3_IOC_INFO info;
     EXPECT_EQ(GetAdapterInfo(it, &info), HX_SUCCESS);
     EXPECT_EQ(info.adapterType, 7u);

@@ -66,9 +66,12 @@ TEST_F(PortTest, DiscoveryRecordsThePortsAndTheirAttachedAddresses)
         if (r.find("ext=0x1") != std::string::npos && r.rfind("READ_CURRENT", 0) == 0)
             reads.push_back(r);
     // (the version lines' controller information reads pages after them)
-    ASSERT_GE(reads.size(), 15u);
-    reads.resize(15);
+    ASSERT_GE(reads.size(), 17u);
+    reads.resize(17);
     const std::vector<std::string> expected = {
+        // the device cache's walk: the expander, then a drive without an
+        // enclosure ends it
+        "READ_CURRENT ext=0x12 address=0x0000FFFF", "READ_CURRENT ext=0x12 address=0x00000011",
         "READ_CURRENT ext=0x10 address=0x00000000", "READ_CURRENT ext=0x13 address=0x00000000",
         "READ_CURRENT ext=0x12 address=0x20000011", "READ_CURRENT ext=0x13 address=0x00000001",
         "READ_CURRENT ext=0x12 address=0x20000011", "READ_CURRENT ext=0x13 address=0x00000002",

@@ -447,15 +447,14 @@ TEST_F(BundledTest, ConnectorsPortsAndStateOfTheBundledHbas)
         SCOPED_TRACE(c);
         EXPECT_EQ(le(connectors.data() + 8 + 20 * c, 1, 2), 0x0Fu << (4 * c)); // four PHYs each
     }
-    // Nothing is attached yet: every PHY counted, no entry filled.
+    // Every PHY is counted; the bundled machine's drives fill some entries.
     std::vector<std::uint8_t> table(392, 0);
     ASSERT_EQ(dcmd(0x07010000, table.data(), 392), HX_SUCCESS);
     EXPECT_EQ(le(table.data(), 0, 4), kIsIT ? 16u : 8u);
-    EXPECT_EQ(std::count(table.begin() + 8, table.end(), 0), 392 - 8);
     EXPECT_EQ(GetCtrl(kPhyCtrl)->m_portCount, kIsIT ? 16 : 8);
     std::vector<std::uint8_t> buffer(8, 0);
     EXPECT_EQ(dcmd(0x01130200, nullptr, 8), HX_ERR_NULL_POINTER);
-    EXPECT_EQ(dcmd(0x01130200, buffer.data(), 8, {{16, 0x05}}), HX_ERR_DEVICE_NOT_FOUND);
+    EXPECT_EQ(dcmd(0x01130200, buffer.data(), 8, {{16, 0x50}}), HX_ERR_DEVICE_NOT_FOUND);
     if (kIsIT) {
         std::vector<std::uint8_t> lanes(392, 0);
         ASSERT_EQ(dcmd(0x0C010000, lanes.data(), 392), HX_SUCCESS);

@@ -214,9 +214,11 @@ TEST(HbaBundledMachine, TheBundledHbasHaveTheirBoardsConnectorsAndLanes)
         EXPECT_EQ(m7[57 + 28 * (w.phys - 1)], w.connectors);
         std::vector<uint8_t> io0 = read(w.ioc, 0x0F, 0, 0x10, 0, 16 + 20 * w.phys);
         EXPECT_EQ(io0[12], w.phys);
+        // PHYs 0-3 reach the devices (the IT HBA's expander, the IR3 HBA's
+        // drives), the others nothing; the device walk starts with them.
         for (unsigned phy = 0; phy < w.phys; ++phy)
-            EXPECT_EQ(get(io0.data(), 16 + 20 * phy + 8, 2), 0u) << phy; // nothing attached
-        read(w.ioc, 0x0F, 0, 0x12, 0xFFFF, 56, 0x0022);                  // no devices
+            EXPECT_EQ(get(io0.data(), 16 + 20 * phy + 8, 2), phy >= 4 ? 0u : w.ioc == 0 ? 17u : 10u + phy) << phy;
+        EXPECT_EQ(get(read(w.ioc, 0x0F, 0, 0x12, 0xFFFF, 56).data(), 24, 2), w.ioc == 0 ? 17u : 9u);
         std::vector<uint8_t> io7 = read(w.ioc, 0x00, 7, 0, 0, 40);
         EXPECT_EQ(io7[18], 2u); // Celsius
         EXPECT_EQ(io7[22], 2u);

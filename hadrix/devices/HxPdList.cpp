@@ -1,0 +1,150 @@
+// The drive list (1/4) and the discovery's view of it.
+
+#include "hadrix/devices/HxPdList.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "hadrix/core/HxConfigPage.h"
+#include "hadrix/core/HxDebug.h"
+#include "hadrix/core/HxDispatch.h"
+#include "hadrix/core/HxInit.h"
+#include "hadrix/core/HxPageReaders.h"
+#include "hadrix/core/HxPhyPages.h"
+#include "hadrix/core/HxResultCodes.h"
+#include "hadrix/core/HxSystem.h"
+#include "hadrix/devices/HxCache.h"
+
+namespace quovarn::hadrix::HX_FLAVOUR {
+namespace {
+
+constexpr unsigned kMaxReceptacle = 8;
+constexpr std::uint32_t kMnf7Bytes = 64;
+
+// Whether at least one PHY of the page has a receptacle 1-8; only PHYs
+// whose entries lie within the bytes read are looked at.
+[[maybe_unused]] bool receptaclesKnown(const char* f, const HXPage& mnf7)
+{
+    bool known = false;
+    const unsigned phys = mnf7.size() > HX_MNF7_NUM_PHYS ? mnf7[HX_MNF7_NUM_PHYS] : 0;
+    for (unsigned i = 0; i < phys && HxMnf7HasEntry(mnf7, i); ++i) {
+        const std::uint8_t r = HxReceptacleId(mnf7, i);
+        if (r >= 1 && r <= kMaxReceptacle)
+            known = true;
+        else
+            HXDebugLog(HX_DBG_ERROR,
+                       "%s:  Error Invalid ReceptacleID 0x%x for Ph 0x%x in Man Page 7 must be between (1..%x)", f, r, i,
+                       kMaxReceptacle);
+    }
+    return known;
+}
+
+// The list of the valid entries (at most n of them, in slot order).
+std::vector<std::uint8_t> buildList(const CHXPDCache* cache, std::uint32_t n, bool receptacles)
+{
+    std::vector<std::uint8_t> list(24u * n + 32u, 0);
+    const KR_DRIVE_LIST_HEADER header{static_cast<std::uint32_t>(list.size()), n};
+    std::memcpy(list.data(), &header, sizeof header);
+    std::uint32_t i = 0;
+    for (HXPdEntry e = GetFirstPd(cache); e && i < n; e = GetNextPd(cache, *e), ++i) {
+        KR_DRIVE_LIST_ENTRY d{};
+        d.deviceId = e->deviceId;
+        d.enclDeviceId = e->enclDeviceId;
+        d.enclIndex = static_cast<std::uint8_t>(e->enclIndex);
+        d.slotNumber = e->slotNumber;
+        ForIT(*e, [&](const auto& x) {
+            if (receptacles && x.deviceId == x.enclDeviceId) {
+                d.enclIndex = x.enclLevel;
+                d.slotNumber = 0;
+            }
+        });
+        d.scsiDevType = e->scsiDevType;
+        d.sasAddr[0] = e->sasAddr[0];
+        d.sasAddr[1] = e->sasAddr[1];
+        std::memcpy(list.data() + sizeof header + i * sizeof d, &d, sizeof d);
+    }
+    return list;
+}
+
+void copyOut(const std::vector<std::uint8_t>& list, std::uint8_t* buffer, std::uint32_t size)
+{
+    std::memcpy(buffer, list.data(), std::min<std::size_t>(size, list.size()));
+}
+
+} // namespace
+
+#if defined(QUOVARN_HX_IT)
+std::uint32_t GetPDListIT(std::uint32_t ctrlId, std::uint8_t* buffer, std::uint32_t size)
+{
+    const char* f = "GetPDListIT";
+    const CHXCtrl* ctrl = GetCtrl(ctrlId);
+    if (ctrl == nullptr) {
+        HXDebugLog(HX_DBG_ERROR, "%s: ERROR: Invalid ctrlId 0x%x", f, ctrlId);
+        return HX_ERR_INVALID_CTRL;
+    }
+    const std::uint32_t n = GetValidPdCount(&ctrl->m_pdCache);
+    if (n == 0)
+        return HX_SUCCESS;
+    HXPage mnf7(kMnf7Bytes, 0);
+    const std::uint32_t rval = GetManufacturingPage7(ctrlId, mnf7, MPI2_CONFIG_ACTION_PAGE_READ_CURRENT);
+    bool receptacles = false;
+    if (rval != HX_SUCCESS)
+        HXDebugLog(HX_DBG_ERROR, "%s:  Error getting Man page 7 0x%x", f, rval);
+    else
+        receptacles = receptaclesKnown(f, mnf7);
+    copyOut(buildList(&ctrl->m_pdCache, n, receptacles), buffer, size);
+    return rval;
+}
+#else
+std::uint32_t GetPDListIR(std::uint32_t ctrlId, std::uint8_t* buffer, std::uint32_t size)
+{
+    const CHXCtrl* ctrl = GetCtrl(ctrlId);
+    if (ctrl == nullptr) {
+        HXDebugLog(HX_DBG_ERROR, "GetPDListIR: Invalid ctrlId 0x%x\n", ctrlId);
+        return HX_ERR_INVALID_CTRL;
+    }
+    copyOut(buildList(&ctrl->m_pdCache, GetValidPdCount(&ctrl->m_pdCache), false), buffer, size);
+    return HX_SUCCESS;
+}
+#endif
+
+std::uint32_t GetPDList(std::uint32_t ctrlId, std::uint32_t size, std::uint8_t* buffer)
+{
+#if defined(QUOVARN_HX_IT)
+    return GetPDListIT(ctrlId, buffer, size);
+#else
+    return GetPDListIR(ctrlId, buffer, size);
+#endif
+}
+
+std::uint32_t GetPDList(std::uint32_t ctrlId, std::vector<HXPdListEntry>& list)
+{
+    list.clear();
+    std::vector<std::uint8_t> buffer(HX_PD_LIST_BYTES, 0);
+    const std::uint32_t rval = GetPDList(ctrlId, HX_PD_LIST_BYTES, buffer.data());
+    if (rval == HX_ERR_INVALID_CTRL || rval == HX_ERR_MEMORY_ALLOC)
+        return rval;
+    KR_DRIVE_LIST_HEADER header{};
+    std::memcpy(&header, buffer.data(), sizeof header);
+    const std::uint32_t room = (HX_PD_LIST_BYTES - sizeof header) / sizeof(KR_DRIVE_LIST_ENTRY);
+    for (std::uint32_t i = 0; i < std::min(header.count, room); ++i) {
+        KR_DRIVE_LIST_ENTRY d{};
+        std::memcpy(&d, buffer.data() + sizeof header + i * sizeof d, sizeof d);
+        list.push_back(HXPdListEntry{d.deviceId, d.scsiDevType, d.enclDeviceId});
+    }
+    return HX_SUCCESS;
+}
+
+std::uint32_t GetPDListHandler(HX_LIB_REQUEST* lplcp)
+{
+    if (lplcp->dataSize < 4)
+        return HX_ERR_INCORRECT_DATA_SIZE;
+    if (lplcp->pData == nullptr)
+        return HX_ERR_NULL_POINTER;
+    return GetPDList(lplcp->ctrlId, lplcp->dataSize, lplcp->pData);
+}
+
+void RegisterPdListHandlers(HXDispatchTable& table) { table.install(HX_CTRL_CMD_TYPE, HX_GET_PD_LIST, GetPDListHandler); }
+
+} // namespace quovarn::hadrix::HX_FLAVOUR

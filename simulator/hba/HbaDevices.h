@@ -1,0 +1,128 @@
+#pragma once
+// The devices behind a simulated HBA beyond their SAS and PCIe device
+// pages: enclosures (SAS enclosure page 0), expanders (SAS expander pages 0
+// and 1), and for every end device a drive model that answers SCSI IO (and
+// RAID pass-through) requests and backs the host's "/dev/sdX" nodes of the
+// HBA's disks. Loaded from the HBA's "enclosures" member and the "drive",
+// "expander", "sameDeviceAs", "enclosure", "slot" and "present" members of
+// its "sasDevices" and "pcieDevices" entries (simulator/README.md).
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "simulator/machine/Machine.h"
+
+namespace quovarn::sim {
+
+class Simulator;
+struct Hba;
+struct ConfigPage;
+
+// A fault of an end device's SCSI answers: which requests it matches
+// (operation code, page byte, LUN; skip and times in `effects`) and what
+// the IOC answers instead.
+struct ScsiIoFault {
+    std::optional<uint8_t> cdb;      // operation code
+    std::optional<uint8_t> page;     // CDB byte 2 (the VPD page of an INQUIRY)
+    std::optional<uint8_t> lun;
+    std::optional<uint16_t> iocStatus;
+    std::optional<uint32_t> transferCount; // with the real answer cut to it
+    bool autosense = true;           // false: SCSIState without autosense, no sense bytes
+    bool gone = false;               // the device leaves at this request (IOC status 0x43)
+    Fault effects;                   // skip, times, scsiStatus, sense (hex)
+    Json source;
+};
+
+// What answers SCSI commands on an end device: the drive's identity and
+// capacity (the Corvane drive record's members), its logical units, and its
+// faults.
+struct EndDevice {
+    bool described = false;          // the entry had a "drive" member
+    bool typeGiven = false;          // the drive named its deviceType (else a SEP is 0x0D, others 0)
+    Drive drive;                     // vendor, product, revision, serial, deviceType, rawBlocks, ...
+    uint8_t luns = 1;
+    bool refusesInquiry = false;
+    uint16_t rotationRate = 0;       // VPD page 0xB1; 0: 1 for a solid-state drive, else 7200
+    uint8_t formFactor = 0;          // VPD page 0xB1 byte 7 (low nibble)
+    Json partitions;                 // "mbr" or "gpt" of the drive (null: blank disk)
+    std::vector<ScsiIoFault> faults;
+    bool present = true;             // false: pulled (no pages, SCSI answers 0x43)
+    std::optional<uint64_t> sameDeviceAs; // another path of the device with this SAS address
+    Json page2 = Json::object();     // a PCIe device's page 2 fields by name
+};
+
+// An expander's PHYs and what each has attached.
+struct ExpanderPhy {
+    std::optional<uint64_t> attached; // SAS address of a device of "sasDevices", or the HBA's
+    uint8_t attachedPhy = 0;
+    uint8_t negotiatedLinkRate = 0x0B;
+};
+
+struct Expander {
+    uint8_t phys = 0;
+    std::vector<ExpanderPhy> phyList;
+};
+
+struct HbaEnclosure {
+    uint16_t handle = 0;
+    uint64_t logicalId = 0;
+    std::optional<uint64_t> sep;     // SAS address of the SEP device (its handle goes into the page)
+    uint16_t flags = 0;              // bits 0-3 management type, 0x10/0x20/0x40/0x80 as the page has them
+    uint16_t numSlots = 0;
+    uint16_t startSlot = 0;
+    uint8_t chassisSlot = 0;
+    uint8_t level = 0;
+    uint8_t oemRd = 0;
+    std::optional<uint32_t> collectingSeconds; // bit 0x40 clears this many seconds after the run's first read
+    Json fields = Json::object();    // other named fields of the page
+    // Run-time: when the page was first read in this run (monotonic ns).
+    mutable std::optional<int64_t> firstReadNs;
+};
+
+// Loading and saving (HbaTopology.cpp calls these for each entry).
+// Takes the device members above out of a "sasDevices" or "pcieDevices"
+// entry; throws std::invalid_argument.
+void takeEndDevice(Json& entry, EndDevice& d, std::optional<Expander>* expander, const std::string& what);
+void endDeviceToJson(const EndDevice& d, const std::optional<Expander>* expander, Json& entry);
+// The HBA's "enclosures" list, and the checks of what the devices name.
+void loadEnclosures(Hba& h, Json& members);
+void checkDeviceReferences(const Hba& h);
+Json enclosuresJson(const Hba& h);
+
+// Pages: SAS enclosure page 0, SAS expander pages 0 and 1, PCIe device
+// page 2, and the device pages 0 of devices behind expanders or in
+// enclosures completed; pages of pulled devices removed. Called after the
+// topology pages are built.
+void buildDevicePages(Hba& h);
+// A page's bytes that change with time (an enclosure's collecting bit),
+// brought up to date before a read.
+void refreshDevicePage(Simulator& sim, Hba& h, ConfigPage& p);
+
+// An end device of the HBA by handle (present or not), its SAS address or
+// WWID, and the device whose model answers for it.
+struct EndDeviceRef {
+    uint16_t handle = 0;
+    uint64_t address = 0;
+    uint32_t deviceInfo = 0;
+    bool pcie = false;
+    EndDevice* own = nullptr;   // the path's own entry
+    EndDevice* model = nullptr; // the device answering (own, or the one it is a path of)
+    uint8_t accessStatus = 0;
+};
+std::optional<EndDeviceRef> findEndDevice(Hba& h, uint16_t handle);
+// Every end device of the HBA in handle order (SAS, then PCIe).
+std::vector<EndDeviceRef> endDevices(Hba& h);
+// Whether the device is a disk the host gives a "/dev/sdX" node.
+bool isOsDisk(const EndDeviceRef& r);
+
+// One SCSI command to a device model: data, SCSI status, sense (fixed).
+uint8_t endDeviceRespond(const EndDeviceRef& r, uint8_t lun, const uint8_t* cdb, size_t cdbLength,
+                         std::vector<uint8_t>& data, std::vector<uint8_t>& sense);
+// The first sectors of the disk as its partitions describe them (sector 0
+// on), and its size in bytes.
+std::vector<uint8_t> diskImage(const EndDevice& d);
+uint64_t diskBytes(const EndDevice& d);
+
+} // namespace quovarn::sim

@@ -1,0 +1,104 @@
+// The device cache through the flavour's entry: an empty cache, the
+// lookups and the bus/target mapping, the drive list of request 1/4 on an
+// enclosure with its SEP and drives, and the reader count of a rebuild.
+
+#include <thread>
+
+#include "tests/hadrix_devices_cache/CacheFixture.h"
+
+namespace quovarn::hadrix::HX_FLAVOUR::testing {
+namespace {
+
+using EmptyCacheTest = CacheTest;
+
+TEST_F(EmptyCacheTest, EveryLookupMissesAndTheListIsEmpty)
+{
+    const CHXPDCache* c = cache();
+    EXPECT_EQ(c->m_count, 0u);
+    EXPECT_EQ(GetValidPdCount(c), 0u);
+    EXPECT_EQ(GetDiskPdCount(c), 0u);
+    EXPECT_FALSE(GetFirstPd(c));
+    EXPECT_FALSE(GetPdInfoByDeviceId(c, 0));
+    EXPECT_FALSE(GetPdInfoByTargetId(c, 0));
+    EXPECT_FALSE(GetPdInfoForEventByTargetId(c, 0));
+    EXPECT_EQ(IsEnclIndexValid(c, 0), 0);
+    EXPECT_EQ(GetDeviceIdByTargetId(kCacheCtrl, 9), HX_NO_ID);
+    EXPECT_TRUE(logged("GetDeviceByTargetId: Invalid TargetId: 0x9"));
+    EXPECT_EQ(GetDeviceIdByTargetId(0x07000000, 9), HX_NO_ID);
+    EXPECT_TRUE(logged("GetDeviceByTargetId: Invalid ctrlId: 0x7000000"));
+    EXPECT_EQ(HXCacheAccess().readers.load(), 0u) << "every lookup released its access";
+
+    // An empty cache: IT leaves the caller's buffer, IR3 writes an empty list.
+    const DriveList l = pdList(HX_PD_LIST_BYTES, 0xEE);
+    EXPECT_EQ(l.result, HX_SUCCESS);
+    if (kIsIT) {
+        EXPECT_EQ(l.size, 0xEEEEEEEEu);
+    } else {
+        EXPECT_EQ(l.size, 32u);
+        EXPECT_EQ(l.count, 0u);
+    }
+    EXPECT_EQ(pdList(3).result, HX_ERR_INCORRECT_DATA_SIZE);
+    HX_LIB_REQUEST r{};
+    r.cmdType = HX_CTRL_CMD_TYPE;
+    r.cmd = HX_GET_PD_LIST;
+    r.ctrlId = kCacheCtrl;
+    r.dataSize = HX_PD_LIST_BYTES;
+    EXPECT_EQ(entry(&r), HX_ERR_NULL_POINTER);
+    EXPECT_EQ(GetPdInfoByDeviceId(static_cast<const CHXCtrl*>(nullptr), 0), std::nullopt);
+}
+
+TEST_F(EmptyCacheTest, DeviceHandlesMapToBusAndTarget)
+{
+    ctrl()->m_iocFactsReply.MaxDevHandle = 0x28;
+    std::uint32_t bus = 7;
+    std::uint32_t target = 7;
+    EXPECT_EQ(MapDevHandleToBusTarget(kCacheCtrl, &bus, &target, 5, 1), HX_SUCCESS);
+    EXPECT_EQ(bus, 0u);
+    EXPECT_EQ(target, 0x23u);
+    EXPECT_EQ(MapDevHandleToBusTarget(kCacheCtrl, &bus, &target, 0x11, 0), HX_SUCCESS);
+    EXPECT_EQ(target, 0x11u);
+    EXPECT_EQ(MapDevHandleToTarget(kCacheCtrl, &target, 5, 1), HX_SUCCESS);
+    EXPECT_EQ(target, 0x23u);
+    EXPECT_EQ(MapDevHandleToBusTarget(0x07000000, &bus, &target, 5, 0), HX_ERR_INVALID_CTRL);
+    EXPECT_EQ(bus, 0xFFFFFFFFu);
+    EXPECT_EQ(target, 0xFFFFFFFFu);
+}
+
+// A lookup while a rebuild holds the cache waits in one-second steps on
+// the simulated clock; with noWait it goes on at once and counts itself.
+TEST_F(EmptyCacheTest, LookupsWaitForARebuild)
+{
+    CHXCacheAccess& a = HXCacheAccess();
+    a.readers = HX_CACHE_REBUILD_MARK;
+    EXPECT_FALSE(GetPdInfoByTargetId(cache(), 3, true));
+    EXPECT_EQ(a.readers.load(), HX_CACHE_REBUILD_MARK);
+
+    const double start = simSeconds();
+    std::thread reader([] { EXPECT_EQ(GetValidPdCount(cache()), 0u); });
+    while (simSeconds() - start < 3.0)
+        std::this_thread::yield();
+    EXPECT_EQ(a.readers.load(), HX_CACHE_REBUILD_MARK) << "the waiting reader is not counted";
+    a.readers = 0;
+    reader.join();
+    EXPECT_EQ(a.readers.load(), 0u);
+    EXPECT_TRUE(logged(kIsIT ? "WaitAndGetReadAccess: Waiting for Read Access ... " : "Waiting for Read Access ... "));
+}
+
+// A rebuild that cannot take its mutex leaves the readers' count alone.
+TEST_F(EmptyCacheTest, ARebuildWithoutItsMutexKeepsTheReaderCount)
+{
+    CHXCacheAccess& a = HXCacheAccess();
+    ASSERT_EQ(HXDestroyMutex(&HXSystem().m_CacheUpdateMutex), HX_SUCCESS);
+    a.readers = 2;
+    EXPECT_EQ(UpdateCtrlCache(ctrl()), HX_SUCCESS);
+    EXPECT_EQ(a.readers.load(), 2u);
+    EXPECT_TRUE(IsCacheUpdateCompleted(&a));
+    EXPECT_FALSE(CtrlCacheRebuildPending(ctrl()));
+    a.readers = 0;
+    ASSERT_EQ(HXInitMutex(&HXSystem().m_CacheUpdateMutex), HX_SUCCESS);
+    EXPECT_TRUE(logged(kIsIT ? "UpdateCtrlCache: [m_CacheUpdateMutex] HXAccquireMutex Failed retVal 0x8027"
+                             : "UpdateCtrlCache: HXAccquireMutex Failed "));
+}
+
+} // namespace
+} // namespace quovarn::hadrix::HX_FLAVOUR::testing
