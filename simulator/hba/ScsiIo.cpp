@@ -497,7 +497,9 @@ void scsiIo(MpiRequest& req)
     } else {
         status = endDeviceRespond(*ref, lun, cdb, cdbLength, data, sense);
     }
-    if (status != kGood)
+    // A failed command moves nothing (an underrun moves what its fault says).
+    if (status != kGood || (iocStatus && *iocStatus != kIocStatusSuccess && *iocStatus != kIocStatusScsiDataUnderrun &&
+                            !transfer))
         data.clear();
     if (data.size() > room)
         data.resize(room);

@@ -419,7 +419,10 @@ TEST_F(SpecialDevices, FaultsAnswerPerOperationCodeAndPage)
     EXPECT_EQ(shortRead.r(20, 4), 12u);
     EXPECT_EQ(shortRead.dataIn[12], 0u); // nothing beyond the transfer
     EXPECT_EQ(scsi(0, 54, {0x1A, 0x08, 0x19, 0x01, 0xFF, 0}, 255).iocStatus(), 0x004Bu);
-    EXPECT_EQ(scsi(0, 54, {0x12, 1, 0x83, 0, 96, 0}, 96).iocStatus(), 0x004Cu);
+    Command ext = scsi(0, 54, {0x12, 1, 0x83, 0, 96, 0}, 96);
+    EXPECT_EQ(ext.iocStatus(), 0x004Cu);
+    EXPECT_EQ(ext.r(20, 4), 0u); // nothing moved
+    EXPECT_EQ(ext.dataIn[1], 0);
     // Other commands and pages are not touched by them.
     EXPECT_EQ(scsi(0, 54, kInquiry, 96).iocStatus(), 0u);
     const std::vector<std::string> lines = traceLines();
