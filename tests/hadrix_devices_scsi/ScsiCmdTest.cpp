@@ -276,8 +276,6 @@ TEST_F(ScsiCmdTest, InquiryBuilderAsksThePageItIsGiven)
 
 TEST_F(ScsiCmdTest, ReadCapacityTriesTheOtherCommandInTheFlavoursOrder)
 {
-    HX_DEVICE_ADDRESS address{};
-    address.ctrlId = kScsiCtrl;
     std::uint64_t size = 1;
 #if defined(QUOVARN_HX_IT)
     std::uint16_t block = 1;
@@ -298,6 +296,8 @@ TEST_F(ScsiCmdTest, ReadCapacityTriesTheOtherCommandInTheFlavoursOrder)
     EXPECT_NE(frames[0].find("cdb=9e100000000000000000000000200000 length=32"), std::string::npos);
     EXPECT_NE(frames[2].find("cdb=25000000000000000000 length=8"), std::string::npos);
 #else
+    HX_DEVICE_ADDRESS address{};
+    address.ctrlId = kScsiCtrl;
     address.targetId = 0x20;
     ASSERT_EQ(FireReadCapacity(&address, 0x20, &size, false), HX_SUCCESS);
     EXPECT_EQ(size, 7999999999ull);
