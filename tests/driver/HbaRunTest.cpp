@@ -149,6 +149,9 @@ Json numberingMachine()
     second["hostNo"] = 4;
     second["pci"] = "0000:43:00.0";
     second["sasAddress"] = "0x5fffff1000e1f000";
+    // The devices behind the first HBA name its address; the copy has none.
+    for (const char* member : {"sasPhys", "pcieLanes", "enclosures", "sasDevices", "pcieDevices"})
+        second.erase(member);
     m["hbas"] = Json::array({m["hbas"][0], second, m["hbas"][1]});
     return m;
 }
