@@ -27,14 +27,7 @@ std::uint32_t pageAddress(const HX_DEVICE_ADDRESS& a)
 
 std::uint32_t readDevicePage(const HX_DEVICE_ADDRESS& a, std::uint8_t extType, HXPage& page)
 {
-    HX_CONFIG_PAGE icp = MakeConfigPageRequest(a.ctrlId, MPI2_CONFIG_PAGETYPE_EXTENDED, extType, 0, pageAddress(a),
-                                               HX_DEVICE_PAGE0_BYTES);
-    const std::uint32_t rval = GetConfigPage(&icp, MPI2_CONFIG_ACTION_PAGE_READ_CURRENT);
-    if (rval == HX_SUCCESS) {
-        icp.pData.resize(icp.dataLen);
-        page = std::move(icp.pData);
-    }
-    return rval;
+    return HxReadExtendedPage(a.ctrlId, extType, 0, pageAddress(a), HX_DEVICE_PAGE0_BYTES, page);
 }
 
 void connectorName(const HXPage& page, std::size_t at, char* text)
@@ -86,6 +79,19 @@ void logPcieDevicePage(const char* f, std::uint32_t ctrlId, const HXPage& p)
 }
 
 } // namespace
+
+std::uint32_t HxReadExtendedPage(std::uint32_t ctrlId, std::uint8_t extType, std::uint8_t number,
+                                 std::uint32_t pageAddress, std::uint32_t bytes, HXPage& page)
+{
+    HX_CONFIG_PAGE icp =
+        MakeConfigPageRequest(ctrlId, MPI2_CONFIG_PAGETYPE_EXTENDED, extType, number, pageAddress, bytes);
+    const std::uint32_t rval = GetConfigPage(&icp, MPI2_CONFIG_ACTION_PAGE_READ_CURRENT);
+    if (rval == HX_SUCCESS) {
+        icp.pData.resize(icp.dataLen);
+        page = std::move(icp.pData);
+    }
+    return rval;
+}
 
 std::uint64_t HxPageField(const HXPage& page, std::size_t offset, std::size_t width)
 {

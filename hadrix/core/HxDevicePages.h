@@ -76,6 +76,11 @@ namespace quovarn::hadrix::HX_FLAVOUR {
 std::uint32_t GetSASDevicePage0(const HX_DEVICE_ADDRESS* address, HXPage& page);
 std::uint32_t GetPCIEDevicePage0(const HX_DEVICE_ADDRESS* address, HXPage& page);
 
+// Reads the current copy of an extended page at a page address into `page`,
+// cut to the length the IOC returned; the result is GetConfigPage's.
+std::uint32_t HxReadExtendedPage(std::uint32_t ctrlId, std::uint8_t extType, std::uint8_t number,
+                                 std::uint32_t pageAddress, std::uint32_t bytes, HXPage& page);
+
 // Little-endian fields of a page; 0 for bytes the page does not hold.
 std::uint64_t HxPageField(const HXPage& page, std::size_t offset, std::size_t width);
 

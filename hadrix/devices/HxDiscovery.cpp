@@ -21,18 +21,6 @@ constexpr std::uint8_t kExtEnclosure = 0x15;
 constexpr std::uint8_t kExtPcieDevice = 0x1D;
 constexpr std::uint32_t kOemCollectWaitMs = 5000;
 
-std::uint32_t readExtPage(std::uint32_t ctrlId, std::uint8_t extType, std::uint8_t number, std::uint32_t address,
-                          std::uint32_t bytes, HXPage& page)
-{
-    HX_CONFIG_PAGE icp = MakeConfigPageRequest(ctrlId, MPI2_CONFIG_PAGETYPE_EXTENDED, extType, number, address, bytes);
-    const std::uint32_t rval = GetConfigPage(&icp, MPI2_CONFIG_ACTION_PAGE_READ_CURRENT);
-    if (rval == HX_SUCCESS) {
-        icp.pData.resize(icp.dataLen);
-        page = std::move(icp.pData);
-    }
-    return rval;
-}
-
 unsigned field(const HXPage& p, std::size_t at, std::size_t width)
 {
     return static_cast<unsigned>(HxPageField(p, at, width));
@@ -63,7 +51,7 @@ DeviceFields sasFields(const HXPage& p)
     return d;
 }
 
-DeviceFields pcieFields(const HXPage& p)
+[[maybe_unused]] DeviceFields pcieFields(const HXPage& p) // IT's PCIe walk
 {
     DeviceFields d{};
     d.slot = static_cast<std::uint16_t>(field(p, HX_PCIE_DEV0_SLOT, 2));
@@ -355,7 +343,8 @@ std::uint32_t GetPCIEDevicePage2(const HX_DEVICE_ADDRESS* address, HXPage& page)
         pageAddress = 0x20000000u + address->devHandle;
     if (kIsIT)
         HXDebugLog(HX_DBG_DETAIL, "%s: PageAddress(Form:Handle) : 0x%x ", f, pageAddress);
-    const std::uint32_t rval = readExtPage(address->ctrlId, kExtPcieDevice, 2, pageAddress, HX_PCIE_DEV2_BYTES, page);
+    const std::uint32_t rval =
+        HxReadExtendedPage(address->ctrlId, kExtPcieDevice, 2, pageAddress, HX_PCIE_DEV2_BYTES, page);
     if (kIsIT && rval == HX_SUCCESS) {
         HXDebugLog(HX_DBG_DETAIL, "%s: *  PCIE Device Page 2 Settings - MPI Adapter 0x%x", f, address->ctrlId);
         HXDebugLog(HX_DBG_DETAIL, "%s: \tDevHandle         - 0x%x", f, field(page, HX_PCIE_DEV2_DEV_HANDLE, 2));
@@ -379,7 +368,8 @@ std::uint32_t GetSASEnclosurePage0(const HX_DEVICE_ADDRESS* address, HXPage& pag
         pageAddress = address->devHandle;
     else if (address->form == HX_PAGE_FORM_BY_HANDLE)
         pageAddress = 0x10000000u + address->devHandle;
-    const std::uint32_t rval = readExtPage(address->ctrlId, kExtEnclosure, 0, pageAddress, HX_SAS_ENCL0_BYTES, page);
+    const std::uint32_t rval =
+        HxReadExtendedPage(address->ctrlId, kExtEnclosure, 0, pageAddress, HX_SAS_ENCL0_BYTES, page);
     if (!kIsIT)
         return rval;
     if (rval == HX_SUCCESS)
@@ -400,7 +390,8 @@ std::uint32_t GetSASExpanderPage0(const HX_DEVICE_ADDRESS* address, HXPage& page
         pageAddress = address->targetId;
     else if (address->form == HX_PAGE_FORM_BY_HANDLE)
         pageAddress = 0x20000000u + address->targetId;
-    const std::uint32_t rval = readExtPage(address->ctrlId, kExtExpander, 0, pageAddress, HX_SAS_EXP0_BYTES, page);
+    const std::uint32_t rval =
+        HxReadExtendedPage(address->ctrlId, kExtExpander, 0, pageAddress, HX_SAS_EXP0_BYTES, page);
     if (!kIsIT)
         return rval;
     if (rval == HX_SUCCESS) {
@@ -428,7 +419,8 @@ std::uint32_t GetSASExpanderPage1(const HX_DEVICE_ADDRESS* address, HXPage& page
         pageAddress = 0x10000000u + address->targetId;
     else if (address->form == HX_PAGE_FORM_PHY_AND_HANDLE)
         pageAddress = 0x10000000u + (static_cast<std::uint32_t>(address->phyNum) << 16) + address->targetId;
-    const std::uint32_t rval = readExtPage(address->ctrlId, kExtExpander, 1, pageAddress, HX_SAS_EXP1_BYTES, page);
+    const std::uint32_t rval =
+        HxReadExtendedPage(address->ctrlId, kExtExpander, 1, pageAddress, HX_SAS_EXP1_BYTES, page);
     if (!kIsIT)
         return rval;
     if (rval == HX_SUCCESS) {
