@@ -97,3 +97,18 @@ function(quovarn_test name)
   target_compile_options(${name} PRIVATE $<$<CONFIG:Sanitize>:-O0>)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
 endfunction()
+
+# quovarn_hadrix_test(<name> SOURCES ... [LIBS ...])
+# Makes <name>_it_tests and <name>_ir3_tests from the same test sources,
+# each compiled as its flavour and linked with every library of both
+# flavours, as the binaries are, on the simulated machine.
+function(quovarn_hadrix_test name)
+  cmake_parse_arguments(QHT "" "" "SOURCES;LIBS" ${ARGN})
+  get_property(hx_libs GLOBAL PROPERTY QUOVARN_HADRIX_LIBS)
+  list(JOIN hx_libs "," hx_joined)
+  foreach(flavour it ir3)
+    quovarn_test(${name}_${flavour}_tests SOURCES ${QHT_SOURCES}
+      LIBS "$<LINK_GROUP:RESCAN,${hx_joined},qv_runtime_os,qv_simulator>" ${QHT_LIBS})
+    quovarn_hadrix_flavour(${name}_${flavour}_tests ${flavour})
+  endforeach()
+endfunction()
