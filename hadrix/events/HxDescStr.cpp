@@ -167,7 +167,8 @@ std::uint32_t Word(const HxDescArg& arg) { return static_cast<std::uint32_t>(arg
 
 // The template's values for a type, in the template's order; false when an
 // argument is not of the kind the type takes.
-bool BuildValues(std::uint32_t argType, const std::vector<HxDescArg>& a, std::vector<TemplateValue>& values) {
+bool BuildValues(std::uint32_t argType, const char* text, const std::vector<HxDescArg>& a,
+                 std::vector<TemplateValue>& values) {
     // Every position that takes a number must have one.
     auto numbers = [&a](std::initializer_list<std::size_t> at) {
         for (std::size_t i : at)
@@ -268,7 +269,7 @@ bool BuildValues(std::uint32_t argType, const std::vector<HxDescArg>& a, std::ve
                       addr->sasAddr[0], addr->sasAddr[1]);
         const std::string pd = FormatPdAddressText(Word(a[0]));
         HXDebugLog(HX_DBG_DETAIL, "%s: KR_EVT_ARGS_PD_ADDRESS: str %s, strPd %s, evtDesc %s strPdAddr %s", kFunc, "",
-                   pd.c_str(), "", info);
+                   pd.c_str(), text, info);
         values = {Text(pd), Text(info)};
         return true;
     }
@@ -283,10 +284,10 @@ bool BuildValues(std::uint32_t argType, const std::vector<HxDescArg>& a, std::ve
                       pd.c_str(), sas);
         if (kIsIT)
             HXDebugLog(HX_DBG_DETAIL, "%s: KR_EVT_ARGS_PD_PATHINFO: str %s, strPd %s, evtDesc %s strPath %s strSasAddr %s",
-                       kFunc, "", pd.c_str(), "", path, sas);
+                       kFunc, "", pd.c_str(), text, path, sas);
         else
             HXDebugLog(HX_DBG_DETAIL, "KR_EVT_ARGS_PD: str %s, strPd %s, evtDesc %s strPath %s strSasAddr %s\n", "",
-                       pd.c_str(), "", path, sas);
+                       pd.c_str(), text, path, sas);
         values = {Text(path)};
         return true;
     }
@@ -310,7 +311,7 @@ void GenerateDescStr(char* out, std::size_t outSize, std::uint32_t argType, cons
         return;
     const std::vector<HxDescArg> a(args);
     std::vector<TemplateValue> values;
-    if (!BuildValues(argType, a, values))
+    if (!BuildValues(argType, text, a, values))
         return;
     const std::string desc = PrintTemplate(text, values);
     const std::size_t n = std::min(desc.size(), outSize - 1);
