@@ -172,10 +172,12 @@ enum class TopoKind { Sas, Pcie };
 // The enclosure index a list's EnclosureHandle gives, if any.
 bool enclosureRule(const DrvEntry& d, std::uint8_t enclLow)
 {
-    if constexpr (kIsIT)
-        return enclLow != 0 && isZonedEnclosureHandle(d.cache(), enclLow) == 0;
-    else
-        return enclLow > 1;
+#if defined(QUOVARN_HX_IT)
+    return enclLow != 0 && isZonedEnclosureHandle(d.cache(), enclLow) == 0;
+#else
+    (void)d;
+    return enclLow > 1;
+#endif
 }
 
 KR_EVT_ARGS_PD withEnclIndex(KR_EVT_ARGS_PD pd, std::uint8_t enclIndex)

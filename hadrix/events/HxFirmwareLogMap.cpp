@@ -85,7 +85,7 @@ void flashImage(FwEntry& e)
     stringArg(e, 21, name);
 }
 
-void certificateSlot(FwEntry& e, std::uint32_t code)
+[[maybe_unused]] void certificateSlot(FwEntry& e, std::uint32_t code)
 {
     char slot[64];
     std::snprintf(slot, sizeof slot, "Slot %x Group %x", e.byte(28), e.byte(29));

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "hadrix/core/HxConfigPage.h"
 #include "hadrix/core/HxDebug.h"
 #include "hadrix/core/HxDevicePages.h"
 #include "hadrix/core/HxResultCodes.h"
@@ -138,7 +139,7 @@ namespace {
 
 // The enclosure index itself when the cache holds an enclosure entry with
 // it, else 0.
-std::uint8_t cachedEnclIndex(const CHXCtrl* ctrl, std::uint8_t enclIndex)
+[[maybe_unused]] std::uint8_t cachedEnclIndex(const CHXCtrl* ctrl, std::uint8_t enclIndex)
 {
     return GetEnclByEnclIndex(&ctrl->m_pdCache, enclIndex) ? enclIndex : 0;
 }
@@ -153,7 +154,8 @@ KR_EVT_ARGS_PD DeviceAddressOfLog(std::uint32_t ctrlId, const std::uint8_t* logB
     CHXCtrl* ctrl = GetCtrl(ctrlId);
     std::uint32_t bus = 0;
     std::uint32_t target = 0;
-    if constexpr (kIsIT) {
+#if defined(QUOVARN_HX_IT)
+    {
         if (ctrl == nullptr || MapDevHandleToBusTarget(ctrlId, &bus, &target, handle, 0) != HX_SUCCESS)
             return 0;
         const std::uint16_t deviceId =
@@ -163,7 +165,9 @@ KR_EVT_ARGS_PD DeviceAddressOfLog(std::uint32_t ctrlId, const std::uint8_t* logB
                    "%s: FWDeviceID = 0x%x FWEnclIndex = 0x%x, Slot = 0x%x, AppDeviceID = 0x%x, AppEnclIndex = 0x%x",
                    "FillDeviceAddress", handle, fwEnclIndex, slot, deviceId, appEnclIndex);
         return MakeKrPdAddress(deviceId, appEnclIndex, slot);
-    } else {
+    }
+#else
+    {
         std::uint16_t deviceId = 0;
         if (ctrl != nullptr && MapDevHandleToBusTarget(ctrlId, &bus, &target, handle, 0) == HX_SUCCESS) {
             HXPdEntry e = GetDeviceByTargetId(ctrlId, static_cast<std::uint16_t>(target));
@@ -178,6 +182,7 @@ KR_EVT_ARGS_PD DeviceAddressOfLog(std::uint32_t ctrlId, const std::uint8_t* logB
                    handle, fwEnclIndex, slot, deviceId, fwEnclIndex);
         return MakeKrPdAddress(deviceId, fwEnclIndex, slot);
     }
+#endif
 }
 
 void FillDeviceAddress(std::uint32_t ctrlId, const std::uint8_t* logBytes, KR_EVT_DETAIL* record)
