@@ -197,7 +197,7 @@ void FillDeviceAddress(std::uint32_t ctrlId, const std::uint8_t* logBytes, KR_EV
 namespace {
 
 constexpr std::uint8_t HX_MAX_RECEPTACLE_ID = 8;
-constexpr std::size_t HX_MFG5_NUM_PHYS = 10;   // manufacturing page 5: NumPhys
+constexpr std::size_t HX_MFG5_NUM_PHYS = 4;    // manufacturing page 5: NumPhys
 constexpr std::size_t HX_MFG7_NUM_PHYS = 32;   // manufacturing page 7: NumPhys
 constexpr std::size_t HX_MFG7_CONNECTORS = 36; // its ConnectorInfo entries, 28 bytes each
 constexpr std::size_t HX_MFG7_CONNECTOR_BYTES = 28;
