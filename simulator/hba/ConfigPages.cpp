@@ -458,6 +458,8 @@ void configRequest(MpiRequest& req)
             req.status(mpi::kIocStatusConfigInvalidAction);
         else
             replaceCopy(req, *p, action == mpi::kConfigActionWriteCurrent ? p->current : p->nvram);
+        if (isFirmwareLogPage(*p) && req.iocStatus() == 0)
+            firmwareLogWritten(req.sim(), req.hba(), *p);
         break;
     default:
         req.status(mpi::kIocStatusConfigInvalidAction);
@@ -513,6 +515,13 @@ Json configPagesJson(const Hba& h)
                   {"version", p.version}, {"attribute", attributeName(p.attribute)}};
         if (p.extended())
             j["extType"] = p.extType;
+        if (isFirmwareLogPage(p)) {
+            // The log's entries are kept by the log itself: only the page's own settings here.
+            if (p.iocStatus != 0)
+                j["iocStatus"] = p.iocStatus;
+            a.push_back(std::move(j));
+            continue;
+        }
         j["current"] = hexOf(p.current.data(), p.current.size());
         j["default"] = hexOf(p.defaults.data(), p.defaults.size());
         j["nvram"] = hexOf(p.nvram.data(), p.nvram.size());

@@ -66,6 +66,9 @@ ConfigPage makeModelPage(uint8_t type, uint8_t extType, uint8_t number, uint32_t
 void buildBoardAndTopologyPages(Hba& h);
 const PageLayout* modelPageLayout(uint8_t type, uint8_t extType, uint8_t number);
 void refreshPhyCounters(Hba& h, size_t phy);
+// After a device came back or a link changed: the SAS IO unit page 0, the
+// SAS PHY pages 0 and the device and expander pages built anew.
+void refreshTopologyPages(Hba& h);
 // The bytes of a page that a host's write may change (for pages whose
 // layout says so); false: the whole page.
 bool writableBytes(const ConfigPage& p, std::vector<bool>& mask);

@@ -263,6 +263,8 @@ Hba hbaFrom(const Json& j)
         throw std::invalid_argument("unknown trigger " + t.rest().begin().key());
     m.number("resets", h.resets, 0xFFFFFFFF);
     loadTopology(h, m.rest());
+    loadDriverEvents(h, m.rest());
+    loadFirmwareLog(h, m.rest());
     loadConfigPages(h, m.take("configPages", Json::array()));
     h.fields = std::move(m.rest());
     return h;
@@ -316,6 +318,8 @@ Json hbaJson(const Hba& h)
     j["triggers"] = triggers;
     j["resets"] = h.resets;
     topologyToJson(h, j);
+    driverEventsToJson(h, j);
+    firmwareLogToJson(h, j);
     j["configPages"] = configPagesJson(h);
     return j;
 }

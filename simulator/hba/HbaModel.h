@@ -16,6 +16,7 @@
 
 #include "simulator/hba/ConfigPages.h"
 #include "simulator/hba/HbaDevices.h"
+#include "simulator/hba/HbaEvents.h"
 #include "simulator/hba/PciConfig.h"
 #include "simulator/machine/Machine.h"
 
@@ -169,6 +170,8 @@ struct Hba {
     std::vector<uint8_t> triggers[kTriggerKinds]; // trigger file contents
     uint32_t resets = 0;             // hard resets the IOC went through
     std::vector<ConfigPage> configPages; // the IOC's configuration pages
+    DriverEvents events;             // the driver's event mask and ring ("events")
+    FirmwareLog firmwareLog;         // log page 0 ("firmwareLog")
     Json fields = Json::object();
 
     const SasDevice* findSasDevice(uint64_t sasAddress) const;
@@ -193,6 +196,7 @@ struct HbaSide {
     bool scsiHostClass = true;            // /sys/class/scsi_host exists (for every driver's hosts)
     std::vector<Fault> pollFaults;        // a poll on the node fails with their errno (skip, times)
     std::vector<Hba> hbas;
+    uint64_t controlRequests = 0;         // control ioctls the node answered in this run
 
     Hba* findIoc(uint32_t ioc);
     // The text of the IOC information answer.

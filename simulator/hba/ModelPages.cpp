@@ -6,6 +6,7 @@
 // extended manufacturing page 49 and the key-management helper page. The
 // description's "configPages" change them by named field or offset.
 
+#include <algorithm>
 #include <cstdio>
 #include <stdexcept>
 
@@ -417,6 +418,24 @@ void buildBoardAndTopologyPages(Hba& h)
     sasPages(h);
     pciePages(h);
     buildDevicePages(h);
+    buildFirmwareLogPage(h);
+}
+
+void refreshTopologyPages(Hba& h)
+{
+    auto topology = [](const ConfigPage& p) {
+        if (p.type != kPageTypeExtended)
+            return false;
+        return ((p.extType == kExtSasIoUnit || p.extType == kExtSasPhy) && p.number == 0) ||
+               p.extType == kExtSasDevice || p.extType == kExtSasExpander || p.extType == kExtPcieDevice;
+    };
+    Hba scratch = h;
+    scratch.configPages.clear();
+    buildBoardAndTopologyPages(scratch);
+    h.configPages.erase(std::remove_if(h.configPages.begin(), h.configPages.end(), topology), h.configPages.end());
+    for (ConfigPage& p : scratch.configPages)
+        if (topology(p))
+            h.configPages.push_back(std::move(p));
 }
 
 const PageLayout* modelPageLayout(uint8_t type, uint8_t extType, uint8_t number)

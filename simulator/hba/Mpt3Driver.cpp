@@ -67,6 +67,7 @@ int hardReset(ControlCall& call)
         return e;
     ++call.hba().resets;
     resetConfigPages(call.hba());
+    logIocReset(call.sim(), call.hba());
     call.sim().markChanged();
     return call.done(" resets=" + std::to_string(call.hba().resets));
 }
@@ -138,9 +139,9 @@ int command(ControlCall& call)
 const ControlIoctl kControlIoctls[] = {
     {mpt::kIocInfo, "MPT3IOCINFO", 92, true, iocInfo},
     {mpt::kCommand, "MPT3COMMAND", 72, false, command},
-    {mpt::kEventQuery, "MPT3EVENTQUERY", 32, true, nullptr},
-    {mpt::kEventEnable, "MPT3EVENTENABLE", 28, true, nullptr},
-    {mpt::kEventReport, "MPT3EVENTREPORT", 212, true, nullptr},
+    {mpt::kEventQuery, "MPT3EVENTQUERY", 32, true, eventQueryIoctl},
+    {mpt::kEventEnable, "MPT3EVENTENABLE", 28, true, eventEnableIoctl},
+    {mpt::kEventReport, "MPT3EVENTREPORT", 212, true, eventReportIoctl},
     {mpt::kHardReset, "MPT3HARDRESET", 12, false, hardReset},
     {mpt::kDiagRegister, "MPT3DIAGREGISTER", 120, true, nullptr},
     {mpt::kDiagUnregister, "MPT3DIAGUNREGISTER", 16, true, nullptr},
@@ -253,9 +254,11 @@ int mptIoctl(Simulator& sim, unsigned long request, void* arg)
         return -ENODEV;
     }
     ControlCall call(sim, side, *h, *c, arg);
-    if (c->sizedByMaxData && header.maxDataSize < c->recordSize)
-        return call.refuse(EINVAL, "max-data-size");
-    return c->handler(call);
+    const int rc = c->sizedByMaxData && header.maxDataSize < c->recordSize ? call.refuse(EINVAL, "max-data-size")
+                                                                           : c->handler(call);
+    // The description's pending changes count the requests an HBA answered.
+    controlRequestDone(sim, side);
+    return rc;
 }
 
 namespace {

@@ -476,8 +476,8 @@ void scsiIo(MpiRequest& req)
     bool autosense = true;
     ScsiIoFault* f = matchScsiFault(*ref->model, lun, cdb);
     if (f != nullptr && f->gone) {
-        ref->own->present = false;
-        buildDevicePages(h);
+        // The device leaves as the IOC reports it: pages gone, then its events.
+        removeEndDevice(req.sim(), h, handle);
         req.changed();
         faulted = true;
         finish(kIocStatusScsiDeviceNotThere, 0, 0, 0, {});

@@ -115,18 +115,17 @@ TEST_F(HbaDriverTest, ControlRecordsAreCheckedAsTheDriverDoes)
     // The answer must fit in max_data_size.
     ControlRecord small(0, 80, 91);
     EXPECT_EQ(ioctlErrno(kIocInfo, small.bytes.data()), EINVAL);
-    // The event and diagnostic-buffer ioctls are not served yet.
-    for (unsigned long code : {0xC0204C15ul, 0xC01C4C16ul, 0xC0D44C17ul, 0xC0784C1Aul, 0xC0104C1Bul, 0xC0104C1Cul,
-                               0xC07C4C1Dul, 0xC0204C1Eul, 0xC0284C20ul})
+    // The diagnostic-buffer ioctls are not served yet.
+    for (unsigned long code : {0xC0784C1Aul, 0xC0104C1Bul, 0xC0104C1Cul, 0xC07C4C1Dul, 0xC0204C1Eul, 0xC0284C20ul})
         EXPECT_EQ(ioctlErrno(code, rec.bytes.data()), ENOTTY) << std::hex << code;
     std::vector<std::string> t = trace();
-    ASSERT_EQ(t.size(), 15u);
+    ASSERT_EQ(t.size(), 12u);
     EXPECT_EQ(t[0], "mpt ioctl=MPT3IOCINFO malformed=record-size errno=EINVAL");
     EXPECT_EQ(t[1], "mpt ioctl=MPT3IOCINFO errno=EFAULT");
     EXPECT_EQ(t[2], "mpt bad-request=0xC0484C30 errno=ENOTTY");
     EXPECT_EQ(t[5], "mpt ioctl=MPT3IOCINFO ioc=0 malformed=max-data-size errno=EINVAL");
-    EXPECT_EQ(t[6], "mpt ioctl=MPT3EVENTQUERY errno=ENOTTY unsupported");
-    EXPECT_EQ(t[14], "mpt ioctl=MPT3ADDNLDIAGQUERY errno=ENOTTY unsupported");
+    EXPECT_EQ(t[6], "mpt ioctl=MPT3DIAGREGISTER errno=ENOTTY unsupported");
+    EXPECT_EQ(t[11], "mpt ioctl=MPT3ADDNLDIAGQUERY errno=ENOTTY unsupported");
 }
 
 TEST_F(HbaDriverTest, IocFactsComeFromTheDescription)

@@ -1,0 +1,751 @@
+// The mpt3sas driver's event ring of each IOC: the mask of the MPI events
+// it records, the 200 slots filled in context order (a full ring overwrites
+// its oldest slot), MPT3EVENTQUERY, MPT3EVENTENABLE and MPT3EVENTREPORT, and
+// the events the model raises as its devices change, each only when the
+// mask enables it and only once the pages a device-cache rebuild reads show
+// the change.
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <stdexcept>
+
+#include "simulator/Simulator.h"
+#include "simulator/driver/FaultEffects.h"
+#include "simulator/hba/ConfigPages.h"
+#include "simulator/hba/HbaModel.h"
+#include "simulator/hba/MpiEvents.h"
+#include "simulator/hba/MpiPages.h"
+#include "simulator/hba/MptLayout.h"
+#include "simulator/hba/Mpt3Driver.h"
+#include "simulator/record/FieldTable.h"
+#include "simulator/record/Record.h"
+
+namespace quovarn::sim {
+namespace {
+
+using Json = nlohmann::json;
+using namespace mpi;
+
+std::string hex(uint64_t v, int digits)
+{
+    char buf[24];
+    std::snprintf(buf, sizeof buf, "0x%0*llX", digits, static_cast<unsigned long long>(v));
+    return buf;
+}
+
+template <typename T>
+T num(const Json& j, const char* key, T dflt, uint64_t max)
+{
+    auto it = j.find(key);
+    if (it == j.end())
+        return dflt;
+    const uint64_t v = numberFrom(*it);
+    if (v > max)
+        throw std::invalid_argument(std::string(key) + " is out of range");
+    return static_cast<T>(v);
+}
+
+void checkMembers(const Json& j, std::initializer_list<const char*> known, const char* what)
+{
+    if (!j.is_object())
+        throw std::invalid_argument(std::string(what) + " must be an object");
+    for (auto it = j.begin(); it != j.end(); ++it)
+        if (std::none_of(known.begin(), known.end(), [&](const char* k) { return it.key() == k; }))
+            throw std::invalid_argument(std::string("unknown ") + what + " member " + it.key());
+}
+
+std::string maskText(const std::array<uint32_t, 4>& m)
+{
+    return hex(m[0], 8) + "," + hex(m[1], 8) + "," + hex(m[2], 8) + "," + hex(m[3], 8);
+}
+
+// The event data of the compact forms, at the offsets of their layouts:
+// each member given is written over the event's "data" (or zeros).
+void put(Record& r, const Json& s, const char* key, size_t off, size_t width, uint64_t max)
+{
+    if (s.contains(key))
+        r.put(off, num<uint64_t>(s, key, 0, max), width);
+}
+
+void sasTopology(Record& r, const Json& s)
+{
+    checkMembers(s, {"event", "context", "data", "after", "repeat", "enclosure", "expander", "numPhys", "startPhy",
+                     "expStatus", "port", "numEntries", "entries"},
+                 "0x1C event");
+    const Json entries = s.value("entries", Json::array());
+    if (!entries.is_array() || entries.size() > kMaxSasTopologyEntries)
+        throw std::invalid_argument("entries must be a list of at most 45");
+    put(r, s, "enclosure", offsetof(SasTopologyChangeData, enclosureHandle), 2, 0xFFFF);
+    put(r, s, "expander", offsetof(SasTopologyChangeData, expanderDevHandle), 2, 0xFFFF);
+    put(r, s, "numPhys", offsetof(SasTopologyChangeData, numPhys), 1, 0xFF);
+    put(r, s, "numEntries", offsetof(SasTopologyChangeData, numEntries), 1, 0xFF);
+    if (!s.contains("numEntries") && s.contains("entries"))
+        r.u8(offsetof(SasTopologyChangeData, numEntries), entries.size());
+    put(r, s, "startPhy", offsetof(SasTopologyChangeData, startPhyNum), 1, 0xFF);
+    put(r, s, "expStatus", offsetof(SasTopologyChangeData, expStatus), 1, 0xFF);
+    put(r, s, "port", offsetof(SasTopologyChangeData, physicalPort), 1, 0xFF);
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const Json& e = entries[i];
+        checkMembers(e, {"handle", "linkRate", "status"}, "0x1C entry");
+        const size_t at = sizeof(SasTopologyChangeData) + i * sizeof(SasTopologyPhyEntry);
+        r.u16(at + offsetof(SasTopologyPhyEntry, attachedDevHandle), num<uint16_t>(e, "handle", 0, 0xFFFF));
+        r.u8(at + offsetof(SasTopologyPhyEntry, linkRate), num<uint8_t>(e, "linkRate", 0, 0xFF));
+        r.u8(at + offsetof(SasTopologyPhyEntry, phyStatus), num<uint8_t>(e, "status", 0, 0xFF));
+    }
+}
+
+void pcieTopology(Record& r, const Json& s)
+{
+    checkMembers(s, {"event", "context", "data", "after", "repeat", "enclosure", "switch", "numPorts", "startPort",
+                     "switchStatus", "port", "numEntries", "entries"},
+                 "0x32 event");
+    const Json entries = s.value("entries", Json::array());
+    if (!entries.is_array() || entries.size() > kMaxPcieTopologyEntries)
+        throw std::invalid_argument("entries must be a list of at most 22");
+    put(r, s, "enclosure", offsetof(PcieTopologyChangeData, enclosureHandle), 2, 0xFFFF);
+    put(r, s, "switch", offsetof(PcieTopologyChangeData, switchDevHandle), 2, 0xFFFF);
+    put(r, s, "numPorts", offsetof(PcieTopologyChangeData, numPorts), 1, 0xFF);
+    put(r, s, "numEntries", offsetof(PcieTopologyChangeData, numEntries), 1, 0xFF);
+    if (!s.contains("numEntries") && s.contains("entries"))
+        r.u8(offsetof(PcieTopologyChangeData, numEntries), entries.size());
+    put(r, s, "startPort", offsetof(PcieTopologyChangeData, startPortNum), 1, 0xFF);
+    put(r, s, "switchStatus", offsetof(PcieTopologyChangeData, switchStatus), 1, 0xFF);
+    put(r, s, "port", offsetof(PcieTopologyChangeData, physicalPort), 1, 0xFF);
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const Json& e = entries[i];
+        checkMembers(e, {"handle", "status", "current", "previous"}, "0x32 entry");
+        const size_t at = sizeof(PcieTopologyChangeData) + i * sizeof(PcieTopologyPortEntry);
+        r.u16(at + offsetof(PcieTopologyPortEntry, attachedDevHandle), num<uint16_t>(e, "handle", 0, 0xFFFF));
+        r.u8(at + offsetof(PcieTopologyPortEntry, portStatus), num<uint8_t>(e, "status", 0, 0xFF));
+        r.u8(at + offsetof(PcieTopologyPortEntry, currentPortInfo), num<uint8_t>(e, "current", 0, 0xFF));
+        r.u8(at + offsetof(PcieTopologyPortEntry, previousPortInfo), num<uint8_t>(e, "previous", 0, 0xFF));
+    }
+}
+
+void deviceStatus(Record& r, const Json& s)
+{
+    checkMembers(s, {"event", "context", "data", "after", "repeat", "reason", "handle", "port", "asc", "ascq",
+                     "address", "taskTag"},
+                 "device status event");
+    put(r, s, "taskTag", offsetof(DeviceStatusChangeData, taskTag), 2, 0xFFFF);
+    put(r, s, "reason", offsetof(DeviceStatusChangeData, reasonCode), 1, 0xFF);
+    put(r, s, "port", offsetof(DeviceStatusChangeData, physicalPort), 1, 0xFF);
+    put(r, s, "asc", offsetof(DeviceStatusChangeData, asc), 1, 0xFF);
+    put(r, s, "ascq", offsetof(DeviceStatusChangeData, ascq), 1, 0xFF);
+    put(r, s, "handle", offsetof(DeviceStatusChangeData, devHandle), 2, 0xFFFF);
+    put(r, s, "address", offsetof(DeviceStatusChangeData, address), 8, UINT64_MAX);
+}
+
+void discovery(Record& r, const Json& s)
+{
+    checkMembers(s, {"event", "context", "data", "after", "repeat", "flags", "reason", "port", "status"},
+                 "discovery event");
+    put(r, s, "flags", offsetof(DiscoveryData, flags), 1, 0xFF);
+    put(r, s, "reason", offsetof(DiscoveryData, reasonCode), 1, 0xFF);
+    put(r, s, "port", offsetof(DiscoveryData, physicalPort), 1, 0xFF);
+    put(r, s, "status", offsetof(DiscoveryData, discoveryStatus), 4, 0xFFFFFFFF);
+}
+
+void enclosureStatus(Record& r, const Json& s)
+{
+    checkMembers(s, {"event", "context", "data", "after", "repeat", "enclosure", "reason", "port", "logicalId",
+                     "numSlots", "startSlot", "phyBits"},
+                 "0x1D event");
+    put(r, s, "enclosure", offsetof(EnclosureStatusChangeData, enclosureHandle), 2, 0xFFFF);
+    put(r, s, "reason", offsetof(EnclosureStatusChangeData, reasonCode), 1, 0xFF);
+    put(r, s, "port", offsetof(EnclosureStatusChangeData, physicalPort), 1, 0xFF);
+    put(r, s, "logicalId", offsetof(EnclosureStatusChangeData, enclosureLogicalId), 8, UINT64_MAX);
+    put(r, s, "numSlots", offsetof(EnclosureStatusChangeData, numSlots), 2, 0xFFFF);
+    put(r, s, "startSlot", offsetof(EnclosureStatusChangeData, startSlot), 2, 0xFFFF);
+    put(r, s, "phyBits", offsetof(EnclosureStatusChangeData, phyBits), 4, 0xFFFFFFFF);
+}
+
+void irOperation(Record& r, const Json& s)
+{
+    checkMembers(s, {"event", "context", "data", "after", "repeat", "volume", "operation", "percent", "elapsed"},
+                 "0x14 event");
+    put(r, s, "volume", offsetof(IrOperationStatusData, volDevHandle), 2, 0xFFFF);
+    put(r, s, "operation", offsetof(IrOperationStatusData, raidOperation), 1, 0xFF);
+    put(r, s, "percent", offsetof(IrOperationStatusData, percentComplete), 1, 100);
+    put(r, s, "elapsed", offsetof(IrOperationStatusData, elapsedSeconds), 4, 0xFFFFFFFF);
+}
+
+void raise(Simulator& sim, Hba& h, uint32_t event, const Record& r)
+{
+    raiseDriverEvent(sim, h, event, r.bytes());
+}
+
+// ---- The model's changes ----
+
+struct Place {
+    uint16_t enclosure = 0;
+    uint16_t parent = 0; // an expander's handle, or 0 for a controller PHY
+    uint8_t numPhys = 0;
+    uint8_t phy = 0;
+    uint8_t port = 0;
+    uint8_t rate = 0;    // the link's negotiated rate
+};
+
+const ConfigPage* pageOf(const Hba& h, uint8_t extType, uint8_t number, uint32_t address)
+{
+    for (const ConfigPage& p : h.configPages)
+        if (p.type == kPageTypeExtended && p.extType == extType && p.number == number && p.address == address)
+            return &p;
+    return nullptr;
+}
+
+uint64_t pageField(const ConfigPage* p, size_t off, size_t width)
+{
+    return p == nullptr ? 0 : readLe(p->current.data(), p->current.size(), off, width);
+}
+
+SasDevice* sasDeviceOf(Hba& h, uint16_t handle)
+{
+    for (SasDevice& d : h.sasDevices)
+        if (d.handle == handle)
+            return &d;
+    return nullptr;
+}
+
+PcieDevice* pcieDeviceOf(Hba& h, uint16_t handle)
+{
+    for (PcieDevice& d : h.pcieDevices)
+        if (d.handle == handle)
+            return &d;
+    return nullptr;
+}
+
+// Where a SAS device sits, from its device page 0 (while it has one).
+Place sasPlace(Hba& h, const SasDevice& d)
+{
+    Place at;
+    const ConfigPage* p = pageOf(h, kExtSasDevice, 0, kAddressFormHandle | d.handle);
+    at.enclosure = static_cast<uint16_t>(pageField(p, offsetof(SasDevicePage0, enclosureHandle), 2));
+    const uint16_t parent = static_cast<uint16_t>(pageField(p, offsetof(SasDevicePage0, parentDevHandle), 2));
+    at.phy = static_cast<uint8_t>(pageField(p, offsetof(SasDevicePage0, phyNum), 1));
+    at.port = static_cast<uint8_t>(pageField(p, offsetof(SasDevicePage0, physicalPort), 1));
+    at.rate = 0x0B;
+    const SasDevice* expander = parent != kControllerDevHandle ? sasDeviceOf(h, parent) : nullptr;
+    if (expander != nullptr && expander->expander) {
+        at.parent = parent;
+        at.numPhys = expander->expander->phys;
+        if (at.phy < expander->expander->phyList.size())
+            at.rate = expander->expander->phyList[at.phy].negotiatedLinkRate;
+    } else {
+        at.numPhys = h.phys;
+        if (at.phy < h.sasPhys.size())
+            at.rate = h.sasPhys[at.phy].linkRate();
+    }
+    return at;
+}
+
+Place pciePlace(Hba& h, const PcieDevice& d)
+{
+    Place at;
+    const ConfigPage* p = pageOf(h, kExtPcieDevice, 0, kAddressFormHandle | d.handle);
+    at.enclosure = static_cast<uint16_t>(pageField(p, offsetof(PcieDevicePage0, enclosureHandle), 2));
+    at.port = static_cast<uint8_t>(pageField(p, offsetof(PcieDevicePage0, physicalPort), 1));
+    at.numPhys = static_cast<uint8_t>(h.pcieLanes.size());
+    for (size_t i = 0; i < h.pcieLanes.size(); ++i)
+        if (h.pcieLanes[i].attached && *h.pcieLanes[i].attached == d.wwid) {
+            at.phy = static_cast<uint8_t>(i);
+            at.rate = h.pcieLanes[i].linkRate();
+            break;
+        }
+    return at;
+}
+
+Record discoveryRecord(uint8_t reason, uint8_t port)
+{
+    Record r(kEventDataBytes);
+    r.u8(offsetof(DiscoveryData, flags), reason == 1 ? 0x01 : 0x02);
+    r.u8(offsetof(DiscoveryData, reasonCode), reason);
+    r.u8(offsetof(DiscoveryData, physicalPort), port);
+    return r;
+}
+
+Record sasListRecord(const Place& at, uint16_t handle, uint8_t linkRate, uint8_t status)
+{
+    Record r(kEventDataBytes);
+    r.u16(offsetof(SasTopologyChangeData, enclosureHandle), at.enclosure);
+    r.u16(offsetof(SasTopologyChangeData, expanderDevHandle), at.parent);
+    r.u8(offsetof(SasTopologyChangeData, numPhys), at.numPhys);
+    r.u8(offsetof(SasTopologyChangeData, numEntries), 1);
+    r.u8(offsetof(SasTopologyChangeData, startPhyNum), at.phy);
+    r.u8(offsetof(SasTopologyChangeData, expStatus), at.parent != 0 ? 3 : 0); // responding, or no expander
+    r.u8(offsetof(SasTopologyChangeData, physicalPort), at.port);
+    const size_t e = sizeof(SasTopologyChangeData);
+    r.u16(e + offsetof(SasTopologyPhyEntry, attachedDevHandle), handle);
+    r.u8(e + offsetof(SasTopologyPhyEntry, linkRate), linkRate);
+    r.u8(e + offsetof(SasTopologyPhyEntry, phyStatus), status);
+    return r;
+}
+
+// The enclosures whose SEP the device is: their status change.
+void enclosureEvents(Simulator& sim, Hba& h, const SasDevice& d, uint8_t reason, uint8_t port)
+{
+    for (const HbaEnclosure& e : h.enclosures) {
+        if (!e.sep || *e.sep != d.sasAddress)
+            continue;
+        Record r(kEventDataBytes);
+        r.u16(offsetof(EnclosureStatusChangeData, enclosureHandle), e.handle);
+        r.u8(offsetof(EnclosureStatusChangeData, reasonCode), reason);
+        r.u8(offsetof(EnclosureStatusChangeData, physicalPort), port);
+        r.u64(offsetof(EnclosureStatusChangeData, enclosureLogicalId), e.logicalId);
+        r.u16(offsetof(EnclosureStatusChangeData, numSlots), e.numSlots);
+        r.u16(offsetof(EnclosureStatusChangeData, startSlot), e.startSlot);
+        raise(sim, h, kEventSasEnclDeviceStatusChange, r);
+    }
+}
+
+bool sasPresence(Simulator& sim, Hba& h, SasDevice& d, bool present)
+{
+    if (d.end.present == present)
+        return false;
+    Place at;
+    if (!present)
+        at = sasPlace(h, d);
+    d.end.present = present;
+    if (present)
+        refreshTopologyPages(h);
+    else
+        buildDevicePages(h);
+    sim.markChanged();
+    sim.trace("hba change ioc=" + std::to_string(h.ioc) + (present ? " add" : " remove") + " handle=" +
+              hex(d.handle, 4));
+    if (present)
+        at = sasPlace(h, d);
+    const uint8_t rate = at.rate & 0x0F;
+    raise(sim, h, kEventSasDiscovery, discoveryRecord(1, at.port));
+    if (!present)
+        enclosureEvents(sim, h, d, 2, at.port);
+    raise(sim, h, kEventSasTopologyChangeList,
+          sasListRecord(at, d.handle, present ? static_cast<uint8_t>(rate << 4) : rate, present ? 1 : 2));
+    if (present)
+        enclosureEvents(sim, h, d, 1, at.port);
+    raise(sim, h, kEventSasDiscovery, discoveryRecord(2, at.port));
+    return true;
+}
+
+bool pciePresence(Simulator& sim, Hba& h, PcieDevice& d, bool present)
+{
+    if (d.end.present == present)
+        return false;
+    Place at;
+    if (!present)
+        at = pciePlace(h, d);
+    d.end.present = present;
+    if (present)
+        refreshTopologyPages(h);
+    else
+        buildDevicePages(h);
+    sim.markChanged();
+    sim.trace("hba change ioc=" + std::to_string(h.ioc) + (present ? " add" : " remove") + " handle=" +
+              hex(d.handle, 4));
+    if (present)
+        at = pciePlace(h, d);
+    raise(sim, h, kEventPcieEnumeration, discoveryRecord(1, at.port));
+    Record r(kEventDataBytes);
+    r.u16(offsetof(PcieTopologyChangeData, enclosureHandle), at.enclosure);
+    r.u8(offsetof(PcieTopologyChangeData, numPorts), at.numPhys);
+    r.u8(offsetof(PcieTopologyChangeData, numEntries), 1);
+    r.u8(offsetof(PcieTopologyChangeData, startPortNum), at.phy);
+    r.u8(offsetof(PcieTopologyChangeData, physicalPort), at.port);
+    const size_t e = sizeof(PcieTopologyChangeData);
+    r.u16(e + offsetof(PcieTopologyPortEntry, attachedDevHandle), d.handle);
+    r.u8(e + offsetof(PcieTopologyPortEntry, portStatus), present ? 1 : 2);
+    r.u8(e + offsetof(PcieTopologyPortEntry, currentPortInfo), present ? at.rate & 0x0F : 0);
+    r.u8(e + offsetof(PcieTopologyPortEntry, previousPortInfo), present ? 0 : at.rate & 0x0F);
+    raise(sim, h, kEventPcieTopologyChangeList, r);
+    raise(sim, h, kEventPcieEnumeration, discoveryRecord(2, at.port));
+    return true;
+}
+
+void putSlot(DriverEvents& ev, const DriverEvent& e)
+{
+    if (ev.ring.size() < kDriverEventSlots) {
+        ev.ring.push_back(e);
+        return;
+    }
+    ev.ring[ev.nextSlot % kDriverEventSlots] = e;
+    ev.nextSlot = (ev.nextSlot + 1) % kDriverEventSlots;
+}
+
+std::array<uint32_t, 4> maskFrom(const Json& v)
+{
+    if (!v.is_array() || v.size() != 4)
+        throw std::invalid_argument("events.mask must be a list of four words");
+    std::array<uint32_t, 4> m{};
+    for (size_t i = 0; i < 4; ++i) {
+        const uint64_t w = numberFrom(v[i]);
+        if (w > 0xFFFFFFFF)
+            throw std::invalid_argument("events.mask words are 32-bit");
+        m[i] = static_cast<uint32_t>(w);
+    }
+    return m;
+}
+
+} // namespace
+
+bool driverEventEnabled(const Hba& h, uint32_t event)
+{
+    return event < 128 && (h.events.mask[event / 32] >> (event % 32) & 1u) != 0;
+}
+
+bool raiseDriverEvent(Simulator& sim, Hba& h, uint32_t event, const std::vector<uint8_t>& data, bool force)
+{
+    const std::string head = "mpt event ioc=" + std::to_string(h.ioc) + " event=" + hex(event, 2);
+    if (event == 0 || (!force && !driverEventEnabled(h, event))) {
+        sim.trace(head + " masked");
+        return false;
+    }
+    DriverEvent e;
+    e.event = event;
+    e.context = ++h.events.context;
+    std::copy_n(data.begin(), std::min(data.size(), e.data.size()), e.data.begin());
+    putSlot(h.events, e);
+    sim.markChanged();
+    sim.trace(head + " context=" + std::to_string(e.context));
+    return true;
+}
+
+std::vector<uint8_t> driverEventData(const Json& spec, uint32_t* event)
+{
+    if (!spec.is_object() || !spec.contains("event"))
+        throw std::invalid_argument("an event needs its event number");
+    const uint32_t ev = num<uint32_t>(spec, "event", 0, 0xFFFFFFFF);
+    if (ev == 0)
+        throw std::invalid_argument("event 0 marks an empty slot");
+    Record r(kEventDataBytes);
+    if (auto it = spec.find("data"); it != spec.end()) {
+        if (!it->is_string())
+            throw std::invalid_argument("data must be a hex text");
+        const std::vector<uint8_t> b = bytesFromHex(it->get<std::string>());
+        if (b.size() > kEventDataBytes)
+            throw std::invalid_argument("data holds at most 192 bytes");
+        r.raw(0, b.data(), b.size());
+    }
+    switch (ev) {
+    case kEventSasTopologyChangeList:
+        sasTopology(r, spec);
+        break;
+    case kEventPcieTopologyChangeList:
+        pcieTopology(r, spec);
+        break;
+    case kEventSasDeviceStatusChange:
+    case kEventPcieDeviceStatusChange:
+        deviceStatus(r, spec);
+        break;
+    case kEventSasDiscovery:
+    case kEventPcieEnumeration:
+        discovery(r, spec);
+        break;
+    case kEventSasEnclDeviceStatusChange:
+        enclosureStatus(r, spec);
+        break;
+    case kEventIrOperationStatus:
+        irOperation(r, spec);
+        break;
+    default:
+        checkMembers(spec, {"event", "context", "data", "after", "repeat"}, "event");
+        break;
+    }
+    if (event != nullptr)
+        *event = ev;
+    return r.bytes();
+}
+
+bool removeEndDevice(Simulator& sim, Hba& h, uint16_t handle)
+{
+    if (SasDevice* d = sasDeviceOf(h, handle))
+        return sasPresence(sim, h, *d, false);
+    if (PcieDevice* d = pcieDeviceOf(h, handle))
+        return pciePresence(sim, h, *d, false);
+    return false;
+}
+
+bool addEndDevice(Simulator& sim, Hba& h, uint16_t handle)
+{
+    if (SasDevice* d = sasDeviceOf(h, handle))
+        return sasPresence(sim, h, *d, true);
+    if (PcieDevice* d = pcieDeviceOf(h, handle))
+        return pciePresence(sim, h, *d, true);
+    return false;
+}
+
+bool changeLinkRate(Simulator& sim, Hba& h, size_t phy, uint8_t rate)
+{
+    if (phy >= h.sasPhys.size())
+        return false;
+    SasPhy& p = h.sasPhys[phy];
+    const uint8_t before = p.linkRate();
+    if (before == rate)
+        return false;
+    p.negotiatedLinkRate = rate;
+    refreshTopologyPages(h);
+    sim.markChanged();
+    sim.trace("hba change ioc=" + std::to_string(h.ioc) + " phy=" + std::to_string(phy) + " linkrate=" +
+              hex(rate, 2));
+    Place at;
+    at.numPhys = h.phys;
+    at.phy = static_cast<uint8_t>(phy);
+    at.port = p.port;
+    uint16_t handle = 0;
+    if (const SasDevice* d = p.attached ? h.findSasDevice(*p.attached) : nullptr) {
+        handle = d->handle;
+        const ConfigPage* page = pageOf(h, kExtSasDevice, 0, kAddressFormHandle | d->handle);
+        at.enclosure = static_cast<uint16_t>(pageField(page, offsetof(SasDevicePage0, enclosureHandle), 2));
+    }
+    raise(sim, h, kEventSasTopologyChangeList,
+          sasListRecord(at, handle, static_cast<uint8_t>((rate & 0x0F) << 4 | (before & 0x0F)), 3));
+    return true;
+}
+
+bool predictiveFailure(Simulator& sim, Hba& h, uint16_t handle)
+{
+    Record r(kEventDataBytes);
+    r.u8(offsetof(DeviceStatusChangeData, reasonCode), 5);
+    r.u16(offsetof(DeviceStatusChangeData, devHandle), handle);
+    if (SasDevice* d = sasDeviceOf(h, handle)) {
+        r.u8(offsetof(DeviceStatusChangeData, physicalPort), sasPlace(h, *d).port);
+        r.u64(offsetof(DeviceStatusChangeData, address), d->sasAddress);
+        raise(sim, h, kEventSasDeviceStatusChange, r);
+        return true;
+    }
+    if (PcieDevice* d = pcieDeviceOf(h, handle)) {
+        r.u8(offsetof(DeviceStatusChangeData, physicalPort), pciePlace(h, *d).port);
+        r.u64(offsetof(DeviceStatusChangeData, address), d->wwid);
+        raise(sim, h, kEventPcieDeviceStatusChange, r);
+        return true;
+    }
+    return false;
+}
+
+void volumeProgress(Simulator& sim, Hba& h, uint16_t volume, uint8_t operation, uint8_t percent, uint32_t elapsed)
+{
+    Record r(kEventDataBytes);
+    r.u16(offsetof(IrOperationStatusData, volDevHandle), volume);
+    r.u8(offsetof(IrOperationStatusData, raidOperation), operation);
+    r.u8(offsetof(IrOperationStatusData, percentComplete), std::min<uint8_t>(percent, 100));
+    r.u32(offsetof(IrOperationStatusData, elapsedSeconds), elapsed);
+    raise(sim, h, kEventIrOperationStatus, r);
+}
+
+void applyEventChange(Simulator& sim, Hba& h, const Json& spec)
+{
+    if (!spec.is_object())
+        throw std::invalid_argument("a pending entry must be an object");
+    if (spec.contains("remove") || spec.contains("add") || spec.contains("predictiveFailure")) {
+        checkMembers(spec, {"after", "remove", "add", "predictiveFailure"}, "pending");
+        if (spec.size() != 2 - (spec.contains("after") ? 0 : 1))
+            throw std::invalid_argument("a pending entry makes one change");
+        if (spec.contains("remove"))
+            removeEndDevice(sim, h, num<uint16_t>(spec, "remove", 0, 0xFFFF));
+        else if (spec.contains("add"))
+            addEndDevice(sim, h, num<uint16_t>(spec, "add", 0, 0xFFFF));
+        else
+            predictiveFailure(sim, h, num<uint16_t>(spec, "predictiveFailure", 0, 0xFFFF));
+        return;
+    }
+    if (spec.contains("linkRate")) {
+        checkMembers(spec, {"after", "phy", "linkRate"}, "pending");
+        changeLinkRate(sim, h, num<size_t>(spec, "phy", 0, 0xFF), num<uint8_t>(spec, "linkRate", 0, 0xFF));
+        return;
+    }
+    if (spec.contains("log")) {
+        checkMembers(spec, {"after", "log"}, "pending");
+        addFirmwareLogEntries(&sim, h, spec.at("log"));
+        return;
+    }
+    if (spec.contains("reset")) {
+        checkMembers(spec, {"after", "reset"}, "pending");
+        logIocReset(sim, h);
+        return;
+    }
+    uint32_t event = 0;
+    const std::vector<uint8_t> data = driverEventData(spec, &event);
+    raiseDriverEvent(sim, h, event, data);
+}
+
+void controlRequestDone(Simulator& sim, HbaSide& side)
+{
+    ++side.controlRequests;
+    for (Hba& h : side.hbas) {
+        std::vector<PendingEvent>& list = h.events.pending;
+        for (size_t i = 0; i < list.size();) {
+            if (list[i].after > side.controlRequests) {
+                ++i;
+                continue;
+            }
+            const Json spec = list[i].spec;
+            list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
+            sim.markChanged();
+            applyEventChange(sim, h, spec);
+        }
+    }
+}
+
+int eventQueryIoctl(ControlCall& call)
+{
+    HbaFault* f = call.fault();
+    if (int e = call.faultErrno(f, call.head()))
+        return e;
+    const DriverEvents& ev = call.hba().events;
+    Record r(sizeof(EventQuery));
+    r.u16(offsetof(EventQuery, eventEntries), kDriverEventSlots);
+    for (size_t i = 0; i < 4; ++i)
+        r.u32(offsetof(EventQuery, eventTypes) + 4 * i, ev.mask[i]);
+    applyDataFaults(f != nullptr ? &f->effects : nullptr, r.bytes(), sizeof(EventQuery), mpt::kEventQuery);
+    std::memcpy(call.payload(), r.data(), std::min(r.size(), sizeof(EventQuery)));
+    return call.done(" size=" + std::to_string(call.maxDataSize()) + " entries=" + std::to_string(kDriverEventSlots) +
+                     " mask=" + maskText(ev.mask) + (f != nullptr ? " fault" : ""));
+}
+
+int eventEnableIoctl(ControlCall& call)
+{
+    HbaFault* f = call.fault();
+    if (int e = call.faultErrno(f, call.head()))
+        return e;
+    std::array<uint32_t, 4> m{};
+    for (size_t i = 0; i < 4; ++i)
+        m[i] = static_cast<uint32_t>(readLe(call.payload(), sizeof(EventEnable), 4 * i, 4));
+    DriverEvents& ev = call.hba().events;
+    if (m != ev.mask) {
+        ev.mask = m;
+        call.sim().markChanged();
+    }
+    return call.done(" size=" + std::to_string(call.maxDataSize()) + " mask=" + maskText(m) +
+                     (f != nullptr ? " fault" : ""));
+}
+
+int eventReportIoctl(ControlCall& call)
+{
+    HbaFault* f = call.fault();
+    if (int e = call.faultErrno(f, call.head()))
+        return e;
+    const DriverEvents& ev = call.hba().events;
+    const size_t room = (call.maxDataSize() - 12) / sizeof(DriverEventRecord);
+    const size_t slots = std::min(room, kDriverEventSlots);
+    Record r(slots * sizeof(DriverEventRecord));
+    size_t records = 0;
+    for (size_t i = 0; i < slots && i < ev.ring.size(); ++i) {
+        const DriverEvent& e = ev.ring[i];
+        const size_t at = i * sizeof(DriverEventRecord);
+        r.u32(at + offsetof(DriverEventRecord, event), e.event);
+        r.u32(at + offsetof(DriverEventRecord, context), e.context);
+        r.raw(at + offsetof(DriverEventRecord, data), e.data.data(), e.data.size());
+        ++records;
+    }
+    applyDataFaults(f != nullptr ? &f->effects : nullptr, r.bytes(), r.size(), mpt::kEventReport);
+    if (r.size() != 0)
+        std::memcpy(call.payload(), r.data(), r.size());
+    return call.done(" size=" + std::to_string(call.maxDataSize()) + " records=" + std::to_string(records) +
+                     " mask=" + maskText(ev.mask) + (f != nullptr ? " fault" : ""));
+}
+
+void loadDriverEvents(Hba& h, Json& members)
+{
+    auto it = members.find("events");
+    if (it == members.end())
+        return;
+    const Json j = std::move(*it);
+    members.erase(it);
+    checkMembers(j, {"mask", "context", "ring", "nextSlot", "pending"}, "events");
+    DriverEvents& ev = h.events;
+    if (j.contains("mask"))
+        ev.mask = maskFrom(j.at("mask"));
+    const Json ring = j.value("ring", Json::array());
+    if (!ring.is_array())
+        throw std::invalid_argument("events.ring must be a list");
+    uint32_t previous = 0;
+    for (size_t i = 0; i < ring.size(); ++i) {
+        try {
+            const Json& s = ring[i];
+            uint32_t event = 0;
+            DriverEvent e;
+            const std::vector<uint8_t> data = driverEventData(s, &event);
+            std::copy(data.begin(), data.end(), e.data.begin());
+            e.event = event;
+            const uint32_t repeat = num<uint32_t>(s, "repeat", 1, 0xFFFF);
+            for (uint32_t k = 0; k < repeat; ++k) {
+                e.context = k == 0 ? num<uint32_t>(s, "context", previous + 1, 0xFFFFFFFF) : previous + 1;
+                previous = e.context;
+                putSlot(ev, e);
+            }
+        } catch (const std::exception& ex) {
+            throw std::invalid_argument("events.ring[" + std::to_string(i) + "]: " + ex.what());
+        }
+    }
+    ev.context = num<uint32_t>(j, "context", previous, 0xFFFFFFFF);
+    if (j.contains("nextSlot")) {
+        ev.nextSlot = num<size_t>(j, "nextSlot", 0, kDriverEventSlots - 1);
+        if (ev.ring.size() < kDriverEventSlots && ev.nextSlot != 0)
+            throw std::invalid_argument("events.nextSlot belongs to a full ring");
+    }
+    const Json pending = j.value("pending", Json::array());
+    if (!pending.is_array())
+        throw std::invalid_argument("events.pending must be a list");
+    for (size_t i = 0; i < pending.size(); ++i) {
+        const Json& p = pending[i];
+        if (!p.is_object() || !p.contains("after"))
+            throw std::invalid_argument("events.pending[" + std::to_string(i) + "] needs after");
+        // Checked now, carried out when it is due.
+        try {
+            if (!p.contains("remove") && !p.contains("add") && !p.contains("predictiveFailure") &&
+                !p.contains("linkRate") && !p.contains("log") && !p.contains("reset"))
+                driverEventData(p, nullptr);
+        } catch (const std::exception& ex) {
+            throw std::invalid_argument("events.pending[" + std::to_string(i) + "]: " + ex.what());
+        }
+        ev.pending.push_back({num<uint64_t>(p, "after", 0, UINT64_MAX), p});
+    }
+}
+
+void driverEventsToJson(const Hba& h, Json& j)
+{
+    const DriverEvents& ev = h.events;
+    Json out = {{"mask", Json::array()}, {"context", ev.context}};
+    for (uint32_t w : ev.mask)
+        out["mask"].push_back(hex(w, 8));
+    Json ring = Json::array();
+    for (const DriverEvent& e : ev.ring) {
+        size_t used = e.data.size();
+        while (used > 0 && e.data[used - 1] == 0)
+            --used;
+        ring.push_back({{"event", hex(e.event, 2)}, {"context", e.context}, {"data", hexOf(e.data.data(), used)}});
+    }
+    out["ring"] = std::move(ring);
+    if (ev.ring.size() == kDriverEventSlots)
+        out["nextSlot"] = ev.nextSlot;
+    if (!ev.pending.empty()) {
+        Json pending = Json::array();
+        for (const PendingEvent& p : ev.pending)
+            pending.push_back(p.spec);
+        out["pending"] = std::move(pending);
+    }
+    j["events"] = std::move(out);
+}
+
+bool injectDriverEvent(uint32_t ioc, const Json& spec, bool force)
+{
+    Simulator& sim = Simulator::instance();
+    Hba* h = sim.hbaSide().findIoc(ioc);
+    if (h == nullptr)
+        return false;
+    uint32_t event = 0;
+    const std::vector<uint8_t> data = driverEventData(spec, &event);
+    return raiseDriverEvent(sim, *h, event, data, force);
+}
+
+bool injectFirmwareLogEntry(uint32_t ioc, const Json& spec)
+{
+    Simulator& sim = Simulator::instance();
+    Hba* h = sim.hbaSide().findIoc(ioc);
+    if (h == nullptr)
+        return false;
+    addFirmwareLogEntries(&sim, *h, spec);
+    return true;
+}
+
+} // namespace quovarn::sim
