@@ -133,6 +133,67 @@ TEST_F(MapDriverTest, AStartNoLongerHeldBeginsAtTheOldest)
     EXPECT_EQ(mapDriver(second + 1).count, 0);
 }
 
+// A list never reads past its 200-byte record, whatever its NumEntries
+// says: 45 PHY entries of a SAS list, 22 port entries of a PCIe list.
+TEST_F(MapDriverTest, ListsStayInsideTheirRecord)
+{
+    Json phys = Json::array();
+    for (int i = 0; i < 45; ++i)
+        phys.push_back(Json{{"linkRate", 0x0A}, {"status", 3}});
+    const std::uint32_t n = injectEvent(Json{{"event", 0x1C}, {"numEntries", 255}, {"entries", phys}});
+    const Mapped m = mapDriver(n, 64);
+    EXPECT_EQ(m.count, 45);
+    EXPECT_EQ(m.records[44].args.portPhy.phy, 44u);
+    EXPECT_EQ(mapDriver(n, 10).count, 10) << "and never past the capacity";
+    const std::uint32_t p = injectEvent(Json{{"event", 0x32}, {"numEntries", 255}});
+    EXPECT_EQ(mapDriver(p, 64).count, 0);
+    const std::uint32_t empty = injectEvent(Json{{"event", 0x1C}});
+    EXPECT_EQ(mapDriver(empty, 64).count, 0) << "a list of no entries adds nothing";
+}
+
+// An event that rebuilds the cache does so once, however often it is mapped.
+TEST_F(MapDriverTest, OneRebuildPerEvent)
+{
+    // An event before it, so the reader's last-seen one is held (no overflow).
+    injectEvent(Json{{"event", 0x17}});
+    const std::uint32_t n = injectEvent(Json{{"event", 0x0F}, {"reason", 5}, {"handle", 0x21}});
+    clearTrace();
+    const Mapped first = mapDriver(n);
+    ASSERT_EQ(first.count, 1);
+    EXPECT_EQ(desc(first.records[0]), "Predictive failure: " + driveText());
+    EXPECT_EQ(first.records[0].eventClass, 1);
+    EXPECT_EQ(devicePageReads() > 0, kIsIT) << "IT rebuilds for a device status change";
+    clearTrace();
+    EXPECT_EQ(mapDriver(n).count, 1);
+    EXPECT_EQ(devicePageReads(), 0u);
+}
+
+TEST_F(MapDriverTest, AnEnclosureFoundAndLost)
+{
+    const std::uint32_t n = injectEvent(Json{{"event", 0x1D}, {"enclosure", 2}, {"reason", 1}});
+    const HXPdEntry sep = GetDeviceByTargetId(kCacheCtrl, 0x20);
+    ASSERT_TRUE(sep.has_value());
+    char sepText[32];
+    std::snprintf(sepText, sizeof sepText, "PD %02x(e2/s12)", sep->deviceId);
+    const Mapped found = mapDriver(n);
+    ASSERT_EQ(found.count, 1);
+    EXPECT_EQ(found.records[0].code, 164u);
+    EXPECT_EQ(desc(found.records[0]), std::string("Enclosure (SES) discovered on ") + sepText);
+
+    // The enclosure goes; its SEP is on the removed list after the rebuild.
+    usePages(pages(), [](Json& machine) {
+        machine["hbas"][kPhyIoc]["sasDevices"] = Json::array({sasDev(0x21, kEvDrive, kSsp, 2, 5)});
+        machine["hbas"][kPhyIoc]["enclosures"] = Json::array({enclosure(2, kEvLogicalId, 1)});
+    });
+    const std::uint32_t lost = injectEvent(Json{{"event", 0x1D}, {"enclosure", 2}, {"reason", 2}});
+    const Mapped gone = mapDriver(lost);
+    ASSERT_EQ(gone.count, 1);
+    EXPECT_EQ(gone.records[0].code, 166u);
+    EXPECT_EQ(gone.records[0].argType, 10);
+    EXPECT_EQ(desc(gone.records[0]), std::string("Enclosure ") + sepText + " communication lost");
+    EXPECT_EQ(mapDriver(injectEvent(Json{{"event", 0x1D}, {"enclosure", 2}, {"reason", 9}})).count, 0);
+}
+
 #if defined(QUOVARN_HX_IT)
 TEST_F(MapDriverTest, ARemovedDriveKeepsNoDeviceId)
 {
@@ -148,6 +209,33 @@ TEST_F(MapDriverTest, ARemovedDriveKeepsNoDeviceId)
     EXPECT_EQ(m.records[1].seqNum, n + 1);
     EXPECT_EQ(m.records[1].args.pdAddress.deviceId, 0xFFFF);
     EXPECT_EQ(desc(m.records[1]).find("Removed: PD ffff(e2/s5) Info: "), 0u) << desc(m.records[1]);
+}
+
+TEST_F(MapDriverTest, PcieDeviceStatus)
+{
+    struct Case {
+        std::uint8_t reason;
+        std::uint32_t code;
+        const char* text;
+    };
+    const Case cases[] = {
+        {5, 96, "Predictive failure: PD ffff(e255/s255)"},
+        {8, 268, "PD ffff(e255/s255) reset (Type )"},
+        {14, 268, "PD ffff(e255/s255) reset (Type )"},
+        {3, 0, ""},
+    };
+    for (const Case& c : cases) {
+        const std::uint32_t n = injectEvent(Json{{"event", 0x30}, {"reason", c.reason}, {"handle", 0x44}});
+        const Mapped m = mapDriver(n);
+        EXPECT_EQ(LastDriverRebuildSeqNum(kCacheCtrl), n) << "stored without a rebuild";
+        if (c.code == 0) {
+            EXPECT_EQ(m.count, 0);
+            continue;
+        }
+        ASSERT_EQ(m.count, 1) << int(c.reason);
+        EXPECT_EQ(m.records[0].code, c.code);
+        EXPECT_EQ(desc(m.records[0]), c.text);
+    }
 }
 #else
 TEST_F(MapDriverTest, RaidProgressAndTriggers)
