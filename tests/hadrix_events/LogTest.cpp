@@ -142,6 +142,19 @@ TEST_F(LogAbsentTest, EveryRequestAnswers4022)
                 logged("GetLogPage0: LogPage0 may not be supported by this version of the firmware."));
 }
 
+// A page whose entry count says more than its bytes hold counts what they hold.
+TEST(LogPageCountTest, OnlyTheEntriesTheBytesHold)
+{
+    HXPage page(20 + 48 + 47, 0);
+    page[16] = 5;
+    EXPECT_EQ(LogPage0EntryCount(page), 1);
+    page[16] = 0;
+    EXPECT_EQ(LogPage0EntryCount(page), 0);
+    page.resize(19);
+    EXPECT_EQ(LogPage0EntryCount(page), 0);
+    EXPECT_EQ(LogPage0Entries(page), nullptr);
+}
+
 using LogEmptyTest = EventTest;
 
 TEST_F(LogEmptyTest, AnEmptyLogAnswersZeros)
