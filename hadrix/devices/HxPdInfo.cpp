@@ -326,9 +326,6 @@ void fillSasDeviceInfo(std::uint32_t ctrlId, KR_PD_INFO* r, const HX_PD_CACHE_EN
     HXDebugLog(HX_DBG_DETAIL, "%s: m_portCount: %d", f, ctrl->m_portCount);
     const bool manyPhys = manyPhysOf(f, ctrlId);
 
-    // The enclosure decides where the rates come from. An enclosure page
-    // that cannot be read leaves the management type unknown; the rest of
-    // the record does not depend on it.
     const std::uint16_t enclosure = e.enclIndex != 0 ? e.enclIndex : e.sgpioEnclHandle;
     HXDebugLog(HX_DBG_DETAIL, "%s: fillSasDeviceInfo : pdi->enclIndex = %x ", f, e.enclIndex);
     HXPage encl(HX_SAS_ENCL0_BYTES, 0);
@@ -336,6 +333,10 @@ void fillSasDeviceInfo(std::uint32_t ctrlId, KR_PD_INFO* r, const HX_PD_CACHE_EN
     ea.ctrlId = ctrlId;
     ea.devHandle = enclosure;
     ea.form = HX_PAGE_FORM_BY_HANDLE;
+    // A drive of an enclosure without management has no enclosure handle in
+    // its entry, so the page cannot be read: its management type stays
+    // unknown, and the rest of the record, which does not depend on it, is
+    // still filled.
     rval = GetSASEnclosurePage0(&ea, encl);
     std::uint8_t mng = 0;
     if (rval != HX_SUCCESS)
