@@ -9,7 +9,9 @@
 //                            PHY 2 disk Z (0x26, one block: size 0, enclosure 4)
 //   PHY 5  disk D    (0x27) enclosure 4, of no management and no SEP
 //   PHY 6  SATA S2   (0x28) enclosure 4, IDENTIFY word 76 0x000A
-// and the IT HBA one NVMe drive N (0x30, enclosure 4) on lane 0. Manufacturing page 7
+// and the IT HBA a dual-ported disk M on PHYs 7 and 8 (0x29, 0x2A; enclosure
+// 1, slot 5; PHY mode page hardware maxima 0xB and 0xA) and one NVMe drive
+// N (0x30, enclosure 4) on lane 0. Manufacturing page 7
 // names the connectors "C0.0 (0-3)" (receptacle 1, PHY 0), "C1X" (2, PHY
 // 1) and "C2.5" (5, PHY 2).
 
@@ -34,6 +36,8 @@ constexpr std::uint64_t kDiskC = 0x5000c50000a00005ull;
 constexpr std::uint64_t kDiskZ = 0x5000c50000a00006ull;
 constexpr std::uint64_t kDiskD = 0x5000c50000a00007ull;
 constexpr std::uint64_t kSataS2 = 0x5000c50000a00008ull;
+constexpr std::uint64_t kDualM = 0x5000c50000a00009ull;
+constexpr std::uint64_t kDualM2 = 0x5000c50000a0000aull;
 constexpr std::uint64_t kNvme = 0x0025385a71c00001ull;
 constexpr std::uint64_t kEnclosure1Id = 0x5000c50000a0e100ull;
 
@@ -90,6 +94,13 @@ inline Json pdInfoMachine()
         h["sasDevices"] = devices;
     }
     Json& it = m["hbas"][0];
+    it["sasPhys"].push_back({{"attached", "0x5000c50000a00009"}});
+    it["sasPhys"].push_back({{"attached", "0x5000c50000a0000a"}});
+    it["sasDevices"].push_back(Json::parse(R"({"sasAddress": "0x5000c50000a00009", "handle": "0x29",
+      "deviceInfo": "0x401", "enclosure": 1, "slot": 5,
+      "drive": {"vendor": "QVNSIM", "product": "SIMSAS M", "serial": "QVM001", "hwMaxLinkRate": [11, 10]}})"));
+    it["sasDevices"].push_back(Json::parse(R"({"sasAddress": "0x5000c50000a0000a", "handle": "0x2A",
+      "deviceInfo": "0x401", "enclosure": 1, "slot": 5, "sameDeviceAs": "0x5000c50000a00009"})"));
     it["lanes"] = 1;
     it["pcieLanes"] = Json::parse(R"([{"attached": "0x0025385a71c00001"}])");
     it["pcieDevices"] = Json::parse(R"([

@@ -182,6 +182,17 @@ TEST_F(PdInfoTest, SataSpeedsComeFromIdentifyWord76)
     EXPECT_EQ(at(r, kAllowed, 4), 1u << 13);
 }
 
+TEST_F(PdInfoTest, ADriveOnTwoPathsHasTheSlowerPathsHardwareMaximum)
+{
+    std::vector<std::uint8_t> r;
+    ASSERT_EQ(pdInfo(deviceIdOf(kDualM), r), HX_SUCCESS);
+    EXPECT_EQ(r[kPathCount], 2);
+    EXPECT_EQ(at(r, kSasAddr0, 8), kDualM);
+    EXPECT_EQ(at(r, kSasAddr0 + 8, 8), kDualM2);
+    EXPECT_EQ(r[kDeviceSpeed], 3); // 0xA of the second descriptor
+    EXPECT_TRUE(logged("GetDeviceSpeed: Device is connected in multipath, devSpeed = 0xa"));
+}
+
 TEST_F(PdInfoTest, AnNvmeDriveReportsItsPcieRatesWidthsAndIds)
 {
     std::vector<std::uint8_t> r;
