@@ -291,6 +291,8 @@ TEST_F(PdInfoBundledTest, EachKindOfDriveReportsItsInterfaceAndMedia)
             EXPECT_EQ(at(r, kPciVendor, 2), 0x1E5Cu);
             EXPECT_EQ(at(r, kPciDevice, 2), 0x0100u);
             EXPECT_EQ(r[kLinkSpeed], 130);
+            EXPECT_EQ(r[kDeviceSpeed], 131);
+            EXPECT_EQ(r[kWidths], 0x33);
         } else {
             EXPECT_EQ(at(r, kEnclLogicalId, 8), 0x5fffff3000e0f0fdull);
             EXPECT_EQ(at(r, kPciVendor, 2), 0u);
