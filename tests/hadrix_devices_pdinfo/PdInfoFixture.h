@@ -7,7 +7,8 @@
 //   PHY 3  SEP       (0x23) of enclosure 1, slot 7, ConnectorName " C0."
 //   PHY 4  expander  (0x24): PHY 1 disk C (0x25, three LUNs, enclosure 3),
 //                            PHY 2 disk Z (0x26, one block: size 0, enclosure 4)
-//   PHY 5  disk D    (0x27) enclosure 4, of no management and no SEP
+//   PHY 5  disk D    (0x27) enclosure 4, of no management and no SEP; its PHY
+//                   mode page is cut to 59 bytes, one short of the first descriptor
 //   PHY 6  SATA S2   (0x28) enclosure 4, IDENTIFY word 76 0x000A
 // and the IT HBA a dual-ported disk M on PHYs 7 and 8 (0x29, 0x2A; enclosure
 // 1, slot 5; PHY mode page hardware maxima 0xB and 0xA) and one NVMe drive
@@ -86,7 +87,8 @@ inline Json pdInfoMachine()
           {"sasAddress": "0x5000c50000a00006", "handle": "0x26", "deviceInfo": "0x401", "enclosure": 4, "slot": 2,
            "drive": {"vendor": "QVNSIM", "product": "SIMSAS Z", "serial": "QVZ001", "lunBlocks": [1]}},
           {"sasAddress": "0x5000c50000a00007", "handle": "0x27", "deviceInfo": "0x401", "enclosure": 4, "slot": 5,
-           "drive": {"vendor": "QVNSIM", "product": "SIMSAS D", "serial": "QVD001"}},
+           "drive": {"vendor": "QVNSIM", "product": "SIMSAS D", "serial": "QVD001",
+                     "faults": [{"cdb": "0x1A", "iocStatus": "0x45", "transferCount": 59}]}},
           {"sasAddress": "0x5000c50000a00008", "handle": "0x28", "deviceInfo": "0x81", "enclosure": 4, "slot": 6,
            "drive": {"vendor": "ATA", "product": "SIMSATA S2", "serial": "QVS002", "media": "SSD", "interface": "SATA",
                      "sataCapabilities": "0x000A"}}])");
