@@ -9,6 +9,8 @@
 #include "hadrix/core/HxInit.h"
 #include "hadrix/core/HxResultCodes.h"
 #include "hadrix/devices/HxPdList.h"
+#include "hadrix/devices/HxPdInfo.h"
+#include "hadrix/devices/HxSep.h"
 #include "hadrix/devices/HxDriveMap.h"
 #include "hadrix/devices/HxOsDisks.h"
 #include "hadrix/events/HxEventLog.h"
@@ -60,6 +62,8 @@ void RegisterRequestHandlers(HXDispatchTable& table)
     RegisterCtrlRecordHandlers(table);
     RegisterDcmdHandlers(table);
     RegisterPdListHandlers(table);
+    RegisterPdInfoHandlers(table);
+    RegisterSepHandlers(table);
     RegisterOsDiskHandlers(table);
     RegisterDriveMapHandlers(table);
     RegisterEventLogHandlers(table);

@@ -394,9 +394,11 @@ std::uint32_t FireReadCapacity(std::uint32_t ctrlId, std::uint16_t targetId, std
 }
 
 std::uint32_t FireSCSIModesense(const HX_DEVICE_ADDRESS* address, std::uint32_t length, std::uint8_t* buffer,
-                                std::uint8_t kind)
+                                std::uint8_t kind, std::uint32_t* copied)
 {
     const char* f = "FireSCSIModesense";
+    if (copied != nullptr)
+        *copied = 0;
     if (address == nullptr || buffer == nullptr)
         return HX_ERR_NULL_POINTER;
     std::memset(buffer, 0, length);
@@ -412,7 +414,10 @@ std::uint32_t FireSCSIModesense(const HX_DEVICE_ADDRESS* address, std::uint32_t 
         HXDebugLog(HX_DBG_ERROR, "%s: FireSCSIModesense failed!! retVal 0x%X", f, rval);
         return rval;
     }
-    std::memcpy(buffer, cmd->data(), std::min<std::uint32_t>({length, kBytes, cmd->dataSize}));
+    const std::uint32_t n = std::min<std::uint32_t>({length, kBytes, cmd->dataSize});
+    std::memcpy(buffer, cmd->data(), n);
+    if (copied != nullptr)
+        *copied = n;
     return HX_SUCCESS;
 }
 

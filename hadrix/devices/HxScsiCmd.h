@@ -106,9 +106,10 @@ std::uint32_t FireReadCapacity(std::uint32_t ctrlId, std::uint16_t targetId, std
                                std::uint16_t* blockLength, std::uint8_t* lbpbe, std::uint8_t lun);
 // The SAS drive's phy control and discover mode page, or a SATA drive's ATA
 // information VPD page (kind other than HX_DRIVE_KIND_SAS); buffer zeroed
-// first, up to length (512) bytes copied.
+// first, up to length (512) bytes copied; their number in *copied when
+// it is given (0 on failure).
 std::uint32_t FireSCSIModesense(const HX_DEVICE_ADDRESS* address, std::uint32_t length, std::uint8_t* buffer,
-                                std::uint8_t kind);
+                                std::uint8_t kind, std::uint32_t* copied = nullptr);
 // REPORT LUNS: the LUN count and the first 32 single-level LUN numbers.
 std::uint32_t GetLunInfo(std::uint32_t ctrlId, std::uint16_t targetId, std::uint8_t* lunCount,
                          std::uint8_t lunList[HX_MAX_LUN_LIST]);

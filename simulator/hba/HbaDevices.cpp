@@ -110,12 +110,36 @@ void takeDrive(Json& entry, EndDevice& d, const std::string& what)
         throw std::invalid_argument(what + ".drive must be an object");
     const std::string w = what + ".drive";
     d.described = true;
-    takeNumber(j, "luns", d.luns, 255, w);
+    const bool lunsGiven = takeNumber(j, "luns", d.luns, 255, w);
     if (d.luns == 0)
         throw std::invalid_argument(w + ".luns must be 1 or more");
     takeFlag(j, "refusesInquiry", d.refusesInquiry);
     takeNumber(j, "rotationRate", d.rotationRate, 0xFFFF, w);
     takeNumber(j, "formFactor", d.formFactor, 0x0F, w);
+    uint16_t caps = 0;
+    if (takeNumber(j, "sataCapabilities", caps, 0xFFFF, w))
+        d.sataCapabilities = caps;
+    if (auto it = j.find("lunBlocks"); it != j.end()) {
+        if (!it->is_array())
+            throw std::invalid_argument(w + ".lunBlocks must be a list");
+        for (const Json& n : *it)
+            d.lunBlocks.push_back(numberFrom(n));
+        j.erase(it);
+        if (!lunsGiven && !d.lunBlocks.empty())
+            d.luns = static_cast<uint8_t>(std::min<size_t>(d.lunBlocks.size(), 255));
+    }
+    if (auto it = j.find("hwMaxLinkRate"); it != j.end()) {
+        const Json list = it->is_array() ? *it : Json::array({*it});
+        for (const Json& n : list) {
+            const uint64_t v = numberFrom(n);
+            if (v > 0x0F)
+                throw std::invalid_argument(w + ".hwMaxLinkRate is a link rate of 4 bits");
+            d.hwMaxLinkRates.push_back(static_cast<uint8_t>(v));
+        }
+        if (d.hwMaxLinkRates.size() > 2)
+            throw std::invalid_argument(w + ".hwMaxLinkRate names at most two ports");
+        j.erase(it);
+    }
     for (const char* key : {"mbr", "gpt", "sectors"})
         if (auto p = j.find(key); p != j.end()) {
             d.partitions[key] = std::move(*p);
@@ -498,6 +522,12 @@ void endDeviceToJson(const EndDevice& d, const std::optional<Expander>* expander
         j["rotationRate"] = d.rotationRate;
     if (d.formFactor != 0)
         j["formFactor"] = d.formFactor;
+    if (d.sataCapabilities)
+        j["sataCapabilities"] = hex(*d.sataCapabilities, 4);
+    if (!d.lunBlocks.empty())
+        j["lunBlocks"] = d.lunBlocks;
+    if (!d.hwMaxLinkRates.empty())
+        j["hwMaxLinkRate"] = d.hwMaxLinkRates;
     if (!d.typeGiven)
         j.erase("deviceType");
     for (auto it = d.partitions.begin(); it != d.partitions.end(); ++it)
@@ -543,6 +573,18 @@ void loadEnclosures(Hba& h, Json& members)
         takeNumber(j, "chassisSlot", e.chassisSlot, 0xFF, what);
         takeNumber(j, "level", e.level, 0xFF, what);
         takeNumber(j, "oemRd", e.oemRd, 0xFF, what);
+        if (auto st = j.find("slotStatus"); st != j.end()) {
+            if (!st->is_object())
+                throw std::invalid_argument(what + ".slotStatus must map slots to status values");
+            for (auto s = st->begin(); s != st->end(); ++s) {
+                const uint64_t slot = numberFrom(Json(s.key()));
+                const uint64_t v = numberFrom(s.value());
+                if (slot > 0xFFFF || v > 0xFFFFFFFF)
+                    throw std::invalid_argument(what + ".slotStatus: slot or status out of range");
+                e.slotStatus[static_cast<uint16_t>(slot)] = static_cast<uint32_t>(v);
+            }
+            j.erase(st);
+        }
         uint32_t seconds = 0;
         if (takeNumber(j, "collectingSeconds", seconds, 0xFFFFFFFF, what))
             e.collectingSeconds = seconds;
@@ -572,6 +614,12 @@ Json enclosuresJson(const Hba& h)
             j["sep"] = hex(*e.sep, 16);
         if (e.collectingSeconds)
             j["collectingSeconds"] = *e.collectingSeconds;
+        if (!e.slotStatus.empty()) {
+            Json st = Json::object();
+            for (const auto& [slot, status] : e.slotStatus)
+                st[std::to_string(slot)] = hex(status, 8);
+            j["slotStatus"] = std::move(st);
+        }
         if (!e.fields.empty())
             j["fields"] = e.fields;
         a.push_back(std::move(j));

@@ -8,6 +8,7 @@
 // its "sasDevices" and "pcieDevices" entries (simulator/README.md).
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -46,6 +47,9 @@ struct EndDevice {
     bool refusesInquiry = false;
     uint16_t rotationRate = 0;       // VPD page 0xB1; 0: 1 for a solid-state drive, else 7200
     uint8_t formFactor = 0;          // VPD page 0xB1 byte 7 (low nibble)
+    std::vector<uint64_t> lunBlocks; // blocks of LUN 0, 1, ...; LUNs not listed have rawBlocks
+    std::optional<uint16_t> sataCapabilities; // IDENTIFY DEVICE word 76 of a SATA drive
+    std::vector<uint8_t> hwMaxLinkRates; // per port: the PHY mode page's hardware maximum (default 0x0B)
     Json partitions;                 // "mbr" or "gpt" of the drive (null: blank disk)
     std::vector<ScsiIoFault> faults;
     bool present = true;             // false: pulled (no pages, SCSI answers 0x43)
@@ -75,6 +79,7 @@ struct HbaEnclosure {
     uint8_t chassisSlot = 0;
     uint8_t level = 0;
     uint8_t oemRd = 0;
+    std::map<uint16_t, uint32_t> slotStatus; // SEP slot status by slot; written by SEP requests, kept by the state
     std::optional<uint32_t> collectingSeconds; // bit 0x40 clears this many seconds after the run's first read
     Json fields = Json::object();    // other named fields of the page
     // Run-time: when the page was first read in this run (monotonic ns).

@@ -141,10 +141,13 @@ HbaFault hbaFaultFrom(const Json& j)
         uint8_t v = 0;
         m.number(pm.key, v, pm.max);
         pm.out = v;
-        if (f.function && *f.function != mpi::kFunctionConfig)
-            throw std::invalid_argument(std::string(pm.key) + " is matched on CONFIG requests only");
         if (f.ioctl && *f.ioctl != "MPT3COMMAND")
             throw std::invalid_argument(std::string(pm.key) + " is matched on MPT3COMMAND only");
+        // An enclosure-processor request's Action is matched too (0x18).
+        if (pm.key == std::string("action") && f.function && *f.function == 0x18)
+            continue;
+        if (f.function && *f.function != mpi::kFunctionConfig)
+            throw std::invalid_argument(std::string(pm.key) + " is matched on CONFIG and enclosure-processor requests only");
         f.function = mpi::kFunctionConfig;
     }
     if (m.has("iocStatus")) {

@@ -164,6 +164,7 @@ struct Hba {
     std::string nvdataDefault = "01.00.00.00";    // IO unit page 0
     std::string nvdataPersistent = "01.00.00.00";
     std::optional<bool> pcieSupport; // manufacturing page 9; absent: lanes > 0
+    uint16_t edfbFlags = 0x0001;     // manufacturing page 30; bit 0 set: physical link rates reported
     Json iocFacts = Json::object();  // IOC FACTS reply fields by name
     Json iocInfo = Json::object();   // IOC information answer fields by name
     std::vector<HbaFault> faults;

@@ -359,6 +359,7 @@ void loadTopology(Hba& h, Json& members)
         board.flag("pcieSupport", pcie);
         h.pcieSupport = pcie;
     }
+    board.number("edfbFlags", h.edfbFlags, 0xFFFF);
     members = std::move(board.rest());
     loadPhys(h, members);
     loadLanes(h, members);
@@ -378,6 +379,7 @@ void topologyToJson(const Hba& h, Json& j)
     j["nvdataPersistent"] = h.nvdataPersistent;
     if (h.pcieSupport)
         j["pcieSupport"] = *h.pcieSupport;
+    j["edfbFlags"] = hex(h.edfbFlags, 4);
     Json phys = Json::array();
     for (const SasPhy& p : h.sasPhys) {
         Json e = {{"port", p.port},

@@ -34,6 +34,7 @@ const MpiRegistry& mpiRegistry()
         registerConfigHandlers(r);
         registerIoUnitControlHandlers(r);
         registerScsiIoHandlers(r);
+        registerSepHandlers(r);
         return r;
     }();
     return registry;

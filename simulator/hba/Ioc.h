@@ -124,6 +124,7 @@ void registerFactsHandlers(MpiRegistry& reg);
 void registerConfigHandlers(MpiRegistry& reg); // ConfigPages.cpp
 void registerIoUnitControlHandlers(MpiRegistry& reg); // IoUnitControl.cpp
 void registerScsiIoHandlers(MpiRegistry& reg);        // ScsiIo.cpp
+void registerSepHandlers(MpiRegistry& reg);           // SepRequests.cpp
 
 // Named fields of the IOC FACTS reply (the description's "iocFacts") and
 // of the IOC information answer ("iocInfo"); the reply and the answer as

@@ -68,6 +68,10 @@ const FieldDef kMfg9Fields[] = {
     {"PCIeSupported", offsetof(ManufacturingPage9, featureFlags), 1, 4, 1, FieldKind::Bits},
 };
 
+const FieldDef kMfg30Fields[] = {
+    QV_FIELD(ManufacturingPage30, "EDFBFlags", edfbFlags),
+};
+
 const FieldDef kMfg10Fields[] = {
     QV_FIELD(ManufacturingPage10, "FlagsValid", flagsValid),
     QV_FIELD(ManufacturingPage10, "RAIDFlags", raidFlags),
@@ -176,6 +180,7 @@ const PageLayout kModelLayouts[] = {
     {kPageTypeManufacturing, 0, 7, sizeof(ManufacturingPage7), kMfg7Fields, QV_COUNT(kMfg7Fields)},
     {kPageTypeManufacturing, 0, 9, sizeof(ManufacturingPage9), kMfg9Fields, QV_COUNT(kMfg9Fields)},
     {kPageTypeManufacturing, 0, 10, sizeof(ManufacturingPage10), kMfg10Fields, QV_COUNT(kMfg10Fields)},
+    {kPageTypeManufacturing, 0, 30, sizeof(ManufacturingPage30), kMfg30Fields, QV_COUNT(kMfg30Fields)},
     {kPageTypeIoUnit, 0, 0, sizeof(IoUnitPage0), kIoUnit0Fields, QV_COUNT(kIoUnit0Fields)},
     {kPageTypeIoUnit, 0, 7, sizeof(IoUnitPage7), kIoUnit7Fields, QV_COUNT(kIoUnit7Fields)},
     {kPageTypeIoUnit, 0, 11, sizeof(IoUnitPage11), kIoUnit11Fields, QV_COUNT(kIoUnit11Fields)},
@@ -237,6 +242,10 @@ void boardPages(Hba& h)
     Record m9(sizeof(ManufacturingPage9));
     m9.bit(offsetof(ManufacturingPage9, featureFlags), 4, h.pcieSupport.value_or(h.lanes > 0));
     add(h, kPageTypeManufacturing, 0, 9, 0, 0, m9);
+
+    Record m30(sizeof(ManufacturingPage30));
+    m30.u16(offsetof(ManufacturingPage30, edfbFlags), h.edfbFlags);
+    add(h, kPageTypeManufacturing, 0, 30, 0, 0, m30);
 
     if (h.flavour == HbaFlavour::IR3) {
         const Record facts = buildIocFacts(h);

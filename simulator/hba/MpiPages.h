@@ -75,6 +75,15 @@ struct ManufacturingPage9 {
     uint8_t reserved16[340];
 };
 
+// Manufacturing page 30: the end-device frame buffering flags.
+struct ManufacturingPage30 {
+    ConfigPageHeader header;
+    uint32_t reserved4;
+    uint16_t edfbFlags; // bit 0 set: drives report their physical link rate
+    uint16_t reserved10;
+    uint8_t reserved12[28];
+};
+
 // Manufacturing page 10 (type 0x09, number 10): integrated-RAID options.
 struct ManufacturingPage10 {
     ConfigPageHeader header;
@@ -382,6 +391,8 @@ static_assert(offsetof(ManufacturingPage7Connector, location) == 20, "Location")
 static_assert(offsetof(ManufacturingPage7Connector, receptacleId) == 21, "ReceptacleID");
 static_assert(offsetof(ManufacturingPage7Connector, slot) == 22, "Slot");
 static_assert(sizeof(ManufacturingPage9) == 356, "manufacturing page 9");
+static_assert(sizeof(ManufacturingPage30) == 40, "manufacturing page 30");
+static_assert(offsetof(ManufacturingPage30, edfbFlags) == 8, "EDFB flags");
 static_assert(offsetof(ManufacturingPage9, featureFlags) == 14, "manufacturing page 9 flags");
 static_assert(sizeof(ManufacturingPage10) == 104, "manufacturing page 10");
 static_assert(offsetof(ManufacturingPage10, flagsValid) == 4, "manufacturing page 10 byte 4");

@@ -189,6 +189,9 @@ HbaFault* ControlCall::fault(std::optional<uint8_t> function, const std::vector<
             continue;
         if (f.operation && (frame == nullptr || frame->empty() || (*frame)[0] != *f.operation))
             continue;
+        // An enclosure-processor request's Action (1 read, 0 write status).
+        if (f.action && f.function && *f.function == 0x18 && (frame == nullptr || frame->size() < 5 || (*frame)[4] != *f.action))
+            continue;
         if (faultActs(f.effects) && chosen == nullptr)
             chosen = &f;
     }

@@ -69,8 +69,9 @@ std::vector<uint8_t> supportedPages(const EndDeviceRef& r)
 
 // ATA information: the translating layer's identity, the device signature
 // and the drive's IDENTIFY DEVICE data.
-std::vector<uint8_t> ataInformation(const Drive& d)
+std::vector<uint8_t> ataInformation(const EndDevice& e)
 {
+    const Drive& d = e.drive;
     std::vector<uint8_t> p(572, 0);
     p[0] = d.deviceType;
     p[1] = 0x89;
@@ -82,6 +83,8 @@ std::vector<uint8_t> ataInformation(const Drive& d)
     p[56] = 0xEC; // IDENTIFY DEVICE
     const std::vector<uint8_t> id = ataIdentify(d);
     std::copy_n(id.begin(), std::min<size_t>(id.size(), 512), p.begin() + 60);
+    if (e.sataCapabilities)
+        le(p, 60 + 2 * 76, *e.sataCapabilities, 2);
     return p;
 }
 
@@ -99,8 +102,9 @@ std::vector<uint8_t> blockCharacteristics(const EndDevice& e)
 
 // The SAS PHY control and discover mode page (0x19, subpage 1) behind a
 // 4-byte mode parameter header: one descriptor per port of the drive.
-std::vector<uint8_t> sasPhyModePage(const Drive& d)
+std::vector<uint8_t> sasPhyModePage(const EndDevice& e)
 {
+    const Drive& d = e.drive;
     constexpr size_t kHead = 4, kPage = 8, kDescriptor = 48;
     std::vector<uint8_t> p(kHead + kPage + 2 * kDescriptor, 0);
     p[0] = static_cast<uint8_t>(p.size() - 1);
@@ -122,7 +126,8 @@ std::vector<uint8_t> sasPhyModePage(const Drive& d)
         }
         be(p, at + 8, address, 8);
         p[at + 32] = 0x88; // 1.5 Gbit/s minimum
-        p[at + 33] = 0xBB; // 12 Gbit/s maximum
+        const uint8_t hwMax = i < e.hwMaxLinkRates.size() ? e.hwMaxLinkRates[i] : 0x0B; // 12 Gbit/s
+        p[at + 33] = static_cast<uint8_t>(0xB0 | hwMax);
     }
     return p;
 }
@@ -349,7 +354,7 @@ uint8_t endDeviceRespond(const EndDeviceRef& r, uint8_t lun, const uint8_t* cdb,
         } else if (evpd && cdb[2] == 0x89) {
             if (!d.isSata())
                 return check(sense, 0x05, 0x24);
-            data = ataInformation(d);
+            data = ataInformation(e);
         } else if (evpd && cdb[2] == 0xB1) {
             if (!isDisk(d))
                 return check(sense, 0x05, 0x24);
@@ -369,7 +374,7 @@ uint8_t endDeviceRespond(const EndDeviceRef& r, uint8_t lun, const uint8_t* cdb,
     case 0x1A: { // MODE SENSE(6): the SAS PHY page of a SAS drive
         if ((cdb[2] & 0x3F) != 0x19 || cdb[3] != 0x01 || d.isSata() || r.pcie)
             return check(sense, 0x05, 0x24);
-        data = sasPhyModePage(d);
+        data = sasPhyModePage(e);
         if (data.size() > cdb[4])
             data.resize(cdb[4]);
         return kGood;
@@ -378,7 +383,10 @@ uint8_t endDeviceRespond(const EndDeviceRef& r, uint8_t lun, const uint8_t* cdb,
     case 0x9E: {
         if (!isDisk(d))
             return check(sense, 0x05, 0x20);
-        const uint8_t status = scsiRespond(unitOf(d), cdb, len, data, sense);
+        ScsiUnit unit = unitOf(d);
+        if (lun < e.lunBlocks.size())
+            unit.blocks = e.lunBlocks[lun];
+        const uint8_t status = scsiRespond(unit, cdb, len, data, sense);
         if (status == kGood && op == 0x9E && data.size() > 13)
             data[13] = static_cast<uint8_t>(d.physicalBlockExp & 0x0F);
         return status;
