@@ -546,6 +546,12 @@ void loadEnclosures(Hba& h, Json& members)
         uint32_t seconds = 0;
         if (takeNumber(j, "collectingSeconds", seconds, 0xFFFFFFFF, what))
             e.collectingSeconds = seconds;
+        if (auto f = j.find("ses"); f != j.end()) {
+            if (!f->is_object())
+                throw std::invalid_argument(what + ".ses must be an object");
+            e.ses = std::move(*f);
+            j.erase(f);
+        }
         if (auto f = j.find("fields"); f != j.end()) {
             e.fields = std::move(*f);
             j.erase(f);
@@ -574,6 +580,8 @@ Json enclosuresJson(const Hba& h)
             j["collectingSeconds"] = *e.collectingSeconds;
         if (!e.fields.empty())
             j["fields"] = e.fields;
+        if (!e.ses.is_null())
+            j["ses"] = e.ses;
         a.push_back(std::move(j));
     }
     return a;

@@ -77,6 +77,7 @@ struct HbaEnclosure {
     uint8_t oemRd = 0;
     std::optional<uint32_t> collectingSeconds; // bit 0x40 clears this many seconds after the run's first read
     Json fields = Json::object();    // other named fields of the page
+    Json ses;                        // SES content of its SEP (SesDevice.cpp); null: none
     // Run-time: when the page was first read in this run (monotonic ns).
     mutable std::optional<int64_t> firstReadNs;
 };
