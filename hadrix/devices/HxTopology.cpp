@@ -501,7 +501,7 @@ std::uint32_t CTopologyDiscovery::visitSwitch(int index)
 
 std::uint32_t CTopologyDiscovery::visitSasExpander(int index)
 {
-    const char* f = "VisitExpander";
+    [[maybe_unused]] const char* f = "VisitExpander";
     const CTopoExpander self = m_expanders[static_cast<std::size_t>(index)];
     const std::uint8_t phys = static_cast<std::uint8_t>(std::min<std::size_t>(self.numPhy, HX_TOPO_MAX_EXPANDER_PHYS));
     std::vector<int> children(phys, -1);
@@ -555,7 +555,7 @@ std::uint32_t CTopologyDiscovery::visitSasExpander(int index)
         }
         const std::uint32_t info = static_cast<std::uint32_t>(HxPageField(page1, HX_EXP1_ATTACHED_DEVICE_INFO, 4));
         const std::uint16_t attachedHandle = static_cast<std::uint16_t>(HxPageField(page1, HX_EXP1_ATTACHED_DEV_HANDLE, 2));
-        const std::uint8_t attachedPhy = static_cast<std::uint8_t>(HxPageField(page1, 33, 1));
+        const std::uint8_t attachedPhy = static_cast<std::uint8_t>(HxPageField(page1, HX_EXP1_ATTACHED_PHY_IDENTIFIER, 1));
         const std::uint8_t port = static_cast<std::uint8_t>(HxPageField(page1, HX_EXP1_PHYSICAL_PORT, 1));
         const std::uint8_t type = GetDeviceType(static_cast<std::uint8_t>(info & 0x7), false);
         std::uint8_t* entry = expanderPhy(index, k);
