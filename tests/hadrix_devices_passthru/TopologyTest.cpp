@@ -254,6 +254,10 @@ TEST_F(BundledTopologyTest, TheBundledHbaShowsItsExpanderWithTheSepAndTheDrives)
     ASSERT_EQ(seen.size(), 7u);
     EXPECT_EQ(seen.back(), 0x5fffff3000e0f0feull);
     EXPECT_EQ(seen.front(), 0x5000c5a0aa000001ull);
+    // The NVMe drive on lane 8, where no SAS device is attached.
+    EXPECT_EQ(t.ctrlType(8), HX_TOPO_PCIE_END_DEVICE);
+    EXPECT_EQ(t.ctrlRemote(8), 0xFF);
+    EXPECT_EQ(t.at(t.ctrlNode(8) + 12, 8), 0x0025385a71b00001ull);
 }
 
 } // namespace
