@@ -14,6 +14,8 @@
 #include "hadrix/devices/HxDriveMap.h"
 #include "hadrix/devices/HxOsDisks.h"
 #include "hadrix/events/HxEventLog.h"
+#include "hadrix/devices/HxPassthru.h"
+#include "hadrix/devices/HxTopology.h"
 
 namespace quovarn::hadrix::HX_FLAVOUR {
 
@@ -67,6 +69,8 @@ void RegisterRequestHandlers(HXDispatchTable& table)
     RegisterOsDiskHandlers(table);
     RegisterDriveMapHandlers(table);
     RegisterEventLogHandlers(table);
+    RegisterPassthruHandlers(table);
+    RegisterTopologyHandlers(table);
 }
 
 } // namespace quovarn::hadrix::HX_FLAVOUR

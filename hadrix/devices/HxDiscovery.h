@@ -55,6 +55,7 @@ constexpr std::size_t HX_EXP1_ATTACHED_DEV_HANDLE = 18;
 constexpr std::size_t HX_EXP1_PHY_INFO = 20;
 constexpr std::size_t HX_EXP1_ATTACHED_DEVICE_INFO = 24;
 constexpr std::size_t HX_EXP1_EXPANDER_DEV_HANDLE = 28;
+constexpr std::size_t HX_EXP1_ATTACHED_PHY_IDENTIFIER = 33;
 
 // PCIe device page 2.
 constexpr std::size_t HX_PCIE_DEV2_DEV_HANDLE = 8;

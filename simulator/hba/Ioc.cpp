@@ -35,6 +35,9 @@ const MpiRegistry& mpiRegistry()
         registerIoUnitControlHandlers(r);
         registerScsiIoHandlers(r);
         registerSepHandlers(r);
+        registerSmpPassthruHandlers(r);
+        registerSataPassthruHandlers(r);
+        registerNvmeEncapHandlers(r);
         return r;
     }();
     return registry;

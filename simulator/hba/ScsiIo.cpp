@@ -15,6 +15,7 @@
 #include "simulator/hba/HbaModel.h"
 #include "simulator/hba/Ioc.h"
 #include "simulator/hba/MpiDevicePages.h"
+#include "simulator/hba/SesDevice.h"
 #include "simulator/record/FieldTable.h"
 #include "simulator/scsi/AtaNvme.h"
 #include "simulator/scsi/ScsiTarget.h"
@@ -417,7 +418,9 @@ std::string describeScsiIo(const std::vector<uint8_t>& frame)
     return line;
 }
 
-ScsiIoFault* matchScsiFault(EndDevice& e, uint8_t lun, const uint8_t* cdb)
+} // namespace
+
+ScsiIoFault* matchEndDeviceFault(EndDevice& e, uint8_t lun, const uint8_t* cdb)
 {
     ScsiIoFault* chosen = nullptr;
     for (ScsiIoFault& f : e.faults) {
@@ -432,6 +435,10 @@ ScsiIoFault* matchScsiFault(EndDevice& e, uint8_t lun, const uint8_t* cdb)
     }
     return chosen;
 }
+
+namespace {
+
+ScsiIoFault* matchScsiFault(EndDevice& e, uint8_t lun, const uint8_t* cdb) { return matchEndDeviceFault(e, lun, cdb); }
 
 void scsiIo(MpiRequest& req)
 {
@@ -482,6 +489,14 @@ void scsiIo(MpiRequest& req)
     std::optional<uint16_t> iocStatus;
     std::optional<uint32_t> transfer;
     bool autosense = true;
+    // An enclosure's SES device answers diagnostic pages from its content.
+    bool sesChanged = false;
+    auto respond = [&]() {
+        if (std::optional<uint8_t> ses =
+                sesDeviceRespond(h, *ref, cdb, cdbLength, req.dataOut(), data, sense, sesChanged))
+            return *ses;
+        return endDeviceRespond(*ref, lun, cdb, cdbLength, data, sense);
+    };
     ScsiIoFault* f = matchScsiFault(*ref->model, lun, cdb);
     if (f != nullptr && f->gone) {
         // The device leaves as the IOC reports it: pages gone, then its events.
@@ -500,11 +515,16 @@ void scsiIo(MpiRequest& req)
             status = *f->effects.scsiStatus;
             sense = f->effects.sense;
         } else {
-            status = endDeviceRespond(*ref, lun, cdb, cdbLength, data, sense);
+            status = respond();
+            // Damaged pages: garbage, patched fields or a cut of the answer.
+            if (status == kGood && (f->effects.garbage || !f->effects.patch.empty() || f->effects.truncate))
+                applyDataFaults(&f->effects, data, room, static_cast<uint32_t>(handle) << 8 | cdb[2]);
         }
     } else {
-        status = endDeviceRespond(*ref, lun, cdb, cdbLength, data, sense);
+        status = respond();
     }
+    if (sesChanged)
+        req.changed();
     // A failed command moves nothing (an underrun moves what its fault says).
     if (status != kGood || (iocStatus && *iocStatus != kIocStatusSuccess && *iocStatus != kIocStatusScsiDataUnderrun &&
                             !transfer))
@@ -513,7 +533,11 @@ void scsiIo(MpiRequest& req)
         data.resize(room);
     if (transfer && data.size() > *transfer)
         data.resize(*transfer);
-    const uint32_t moved = transfer ? *transfer : static_cast<uint32_t>(data.size());
+    // A write that succeeded took its whole parameter data.
+    const uint32_t taken = !read && status == kGood && (control & kControlWrite) != 0
+                               ? static_cast<uint32_t>(std::min<size_t>(dataLength, req.dataOut().size()))
+                               : 0;
+    const uint32_t moved = transfer ? *transfer : read ? static_cast<uint32_t>(data.size()) : taken;
     uint8_t state = 0;
     if (status == kCheckCondition && autosense && !sense.empty())
         state = kScsiStateAutosenseValid;

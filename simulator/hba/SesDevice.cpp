@@ -1,0 +1,437 @@
+// SES diagnostic pages of an HBA enclosure's SEP, built from the
+// enclosure's "ses" member at every request:
+//
+//   "ses": {"logicalId": "0x...", "vendorBytes": 0, "vendor": "QVNSIM", "product": "SimBay 12",
+//           "revision": "0100", "additionalStatus": true, "eip": true,
+//           "types": [{"type": 2, "count": 2, "elements": ["01000000", ...], "overall": "01000000",
+//                      "thresholds": ["50461914", ...], "overallThreshold": "50461914",
+//                      "text": "Power Supply"}],
+//           "secondary": [{"subEnclosureId": 1, "types": [...]}]}
+//
+// Pages: 00h (supported pages, 0Ah when the enclosure has slots and
+// "additionalStatus" is not false), 01h (the primary's descriptor, one per
+// secondary sub-enclosure, all type headers, their texts), 02h (status:
+// overall and individual elements of every type header in order), 05h
+// (threshold in: four bytes per element of every type; temperature
+// sensors default to 50 46 19 14), 07h (element descriptors, empty texts)
+// and 0Ah (one SAS descriptor per slot element with the SAS address of the
+// drive in that slot). SEND DIAGNOSTIC of page 02h with SELECT in the power
+// supplies' overall element switches them off (OFF, bit 4 of byte 3) or on
+// (RQST ON, bit 5 of byte 3); of page 05h it replaces the two warning
+// thresholds of every element written with a non-zero value. Both are
+// written into the "ses" member, so the state keeps them.
+
+#include "simulator/hba/SesDevice.h"
+
+#include <algorithm>
+#include <array>
+#include <string>
+
+#include "simulator/hba/HbaModel.h"
+#include "simulator/record/FieldTable.h"
+#include "simulator/scsi/ScsiTarget.h"
+
+namespace quovarn::sim {
+namespace {
+
+constexpr uint8_t kGood = 0x00;
+constexpr uint8_t kCheckCondition = 0x02;
+constexpr uint8_t kTypePowerSupply = 0x02;
+constexpr uint8_t kTypeTemperature = 0x04;
+constexpr uint8_t kTypeDeviceSlot = 0x01;
+constexpr uint8_t kTypeArraySlot = 0x17;
+
+using Bytes4 = std::array<uint8_t, 4>;
+
+uint64_t num(const Json& o, const char* key, uint64_t dflt = 0)
+{
+    auto it = o.find(key);
+    return it == o.end() ? dflt : numberFrom(*it);
+}
+
+std::string str(const Json& o, const char* key, const std::string& dflt)
+{
+    auto it = o.find(key);
+    return it != o.end() && it->is_string() ? it->get<std::string>() : dflt;
+}
+
+Bytes4 four(const Json& v, Bytes4 dflt = {0, 0, 0, 0})
+{
+    if (!v.is_string())
+        return dflt;
+    std::vector<uint8_t> b = bytesFromHex(v.get<std::string>());
+    b.resize(4, 0);
+    return {b[0], b[1], b[2], b[3]};
+}
+
+std::string hex4(const Bytes4& b) { return hexOf(b.data(), b.size()); }
+
+void be(std::vector<uint8_t>& d, size_t off, uint64_t v, size_t width)
+{
+    for (size_t i = 0; i < width; ++i)
+        d[off + i] = static_cast<uint8_t>(v >> (8 * (width - 1 - i)));
+}
+
+void padded(std::vector<uint8_t>& d, size_t off, size_t width, const std::string& s)
+{
+    for (size_t i = 0; i < width; ++i)
+        d[off + i] = static_cast<uint8_t>(i < s.size() ? s[i] : ' ');
+}
+
+// One type descriptor header of the content, where it lives in the JSON.
+struct TypeRef {
+    Json* j;
+    uint8_t subEnclosure;
+    uint8_t type() const { return static_cast<uint8_t>(num(*j, "type")); }
+    uint8_t count() const
+    {
+        const Json el = j->value("elements", Json::array());
+        return static_cast<uint8_t>(num(*j, "count", el.is_array() ? el.size() : 0));
+    }
+    Bytes4 element(size_t i) const
+    {
+        const Json el = j->value("elements", Json::array());
+        return el.is_array() && i < el.size() ? four(el[i]) : Bytes4{0, 0, 0, 0};
+    }
+    Bytes4 overall() const { return four(j->value("overall", Json())); }
+    Bytes4 defaultThreshold() const
+    {
+        return type() == kTypeTemperature ? Bytes4{0x50, 0x46, 0x19, 0x14} : Bytes4{0, 0, 0, 0};
+    }
+    Bytes4 threshold(size_t i) const
+    {
+        const Json t = j->value("thresholds", Json::array());
+        return t.is_array() && i < t.size() ? four(t[i], defaultThreshold()) : defaultThreshold();
+    }
+    Bytes4 overallThreshold() const { return four(j->value("overallThreshold", Json()), defaultThreshold()); }
+    std::string text() const { return str(*j, "text", ""); }
+
+    void setElement(size_t i, const Bytes4& b)
+    {
+        Json& el = (*j)["elements"];
+        if (!el.is_array())
+            el = Json::array();
+        while (el.size() < count())
+            el.push_back("00000000");
+        el[i] = hex4(b);
+    }
+    void setThreshold(size_t i, const Bytes4& b)
+    {
+        Json& t = (*j)["thresholds"];
+        if (!t.is_array())
+            t = Json::array();
+        while (t.size() < count())
+            t.push_back(hex4(defaultThreshold()));
+        t[i] = hex4(b);
+    }
+    void setOverallThreshold(const Bytes4& b) { (*j)["overallThreshold"] = hex4(b); }
+};
+
+struct Content {
+    Json* ses;
+    std::vector<Json*> secondaries;
+    std::vector<TypeRef> types; // the primary's, then each secondary's
+    size_t primaryTypes = 0;
+};
+
+Content contentOf(Json& ses)
+{
+    Content c;
+    c.ses = &ses;
+    auto add = [&c](Json& owner, uint8_t sub) {
+        Json& list = owner["types"];
+        if (!list.is_array())
+            list = Json::array();
+        for (Json& t : list)
+            if (t.is_object())
+                c.types.push_back({&t, sub});
+    };
+    add(ses, 0);
+    c.primaryTypes = c.types.size();
+    if (auto it = ses.find("secondary"); it != ses.end() && it->is_array())
+        for (size_t i = 0; i < it->size(); ++i) {
+            Json& s = (*it)[i];
+            if (!s.is_object())
+                continue;
+            c.secondaries.push_back(&s);
+            add(s, static_cast<uint8_t>(num(s, "subEnclosureId", i + 1)));
+        }
+    return c;
+}
+
+bool hasSlots(const Content& c)
+{
+    return std::any_of(c.types.begin(), c.types.end(), [](const TypeRef& t) {
+        return t.type() == kTypeDeviceSlot || t.type() == kTypeArraySlot;
+    });
+}
+
+bool listsAdditional(const Content& c) { return hasSlots(c) && num(*c.ses, "additionalStatus", 1) != 0; }
+
+void finish(std::vector<uint8_t>& d, uint8_t page)
+{
+    d[0] = page;
+    be(d, 2, d.size() - 4, 2);
+}
+
+std::vector<uint8_t> supportedPages(const Content& c)
+{
+    std::vector<uint8_t> d(4, 0);
+    for (uint8_t p : {0x00, 0x01, 0x02, 0x05, 0x07})
+        d.push_back(p);
+    if (listsAdditional(c))
+        d.push_back(0x0A);
+    finish(d, 0x00);
+    return d;
+}
+
+void enclosureDescriptor(std::vector<uint8_t>& d, const Json& owner, const Json& ses, uint8_t sub, size_t headers,
+                         const HbaEnclosure& e)
+{
+    const size_t vendorBytes = num(owner, "vendorBytes");
+    const size_t length = 36 + vendorBytes;
+    const size_t at = d.size();
+    d.resize(at + 4 + length, 0);
+    d[at] = 0x11;
+    d[at + 1] = sub;
+    d[at + 2] = static_cast<uint8_t>(headers);
+    d[at + 3] = static_cast<uint8_t>(num(owner, "descriptorLength", length));
+    be(d, at + 4, num(owner, "logicalId", num(ses, "logicalId", e.logicalId)), 8);
+    padded(d, at + 12, 8, str(owner, "vendor", str(ses, "vendor", "QVNSIM")));
+    padded(d, at + 20, 16, str(owner, "product", str(ses, "product", "SimBay")));
+    padded(d, at + 36, 4, str(owner, "revision", str(ses, "revision", "0100")));
+}
+
+std::vector<uint8_t> configurationPage(const Content& c, const HbaEnclosure& e)
+{
+    std::vector<uint8_t> d(8, 0);
+    d[1] = static_cast<uint8_t>(c.secondaries.size());
+    be(d, 4, num(*c.ses, "generation"), 4);
+    enclosureDescriptor(d, *c.ses, *c.ses, 0, c.primaryTypes, e);
+    for (size_t i = 0; i < c.secondaries.size(); ++i) {
+        size_t headers = 0;
+        const uint8_t sub = static_cast<uint8_t>(num(*c.secondaries[i], "subEnclosureId", i + 1));
+        for (size_t k = c.primaryTypes; k < c.types.size(); ++k)
+            if (c.types[k].subEnclosure == sub)
+                ++headers;
+        enclosureDescriptor(d, *c.secondaries[i], *c.ses, sub, headers, e);
+    }
+    for (const TypeRef& t : c.types)
+        d.insert(d.end(), {t.type(), t.count(), t.subEnclosure, static_cast<uint8_t>(t.text().size())});
+    for (const TypeRef& t : c.types) {
+        const std::string text = t.text();
+        d.insert(d.end(), text.begin(), text.end());
+    }
+    finish(d, 0x01);
+    return d;
+}
+
+std::vector<uint8_t> elementPage(const Content& c, uint8_t page)
+{
+    std::vector<uint8_t> d(8, 0);
+    be(d, 4, num(*c.ses, "generation"), 4);
+    for (const TypeRef& t : c.types) {
+        const Bytes4 o = page == 0x05 ? t.overallThreshold() : t.overall();
+        d.insert(d.end(), o.begin(), o.end());
+        for (size_t i = 0; i < t.count(); ++i) {
+            const Bytes4 b = page == 0x05 ? t.threshold(i) : t.element(i);
+            d.insert(d.end(), b.begin(), b.end());
+        }
+    }
+    if (page == 0x02)
+        d[1] = static_cast<uint8_t>(num(*c.ses, "statusByte1"));
+    finish(d, page);
+    return d;
+}
+
+std::vector<uint8_t> descriptorPage(const Content& c)
+{
+    std::vector<uint8_t> d(8, 0);
+    for (const TypeRef& t : c.types)
+        for (size_t i = 0; i <= t.count(); ++i)
+            d.insert(d.end(), {0, 0, 0, 0});
+    finish(d, 0x07);
+    return d;
+}
+
+// The drive of the enclosure in a slot: its SAS address, 0 for none.
+uint64_t driveInSlot(const Hba& h, const HbaEnclosure& e, uint16_t slot)
+{
+    for (const SasDevice& d : h.sasDevices) {
+        if (!d.end.present || (e.sep && d.sasAddress == *e.sep))
+            continue;
+        if (num(d.fields, "EnclosureHandle", 0) == e.handle && num(d.fields, "Slot", 0xFFFF) == slot)
+            return d.sasAddress;
+    }
+    return 0;
+}
+
+std::vector<uint8_t> additionalPage(const Content& c, const Hba& h, const HbaEnclosure& e)
+{
+    std::vector<uint8_t> d(8, 0);
+    be(d, 4, num(*c.ses, "generation"), 4);
+    const bool eip = num(*c.ses, "eip", 1) != 0;
+    const uint64_t own = e.sep.value_or(e.logicalId);
+    size_t elementIndex = 0;
+    uint16_t slot = e.startSlot;
+    for (const TypeRef& t : c.types) {
+        const bool slots = t.type() == kTypeDeviceSlot || t.type() == kTypeArraySlot;
+        for (size_t i = 0; i < t.count(); ++i, ++elementIndex) {
+            if (!slots)
+                continue;
+            const uint64_t drive = driveInSlot(h, e, slot);
+            const size_t at = d.size();
+            if (eip) {
+                d.resize(at + 36, 0);
+                d[at] = 0x10 | 0x06; // EIP, SAS
+                d[at + 1] = 34;
+                d[at + 3] = static_cast<uint8_t>(elementIndex);
+                d[at + 4] = 1;        // one phy descriptor
+                d[at + 7] = static_cast<uint8_t>(slot);
+                d[at + 8] = drive != 0 ? 0x10 : 0x00; // an end device
+                be(d, at + 12, drive != 0 ? own : 0, 8);
+                be(d, at + 20, drive, 8);
+            } else {
+                d.resize(at + 32, 0);
+                d[at] = 0x06;
+                d[at + 1] = 30;
+                d[at + 2] = 1;
+                d[at + 4] = drive != 0 ? 0x10 : 0x00;
+                be(d, at + 8, drive, 8);
+                be(d, at + 16, drive != 0 ? own : 0, 8);
+            }
+            ++slot;
+        }
+    }
+    finish(d, 0x0A);
+    return d;
+}
+
+uint8_t illegal(std::vector<uint8_t>& sense, uint8_t asc)
+{
+    sense = fixedSense(0x05, asc, 0x00);
+    return kCheckCondition;
+}
+
+// Page 02h written: SELECT in the power supplies' overall control element
+// switches every power supply of that header.
+bool enclosureControl(Content& c, const std::vector<uint8_t>& page)
+{
+    bool changed = false;
+    size_t at = 8;
+    for (TypeRef& t : c.types) {
+        if (at + 4 > page.size())
+            break;
+        if (t.type() == kTypePowerSupply && (page[at] & 0x80) != 0) {
+            const bool on = (page[at + 3] & 0x20) != 0;
+            for (size_t i = 0; i < t.count(); ++i) {
+                Bytes4 b = t.element(i);
+                b[3] = static_cast<uint8_t>(on ? b[3] & ~0x10 : b[3] | 0x10);
+                t.setElement(i, b);
+            }
+            changed = true;
+        }
+        at += 4 * (1 + static_cast<size_t>(t.count()));
+    }
+    return changed;
+}
+
+// Page 05h written: the warning thresholds of every element given.
+bool thresholdOut(Content& c, const std::vector<uint8_t>& page)
+{
+    bool changed = false;
+    size_t at = 8;
+    auto given = [&page](size_t off) {
+        return off + 4 <= page.size() && (page[off] | page[off + 1] | page[off + 2] | page[off + 3]) != 0;
+    };
+    for (TypeRef& t : c.types) {
+        if (given(at)) {
+            Bytes4 b = t.overallThreshold();
+            b[1] = page[at + 1];
+            b[2] = page[at + 2];
+            t.setOverallThreshold(b);
+            changed = true;
+        }
+        for (size_t i = 0; i < t.count(); ++i) {
+            const size_t off = at + 4 * (1 + i);
+            if (!given(off))
+                continue;
+            Bytes4 b = t.threshold(i);
+            b[1] = page[off + 1];
+            b[2] = page[off + 2];
+            t.setThreshold(i, b);
+            changed = true;
+        }
+        at += 4 * (1 + static_cast<size_t>(t.count()));
+    }
+    return changed;
+}
+
+HbaEnclosure* enclosureOf(Hba& h, const EndDeviceRef& r)
+{
+    for (HbaEnclosure& e : h.enclosures)
+        if (e.sep && *e.sep == r.address && !e.ses.is_null())
+            return &e;
+    return nullptr;
+}
+
+} // namespace
+
+std::optional<uint8_t> sesDeviceRespond(Hba& h, const EndDeviceRef& r, const uint8_t* cdb, size_t cdbLength,
+                                        const std::vector<uint8_t>& dataOut, std::vector<uint8_t>& data,
+                                        std::vector<uint8_t>& sense, bool& changed)
+{
+    if (cdbLength < 6 || (cdb[0] != 0x1C && cdb[0] != 0x1D))
+        return std::nullopt;
+    HbaEnclosure* e = enclosureOf(h, r);
+    if (e == nullptr)
+        return std::nullopt;
+    Content c = contentOf(e->ses);
+    const size_t length = static_cast<size_t>(cdb[3]) << 8 | cdb[4];
+    if (cdb[0] == 0x1C) {
+        const uint8_t page = cdb[2];
+        if ((cdb[1] & 0x01) == 0 && page != 0x00)
+            return illegal(sense, 0x24); // a page without PCV
+        switch (page) {
+        case 0x00:
+            data = supportedPages(c);
+            break;
+        case 0x01:
+            data = configurationPage(c, *e);
+            break;
+        case 0x02:
+        case 0x05:
+            data = elementPage(c, page);
+            break;
+        case 0x07:
+            data = descriptorPage(c);
+            break;
+        case 0x0A:
+            if (!listsAdditional(c))
+                return illegal(sense, 0x24);
+            data = additionalPage(c, h, *e);
+            break;
+        default:
+            return illegal(sense, 0x24);
+        }
+        if (data.size() > length)
+            data.resize(length);
+        return kGood;
+    }
+    // SEND DIAGNOSTIC: a page in the parameter list (PF set).
+    if ((cdb[1] & 0x10) == 0 || length < 4 || dataOut.size() < length)
+        return illegal(sense, 0x24);
+    const std::vector<uint8_t> page(dataOut.begin(), dataOut.begin() + static_cast<long>(length));
+    const size_t pageLength = static_cast<size_t>(page[2]) << 8 | page[3];
+    if (pageLength + 4 > length)
+        return illegal(sense, 0x1A); // parameter list length error
+    if (page[0] == 0x02)
+        changed = enclosureControl(c, page) || changed;
+    else if (page[0] == 0x05)
+        changed = thresholdOut(c, page) || changed;
+    else
+        return illegal(sense, 0x26); // invalid field in parameter list
+    return kGood;
+}
+
+} // namespace quovarn::sim
