@@ -15,6 +15,13 @@ class ListTest : public EnclTest {
 protected:
     Json enclosureMembers() const override { return {{"startSlot", 4}, {"level", 3}}; }
     std::vector<std::uint16_t> driveSlots() const override { return {4, 5, 6, 7, 8, 9}; }
+    // Status byte 1: UNRECOV and CRIT.
+    Json sesContent() const override
+    {
+        Json ses = defaultSes();
+        ses["statusByte1"] = 3;
+        return ses;
+    }
 
     static Answer plainList() { return send(HX_CTRL_CMD_TYPE, HX_GET_ENCL_LIST, 0, sizeof(HX_ENCL_LIST)); }
     static Answer extendedList(std::uint32_t size) { return send(HX_CTRL_CMD_TYPE, HX_GET_ENCL_LIST, 0, size, {}, 1); }
@@ -37,7 +44,7 @@ TEST_F(ListTest, ThePlainListNamesTheEnclosureItsCountsAndItsDrives)
     EXPECT_EQ(a.data[e + 3], 12);                                      // slots
     EXPECT_EQ(std::vector<std::uint8_t>(a.data.begin() + e + 4, a.data.begin() + e + 9),
               (std::vector<std::uint8_t>{2, 3, 2, 1, 1}));              // supplies, fans, sensors, alarm, SIM
-    EXPECT_EQ(a.data[e + 9], 0);                                        // UNRECOV
+    EXPECT_EQ(a.data[e + 9], 1);                                        // UNRECOV
     EXPECT_EQ(a.data[e + 10], 2);                                       // SES
     EXPECT_EQ(a.data[e + 12], 3);                                       // EnclosureLevel
     EXPECT_EQ(a.data[e + 14], kIsIT ? 4 : 0);                           // slot offset
@@ -70,7 +77,7 @@ TEST_F(ListTest, TheExtendedListTakesTwoPasses)
     EXPECT_EQ(all.data[total], 0xA5); // nothing behind totalSize
     const std::size_t e = 8;
     EXPECT_EQ(std::vector<std::uint8_t>(all.data.begin() + e + 11, all.data.begin() + e + 18),
-              (std::vector<std::uint8_t>{2, 3, 2, 1, 1, 0, 2}));
+              (std::vector<std::uint8_t>{2, 3, 2, 1, 1, 1, 2}));
     EXPECT_EQ(all.data[e + 19], 3); // position
     EXPECT_EQ(all.data[e + 21], 5); // managed by the IOC through SES
     EXPECT_EQ(all.at(e + 26, 2), kIsIT ? 4u : 0u);
