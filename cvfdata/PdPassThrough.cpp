@@ -6,12 +6,16 @@
 
 #include <cctype>
 #include <cstring>
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "cvfdata/CvfRequest.h"
 #include "cvfdata/records/KrPdInfo.h"
 #include "model/ModelDebug.h"
 #include "transport/controller/Controller.h"
+#include "transport/hadrix/HadrixItDp.h"
+#include "transport/hadrix/HxItDiscovery.h"
 #include "transport/provider/LinuxCvfDataProvider.h"
 #include "transport/request/PassThroughParams.h"
 
@@ -29,9 +33,6 @@ constexpr uint32_t kDpmLctKind = 2;
 constexpr uint32_t kDpmLctRecord = 80;
 constexpr size_t kDpmHistSize = 800;
 constexpr size_t kDpmSumSize = 256;
-// The in-house library is not part of this build: its readers answer the
-// library's "not initialised" result.
-constexpr int HX_ERR_LIB_NOT_INITIALIZED = 0x801A;
 constexpr uint32_t kCtrlIdHxIt = 15;
 constexpr uint32_t kCtrlIdHxIr3 = 16;
 
@@ -46,6 +47,59 @@ constexpr const char* kOemEnclProduct1 = "QVBAY12";
 constexpr const char* kOemEnclProduct2 = "QVBAY24";
 
 bool providerPresent() { return LinuxCvfDataProvider::getInstance() != nullptr; }
+
+// The library's pass-through record offsets the readers fill.
+constexpr uint8_t kLibPassthruType = 6;
+constexpr uint8_t kLibScsiPassthru = 0;
+constexpr uint8_t kLibStpPassthru = 2;
+constexpr size_t kScsiHead = 64;     // the SCSI record's head, the data behind it
+constexpr size_t kStpHead = 40;      // the STP record's head
+constexpr size_t kStpStatusLengthAt = 32;
+constexpr size_t kStpDataLengthAt = 36;
+constexpr size_t kSerialPageRoom = 255;
+
+void putLe(uint8_t* p, uint64_t v, size_t width)
+{
+    for (size_t i = 0; i < width; ++i)
+        p[i] = static_cast<uint8_t>(v >> (8 * i));
+}
+uint32_t getLe32(const uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24); }
+
+// A SATA pass-through through the library: it owns its record and buffer
+// and hands the status FIS and the data of a read back to the caller's
+// buffers once the library has answered.
+class HxStpRequest : public HadrixItDpParams {
+public:
+    HxStpRequest(uint32_t hxCtrlId, std::vector<uint8_t> buffer, uint8_t* response, uint32_t fisLength,
+                 uint8_t* data, uint32_t length, uint8_t direction)
+        : HadrixItDpParams(&record_), buffer_(std::move(buffer)), response_(response), fisLength_(fisLength),
+          data_(data), length_(length), direction_(direction)
+    {
+        record_.cmdType = kLibPassthruType;
+        record_.cmd = kLibStpPassthru;
+        record_.ctrlId = hxCtrlId;
+        record_.dataSize = static_cast<uint32_t>(buffer_.size());
+        record_.pData = buffer_.data();
+    }
+    void completed(uint32_t result) override
+    {
+        if (result != 0)
+            return;
+        if (response_ != nullptr)
+            std::memcpy(response_, buffer_.data() + kStpHead, std::min<uint32_t>(fisLength_, 20));
+        if (direction_ == kDirFromDevice && data_ != nullptr && length_ != 0)
+            std::memcpy(data_, buffer_.data() + kStpHead + fisLength_, length_);
+    }
+
+private:
+    HX_LIB_REQUEST record_{};
+    std::vector<uint8_t> buffer_;
+    uint8_t* response_;
+    uint32_t fisLength_;
+    uint8_t* data_;
+    uint32_t length_;
+    uint8_t direction_;
+};
 
 uint16_t be16(const uint8_t* p) { return static_cast<uint16_t>((p[0] << 8) | p[1]); }
 
@@ -451,9 +505,25 @@ DpParams* PdDataCvf::createStpRequest(uint8_t target, uint8_t, const uint8_t* fi
 {
     ControllerId* id = getController() != nullptr ? getController()->getControllerId() : nullptr;
     if (id != nullptr && id->getType() == kCtrlIdHxIt) {
-        if (libraryStatus != nullptr)
-            *libraryStatus = HX_ERR_LIB_NOT_INITIALIZED;
-        return nullptr;
+        (void)libraryStatus;
+        // A write has to carry its data.
+        if (direction == 1 && length != 0 && data == nullptr)
+            return nullptr;
+        // The record names the FIS's length as its status area: the
+        // library returns that many bytes of the reply from the status FIS on.
+        const uint32_t fisBytes = std::min<uint32_t>(fisLength, 20);
+        std::vector<uint8_t> buffer(static_cast<size_t>(fisLength) + length + 42, 0);
+        buffer[0] = target;
+        buffer[1] = static_cast<uint8_t>(direction & 3);
+        putLe(buffer.data() + 4, stpFlags, 4);
+        if (fis != nullptr)
+            std::memcpy(buffer.data() + 8, fis, fisBytes);
+        putLe(buffer.data() + kStpStatusLengthAt, fisLength, 4);
+        putLe(buffer.data() + kStpDataLengthAt, length, 4);
+        if (direction == 1 && length != 0)
+            std::memcpy(buffer.data() + kStpHead + fisLength, data, length);
+        const uint32_t hxCtrlId = isHxItCtrlId(id) ? static_cast<HxItCtrlId*>(id)->getHxCtrlId() : 0;
+        return new HxStpRequest(hxCtrlId, std::move(buffer), response, fisLength, data, length, direction);
     }
     return new StpCvfDpParams(8, target, 0, fis, fisLength, response, length, data, direction, stpFlags, 0, 0, 0,
                               0);
@@ -509,15 +579,50 @@ int PdDataCvf::getNVMeMaxWidth(int code)
     }
 }
 
-int PdDataCvf::hxReadUnitSerialPage(char* text255, uint8_t)
+int PdDataCvf::hxReadUnitSerialPage(char* text255, uint8_t lun)
 {
     modelDebug(3, "Entering (PdDataCvf::hxReadUnitSerialPage) ");
     std::memset(text255, 0, 255);
     ControllerId* id = getController() != nullptr ? getController()->getControllerId() : nullptr;
     if (id == nullptr || (id->getType() != kCtrlIdHxIt && id->getType() != kCtrlIdHxIr3))
         return 0;
-    // Nothing is sent before the library is there.
-    return HX_ERR_LIB_NOT_INITIALIZED;
+    HadrixItDp* library = HadrixItDp::getInstance(id->getType());
+    if (library == nullptr || !isHxItCtrlId(id))
+        return -1;
+    const uint32_t hxCtrlId = static_cast<HxItCtrlId*>(id)->getHxCtrlId();
+
+    // An HX_SCSI_CMD for INQUIRY of VPD page 80h with room for 255 bytes.
+    std::vector<uint8_t> cmd(kScsiHead + kSerialPageRoom, 0);
+    putLe(cmd.data(), idDeviceId() & 0xFF, 2);
+    cmd[3] = lun;
+    cmd[4] = kDirFromDevice;
+    cmd[11] = 6;
+    const uint8_t cdb[6] = {0x12, 0x01, 0x80, 0x00, 0xFF, 0x00};
+    std::memcpy(cmd.data() + 12, cdb, sizeof cdb);
+    putLe(cmd.data() + 60, kSerialPageRoom, 4);
+
+    HX_LIB_REQUEST request{};
+    request.cmdType = kLibPassthruType;
+    request.cmd = kLibScsiPassthru;
+    request.ctrlId = hxCtrlId;
+    request.dataSize = static_cast<uint32_t>(cmd.size());
+    request.pData = cmd.data();
+    const uint32_t result = library->processLibCommand(&request);
+    if (result != 0)
+        return static_cast<int>(result);
+
+    // Only the bytes the drive returned, within the record's data area.
+    const size_t returned = std::min<size_t>(getLe32(cmd.data() + 60), kSerialPageRoom);
+    uint8_t page[kSerialPageRoom] = {};
+    std::memcpy(page, cmd.data() + kScsiHead, returned);
+    if (returned >= 4 && page[1] == 0x80) {
+        const size_t length = be16(page + 2);
+        const size_t end = std::min<size_t>({length + 4, returned, kSerialPageRoom});
+        appendPrintable(text255, 255, page, 4, end);
+    } else {
+        std::strcpy(text255, "N/A");
+    }
+    return static_cast<int>(result);
 }
 
 void PdDataCvf::trimSpaces(char* text)

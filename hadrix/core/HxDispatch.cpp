@@ -11,6 +11,8 @@
 #include "hadrix/devices/HxPdList.h"
 #include "hadrix/devices/HxDriveMap.h"
 #include "hadrix/devices/HxOsDisks.h"
+#include "hadrix/devices/HxPassthru.h"
+#include "hadrix/devices/HxTopology.h"
 #include "hadrix/enclosures/HxHealth.h"
 
 namespace quovarn::hadrix::HX_FLAVOUR {
@@ -62,6 +64,8 @@ void RegisterRequestHandlers(HXDispatchTable& table)
     RegisterPdListHandlers(table);
     RegisterOsDiskHandlers(table);
     RegisterDriveMapHandlers(table);
+    RegisterPassthruHandlers(table);
+    RegisterTopologyHandlers(table);
     RegisterEnclosureHandlers(table);
 }
 

@@ -49,11 +49,12 @@ constexpr std::size_t HX_EXP0_SAS_ADDRESS = 12;
 constexpr std::size_t HX_EXP0_DEV_HANDLE = 24;
 constexpr std::size_t HX_EXP0_NUM_PHYS = 32;
 constexpr std::size_t HX_EXP1_PHYSICAL_PORT = 8;
-constexpr std::size_t HX_EXP1_PHY = 11;
-constexpr std::size_t HX_EXP1_ATTACHED_DEV_HANDLE = 16;
+constexpr std::size_t HX_EXP1_PHY = 13;
+constexpr std::size_t HX_EXP1_ATTACHED_DEV_HANDLE = 18;
 constexpr std::size_t HX_EXP1_PHY_INFO = 20;
 constexpr std::size_t HX_EXP1_ATTACHED_DEVICE_INFO = 24;
 constexpr std::size_t HX_EXP1_EXPANDER_DEV_HANDLE = 28;
+constexpr std::size_t HX_EXP1_ATTACHED_PHY_IDENTIFIER = 33;
 
 // PCIe device page 2.
 constexpr std::size_t HX_PCIE_DEV2_DEV_HANDLE = 8;

@@ -71,6 +71,7 @@ ScsiIoFault scsiFaultFrom(const Json& source, const std::string& what)
     takeNumber(r, "page", f.page.emplace(), 0xFF, what) || (f.page.reset(), false);
     takeNumber(r, "lun", f.lun.emplace(), 0xFF, what) || (f.lun.reset(), false);
     takeNumber(r, "iocStatus", f.iocStatus.emplace(), 0xFFFF, what) || (f.iocStatus.reset(), false);
+    takeNumber(r, "sasStatus", f.sasStatus.emplace(), 0xFF, what) || (f.sasStatus.reset(), false);
     takeNumber(r, "transferCount", f.transferCount.emplace(), 0xFFFFFFFF, what) || (f.transferCount.reset(), false);
     takeFlag(r, "autosense", f.autosense);
     takeFlag(r, "gone", f.gone);
@@ -148,6 +149,19 @@ Expander expanderFrom(const Json& source, const std::string& what)
         attached = std::move(*it);
         j.erase(it);
     }
+    if (auto it = j.find("phyErrors"); it != j.end()) {
+        if (!it->is_object())
+            throw std::invalid_argument(what + ".phyErrors must be an object");
+        e.phyErrors = std::move(*it);
+        j.erase(it);
+    }
+    if (auto it = j.find("faults"); it != j.end()) {
+        if (!it->is_array())
+            throw std::invalid_argument(what + ".faults must be a list");
+        for (size_t i = 0; i < it->size(); ++i)
+            e.faults.push_back(smpFaultFrom((*it)[i], what + ".faults[" + std::to_string(i) + "]"));
+        j.erase(it);
+    }
     if (!j.empty())
         throw std::invalid_argument(what + ": unknown member " + j.begin().key());
     if (!attached.is_array())
@@ -187,7 +201,16 @@ Json expanderJson(const Expander& e)
                                 {"attachedPhy", p.attachedPhy},
                                 {"negotiatedLinkRate", hex(p.negotiatedLinkRate, 2)}});
     }
-    return {{"phys", e.phys}, {"attached", attached}};
+    Json j = {{"phys", e.phys}, {"attached", attached}};
+    if (!e.phyErrors.empty())
+        j["phyErrors"] = e.phyErrors;
+    if (!e.faults.empty()) {
+        Json f = Json::array();
+        for (const SmpFault& x : e.faults)
+            f.push_back(x.source);
+        j["faults"] = std::move(f);
+    }
+    return j;
 }
 
 // Named fields of the pages built here, for the description's "fields".

@@ -28,6 +28,7 @@ struct ScsiIoFault {
     std::optional<uint8_t> page;     // CDB byte 2 (the VPD page of an INQUIRY)
     std::optional<uint8_t> lun;
     std::optional<uint16_t> iocStatus;
+    std::optional<uint8_t> sasStatus; // SATA and NVMe pass-through: the reply's SASStatus
     std::optional<uint32_t> transferCount; // with the real answer cut to it
     bool autosense = true;           // false: SCSIState without autosense, no sense bytes
     bool gone = false;               // the device leaves at this request (IOC status 0x43)
@@ -60,10 +61,28 @@ struct ExpanderPhy {
     uint8_t negotiatedLinkRate = 0x0B;
 };
 
+// A fault of an expander's SMP answers: which requests it matches (SMP
+// function, PHY of a DISCOVER or REPORT PHY ERROR LOG) and what is
+// answered instead.
+struct SmpFault {
+    std::optional<uint8_t> function;
+    std::optional<uint8_t> phy;
+    std::optional<uint8_t> functionResult; // the response's FUNCTION RESULT
+    std::optional<uint8_t> sasStatus;      // the reply's SASStatus (no response)
+    std::optional<uint16_t> iocStatus;     // the reply's IOCStatus (no response)
+    std::optional<uint32_t> responseBytes; // the response cut to this many bytes
+    Fault effects;                         // skip, times
+    Json source;
+};
+
 struct Expander {
     uint8_t phys = 0;
     std::vector<ExpanderPhy> phyList;
+    Json phyErrors = Json::object(); // REPORT PHY ERROR LOG counters: {"<phy>": {"invalidDwords": n, ...}}
+    std::vector<SmpFault> faults;
 };
+// An expander's "faults" entry (SmpPassthru.cpp); throws std::invalid_argument.
+SmpFault smpFaultFrom(const Json& source, const std::string& what);
 
 struct HbaEnclosure {
     uint16_t handle = 0;
@@ -117,6 +136,11 @@ std::optional<EndDeviceRef> findEndDevice(Hba& h, uint16_t handle);
 std::vector<EndDeviceRef> endDevices(Hba& h);
 // Whether the device is a disk the host gives a "/dev/sdX" node.
 bool isOsDisk(const EndDeviceRef& r);
+
+// The first of the device's faults that acts on a request keyed like a
+// SCSI command: key[0] the operation code (a FIS command, an NVMe opcode),
+// key[2] the page byte; counts the hit.
+ScsiIoFault* matchEndDeviceFault(EndDevice& e, uint8_t lun, const uint8_t* key);
 
 // One SCSI command to a device model: data, SCSI status, sense (fixed).
 uint8_t endDeviceRespond(const EndDeviceRef& r, uint8_t lun, const uint8_t* cdb, size_t cdbLength,

@@ -34,6 +34,9 @@ const MpiRegistry& mpiRegistry()
         registerConfigHandlers(r);
         registerIoUnitControlHandlers(r);
         registerScsiIoHandlers(r);
+        registerSmpPassthruHandlers(r);
+        registerSataPassthruHandlers(r);
+        registerNvmeEncapHandlers(r);
         return r;
     }();
     return registry;

@@ -43,6 +43,9 @@ public:
     const std::vector<uint8_t>& dataOut() const { return dataOut_; }
     size_t dataInCapacity() const { return dataInCapacity_; }
     uint32_t timeout() const { return timeout_; }
+    // The room of the host's reply buffer (the driver cuts the reply to it).
+    size_t replyCapacity() const { return replyCapacity_; }
+    void setReplyCapacity(size_t bytes) { replyCapacity_ = bytes; }
 
     // The answer. The reply frame (without one the default reply of the
     // function is sent), data for the host (the driver cuts it to the
@@ -77,6 +80,7 @@ private:
     std::vector<uint8_t> dataOut_;
     size_t dataInCapacity_;
     uint32_t timeout_;
+    size_t replyCapacity_ = 0;
     std::vector<uint8_t> reply_;
     std::vector<uint8_t> dataIn_;
     std::vector<uint8_t> sense_;
@@ -124,6 +128,9 @@ void registerFactsHandlers(MpiRegistry& reg);
 void registerConfigHandlers(MpiRegistry& reg); // ConfigPages.cpp
 void registerIoUnitControlHandlers(MpiRegistry& reg); // IoUnitControl.cpp
 void registerScsiIoHandlers(MpiRegistry& reg);        // ScsiIo.cpp
+void registerSmpPassthruHandlers(MpiRegistry& reg);   // SmpPassthru.cpp
+void registerSataPassthruHandlers(MpiRegistry& reg);  // SataPassthru.cpp
+void registerNvmeEncapHandlers(MpiRegistry& reg);     // NvmeEncap.cpp
 
 // Named fields of the IOC FACTS reply (the description's "iocFacts") and
 // of the IOC information answer ("iocInfo"); the reply and the answer as

@@ -357,7 +357,9 @@ enum : uint8_t {
 enum : uint16_t {
     kIocStatusSuccess = 0x0000,
     kIocStatusInvalidFunction = 0x0001,
+    kIocStatusInternalError = 0x0004,
     kIocStatusInvalidField = 0x0007,
+    kIocStatusSmpDataOverrun = 0x0091,
     kIocStatusConfigInvalidAction = 0x0020,
     kIocStatusConfigInvalidPage = 0x0022,
     kIocStatusLogInfoAvailable = 0x8000,
@@ -368,5 +370,132 @@ enum : uint8_t {
     kPortTypeSas = 0x30,
     kPortTypeSwitch = 0x31,
 };
+
+// ---- pass-through requests ----------------------------------------------
+
+#pragma pack(push, 1)
+// SMP pass-through: a 32-byte head, the SMP request bytes behind it.
+struct SmpPassthroughRequest {
+    uint8_t passthroughFlags;   // 0: 0x80 the request bytes follow the head
+    uint8_t physicalPort;       // 1: 0xFF any
+    uint8_t chainOffset;        // 2
+    uint8_t function;           // 3
+    uint16_t requestDataLength; // 4
+    uint8_t sglFlags;           // 6
+    uint8_t msgFlags;           // 7
+    uint8_t vpId;               // 8
+    uint8_t vfId;               // 9
+    uint16_t reserved10;        // 10
+    uint32_t reserved12;        // 12
+    uint64_t sasAddress;        // 16
+    uint8_t reserved24[8];      // 24
+};
+// Its reply: a 24-byte head, the SMP response behind it.
+struct SmpPassthroughReply {
+    uint8_t passthroughFlags;    // 0
+    uint8_t physicalPort;        // 1
+    uint8_t msgLength;           // 2
+    uint8_t function;            // 3
+    uint16_t responseDataLength; // 4
+    uint8_t sglFlags;            // 6
+    uint8_t msgFlags;            // 7
+    uint8_t vpId;                // 8
+    uint8_t vfId;                // 9
+    uint16_t reserved10;         // 10
+    uint8_t reserved12;          // 12
+    uint8_t sasStatus;           // 13
+    uint16_t iocStatus;          // 14
+    uint32_t iocLogInfo;         // 16
+    uint32_t reserved20;         // 20
+};
+struct SataPassthroughRequest {
+    uint16_t devHandle;        // 0
+    uint8_t chainOffset;       // 2
+    uint8_t function;          // 3
+    uint16_t passthroughFlags; // 4
+    uint8_t reserved6;         // 6
+    uint8_t msgFlags;          // 7
+    uint8_t vpId;              // 8
+    uint8_t vfId;              // 9
+    uint8_t reserved10[10];    // 10
+    uint32_t dataLength;       // 20
+    uint8_t commandFis[20];    // 24
+    uint32_t reserved44;       // 44
+};
+struct SataPassthroughReply {
+    uint16_t devHandle;        // 0
+    uint8_t msgLength;         // 2
+    uint8_t function;          // 3
+    uint16_t passthroughFlags; // 4
+    uint8_t reserved6;         // 6
+    uint8_t msgFlags;          // 7
+    uint8_t vpId;              // 8
+    uint8_t vfId;              // 9
+    uint16_t reserved10;       // 10
+    uint8_t reserved12;        // 12
+    uint8_t sasStatus;         // 13
+    uint16_t iocStatus;        // 14
+    uint32_t iocLogInfo;       // 16
+    uint8_t statusFis[20];     // 20
+    uint32_t statusControlRegisters; // 40
+    uint32_t transferCount;    // 44
+};
+// NVMe encapsulated: a 32-byte head, the submission queue entry behind it.
+struct NvmeEncapsulatedRequest {
+    uint16_t devHandle;                 // 0
+    uint8_t chainOffset;                // 2
+    uint8_t function;                   // 3
+    uint16_t encapsulatedCommandLength; // 4
+    uint8_t reserved6;                  // 6
+    uint8_t msgFlags;                   // 7
+    uint8_t vpId;                       // 8
+    uint8_t vfId;                       // 9
+    uint16_t reserved10;                // 10
+    uint32_t reserved12;                // 12
+    uint64_t errorResponseBaseAddress;  // 16
+    uint16_t errorResponseAllocationLength; // 24
+    uint16_t flags;                     // 26
+    uint32_t dataLength;                // 28
+};
+struct NvmeEncapsulatedErrorReply {
+    uint16_t devHandle;                 // 0
+    uint8_t msgLength;                  // 2
+    uint8_t function;                   // 3
+    uint16_t encapsulatedCommandLength; // 4
+    uint8_t reserved6;                  // 6
+    uint8_t msgFlags;                   // 7
+    uint8_t vpId;                       // 8
+    uint8_t vfId;                       // 9
+    uint16_t reserved10;                // 10
+    uint16_t reserved12;                // 12
+    uint16_t iocStatus;                 // 14
+    uint32_t iocLogInfo;                // 16
+    uint16_t errorResponseCount;        // 20
+    uint16_t reserved22;                // 22
+};
+#pragma pack(pop)
+static_assert(sizeof(SmpPassthroughRequest) == 32, "SMP request head");
+static_assert(offsetof(SmpPassthroughRequest, physicalPort) == 1, "SMP PhysicalPort");
+static_assert(offsetof(SmpPassthroughRequest, requestDataLength) == 4, "SMP RequestDataLength");
+static_assert(offsetof(SmpPassthroughRequest, sasAddress) == 16, "SMP SASAddress");
+static_assert(sizeof(SmpPassthroughReply) == 24, "SMP reply head");
+static_assert(offsetof(SmpPassthroughReply, responseDataLength) == 4, "SMP ResponseDataLength");
+static_assert(offsetof(SmpPassthroughReply, sasStatus) == 13, "SMP SASStatus");
+static_assert(offsetof(SmpPassthroughReply, iocStatus) == 14, "SMP IOCStatus");
+static_assert(sizeof(SataPassthroughRequest) == 48, "SATA request");
+static_assert(offsetof(SataPassthroughRequest, passthroughFlags) == 4, "SATA PassthroughFlags");
+static_assert(offsetof(SataPassthroughRequest, dataLength) == 20, "SATA DataLength");
+static_assert(offsetof(SataPassthroughRequest, commandFis) == 24, "SATA CommandFIS");
+static_assert(sizeof(SataPassthroughReply) == 48, "SATA reply");
+static_assert(offsetof(SataPassthroughReply, sasStatus) == 13, "SATA SASStatus");
+static_assert(offsetof(SataPassthroughReply, statusFis) == 20, "SATA StatusFIS");
+static_assert(offsetof(SataPassthroughReply, transferCount) == 44, "SATA TransferCount");
+static_assert(sizeof(NvmeEncapsulatedRequest) == 32, "NVMe request head");
+static_assert(offsetof(NvmeEncapsulatedRequest, encapsulatedCommandLength) == 4, "NVMe command length");
+static_assert(offsetof(NvmeEncapsulatedRequest, flags) == 26, "NVMe Flags");
+static_assert(offsetof(NvmeEncapsulatedRequest, dataLength) == 28, "NVMe DataLength");
+static_assert(sizeof(NvmeEncapsulatedErrorReply) == 24, "NVMe error reply");
+static_assert(offsetof(NvmeEncapsulatedErrorReply, iocStatus) == 14, "NVMe IOCStatus");
+static_assert(offsetof(NvmeEncapsulatedErrorReply, errorResponseCount) == 20, "NVMe ErrorResponseCount");
 
 } // namespace quovarn::sim::mpi

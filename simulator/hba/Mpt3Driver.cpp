@@ -109,6 +109,7 @@ int command(ControlCall& call)
 
     MpiRequest req(call.sim(), call.side(), h, std::move(frame), fromUser(pkt.dataOutBuf, pkt.dataOutSize),
                    pkt.dataInSize, pkt.timeout);
+    req.setReplyCapacity(pkt.maxReplyBytes);
     bool unsupported = false;
     runMpiRequest(req, f == nullptr || !f->iocStatus || f->effects.withData, unsupported);
     if (f != nullptr && (f->iocStatus || f->iocLogInfo))

@@ -410,7 +410,9 @@ std::string describeScsiIo(const std::vector<uint8_t>& frame)
     return line;
 }
 
-ScsiIoFault* matchScsiFault(EndDevice& e, uint8_t lun, const uint8_t* cdb)
+} // namespace
+
+ScsiIoFault* matchEndDeviceFault(EndDevice& e, uint8_t lun, const uint8_t* cdb)
 {
     ScsiIoFault* chosen = nullptr;
     for (ScsiIoFault& f : e.faults) {
@@ -425,6 +427,10 @@ ScsiIoFault* matchScsiFault(EndDevice& e, uint8_t lun, const uint8_t* cdb)
     }
     return chosen;
 }
+
+namespace {
+
+ScsiIoFault* matchScsiFault(EndDevice& e, uint8_t lun, const uint8_t* cdb) { return matchEndDeviceFault(e, lun, cdb); }
 
 void scsiIo(MpiRequest& req)
 {

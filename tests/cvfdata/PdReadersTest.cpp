@@ -12,6 +12,7 @@
 #include "model/RaidElement.h"
 #include "runtime/json/Elements.h"
 #include "tests/model/SimController.h"
+#include "transport/hadrix/HadrixItDp.h"
 
 namespace quovarn::testing {
 namespace {
@@ -293,26 +294,45 @@ TEST(PdDataCvfReaders, SmpNvmeAndTheLibraryPath)
     EXPECT_STREQ(serial, "");
 }
 
-TEST(PdDataCvfReaders, TheLibraryPathSendsNothingBeforeTheLibraryIsThere)
+TEST(PdDataCvfReaders, TheLibraryPathWithoutAnHbaSendsNothingToTheController)
 {
     SimController sim(readerMachine("SATA"));
     PdDataCvf pd(sim.ctrl(), new PdIdCvf(1, 2, 3, 252));
     ASSERT_EQ(pd.getKrPdInfo(), 0);
     const uint32_t ownType = sim.ctrl()->getControllerId()->getType();
+    // A machine without HBAs has no library to ask: -1 and an empty text.
     for (uint8_t type : {uint8_t(15), uint8_t(16)}) {
         sim.ctrl()->getControllerId()->setType(type);
         char serial[255];
         std::memset(serial, 'x', sizeof serial);
-        EXPECT_EQ(pd.hxReadUnitSerialPage(serial, 0), 0x801A);
+        EXPECT_EQ(pd.hxReadUnitSerialPage(serial, 0), -1);
         EXPECT_STREQ(serial, "");
     }
     sim.ctrl()->getControllerId()->setType(15);
-    int libraryStatus = 0;
     uint8_t fis[20] = {0x27, 0x80, 0xB0};
     uint8_t response[20] = {};
     uint8_t data[512] = {};
-    EXPECT_EQ(pd.createStpRequest(3, 0, fis, 20, response, 512, data, 2, 0x11, &libraryStatus), nullptr);
-    EXPECT_EQ(libraryStatus, 0x801A);
+    // The library's 6/2 request; a write without its data builds none.
+    std::unique_ptr<DpParams> request(pd.createStpRequest(3, 0, fis, 20, response, 512, data, 2, 0x11, nullptr));
+    auto* library = dynamic_cast<HadrixItDpParams*>(request.get());
+    ASSERT_NE(library, nullptr);
+    const HX_LIB_REQUEST* r = library->getRequest();
+    EXPECT_EQ(r->cmdType, 6);
+    EXPECT_EQ(r->cmd, 2);
+    ASSERT_EQ(r->dataSize, 20u + 512 + 42);
+    EXPECT_EQ(r->pData[0], 3);
+    EXPECT_EQ(r->pData[1], 2);
+    EXPECT_EQ(r->pData[4], 0x11);
+    EXPECT_EQ(r->pData[8], 0x27);
+    EXPECT_EQ(r->pData[10], 0xB0);
+    EXPECT_EQ(r->pData[32], 20);
+    EXPECT_EQ(r->pData[36] | r->pData[37] << 8, 512);
+    std::memset(data, 0x5A, sizeof data);
+    std::unique_ptr<DpParams> write(pd.createStpRequest(3, 0, fis, 20, response, 512, data, 1, 0x12, nullptr));
+    ASSERT_NE(write, nullptr);
+    EXPECT_EQ(static_cast<HadrixItDpParams*>(write.get())->getRequest()->pData[60], 0x5A);
+    EXPECT_EQ(pd.createStpRequest(3, 0, fis, 20, response, 512, nullptr, 1, 0x12, nullptr), nullptr);
+    // The Corvane controller has no provider for it.
     EXPECT_EQ(pd.HandleSmartCommand(0, 0, data, 512), 1);
     sim.ctrl()->getControllerId()->setType(static_cast<uint8_t>(ownType));
     EXPECT_TRUE(sim.linesWith("frame=").size() == sim.linesWith("frame=5").size());

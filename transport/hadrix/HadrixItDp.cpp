@@ -108,7 +108,9 @@ int HadrixItDp::execute(DpParams* request)
     HX_LIB_REQUEST* record = params->getRequest();
     if (record->cmdType == kStampedRequestType)
         record->ctrlId = ctrlId_;
-    return static_cast<int>(processLibCommand(record));
+    const uint32_t result = processLibCommand(record);
+    params->completed(result);
+    return static_cast<int>(result);
 }
 
 void HadrixItDp::replaceEntryForTest(uint32_t idType, Entry entry)

@@ -20,6 +20,10 @@ public:
     uint8_t getKind() const override { return REQ_HADRIX; }
     ~HadrixItDpParams() override = default;
     HX_LIB_REQUEST* getRequest() const { return request_; }
+    // Called by the provider with the library's result once the request
+    // has been answered; a request that carries the caller's buffers
+    // copies its answer there.
+    virtual void completed(uint32_t) {}
 
 private:
     HX_LIB_REQUEST* request_;

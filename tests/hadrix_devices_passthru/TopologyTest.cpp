@@ -1,0 +1,260 @@
+// Request 1/6 through the flavour's entry: the topology buffer of direct
+// disks, a dual-ported disk, expanders in a wide port and in cascades, a
+// PCIe lane, the copy rule; IR3's connected-port search; the bundled IT HBA.
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "hadrix/devices/HxTopology.h"
+#include "tests/hadrix_devices_passthru/PassthruFixture.h"
+
+namespace quovarn::hadrix::HX_FLAVOUR::testing {
+namespace {
+
+bool topoHas(const std::string& line, const std::string& part) { return line.find(part) != std::string::npos; }
+
+struct Topology {
+    std::uint32_t result = 0;
+    std::uint32_t size = 0;
+    std::vector<std::uint8_t> bytes;
+
+    std::uint64_t at(std::size_t off, std::size_t width) const
+    {
+        std::uint64_t v = 0;
+        for (std::size_t i = 0; i < width; ++i)
+            v |= static_cast<std::uint64_t>(bytes.at(off + i)) << (8 * i);
+        return v;
+    }
+    std::size_t length() const { return at(2, 2); }
+    std::uint8_t ctrlType(int phy) const { return bytes.at(8 + 8 * phy + 1); }
+    std::uint8_t ctrlRemote(int phy) const { return bytes.at(8 + 8 * phy); }
+    std::size_t ctrlNode(int phy) const { return at(8 + 8 * phy + 2, 2); }
+    // PHY k of the expander node at off: type, remote PHY, node offset.
+    std::uint8_t phyType(std::size_t node, int k) const { return bytes.at(node + 16 + 8 * k); }
+    std::uint8_t phyRemote(std::size_t node, int k) const { return bytes.at(node + 16 + 8 * k + 1); }
+    std::size_t phyNode(std::size_t node, int k) const { return at(node + 16 + 8 * k + 4, 2); }
+};
+
+template <class Test>
+Topology topology(Test& t, std::uint32_t size = 65536)
+{
+    Topology r;
+    r.bytes.assign(size, 0xEE);
+    r.size = size;
+    r.result = t.call(HX_CTRL_CMD_TYPE, HX_GET_TOPOLOGY, r.bytes.data(), &r.size);
+    return r;
+}
+
+TEST_F(PassthruTest, TopologyOfExpandersInAWidePortAndCascades)
+{
+    const Topology t = topology(*this);
+    ASSERT_EQ(t.result, HX_SUCCESS);
+    EXPECT_EQ(t.bytes[0], 1);
+    EXPECT_EQ(t.bytes[7], kIsIT ? 16 : 8);
+    EXPECT_EQ(t.size, t.length());
+    // X first, right after the header: 16 + 36 x 8 bytes.
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(t.ctrlType(i), HX_TOPO_EDGE_EXPANDER);
+        EXPECT_EQ(t.ctrlRemote(i), i);
+        EXPECT_EQ(t.ctrlNode(i), 200u);
+        EXPECT_EQ(t.phyType(200, i), HX_TOPO_CONTROLLER);
+        EXPECT_EQ(t.phyRemote(200, i), i);
+        EXPECT_EQ(t.phyNode(200, i), 0u);
+    }
+    EXPECT_EQ(t.bytes[200], HX_TOPO_EDGE_EXPANDER);
+    EXPECT_EQ(t.bytes[201], 36);
+    EXPECT_EQ(t.at(208, 8), kX);
+    EXPECT_EQ(t.bytes[204], HX_TOPO_SMP_TARGET);
+    EXPECT_EQ(t.ctrlNode(5), 504u);
+    EXPECT_EQ(t.bytes[504], HX_TOPO_FANOUT_EXPANDER);
+    EXPECT_EQ(t.ctrlType(4), HX_TOPO_NO_DEVICE);
+    EXPECT_EQ(t.ctrlNode(4), 0u);
+
+    // X's PHY 8: the SAS disk's node; PHY 10: Y, whose PHY 0 leads back to X's PHY 10.
+    const std::size_t b0 = t.phyNode(200, 8);
+    EXPECT_EQ(t.phyType(200, 8), HX_TOPO_END_DEVICE);
+    EXPECT_EQ(t.bytes.at(b0), HX_TOPO_END_DEVICE);
+    EXPECT_EQ(t.bytes.at(b0 + 1), 1);
+    EXPECT_EQ(t.at(b0 + 2, 2), deviceIdOf(kB0));
+    EXPECT_EQ(t.bytes.at(b0 + 4), HX_TOPO_SSP_TARGET);
+    EXPECT_EQ(t.at(b0 + 12, 8), kB0);
+    const std::size_t b1 = t.phyNode(200, 9);
+    EXPECT_EQ(t.at(b1 + 12, 8), kB1);
+    EXPECT_EQ(t.bytes.at(b1 + 4), HX_TOPO_SATA_DEVICE);
+    const std::size_t y = t.phyNode(200, 10);
+    EXPECT_EQ(t.phyType(200, 10), HX_TOPO_EDGE_EXPANDER);
+    EXPECT_EQ(t.at(y + 8, 8), kY);
+    EXPECT_EQ(t.phyType(y, 0), HX_TOPO_EDGE_EXPANDER);
+    EXPECT_EQ(t.phyRemote(y, 0), 10);
+    EXPECT_EQ(t.phyNode(y, 0), 200u);
+    EXPECT_EQ(t.at(t.phyNode(y, 1) + 12, 8), kB2);
+    // Z1 -> Z2 -> B3 behind controller PHY 5.
+    const std::size_t z2 = t.phyNode(504, 3);
+    EXPECT_EQ(t.at(z2 + 8, 8), kZ2);
+    EXPECT_EQ(t.phyType(z2, 0), HX_TOPO_FANOUT_EXPANDER);
+    EXPECT_EQ(t.phyNode(z2, 0), 504u);
+    EXPECT_EQ(t.at(t.phyNode(z2, 6) + 12, 8), kB3);
+    EXPECT_EQ(FindConnectedPhy(t.bytes.data(), t.length(), deviceIdOf(kB3)), 5);
+    EXPECT_EQ(FindConnectedPhy(t.bytes.data(), t.length(), deviceIdOf(kB2)), 0);
+
+    // Every expander is asked for its PHY count once; IR3 walks by DISCOVER.
+    const std::string smpTo = "sasaddress=" + hexAddress(kX) + " port=";
+    int general = 0, discovers = 0;
+    for (const std::string& l : mpi("0x1A")) {
+        if (topoHas(l, smpTo) && topoHas(l, "smpfunction=0x00"))
+            ++general;
+        if (topoHas(l, "smpfunction=0x10"))
+            ++discovers;
+    }
+    EXPECT_EQ(general, 1);
+    EXPECT_EQ(discovers, kIsIT ? 0 : 32 + 8 + 7 + 8);
+    if (kIsIT) {
+        // The NVMe drive on lane 6, after the SAS PHYs of the first pass.
+        EXPECT_EQ(t.ctrlType(6), HX_TOPO_PCIE_END_DEVICE);
+        EXPECT_EQ(t.ctrlRemote(6), 0xFF);
+        EXPECT_EQ(t.at(t.ctrlNode(6) + 12, 8), kNvme);
+        EXPECT_EQ(t.bytes.at(t.ctrlNode(6)), HX_TOPO_END_DEVICE);
+        EXPECT_EQ(t.bytes.at(t.ctrlNode(6) + 4), 0);
+        EXPECT_EQ(t.length(), 200u + 304 + 3 * 80 + 5 * 44);
+    } else {
+        EXPECT_EQ(t.length(), 200u + 304 + 3 * 80 + 4 * 44);
+    }
+}
+
+TEST_F(PassthruTest, TopologyCopyRuleAndNullData)
+{
+    const Topology whole = topology(*this);
+    Topology part = topology(*this, 100);
+    EXPECT_EQ(part.result, HX_ERR_INCORRECT_DATA_SIZE);
+    EXPECT_EQ(part.size, whole.length());
+    EXPECT_TRUE(std::equal(part.bytes.begin(), part.bytes.end(), whole.bytes.begin()));
+    std::uint32_t size = 4096;
+    EXPECT_EQ(call(HX_CTRL_CMD_TYPE, HX_GET_TOPOLOGY, nullptr, &size), HX_ERR_NULL_POINTER);
+}
+
+#if !defined(QUOVARN_HX_IT)
+TEST_F(PassthruTest, ConnectedPortOfADriveBehindTwoCascadedExpanders)
+{
+    std::uint8_t out = 0x77;
+    EXPECT_EQ(GetConnectedPortBitmap(kScsiCtrl, deviceIdOf(kB3), &out), HX_SUCCESS);
+    EXPECT_EQ(out, 0x20);
+    EXPECT_EQ(GetConnectedPortBitmap(kScsiCtrl, deviceIdOf(kB1), &out), HX_SUCCESS);
+    EXPECT_EQ(out, 0x01);
+    out = 0x77;
+    EXPECT_NE(GetConnectedPortBitmap(kScsiCtrl, 0x3F, &out), HX_SUCCESS);
+    EXPECT_EQ(out, 0x77);
+}
+#endif
+
+TEST(TopologySearch, FollowsOnlyOffsetsInsideTheBuffer)
+{
+    std::vector<std::uint8_t> b(200 + 16 + 8, 0);
+    b[7] = 1;
+    b[8 + 1] = HX_TOPO_EDGE_EXPANDER;
+    b[8 + 2] = 200;
+    b[200] = HX_TOPO_EDGE_EXPANDER;
+    b[201] = 200; // claims 200 PHYs, holds one
+    b[216] = HX_TOPO_END_DEVICE;
+    b[220] = 0xF0; // an offset far outside
+    EXPECT_EQ(FindConnectedPhy(b.data(), b.size(), 0), -1);
+    // An expander that points to itself is searched once.
+    b[216] = HX_TOPO_EDGE_EXPANDER;
+    b[220] = 200;
+    EXPECT_EQ(FindConnectedPhy(b.data(), b.size(), 0), -1);
+}
+
+// Direct disks: A0 and A1 on PHYs 0 and 1, the dual-ported A2 on PHYs 2
+// and 3, A3 on PHY 4.
+Json directMachine()
+{
+    Json m = sim::testing::hbaMachine();
+    const char* prefix[] = {"0x5000c50000000d0", "0x5000c50000000e0"};
+    for (int i = 0; i < 2; ++i) {
+        Json& h = m["hbas"][i];
+        const std::string p = prefix[i];
+        Json phys = Json::array();
+        const char* ends[] = {"1", "2", "3", "4", "5"};
+        for (int k = 0; k < 5; ++k)
+            phys.push_back({{"attached", p + ends[k]}, {"attachedPhy", 0}});
+        h["sasPhys"] = phys;
+        // A managed enclosure: its SEP (on no PHY) tells the two ports of a drive apart.
+        h["enclosures"] = Json::array({{{"handle", 1}, {"logicalId", p + "f"}, {"numSlots", 8},
+                                        {"sep", p + "e"}, {"managementType", 1}}});
+        auto disk = [&p](const char* end) {
+            return Json{{"sasAddress", p + end}, {"deviceInfo", "0x401"}, {"enclosure", 1}, {"slot", end[0] - '0'},
+                        {"drive", {{"serial", std::string("QVD") + end}, {"rawBlocks", 1000000}}}};
+        };
+        Json second = {{"sasAddress", p + "4"}, {"deviceInfo", "0x401"}, {"sameDeviceAs", p + "3"},
+                       {"enclosure", 1}, {"slot", 3}};
+        Json sep = {{"sasAddress", p + "e"}, {"deviceInfo", "0x4401"}, {"enclosure", 1}, {"slot", 7}};
+        h["sasDevices"] = Json::array({sep, disk("1"), disk("2"), disk("3"), second, disk("5")});
+    }
+    return m;
+}
+
+class DirectTopologyTest : public PassthruTest {
+protected:
+    Json machine() const override { return directMachine(); }
+};
+
+TEST_F(DirectTopologyTest, DirectDisksAndADualPortedDisk)
+{
+    const Topology t = topology(*this);
+    ASSERT_EQ(t.result, HX_SUCCESS);
+    EXPECT_EQ(t.bytes[7], kIsIT ? 16 : 8);
+    EXPECT_EQ(t.length(), 200u + 4 * 44);
+    EXPECT_EQ(t.size, 376u);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(t.ctrlType(i), HX_TOPO_END_DEVICE);
+    EXPECT_EQ(t.ctrlType(5), HX_TOPO_NO_DEVICE);
+    EXPECT_EQ(t.ctrlNode(0), 200u);
+    EXPECT_EQ(t.ctrlNode(1), 244u);
+    EXPECT_EQ(t.ctrlNode(2), 288u);
+    EXPECT_EQ(t.ctrlNode(3), 288u);
+    EXPECT_EQ(t.ctrlNode(4), 332u);
+    EXPECT_EQ(t.bytes[288 + 1], 2);
+    const std::uint64_t base = kIsIT ? 0x5000c50000000d00ull : 0x5000c50000000e00ull;
+    EXPECT_EQ(t.at(288 + 12, 8), base + 3);
+    EXPECT_EQ(t.at(288 + 28, 8), base + 4);
+    EXPECT_EQ(t.at(288 + 2, 2), t.at(244 + 2, 2) + 1);
+    EXPECT_TRUE(mpi("0x1A").empty());
+}
+
+class BundledTopologyTest : public PassthruTest {
+protected:
+    Json machine() const override
+    {
+        std::ifstream in(std::string(QUOVARN_SOURCE_DIR) + "/simulator/machines/default.json");
+        std::stringstream text;
+        text << in.rdbuf();
+        return Json::parse(text.str());
+    }
+};
+
+TEST_F(BundledTopologyTest, TheBundledHbaShowsItsExpanderWithTheSepAndTheDrives)
+{
+    const Topology t = topology(*this);
+    ASSERT_EQ(t.result, HX_SUCCESS);
+    if (!kIsIT) {
+        // Four disks on PHYs 0-3.
+        EXPECT_EQ(t.length(), 200u + 4 * 44);
+        return;
+    }
+    ASSERT_EQ(t.ctrlType(0), HX_TOPO_EDGE_EXPANDER);
+    const std::size_t x = t.ctrlNode(0);
+    EXPECT_EQ(t.bytes[x + 1], 17);
+    std::vector<std::uint64_t> seen;
+    for (int k = 4; k < 17; ++k)
+        if (t.phyType(x, k) == HX_TOPO_END_DEVICE)
+            seen.push_back(t.at(t.phyNode(x, k) + 12, 8));
+    // Six drives in slots 0-5 and the SEP on PHY 16.
+    ASSERT_EQ(seen.size(), 7u);
+    EXPECT_EQ(seen.back(), 0x5fffff3000e0f0feull);
+    EXPECT_EQ(seen.front(), 0x5000c5a0aa000001ull);
+}
+
+} // namespace
+} // namespace quovarn::hadrix::HX_FLAVOUR::testing
