@@ -16,6 +16,7 @@
 #include "hadrix/events/HxEventLog.h"
 #include "hadrix/devices/HxPassthru.h"
 #include "hadrix/devices/HxTopology.h"
+#include "hadrix/enclosures/HxHealth.h"
 
 namespace quovarn::hadrix::HX_FLAVOUR {
 
@@ -71,6 +72,7 @@ void RegisterRequestHandlers(HXDispatchTable& table)
     RegisterEventLogHandlers(table);
     RegisterPassthruHandlers(table);
     RegisterTopologyHandlers(table);
+    RegisterEnclosureHandlers(table);
 }
 
 } // namespace quovarn::hadrix::HX_FLAVOUR
