@@ -24,7 +24,7 @@
 #include "hadrix/devices/HxDiscovery.h"
 #include "hadrix/devices/HxScsiCmd.h"
 
-namespace quovarn::hadrix {
+namespace quovarn::hadrix::HX_FLAVOUR {
 
 std::uint8_t HxSasRateCode(std::uint8_t rate, bool ir3)
 {
@@ -100,9 +100,6 @@ std::uint8_t HxSataCapabilityCode(std::uint8_t capabilities)
     }
 }
 
-} // namespace quovarn::hadrix
-
-namespace quovarn::hadrix::HX_FLAVOUR {
 namespace {
 
 unsigned pageField(const HXPage& p, std::size_t at, std::size_t width)

@@ -223,6 +223,12 @@ constexpr std::size_t HX_MODE_PHY_HW_MAX_RATE = 33;
 // IDENTIFY DEVICE word 76 (SATA capabilities) within the ATA information page.
 constexpr std::size_t HX_ATA_INFO_SATA_CAPABILITIES = 212;
 
+} // namespace quovarn::hadrix
+
+namespace quovarn::hadrix::HX_FLAVOUR {
+
+class HXDispatchTable;
+
 // Codes of the MPI link rates.
 std::uint8_t HxSasRateCode(std::uint8_t rate, bool ir3);
 std::uint8_t HxPcieRateCode(std::uint8_t rate);
@@ -230,11 +236,6 @@ std::uint8_t HxPcieWidthCode(std::uint8_t lanes);
 // The speed code of a SATA drive's IDENTIFY word 76 low byte.
 std::uint8_t HxSataCapabilityCode(std::uint8_t capabilities);
 
-} // namespace quovarn::hadrix
-
-namespace quovarn::hadrix::HX_FLAVOUR {
-
-class HXDispatchTable;
 
 // The record of one drive; 0 or a result code.
 std::uint32_t GetPDInfoFunc(std::uint32_t ctrlId, std::uint16_t deviceId, KR_PD_INFO* record);
