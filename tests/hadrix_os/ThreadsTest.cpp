@@ -204,11 +204,13 @@ TEST_F(ThreadsTest, ForwardersReachTheirServices)
     const std::uint32_t it = addController(0);
     std::uint8_t events[2 * MPT3_EVENT_RECORD_BYTES];
     std::memset(events, 0xAB, sizeof events);
-    // The simulated driver does not report events yet.
-    EXPECT_EQ(GetEventsPage(it, events, sizeof events), HX_ERR_IOCTL_FAILED);
-    EXPECT_EQ(events[0], 0); // zero-filled first
+    // The simulated driver's ring is empty: two empty slots come back.
+    EXPECT_EQ(GetEventsPage(it, events, sizeof events), HX_SUCCESS);
+    EXPECT_EQ(events[0], 0);
+    EXPECT_EQ(events[sizeof events - 1], 0);
     EXPECT_EQ(traced("mpt ioctl=MPT3EVENTREPORT"),
-              std::vector<std::string>{"mpt ioctl=MPT3EVENTREPORT errno=ENOTTY unsupported"});
+              std::vector<std::string>{"mpt ioctl=MPT3EVENTREPORT ioc=0 rc=0 size=412 records=0 "
+                                       "mask=0x00000000,0x00000000,0x00000000,0x00000000"});
     // An unknown controller has no map; an OS number above 701 no node.
     std::vector<std::uint8_t> map(10804, 0xEE);
     EXPECT_EQ(OSSpecificGetDriveMapInfo(0x0500003F, reinterpret_cast<HX_DRIVE_MAP*>(map.data())),
