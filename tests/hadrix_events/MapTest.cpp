@@ -151,6 +151,24 @@ TEST_F(MapDriverTest, ListsStayInsideTheirRecord)
     EXPECT_EQ(mapDriver(empty, 64).count, 0) << "a list of no entries adds nothing";
 }
 
+// A target the cache does not hold after the rebuilds still gives its
+// record; IT retries three times per list, IR3 three times per entry.
+TEST_F(MapDriverTest, UncachedTargetsAreRetried)
+{
+    const std::uint32_t n = injectEvent(Json{{"event", 0x1C},
+                                             {"enclosure", 2},
+                                             {"entries", Json::array({Json{{"handle", 0x55}, {"status", 1}},
+                                                                      Json{{"handle", 0x56}, {"status", 1}}})}});
+    const Mapped m = mapDriver(n);
+    ASSERT_EQ(m.count, kIsIT ? 4 : 2);
+    EXPECT_EQ(desc(m.records[0]), "Inserted: PD ffff(e2/s255)");
+    std::size_t retries = 0;
+    for (const std::string& l : messages())
+        retries += l.find("Invalid device id!!! Retry count = ") != std::string::npos ? 1 : 0;
+    EXPECT_EQ(retries, kIsIT ? 3u : 6u);
+    EXPECT_TRUE(logged("MapDriverEvents: Invalid device id!!! Retry count = 3"));
+}
+
 // An event that rebuilds the cache does so once, however often it is mapped.
 TEST_F(MapDriverTest, OneRebuildPerEvent)
 {
