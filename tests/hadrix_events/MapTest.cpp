@@ -213,6 +213,35 @@ TEST_F(MapDriverTest, AnEnclosureFoundAndLost)
 }
 
 #if defined(QUOVARN_HX_IT)
+// With valid receptacles in manufacturing page 7 the address record of an
+// inserted drive names the connector position and the receptacle whose
+// connector the enclosure's SEP is reached through, and the drive's port.
+TEST_F(MapDriverTest, TheAddressRecordNamesTheReceptacle)
+{
+    usePages(pages(), [](Json& machine) {
+        Json& h = machine["hbas"][kPhyIoc];
+        h["sasDevices"] = Json::array({sepDev(0x20, kEvSep, 2, 12, Json{{"fields", {{"ConnectorName", "C1  "}}}}),
+                                       sasDev(0x21, kEvDrive, kSsp, 2, 5, Json{{"fields", {{"PhysicalPort", 3}}}})});
+        h["connectors"] = Json::array({Json{{"name", "C0"}, {"receptacleId", 1}, {"phys", {0, 1, 2, 3}}},
+                                       Json{{"name", "C1"}, {"receptacleId", 2}, {"phys", {4, 5, 6, 7}}}});
+    });
+    rebuild();
+    const HXPdEntry drive = GetDeviceByTargetId(kCacheCtrl, 0x21);
+    ASSERT_TRUE(drive.has_value());
+    const std::uint32_t n = injectEvent(Json{
+        {"event", 0x1C}, {"enclosure", 2}, {"entries", Json::array({Json{{"handle", 0x21}, {"status", 1}}})}});
+    const Mapped m = mapDriver(n);
+    ASSERT_EQ(m.count, 2);
+    const KR_EVT_ARGS_PD_ADDRESS& a = m.records[1].args.pdAddress;
+    EXPECT_EQ(a.deviceId, drive->deviceId);
+    EXPECT_EQ(a.enclIndex, drive->enclLevel) << "the connector position";
+    EXPECT_EQ(a.slotNumber, 1) << "receptacle 2 of connector C1";
+    EXPECT_EQ(a.connectedPortNumbers, 3);
+    EXPECT_EQ(a.sasAddr[0], kEvDrive);
+}
+#endif
+
+#if defined(QUOVARN_HX_IT)
 TEST_F(MapDriverTest, ARemovedDriveKeepsNoDeviceId)
 {
     // The drive leaves; the rebuild of the event puts it on the removed list.
