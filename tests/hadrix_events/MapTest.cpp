@@ -242,6 +242,33 @@ TEST_F(MapDriverTest, TheAddressRecordNamesTheReceptacle)
 #endif
 
 #if defined(QUOVARN_HX_IT)
+// A zoned enclosure shows its SEP twice (handles 0x20 in enclosure 2 and
+// 0x22 in enclosure 3): a topology list naming the second view logs
+// nothing from there on.
+TEST_F(MapDriverTest, AZonedHandleSilencesTheList)
+{
+    usePages(pages(), [](Json& machine) {
+        Json& h = machine["hbas"][kPhyIoc];
+        h["sasDevices"] = Json::array({sepDev(0x20, kEvSep, 2, 12), sasDev(0x21, kEvDrive, kSsp, 2, 5),
+                                       sepDev(0x22, kEvSep, 3, 12, Json{{"sameDeviceAs", hex64(kEvSep)}})});
+        h["enclosures"] = Json::array({enclosure(2, kEvLogicalId, 1, kEvSep),
+                                       enclosure(3, kEvLogicalId, 1, 0, Json{{"fields", {{"SEPDevHandle", 0x22}}}})});
+    });
+    rebuild();
+    ASSERT_EQ(isZonedEnclosureHandle(cache(), 3), 1);
+    ASSERT_EQ(isZonedEnclosureHandle(cache(), 2), 0);
+    const std::uint32_t n = injectEvent(Json{{"event", 0x1C},
+                                             {"enclosure", 3},
+                                             {"entries", Json::array({Json{{"handle", 0x22}, {"status", 1}},
+                                                                      Json{{"handle", 0x21}, {"status", 1}}})}});
+    EXPECT_EQ(mapDriver(n).count, 0);
+    EXPECT_TRUE(logged("MapDriverEvents: target = 34 is zoned device handle; don't log event (KR_EVT_PD_INSERTED)"));
+    // The same drive in a list of the enclosure's own handle is logged.
+    const std::uint32_t own = injectEvent(Json{
+        {"event", 0x1C}, {"enclosure", 2}, {"entries", Json::array({Json{{"handle", 0x21}, {"status", 1}}})}});
+    EXPECT_EQ(mapDriver(own).count, 2);
+}
+
 TEST_F(MapDriverTest, ARemovedDriveKeepsNoDeviceId)
 {
     // The drive leaves; the rebuild of the event puts it on the removed list.
