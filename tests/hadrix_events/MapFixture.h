@@ -90,19 +90,19 @@ protected:
                   HX_SUCCESS);
     }
     // Raises an event on the flavour's HBA as the driver records it.
-    static void inject(const Json& spec) { ASSERT_TRUE(sim::injectDriverEvent(kEvIoc, spec, true)); }
+    static void inject(const Json& description) { ASSERT_TRUE(sim::injectDriverEvent(kEvIoc, description, true)); }
     // The same, answering the context the driver gave it (the next of its
     // running number).
-    static std::uint32_t injectEvent(const Json& spec)
+    static std::uint32_t injectEvent(const Json& description)
     {
-        inject(spec);
+        inject(description);
         HXQueueHolder q;
         ringQueue(q);
         const std::int16_t newest = GetNewestElementIndex(q.get());
         EXPECT_GE(newest, 0);
         return newest >= 0 ? q->m_seqQueue[static_cast<std::uint16_t>(newest)] : 0;
     }
-    static void injectLog(const Json& spec) { ASSERT_TRUE(sim::injectFirmwareLogEntry(kEvIoc, spec)); }
+    static void injectLog(const Json& description) { ASSERT_TRUE(sim::injectFirmwareLogEntry(kEvIoc, description)); }
 
     // MapDriverEvents from seqNum over the ring as it is now.
     static Mapped mapDriver(std::uint32_t seqNum, std::uint16_t capacity = 16, std::uint32_t filter = kAllEvents)

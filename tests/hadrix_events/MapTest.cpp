@@ -151,6 +151,24 @@ TEST_F(MapDriverTest, ListsStayInsideTheirRecord)
     EXPECT_EQ(mapDriver(empty, 64).count, 0) << "a list of no entries adds nothing";
 }
 
+// A target the cache does not hold after the rebuilds still gives its
+// record; IT retries three times per list, IR3 three times per entry.
+TEST_F(MapDriverTest, UncachedTargetsAreRetried)
+{
+    const std::uint32_t n = injectEvent(Json{{"event", 0x1C},
+                                             {"enclosure", 2},
+                                             {"entries", Json::array({Json{{"handle", 0x55}, {"status", 1}},
+                                                                      Json{{"handle", 0x56}, {"status", 1}}})}});
+    const Mapped m = mapDriver(n);
+    ASSERT_EQ(m.count, kIsIT ? 4 : 2);
+    EXPECT_EQ(desc(m.records[0]), "Inserted: PD ffff(e2/s255)");
+    std::size_t retries = 0;
+    for (const std::string& l : messages())
+        retries += l.find("Invalid device id!!! Retry count = ") != std::string::npos ? 1 : 0;
+    EXPECT_EQ(retries, kIsIT ? 3u : 6u);
+    EXPECT_TRUE(logged("MapDriverEvents: Invalid device id!!! Retry count = 3"));
+}
+
 // An event that rebuilds the cache does so once, however often it is mapped.
 TEST_F(MapDriverTest, OneRebuildPerEvent)
 {
@@ -195,6 +213,62 @@ TEST_F(MapDriverTest, AnEnclosureFoundAndLost)
 }
 
 #if defined(QUOVARN_HX_IT)
+// With valid receptacles in manufacturing page 7 the address record of an
+// inserted drive names the connector position and the receptacle whose
+// connector the enclosure's SEP is reached through, and the drive's port.
+TEST_F(MapDriverTest, TheAddressRecordNamesTheReceptacle)
+{
+    usePages(pages(), [](Json& machine) {
+        Json& h = machine["hbas"][kPhyIoc];
+        h["sasDevices"] = Json::array({sepDev(0x20, kEvSep, 2, 12, Json{{"fields", {{"ConnectorName", "C1  "}}}}),
+                                       sasDev(0x21, kEvDrive, kSsp, 2, 5, Json{{"fields", {{"PhysicalPort", 3}}}})});
+        h["connectors"] = Json::array({Json{{"name", "C0"}, {"receptacleId", 1}, {"phys", {0, 1, 2, 3}}},
+                                       Json{{"name", "C1"}, {"receptacleId", 2}, {"phys", {4, 5, 6, 7}}}});
+    });
+    rebuild();
+    const HXPdEntry drive = GetDeviceByTargetId(kCacheCtrl, 0x21);
+    ASSERT_TRUE(drive.has_value());
+    const std::uint32_t n = injectEvent(Json{
+        {"event", 0x1C}, {"enclosure", 2}, {"entries", Json::array({Json{{"handle", 0x21}, {"status", 1}}})}});
+    const Mapped m = mapDriver(n);
+    ASSERT_EQ(m.count, 2);
+    const KR_EVT_ARGS_PD_ADDRESS& a = m.records[1].args.pdAddress;
+    EXPECT_EQ(a.deviceId, drive->deviceId);
+    EXPECT_EQ(a.enclIndex, drive->enclLevel) << "the connector position";
+    EXPECT_EQ(a.slotNumber, 1) << "receptacle 2 of connector C1";
+    EXPECT_EQ(a.connectedPortNumbers, 3);
+    EXPECT_EQ(a.sasAddr[0], kEvDrive);
+}
+#endif
+
+#if defined(QUOVARN_HX_IT)
+// A zoned enclosure shows its SEP twice (handles 0x20 in enclosure 2 and
+// 0x22 in enclosure 3): a topology list naming the second view logs
+// nothing from there on.
+TEST_F(MapDriverTest, AZonedHandleSilencesTheList)
+{
+    usePages(pages(), [](Json& machine) {
+        Json& h = machine["hbas"][kPhyIoc];
+        h["sasDevices"] = Json::array({sepDev(0x20, kEvSep, 2, 12), sasDev(0x21, kEvDrive, kSsp, 2, 5),
+                                       sepDev(0x22, kEvSep, 3, 12, Json{{"sameDeviceAs", hex64(kEvSep)}})});
+        h["enclosures"] = Json::array({enclosure(2, kEvLogicalId, 1, kEvSep),
+                                       enclosure(3, kEvLogicalId, 1, 0, Json{{"fields", {{"SEPDevHandle", 0x22}}}})});
+    });
+    rebuild();
+    ASSERT_EQ(isZonedEnclosureHandle(cache(), 3), 1);
+    ASSERT_EQ(isZonedEnclosureHandle(cache(), 2), 0);
+    const std::uint32_t n = injectEvent(Json{{"event", 0x1C},
+                                             {"enclosure", 3},
+                                             {"entries", Json::array({Json{{"handle", 0x22}, {"status", 1}},
+                                                                      Json{{"handle", 0x21}, {"status", 1}}})}});
+    EXPECT_EQ(mapDriver(n).count, 0);
+    EXPECT_TRUE(logged("MapDriverEvents: target = 34 is zoned device handle; don't log event (KR_EVT_PD_INSERTED)"));
+    // The same drive in a list of the enclosure's own handle is logged.
+    const std::uint32_t own = injectEvent(Json{
+        {"event", 0x1C}, {"enclosure", 2}, {"entries", Json::array({Json{{"handle", 0x21}, {"status", 1}}})}});
+    EXPECT_EQ(mapDriver(own).count, 2);
+}
+
 TEST_F(MapDriverTest, ARemovedDriveKeepsNoDeviceId)
 {
     // The drive leaves; the rebuild of the event puts it on the removed list.
