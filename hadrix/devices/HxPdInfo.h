@@ -223,19 +223,87 @@ constexpr std::size_t HX_MODE_PHY_HW_MAX_RATE = 33;
 // IDENTIFY DEVICE word 76 (SATA capabilities) within the ATA information page.
 constexpr std::size_t HX_ATA_INFO_SATA_CAPABILITIES = 212;
 
+// Codes of the MPI link rates (IR3 knows no 22.5 Gbit/s), the PCIe widths
+// and a SATA drive's IDENTIFY word 76 low byte.
+constexpr std::uint8_t HxSasRateCode(std::uint8_t rate, bool ir3)
+{
+    switch (rate) {
+    case 0x8:
+        return KR_SPEED_1_5G;
+    case 0x9:
+        return KR_SPEED_3G;
+    case 0xA:
+        return KR_SPEED_6G;
+    case 0xB:
+        return KR_SPEED_12G;
+    case 0xC:
+        return ir3 ? KR_SPEED_UNKNOWN : KR_SPEED_22_5G;
+    default:
+        return KR_SPEED_UNKNOWN;
+    }
+}
+
+constexpr std::uint8_t HxPcieRateCode(std::uint8_t rate)
+{
+    switch (rate) {
+    case 2:
+        return KR_SPEED_PCIE_2_5GT;
+    case 3:
+        return KR_SPEED_PCIE_5GT;
+    case 4:
+        return KR_SPEED_PCIE_8GT;
+    case 5:
+        return KR_SPEED_PCIE_16GT;
+    case 6:
+        return KR_SPEED_PCIE_32GT;
+    default:
+        return KR_SPEED_UNKNOWN;
+    }
+}
+
+constexpr std::uint8_t HxPcieWidthCode(std::uint8_t lanes)
+{
+    switch (lanes) {
+    case 1:
+        return KR_WIDTH_X1;
+    case 2:
+        return KR_WIDTH_X2;
+    case 4:
+        return KR_WIDTH_X4;
+    case 8:
+        return KR_WIDTH_X8;
+    default:
+        return KR_WIDTH_UNKNOWN;
+    }
+}
+
+constexpr std::uint8_t HxSataCapabilityCode(std::uint8_t capabilities)
+{
+    switch (capabilities) {
+    case 2:
+        return KR_SPEED_1_5G;
+    case 4:
+    case 6:
+        return KR_SPEED_3G;
+    case 8:
+    case 12:
+    case 14:
+        return KR_SPEED_6G;
+    case 16:
+    case 24:
+    case 28:
+    case 30:
+        return KR_SPEED_12G;
+    default:
+        return KR_SPEED_UNKNOWN;
+    }
+}
+
 } // namespace quovarn::hadrix
 
 namespace quovarn::hadrix::HX_FLAVOUR {
 
 class HXDispatchTable;
-
-// Codes of the MPI link rates.
-std::uint8_t HxSasRateCode(std::uint8_t rate, bool ir3);
-std::uint8_t HxPcieRateCode(std::uint8_t rate);
-std::uint8_t HxPcieWidthCode(std::uint8_t lanes);
-// The speed code of a SATA drive's IDENTIFY word 76 low byte.
-std::uint8_t HxSataCapabilityCode(std::uint8_t capabilities);
-
 
 // The record of one drive; 0 or a result code.
 std::uint32_t GetPDInfoFunc(std::uint32_t ctrlId, std::uint16_t deviceId, KR_PD_INFO* record);

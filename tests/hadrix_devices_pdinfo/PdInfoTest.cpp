@@ -261,6 +261,55 @@ TEST_F(PdInfoEdfbTest, TheLogicalRateIsTheLinkSpeed)
     EXPECT_TRUE(logged("fillSasDeviceInfo: isEdfbEnabled is 0x1"));
 }
 
+// Unknown devices kept (0/0's first parameter byte): disk A refuses its
+// first standard INQUIRY, the one of discovery.
+class PdInfoUnknownTest : public PdInfoTest {
+protected:
+    Json machine() const override
+    {
+        Json m = pdInfoMachine();
+        m["hbas"][0]["sasDevices"][0]["drive"]["faults"] =
+            Json::parse(R"([{"cdb": "0x12", "page": 0, "senseKey": 5, "asc": "0x24", "ascq": 0, "times": 1}])");
+        return m;
+    }
+    void SetUp() override
+    {
+        HadrixOsTest::SetUp();
+        configure(configuration());
+        HX_CTRL_LIST list;
+        std::memset(&list, 0, sizeof list);
+        ASSERT_EQ(request(HX_SYSTEM_CMD_TYPE, HX_INIT_LIB, 0, reinterpret_cast<std::uint8_t*>(&list), sizeof list,
+                          {1}),
+                  HX_SUCCESS);
+        clearTrace();
+        clearLog();
+    }
+    std::uint8_t listedType(std::uint64_t address)
+    {
+        std::vector<std::uint8_t> list(HX_PD_LIST_BYTES, 0);
+        EXPECT_EQ(request(HX_CTRL_CMD_TYPE, HX_GET_PD_LIST, kScsiCtrl, list.data(), HX_PD_LIST_BYTES), HX_SUCCESS);
+        for (std::uint32_t i = 0; i < 256; ++i) {
+            KR_DRIVE_LIST_ENTRY e;
+            std::memcpy(&e, list.data() + 8 + 24 * i, sizeof e);
+            if (e.sasAddr[0] == address)
+                return e.scsiDevType;
+        }
+        return 0xEE;
+    }
+};
+
+TEST_F(PdInfoUnknownTest, AnUnknownDeviceIsCorrectedOnceItAnswersInquiry)
+{
+    EXPECT_EQ(listedType(kDiskA), 0x1F);
+    std::vector<std::uint8_t> r;
+    ASSERT_EQ(pdInfo(deviceIdOf(kDiskA), r), HX_SUCCESS);
+    EXPECT_EQ(r[kScsiType], 0);
+    EXPECT_EQ(at(r, kRawSize, 8), 1953525168ull - 1); // a disk now: its size is read
+    EXPECT_TRUE(logged("GetPDInfoFunc: updateScsiDevType 0"));
+    // The cache entry was corrected too.
+    EXPECT_EQ(listedType(kDiskA), 0);
+}
+
 // The bundled machine's IT HBA: SAS HDDs, SATA SSDs and the NVMe drive.
 class PdInfoBundledTest : public PdInfoTest {
 protected:
