@@ -13,6 +13,7 @@
 #include "hadrix/devices/HxOsDisks.h"
 #include "hadrix/devices/HxPassthru.h"
 #include "hadrix/devices/HxTopology.h"
+#include "hadrix/enclosures/HxHealth.h"
 
 namespace quovarn::hadrix::HX_FLAVOUR {
 
@@ -65,6 +66,7 @@ void RegisterRequestHandlers(HXDispatchTable& table)
     RegisterDriveMapHandlers(table);
     RegisterPassthruHandlers(table);
     RegisterTopologyHandlers(table);
+    RegisterEnclosureHandlers(table);
 }
 
 } // namespace quovarn::hadrix::HX_FLAVOUR

@@ -369,9 +369,14 @@ bool thresholdOut(Content& c, const std::vector<uint8_t>& page)
 
 HbaEnclosure* enclosureOf(Hba& h, const EndDeviceRef& r)
 {
-    for (HbaEnclosure& e : h.enclosures)
-        if (e.sep && *e.sep == r.address && !e.ses.is_null())
+    for (HbaEnclosure& e : h.enclosures) {
+        if (e.ses.is_null())
+            continue;
+        // The SEP by its SAS address, or (a PCIe SEP) by the handle the page names.
+        const auto named = e.fields.find("SEPDevHandle");
+        if ((e.sep && *e.sep == r.address) || (named != e.fields.end() && numberFrom(*named) == r.handle))
             return &e;
+    }
     return nullptr;
 }
 
