@@ -644,6 +644,11 @@ std::uint32_t CTopologyDiscovery::visitSasExpander(int index)
                 linkPhy(expanderPhy(child, attachedPhy), self.type, k, expanderOffset(index));
                 offset = expanderOffset(child);
                 children[k] = child;
+            } else {
+                // An expander beyond the table is left out: nothing points to it.
+                if (entry != nullptr)
+                    std::memset(entry, 0, HX_TOPO_PHY_ENTRY_BYTES);
+                continue;
             }
         } else if (isEndDevice(type)) {
             if (!endDevice(address, protocol, &offset))
@@ -714,6 +719,9 @@ std::uint32_t walkControllerPhys(CTopologyDiscovery& w, const KR_SAS_PHY_CONNECT
                     w.SetExpanderPhyVisited(x, c.attachedPhyId);
                     offset = w.expanderOffset(x);
                     attachedExpander[i] = x;
+                } else {
+                    std::memset(entry, 0, HX_TOPO_PHY_ENTRY_BYTES);
+                    continue;
                 }
             } else if (type == HX_TOPO_END_DEVICE) {
                 if (!w.endDevice(c.sasAddress, protocol, &offset))

@@ -78,6 +78,40 @@ TEST_F(PassthruTest, ScsiRecordsAreCheckedBeforeAnythingIsSent)
     EXPECT_TRUE(has(lines[0], "cdb=120000006000")) << lines[0];
 }
 
+#if !defined(QUOVARN_HX_IT)
+TEST_F(PassthruTest, Ir3ReachesAVolumeMemberThroughRaidPassThrough)
+{
+    // The drive as a volume's member with RAID physical disk number 3.
+    const std::uint16_t id = deviceIdOf(kB0);
+    CHXCtrl* ctrl = GetCtrl(kScsiCtrl);
+    ASSERT_NE(ctrl, nullptr);
+    std::uint16_t handle = 0;
+    for (std::uint32_t i = 0; i < ctrl->m_pdCache.m_count; ++i)
+        if (ctrl->m_pdCache.m_pdInfo[i].deviceId == id) {
+            ctrl->m_pdCache.m_pdInfo[i].physDiskNum = 3;
+            handle = ctrl->m_pdCache.m_pdInfo[i].devHandle;
+        }
+    std::vector<std::uint8_t> record(64 + 36, 0);
+    HX_SCSI_CMD cmd{};
+    cmd.devHandle = id;
+    cmd.readFlag = 1;
+    cmd.direction = HX_SCSI_DIR_READ;
+    cmd.cdbLength = 6;
+    const std::uint8_t inquiry[6] = {0x12, 0, 0, 0, 36, 0};
+    std::memcpy(cmd.cdb, inquiry, 6);
+    cmd.dataSize = 36;
+    std::memcpy(record.data(), &cmd, sizeof cmd);
+    ASSERT_EQ(call(HX_PASSTHRU_CMD_TYPE, HX_SCSI_PASSTHRU, record), HX_SUCCESS);
+    EXPECT_EQ(record[0], 3); // the record's first field: the physical disk number
+    const auto lines = mpi("0x16");
+    ASSERT_EQ(lines.size(), 1u);
+    char h[16];
+    std::snprintf(h, sizeof h, "handle=0x%04X", handle);
+    EXPECT_TRUE(has(lines[0], h)) << lines[0];
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(record.data()) + 64 + 8, 6), "QVNSIM");
+}
+#endif
+
 TEST_F(PassthruTest, ReportGeneralTravelsAsOneSmpRequest)
 {
     std::vector<std::uint8_t> r = smpRecord(kX, 32, kReportGeneral);

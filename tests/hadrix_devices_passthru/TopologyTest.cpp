@@ -254,6 +254,121 @@ TEST_F(BundledTopologyTest, TheBundledHbaShowsItsExpanderWithTheSepAndTheDrives)
     ASSERT_EQ(seen.size(), 7u);
     EXPECT_EQ(seen.back(), 0x5fffff3000e0f0feull);
     EXPECT_EQ(seen.front(), 0x5000c5a0aa000001ull);
+    // The NVMe drive on lane 8, where no SAS device is attached.
+    EXPECT_EQ(t.ctrlType(8), HX_TOPO_PCIE_END_DEVICE);
+    EXPECT_EQ(t.ctrlRemote(8), 0xFF);
+    EXPECT_EQ(t.at(t.ctrlNode(8) + 12, 8), 0x0025385a71b00001ull);
+}
+
+} // namespace
+} // namespace quovarn::hadrix::HX_FLAVOUR::testing
+
+namespace quovarn::hadrix::HX_FLAVOUR::testing {
+namespace {
+
+std::string bigAddress(unsigned n)
+{
+    char b[24];
+    std::snprintf(b, sizeof b, "0x500b0000%08x", n);
+    return b;
+}
+
+// An expander with phys PHYs: PHY 0 to its parent (PHY back), PHYs 1..
+// children to the expanders named.
+Json expanderEntry(const std::string& self, unsigned phys, const std::string& parent, unsigned parentPhy,
+                   const std::vector<std::string>& children)
+{
+    Json attached = Json::array({{{"phy", 0}, {"sasAddress", parent}, {"attachedPhy", parentPhy}}});
+    for (std::size_t k = 0; k < children.size(); ++k)
+        attached.push_back({{"phy", k + 1}, {"sasAddress", children[k]}, {"attachedPhy", 0}});
+    return {{"sasAddress", self}, {"deviceInfo", "0x102"}, {"expander", {{"phys", phys}, {"attached", attached}}}};
+}
+
+// Two root expanders on controller PHYs 0 and 1 with 100 one-PHY children
+// each: 202 expanders for a table of 128.
+Json manyExpandersMachine()
+{
+    Json m = sim::testing::hbaMachine();
+    for (int i = 0; i < 2; ++i) {
+        Json& h = m["hbas"][i];
+        const std::string hba = hexAddress(kHbaAddress[i]);
+        Json devices = Json::array();
+        Json phys = Json::array();
+        for (unsigned r = 0; r < 2; ++r) {
+            const std::string root = bigAddress(0x1000 * (r + 1));
+            phys.push_back({{"attached", root}, {"attachedPhy", 0}, {"port", r}});
+            std::vector<std::string> children;
+            for (unsigned c = 1; c <= 100; ++c)
+                children.push_back(bigAddress(0x1000 * (r + 1) + c));
+            devices.push_back(expanderEntry(root, 101, hba, r, children));
+            for (unsigned c = 1; c <= 100; ++c)
+                devices.push_back(expanderEntry(children[c - 1], 1, root, c, {}));
+        }
+        h["sasPhys"] = phys;
+        h["sasDevices"] = devices;
+    }
+    return m;
+}
+
+class ManyExpandersTest : public PassthruTest {
+protected:
+    Json machine() const override { return manyExpandersMachine(); }
+};
+
+TEST_F(ManyExpandersTest, ExpandersBeyondTheTableAreLeftOut)
+{
+    const Topology t = topology(*this);
+    ASSERT_EQ(t.result, HX_SUCCESS);
+    // Both roots and 126 children fit the table: the second root's first 26.
+    const std::size_t second = t.ctrlNode(1);
+    EXPECT_EQ(t.at(second + 8, 8), 0x500b000000002000ull);
+    for (int k = 1; k <= 26; ++k)
+        EXPECT_EQ(t.phyType(second, k), HX_TOPO_EDGE_EXPANDER) << k;
+    for (int k = 27; k <= 100; ++k) {
+        EXPECT_EQ(t.phyType(second, k), 0) << k;
+        EXPECT_EQ(t.phyNode(second, k), 0u) << k;
+    }
+    EXPECT_EQ(t.length(), 200u + 2 * (16 + 8 * 101) + 126 * 24);
+}
+
+// One expander of 255 PHYs on controller PHY 0 with 40 children of 255 PHYs:
+// more nodes than the buffer (IT) or the 16-bit offsets (IR3) hold.
+Json bigNodesMachine()
+{
+    Json m = sim::testing::hbaMachine();
+    for (int i = 0; i < 2; ++i) {
+        Json& h = m["hbas"][i];
+        const std::string hba = hexAddress(kHbaAddress[i]);
+        const std::string root = bigAddress(0x3000);
+        std::vector<std::string> children;
+        for (unsigned c = 1; c <= 40; ++c)
+            children.push_back(bigAddress(0x3000 + c));
+        Json devices = Json::array({expanderEntry(root, 255, hba, 0, children)});
+        for (unsigned c = 1; c <= 40; ++c)
+            devices.push_back(expanderEntry(children[c - 1], 255, root, c, {}));
+        h["sasPhys"] = Json::array({{{"attached", root}, {"attachedPhy", 0}, {"port", 0}}});
+        h["sasDevices"] = devices;
+    }
+    return m;
+}
+
+class BigNodesTest : public PassthruTest {
+protected:
+    Json machine() const override { return bigNodesMachine(); }
+};
+
+TEST_F(BigNodesTest, ANodeBeyondTheBufferEndsTheRequestWithTheLengthNeeded)
+{
+    const std::size_t node = 16 + 8 * 255;
+    // IT: 45096 bytes hold the root and 20 children; IR3: offsets up to 65535 the root and 30.
+    const std::size_t fitting = kIsIT ? 21 : 31;
+    Topology t = topology(*this, 200000);
+    EXPECT_EQ(t.result, HX_ERR_INCORRECT_DATA_SIZE);
+    EXPECT_EQ(t.size, 200 + (fitting + 1) * node);
+    EXPECT_EQ(t.length(), 200 + fitting * node);
+    // Nothing was written past the nodes that fit.
+    for (std::size_t i = 200 + fitting * node; i < 200 + (fitting + 1) * node; ++i)
+        ASSERT_EQ(t.bytes[i], 0xEE) << i;
 }
 
 } // namespace
