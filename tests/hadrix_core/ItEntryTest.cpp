@@ -25,7 +25,7 @@ TEST_F(ItEntryTest, BeforeInitialisationOnlyTheAdmittedRequestsPassTheGate)
         {9, 0, 0x05000000, 0x800A,
          {"ValidateInput: Error: Invalid ctrlId 0x5000000", "ProcessLibCommandIT: Input not validated: retVal 0x800a"}},
         {9, 1, 0, 0x800E, {"ProcessLibCommandIT: cmdType = 0x9, cmd = 0x1, retVal = 0x800e"}},
-        // 0/5 runs its handler, which finds no room for the health records.
+        // 0/5 runs its handler, which finds no room for the system health.
         {0, 5, 0, 0x800C, {}},
         {0, 3, 0, 0x801A, {"ProcessLibCommandIT: Library Init has not been done yet"}},
     });
