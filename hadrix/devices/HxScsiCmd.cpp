@@ -376,8 +376,9 @@ std::uint32_t FireReadCapacity(std::uint32_t ctrlId, std::uint16_t targetId, std
         }
         HXDebugLog(HX_DBG_WARNING, "%s: ReadCap16 failed retVal 0x%x, Try ReadCap10", f, rval);
     }
+    // The same LUN again: LUN 0's size would be summed for another LUN.
     const std::uint8_t cdb[10] = {kOpReadCapacity10, 0, 0, 0, 0, 0, 0, 0, 0, 0};
-    HxScsiCmdPtr cmd = readCommand(8, targetId, 0, kLongTimeout, cdb, sizeof cdb);
+    HxScsiCmdPtr cmd = readCommand(8, targetId, lun, kLongTimeout, cdb, sizeof cdb);
     if (!cmd)
         return HX_ERR_MEMORY_ALLOC;
     const std::uint32_t rval = FireScsiCmd(ctrlId, cmd.get());

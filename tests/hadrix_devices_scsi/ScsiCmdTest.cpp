@@ -15,8 +15,8 @@ namespace {
 // Each HBA of the bundled machine's HBA side with two SAS drives of 8e9
 // blocks, handles 0x20 and 0x21. The first answers the commands of the
 // table below with faults keyed by operation code (and INQUIRY page); the
-// second (three LUNs of 4096-byte blocks) refuses READ CAPACITY (16) and
-// cuts a standard INQUIRY to 36 bytes.
+// second (three LUNs of 4096-byte blocks, LUN 1 of 5000 blocks) refuses
+// READ CAPACITY (16) and cuts a standard INQUIRY to 36 bytes.
 Json scsiMachine()
 {
     Json m = sim::testing::hbaMachine();
@@ -47,6 +47,7 @@ Json scsiMachine()
              {{"sasAddress", b}, {"handle", "0x21"}, {"deviceInfo", "0x00000401"}, {"enclosure", 1}, {"slot", 1},
               {"drive", {{"vendor", "QVNSIM"}, {"product", "SIMSAS CAP"}, {"serial", "QVC0000" + std::to_string(i)},
                          {"rawBlocks", 8000000000ull}, {"blockSize", 4096}, {"luns", 3},
+                         {"lunBlocks", Json::array({8000000000ull, 5000})},
                          {"faults", Json::parse(R"([{"cdb": "0x9E", "senseKey": 5, "asc": "0x20", "ascq": 0},
                                                    {"cdb": "0x12", "page": 0, "iocStatus": "0x45",
                                                     "transferCount": 36}])")}}}}});
@@ -295,6 +296,14 @@ TEST_F(ScsiCmdTest, ReadCapacityTriesTheOtherCommandInTheFlavoursOrder)
     ASSERT_EQ(frames.size(), 3u);
     EXPECT_NE(frames[0].find("cdb=9e100000000000000000000000200000 length=32"), std::string::npos);
     EXPECT_NE(frames[2].find("cdb=25000000000000000000 length=8"), std::string::npos);
+    // The second try asks the same LUN, never LUN 0's size for another LUN.
+    clearTrace();
+    ASSERT_EQ(FireReadCapacity(kScsiCtrl, 0x21, &size, &block, &exponent, 1), HX_SUCCESS);
+    EXPECT_EQ(size, 4999u);
+    EXPECT_EQ(block, 4096);
+    const auto lunFrames = scsiFrames();
+    ASSERT_EQ(lunFrames.size(), 2u);
+    EXPECT_NE(lunFrames[1].find("lun=1 cdb=25000000000000000000 length=8"), std::string::npos);
 #else
     HX_DEVICE_ADDRESS address{};
     address.ctrlId = kScsiCtrl;
