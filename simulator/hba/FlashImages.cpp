@@ -262,6 +262,7 @@ Bytes coreDump(const std::vector<Bytes>& payloads)
         putLe(b, at + 0x10, kSigDump, 4);
         putLe(b, at + 0x18, 0x100 + p.size(), 4);
         putLe(b, at + 0x30, kSigFexp, 4);
+        putLe(b, at + 0x7C, 0x100 + p.size(), 4);
         b.insert(b.end(), p.begin(), p.end());
     }
     return b;

@@ -134,7 +134,7 @@ struct PackageSpec {
 Bytes package(const PackageSpec& spec);
 
 // A core-dump region: segments of a component header ("DUMP" at 0x10,
-// "FEXP" at 0x30, size at 0x18) and their payloads.
+// "FEXP" at 0x30, the segment's length at 0x7C and 0x18) and their payloads.
 Bytes coreDump(const std::vector<Bytes>& payloads);
 
 } // namespace quovarn::sim::images

@@ -1,5 +1,7 @@
 #include "simulator/hba/Ioc.h"
 
+#include "simulator/hba/FlashRegions.h"
+
 #include "simulator/Simulator.h"
 #include "simulator/hba/MpiLayout.h"
 
@@ -34,6 +36,7 @@ const MpiRegistry& mpiRegistry()
         registerConfigHandlers(r);
         registerIoUnitControlHandlers(r);
         registerScsiIoHandlers(r);
+        registerFlashHandlers(r);
         return r;
     }();
     return registry;
