@@ -11,6 +11,7 @@
 #include "hadrix/devices/HxPdList.h"
 #include "hadrix/devices/HxDriveMap.h"
 #include "hadrix/devices/HxOsDisks.h"
+#include "hadrix/firmware/HxFwTransfer.h"
 
 namespace quovarn::hadrix::HX_FLAVOUR {
 
@@ -61,6 +62,7 @@ void RegisterRequestHandlers(HXDispatchTable& table)
     RegisterPdListHandlers(table);
     RegisterOsDiskHandlers(table);
     RegisterDriveMapHandlers(table);
+    RegisterFirmwareHandlers(table);
 }
 
 } // namespace quovarn::hadrix::HX_FLAVOUR

@@ -196,6 +196,7 @@ Bytes legacyImage(const FirmwareSpec& spec)
     putLe(b, 4, kFwSignature0Mpi26, 4);
     putLe(b, 8, kFwSignature1, 4);
     putLe(b, 0x0C, kFwSignature2, 4);
+    putLe(b, 0x1C, spec.packageVersion, 4);
     putLe(b, 0x2C, kLegacyHeaderOffset, 4);
     if (spec.hw)
         putHw(b, *spec.hw);

@@ -98,8 +98,8 @@ Bytes componentImage(const FirmwareSpec& spec);
 // Offset of the APP header in a component image built above.
 constexpr size_t kAppHeaderOffset = 0x1000;
 
-// Legacy image: leading header at 0 (its word at 0x2C naming the firmware
-// header at 0x1000), the hardware-settings block at 0x400, the firmware
+// Legacy image: leading header at 0 (the package version at 0x1C, its word
+// at 0x2C naming the firmware header at 0x1000), the hardware-settings block at 0x400, the firmware
 // header, the extended images, a dword sum of 0 over the whole image.
 Bytes legacyImage(const FirmwareSpec& spec);
 constexpr size_t kLegacyHeaderOffset = 0x1000;
