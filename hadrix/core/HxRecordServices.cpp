@@ -11,11 +11,6 @@ constexpr std::size_t kRaidConfigPageBytes = 56;
 
 } // namespace
 
-std::uint32_t GetAllBiosVersions(std::uint32_t, std::uint32_t*, std::uint32_t*, std::uint32_t*)
-{
-    return HX_ERR_NOT_SUPPORTED;
-}
-
 std::uint32_t psocReadVersion(std::uint32_t, std::uint8_t*) { return HX_ERR_NOT_SUPPORTED; }
 
 std::uint32_t psocGetPartNo(std::uint32_t, std::uint8_t*) { return HX_ERR_NOT_SUPPORTED; }

@@ -1,9 +1,9 @@
 #pragma once
 // What the controller records call in other services: the firmware
-// version and flash upload (hadrix/firmware), the option ROM readers, the
+// version, flash upload and option ROM versions (hadrix/firmware), the
 // board microcontroller, the certificate commands and the RAID
 // configuration page. Until the later ones exist these are the least the
-// calls need: the option ROM, microcontroller and certificate services
+// calls need: the microcontroller and certificate services
 // answer 0x800D and send nothing, the current
 // configuration has no elements and no drive has a predictive failure. The
 // device-cache counts are hadrix/devices/HxCache.h's.

@@ -1,6 +1,7 @@
 #include "simulator/hba/FlashImages.h"
 
 #include <algorithm>
+#include <cstring>
 #include <cstdio>
 #include <stdexcept>
 
@@ -267,6 +268,58 @@ Bytes coreDump(const std::vector<Bytes>& payloads)
         b.insert(b.end(), p.begin(), p.end());
     }
     return b;
+}
+
+Bytes romImage(const RomSpec& spec)
+{
+    Bytes b(spec.blocks * 512, 0);
+    b[0] = 0x55;
+    b[1] = 0xAA;
+    const size_t pcir = 0x40;
+    putLe(b, 0x18, pcir, 2);
+    std::memcpy(b.data() + pcir, "PCIR", 4);
+    putLe(b, pcir + 0x06, spec.deviceId, 2);
+    b[pcir + 0x0C] = spec.pcirRevision;
+    putLe(b, pcir + 0x10, spec.blocks, 2);
+    b[pcir + 0x14] = spec.codeType;
+    b[pcir + 0x15] = spec.last ? 0x80 : 0x00;
+    std::string what = spec.what;
+    if (spec.codeType == kCodeX86 || spec.codeType == kCodeEfi) {
+        putLe(b, pcir + 0x12, spec.version >> 16, 2);
+        if (spec.codeType == kCodeEfi) {
+            putLe(b, 0x04, 0x0EF1, 2);
+            putLe(b, 0x1A, spec.version & 0xFFFF, 2);
+        } else {
+            const size_t at = pcir + (spec.pcirRevision <= 2 ? 0x18 : 0x1C);
+            b[at] = static_cast<uint8_t>(spec.version >> 8);
+            b[at + 1] = static_cast<uint8_t>(spec.version);
+        }
+    } else if (spec.codeType == kCodeFcode && what.empty()) {
+        char t[64];
+        std::snprintf(t, sizeof t, "FCode Version %u.%02u.%02u.%02u", spec.version >> 24, (spec.version >> 16) & 0xFF,
+                      (spec.version >> 8) & 0xFF, spec.version & 0xFF);
+        what = t;
+    }
+    if (!what.empty()) {
+        const std::string w = "@(#)" + what;
+        std::memcpy(b.data() + 0x80, w.data(), std::min(w.size(), b.size() - 0x80 - 16));
+    }
+    uint8_t sum = 0;
+    for (size_t i = 0; i + 1 < b.size(); ++i)
+        sum = static_cast<uint8_t>(sum + b[i]);
+    b.back() = static_cast<uint8_t>(0u - sum);
+    return b;
+}
+
+Bytes romSet(std::vector<RomSpec> specs)
+{
+    Bytes out;
+    for (size_t i = 0; i < specs.size(); ++i) {
+        specs[i].last = i + 1 == specs.size();
+        const Bytes one = romImage(specs[i]);
+        out.insert(out.end(), one.begin(), one.end());
+    }
+    return out;
 }
 
 } // namespace quovarn::sim::images

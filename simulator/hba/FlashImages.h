@@ -137,4 +137,24 @@ Bytes package(const PackageSpec& spec);
 // "FEXP" at 0x30, the segment's length at 0x7C and 0x18) and their payloads.
 Bytes coreDump(const std::vector<Bytes>& payloads);
 
+// PCI expansion ROM images: 0x55 0xAA, the PCIR pointer at 0x18, the PCIR
+// at 0x40 ("PCIR", device id 0x06, revision 0x0C, length in 512-byte
+// units 0x10, code revision 0x12, code type 0x14, indicator 0x15, the x86
+// version bytes at 0x1C/0x1D for revision 3), EFI signature 0x0EF1 at 0x04
+// with the low version word at 0x1A, an FCode version text after "@(#)",
+// the last byte making the image's byte sum 0.
+constexpr uint8_t kCodeX86 = 0, kCodeFcode = 1, kCodeEfi = 3, kCodeContainer = 0xFF;
+struct RomSpec {
+    uint8_t codeType = kCodeX86;
+    uint16_t deviceId = 0;
+    uint32_t version = 0; // x86 and EFI: the version word; FCode: packed a.b.c.d
+    size_t blocks = 2;    // length in 512-byte units
+    bool last = false;
+    uint8_t pcirRevision = 3;
+    std::string what;     // a what-string text (FCode: default "FCode Version a.bb.cc.dd")
+};
+Bytes romImage(const RomSpec& spec);
+// Images one after another, only the last flagged last (each re-summed).
+Bytes romSet(std::vector<RomSpec> specs);
+
 } // namespace quovarn::sim::images

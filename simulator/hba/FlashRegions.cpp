@@ -115,6 +115,21 @@ std::vector<uint8_t> defaultFirmware(const Hba& h)
     return h.flavour == HbaFlavour::IT ? images::componentImage(s) : images::headerFirstImage(s);
 }
 
+// The option ROM of an IT HBA: x86 BIOS of the HBA's "bios" version, EFI
+// and FCode images ("flash" members "efi" and "fcode", default
+// "11.00.00.01" and "04.01.02.03"), each for the HBA's device id.
+std::vector<uint8_t> defaultBios(const Hba& h)
+{
+    const Json* flash = flashMember(h);
+    const auto text = [flash](const char* key, const char* fallback) {
+        return flash != nullptr && flash->contains(key) ? (*flash)[key].get<std::string>() : std::string(fallback);
+    };
+    const uint16_t id = h.pci.deviceId;
+    return images::romSet({{images::kCodeX86, id, versionWord(h.bios), 4, false, 3, "x86 BIOS " + h.bios},
+                           {images::kCodeEfi, id, versionWord(text("efi", "11.00.00.01")), 4, false, 3, ""},
+                           {images::kCodeFcode, id, versionWord(text("fcode", "04.01.02.03")), 2, false, 3, ""}});
+}
+
 std::optional<std::vector<uint8_t>> describedCoreDump(const Json& flash)
 {
     auto it = flash.find("coreDump");
@@ -327,6 +342,8 @@ std::optional<std::vector<uint8_t>> flashRegion(const Hba& h, uint8_t imageType)
     }
     if (imageType == kTypeFirmware)
         return defaultFirmware(h);
+    if (imageType == kTypeBios && h.flavour == HbaFlavour::IT)
+        return defaultBios(h);
     return std::nullopt;
 }
 

@@ -89,7 +89,7 @@ TEST_F(TransferTest, LengthOnlyAndRefusedTypes)
     // An absent region: nothing to copy.
     std::vector<std::uint8_t> buf(100, 0xEE);
     std::uint32_t n = 100;
-    EXPECT_EQ(upload(2, buf.data(), n), HX_ERR_IMAGE_NOT_PRESENT);
+    EXPECT_EQ(upload(5, buf.data(), n), HX_ERR_IMAGE_NOT_PRESENT);
     EXPECT_EQ(buf[0], 0xEE);
     // The information record carries the flashed firmware and the flash size.
     std::vector<std::uint8_t> info(2488, 0);

@@ -120,7 +120,7 @@ TEST_F(InitTest, DiscoveryListsTheFlavoursHbaOnceAndASecondInitSendsNothing)
         EXPECT_EQ(Lines(requests.begin(), requests.begin() + static_cast<long>(expected.size())), expected);
         EXPECT_EQ(std::count_if(requests.begin() + static_cast<long>(expected.size()), requests.end(),
                                 [](const std::string& r) { return r.rfind("ioc=0 function=0x04 ", 0) != 0; }),
-                  2); // the information record's uploads: the firmware version, the flash size
+                  4); // the information record's uploads: firmware version, flash size, BIOS region length and bytes
         EXPECT_EQ(ctrl->pciDeviceId, 0x00E6u); // from IOC page 0
         EXPECT_EQ(ctrl->pciRevisionId, 2u);
         EXPECT_TRUE(has("DiscoverCtrl: I am an IT CONTROLLER"));
@@ -140,7 +140,7 @@ TEST_F(InitTest, DiscoveryListsTheFlavoursHbaOnceAndASecondInitSendsNothing)
         EXPECT_EQ(Lines(requests.begin(), requests.begin() + static_cast<long>(expected.size())), expected);
         EXPECT_EQ(std::count_if(requests.begin() + static_cast<long>(expected.size()), requests.end(),
                                 [](const std::string& r) { return r.rfind("ioc=1 function=0x04 ", 0) != 0; }),
-                  2); // the information record's uploads: the firmware version, the flash size
+                  3); // the information record's uploads: firmware version, flash size, BIOS region length (none)
 #if defined(QUOVARN_HX_IR3)
         EXPECT_EQ(ctrl->maxVolumes, 2);
         EXPECT_EQ(ctrl->capabilitiesFlags, 0x0Eu);
@@ -447,7 +447,8 @@ TEST_F(InitTest, VersionLinesAfterInitialisationKeepThePciIdentity)
                       "PrintVersions: Driver Name : mpt3sas   Driver Version : 43.100.00.00",
                       "PrintVersions: Controller 0x5000000",
                       "PrintVersions: ImageComponent[0x0] => Name : APP     Version : 24.00.00.00",
-                      "PrintVersions: ImageComponent[0x1] => Name : NVDATA    Version : 05.01.02.03"}
+                      "PrintVersions: ImageComponent[0x1] => Name : BIOS    Version : 10.00.00.00_11.00.00.01_0401020",
+                      "PrintVersions: ImageComponent[0x2] => Name : NVDATA    Version : 05.01.02.03"}
               : Lines{"PrintVersions : CtrlCount = 1", "Library version : 16-0.16",
                       "OS Name : Linux   OS Version : 5.14",
                       "Driver Name : mpt3sas   Driver Version : 43.100.00.00", "Controller 0",
@@ -458,7 +459,7 @@ TEST_F(InitTest, VersionLinesAfterInitialisationKeepThePciIdentity)
     ASSERT_NE(ctrl, nullptr);
     EXPECT_EQ(ctrl->infoVendorId, kIsIT ? 0x1F5C : 0);
     EXPECT_EQ(ctrl->infoDeviceId, kIsIT ? 0x00E6 : 0);
-    EXPECT_EQ(ctrl->imageComponentCount, 2);
+    EXPECT_EQ(ctrl->imageComponentCount, kIsIT ? 3 : 2); // the second flavour's HBA has no option ROM
 }
 
 TEST_F(InitTest, ArrayInfoOfTheEmptyConfiguration)
