@@ -14,6 +14,7 @@
 #include "hadrix/core/HxRecordServices.h"
 #include "hadrix/core/HxResultCodes.h"
 #include "hadrix/core/HxSystem.h"
+#include "hadrix/firmware/HxFwFlash.h"
 #include "hadrix/firmware/HxFwImage.h"
 #include "hadrix/os/HxOs.h"
 
@@ -483,6 +484,8 @@ std::uint8_t is64BitProcessorCapable(std::uint32_t ctrlId)
 void RegisterFirmwareHandlers(HXDispatchTable& table)
 {
     table.install(HX_CTRL_CMD_TYPE, HX_UPLOAD_CTRL_IMAGE, UploadCtrlImage);
+    if constexpr (kIsIT)
+        table.install(HX_CTRL_CMD_TYPE, HX_CLEAR_CTRL_FLASH, ClearCtrlFlash);
 }
 
 } // namespace quovarn::hadrix::HX_FLAVOUR

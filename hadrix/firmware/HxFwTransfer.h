@@ -104,7 +104,7 @@ std::uint32_t doFwDownload(std::uint32_t ctrlId, std::uint8_t imageType, const s
 std::uint32_t UploadCtrlImage(HX_LIB_REQUEST* request);
 
 class HXDispatchTable;
-// Installs 1/44.
+// Installs 1/44 and (IT) 1/45.
 void RegisterFirmwareHandlers(HXDispatchTable& table);
 
 } // namespace quovarn::hadrix::HX_FLAVOUR

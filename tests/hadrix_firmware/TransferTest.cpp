@@ -7,6 +7,7 @@
 
 #include "hadrix/core/HxInit.h"
 #include "hadrix/core/HxRecordServices.h"
+#include "hadrix/firmware/HxFwFlash.h"
 #include "hadrix/firmware/HxFwTransfer.h"
 #include "simulator/record/FieldTable.h"
 #include "tests/hadrix_firmware/FirmwareFixture.h"
@@ -224,8 +225,9 @@ TEST_F(TransferTest, DownloadReplies)
         EXPECT_EQ(doFwDownload(ctrl, 1, image.data(), 40000, 0), c.expected) << c.name;
         const auto sent = transfers("FW_DOWNLOAD");
         EXPECT_EQ(sent.size(), c.segments) << c.name;
-        if (c.segments == 2)
+        if (c.segments == 2) {
             EXPECT_EQ(sent[1].rfind("type=0x01 offset=16384 ", 0), 0u) << c.name; // the first not resent
+        }
     }
     EXPECT_EQ(doFwDownload(ctrl + 0x33, 1, image.data(), 40000, 0), HX_ERR_INVALID_CTRL);
 }
@@ -240,6 +242,56 @@ TEST_F(TransferTest, SixtyFourBitProcessorOfALegacyImage)
     char text[32] = {};
     ASSERT_EQ(GetFirmwareVersion(ctrl, text), HX_SUCCESS);
     EXPECT_EQ(std::string(text), "25.00.00.00");
+}
+
+} // namespace
+} // namespace quovarn::hadrix::HX_FLAVOUR::testing
+
+namespace quovarn::hadrix::HX_FLAVOUR::testing {
+namespace {
+
+class EraseTest : public TransferTest {};
+
+TEST_F(EraseTest, OptionsAndTheCleanTool)
+{
+    if (!kIsIT)
+        GTEST_SKIP() << "the second flavour has no 1/45";
+    initWith([](Json& h) { h["flash"]["cleanStatus"] = {{"0x04000000", 7}}; });
+    struct Case {
+        std::uint8_t option;
+        std::uint32_t expected;
+        bool sent;
+    } const cases[] = {{1, 0x8146, false}, {2, 0x8146, false}, {10, 0x8146, false}, {11, 0x8148, false},
+                       {0, 0x8148, false}, {3, 0, true}};
+    for (const Case& c : cases) {
+        clearTrace();
+        HX_LIB_REQUEST r{};
+        r.cmdType = HX_CTRL_CMD_TYPE;
+        r.cmd = HX_CLEAR_CTRL_FLASH;
+        r.ctrlId = ctrl;
+        r.cmdParam_1b[0] = c.option;
+        EXPECT_EQ(ProcessLibCommand(&r), c.expected) << int(c.option);
+        const auto sent = traced("mpi ioc=0 function=0x17");
+        EXPECT_EQ(sent.size(), c.sent ? 1u : 0u) << int(c.option);
+        if (c.sent) {
+            EXPECT_NE(sent[0].find(" tool=0 flags=0x20000000"), std::string::npos) << sent[0];
+        }
+    }
+    // Option 3 erased the option ROM: the next upload finds the region empty.
+    std::uint32_t length = 1;
+    std::uint32_t rval = UploadImage(ctrl, 2, nullptr, 0, 0, &length);
+    EXPECT_EQ(rval, HX_SUCCESS);
+    EXPECT_EQ(length, 0u);
+    EXPECT_EQ(UseToolBoxToClean(ctrl, 0x04000000), 0x4007u);
+    EXPECT_TRUE(logged("UseToolBoxToClean: Existing firmware does not support this operation"));
+}
+
+TEST_F(EraseTest, RefusedCleanIsNotSuccess)
+{
+    initWith([](Json& h) { h["flash"]["cleanStatus"] = {{"0x20000000", 4}}; });
+    EXPECT_EQ(UseToolBoxToClean(ctrl, 0x20000000), 0x4004u);
+    EXPECT_EQ(UseToolBoxToClean(ctrl + 0x33, 0x20000000), HX_ERR_INVALID_CTRL);
+    EXPECT_EQ(UseToolBoxToClean(ctrl, 0x00000001), 0x8146u);
 }
 
 } // namespace
