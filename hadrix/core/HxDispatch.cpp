@@ -17,6 +17,7 @@
 #include "hadrix/devices/HxPassthru.h"
 #include "hadrix/devices/HxTopology.h"
 #include "hadrix/enclosures/HxHealth.h"
+#include "hadrix/firmware/HxFwTransfer.h"
 
 namespace quovarn::hadrix::HX_FLAVOUR {
 
@@ -73,6 +74,7 @@ void RegisterRequestHandlers(HXDispatchTable& table)
     RegisterPassthruHandlers(table);
     RegisterTopologyHandlers(table);
     RegisterEnclosureHandlers(table);
+    RegisterFirmwareHandlers(table);
 }
 
 } // namespace quovarn::hadrix::HX_FLAVOUR

@@ -206,7 +206,7 @@ void discoverOne(CHXCtrl* ctrl)
     HXDebugLog(HX_DBG_DETAIL, "%s: calling setsasaddr 0x%llx", kDiscover,
                static_cast<unsigned long long>(ctrl->sasAddress));
     SetSASAddresses(ctrl);
-    GetPackageVersion(ctrl);
+    GetPackageVersion(ctrl->ctrlId, ctrl->packageVersion);
     if (kIsIT)
         readIocPage0(ctrl);
     walkDriveList(ctrl);

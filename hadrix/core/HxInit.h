@@ -90,7 +90,8 @@ std::uint32_t InternalRegisterForAEN();
 void CAenRegistration_CleanUp();
 std::uint32_t initEnclosureStatus(std::uint32_t ctrlId, std::uint16_t deviceId);
 std::uint32_t initPdFwRevList(std::uint32_t ctrlId, std::uint16_t deviceId);
-void GetPackageVersion(CHXCtrl* ctrl);
+// The flashed firmware package version text "%.2d.%.2d.%.2d.%.2d" (text of 16 bytes).
+void GetPackageVersion(std::uint32_t ctrlId, char* text);
 std::uint8_t is64BitProcessorCapable(std::uint32_t ctrlId);
 // The device cache's rebuild (hadrix/devices/HxRebuild.cpp).
 std::uint32_t UpdateCtrlCache(CHXCtrl* ctrl);

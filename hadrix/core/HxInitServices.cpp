@@ -1,7 +1,8 @@
 // What initialisation and exit call in services built later: the event
-// registration table, the enclosure and drive firmware tracking, the
-// firmware package facts. Until those services exist these are the least
-// the calls need: the registration only starts the event monitor.
+// registration table, the enclosure and drive firmware tracking. Until
+// those services exist these are the least the calls need: the
+// registration only starts the event monitor. The firmware package facts
+// are hadrix/firmware's.
 
 #include "hadrix/core/HxInit.h"
 #include "hadrix/core/HxMutex.h"
@@ -34,9 +35,5 @@ void CAenRegistration_CleanUp()
 std::uint32_t initEnclosureStatus(std::uint32_t, std::uint16_t) { return HX_SUCCESS; }
 
 std::uint32_t initPdFwRevList(std::uint32_t, std::uint16_t) { return HX_SUCCESS; }
-
-void GetPackageVersion(CHXCtrl* ctrl) { ctrl->packageVersion[0] = '\0'; }
-
-std::uint8_t is64BitProcessorCapable(std::uint32_t) { return 0; }
 
 } // namespace quovarn::hadrix::HX_FLAVOUR

@@ -11,21 +11,9 @@ constexpr std::size_t kRaidConfigPageBytes = 56;
 
 } // namespace
 
-std::uint32_t GetFirmwareVersion(std::uint32_t, char*) { return HX_ERR_NOT_SUPPORTED; }
-
-std::uint32_t GetAllBiosVersions(std::uint32_t, std::uint32_t*, std::uint32_t*, std::uint32_t*)
-{
-    return HX_ERR_NOT_SUPPORTED;
-}
-
 std::uint32_t psocReadVersion(std::uint32_t, std::uint8_t*) { return HX_ERR_NOT_SUPPORTED; }
 
 std::uint32_t psocGetPartNo(std::uint32_t, std::uint8_t*) { return HX_ERR_NOT_SUPPORTED; }
-
-std::uint32_t UploadImage(std::uint32_t, std::uint8_t, std::uint8_t*, std::uint32_t, std::uint32_t, std::uint32_t*)
-{
-    return HX_ERR_NOT_SUPPORTED;
-}
 
 std::uint32_t ExportCSR(std::uint32_t, HX_DCMD_INPUT_S*) { return HX_ERR_NOT_SUPPORTED; }
 

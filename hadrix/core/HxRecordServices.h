@@ -1,9 +1,10 @@
 #pragma once
-// What the controller records call in services built later: the firmware,
-// option ROM and flash readers, the board microcontroller, the certificate
-// commands and the RAID configuration page. Until those services exist
-// these are the least the calls need: the firmware, microcontroller and
-// certificate services answer 0x800D and send nothing, the current
+// What the controller records call in other services: the firmware
+// version, flash upload and option ROM versions (hadrix/firmware), the
+// board microcontroller, the certificate commands and the RAID
+// configuration page. Until the later ones exist these are the least the
+// calls need: the microcontroller and certificate services
+// answer 0x800D and send nothing, the current
 // configuration has no elements and no drive has a predictive failure. The
 // device-cache counts are hadrix/devices/HxCache.h's.
 

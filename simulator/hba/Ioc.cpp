@@ -1,5 +1,7 @@
 #include "simulator/hba/Ioc.h"
 
+#include "simulator/hba/FlashRegions.h"
+
 #include "simulator/Simulator.h"
 #include "simulator/hba/MpiLayout.h"
 
@@ -38,6 +40,7 @@ const MpiRegistry& mpiRegistry()
         registerSmpPassthruHandlers(r);
         registerSataPassthruHandlers(r);
         registerNvmeEncapHandlers(r);
+        registerFlashHandlers(r);
         return r;
     }();
     return registry;

@@ -17,6 +17,7 @@
 
 #include "simulator/Simulator.h"
 #include "simulator/driver/FaultEffects.h"
+#include "simulator/hba/FlashRegions.h"
 #include "simulator/hba/Ioc.h"
 #include "simulator/hba/MpiLayout.h"
 #include "simulator/hba/MptLayout.h"
@@ -67,9 +68,10 @@ int hardReset(ControlCall& call)
         return e;
     ++call.hba().resets;
     resetConfigPages(call.hba());
+    const std::string flashed = commitPendingFirmware(call.sim(), call.hba());
     logIocReset(call.sim(), call.hba());
     call.sim().markChanged();
-    return call.done(" resets=" + std::to_string(call.hba().resets));
+    return call.done(" resets=" + std::to_string(call.hba().resets) + flashed);
 }
 
 // MPT3COMMAND: the packet, then the request frame behind it.

@@ -104,10 +104,12 @@ TEST_F(InitTest, DiscoveryListsTheFlavoursHbaOnceAndASecondInitSendsNothing)
     const std::string ioc = "ioc=" + std::to_string(kIoc);
     if (kIsIT) {
         Lines expected{"ioc=0 function=0x05", "ioc=0 function=0x03",
+                       "ioc=0 function=0x12", // the firmware header: a component image, no 64-bit test
                        // the device cache: no SAS device page 0, no PCIe device page 0
                        "ioc=0 function=0x04 action=HEADER type=0x0F number=0 ext=0x12",
                        "ioc=0 function=0x04 action=HEADER type=0x0F number=0 ext=0x1D"};
         addPortAddressPages(expected, "ioc=0", 16);
+        expected.push_back("ioc=0 function=0x12"); // the package version
         for (const char* l : {"ioc=0 function=0x04 action=HEADER type=0x01 number=0",
                               "ioc=0 function=0x04 action=READ_CURRENT type=0x01 number=0",
                               // the version lines' controller information, its pages after it
@@ -118,7 +120,7 @@ TEST_F(InitTest, DiscoveryListsTheFlavoursHbaOnceAndASecondInitSendsNothing)
         EXPECT_EQ(Lines(requests.begin(), requests.begin() + static_cast<long>(expected.size())), expected);
         EXPECT_EQ(std::count_if(requests.begin() + static_cast<long>(expected.size()), requests.end(),
                                 [](const std::string& r) { return r.rfind("ioc=0 function=0x04 ", 0) != 0; }),
-                  0);
+                  4); // the information record's uploads: firmware version, flash size, BIOS region length and bytes
         EXPECT_EQ(ctrl->pciDeviceId, 0x00E6u); // from IOC page 0
         EXPECT_EQ(ctrl->pciRevisionId, 2u);
         EXPECT_TRUE(has("DiscoverCtrl: I am an IT CONTROLLER"));
@@ -128,6 +130,7 @@ TEST_F(InitTest, DiscoveryListsTheFlavoursHbaOnceAndASecondInitSendsNothing)
                        // the device cache: no SAS device page 0
                        "ioc=1 function=0x04 action=HEADER type=0x0F number=0 ext=0x12"};
         addPortAddressPages(expected, "ioc=1", 8);
+        expected.push_back("ioc=1 function=0x12"); // the package version
         for (const char* l : {// the version lines' controller information, its pages after it
                               "ioc=1 function=0x04 action=HEADER type=0x01 number=0",
                               "ioc=1 function=0x04 action=READ_CURRENT type=0x01 number=0"})
@@ -137,7 +140,7 @@ TEST_F(InitTest, DiscoveryListsTheFlavoursHbaOnceAndASecondInitSendsNothing)
         EXPECT_EQ(Lines(requests.begin(), requests.begin() + static_cast<long>(expected.size())), expected);
         EXPECT_EQ(std::count_if(requests.begin() + static_cast<long>(expected.size()), requests.end(),
                                 [](const std::string& r) { return r.rfind("ioc=1 function=0x04 ", 0) != 0; }),
-                  0);
+                  3); // the information record's uploads: firmware version, flash size, BIOS region length (none)
 #if defined(QUOVARN_HX_IR3)
         EXPECT_EQ(ctrl->maxVolumes, 2);
         EXPECT_EQ(ctrl->capabilitiesFlags, 0x0Eu);
@@ -443,17 +446,20 @@ TEST_F(InitTest, VersionLinesAfterInitialisationKeepThePciIdentity)
                       "PrintVersions: OS Name : Linux   OS Version : 5.14",
                       "PrintVersions: Driver Name : mpt3sas   Driver Version : 43.100.00.00",
                       "PrintVersions: Controller 0x5000000",
-                      "PrintVersions: ImageComponent[0x0] => Name : NVDATA    Version : 05.01.02.03"}
+                      "PrintVersions: ImageComponent[0x0] => Name : APP     Version : 24.00.00.00",
+                      "PrintVersions: ImageComponent[0x1] => Name : BIOS    Version : 10.00.00.00_11.00.00.01_0401020",
+                      "PrintVersions: ImageComponent[0x2] => Name : NVDATA    Version : 05.01.02.03"}
               : Lines{"PrintVersions : CtrlCount = 1", "Library version : 16-0.16",
                       "OS Name : Linux   OS Version : 5.14",
                       "Driver Name : mpt3sas   Driver Version : 43.100.00.00", "Controller 0",
-                      "ImageComponent[0] => Name : NVDATA   Version : 05.01.02.03"};
+                      "ImageComponent[0] => Name : APP    Version : 24.00.00.00",
+                      "ImageComponent[1] => Name : NVDATA   Version : 05.01.02.03"};
     EXPECT_EQ(versions, expected);
     const CHXCtrl* ctrl = GetCtrl(kListed);
     ASSERT_NE(ctrl, nullptr);
     EXPECT_EQ(ctrl->infoVendorId, kIsIT ? 0x1F5C : 0);
     EXPECT_EQ(ctrl->infoDeviceId, kIsIT ? 0x00E6 : 0);
-    EXPECT_EQ(ctrl->imageComponentCount, 1);
+    EXPECT_EQ(ctrl->imageComponentCount, kIsIT ? 3 : 2); // the second flavour's HBA has no option ROM
 }
 
 TEST_F(InitTest, ArrayInfoOfTheEmptyConfiguration)

@@ -63,8 +63,9 @@ TEST_F(CtrlInfoTest, RecordOfTheTestHba)
     EXPECT_EQ(at(b, 1478, 2), 0u);
     EXPECT_EQ(at(b, 1920, 2), 256u);
     EXPECT_EQ(b[1959] & 0x10, 0x10);
-    EXPECT_EQ(at(b, 180, 4), 1u);
-    EXPECT_EQ(component(b, 0), "NVDATA=05.01.02.03");
+    EXPECT_EQ(at(b, 180, 4), 2u);
+    EXPECT_EQ(component(b, 0), "APP =23.00.00.00"); // the flashed firmware's component header
+    EXPECT_EQ(component(b, 1), "NVDATA=05.01.02.03");
     EXPECT_EQ(b[1993], 100);  // 212 Fahrenheit
     EXPECT_EQ(b[1994], 45);   // Celsius as given
     EXPECT_EQ(b[1457] & 0x0C, 0x0C);
@@ -125,9 +126,9 @@ TEST_F(CtrlInfoTest, PageVariants)
          [](Json& h) { pageOf(h, 0, 0) = page(0, 0, 20, {{12, le(0x05010203, 4)}, {16, le(0x05010204, 4)}}); },
          HX_SUCCESS,
          [](const auto& b) {
-             EXPECT_EQ(component(b, 0), kIsIT ? "NVDATA=05.01.02.03 (D) 05.01.02.04 (P)"
+             EXPECT_EQ(component(b, 1), kIsIT ? "NVDATA=05.01.02.03 (D) 05.01.02.04 (P)"
                                               : "NVDATA=05.01.02.03 (default) 05.01.02.04 (persistent)");
-             EXPECT_EQ(b[184 + 72], 0); // nothing past the entry
+             EXPECT_EQ(b[184 + 144], 0); // nothing past the entry
          }},
         {"Fahrenheit 0, board units 0",
          [](Json& h) { pageOf(h, 0, 7) = page(0, 7, 40, {{16, le(0, 2)}, {18, {1}}, {20, le(50, 2)}}); }, HX_SUCCESS,
@@ -200,12 +201,13 @@ TEST_F(CtrlInfoTest, PortAddressesCachedVersionsAndTheMicrocontroller)
         EXPECT_EQ(at(b, 1696 + 8 * i, 8), 0x5000000000000108ull + i);
     EXPECT_EQ(at(b, 1696 + 8 * 12, 8), 0u);
     // 32 characters cut to the 31 the field holds with its terminator.
-    EXPECT_EQ(component(b, 0), "BIOS=10.00.00.00_11.00.00.01_000012A");
-    EXPECT_EQ(b[184 + 8 + 31], 0);
-    EXPECT_EQ(component(b, 1), "NVDATA=05.01.02.03");
+    EXPECT_EQ(component(b, 0), "APP =23.00.00.00");
+    EXPECT_EQ(component(b, 1), "BIOS=10.00.00.00_11.00.00.01_000012A");
+    EXPECT_EQ(b[184 + 72 + 8 + 31], 0);
+    EXPECT_EQ(component(b, 2), "NVDATA=05.01.02.03");
     if (kIsIT) {
-        EXPECT_EQ(at(b, 180, 4), 3u);
-        EXPECT_EQ(component(b, 2), "PSOC=12345678");
+        EXPECT_EQ(at(b, 180, 4), 4u);
+        EXPECT_EQ(component(b, 3), "PSOC=12345678");
         EXPECT_EQ(text(b, 2464, 5), "12345");
         EXPECT_EQ(b[2469], 0);
         EXPECT_EQ(b[2121] & 0x08, 0x08);
@@ -213,7 +215,7 @@ TEST_F(CtrlInfoTest, PortAddressesCachedVersionsAndTheMicrocontroller)
         EXPECT_EQ(at(b, 2448, 2), 678u);
         EXPECT_TRUE(logged("GetCtrlInfoFunc: pCtrlInfo->pSoC.firmwareVer 678"));
     } else {
-        EXPECT_EQ(at(b, 180, 4), 2u);
+        EXPECT_EQ(at(b, 180, 4), 3u);
         EXPECT_EQ(b[2125], 0);
         EXPECT_EQ(b[1506] & 0x04, 0x04); // more than 8 ports
     }
@@ -224,11 +226,11 @@ TEST_F(CtrlInfoTest, PortAddressesCachedVersionsAndTheMicrocontroller)
     c->m_portCount = 30;
     c->biosVersionEfi = 0;
     b = info();
-    EXPECT_EQ(at(b, 180, 4), 2u);
-    EXPECT_EQ(component(b, 0), "BIOS=10.00.00.00__000012AB");
+    EXPECT_EQ(at(b, 180, 4), 3u);
+    EXPECT_EQ(component(b, 1), "BIOS=10.00.00.00__000012AB");
     c->biosVersionFcode = 0;
     b = info();
-    EXPECT_EQ(component(b, 0), "BIOS=10.00.00.00");
+    EXPECT_EQ(component(b, 1), "BIOS=10.00.00.00");
     EXPECT_EQ(at(b, 1696 + 8 * 15, 8), 0x5000000000000117ull);
     EXPECT_EQ(b[2125], 0);
 }

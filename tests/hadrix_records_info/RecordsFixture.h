@@ -61,12 +61,14 @@ inline Json extPage(const char* extType, int number, std::size_t length,
 
 inline constexpr std::uint64_t kSasAddress = 0x5fffff1000e0f000ull;
 
-// The test HBA: device 0xC5 revision 1, MsgVersion 0x0206, its board names,
+// The test HBA: device 0xC5 revision 1, firmware 23.00.00.00, no option ROM, MsgVersion 0x0206, its board names,
 // NVDATA 05.01.02.03 twice, a Fahrenheit IOC and a Celsius board
 // temperature, two PCIe lanes, two connector entries (receptacles 1 and 9).
 inline void testHba(Json& h)
 {
     h["deviceId"] = "0x00C5";
+    h["firmware"] = "23.00.00.00";
+    h["flash"]["regions"]["2"] = ""; // no option ROM
     h["revision"] = 1;
     h["vendorId"] = "0x1F5C";
     h["subsystemVendorId"] = "0x1F5D";

@@ -1,0 +1,58 @@
+#pragma once
+// Flash erase: the TOOLBOX clean tool and request 1/45 (IT).
+
+#include <cstddef>
+#include <cstdint>
+
+#include "hadrix/core/Flavour.h"
+#include "hadrix/core/HxLibRequest.h"
+
+namespace quovarn::hadrix {
+
+constexpr std::uint8_t MPI2_FUNCTION_TOOLBOX = 0x17;
+constexpr std::uint8_t MPI2_TOOLBOX_CLEAN_TOOL = 0x00;
+constexpr std::uint32_t MPI2_TOOLBOX_CLEAN_BOOT_SERVICES = 0x20000000;
+constexpr std::uint32_t MPI2_TOOLBOX_CLEAN_PERSIST_MANUFACT_PAGES = 0x04000000;
+constexpr std::uint32_t HX_ERR_CLEAN_FLAGS_REFUSED = 0x8146;
+
+struct MPI2_TOOLBOX_CLEAN_REQUEST {
+    std::uint8_t Tool;        // 0x00
+    std::uint8_t Reserved1;
+    std::uint8_t ChainOffset; // 0x02
+    std::uint8_t Function;    // 0x03
+    std::uint8_t Reserved4[4];
+    std::uint8_t VP_ID;       // 0x08
+    std::uint8_t VF_ID;       // 0x09
+    std::uint8_t Reserved10[2];
+    std::uint32_t Flags;      // 0x0C
+};
+static_assert(sizeof(MPI2_TOOLBOX_CLEAN_REQUEST) == 16, "TOOLBOX clean frame");
+static_assert(offsetof(MPI2_TOOLBOX_CLEAN_REQUEST, Function) == 0x03, "Function");
+static_assert(offsetof(MPI2_TOOLBOX_CLEAN_REQUEST, Flags) == 0x0C, "Flags");
+
+struct MPI2_TOOLBOX_REPLY {
+    std::uint8_t Tool;
+    std::uint8_t Reserved1;
+    std::uint8_t MsgLength;
+    std::uint8_t Function;
+    std::uint8_t Reserved4[10];
+    std::uint16_t IOCStatus;  // 0x0E
+    std::uint32_t IOCLogInfo; // 0x10
+};
+static_assert(sizeof(MPI2_TOOLBOX_REPLY) == 20, "TOOLBOX reply");
+static_assert(offsetof(MPI2_TOOLBOX_REPLY, IOCStatus) == 0x0E, "IOCStatus");
+
+// The clean flags of erase options 1-10 (0 for any other option).
+std::uint32_t EraseOptionFlags(std::uint8_t option);
+
+} // namespace quovarn::hadrix
+
+namespace quovarn::hadrix::HX_FLAVOUR {
+
+// One TOOLBOX clean request: only 0x20000000 and 0x04000000 go out (else
+// 0x8146); status 7 gives 0x4007, any other failed status 0x4000 + status.
+std::uint32_t UseToolBoxToClean(std::uint32_t ctrlId, std::uint32_t flags);
+// Request 1/45.
+std::uint32_t ClearCtrlFlash(HX_LIB_REQUEST* request);
+
+} // namespace quovarn::hadrix::HX_FLAVOUR
