@@ -360,6 +360,7 @@ enum : uint16_t {
     kIocStatusInvalidField = 0x0007,
     kIocStatusConfigInvalidAction = 0x0020,
     kIocStatusConfigInvalidPage = 0x0022,
+    kIocStatusConfigInvalidData = 0x0023,
     kIocStatusLogInfoAvailable = 0x8000,
 };
 
