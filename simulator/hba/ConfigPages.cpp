@@ -456,6 +456,8 @@ void configRequest(MpiRequest& req)
     case mpi::kConfigActionWriteNvram:
         if (p->attribute == mpi::kPageAttributeReadOnly)
             req.status(mpi::kIocStatusConfigInvalidAction);
+        else if (isFirmwareLogPage(*p) && !firmwareLogHeaderMatches(*p, req.dataOut()))
+            req.status(mpi::kIocStatusConfigInvalidData); // the log stays as it is
         else
             replaceCopy(req, *p, action == mpi::kConfigActionWriteCurrent ? p->current : p->nvram);
         if (isFirmwareLogPage(*p) && req.iocStatus() == 0)

@@ -277,6 +277,18 @@ bool isFirmwareLogPage(const ConfigPage& p)
     return p.model && p.type == kPageTypeExtended && p.extType == kExtLog && p.number == 0 && p.address == 0;
 }
 
+bool firmwareLogHeaderMatches(const ConfigPage& p, const std::vector<uint8_t>& written)
+{
+    using mpi::ConfigExtPageHeader;
+    if (written.size() < sizeof(ConfigExtPageHeader))
+        return false;
+    const uint8_t* b = written.data();
+    return (b[offsetof(ConfigExtPageHeader, pageType)] & 0x0F) == kPageTypeExtended &&
+           b[offsetof(ConfigExtPageHeader, pageNumber)] == p.number &&
+           b[offsetof(ConfigExtPageHeader, extPageType)] == p.extType &&
+           readLe(b, written.size(), offsetof(ConfigExtPageHeader, extPageLength), 2) == p.length() / 4;
+}
+
 void firmwareLogWritten(Simulator& sim, Hba& h, ConfigPage& p)
 {
     const uint64_t entries = readLe(p.current.data(), p.current.size(), offsetof(LogPage0, numLogEntries), 2);

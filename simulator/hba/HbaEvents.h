@@ -124,6 +124,10 @@ void addFirmwareLogEntries(Simulator* sim, Hba& h, const nlohmann::json& spec);
 // page is the log's own; a host's write to it (NumLogEntries 0 clears).
 void buildFirmwareLogPage(Hba& h);
 bool isFirmwareLogPage(const ConfigPage& p);
+// Whether the bytes a host writes to the log page begin with the page's own
+// extended header (type, number, extended type and length as the header
+// request answers them).
+bool firmwareLogHeaderMatches(const ConfigPage& p, const std::vector<uint8_t>& written);
 void firmwareLogWritten(Simulator& sim, Hba& h, ConfigPage& p);
 
 void loadFirmwareLog(Hba& h, nlohmann::json& members);

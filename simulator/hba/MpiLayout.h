@@ -362,6 +362,7 @@ enum : uint16_t {
     kIocStatusSmpDataOverrun = 0x0091,
     kIocStatusConfigInvalidAction = 0x0020,
     kIocStatusConfigInvalidPage = 0x0022,
+    kIocStatusConfigInvalidData = 0x0023,
     kIocStatusLogInfoAvailable = 0x8000,
 };
 

@@ -167,11 +167,13 @@ TEST_F(HbaFirmwareLogTest, AWriteWithNoEntriesClearsTheLogAndTheStateKeepsItClea
     dir.write("machine.json", described.dump());
     ::setenv("QUOVARN_SIM_MACHINE", dir.file("machine.json").c_str(), 1);
     ::setenv("QUOVARN_SIM_STATE", dir.file("state.json").c_str(), 1);
-    auto clearing = [](uint32_t ioc, uint8_t pageType) {
+    // The header as the page answers it (room for the capacity of 64
+    // entries of 48 bytes after 20: 773 words), then zeros.
+    auto clearing = [](uint32_t ioc, uint8_t pageType, uint16_t words) {
         Command w(ioc, configFrame(kWriteCurrent, 0x0F, 0, 0, 0x14, 17));
         w.dataOut.assign(68, 0);
         w.dataOut[3] = pageType;
-        put(w.dataOut.data(), 4, 17, 2);
+        put(w.dataOut.data(), 4, words, 2);
         w.dataOut[6] = 0x14;
         return w;
     };
@@ -179,11 +181,11 @@ TEST_F(HbaFirmwareLogTest, AWriteWithNoEntriesClearsTheLogAndTheStateKeepsItClea
         Simulator s;
         std::string err;
         ASSERT_TRUE(s.load(err)) << err;
-        Command w = clearing(0, 0x1F);
+        Command w = clearing(0, 0x1F, (20 + 64 * 48) / 4);
         ASSERT_EQ(mptIoctl(s, kCommand, w.packet()), 0);
         EXPECT_EQ(w.iocStatus(), 0u);
         // A read-only page refuses the write and keeps its entry.
-        Command ro = clearing(1, 0x0F);
+        Command ro = clearing(1, 0x0F, (20 + 64 * 48) / 4);
         ASSERT_EQ(mptIoctl(s, kCommand, ro.packet()), 0);
         EXPECT_EQ(ro.iocStatus(), 0x0020u);
         s.save();
@@ -201,6 +203,56 @@ TEST_F(HbaFirmwareLogTest, AWriteWithNoEntriesClearsTheLogAndTheStateKeepsItClea
     }
     ::unsetenv("QUOVARN_SIM_MACHINE");
     ::unsetenv("QUOVARN_SIM_STATE");
+}
+
+// A write whose bytes do not begin with the page's own extended header is
+// refused and leaves the log as it is; the header as answered clears it.
+TEST_F(HbaFirmwareLogTest, AWriteWithAnotherHeaderIsRefused)
+{
+    useMachine(logMachine(Json::parse(R"({"entries": [{"generate": 2, "code": 2}]})")));
+    Command h = logRequest(0, kHeader, 0);
+    ASSERT_EQ(h.iocStatus(), 0u);
+    const uint8_t pageType = static_cast<uint8_t>(h.r(23, 1));
+    const uint16_t words = static_cast<uint16_t>(h.r(4, 2));
+    ASSERT_EQ(words, (20 + 64 * 48) / 4) << "room for the capacity";
+    struct Case {
+        const char* name;
+        size_t at;     // byte of the image changed
+        uint64_t value;
+        size_t width;
+        size_t size;   // bytes sent
+    };
+    const Case cases[] = {
+        {"a plain page type", 3, 0x10, 1, 68},
+        {"another page number", 2, 1, 1, 68},
+        {"another extended page type", 6, 0x15, 1, 68},
+        {"the length of the image, not of the page", 4, 17, 2, 68},
+        {"a length of 0", 4, 0, 2, 68},
+        {"no whole header", 0, 0, 1, 6},
+        {"the header as answered", 0, h.r(20, 1), 1, 68},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Command w(0, configFrame(kWriteCurrent, 0x0F, 0, 0, 0x14, words));
+        w.dataOut.assign(68, 0);
+        w.dataOut[0] = static_cast<uint8_t>(h.r(20, 1));
+        w.dataOut[2] = 0;
+        w.dataOut[3] = pageType;
+        put(w.dataOut.data(), 4, words, 2);
+        w.dataOut[6] = 0x14;
+        put(w.dataOut.data(), c.at, c.value, c.width);
+        w.dataOut.resize(c.size);
+        auto cleared = [this] {
+            const std::vector<std::string> t = trace();
+            return std::count(t.begin(), t.end(), std::string("hba log ioc=0 cleared"));
+        };
+        const auto before = cleared();
+        ASSERT_EQ(mptIoctl(Simulator::instance(), kCommand, w.packet()), 0);
+        const bool good = std::string(c.name) == "the header as answered";
+        EXPECT_EQ(w.iocStatus(), good ? 0u : 0x0023u);
+        EXPECT_EQ(entries(0).size(), good ? 0u : 2u);
+        EXPECT_EQ(cleared() - before, good ? 1 : 0);
+    }
 }
 
 TEST_F(HbaFirmwareLogTest, AFirmwareWithoutTheLogOrAFaultedPageAnswersInvalidPage)
