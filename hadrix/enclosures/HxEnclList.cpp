@@ -62,7 +62,8 @@ struct Counts {
     std::uint8_t ps = 0, fan = 0, temp = 0, alarm = 0, sim = 0, slots = 0;
 };
 
-Counts countsOf(const HX_ENCL_CONFIG& config)
+// With a function name, a type that is not counted is logged under it.
+Counts countsOf(const HX_ENCL_CONFIG& config, const char* logAs = nullptr)
 {
     Counts c;
     for (std::uint32_t k = 0; k < HxEnclTypeHeaderCount(&config); ++k) {
@@ -86,8 +87,14 @@ Counts countsOf(const HX_ENCL_CONFIG& config)
         case kTypeDeviceSlot:
         case kTypeArraySlot:
             c.slots = h.numPossibleElmts;
+            // IT takes its slot count elsewhere, so the slot types are not
+            // among its counted types.
+            if (kIsIT && logAs != nullptr)
+                HXDebugLog(HX_DBG_DETAIL, "%s: default case [pTypeDscrptHdr->elmtType] 0x%x", logAs, h.elmtType);
             break;
         default:
+            if (logAs != nullptr)
+                HXDebugLog(HX_DBG_DETAIL, "%s: default case [pTypeDscrptHdr->elmtType] 0x%x", logAs, h.elmtType);
             break;
         }
     }
@@ -683,8 +690,9 @@ std::uint32_t GetEnclListFuncExt(std::uint32_t ctrlId, HX_LIB_REQUEST* lplcp)
         std::uint32_t slotCount = 0;
         HX_ENCL_CONFIG config;
         if (FireEnclConfig(ctrlId, d.deviceId, &config) == HX_SUCCESS) {
-            const Counts c = countsOf(config);
-            if (!kIsIT || IsEnclHavingMultipleScdnrySubEncl(ctrlId, d.deviceId) == 0) {
+            const bool counted = !kIsIT || IsEnclHavingMultipleScdnrySubEncl(ctrlId, d.deviceId) == 0;
+            const Counts c = countsOf(config, counted ? f : nullptr);
+            if (counted) {
                 info.psCount = c.ps;
                 info.fanCount = c.fan;
                 info.tempSensorCount = c.temp;

@@ -230,10 +230,8 @@ std::uint32_t FireEnclConfig(std::uint32_t ctrlId, std::uint16_t enclDevId, HX_E
     std::uint32_t got = 0;
     const std::uint32_t rval = GetEnclosurePages(ctrlId, enclDevId, 0x01, HX_SES_CONFIG_READ_LEN, page.data(), &got);
     if (rval != HX_SUCCESS) {
-        HXDebugLog(HX_DBG_ERROR,
-                   kIsIT ? "%s: Receive Diagnostic for page code 0x%x failed!!! Encl Dev Id 0x%x, rval 0x%x"
-                         : "%s: Receive Diagnostic for page code 0x%x failed. Encl Dev Id %d, rval 0x%x",
-                   f, 0x01, enclDevId, rval);
+        HXDebugLog(HX_DBG_ERROR, "%s: Receive Diagnostic for page code 0x%x failed!!! Encl Dev Id 0x%x, rval 0x%x", f,
+                   0x01, enclDevId, rval);
         return rval;
     }
     HXDebugDump(HX_DBG_MORE_DETAIL, "pEnclExtConfig", page.data(), got);
