@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <cstring>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "simulator/Simulator.h"
 #include "simulator/driver/FaultEffects.h"
@@ -68,58 +70,104 @@ void put(Record& r, const Json& s, const char* key, size_t off, size_t width, ui
         r.put(off, num<uint64_t>(s, key, 0, max), width);
 }
 
-void sasTopology(Record& r, const Json& s)
+// One member of a compact form: its name, offset and width in the data.
+struct EventField {
+    const char* name;
+    size_t offset;
+    size_t width;
+};
+
+// The SAS (0x1C) and PCIe (0x32) topology change lists: a head of the same
+// layout under each list's own names, then up to `maxEntries` entries.
+struct TopologyListForm {
+    const char* what;
+    const char* entryWhat;
+    std::vector<EventField> head;
+    size_t headSize;
+    size_t numEntriesAt;
+    size_t maxEntries;
+    size_t entrySize;
+    std::vector<EventField> entry;
+};
+
+const TopologyListForm& sasTopologyForm()
 {
-    checkMembers(s, {"event", "context", "data", "after", "repeat", "enclosure", "expander", "numPhys", "startPhy",
-                     "expStatus", "port", "numEntries", "entries"},
-                 "0x1C event");
-    const Json entries = s.value("entries", Json::array());
-    if (!entries.is_array() || entries.size() > kMaxSasTopologyEntries)
-        throw std::invalid_argument("entries must be a list of at most 45");
-    put(r, s, "enclosure", offsetof(SasTopologyChangeData, enclosureHandle), 2, 0xFFFF);
-    put(r, s, "expander", offsetof(SasTopologyChangeData, expanderDevHandle), 2, 0xFFFF);
-    put(r, s, "numPhys", offsetof(SasTopologyChangeData, numPhys), 1, 0xFF);
-    put(r, s, "numEntries", offsetof(SasTopologyChangeData, numEntries), 1, 0xFF);
-    if (!s.contains("numEntries") && s.contains("entries"))
-        r.u8(offsetof(SasTopologyChangeData, numEntries), entries.size());
-    put(r, s, "startPhy", offsetof(SasTopologyChangeData, startPhyNum), 1, 0xFF);
-    put(r, s, "expStatus", offsetof(SasTopologyChangeData, expStatus), 1, 0xFF);
-    put(r, s, "port", offsetof(SasTopologyChangeData, physicalPort), 1, 0xFF);
-    for (size_t i = 0; i < entries.size(); ++i) {
-        const Json& e = entries[i];
-        checkMembers(e, {"handle", "linkRate", "status"}, "0x1C entry");
-        const size_t at = sizeof(SasTopologyChangeData) + i * sizeof(SasTopologyPhyEntry);
-        r.u16(at + offsetof(SasTopologyPhyEntry, attachedDevHandle), num<uint16_t>(e, "handle", 0, 0xFFFF));
-        r.u8(at + offsetof(SasTopologyPhyEntry, linkRate), num<uint8_t>(e, "linkRate", 0, 0xFF));
-        r.u8(at + offsetof(SasTopologyPhyEntry, phyStatus), num<uint8_t>(e, "status", 0, 0xFF));
+    using D = SasTopologyChangeData;
+    using E = SasTopologyPhyEntry;
+    static const TopologyListForm form{"0x1C event",
+                                       "0x1C entry",
+                                       {{"enclosure", offsetof(D, enclosureHandle), 2},
+                                        {"expander", offsetof(D, expanderDevHandle), 2},
+                                        {"numPhys", offsetof(D, numPhys), 1},
+                                        {"numEntries", offsetof(D, numEntries), 1},
+                                        {"startPhy", offsetof(D, startPhyNum), 1},
+                                        {"expStatus", offsetof(D, expStatus), 1},
+                                        {"port", offsetof(D, physicalPort), 1}},
+                                       sizeof(D),
+                                       offsetof(D, numEntries),
+                                       kMaxSasTopologyEntries,
+                                       sizeof(E),
+                                       {{"handle", offsetof(E, attachedDevHandle), 2},
+                                        {"linkRate", offsetof(E, linkRate), 1},
+                                        {"status", offsetof(E, phyStatus), 1}}};
+    return form;
+}
+
+const TopologyListForm& pcieTopologyForm()
+{
+    using D = PcieTopologyChangeData;
+    using E = PcieTopologyPortEntry;
+    static const TopologyListForm form{"0x32 event",
+                                       "0x32 entry",
+                                       {{"enclosure", offsetof(D, enclosureHandle), 2},
+                                        {"switch", offsetof(D, switchDevHandle), 2},
+                                        {"numPorts", offsetof(D, numPorts), 1},
+                                        {"numEntries", offsetof(D, numEntries), 1},
+                                        {"startPort", offsetof(D, startPortNum), 1},
+                                        {"switchStatus", offsetof(D, switchStatus), 1},
+                                        {"port", offsetof(D, physicalPort), 1}},
+                                       sizeof(D),
+                                       offsetof(D, numEntries),
+                                       kMaxPcieTopologyEntries,
+                                       sizeof(E),
+                                       {{"handle", offsetof(E, attachedDevHandle), 2},
+                                        {"status", offsetof(E, portStatus), 1},
+                                        {"current", offsetof(E, currentPortInfo), 1},
+                                        {"previous", offsetof(E, previousPortInfo), 1}}};
+    return form;
+}
+
+void checkFields(const Json& j, const std::vector<EventField>& fields, std::initializer_list<const char*> more,
+                 const char* what)
+{
+    if (!j.is_object())
+        throw std::invalid_argument(std::string(what) + " must be an object");
+    for (auto it = j.begin(); it != j.end(); ++it) {
+        const auto named = [&](const char* k) { return it.key() == k; };
+        if (std::none_of(more.begin(), more.end(), named) &&
+            std::none_of(fields.begin(), fields.end(), [&](const EventField& f) { return named(f.name); }))
+            throw std::invalid_argument(std::string("unknown ") + what + " member " + it.key());
     }
 }
 
-void pcieTopology(Record& r, const Json& s)
+uint64_t widthMax(size_t width) { return width >= 8 ? ~uint64_t{0} : (uint64_t{1} << (8 * width)) - 1; }
+
+void topologyList(Record& r, const Json& s, const TopologyListForm& form)
 {
-    checkMembers(s, {"event", "context", "data", "after", "repeat", "enclosure", "switch", "numPorts", "startPort",
-                     "switchStatus", "port", "numEntries", "entries"},
-                 "0x32 event");
+    checkFields(s, form.head, {"event", "context", "data", "after", "repeat", "entries"}, form.what);
     const Json entries = s.value("entries", Json::array());
-    if (!entries.is_array() || entries.size() > kMaxPcieTopologyEntries)
-        throw std::invalid_argument("entries must be a list of at most 22");
-    put(r, s, "enclosure", offsetof(PcieTopologyChangeData, enclosureHandle), 2, 0xFFFF);
-    put(r, s, "switch", offsetof(PcieTopologyChangeData, switchDevHandle), 2, 0xFFFF);
-    put(r, s, "numPorts", offsetof(PcieTopologyChangeData, numPorts), 1, 0xFF);
-    put(r, s, "numEntries", offsetof(PcieTopologyChangeData, numEntries), 1, 0xFF);
+    if (!entries.is_array() || entries.size() > form.maxEntries)
+        throw std::invalid_argument("entries must be a list of at most " + std::to_string(form.maxEntries));
+    for (const EventField& f : form.head)
+        put(r, s, f.name, f.offset, f.width, widthMax(f.width));
     if (!s.contains("numEntries") && s.contains("entries"))
-        r.u8(offsetof(PcieTopologyChangeData, numEntries), entries.size());
-    put(r, s, "startPort", offsetof(PcieTopologyChangeData, startPortNum), 1, 0xFF);
-    put(r, s, "switchStatus", offsetof(PcieTopologyChangeData, switchStatus), 1, 0xFF);
-    put(r, s, "port", offsetof(PcieTopologyChangeData, physicalPort), 1, 0xFF);
+        r.u8(form.numEntriesAt, entries.size());
     for (size_t i = 0; i < entries.size(); ++i) {
         const Json& e = entries[i];
-        checkMembers(e, {"handle", "status", "current", "previous"}, "0x32 entry");
-        const size_t at = sizeof(PcieTopologyChangeData) + i * sizeof(PcieTopologyPortEntry);
-        r.u16(at + offsetof(PcieTopologyPortEntry, attachedDevHandle), num<uint16_t>(e, "handle", 0, 0xFFFF));
-        r.u8(at + offsetof(PcieTopologyPortEntry, portStatus), num<uint8_t>(e, "status", 0, 0xFF));
-        r.u8(at + offsetof(PcieTopologyPortEntry, currentPortInfo), num<uint8_t>(e, "current", 0, 0xFF));
-        r.u8(at + offsetof(PcieTopologyPortEntry, previousPortInfo), num<uint8_t>(e, "previous", 0, 0xFF));
+        checkFields(e, form.entry, {}, form.entryWhat);
+        const size_t at = form.headSize + i * form.entrySize;
+        for (const EventField& f : form.entry)
+            r.put(at + f.offset, num<uint64_t>(e, f.name, 0, widthMax(f.width)), f.width);
     }
 }
 
@@ -428,10 +476,10 @@ std::vector<uint8_t> driverEventData(const Json& spec, uint32_t* event)
     }
     switch (ev) {
     case kEventSasTopologyChangeList:
-        sasTopology(r, spec);
+        topologyList(r, spec, sasTopologyForm());
         break;
     case kEventPcieTopologyChangeList:
-        pcieTopology(r, spec);
+        topologyList(r, spec, pcieTopologyForm());
         break;
     case kEventSasDeviceStatusChange:
     case kEventPcieDeviceStatusChange:
