@@ -21,6 +21,18 @@ constexpr std::uint8_t kExtEnclosure = 0x15;
 constexpr std::uint8_t kExtPcieDevice = 0x1D;
 constexpr std::uint32_t kOemCollectWaitMs = 5000;
 
+// The page address of a reader's get-next form (the handle itself) or of
+// its by-handle form (the form's base plus the handle); 0 for another form.
+std::uint32_t pageAddressOf(std::uint8_t form, std::uint16_t handle, std::uint8_t byHandleForm,
+                            std::uint32_t byHandleBase)
+{
+    if (form == HX_PAGE_FORM_GET_NEXT_HANDLE)
+        return handle;
+    if (form == byHandleForm)
+        return byHandleBase + handle;
+    return 0;
+}
+
 unsigned field(const HXPage& p, std::size_t at, std::size_t width)
 {
     return static_cast<unsigned>(HxPageField(p, at, width));
@@ -336,11 +348,8 @@ std::uint32_t GetPCIEDevicePage2(const HX_DEVICE_ADDRESS* address, HXPage& page)
     const char* f = "GetPCIEDevicePage2";
     if (address == nullptr)
         return HX_ERR_NULL_POINTER;
-    std::uint32_t pageAddress = 0;
-    if (address->form == HX_PAGE_FORM_GET_NEXT_HANDLE)
-        pageAddress = address->devHandle;
-    else if (address->form == HX_PAGE_FORM_HANDLE)
-        pageAddress = 0x20000000u + address->devHandle;
+    const std::uint32_t pageAddress =
+        pageAddressOf(address->form, address->devHandle, HX_PAGE_FORM_HANDLE, 0x20000000u);
     if (kIsIT)
         HXDebugLog(HX_DBG_DETAIL, "%s: PageAddress(Form:Handle) : 0x%x ", f, pageAddress);
     const std::uint32_t rval =
@@ -363,11 +372,8 @@ std::uint32_t GetSASEnclosurePage0(const HX_DEVICE_ADDRESS* address, HXPage& pag
     const char* f = "GetSASEnclosurePage0";
     if (address == nullptr)
         return HX_ERR_NULL_POINTER;
-    std::uint32_t pageAddress = 0;
-    if (address->form == HX_PAGE_FORM_GET_NEXT_HANDLE)
-        pageAddress = address->devHandle;
-    else if (address->form == HX_PAGE_FORM_BY_HANDLE)
-        pageAddress = 0x10000000u + address->devHandle;
+    const std::uint32_t pageAddress =
+        pageAddressOf(address->form, address->devHandle, HX_PAGE_FORM_BY_HANDLE, 0x10000000u);
     const std::uint32_t rval =
         HxReadExtendedPage(address->ctrlId, kExtEnclosure, 0, pageAddress, HX_SAS_ENCL0_BYTES, page);
     if (!kIsIT)
@@ -385,11 +391,8 @@ std::uint32_t GetSASExpanderPage0(const HX_DEVICE_ADDRESS* address, HXPage& page
     const char* f = "GetSASExpanderPage0";
     if (address == nullptr)
         return HX_ERR_NULL_POINTER;
-    std::uint32_t pageAddress = 0;
-    if (address->form == HX_PAGE_FORM_GET_NEXT_HANDLE)
-        pageAddress = address->targetId;
-    else if (address->form == HX_PAGE_FORM_BY_HANDLE)
-        pageAddress = 0x20000000u + address->targetId;
+    const std::uint32_t pageAddress =
+        pageAddressOf(address->form, address->targetId, HX_PAGE_FORM_BY_HANDLE, 0x20000000u);
     const std::uint32_t rval =
         HxReadExtendedPage(address->ctrlId, kExtExpander, 0, pageAddress, HX_SAS_EXP0_BYTES, page);
     if (!kIsIT)
@@ -412,12 +415,9 @@ std::uint32_t GetSASExpanderPage1(const HX_DEVICE_ADDRESS* address, HXPage& page
     const char* f = "GetSASExpanderPage1";
     if (address == nullptr)
         return HX_ERR_NULL_POINTER;
-    std::uint32_t pageAddress = 0;
-    if (address->form == HX_PAGE_FORM_GET_NEXT_HANDLE)
-        pageAddress = address->targetId;
-    else if (address->form == HX_PAGE_FORM_BY_HANDLE)
-        pageAddress = 0x10000000u + address->targetId;
-    else if (address->form == HX_PAGE_FORM_PHY_AND_HANDLE)
+    std::uint32_t pageAddress =
+        pageAddressOf(address->form, address->targetId, HX_PAGE_FORM_BY_HANDLE, 0x10000000u);
+    if (address->form == HX_PAGE_FORM_PHY_AND_HANDLE)
         pageAddress = 0x10000000u + (static_cast<std::uint32_t>(address->phyNum) << 16) + address->targetId;
     const std::uint32_t rval =
         HxReadExtendedPage(address->ctrlId, kExtExpander, 1, pageAddress, HX_SAS_EXP1_BYTES, page);
