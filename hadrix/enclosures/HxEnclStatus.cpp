@@ -277,15 +277,9 @@ std::uint32_t GetEnclStatusExFunc(std::uint32_t ctrlId, std::uint16_t enclDevId,
 std::uint32_t GetEnclStatus(HX_LIB_REQUEST* lplcp)
 {
     const char* f = "GetEnclStatus";
-    if (lplcp == nullptr || lplcp->pData == nullptr) {
-        HXDebugLog(HX_DBG_ERROR, "%s: [plcp] OR [pData] is NULL", f);
-        return HX_ERR_NULL_POINTER;
-    }
-    if (lplcp->dataSize < HX_ENCL_STATUS_HDR_SIZE) {
-        HXDebugLog(HX_DBG_ERROR, "%s: dataSize (0x%x) < HX_ENCL_STATUS_HDR_SIZE (0x%lx) ", f, lplcp->dataSize,
-                   static_cast<unsigned long>(HX_ENCL_STATUS_HDR_SIZE));
-        return HX_ERR_INCORRECT_DATA_SIZE;
-    }
+    const std::uint32_t checked = CheckEnclRecordRequest(f, lplcp, HX_ENCL_STATUS_HDR_SIZE, "HX_ENCL_STATUS_HDR_SIZE");
+    if (checked != HX_SUCCESS)
+        return checked;
     const std::uint32_t rval = buildAndCopy<HX_ENCL_STATUS>(
         lplcp, HX_ENCL_STATUS_HDR_SIZE, kMaxStatus, [&](std::uint32_t room, HX_ENCL_STATUS* record) {
             return GetEnclStatusFunc(lplcp->ctrlId, lplcp->deviceId, room, record);
@@ -298,15 +292,11 @@ std::uint32_t GetEnclStatus(HX_LIB_REQUEST* lplcp)
 std::uint32_t GetEnclStatusEx(HX_LIB_REQUEST* lplcp)
 {
     const char* f = "GetEnclStatusEx";
-    if (lplcp == nullptr || lplcp->pData == nullptr) {
-        HXDebugLog(HX_DBG_ERROR, "%s: [plcp] OR [pData] is NULL", f);
-        return HX_ERR_NULL_POINTER;
-    }
-    if (lplcp->dataSize < HX_ENCL_STATUS_EX_HDR_SIZE) {
-        HXDebugLog(HX_DBG_ERROR, "%s: dataSize (0x%x) < HX_ENCL_STATUS_HDR_SIZE (0x%lx) ", f, lplcp->dataSize,
-                   static_cast<unsigned long>(HX_ENCL_STATUS_EX_HDR_SIZE));
-        return HX_ERR_INCORRECT_DATA_SIZE;
-    }
+    // The status record's name in the line, as the plain status has it.
+    const std::uint32_t checked =
+        CheckEnclRecordRequest(f, lplcp, HX_ENCL_STATUS_EX_HDR_SIZE, "HX_ENCL_STATUS_HDR_SIZE");
+    if (checked != HX_SUCCESS)
+        return checked;
     const std::uint32_t rval = buildAndCopy<HX_ENCL_STATUS_EX>(
         lplcp, HX_ENCL_STATUS_EX_HDR_SIZE, kMaxStatusEx, [&](std::uint32_t room, HX_ENCL_STATUS_EX* record) {
             return GetEnclStatusExFunc(lplcp->ctrlId, lplcp->deviceId, room, record);

@@ -369,18 +369,27 @@ void CopyBytesReversed(const std::uint8_t* source, std::uint8_t* destination, st
         destination[i] = source[length - 1 - i];
 }
 
-std::uint32_t GetEnclConfig(HX_LIB_REQUEST* lplcp)
+std::uint32_t CheckEnclRecordRequest(const char* f, const HX_LIB_REQUEST* lplcp, std::uint32_t minSize,
+                                     const char* minName)
 {
-    const char* f = "GetEnclConfig";
     if (lplcp == nullptr || lplcp->pData == nullptr) {
         HXDebugLog(HX_DBG_ERROR, "%s: [plcp] OR [pData] is NULL", f);
         return HX_ERR_NULL_POINTER;
     }
-    if (lplcp->dataSize < HX_ENCL_CONFIG_HDR_LEN) {
-        HXDebugLog(HX_DBG_ERROR, "%s: dataSize (0x%x) < HX_ENCL_CONFIG_HDR_LEN (0x%lx) ", f, lplcp->dataSize,
-                   static_cast<unsigned long>(HX_ENCL_CONFIG_HDR_LEN));
+    if (lplcp->dataSize < minSize) {
+        HXDebugLog(HX_DBG_ERROR, "%s: dataSize (0x%x) < %s (0x%lx) ", f, lplcp->dataSize, minName,
+                   static_cast<unsigned long>(minSize));
         return HX_ERR_INCORRECT_DATA_SIZE;
     }
+    return HX_SUCCESS;
+}
+
+std::uint32_t GetEnclConfig(HX_LIB_REQUEST* lplcp)
+{
+    const char* f = "GetEnclConfig";
+    const std::uint32_t checked = CheckEnclRecordRequest(f, lplcp, HX_ENCL_CONFIG_HDR_LEN, "HX_ENCL_CONFIG_HDR_LEN");
+    if (checked != HX_SUCCESS)
+        return checked;
     HX_ENCL_CONFIG config;
     const std::uint32_t rval = FireEnclConfig(lplcp->ctrlId, lplcp->deviceId, &config);
     if (rval != HX_SUCCESS)

@@ -41,6 +41,12 @@ std::uint16_t SESEnclGetElemOffset(const HX_ENCL_CONFIG* config, std::uint8_t el
 void CopyBytesReversed(const std::uint8_t* source, std::uint8_t* destination, std::uint32_t length);
 
 // Request 8/0.
+// The first checks of a request that reads a record into pData: the
+// request and its buffer (0x800B), then at least `minSize` bytes (0x800C,
+// logged with the record's name `minName`); 0 when both hold.
+std::uint32_t CheckEnclRecordRequest(const char* f, const HX_LIB_REQUEST* lplcp, std::uint32_t minSize,
+                                     const char* minName);
+
 std::uint32_t GetEnclConfig(HX_LIB_REQUEST* lplcp);
 // Request 8/4, and its work: the enclosure's power supplies switched off.
 std::uint32_t ShutdownEncl(HX_LIB_REQUEST* lplcp);
