@@ -100,20 +100,20 @@ std::string PrintTemplate(const char* tmpl, const std::vector<TemplateValue>& va
         ++p;
         const TemplateValue* value = next < values.size() ? &values[next] : nullptr;
         ++next;
-        const std::string spec = "%" + flags + (width > 0 ? std::to_string(width) : std::string());
+        const std::string head = "%" + flags + (width > 0 ? std::to_string(width) : std::string());
         char piece[160];
         piece[0] = '\0';
         switch (conv) {
         case 's':
             if (value != nullptr && value->isText)
-                std::snprintf(piece, sizeof piece, (spec + "s").c_str(), value->text.c_str());
+                std::snprintf(piece, sizeof piece, (head + "s").c_str(), value->text.c_str());
             break;
         case 'd':
         case 'i':
             if (value != nullptr && !value->isText) {
                 const long long n = longs > 0 ? static_cast<long long>(static_cast<std::int64_t>(value->number))
                                               : static_cast<long long>(static_cast<std::int32_t>(value->number));
-                std::snprintf(piece, sizeof piece, (spec + "lld").c_str(), n);
+                std::snprintf(piece, sizeof piece, (head + "lld").c_str(), n);
             }
             break;
         case 'u':
@@ -121,12 +121,12 @@ std::string PrintTemplate(const char* tmpl, const std::vector<TemplateValue>& va
         case 'X':
             if (value != nullptr && !value->isText) {
                 const unsigned long long n = longs > 0 ? value->number : static_cast<std::uint32_t>(value->number);
-                std::snprintf(piece, sizeof piece, (spec + "ll" + conv).c_str(), n);
+                std::snprintf(piece, sizeof piece, (head + "ll" + conv).c_str(), n);
             }
             break;
         case 'c':
             if (value != nullptr && !value->isText)
-                std::snprintf(piece, sizeof piece, (spec + "c").c_str(), static_cast<int>(value->number & 0xFFu));
+                std::snprintf(piece, sizeof piece, (head + "c").c_str(), static_cast<int>(value->number & 0xFFu));
             break;
         default:
             break; // an unknown conversion prints nothing

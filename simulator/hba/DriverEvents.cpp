@@ -458,15 +458,15 @@ bool raiseDriverEvent(Simulator& sim, Hba& h, uint32_t event, const std::vector<
     return true;
 }
 
-std::vector<uint8_t> driverEventData(const Json& spec, uint32_t* event)
+std::vector<uint8_t> driverEventData(const Json& desc, uint32_t* event)
 {
-    if (!spec.is_object() || !spec.contains("event"))
+    if (!desc.is_object() || !desc.contains("event"))
         throw std::invalid_argument("an event needs its event number");
-    const uint32_t ev = num<uint32_t>(spec, "event", 0, 0xFFFFFFFF);
+    const uint32_t ev = num<uint32_t>(desc, "event", 0, 0xFFFFFFFF);
     if (ev == 0)
         throw std::invalid_argument("event 0 marks an empty slot");
     Record r(kEventDataBytes);
-    if (auto it = spec.find("data"); it != spec.end()) {
+    if (auto it = desc.find("data"); it != desc.end()) {
         if (!it->is_string())
             throw std::invalid_argument("data must be a hex text");
         const std::vector<uint8_t> b = bytesFromHex(it->get<std::string>());
@@ -476,27 +476,27 @@ std::vector<uint8_t> driverEventData(const Json& spec, uint32_t* event)
     }
     switch (ev) {
     case kEventSasTopologyChangeList:
-        topologyList(r, spec, sasTopologyForm());
+        topologyList(r, desc, sasTopologyForm());
         break;
     case kEventPcieTopologyChangeList:
-        topologyList(r, spec, pcieTopologyForm());
+        topologyList(r, desc, pcieTopologyForm());
         break;
     case kEventSasDeviceStatusChange:
     case kEventPcieDeviceStatusChange:
-        deviceStatus(r, spec);
+        deviceStatus(r, desc);
         break;
     case kEventSasDiscovery:
     case kEventPcieEnumeration:
-        discovery(r, spec);
+        discovery(r, desc);
         break;
     case kEventSasEnclDeviceStatusChange:
-        enclosureStatus(r, spec);
+        enclosureStatus(r, desc);
         break;
     case kEventIrOperationStatus:
-        irOperation(r, spec);
+        irOperation(r, desc);
         break;
     default:
-        checkMembers(spec, {"event", "context", "data", "after", "repeat"}, "event");
+        checkMembers(desc, {"event", "context", "data", "after", "repeat"}, "event");
         break;
     }
     if (event != nullptr)
@@ -580,39 +580,39 @@ void volumeProgress(Simulator& sim, Hba& h, uint16_t volume, uint8_t operation, 
     raise(sim, h, kEventIrOperationStatus, r);
 }
 
-void applyEventChange(Simulator& sim, Hba& h, const Json& spec)
+void applyEventChange(Simulator& sim, Hba& h, const Json& desc)
 {
-    if (!spec.is_object())
+    if (!desc.is_object())
         throw std::invalid_argument("a pending entry must be an object");
-    if (spec.contains("remove") || spec.contains("add") || spec.contains("predictiveFailure")) {
-        checkMembers(spec, {"after", "remove", "add", "predictiveFailure"}, "pending");
-        if (spec.size() != 2 - (spec.contains("after") ? 0 : 1))
+    if (desc.contains("remove") || desc.contains("add") || desc.contains("predictiveFailure")) {
+        checkMembers(desc, {"after", "remove", "add", "predictiveFailure"}, "pending");
+        if (desc.size() != 2 - (desc.contains("after") ? 0 : 1))
             throw std::invalid_argument("a pending entry makes one change");
-        if (spec.contains("remove"))
-            removeEndDevice(sim, h, num<uint16_t>(spec, "remove", 0, 0xFFFF));
-        else if (spec.contains("add"))
-            addEndDevice(sim, h, num<uint16_t>(spec, "add", 0, 0xFFFF));
+        if (desc.contains("remove"))
+            removeEndDevice(sim, h, num<uint16_t>(desc, "remove", 0, 0xFFFF));
+        else if (desc.contains("add"))
+            addEndDevice(sim, h, num<uint16_t>(desc, "add", 0, 0xFFFF));
         else
-            predictiveFailure(sim, h, num<uint16_t>(spec, "predictiveFailure", 0, 0xFFFF));
+            predictiveFailure(sim, h, num<uint16_t>(desc, "predictiveFailure", 0, 0xFFFF));
         return;
     }
-    if (spec.contains("linkRate")) {
-        checkMembers(spec, {"after", "phy", "linkRate"}, "pending");
-        changeLinkRate(sim, h, num<size_t>(spec, "phy", 0, 0xFF), num<uint8_t>(spec, "linkRate", 0, 0xFF));
+    if (desc.contains("linkRate")) {
+        checkMembers(desc, {"after", "phy", "linkRate"}, "pending");
+        changeLinkRate(sim, h, num<size_t>(desc, "phy", 0, 0xFF), num<uint8_t>(desc, "linkRate", 0, 0xFF));
         return;
     }
-    if (spec.contains("log")) {
-        checkMembers(spec, {"after", "log"}, "pending");
-        addFirmwareLogEntries(&sim, h, spec.at("log"));
+    if (desc.contains("log")) {
+        checkMembers(desc, {"after", "log"}, "pending");
+        addFirmwareLogEntries(&sim, h, desc.at("log"));
         return;
     }
-    if (spec.contains("reset")) {
-        checkMembers(spec, {"after", "reset"}, "pending");
+    if (desc.contains("reset")) {
+        checkMembers(desc, {"after", "reset"}, "pending");
         logIocReset(sim, h);
         return;
     }
     uint32_t event = 0;
-    const std::vector<uint8_t> data = driverEventData(spec, &event);
+    const std::vector<uint8_t> data = driverEventData(desc, &event);
     raiseDriverEvent(sim, h, event, data);
 }
 
@@ -626,10 +626,10 @@ void controlRequestDone(Simulator& sim, HbaSide& side)
                 ++i;
                 continue;
             }
-            const Json spec = list[i].spec;
+            const Json desc = list[i].desc;
             list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
             sim.markChanged();
-            applyEventChange(sim, h, spec);
+            applyEventChange(sim, h, desc);
         }
     }
 }
@@ -769,30 +769,30 @@ void driverEventsToJson(const Hba& h, Json& j)
     if (!ev.pending.empty()) {
         Json pending = Json::array();
         for (const PendingEvent& p : ev.pending)
-            pending.push_back(p.spec);
+            pending.push_back(p.desc);
         out["pending"] = std::move(pending);
     }
     j["events"] = std::move(out);
 }
 
-bool injectDriverEvent(uint32_t ioc, const Json& spec, bool force)
+bool injectDriverEvent(uint32_t ioc, const Json& desc, bool force)
 {
     Simulator& sim = Simulator::instance();
     Hba* h = sim.hbaSide().findIoc(ioc);
     if (h == nullptr)
         return false;
     uint32_t event = 0;
-    const std::vector<uint8_t> data = driverEventData(spec, &event);
+    const std::vector<uint8_t> data = driverEventData(desc, &event);
     return raiseDriverEvent(sim, *h, event, data, force);
 }
 
-bool injectFirmwareLogEntry(uint32_t ioc, const Json& spec)
+bool injectFirmwareLogEntry(uint32_t ioc, const Json& desc)
 {
     Simulator& sim = Simulator::instance();
     Hba* h = sim.hbaSide().findIoc(ioc);
     if (h == nullptr)
         return false;
-    addFirmwareLogEntries(&sim, *h, spec);
+    addFirmwareLogEntries(&sim, *h, desc);
     return true;
 }
 

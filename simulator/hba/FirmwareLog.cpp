@@ -254,14 +254,14 @@ void logCertificateEvent(Simulator& sim, Hba& h, uint32_t code, uint8_t slot, ui
     logFirmwareEvent(sim, h, code, {slot, group});
 }
 
-void addFirmwareLogEntries(Simulator* sim, Hba& h, const Json& spec)
+void addFirmwareLogEntries(Simulator* sim, Hba& h, const Json& desc)
 {
-    if (spec.is_array()) {
-        for (const Json& s : spec)
+    if (desc.is_array()) {
+        for (const Json& s : desc)
             addEntries(sim, h, s);
         return;
     }
-    addEntries(sim, h, spec);
+    addEntries(sim, h, desc);
 }
 
 void buildFirmwareLogPage(Hba& h)

@@ -18,9 +18,9 @@ constexpr size_t kHwBlock = 0x400;
 
 size_t roundUp(size_t v, size_t to) { return (v + to - 1) / to * to; }
 
-// The extended images of a spec laid out at chainAt; offsets counted from
+// The extended images of a recipe laid out at chainAt; offsets counted from
 // base. Returns the end of the last one.
-size_t putChain(Bytes& b, const FirmwareSpec& spec, size_t base, size_t chainAt, size_t nextField)
+size_t putChain(Bytes& b, const FirmwareRecipe& recipe, size_t base, size_t chainAt, size_t nextField)
 {
     struct Ext {
         uint8_t type;
@@ -28,9 +28,9 @@ size_t putChain(Bytes& b, const FirmwareSpec& spec, size_t base, size_t chainAt,
         size_t index;
     };
     std::vector<Ext> exts;
-    if (spec.hasSupportedDevices)
-        exts.push_back({kExtSupportedDevices, roundUp(0x48 + kDeviceEntry * spec.devices.size(), 16), 0});
-    for (size_t i = 0; i < spec.nvdata.size(); ++i)
+    if (recipe.hasSupportedDevices)
+        exts.push_back({kExtSupportedDevices, roundUp(0x48 + kDeviceEntry * recipe.devices.size(), 16), 0});
+    for (size_t i = 0; i < recipe.nvdata.size(); ++i)
         exts.push_back({kExtNvdata, kNvdataImageSize, i});
     size_t at = chainAt;
     size_t link = nextField;
@@ -41,15 +41,15 @@ size_t putChain(Bytes& b, const FirmwareSpec& spec, size_t base, size_t chainAt,
         b[at] = e.type;
         putLe(b, at + 0x08, e.size, 4);
         if (e.type == kExtSupportedDevices) {
-            b[at + 0x42] = static_cast<uint8_t>(spec.devices.size());
-            for (size_t i = 0; i < spec.devices.size(); ++i) {
+            b[at + 0x42] = static_cast<uint8_t>(recipe.devices.size());
+            for (size_t i = 0; i < recipe.devices.size(); ++i) {
                 const size_t d = at + 0x48 + kDeviceEntry * i;
-                putLe(b, d, spec.devices[i].deviceId, 2);
-                b[d + 8] = spec.devices[i].lowRev;
-                b[d + 9] = spec.devices[i].highRev;
+                putLe(b, d, recipe.devices[i].deviceId, 2);
+                b[d + 8] = recipe.devices[i].lowRev;
+                b[d + 9] = recipe.devices[i].highRev;
             }
         } else {
-            const NvdataImage& n = spec.nvdata[e.index];
+            const NvdataImage& n = recipe.nvdata[e.index];
             putLe(b, at + 0x48, n.version, 4);
             putLe(b, at + 0x5C, (kNvdataRecord - kExtHeader) / 4, 2);
             const size_t r = at + kNvdataRecord;
@@ -84,16 +84,16 @@ void putHw(Bytes& b, const HwSettings& hw)
     putLe(b, first + 10, 11, 2);
 }
 
-void putFwHeader(Bytes& b, size_t at, const FirmwareSpec& spec)
+void putFwHeader(Bytes& b, size_t at, const FirmwareRecipe& recipe)
 {
     putLe(b, at, kFwSignature, 4);
-    putLe(b, at + 4, spec.mpi2Form ? kFwSignature0Mpi2 : kFwSignature0Mpi26, 4);
+    putLe(b, at + 4, recipe.mpi2Form ? kFwSignature0Mpi2 : kFwSignature0Mpi26, 4);
     putLe(b, at + 8, kFwSignature1, 4);
     putLe(b, at + 0x0C, kFwSignature2, 4);
-    putLe(b, at + 0x14, spec.version, 4);
-    putLe(b, at + 0x18, spec.nvdata.empty() ? 0 : spec.nvdata.front().version, 4);
-    putLe(b, at + 0x1C, spec.packageVersion, 4);
-    putLe(b, at + 0x22, spec.productId, 2);
+    putLe(b, at + 0x14, recipe.version, 4);
+    putLe(b, at + 0x18, recipe.nvdata.empty() ? 0 : recipe.nvdata.front().version, 4);
+    putLe(b, at + 0x1C, recipe.packageVersion, 4);
+    putLe(b, at + 0x22, recipe.productId, 2);
 }
 
 } // namespace
@@ -124,10 +124,10 @@ uint32_t versionWord(const std::string& text)
     return a << 24 | b << 16 | c << 8 | d;
 }
 
-FirmwareSpec specFor(uint16_t vendorId, uint16_t deviceId, uint8_t revision, uint16_t subsystemVendorId,
+FirmwareRecipe recipeFor(uint16_t vendorId, uint16_t deviceId, uint8_t revision, uint16_t subsystemVendorId,
                      uint16_t subsystemId, uint32_t version, uint32_t nvdataVersion)
 {
-    FirmwareSpec s;
+    FirmwareRecipe s;
     s.version = version;
     s.packageVersion = version;
     s.devices.push_back({deviceId, 0, static_cast<uint8_t>(std::max<unsigned>(revision, 0x10))});
@@ -167,77 +167,77 @@ void fixDwordSum(Bytes& image, size_t offset)
     putLe(image, offset, 0u - sum, 4);
 }
 
-Bytes componentImage(const FirmwareSpec& spec)
+Bytes componentImage(const FirmwareRecipe& recipe)
 {
     Bytes b(kAppHeaderOffset + 0x100, 0);
     putLe(b, 0, kComponentSignature0, 4);
     putLe(b, 0x10, kSigCbb, 4);
     putLe(b, 0x18, kAppHeaderOffset, 4);
-    putLe(b, 0x2C, spec.packageVersion, 4);
-    putLe(b, 0x54, spec.version, 4);
-    if (spec.hw)
-        putHw(b, *spec.hw);
+    putLe(b, 0x2C, recipe.packageVersion, 4);
+    putLe(b, 0x54, recipe.version, 4);
+    if (recipe.hw)
+        putHw(b, *recipe.hw);
     const size_t app = kAppHeaderOffset;
     putLe(b, app, kComponentSignature0, 4);
     putLe(b, app + 0x10, kSigApp, 4);
-    putLe(b, app + 0x2C, spec.packageVersion, 4);
-    putLe(b, app + 0x54, spec.version, 4);
-    const size_t end = putChain(b, spec, app, app + kChainStart, app + 0x7C);
-    b.resize(std::max(end, spec.size), 0);
+    putLe(b, app + 0x2C, recipe.packageVersion, 4);
+    putLe(b, app + 0x54, recipe.version, 4);
+    const size_t end = putChain(b, recipe, app, app + kChainStart, app + 0x7C);
+    b.resize(std::max(end, recipe.size), 0);
     putLe(b, app + 0x18, b.size() - app, 4);
     setComponentCrc(b, 0);
     setComponentCrc(b, app);
     return b;
 }
 
-Bytes legacyImage(const FirmwareSpec& spec)
+Bytes legacyImage(const FirmwareRecipe& recipe)
 {
     Bytes b(kLegacyHeaderOffset + 0x100, 0);
     putLe(b, 0, kFwSignature, 4);
     putLe(b, 4, kFwSignature0Mpi26, 4);
     putLe(b, 8, kFwSignature1, 4);
     putLe(b, 0x0C, kFwSignature2, 4);
-    putLe(b, 0x1C, spec.packageVersion, 4);
+    putLe(b, 0x1C, recipe.packageVersion, 4);
     putLe(b, 0x2C, kLegacyHeaderOffset, 4);
-    if (spec.hw)
-        putHw(b, *spec.hw);
-    putFwHeader(b, kLegacyHeaderOffset, spec);
+    if (recipe.hw)
+        putHw(b, *recipe.hw);
+    putFwHeader(b, kLegacyHeaderOffset, recipe);
     const size_t end =
-        putChain(b, spec, kLegacyHeaderOffset, kLegacyHeaderOffset + kChainStart, kLegacyHeaderOffset + 0x30);
-    b.resize(roundUp(std::max(end, spec.size), 4), 0);
+        putChain(b, recipe, kLegacyHeaderOffset, kLegacyHeaderOffset + kChainStart, kLegacyHeaderOffset + 0x30);
+    b.resize(roundUp(std::max(end, recipe.size), 4), 0);
     putLe(b, kLegacyHeaderOffset + 0x2C, b.size() - kLegacyHeaderOffset, 4);
     fixDwordSum(b, kLegacyHeaderOffset + 0x24);
     return b;
 }
 
-Bytes headerFirstImage(const FirmwareSpec& spec)
+Bytes headerFirstImage(const FirmwareRecipe& recipe)
 {
     Bytes b(0x100, 0);
-    putFwHeader(b, 0, spec);
-    if (spec.hw)
-        putHw(b, *spec.hw);
-    const size_t end = putChain(b, spec, 0, kChainStart, 0x30);
-    b.resize(roundUp(std::max({end, spec.size, b.size()}), 4), 0);
+    putFwHeader(b, 0, recipe);
+    if (recipe.hw)
+        putHw(b, *recipe.hw);
+    const size_t end = putChain(b, recipe, 0, kChainStart, 0x30);
+    b.resize(roundUp(std::max({end, recipe.size, b.size()}), 4), 0);
     putLe(b, 0x2C, b.size(), 4);
     fixDwordSum(b, 0x24);
     return b;
 }
 
-Bytes package(const PackageSpec& spec)
+Bytes package(const PackageRecipe& recipe)
 {
     const size_t table = 0x38;
-    Bytes b(table + 16 * spec.entries.size(), 0);
+    Bytes b(table + 16 * recipe.entries.size(), 0);
     putLe(b, 0, kPackageMagic0, 4);
     putLe(b, 4, kPackageMagic1, 4);
-    b[8] = spec.type;
-    b[9] = spec.headerLevel;
-    putLe(b, 0x10, spec.vendorId, 2);
-    putLe(b, 0x12, spec.deviceId, 2);
-    putLe(b, 0x14, spec.subsystemVendorId, 2);
-    putLe(b, 0x16, spec.subsystemId, 2);
-    b[0x34] = static_cast<uint8_t>(spec.entries.size());
-    for (size_t i = 0; i < spec.entries.size(); ++i) {
-        const PackageEntry& e = spec.entries[i];
+    b[8] = recipe.type;
+    b[9] = recipe.headerLevel;
+    putLe(b, 0x10, recipe.vendorId, 2);
+    putLe(b, 0x12, recipe.deviceId, 2);
+    putLe(b, 0x14, recipe.subsystemVendorId, 2);
+    putLe(b, 0x16, recipe.subsystemId, 2);
+    b[0x34] = static_cast<uint8_t>(recipe.entries.size());
+    for (size_t i = 0; i < recipe.entries.size(); ++i) {
+        const PackageEntry& e = recipe.entries[i];
         const size_t at = roundUp(b.size(), 16);
         b.resize(at, 0);
         b.insert(b.end(), e.data.begin(), e.data.end());
@@ -250,7 +250,7 @@ Bytes package(const PackageSpec& spec)
     uint8_t sum = 0;
     for (uint8_t v : b)
         sum = static_cast<uint8_t>(sum + v);
-    b[0x37] = static_cast<uint8_t>(spec.sumOffset - sum);
+    b[0x37] = static_cast<uint8_t>(recipe.sumOffset - sum);
     return b;
 }
 
@@ -270,34 +270,35 @@ Bytes coreDump(const std::vector<Bytes>& payloads)
     return b;
 }
 
-Bytes romImage(const RomSpec& spec)
+Bytes romImage(const RomRecipe& recipe)
 {
-    Bytes b(spec.blocks * 512, 0);
+    Bytes b(recipe.blocks * 512, 0);
     b[0] = 0x55;
     b[1] = 0xAA;
     const size_t pcir = 0x40;
     putLe(b, 0x18, pcir, 2);
     std::memcpy(b.data() + pcir, "PCIR", 4);
-    putLe(b, pcir + 0x06, spec.deviceId, 2);
-    b[pcir + 0x0C] = spec.pcirRevision;
-    putLe(b, pcir + 0x10, spec.blocks, 2);
-    b[pcir + 0x14] = spec.codeType;
-    b[pcir + 0x15] = spec.last ? 0x80 : 0x00;
-    std::string what = spec.what;
-    if (spec.codeType == kCodeX86 || spec.codeType == kCodeEfi) {
-        putLe(b, pcir + 0x12, spec.version >> 16, 2);
-        if (spec.codeType == kCodeEfi) {
+    putLe(b, pcir + 0x06, recipe.deviceId, 2);
+    b[pcir + 0x0C] = recipe.pcirRevision;
+    putLe(b, pcir + 0x10, recipe.blocks, 2);
+    b[pcir + 0x14] = recipe.codeType;
+    b[pcir + 0x15] = recipe.last ? 0x80 : 0x00;
+    std::string what = recipe.what;
+    if (recipe.codeType == kCodeX86 || recipe.codeType == kCodeEfi) {
+        putLe(b, pcir + 0x12, recipe.version >> 16, 2);
+        if (recipe.codeType == kCodeEfi) {
             putLe(b, 0x04, 0x0EF1, 2);
-            putLe(b, 0x1A, spec.version & 0xFFFF, 2);
+            putLe(b, 0x1A, recipe.version & 0xFFFF, 2);
         } else {
-            const size_t at = pcir + (spec.pcirRevision <= 2 ? 0x18 : 0x1C);
-            b[at] = static_cast<uint8_t>(spec.version >> 8);
-            b[at + 1] = static_cast<uint8_t>(spec.version);
+            const size_t at = pcir + (recipe.pcirRevision <= 2 ? 0x18 : 0x1C);
+            b[at] = static_cast<uint8_t>(recipe.version >> 8);
+            b[at + 1] = static_cast<uint8_t>(recipe.version);
         }
-    } else if (spec.codeType == kCodeFcode && what.empty()) {
+    } else if (recipe.codeType == kCodeFcode && what.empty()) {
         char t[64];
-        std::snprintf(t, sizeof t, "FCode Version %u.%02u.%02u.%02u", spec.version >> 24, (spec.version >> 16) & 0xFF,
-                      (spec.version >> 8) & 0xFF, spec.version & 0xFF);
+        const uint32_t v = recipe.version;
+        std::snprintf(t, sizeof t, "FCode Version %u.%02u.%02u.%02u", v >> 24, (v >> 16) & 0xFF, (v >> 8) & 0xFF,
+                      v & 0xFF);
         what = t;
     }
     if (!what.empty()) {
@@ -311,12 +312,12 @@ Bytes romImage(const RomSpec& spec)
     return b;
 }
 
-Bytes romSet(std::vector<RomSpec> specs)
+Bytes romSet(std::vector<RomRecipe> recipes)
 {
     Bytes out;
-    for (size_t i = 0; i < specs.size(); ++i) {
-        specs[i].last = i + 1 == specs.size();
-        const Bytes one = romImage(specs[i]);
+    for (size_t i = 0; i < recipes.size(); ++i) {
+        recipes[i].last = i + 1 == recipes.size();
+        const Bytes one = romImage(recipes[i]);
         out.insert(out.end(), one.begin(), one.end());
     }
     return out;

@@ -74,7 +74,7 @@ struct HwSettings {
 };
 
 // What a firmware image holds.
-struct FirmwareSpec {
+struct FirmwareRecipe {
     uint32_t version = 0x18000000;        // 24.00.00.00
     uint32_t packageVersion = 0x18000000;
     std::vector<SupportedDevice> devices; // the supported-devices image
@@ -86,26 +86,26 @@ struct FirmwareSpec {
     bool mpi2Form = false;                // legacy images: Signature0 of the MPI 2 form
 };
 
-// A matching spec for a controller of these ids: one supported device,
+// A matching recipe for a controller of these ids: one supported device,
 // one NVDATA image, the hardware-settings ids.
-FirmwareSpec specFor(uint16_t vendorId, uint16_t deviceId, uint8_t revision, uint16_t subsystemVendorId,
+FirmwareRecipe recipeFor(uint16_t vendorId, uint16_t deviceId, uint8_t revision, uint16_t subsystemVendorId,
                      uint16_t subsystemId, uint32_t version, uint32_t nvdataVersion);
 
 // Component image: CBB component at 0 (0x1000 bytes, the hardware-settings
 // block at 0x400), the APP component after it with the extended images
 // (supported devices first, then the NVDATA images), both CRCs set.
-Bytes componentImage(const FirmwareSpec& spec);
+Bytes componentImage(const FirmwareRecipe& recipe);
 // Offset of the APP header in a component image built above.
 constexpr size_t kAppHeaderOffset = 0x1000;
 
 // Legacy image: leading header at 0 (the package version at 0x1C, its word
 // at 0x2C naming the firmware header at 0x1000), the hardware-settings block at 0x400, the firmware
 // header, the extended images, a dword sum of 0 over the whole image.
-Bytes legacyImage(const FirmwareSpec& spec);
+Bytes legacyImage(const FirmwareRecipe& recipe);
 constexpr size_t kLegacyHeaderOffset = 0x1000;
 // Firmware header at offset 0 (no leading block) and chain offsets from
 // the image start, the form the second library flavour reads.
-Bytes headerFirstImage(const FirmwareSpec& spec);
+Bytes headerFirstImage(const FirmwareRecipe& recipe);
 
 // The CRC of component images: reflected CRC-32 of 0x04C11DB7, initial
 // value 0, no final exclusive-or.
@@ -122,7 +122,7 @@ struct PackageEntry {
     std::optional<uint32_t> offset; // default: placed after the table and earlier entries
     std::optional<uint32_t> size;   // default: data.size()
 };
-struct PackageSpec {
+struct PackageRecipe {
     uint8_t type = 3;
     uint8_t headerLevel = 1;
     uint16_t vendorId = 0, deviceId = 0, subsystemVendorId = 0, subsystemId = 0;
@@ -131,7 +131,7 @@ struct PackageSpec {
 };
 // Package: header (0x38 bytes), 16-byte entries, components; the byte sum
 // fixed through the unread header byte 0x37.
-Bytes package(const PackageSpec& spec);
+Bytes package(const PackageRecipe& recipe);
 
 // A core-dump region: segments of a component header ("DUMP" at 0x10,
 // "FEXP" at 0x30, the segment's length at 0x7C and 0x18) and their payloads.
@@ -144,7 +144,7 @@ Bytes coreDump(const std::vector<Bytes>& payloads);
 // with the low version word at 0x1A, an FCode version text after "@(#)",
 // the last byte making the image's byte sum 0.
 constexpr uint8_t kCodeX86 = 0, kCodeFcode = 1, kCodeEfi = 3, kCodeContainer = 0xFF;
-struct RomSpec {
+struct RomRecipe {
     uint8_t codeType = kCodeX86;
     uint16_t deviceId = 0;
     uint32_t version = 0; // x86 and EFI: the version word; FCode: packed a.b.c.d
@@ -153,8 +153,8 @@ struct RomSpec {
     uint8_t pcirRevision = 3;
     std::string what;     // a what-string text (FCode: default "FCode Version a.bb.cc.dd")
 };
-Bytes romImage(const RomSpec& spec);
+Bytes romImage(const RomRecipe& recipe);
 // Images one after another, only the last flagged last (each re-summed).
-Bytes romSet(std::vector<RomSpec> specs);
+Bytes romSet(std::vector<RomRecipe> recipes);
 
 } // namespace quovarn::sim::images

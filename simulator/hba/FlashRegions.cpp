@@ -111,8 +111,9 @@ std::string versionText(uint32_t v)
 
 std::vector<uint8_t> defaultFirmware(const Hba& h)
 {
-    images::FirmwareSpec s = images::specFor(h.pci.vendorId, h.pci.deviceId, h.pci.revision, h.pci.subsystemVendorId,
-                                             h.pci.subsystemId, versionWord(h.firmware), versionWord(h.nvdataDefault));
+    images::FirmwareRecipe s =
+        images::recipeFor(h.pci.vendorId, h.pci.deviceId, h.pci.revision, h.pci.subsystemVendorId, h.pci.subsystemId,
+                          versionWord(h.firmware), versionWord(h.nvdataDefault));
     return h.flavour == HbaFlavour::IT ? images::componentImage(s) : images::headerFirstImage(s);
 }
 

@@ -38,7 +38,7 @@ struct DriverEvent {
 // reached a count ("after"): an event, a device leaving or coming back, ...
 struct PendingEvent {
     uint64_t after = 0;
-    nlohmann::json spec;
+    nlohmann::json desc;
 };
 
 struct DriverEvents {
@@ -77,7 +77,7 @@ bool driverEventEnabled(const Hba& h, uint32_t event);
 bool raiseDriverEvent(Simulator& sim, Hba& h, uint32_t event, const std::vector<uint8_t>& data, bool force = false);
 // The event data of a compact description form ({"event": "0x1C", ...},
 // simulator/README.md), and its event number. Throws std::invalid_argument.
-std::vector<uint8_t> driverEventData(const nlohmann::json& spec, uint32_t* event);
+std::vector<uint8_t> driverEventData(const nlohmann::json& desc, uint32_t* event);
 
 // Model changes that raise their events (as far as the mask lets them):
 // an end device leaving or coming back (its pages go and come; discovery
@@ -91,7 +91,7 @@ bool changeLinkRate(Simulator& sim, Hba& h, size_t phy, uint8_t rate);
 bool predictiveFailure(Simulator& sim, Hba& h, uint16_t handle);
 void volumeProgress(Simulator& sim, Hba& h, uint16_t volume, uint8_t operation, uint8_t percent, uint32_t elapsed);
 // One change of a pending entry's form, now. Throws std::invalid_argument.
-void applyEventChange(Simulator& sim, Hba& h, const nlohmann::json& spec);
+void applyEventChange(Simulator& sim, Hba& h, const nlohmann::json& desc);
 // After each control request: counts it and raises the pending entries due.
 void controlRequestDone(Simulator& sim, HbaSide& side);
 
@@ -118,7 +118,7 @@ void logFlashCompleted(Simulator& sim, Hba& h, const std::string& version);
 void logCertificateEvent(Simulator& sim, Hba& h, uint32_t code, uint8_t slot, uint8_t group);
 // Adds entries of the description's compact form (one entry or a
 // generator) to the log. Throws std::invalid_argument.
-void addFirmwareLogEntries(Simulator* sim, Hba& h, const nlohmann::json& spec);
+void addFirmwareLogEntries(Simulator* sim, Hba& h, const nlohmann::json& desc);
 
 // The log page as the log stands (built with the model's pages); whether a
 // page is the log's own; a host's write to it (NumLogEntries 0 clears).
@@ -138,7 +138,7 @@ void firmwareLogToJson(const Hba& h, nlohmann::json& j);
 // of the compact form raised as the driver would (mask obeyed unless
 // force); a firmware log entry of the compact form. False: no such HBA,
 // or the event was masked.
-bool injectDriverEvent(uint32_t ioc, const nlohmann::json& spec, bool force = false);
-bool injectFirmwareLogEntry(uint32_t ioc, const nlohmann::json& spec);
+bool injectDriverEvent(uint32_t ioc, const nlohmann::json& desc, bool force = false);
+bool injectFirmwareLogEntry(uint32_t ioc, const nlohmann::json& desc);
 
 } // namespace quovarn::sim

@@ -16,9 +16,9 @@ std::uint8_t byteSum(const std::uint8_t* p, std::size_t n)
     return static_cast<std::uint8_t>(std::accumulate(p, p + n, 0u));
 }
 
-img::RomSpec rom(std::uint8_t code, std::uint16_t device, std::uint32_t version, std::size_t blocks = 2)
+img::RomRecipe rom(std::uint8_t code, std::uint16_t device, std::uint32_t version, std::size_t blocks = 2)
 {
-    img::RomSpec r;
+    img::RomRecipe r;
     r.codeType = code;
     r.deviceId = device;
     r.version = version;
@@ -87,7 +87,7 @@ TEST(BiosImages, SplitFixAndFcodeVersion)
     EXPECT_EQ(parts.fcode.offset, 3072u);
     EXPECT_TRUE(parts.extra.bytes.empty());
     EXPECT_EQ(FcodeVersionOf(HxImageView(parts.fcode.bytes.data(), parts.fcode.bytes.size())), 0x04010203u);
-    img::RomSpec open = rom(1, 0x11, 0, 2);
+    img::RomRecipe open = rom(1, 0x11, 0, 2);
     open.what = "FCode Version 4.01.02 (beta)";
     const img::Bytes f = img::romImage(open);
     EXPECT_EQ(FcodeVersionOf(HxImageView(f.data(), f.size())), 0x04010200u);

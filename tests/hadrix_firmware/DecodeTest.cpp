@@ -20,9 +20,9 @@ HX_LIB_REQUEST flashRequest(img::Bytes& package)
     return r;
 }
 
-img::PackageSpec threeComponents()
+img::PackageRecipe threeComponents()
 {
-    img::PackageSpec p;
+    img::PackageRecipe p;
     p.entries = {{1, bytesOf(0x40, 0x11), {}, {}}, {2, bytesOf(0x30, 0x22), {}, {}}, {5, bytesOf(0x20, 0x55), {}, {}}};
     return p;
 }
@@ -59,22 +59,22 @@ TEST(ImageDecodeTest, Refusals)
 {
     struct Case {
         const char* name;
-        std::function<void(img::PackageSpec&)> change;
+        std::function<void(img::PackageRecipe&)> change;
         std::uint32_t expected;
     };
     const Case cases[] = {
-        {"sum of 1", [](img::PackageSpec& p) { p.sumOffset = 1; }, 0x8109},
-        {"package type 4", [](img::PackageSpec& p) { p.type = 4; }, 0x8109},
-        {"package type 0", [](img::PackageSpec& p) { p.type = 0; }, 0x8109},
-        {"component type 7", [](img::PackageSpec& p) { p.entries[1].type = 7; }, 0x8113},
-        {"entry past the package", [](img::PackageSpec& p) { p.entries[2].size = 0x10000; }, 0x800F},
-        {"entry offset past the package", [](img::PackageSpec& p) { p.entries[0].offset = 0xFFFFFFF0; }, 0x800F},
-        {"entry of no bytes", [](img::PackageSpec& p) { p.entries[0].size = 0; }, 0x800F},
-        {"firmware twice", [](img::PackageSpec& p) { p.entries[2].type = 1; }, 0x800F},
-        {"type 0 firmware", [](img::PackageSpec& p) { p.entries[0].type = 0; }, 0},
+        {"sum of 1", [](img::PackageRecipe& p) { p.sumOffset = 1; }, 0x8109},
+        {"package type 4", [](img::PackageRecipe& p) { p.type = 4; }, 0x8109},
+        {"package type 0", [](img::PackageRecipe& p) { p.type = 0; }, 0x8109},
+        {"component type 7", [](img::PackageRecipe& p) { p.entries[1].type = 7; }, 0x8113},
+        {"entry past the package", [](img::PackageRecipe& p) { p.entries[2].size = 0x10000; }, 0x800F},
+        {"entry offset past the package", [](img::PackageRecipe& p) { p.entries[0].offset = 0xFFFFFFF0; }, 0x800F},
+        {"entry of no bytes", [](img::PackageRecipe& p) { p.entries[0].size = 0; }, 0x800F},
+        {"firmware twice", [](img::PackageRecipe& p) { p.entries[2].type = 1; }, 0x800F},
+        {"type 0 firmware", [](img::PackageRecipe& p) { p.entries[0].type = 0; }, 0},
     };
     for (const Case& c : cases) {
-        img::PackageSpec p = threeComponents();
+        img::PackageRecipe p = threeComponents();
         c.change(p);
         img::Bytes pkg = img::package(p);
         const HX_LIB_REQUEST r = flashRequest(pkg);

@@ -53,9 +53,9 @@ protected:
     }
 
     // An image for the flavour's HBA: firmware 25.00.00.00, NVDATA 02.00.00.00.
-    static img::FirmwareSpec spec()
+    static img::FirmwareRecipe recipe()
     {
-        return img::specFor(kFwVendor, kFwDevice, kFwRevision, kFwSubsystemVendor, kFwSubsystem, 0x19000000,
+        return img::recipeFor(kFwVendor, kFwDevice, kFwRevision, kFwSubsystemVendor, kFwSubsystem, 0x19000000,
                             0x02000000);
     }
 

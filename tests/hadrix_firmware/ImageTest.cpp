@@ -6,13 +6,14 @@
 namespace quovarn::hadrix::HX_FLAVOUR::testing {
 namespace {
 
-using Change = std::function<void(img::FirmwareSpec&)>;
+using Recipe = img::FirmwareRecipe;
+using Change = std::function<void(Recipe&)>;
 using Damage = std::function<void(img::Bytes&)>;
 
 struct ImageCase {
     const char* name;
     bool component;          // else legacy
-    Change change;           // on the spec before building
+    Change change;           // on the recipe before building
     Damage damage;           // on the built bytes
     std::uint8_t flashMask;
     std::uint32_t expected;
@@ -31,7 +32,7 @@ protected:
     }
     static img::Bytes build(const ImageCase& c)
     {
-        img::FirmwareSpec s = spec();
+        img::FirmwareRecipe s = recipe();
         if (c.change)
             c.change(s);
         img::Bytes b = c.component ? img::componentImage(s) : img::legacyImage(s);
@@ -47,7 +48,7 @@ TEST(ImageCrc, CheckValueAndComponentRuns)
     EXPECT_EQ(CalcImageCrc(0, reinterpret_cast<const std::uint8_t*>(digits.data()), 9), 0x2DFD2D88u);
     // The CRC of a component skips its own field: a byte changed there
     // leaves the computed value, a byte at 0x3C changes it.
-    img::Bytes b = img::componentImage(img::specFor(0x1F5C, 0xE6, 2, 0x1F5C, 0x4100, 0x19000000, 0x02000000));
+    img::Bytes b = img::componentImage(img::recipeFor(0x1F5C, 0xE6, 2, 0x1F5C, 0x4100, 0x19000000, 0x02000000));
     EXPECT_TRUE(IsImageCrcGood(b.data(), static_cast<std::uint32_t>(b.size())));
     const auto computed = [](const img::Bytes& x) {
         return CalcImageCrc(CalcImageCrc(0, x.data(), 0x38), x.data() + 0x3C, 0x1000 - 0x3C);
@@ -82,51 +83,51 @@ TEST(ImageDeviceIds, Families)
 TEST_F(ImageTest, ValidImagesOfBothKinds)
 {
     std::uint8_t flag = 0;
-    EXPECT_EQ(validate(img::componentImage(spec()), &flag), HX_SUCCESS);
+    EXPECT_EQ(validate(img::componentImage(recipe()), &flag), HX_SUCCESS);
     EXPECT_EQ(flag, 1);
     EXPECT_TRUE(logged("ValidateFirmwareImage: Checkword matched with MPI26_IMAGE_HEADER_SIGNATURE0_MPI26, isGenericImage 1"));
     EXPECT_TRUE(logged("ValidateFirmwareImage: Firmware Version 25.00.00.00"));
     EXPECT_TRUE(logged("GetFirmwareExtendedImage: Rev IDs Matched for generic image"));
-    EXPECT_EQ(validate(img::legacyImage(spec()), &flag), HX_SUCCESS);
+    EXPECT_EQ(validate(img::legacyImage(recipe()), &flag), HX_SUCCESS);
     EXPECT_EQ(flag, 0);
     EXPECT_TRUE(logged("GetFirmwareExtendedImage: Rev IDs Matched for non-generic image"));
 }
 
 TEST_F(ImageTest, Refusals)
 {
-    const auto otherSubsystem = [](img::FirmwareSpec& s) { s.hw->subsystemId = 0x4101; };
+    const auto otherSubsystem = [](Recipe& s) { s.hw->subsystemId = 0x4101; };
     const ImageCase cases[] = {
         {"app header first", true, nullptr, [](img::Bytes& b) { putWord(b, 0x10, img::kSigApp); }, 0, 0x8155},
         {"byte at 0x3C", true, nullptr, [](img::Bytes& b) { b[0x3C] ^= 1; }, 0, 0x8109},
         {"CRC field", true, nullptr, [](img::Bytes& b) { b[0x39] ^= 1; }, 0, 0x8109},
         {"component past the image", true, nullptr, [](img::Bytes& b) { b.resize(0x800); }, 0, 0x8109},
-        {"other device", true, [](img::FirmwareSpec& s) { s.devices = {{0x00E7, 0, 0xFF}}; }, nullptr, 0, 0x810F},
-        {"revision above range", true, [](img::FirmwareSpec& s) { s.devices = {{kFwDevice, 0, 1}}; }, nullptr, 0,
+        {"other device", true, [](Recipe& s) { s.devices = {{0x00E7, 0, 0xFF}}; }, nullptr, 0, 0x810F},
+        {"revision above range", true, [](Recipe& s) { s.devices = {{kFwDevice, 0, 1}}; }, nullptr, 0,
          0x810F},
-        {"no supported devices", true, [](img::FirmwareSpec& s) { s.hasSupportedDevices = false; }, nullptr, 0, 0x810F},
-        {"no NVDATA", true, [](img::FirmwareSpec& s) { s.nvdata.clear(); }, nullptr, 0, 0x810B},
-        {"NVDATA without revision", true, [](img::FirmwareSpec& s) { s.nvdata[0].product.revisionId = 0xFF; },
+        {"no supported devices", true, [](Recipe& s) { s.hasSupportedDevices = false; }, nullptr, 0, 0x810F},
+        {"no NVDATA", true, [](Recipe& s) { s.nvdata.clear(); }, nullptr, 0, 0x810B},
+        {"NVDATA without revision", true, [](Recipe& s) { s.nvdata[0].product.revisionId = 0xFF; },
          nullptr, 0, 0x810B},
-        {"NVDATA revision ceiling below", true, [](img::FirmwareSpec& s) { s.nvdata[0].product.revisionCeiling = 1; },
+        {"NVDATA revision ceiling below", true, [](Recipe& s) { s.nvdata[0].product.revisionCeiling = 1; },
          nullptr, 0, 0x810B},
         {"NVDATA revision equal", true,
-         [](img::FirmwareSpec& s) { s.nvdata[0].product.revisionCeiling = 0; s.nvdata[0].product.revisionId = 2; },
+         [](Recipe& s) { s.nvdata[0].product.revisionCeiling = 0; s.nvdata[0].product.revisionId = 2; },
          nullptr, 0, 0},
         {"second NVDATA matches", true,
-         [](img::FirmwareSpec& s) {
+         [](Recipe& s) {
              s.nvdata.insert(s.nvdata.begin(), s.nvdata[0]);
              s.nvdata[0].product.revisionId = 0xFF;
          },
          nullptr, 0, 0},
         {"other subsystem", true, otherSubsystem, nullptr, 0, 0x800F},
         {"other subsystem, mask 8", true, otherSubsystem, nullptr, 8, 0},
-        {"device low bits", true, [](img::FirmwareSpec& s) { s.hw->deviceId = 0x00E5; }, nullptr, 0, 0},
-        {"other vendor", true, [](img::FirmwareSpec& s) { s.hw->vendorId = 0x1000; }, nullptr, 0, 0x800F},
-        {"no settings block", true, [](img::FirmwareSpec& s) { s.hw.reset(); }, nullptr, 0, 0x800F},
-        {"settings area below its head", true, [](img::FirmwareSpec& s) { s.hw->areaSize = 39; }, nullptr, 0, 0x800F},
-        {"settings area without elements", true, [](img::FirmwareSpec& s) { s.hw->areaSize = 45; }, nullptr, 0, 0},
+        {"device low bits", true, [](Recipe& s) { s.hw->deviceId = 0x00E5; }, nullptr, 0, 0},
+        {"other vendor", true, [](Recipe& s) { s.hw->vendorId = 0x1000; }, nullptr, 0, 0x800F},
+        {"no settings block", true, [](Recipe& s) { s.hw.reset(); }, nullptr, 0, 0x800F},
+        {"settings area below its head", true, [](Recipe& s) { s.hw->areaSize = 39; }, nullptr, 0, 0x800F},
+        {"settings area without elements", true, [](Recipe& s) { s.hw->areaSize = 45; }, nullptr, 0, 0},
         {"settings past the image", true,
-         [](img::FirmwareSpec& s) { s.hw->areaSize = 40 + 6 * 100000; }, nullptr, 0, 0x800F},
+         [](Recipe& s) { s.hw->areaSize = 40 + 6 * 100000; }, nullptr, 0, 0x800F},
         {"settings offset past the image", true, nullptr,
          [](img::Bytes& b) {
              putWord(b, 0x404, 0xFFFFFFF0);
@@ -140,18 +141,18 @@ TEST_F(ImageTest, Refusals)
         {"device count past the image", true, nullptr,
          [](img::Bytes& b) { b[img::kAppHeaderOffset + 0x100 + 0x42] = 0xFF; }, 0, 0},
         {"APP header past the image", true, nullptr, [](img::Bytes& b) { putWord(b, 0x18, 0xFFFFFF00); }, 0, 0x8109},
-        {"legacy IR product", false, [](img::FirmwareSpec& s) { s.productId = 0x0700; }, nullptr, 0, 0x8149},
+        {"legacy IR product", false, [](Recipe& s) { s.productId = 0x0700; }, nullptr, 0, 0x8149},
         {"legacy sum", false, nullptr, [](img::Bytes& b) { b[0x2000] ^= 1; }, 0, 0x8109},
-        {"legacy MPI 2 form, bad sum", false, [](img::FirmwareSpec& s) { s.mpi2Form = true; },
+        {"legacy MPI 2 form, bad sum", false, [](Recipe& s) { s.mpi2Form = true; },
          [](img::Bytes& b) { b[0x2000] ^= 1; }, 0, 0x8109},
         {"legacy MPI 2 form, other device", false,
-         [](img::FirmwareSpec& s) { s.mpi2Form = true; s.devices = {{0x00E7, 0, 0xFF}}; }, nullptr, 0, 0x810F},
-        {"legacy MPI 2 form", false, [](img::FirmwareSpec& s) { s.mpi2Form = true; }, nullptr, 0, 0},
+         [](Recipe& s) { s.mpi2Form = true; s.devices = {{0x00E7, 0, 0xFF}}; }, nullptr, 0, 0x810F},
+        {"legacy MPI 2 form", false, [](Recipe& s) { s.mpi2Form = true; }, nullptr, 0, 0},
         {"legacy leading signature", false, nullptr, [](img::Bytes& b) { putWord(b, 4, 0x1AEAA500); }, 0, 0x8155},
         {"legacy header past the image", false, nullptr, [](img::Bytes& b) { putWord(b, 0x2C, 0x00FFFFF0); }, 0,
          0x8155},
-        {"legacy device low bits", false, [](img::FirmwareSpec& s) { s.hw->deviceId = 0x00E5; }, nullptr, 0, 0x800F},
-        {"legacy no NVDATA", false, [](img::FirmwareSpec& s) { s.nvdata.clear(); }, nullptr, 0, 0x810B},
+        {"legacy device low bits", false, [](Recipe& s) { s.hw->deviceId = 0x00E5; }, nullptr, 0, 0x800F},
+        {"legacy no NVDATA", false, [](Recipe& s) { s.nvdata.clear(); }, nullptr, 0, 0x810B},
     };
     for (const ImageCase& c : cases) {
         std::uint8_t flag = 0;
@@ -161,7 +162,7 @@ TEST_F(ImageTest, Refusals)
 
 TEST_F(ImageTest, RevisionOutOfRangeIsLogged)
 {
-    img::FirmwareSpec s = spec();
+    img::FirmwareRecipe s = recipe();
     s.devices = {{kFwDevice, 0, 1}};
     EXPECT_EQ(validate(img::componentImage(s)), HX_ERR_IMAGE_INCOMPATIBLE);
     EXPECT_TRUE(logged("DoesFwImageMatchController: Firmware revision out of supported range HighPCIRev 0x1 LowPCIRev 0x0 "));
@@ -174,7 +175,7 @@ TEST_F(ImageTest, RevisionOutOfRangeIsLogged)
 
 TEST_F(ImageTest, ExtendedImageSearch)
 {
-    const img::Bytes b = img::componentImage(spec());
+    const img::Bytes b = img::componentImage(recipe());
     const std::uint8_t* header = nullptr;
     std::uint32_t size = 0;
     ASSERT_EQ(GetFirmwareExtendedImage(ctrl, b.data(), static_cast<std::uint32_t>(b.size()), &header, &size, 3, true),
@@ -203,7 +204,7 @@ TEST_F(ImageTest, DeviceOfTheSameFamily)
     // A controller of device 0xE5 takes an image that lists only 0xA0.
     CleanupAenHandler();
     initWith([](Json& h) { h["deviceId"] = "0x00E5"; });
-    img::FirmwareSpec s = spec();
+    img::FirmwareRecipe s = recipe();
     s.devices = {{0x00A0, 0, 0xFF}};
     s.nvdata[0].product.deviceId = 0x00A0;
     s.hw->deviceId = 0x00E5;
@@ -217,7 +218,7 @@ TEST_F(Ir3ImageTest, HeaderFirstChainMatchesNvdataByIds)
     if (kIsIT)
         GTEST_SKIP() << "the second flavour's search";
     initWith();
-    img::FirmwareSpec s = spec();
+    img::FirmwareRecipe s = recipe();
     s.nvdata.insert(s.nvdata.begin(), s.nvdata[0]);
     s.nvdata[0].product.deviceId = 0x0098;
     s.nvdata[1].version = 0x02010000;

@@ -53,7 +53,7 @@ protected:
     }
     static img::Bytes newFirmware(std::size_t size)
     {
-        img::FirmwareSpec s = img::specFor(kFwVendor, kFwDevice, kFwRevision, kFwSubsystemVendor, kFwSubsystem,
+        img::FirmwareRecipe s = img::recipeFor(kFwVendor, kFwDevice, kFwRevision, kFwSubsystemVendor, kFwSubsystem,
                                            0x19010203, 0x02000000);
         s.size = size;
         return kIsIT ? img::componentImage(s) : img::headerFirstImage(s);
@@ -236,7 +236,7 @@ TEST_F(TransferTest, SixtyFourBitProcessorOfALegacyImage)
 {
     if (!kIsIT)
         GTEST_SKIP() << "the second flavour has no such test";
-    initWith([](Json& h) { h["flash"]["regions"] = region(1, img::legacyImage(spec())); });
+    initWith([](Json& h) { h["flash"]["regions"] = region(1, img::legacyImage(recipe())); });
     EXPECT_EQ(GetCtrl(ctrl)->is64BitProcessor, 1);
     EXPECT_EQ(std::string(GetCtrl(ctrl)->packageVersion), "25.00.00.00");
     char text[32] = {};

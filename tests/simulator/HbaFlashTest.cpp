@@ -132,7 +132,7 @@ protected:
     }
     static std::vector<uint8_t> newFirmware(uint32_t size)
     {
-        images::FirmwareSpec s = images::specFor(0x1F5C, 0xE6, 2, 0x1F5C, 0x4100, 0x19010203, 0x02000000);
+        images::FirmwareRecipe s = images::recipeFor(0x1F5C, 0xE6, 2, 0x1F5C, 0x4100, 0x19010203, 0x02000000);
         s.size = size;
         return images::componentImage(s);
     }
