@@ -1,0 +1,158 @@
+#pragma once
+// The tool side's door to the in-house HBA library: every HBA operation is
+// one static operation here that fills one library request record, hands it
+// to the entry of the controller's flavour (kind 15 IT, 16 IR3) through
+// HadrixItDp and gives the answer back as a plain record. Results: 0, the
+// library's code unchanged, or -1 for a failure found here (no flavour, a
+// bad argument, a first step that failed, a page the device does not offer).
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "cvfdata/records/KrPdInfo.h"
+#include "hadrix/core/HxCtrlInfoRecords.h"
+#include "hadrix/devices/HxPdListRecords.h"
+#include "hadrix/events/HxEventRecords.h"
+
+class Controller;
+class ControllerId;
+
+namespace quovarn {
+class CpController;
+class MWCliRootCp;
+}
+
+// The drive list of request 1/4 as the caller receives it: the header and
+// at most 256 entries.
+#pragma pack(push, 1)
+struct HX_PD_LIST_BUFFER {
+    quovarn::hadrix::KR_DRIVE_LIST_HEADER header;
+    quovarn::hadrix::KR_DRIVE_LIST_ENTRY entries[256];
+};
+// The four texts GetInquiryData fills (no terminators of their own; the
+// caller zero-fills the record).
+struct HX_INQUIRY_STRINGS {
+    char vendor[20];
+    char product[20];
+    char revision[20];
+    char vendorSpecific[20];
+};
+// The ATA IDENTIFY texts, bytes of every word swapped into reading order.
+struct HX_ATA_IDENTIFY_STRINGS {
+    char serialNumber[20];
+    char modelNumber[40];
+    char firmwareRevision[8];
+};
+#pragma pack(pop)
+static_assert(sizeof(HX_PD_LIST_BUFFER) == 6152, "drive list buffer");
+static_assert(offsetof(HX_PD_LIST_BUFFER, entries) == 8, "drive list entries");
+static_assert(sizeof(HX_INQUIRY_STRINGS) == 80, "inquiry strings");
+static_assert(offsetof(HX_INQUIRY_STRINGS, product) == 20, "product");
+static_assert(offsetof(HX_INQUIRY_STRINGS, revision) == 40, "revision");
+static_assert(offsetof(HX_INQUIRY_STRINGS, vendorSpecific) == 60, "vendor specific");
+static_assert(sizeof(HX_ATA_IDENTIFY_STRINGS) == 68, "identify strings");
+static_assert(offsetof(HX_ATA_IDENTIFY_STRINGS, modelNumber) == 20, "model");
+static_assert(offsetof(HX_ATA_IDENTIFY_STRINGS, firmwareRevision) == 60, "firmware");
+
+class ITUtils {
+public:
+    ITUtils() = delete;
+
+    // ---- text and number utilities ------------------------------------
+    // The digit's value within the first base characters of
+    // "0123456789ABCDEF" (lower case folded); 255 when it is none of them.
+    static std::uint8_t hexCharValue(char ch, std::uint8_t base);
+    // A hexadecimal text (optional "0x"/"0X") as two 32-bit words: up to 8
+    // digits into low, 9 to 16 with the last 8 into low; false for more
+    // than 16 digits, a bad digit, a null text or out-pointer.
+    static bool parseHexString(const char* text, std::uint32_t* low, std::uint32_t* high);
+    // In place: trailing white space removed; all-blank or empty becomes " ".
+    static void trimTrailingSpaces(char* text);
+    static bool isAlphaNumeric(char ch);
+    // Every character alphanumeric (an empty text is); null is false.
+    static bool isAlphaNumericString(const char* text);
+    // The processor's error code and text for a failed operation; returns code.
+    static int SetErrorResponse(quovarn::MWCliRootCp* processor, int code);
+
+    // ---- status texts -------------------------------------------------
+    // The text of a library, IOC or firmware status; "" for 0, "Invalid
+    // data" for a code without one.
+    static std::string retrieveHXErrorString(int code);
+    static void retrieveHXErrorString(std::string& out, int code);
+
+    // ---- controller records -------------------------------------------
+    static int getHxCtrlInfo(int kind, std::uint32_t ctrlId, quovarn::hadrix::KR_CTRL_INFO* out);
+    static int getHxCtrlProp(int kind, std::uint32_t ctrlId, quovarn::hadrix::KR_CTLR_PROP* out);
+    static int getCtrlPciIds(int kind, std::uint32_t ctrlId, quovarn::hadrix::HX_PCI_INFO* out);
+    static int hxResetCtrl(int kind, std::uint32_t ctrlId);
+
+    // ---- drive list and records ---------------------------------------
+    static int GetPdList(int kind, std::uint32_t ctrlId, HX_PD_LIST_BUFFER* out);
+    static int getEnclPdCount(int kind, std::uint32_t ctrlId, std::uint16_t enclDeviceId, std::uint64_t* counter);
+    static int getPdInfo(int kind, std::uint32_t ctrlId, std::uint16_t deviceId, KrPdInfo* out, std::uint8_t refresh);
+    static int FirePDInfo(int kind, KrPdInfo* out, std::uint16_t deviceId, std::uint32_t ctrlId);
+    static int GetInquiryData(const KrPdInfo* record, HX_INQUIRY_STRINGS* out);
+
+    // ---- pass-through queries -----------------------------------------
+    static int SendScsiPassThrough(int kind, std::uint32_t ctrlId, std::uint16_t deviceId, std::uint8_t* data,
+                                   std::uint32_t dataLength, const std::uint8_t* cdb, std::uint8_t cdbLength,
+                                   std::uint8_t transferFlag, std::uint8_t direction);
+    // 128 bytes of INQUIRY (SAS, NVMe) or ATA IDENTIFY (SATA) data.
+    static int readInquiryData(int kind, std::uint32_t ctrlId, std::uint8_t interfaceType, std::uint16_t deviceId,
+                               std::uint8_t* out, std::uint8_t lun);
+    static int getAtaIdentifyStrings(int kind, std::uint32_t ctrlId, std::uint8_t interfaceType,
+                                     std::uint16_t deviceId, HX_ATA_IDENTIFY_STRINGS* out);
+    // The first 128 bytes of VPD page 0x83 into out.
+    static int getVPDPage83(Controller* controller, std::uint16_t deviceId, std::uint8_t* out, std::uint8_t lun);
+    // The drive's WWN text into out (at most outSize - 1 characters, terminated).
+    static int getWWN(Controller* controller, char* out, std::size_t outSize, std::uint8_t lun,
+                      const KrPdInfo* record);
+    static int GetPDLunInfo(int kind, std::uint32_t ctrlId, std::uint8_t interfaceType, std::uint16_t deviceId,
+                            std::uint8_t* lun);
+    // 4096 bytes of NVMe Identify Controller data into out.
+    static int getNVMEIdentify(int kind, std::uint32_t ctrlId, std::uint16_t deviceId, std::uint8_t* out);
+    // 16 bytes of the expander's board microcontroller version into out.
+    static int getExpanderPsocVersion(std::uint32_t ctrlId, int kind, std::uint8_t expanderDeviceId,
+                                      std::uint8_t* out);
+    // The unit serial number bytes into the caller's zero-filled 256 bytes.
+    static int getEnclSerialNum(std::uint32_t ctrlId, int kind, std::uint16_t enclDeviceId, std::uint8_t* out);
+
+    // ---- configuration pages (request 6/3, opcode 0x07040000) ---------
+    static int GetManufacturingPage0(int kind, std::uint32_t ctrlId, std::uint8_t* out);  // 76 bytes
+    static int GetManufacturingPage5(int kind, std::uint32_t ctrlId, std::uint8_t* out);  // 32 bytes
+    static int getNumPhys(ControllerId* id);
+    static int getBiosPage2(int kind, std::uint32_t ctrlId, std::uint8_t* out); // 120 bytes
+    static int getIocPage8(int kind, std::uint32_t ctrlId, std::uint8_t* out);  // 24 bytes
+    static int getHTBInfo(int kind, std::uint32_t ctrlId, std::uint32_t* maxSize, std::uint32_t* minSize,
+                          std::uint32_t* decrementSize);
+    static int SetHTBInfo(int kind, std::uint32_t ctrlId, std::uint32_t maxSize, std::uint32_t minSize,
+                          std::uint32_t decrementSize);
+    // A new buffer the caller frees (delete[]); null on failure.
+    static int GetSasIoUnitPage0(quovarn::CpController* controller, std::uint8_t** page);
+    static int GetSasIoUnit1(int kind, std::uint32_t ctrlId, std::uint8_t* out); // 32 bytes
+    static int GetConfigSasIoUnitPage250(int kind, std::uint32_t ctrlId, std::uint8_t* out); // 72 bytes
+    static int GetPcieIoUnitPage0(quovarn::CpController* controller, std::uint8_t** page);
+    // The zero-filled buffer stays with the caller even on failure.
+    static int getPcieIoUnitPage1(int kind, std::uint32_t ctrlId, std::uint8_t** page);
+    static int setPcieIoUnitPage1(int kind, std::uint32_t ctrlId, const std::uint8_t* page); // 32 bytes
+    static int GetConfigPcieIoUnitPage250(int kind, std::uint32_t ctrlId, std::uint8_t* out); // 64 bytes
+    static int GetConfigPageByPagenum(int kind, std::uint32_t ctrlId, std::uint8_t pageType,
+                                      std::uint8_t extPageType, std::uint8_t pageNum, std::uint8_t** out,
+                                      std::uint16_t* size, std::uint32_t pageAddress);
+    // Prints an Ethernet page 0 of pageLength bytes; returns 1.
+    static int displayEthernetPage0(const std::uint8_t* page, std::size_t pageLength);
+
+    // ---- event log ----------------------------------------------------
+    static int GetEventSequenceInfo(int kind, std::uint32_t ctrlId, quovarn::hadrix::KR_EVT_LOG_INFO* out);
+    static int GetEvents(int kind, std::uint32_t ctrlId, std::uint8_t* buffer, std::uint32_t dataSize,
+                         std::uint32_t seqNum);
+    static int hxCtrlDeleteEvents(int kind, std::uint32_t ctrlId);
+    static int issueRTTDumpRequest(int kind, std::uint32_t ctrlId, std::uint8_t parameter, std::uint8_t** buffer,
+                                   std::uint32_t size);
+    static void displayCtrlEvent(quovarn::hadrix::KR_EVT_DETAIL event);
+    static long getDstOffset();
+
+    // For tests: forgets the controller properties kept for the process.
+    static void forgetCtrlPropForTest();
+};
