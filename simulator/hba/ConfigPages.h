@@ -65,6 +65,10 @@ ConfigPage makeModelPage(uint8_t type, uint8_t extType, uint8_t number, uint32_t
 // PHY written again after its counters changed.
 void buildBoardAndTopologyPages(Hba& h);
 const PageLayout* modelPageLayout(uint8_t type, uint8_t extType, uint8_t number);
+// UtilityPages.cpp: manufacturing page 11, BIOS page 2, IOC page 8 and the
+// SAS and PCIe IO unit pages 250 of the model, and their layouts.
+void buildUtilityPages(Hba& h);
+const PageLayout* utilityPageLayout(uint8_t type, uint8_t extType, uint8_t number);
 void refreshPhyCounters(Hba& h, size_t phy);
 // After a device came back or a link changed: the SAS IO unit page 0, the
 // SAS PHY pages 0 and the device and expander pages built anew.

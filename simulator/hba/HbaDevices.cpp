@@ -141,6 +141,46 @@ void takeDrive(Json& entry, EndDevice& d, const std::string& what)
             throw std::invalid_argument(w + ".hwMaxLinkRate names at most two ports");
         j.erase(it);
     }
+    if (auto it = j.find("lunTypes"); it != j.end()) {
+        if (!it->is_array() || it->empty() || it->size() > 255)
+            throw std::invalid_argument(w + ".lunTypes must be a list of 1 to 255 device types");
+        for (const Json& n : *it) {
+            const uint64_t v = numberFrom(n);
+            if (v > 0x1F)
+                throw std::invalid_argument(w + ".lunTypes are peripheral device types (0-31)");
+            d.lunTypes.push_back(static_cast<uint8_t>(v));
+        }
+        j.erase(it);
+        if (!lunsGiven)
+            d.luns = static_cast<uint8_t>(d.lunTypes.size());
+    }
+    if (auto it = j.find("vpdPages"); it != j.end()) {
+        if (!it->is_array() || it->size() > 60)
+            throw std::invalid_argument(w + ".vpdPages must be a list of at most 60 page codes");
+        std::vector<uint8_t> pages;
+        for (const Json& n : *it) {
+            const uint64_t v = numberFrom(n);
+            if (v > 0xFF)
+                throw std::invalid_argument(w + ".vpdPages are page codes (0-255)");
+            pages.push_back(static_cast<uint8_t>(v));
+        }
+        d.vpdPages = std::move(pages);
+        j.erase(it);
+    }
+    if (auto it = j.find("nameString"); it != j.end()) {
+        if (!it->is_string() || it->get<std::string>().size() > 200)
+            throw std::invalid_argument(w + ".nameString must be a text of at most 200 characters");
+        d.nameString = it->get<std::string>();
+        j.erase(it);
+    }
+    if (auto it = j.find("boardVersion"); it != j.end()) {
+        if (!it->is_string())
+            throw std::invalid_argument(w + ".boardVersion must be hex");
+        d.boardVersion = bytesFromHex(it->get<std::string>());
+        if (d.boardVersion.size() > 64)
+            throw std::invalid_argument(w + ".boardVersion holds at most 64 bytes");
+        j.erase(it);
+    }
     for (const char* key : {"mbr", "gpt", "sectors"})
         if (auto p = j.find(key); p != j.end()) {
             d.partitions[key] = std::move(*p);
@@ -551,6 +591,14 @@ void endDeviceToJson(const EndDevice& d, const std::optional<Expander>* expander
         j["lunBlocks"] = d.lunBlocks;
     if (!d.hwMaxLinkRates.empty())
         j["hwMaxLinkRate"] = d.hwMaxLinkRates;
+    if (!d.lunTypes.empty())
+        j["lunTypes"] = d.lunTypes;
+    if (d.vpdPages)
+        j["vpdPages"] = *d.vpdPages;
+    if (!d.nameString.empty())
+        j["nameString"] = d.nameString;
+    if (!d.boardVersion.empty())
+        j["boardVersion"] = hexOf(d.boardVersion.data(), d.boardVersion.size());
     if (!d.typeGiven)
         j.erase("deviceType");
     for (auto it = d.partitions.begin(); it != d.partitions.end(); ++it)

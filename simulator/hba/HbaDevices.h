@@ -51,6 +51,10 @@ struct EndDevice {
     std::vector<uint64_t> lunBlocks; // blocks of LUN 0, 1, ...; LUNs not listed have rawBlocks
     std::optional<uint16_t> sataCapabilities; // IDENTIFY DEVICE word 76 of a SATA drive
     std::vector<uint8_t> hwMaxLinkRates; // per port: the PHY mode page's hardware maximum (default 0x0B)
+    std::vector<uint8_t> lunTypes;   // peripheral device type of LUN 0, 1, ...; LUNs not listed: the drive's
+    std::optional<std::vector<uint8_t>> vpdPages; // the VPD pages offered (page 0x00's list); unset: the model's
+    std::string nameString;          // VPD page 0x83: a SCSI name string designator after the others
+    std::vector<uint8_t> boardVersion; // READ BUFFER mode 1 buffer 5: the board microcontroller's version
     Json partitions;                 // "mbr" or "gpt" of the drive (null: blank disk)
     std::vector<ScsiIoFault> faults;
     bool present = true;             // false: pulled (no pages, SCSI answers 0x43)

@@ -428,6 +428,7 @@ void buildBoardAndTopologyPages(Hba& h)
     pciePages(h);
     buildDevicePages(h);
     buildFirmwareLogPage(h);
+    buildUtilityPages(h);
 }
 
 void refreshTopologyPages(Hba& h)
@@ -452,7 +453,7 @@ const PageLayout* modelPageLayout(uint8_t type, uint8_t extType, uint8_t number)
     for (const PageLayout& l : kModelLayouts)
         if (l.type == type && l.extType == extType && l.number == number)
             return &l;
-    return nullptr;
+    return utilityPageLayout(type, extType, number);
 }
 
 void refreshPhyCounters(Hba& h, size_t phy)

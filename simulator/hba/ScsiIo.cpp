@@ -63,6 +63,8 @@ std::vector<uint8_t> supportedPages(const EndDeviceRef& r)
         pages.push_back(0x89);
     if (isDisk(d))
         pages.push_back(0xB1);
+    if (r.model->vpdPages)
+        pages = *r.model->vpdPages;
     std::vector<uint8_t> p = {d.deviceType, 0x00, 0x00, static_cast<uint8_t>(pages.size())};
     p.insert(p.end(), pages.begin(), pages.end());
     return p;
@@ -131,6 +133,22 @@ std::vector<uint8_t> sasPhyModePage(const EndDevice& e)
         p[at + 33] = static_cast<uint8_t>(0xB0 | hwMax);
     }
     return p;
+}
+
+// A SCSI name string designator (UTF-8, target port, padded with NULs to
+// a multiple of 4) after the page's others.
+void appendNameString(std::vector<uint8_t>& page, const std::string& name)
+{
+    if (page.size() < 4)
+        page.resize(4, 0);
+    const size_t length = (name.size() + 1 + 3) / 4 * 4;
+    page.push_back(0x63); // SAS, UTF-8
+    page.push_back(0x98); // PIV, target port, SCSI name string
+    page.push_back(0x00);
+    page.push_back(static_cast<uint8_t>(length));
+    for (size_t i = 0; i < length; ++i)
+        page.push_back(i < name.size() ? static_cast<uint8_t>(name[i]) : 0);
+    be(page, 2, page.size() - 4, 2);
 }
 
 std::vector<uint8_t> reportLuns(const EndDevice& e)
@@ -350,6 +368,9 @@ uint8_t endDeviceRespond(const EndDeviceRef& r, uint8_t lun, const uint8_t* cdb,
                 return check(sense, 0x05, 0x25);
             data = driveInquiry(d);
             data[0] = 0x7F;
+        } else if (evpd && e.vpdPages &&
+                   std::find(e.vpdPages->begin(), e.vpdPages->end(), cdb[2]) == e.vpdPages->end()) {
+            return check(sense, 0x05, 0x24); // a page the device does not offer
         } else if (evpd && cdb[2] == 0x00) {
             data = supportedPages(r);
         } else if (evpd && cdb[2] == 0x89) {
@@ -364,6 +385,10 @@ uint8_t endDeviceRespond(const EndDeviceRef& r, uint8_t lun, const uint8_t* cdb,
             const uint8_t status = scsiRespond(unitOf(d), cdb, len, data, sense);
             if (status != kGood)
                 return status;
+            if (!evpd && lun < e.lunTypes.size() && !data.empty())
+                data[0] = e.lunTypes[lun];
+            if (evpd && cdb[2] == 0x83 && !e.nameString.empty())
+                appendNameString(data, e.nameString);
         }
         if (data.size() > alloc)
             data.resize(alloc);
@@ -391,6 +416,20 @@ uint8_t endDeviceRespond(const EndDeviceRef& r, uint8_t lun, const uint8_t* cdb,
         if (status == kGood && op == 0x9E && data.size() > 13)
             data[13] = static_cast<uint8_t>(d.physicalBlockExp & 0x0F);
         return status;
+    }
+    case 0xA1: // ATA PASS-THROUGH(12): IDENTIFY DEVICE of a SATA drive
+        if (!d.isSata() || len < 12 || cdb[9] != 0xEC)
+            return check(sense, 0x05, 0x20);
+        data = ataIdentify(d);
+        return kGood;
+    case 0x3C: { // READ BUFFER, vendor-specific buffer 5: the board microcontroller's version
+        if ((cdb[1] & 0x1F) != 0x01 || cdb[2] != 0x05 || e.boardVersion.empty() || len < 10)
+            return check(sense, 0x05, 0x24);
+        data = e.boardVersion;
+        const size_t alloc = static_cast<size_t>(cdb[6]) << 16 | static_cast<size_t>(cdb[7]) << 8 | cdb[8];
+        if (data.size() > alloc)
+            data.resize(alloc);
+        return kGood;
     }
     case 0x00:
         return kGood;

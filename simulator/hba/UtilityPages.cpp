@@ -1,0 +1,102 @@
+// Configuration pages of an HBA's model that the HBA commands read and set:
+// manufacturing page 11 with the host trace buffer limits (changeable in
+// NVRAM), BIOS page 2 with the boot device settings, IOC page 8 with the
+// device mapping settings, and the SAS and PCIe IO unit pages 250 with the
+// controller's event counters. The description's "configPages" change them
+// by named field or offset like the model's other pages.
+
+#include "simulator/hba/ConfigPages.h"
+#include "simulator/hba/HbaModel.h"
+#include "simulator/hba/MpiLayout.h"
+#include "simulator/hba/MpiPages.h"
+#include "simulator/record/Record.h"
+
+namespace quovarn::sim {
+namespace {
+
+using namespace mpi;
+
+constexpr uint8_t kPageTypeBios = 0x02;
+
+// Manufacturing page 11: the host trace buffer fields at 78-83.
+constexpr size_t kMfg11Bytes = 88;
+constexpr uint16_t kMfg11Decrement = 78;
+constexpr uint16_t kMfg11MaxSize = 80;
+constexpr uint16_t kMfg11MinSize = 82;
+// BIOS page 2: the requested, alternate and current boot devices.
+constexpr size_t kBios2Bytes = 112;
+// IOC page 8: mapping limits and flags.
+constexpr size_t kIoc8Bytes = 24;
+// The IO unit pages 250: an extended header and 32-bit event counters.
+constexpr size_t kSasIoUnit250Bytes = 72;
+constexpr size_t kPcieIoUnit250Bytes = 64;
+constexpr uint8_t kIoUnit250 = 250;
+
+const FieldDef kMfg11Fields[] = {
+    {"HostTraceBufferDecrementSizeKB", kMfg11Decrement, 1, 0, 0, FieldKind::Uint},
+    {"HostTraceBufferMaxSizeKB", kMfg11MaxSize, 2, 0, 0, FieldKind::Uint},
+    {"HostTraceBufferMinSizeKB", kMfg11MinSize, 2, 0, 0, FieldKind::Uint},
+};
+const FieldDef kBios2Fields[] = {
+    {"ReqBootDeviceForm", 28, 1, 0, 0, FieldKind::Uint},
+    {"RequestedBootDevice", 32, 24, 0, 0, FieldKind::Bytes},
+    {"ReqAltBootDeviceForm", 56, 1, 0, 0, FieldKind::Uint},
+    {"RequestedAltBootDevice", 60, 24, 0, 0, FieldKind::Bytes},
+    {"CurrentBootDeviceForm", 84, 1, 0, 0, FieldKind::Uint},
+    {"CurrentBootDevice", 88, 24, 0, 0, FieldKind::Bytes},
+};
+const FieldDef kIoc8Fields[] = {
+    {"NumDevsPerEnclosure", 4, 1, 0, 0, FieldKind::Uint},
+    {"MaxPersistentEntries", 8, 2, 0, 0, FieldKind::Uint},
+    {"MaxNumPhysicalMappedIDs", 10, 2, 0, 0, FieldKind::Uint},
+    {"Flags", 12, 2, 0, 0, FieldKind::Uint},
+    {"DeviceMappingMode", 12, 1, 1, 3, FieldKind::Bits},
+    {"IRVolumeMappingFlags", 16, 2, 0, 0, FieldKind::Uint},
+};
+
+#define QV_COUNT(table) (sizeof table / sizeof(FieldDef))
+const PageLayout kUtilityLayouts[] = {
+    {kPageTypeManufacturing, 0, 11, kMfg11Bytes, kMfg11Fields, QV_COUNT(kMfg11Fields)},
+    {kPageTypeBios, 0, 2, kBios2Bytes, kBios2Fields, QV_COUNT(kBios2Fields)},
+    {kPageTypeIoc, 0, 8, kIoc8Bytes, kIoc8Fields, QV_COUNT(kIoc8Fields)},
+    {kPageTypeExtended, kExtSasIoUnit, kIoUnit250, kSasIoUnit250Bytes, nullptr, 0},
+    {kPageTypeExtended, kExtPcieIoUnit, kIoUnit250, kPcieIoUnit250Bytes, nullptr, 0},
+};
+#undef QV_COUNT
+
+} // namespace
+
+const PageLayout* utilityPageLayout(uint8_t type, uint8_t extType, uint8_t number)
+{
+    for (const PageLayout& l : kUtilityLayouts)
+        if (l.type == type && l.extType == extType && l.number == number)
+            return &l;
+    return nullptr;
+}
+
+void buildUtilityPages(Hba& h)
+{
+    Record m11(kMfg11Bytes);
+    m11.u8(kMfg11Decrement, 2);
+    m11.u16(kMfg11MaxSize, 8192);
+    m11.u16(kMfg11MinSize, 1024);
+    h.configPages.push_back(
+        makeModelPage(kPageTypeManufacturing, 0, 11, 0, 0, m11.bytes(), kPageAttributePersistent));
+
+    Record bios2(kBios2Bytes);
+    h.configPages.push_back(makeModelPage(kPageTypeBios, 0, 2, 0, 4, bios2.bytes(), kPageAttributeChangeable));
+
+    Record ioc8(kIoc8Bytes);
+    ioc8.u16(8, 1024);  // MaxPersistentEntries
+    ioc8.u16(10, 1024); // MaxNumPhysicalMappedIDs
+    ioc8.u16(12, 0x0002); // enclosure/slot mapping
+    h.configPages.push_back(makeModelPage(kPageTypeIoc, 0, 8, 0, 0, ioc8.bytes(), kPageAttributeChangeable));
+
+    h.configPages.push_back(makeModelPage(kPageTypeExtended, kExtSasIoUnit, kIoUnit250, 0, 0,
+                                          Record(kSasIoUnit250Bytes).bytes()));
+    if (!h.pcieLanes.empty())
+        h.configPages.push_back(makeModelPage(kPageTypeExtended, kExtPcieIoUnit, kIoUnit250, 0, 0,
+                                              Record(kPcieIoUnit250Bytes).bytes()));
+}
+
+} // namespace quovarn::sim
