@@ -286,3 +286,48 @@ TEST_F(HbaUtilsTest, NvmeIdentifyOnTheIr3FlavourIsNoCommand)
 
 } // namespace
 } // namespace quovarn::hbatest
+
+namespace quovarn::hbatest {
+namespace {
+
+// The IT HBA with an NVMe drive on its ninth lane as well.
+class NvmeUtils : public HbaUtilsTest {
+protected:
+    Json machine() const override
+    {
+        Json m = utilsMachine();
+        Json& h = m["hbas"][0];
+        h["lanes"] = 16;
+        h["pcieLanes"] = Json::array({Json::object(), Json::object(), Json::object(), Json::object(), Json::object(),
+                                      Json::object(), Json::object(), Json::object(),
+                                      {{"attached", "0x0025385a71b00042"}}});
+        h["pcieDevices"] = Json::array(
+            {{{"wwid", "0x0025385a71b00042"}, {"deviceType", 3}, {"enclosure", 1}, {"slot", 6},
+              {"drive", {{"vendor", "NVMe"}, {"product", "SIMNVME 800G"}, {"revision", "0004"}, {"serial", "QVN00042"},
+                         {"rawBlocks", 1562824368}, {"media", "SSD"}, {"interface", "NVMe"}}}}});
+        return m;
+    }
+};
+
+TEST_F(NvmeUtils, IdentifyControllerThroughTheEncapsulatedRequest)
+{
+    HX_PD_LIST_BUFFER list{};
+    ASSERT_EQ(ITUtils::GetPdList(15, itId, &list), 0);
+    std::uint16_t nvme = 0xFFFF;
+    for (std::uint32_t i = 0; i < list.header.count; ++i)
+        if (list.entries[i].sasAddr[0] == 0x0025385a71b00042ull)
+            nvme = list.entries[i].deviceId;
+    ASSERT_NE(nvme, 0xFFFF);
+    mark();
+    std::vector<std::uint8_t> data(4096, 0xEE);
+    ASSERT_EQ(ITUtils::getNVMEIdentify(15, itId, nvme, data.data()), 0);
+    EXPECT_EQ(seen().back().dataSize, 4324u);
+    // Identify Controller: the serial number at 4, the model at 24.
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(data.data()) + 4, 8), "QVN00042");
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(data.data()) + 24, 12), "SIMNVME 800G");
+    const std::vector<std::string> lines = mpiWith({"opcode=0x06 cdw10=0x00000001 length=4096"});
+    EXPECT_EQ(lines.size(), 1u);
+}
+
+} // namespace
+} // namespace quovarn::hbatest
