@@ -18,16 +18,6 @@
 #include "hadrix/core/HxSystem.h"
 #include "hadrix/os/HxOs.h"
 
-namespace quovarn::hadrix {
-
-std::uint32_t EraseOptionFlags(std::uint8_t option)
-{
-    constexpr std::uint32_t kFlags[] = {0x00000001, 0x08000000, 0x20000000, 0x40000000, 0x80000000,
-                                        0x00000004, 0xC0000004, 0x02000000, 0x00000010, 0x00000008};
-    return option >= 1 && option <= 10 ? kFlags[option - 1] : 0;
-}
-
-} // namespace quovarn::hadrix
 
 namespace quovarn::hadrix::HX_FLAVOUR {
 

@@ -43,7 +43,12 @@ static_assert(sizeof(MPI2_TOOLBOX_REPLY) == 20, "TOOLBOX reply");
 static_assert(offsetof(MPI2_TOOLBOX_REPLY, IOCStatus) == 0x0E, "IOCStatus");
 
 // The clean flags of erase options 1-10 (0 for any other option).
-std::uint32_t EraseOptionFlags(std::uint8_t option);
+inline std::uint32_t EraseOptionFlags(std::uint8_t option)
+{
+    constexpr std::uint32_t kFlags[] = {0x00000001, 0x08000000, 0x20000000, 0x40000000, 0x80000000,
+                                        0x00000004, 0xC0000004, 0x02000000, 0x00000010, 0x00000008};
+    return option >= 1 && option <= 10 ? kFlags[option - 1] : 0;
+}
 
 } // namespace quovarn::hadrix
 

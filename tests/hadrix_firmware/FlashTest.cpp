@@ -255,6 +255,62 @@ TEST_F(FlashTest, RefusalsSendNoDownload)
     EXPECT_GT(count("name=FW_DOWNLOAD"), 0u);
 }
 
+TEST_F(FlashTest, SecondFlavourWorker)
+{
+    if (kIsIT)
+        GTEST_SKIP() << "the second flavour's own checks";
+    using Recipe = img::FirmwareRecipe;
+    const auto image = [](const std::function<void(Recipe&)>& change, const std::function<void(img::Bytes&)>& edit) {
+        Recipe s = img::recipeFor(kFwVendor, kFwDevice, kFwRevision, kFwSubsystemVendor, kFwSubsystem, 0x19000000,
+                                  0x02000000);
+        s.size = 40000;
+        if (change)
+            change(s);
+        img::Bytes b = img::headerFirstImage(s);
+        if (edit) {
+            edit(b);
+            img::fixDwordSum(b, b.size() - 4);
+        }
+        return b;
+    };
+    const auto flipSignature = [](img::Bytes& b) {
+        for (std::size_t i = 0; i + 4 <= b.size(); ++i)
+            if (img::getLe(b, i, 4) == img::kNvdataDataSignature)
+                b[i] ^= 1;
+    };
+    struct Case {
+        const char* name;
+        img::Bytes bytes;
+        std::uint8_t downgrade;
+        std::uint32_t expected;
+    };
+    std::vector<Case> cases = {
+        {"word sum", image({}, {}), 0, 0x8109},
+        {"other product", image([](Recipe& s) { s.productId = 0x0200; }, {}), 0, 0x810A},
+        {"lower major", image([](Recipe& s) { s.version = 0x17000000; }, {}), 0, 0x8113},
+        {"lower NVDATA", image([](Recipe& s) { s.version = 0x18010000; s.nvdata[0].version = 0x00010000; }, {}), 0,
+         0x810B},
+        {"other device", image([](Recipe& s) { s.devices = {{0x00C0, 0, 0xFF}}; }, {}), 0, 0x810B},
+        {"NVDATA signature", image({}, flipSignature), 0, 0x810B},
+        {"downgrade mode, not lower", image({}, {}), 1, 0x8113},
+    };
+    cases[0].bytes[100] ^= 1; // the sum no longer 0
+    initWith();
+    for (Case& c : cases) {
+        clearTrace();
+        EXPECT_EQ(flash(c.bytes, 0, c.downgrade), c.expected) << c.name;
+        EXPECT_EQ(count("name=FW_DOWNLOAD"), 0u) << c.name;
+    }
+    // A valid image goes without a reset.
+    img::Bytes good = image({}, {});
+    clearTrace();
+    EXPECT_EQ(flash(good), HX_SUCCESS);
+    EXPECT_EQ(count("name=FW_DOWNLOAD"), 3u);
+    EXPECT_EQ(count("ioctl=MPT3HARDRESET"), 0u);
+    EXPECT_EQ(count("name=FW_UPLOAD"), 1u);
+    EXPECT_NE(trace().front().find(" type=0x01 number=0 "), std::string::npos); // IOC page 0 first
+}
+
 TEST_F(FlashTest, EmptyRequestsAreRefused)
 {
     initWith();
