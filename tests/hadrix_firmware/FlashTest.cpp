@@ -563,6 +563,30 @@ TEST_F(DowngradeTest, RefusedEraseStopsBeforeTheDownloadAndKeepsTheFile)
     ::unlink(kFile);
 }
 
+TEST_F(DowngradeTest, PagesThatDoNotFitStopBeforeTheErase)
+{
+    // 64 pages of 1020 bytes, each differing from its default: more than
+    // the 64 KiB the save holds.
+    initWith([](Json& h) {
+        h["nvdataDefault"] = "03.00.00.00";
+        Json pages = Json::array();
+        const std::string nvram(2040, 'a'), defaults(2040, '0');
+        for (int n = 0; n < 64; ++n)
+            pages.push_back({{"type", 9}, {"number", n}, {"attribute", "persistent"}, {"length", 1020},
+                             {"current", nvram}, {"nvram", nvram}, {"default", defaults}});
+        h["configPages"] = pages;
+    });
+    writeConfig("DEBUGLEVEL=2\nDEBUGDIR=/var/log\nMAXMANPAGECOUNT=64\n");
+    readConfig();
+    img::Bytes image = firmware(0x17000000, 0x02000000);
+    EXPECT_EQ(flash(image, 0, kIsIT ? 0 : 1), HX_ERR_IMAGE_NOT_ALLOWED);
+    EXPECT_EQ(count("name=TOOLBOX"), 0u);
+    EXPECT_EQ(count("name=FW_DOWNLOAD"), 0u);
+    EXPECT_GE(count("action=READ_NVRAM type=0x09"), 61u);
+    EXPECT_TRUE(logged("CompareManPageToSave: Man Page 0x3e of 0x3fc bytes does not fit the save buffer"));
+    EXPECT_FALSE(exists("aaaaaaaa0aaaaaaa.dat")); // page 5 of 0xAA bytes names it; never written
+}
+
 TEST_F(DowngradeTest, SaveFileNeverThroughALink)
 {
     initBoard();
