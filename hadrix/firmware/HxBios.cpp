@@ -287,4 +287,271 @@ std::uint32_t GetBiosVersions(std::uint32_t ctrlId, std::uint32_t* bios, std::ui
     return GetAllBiosVersions(ctrlId, bios, efi, fcode);
 }
 
+
+bool IsBiosImageCrcGood(const std::uint8_t* image, std::uint32_t length)
+{
+    const HxImageView v(image, length);
+    if (!v.has(0, 0x3C))
+        return false;
+    std::uint32_t crc = CalcImageCrc(0, image, 0x38);
+    crc = CalcImageCrc(crc, image + 0x3C, length - 0x3C);
+    return crc == v.u32(0x38);
+}
+
+std::uint32_t ValidateBiosImage(const std::uint8_t* image, std::uint32_t length, std::uint32_t ctrlId)
+{
+    const char* f = "ValidateBiosImage";
+    HXDebugLog(HX_DBG_ENTRY_EXIT, "%s: Entry ", f);
+    const CHXCtrl* ctrl = GetCtrl(ctrlId);
+    if (ctrl == nullptr)
+        return HX_ERR_INVALID_CTRL;
+    const HxImageView v(image, length);
+    if ((v.u32(0) >> 24) != 0xEB) {
+        HXDebugLog(HX_DBG_ENTRY_EXIT, "%s: Exit ", f);
+        return HX_SUCCESS;
+    }
+    PCI_DATA_STRUCTURE pcir{};
+    const bool hasPcir = ReadPcir(v, 256, pcir);
+    if (!hasPcir || !DeviceIdCompare(pcir.deviceId, static_cast<std::uint16_t>(ctrl->pciDeviceId), true)) {
+        HXDebugLog(HX_DBG_ERROR, "%s: Bios image(imageDeviceID)%x does not support Target Adapter Device ID %x", f,
+                   pcir.deviceId, ctrl->pciDeviceId);
+        return HX_ERR_BIOS_INCOMPATIBLE;
+    }
+    // The CRC covers the component as its header sizes it, never past the
+    // bytes handed over.
+    const std::uint32_t size = v.u32(0x18);
+    if (size > length || !IsBiosImageCrcGood(image, size)) {
+        HXDebugLog(HX_DBG_ERROR, "%s: CRC check failed", f);
+        return HX_ERR_IMAGE_CHECKSUM;
+    }
+    HXDebugLog(HX_DBG_DETAIL, "%s: CRC verified successfully", f);
+    return HX_SUCCESS;
+}
+
+std::uint32_t printWhatString(const char* name, const std::uint8_t* image, std::uint32_t length)
+{
+    const char* f = "printWhatString";
+    const HxImageView v(image, length);
+    std::size_t end = 0;
+    std::size_t text = whatString(v, end);
+    if (text != std::string::npos) {
+        const std::string first(reinterpret_cast<const char*>(image) + text, end - text);
+        HXDebugLog(HX_DBG_DETAIL, "%s: %s image's version is %s", f, name, first.c_str());
+        while (end < length) {
+            const HxImageView rest = v.sub(end, length - end);
+            std::size_t e = 0;
+            const std::size_t t = whatString(rest, e);
+            if (t == std::string::npos)
+                break;
+            const std::string more(reinterpret_cast<const char*>(rest.data()) + t, e - t);
+            HXDebugLog(HX_DBG_DETAIL, "%s: 'buf + i + 4' contains string %s", f, more.c_str());
+            end += e;
+        }
+        return length;
+    }
+    PCI_DATA_STRUCTURE pcir;
+    if (!ReadPcir(v, 0, pcir))
+        return 0;
+    if (pcir.codeType == HX_CODE_TYPE_FCODE) {
+        for (std::uint32_t i = 0; i + 5 <= length; ++i) {
+            if (image[i] != 0x12 || std::memcmp(image + i + 2, "QTX", 3) != 0)
+                continue;
+            const std::uint32_t n = image[i + 1];
+            if (i + 2 + n > length)
+                break;
+            const std::string counted(reinterpret_cast<const char*>(image) + i + 2, n);
+            HXDebugLog(HX_DBG_DETAIL, "%s: %s image's version is %s", f, name, counted.c_str());
+            return length;
+        }
+    } else if (pcir.codeType == HX_CODE_TYPE_EFI && v.u16(offsetof(PCI_ROM_HEADER, efiSignature)) == HX_EFI_SIGNATURE) {
+        const std::uint16_t r = pcir.codeRevision;
+        HXDebugLog(HX_DBG_DETAIL, "%s: %s image's version is %d.%02d.%02d.%02d", f, name, r >> 13, (r >> 8) & 0x1F,
+                   (r >> 4) & 0xF, r & 0xF);
+    }
+    return 0;
+}
+
+namespace {
+
+bool isContainerOf(const HxImageView& one, const PCI_DATA_STRUCTURE& pcir, std::uint8_t codeType)
+{
+    if (pcir.codeType != HX_CODE_TYPE_CONTAINER || !one.has(0x04, 4) ||
+        std::memcmp(one.data() + 4, "QTXL", 4) != 0 || one.u8(HX_ROM_CONTAINER_FORM) != 2)
+        return false;
+    const std::uint8_t kind = static_cast<std::uint8_t>(one.u8(HX_ROM_CONTAINER_KIND) >> 4);
+    return (kind == 0x1 && codeType == HX_CODE_TYPE_X86) || (kind == 0x3 && codeType == HX_CODE_TYPE_EFI);
+}
+
+} // namespace
+
+std::uint32_t doBiosFcodeUpload(const HX_LIB_REQUEST* component, std::vector<std::uint8_t>& out,
+                                std::uint8_t codeType)
+{
+    const char* f = "doBiosFcodeUpload";
+    out.clear();
+    const std::uint32_t ctrlId = component->ctrlId;
+    if (GetCtrl(ctrlId) == nullptr)
+        return HX_ERR_INVALID_CTRL;
+    // The region is read once and walked in memory.
+    std::uint32_t size = 0;
+    std::uint32_t rval = UploadImage(ctrlId, MPI2_FW_UPLOAD_ITYPE_BIOS_FLASH, nullptr, 0, 0, &size);
+    std::vector<std::uint8_t> region;
+    if (rval == HX_SUCCESS && size != 0) {
+        region.assign(size, 0);
+        std::uint32_t got = 0;
+        rval = UploadImage(ctrlId, MPI2_FW_UPLOAD_ITYPE_BIOS_FLASH, region.data(), size, 0, &got);
+    }
+    if (rval != HX_SUCCESS) {
+        HXDebugLog(HX_DBG_ERROR, "%s: Upload failed, retVal = 0x%x", f, rval);
+        return rval;
+    }
+    const HxImageView v(region.data(), region.size());
+    std::size_t offset = kIsIT && v.u32(0) == MPI26_IMAGE_HEADER_SIGNATURE0_MPI26 ? 256 : 0;
+    const std::size_t first = offset;
+    while (offset < v.size()) {
+        const std::uint32_t signature = v.u16(offset);
+        if (signature != HX_ROM_SIGNATURE && signature != HX_ROM_SIGNATURE_BLANK) {
+            // Nothing but ROM images is walked over: what lies after the
+            // last of them ends the walk.
+            if (offset == first) {
+                HXDebugLog(HX_DBG_ERROR, "%s: Image's ROM signature %04x is invalid, retVal = 0x%x", f, signature,
+                           HX_ERR_ROM_SIGNATURE);
+                return HX_ERR_ROM_SIGNATURE;
+            }
+            break;
+        }
+        PCI_DATA_STRUCTURE pcir;
+        if (!ReadPcir(v, offset, pcir)) {
+            HXDebugLog(HX_DBG_ERROR, "%s: Image's PCIR signature is invalid, retVal = 0x%x", f, HX_ERR_ROM_SIGNATURE);
+            return offset == first ? HX_ERR_ROM_SIGNATURE : HX_SUCCESS;
+        }
+        if (pcir.imageLength == 0)
+            break;
+        const HxImageView one = v.sub(offset, romLength(pcir));
+        if (pcir.codeType == codeType || isContainerOf(one, pcir, codeType))
+            out.insert(out.end(), one.data(), one.data() + one.size());
+        offset += one.size();
+    }
+    return HX_SUCCESS;
+}
+
+std::uint32_t doBiosFcodeDownload(const HX_LIB_REQUEST* component, const std::uint8_t* iocPage0,
+                                  std::uint32_t iocPage0Length, bool isGenericImage)
+{
+    const char* f = "doBiosFcodeDownload";
+    const std::uint32_t ctrlId = component->ctrlId;
+    HXDebugLog(HX_DBG_ENTRY_EXIT, "%s: Entry, Full length of the image = %x", f, component->dataSize);
+    if (component->pData == nullptr || component->dataSize == 0)
+        return HX_ERR_NULL_POINTER;
+    const std::vector<std::uint8_t> work(component->pData, component->pData + component->dataSize);
+    const std::uint32_t length = static_cast<std::uint32_t>(work.size());
+    const std::uint8_t flashType = component->cmdParam_1b[0];
+    std::uint8_t codeType = 0xFF;
+    switch (flashType) {
+    case 1: codeType = HX_CODE_TYPE_X86; break;
+    case 2: codeType = HX_CODE_TYPE_FCODE; break;
+    case 3: codeType = HX_CODE_TYPE_EFI; break;
+    case 6: codeType = kIsIT ? HX_CODE_TYPE_WHOLE_REGION : 0xFF; break;
+    default: break;
+    }
+    if (codeType == 0xFF) {
+        HXDebugLog(HX_DBG_ERROR, "%s: Invalid Type = 0x%x", f, flashType);
+        return HX_ERR_BIOS_INCOMPATIBLE;
+    }
+    HXDebugLog(HX_DBG_DETAIL, "%s: Type = 0x%x", f, flashType);
+    const HxImageView page(iocPage0, iocPage0Length);
+    const std::uint16_t deviceId = static_cast<std::uint16_t>(page.u16(0x0E));
+    if (kIsIT && isGenericImage && flashType == 1) {
+        if (!IsImageCrcGood(work.data(), length)) {
+            HXDebugLog(HX_DBG_ERROR, "%s: CRC check failed", f);
+            return HX_ERR_ROM_CHECKSUM;
+        }
+        if (length <= 256)
+            return HX_ERR_BIOS_INCOMPATIBLE;
+        const std::uint32_t rval = verifyBiosFcodeImage(deviceId, work.data() + 256, length - 256, codeType, true);
+        if (rval != HX_SUCCESS)
+            return rval;
+        return doFwDownload(ctrlId, MPI2_FW_DOWNLOAD_ITYPE_BIOS, work.data(), length, 0);
+    }
+    if (codeType == HX_CODE_TYPE_WHOLE_REGION)
+        return doFwDownload(ctrlId, MPI2_FW_DOWNLOAD_ITYPE_BIOS, work.data(), length, 0);
+
+    std::uint32_t rval = verifyBiosFcodeImage(deviceId, work.data(), length, codeType, isGenericImage);
+    if (rval != HX_SUCCESS)
+        return rval;
+    HX_ROM_PARTS parts;
+    rval = GetCoreImage(work.data(), length, parts);
+    if (rval != HX_SUCCESS)
+        return rval;
+
+    struct Slot {
+        std::uint8_t codeType;
+        const char* name;
+        const char* none;
+        bool splitsTail;
+        HX_ROM_PART* part;
+        std::vector<std::uint8_t> image, tail;
+    } slots[3] = {
+        {HX_CODE_TYPE_X86, "x86 BIOS", "No x86 BIOS image exists in FLASH, and image won't be downloaded", true,
+         &parts.x86, {}, {}},
+        {HX_CODE_TYPE_EFI, "EFI BIOS", "No EFI BIOS image exists in FLASH, and image won't be downloaded", true,
+         &parts.efi, {}, {}},
+        {HX_CODE_TYPE_FCODE, "FCODE", "No FCODE image exists in FLASH, and image won't be downloaded", false,
+         &parts.fcode, {}, {}},
+    };
+    bool keptFromFlash = false;
+    for (Slot& s : slots) {
+        if (!s.part->bytes.empty()) {
+            // A kind the new image carries replaces the one in flash.
+            s.image = s.part->bytes;
+            printWhatString(s.name, s.image.data(), static_cast<std::uint32_t>(s.image.size()));
+            rval = verifyBiosFcodeImage(deviceId, s.image.data(), static_cast<std::uint32_t>(s.image.size()),
+                                        s.codeType, isGenericImage);
+            if (rval != HX_SUCCESS)
+                return rval;
+            continue;
+        }
+        rval = doBiosFcodeUpload(component, s.image, s.codeType);
+        if (rval == HX_ERR_ROM_SIGNATURE) {
+            // A region holding no ROM image keeps nothing.
+            s.image.clear();
+            rval = HX_SUCCESS;
+        }
+        if (rval != HX_SUCCESS)
+            return rval;
+        if (s.image.empty()) {
+            HXDebugLog(HX_DBG_DETAIL, "%s: %s", f, s.none);
+            continue;
+        }
+        keptFromFlash = true;
+        if (s.splitsTail)
+            SplitRomTail(s.image, s.tail);
+    }
+    std::vector<std::uint8_t>& x86 = slots[0].image;
+    std::vector<std::uint8_t>& efi = slots[1].image;
+    std::vector<std::uint8_t>& fcode = slots[2].image;
+    if (!x86.empty())
+        fixupBiosFcodeImage(deviceId, x86.data(), static_cast<std::uint32_t>(x86.size()), efi.empty() && fcode.empty());
+    if (!efi.empty())
+        fixupBiosFcodeImage(deviceId, efi.data(), static_cast<std::uint32_t>(efi.size()), fcode.empty());
+    if (!fcode.empty())
+        fixupBiosFcodeImage(deviceId, fcode.data(), static_cast<std::uint32_t>(fcode.size()), true);
+    HXDebugLog(HX_DBG_DETAIL,
+               "%s: image1Len = 0x%x, image2Len = 0x%x, image3Len = 0x%x extraSize = 0x%x image4Len = 0x%x "
+               "image5Len = 0x%x",
+               f, static_cast<unsigned>(x86.size()), static_cast<unsigned>(efi.size()),
+               static_cast<unsigned>(fcode.size()), static_cast<unsigned>(parts.extra.bytes.size()),
+               static_cast<unsigned>(slots[0].tail.size()), static_cast<unsigned>(slots[1].tail.size()));
+    std::vector<std::uint8_t> region;
+    for (const std::vector<std::uint8_t>* p : {&x86, &efi, &fcode, &parts.extra.bytes, &slots[0].tail, &slots[1].tail})
+        region.insert(region.end(), p->begin(), p->end());
+    if (region.empty()) {
+        if (!keptFromFlash)
+            return 1;
+        region.assign(HX_ROM_BLOCK, 0xFF);
+    }
+    return doFwDownload(ctrlId, MPI2_FW_DOWNLOAD_ITYPE_BIOS, region.data(), static_cast<std::uint32_t>(region.size()),
+                        0);
+}
+
 } // namespace quovarn::hadrix::HX_FLAVOUR

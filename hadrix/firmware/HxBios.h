@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "hadrix/core/Flavour.h"
+#include "hadrix/core/HxLibRequest.h"
 #include "hadrix/firmware/HxImageView.h"
 
 namespace quovarn::hadrix {
@@ -96,5 +97,22 @@ void fixupBiosFcodeImage(std::uint16_t ctrlDeviceId, std::uint8_t* image, std::u
 std::uint32_t FcodeVersionOf(const HxImageView& image);
 // GetAllBiosVersions is declared in hadrix/core/HxRecordServices.h.
 std::uint32_t GetBiosVersions(std::uint32_t ctrlId, std::uint32_t* bios, std::uint32_t* efi, std::uint32_t* fcode);
+
+// A BIOS component image (first word's top byte 0xEB): its ROM set's
+// device id and its CRC; 0 for any other image.
+std::uint32_t ValidateBiosImage(const std::uint8_t* image, std::uint32_t length, std::uint32_t ctrlId);
+// The CRC over the first length bytes (the field at 0x38 skipped) equals
+// the stored one.
+bool IsBiosImageCrcGood(const std::uint8_t* image, std::uint32_t length);
+// The ROM images of one code type in the controller's BIOS region (with
+// the containers wrapping that kind); empty when there is none.
+std::uint32_t doBiosFcodeUpload(const HX_LIB_REQUEST* component, std::vector<std::uint8_t>& image,
+                                std::uint8_t codeType);
+// Merges the new ROM image with the kinds kept from flash and downloads
+// the region; 1 when there is nothing to write.
+std::uint32_t doBiosFcodeDownload(const HX_LIB_REQUEST* component, const std::uint8_t* iocPage0,
+                                  std::uint32_t iocPage0Length, bool isGenericImage);
+// Logs the version text of an image; the length when it found one, else 0.
+std::uint32_t printWhatString(const char* name, const std::uint8_t* image, std::uint32_t length);
 
 } // namespace quovarn::hadrix::HX_FLAVOUR

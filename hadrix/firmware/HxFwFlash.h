@@ -43,7 +43,12 @@ static_assert(sizeof(MPI2_TOOLBOX_REPLY) == 20, "TOOLBOX reply");
 static_assert(offsetof(MPI2_TOOLBOX_REPLY, IOCStatus) == 0x0E, "IOCStatus");
 
 // The clean flags of erase options 1-10 (0 for any other option).
-std::uint32_t EraseOptionFlags(std::uint8_t option);
+inline std::uint32_t EraseOptionFlags(std::uint8_t option)
+{
+    constexpr std::uint32_t kFlags[] = {0x00000001, 0x08000000, 0x20000000, 0x40000000, 0x80000000,
+                                        0x00000004, 0xC0000004, 0x02000000, 0x00000010, 0x00000008};
+    return option >= 1 && option <= 10 ? kFlags[option - 1] : 0;
+}
 
 } // namespace quovarn::hadrix
 
@@ -54,5 +59,15 @@ namespace quovarn::hadrix::HX_FLAVOUR {
 std::uint32_t UseToolBoxToClean(std::uint32_t ctrlId, std::uint32_t flags);
 // Request 1/45.
 std::uint32_t ClearCtrlFlash(HX_LIB_REQUEST* request);
+
+// Request 1/3: image types 0 (firmware or package), 1 x86 BIOS, 2 FCode,
+// 3 EFI, 5 CPLD (IT; IR3 0-3).
+std::uint32_t DecideFlashCommand(HX_LIB_REQUEST* request);
+std::uint32_t FlashCtrlFirmware(HX_LIB_REQUEST* request);
+// The downgrade: manufacturing pages saved, the persistent region erased,
+// the image downloaded, the controller reset and the pages restored.
+std::uint32_t DownloadFirmware(std::uint32_t ctrlId, const std::uint8_t* image, std::uint32_t length);
+// The IR3 NVDATA image's data begins with this word.
+constexpr std::uint32_t HX_NVDATA_DATA_SIGNATURE = 0x5444564E; // "NVDT"
 
 } // namespace quovarn::hadrix::HX_FLAVOUR

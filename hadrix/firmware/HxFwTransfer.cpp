@@ -484,6 +484,7 @@ std::uint8_t is64BitProcessorCapable(std::uint32_t ctrlId)
 void RegisterFirmwareHandlers(HXDispatchTable& table)
 {
     table.install(HX_CTRL_CMD_TYPE, HX_UPLOAD_CTRL_IMAGE, UploadCtrlImage);
+    table.install(HX_CTRL_CMD_TYPE, HX_FLASH_CTRL, DecideFlashCommand);
     if constexpr (kIsIT)
         table.install(HX_CTRL_CMD_TYPE, HX_CLEAR_CTRL_FLASH, ClearCtrlFlash);
 }

@@ -170,7 +170,15 @@ void buildModelPages(Hba& h)
     mfg5.u8(offsetof(mpi::ManufacturingPage5, numPhys), h.phys);
     for (size_t i = 0; i < h.phys; ++i)
         mfg5.u64(head + entry * i + offsetof(mpi::ManufacturingPage5Phy, sasAddress), h.sasAddress);
-    h.configPages.push_back(modelPage(mpi::kPageTypeManufacturing, 5, 3, mfg5));
+    // The board's SAS address lives in the NVRAM copy: the firmware's
+    // default copy has none, so an erase of the persistent region loses it.
+    ConfigPage page5 = modelPage(mpi::kPageTypeManufacturing, 5, 3, mfg5);
+    page5.attribute = 0x20;
+    for (size_t i = 0; i < h.phys; ++i)
+        for (size_t k = 0; k < 8; ++k)
+            page5.defaults[head + entry * i + offsetof(mpi::ManufacturingPage5Phy, sasAddress) + k] = 0;
+    stampAll(page5);
+    h.configPages.push_back(std::move(page5));
     buildBoardAndTopologyPages(h);
 
     const Record facts = buildIocFacts(h);

@@ -50,6 +50,7 @@ size_t putChain(Bytes& b, const FirmwareRecipe& recipe, size_t base, size_t chai
             }
         } else {
             const NvdataImage& n = recipe.nvdata[e.index];
+            putLe(b, at + 0x40, kNvdataDataSignature, 4);
             putLe(b, at + 0x48, n.version, 4);
             putLe(b, at + 0x5C, (kNvdataRecord - kExtHeader) / 4, 2);
             const size_t r = at + kNvdataRecord;
@@ -284,6 +285,11 @@ Bytes romImage(const RomRecipe& recipe)
     b[pcir + 0x14] = recipe.codeType;
     b[pcir + 0x15] = recipe.last ? 0x80 : 0x00;
     std::string what = recipe.what;
+    if (recipe.codeType == kCodeContainer) {
+        std::memcpy(b.data() + 0x04, "QTXL", 4);
+        b[0x34] = 2;
+        b[0x3B] = static_cast<uint8_t>(recipe.containerKind << 4);
+    }
     if (recipe.codeType == kCodeX86 || recipe.codeType == kCodeEfi) {
         putLe(b, pcir + 0x12, recipe.version >> 16, 2);
         if (recipe.codeType == kCodeEfi) {
@@ -309,6 +315,16 @@ Bytes romImage(const RomRecipe& recipe)
     for (size_t i = 0; i + 1 < b.size(); ++i)
         sum = static_cast<uint8_t>(sum + b[i]);
     b.back() = static_cast<uint8_t>(0u - sum);
+    return b;
+}
+
+Bytes biosComponent(const Bytes& romSet)
+{
+    Bytes b(0x100, 0);
+    putLe(b, 0, kComponentSignature0, 4);
+    b.insert(b.end(), romSet.begin(), romSet.end());
+    putLe(b, 0x18, b.size(), 4);
+    setComponentCrc(b, 0);
     return b;
 }
 

@@ -107,6 +107,13 @@ constexpr size_t kLegacyHeaderOffset = 0x1000;
 // the image start, the form the second library flavour reads.
 Bytes headerFirstImage(const FirmwareRecipe& recipe);
 
+// The word an NVDATA image's data begins with (after its 64-byte header).
+constexpr uint32_t kNvdataDataSignature = 0x5444564E; // "NVDT"
+
+// A BIOS component image: a 256-byte component header (0xEB000042, its
+// size at 0x18, its CRC at 0x38) followed by the ROM set.
+Bytes biosComponent(const Bytes& romSet);
+
 // The CRC of component images: reflected CRC-32 of 0x04C11DB7, initial
 // value 0, no final exclusive-or.
 uint32_t crc32(uint32_t crc, const uint8_t* data, size_t length);
@@ -152,6 +159,9 @@ struct RomRecipe {
     bool last = false;
     uint8_t pcirRevision = 3;
     std::string what;     // a what-string text (FCode: default "FCode Version a.bb.cc.dd")
+    // Containers (code type 0xFF): "QTXL" at 0x04, 2 at 0x34, the kind of
+    // the wrapped image in the high four bits of 0x3B (0x1 x86, 0x3 EFI).
+    uint8_t containerKind = 0x1;
 };
 Bytes romImage(const RomRecipe& recipe);
 // Images one after another, only the last flagged last (each re-summed).

@@ -190,6 +190,28 @@ void setNvdataDefault(Hba& h, uint32_t version)
     }
 }
 
+// The version of the first x86 image of a BIOS region ("" without one),
+// for the log entry of a completed flash.
+std::string biosVersionText(const std::vector<uint8_t>& b)
+{
+    size_t at = images::getLe(b, 0, 4) == images::kComponentSignature0 ? 0x100 : 0;
+    while (at + 0x40 <= b.size() && images::getLe(b, at, 2) == 0xAA55) {
+        const size_t pcir = at + images::getLe(b, at + 0x18, 2);
+        const uint64_t blocks = images::getLe(b, pcir + 0x10, 2);
+        if (pcir + 0x1E > b.size() || blocks == 0)
+            break;
+        if (b[pcir + 0x14] == images::kCodeX86) {
+            const size_t v = pcir + (b[pcir + 0x0C] <= 2 ? 0x18 : 0x1C);
+            const unsigned rev = static_cast<unsigned>(images::getLe(b, pcir + 0x12, 2));
+            char text[16];
+            std::snprintf(text, sizeof text, "%02u.%02u.%02u.%02u", rev >> 8, rev & 0xFF, b[v], b[v + 1]);
+            return text;
+        }
+        at += blocks * 512;
+    }
+    return "";
+}
+
 void fwUpload(MpiRequest& req)
 {
     const uint8_t type = static_cast<uint8_t>(req.field(offsetof(FwUploadRequest, imageType), 1));
@@ -266,6 +288,8 @@ void fwDownload(MpiRequest& req)
     } else {
         setFlashRegion(h, type, image);
         req.note(" committed");
+        if (type == kTypeBios)
+            logFlashCompleted(req.sim(), h, biosVersionText(image));
     }
     req.changed();
 }

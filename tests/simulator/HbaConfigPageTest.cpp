@@ -89,7 +89,7 @@ TEST_F(HbaConfigPageTest, HeaderAnswersTypeWithAttributeAndLength)
         {"IOC page 0 (read-only)", configFrame(kHeader, 0x01, 0), 0x01000702, 0, 0},
         // The request's own header (length, attribute bits) does not matter.
         {"IO unit page 1 (changeable)", configFrame(kHeader, 0x30, 1, 0, 0, 99), 0x10010203, 0, 0},
-        {"manufacturing page 5 of 16 PHYs", configFrame(kHeader, 0x09, 5), 0x09054403, 0, 0},
+        {"manufacturing page 5 of 16 PHYs, persistent", configFrame(kHeader, 0x09, 5), 0x29054403, 0, 0},
         {"SAS IO unit page 1 (extended, persistent)", configFrame(kHeader, 0x0F, 1, 0, 0x10), 0x2F010009, 8, 0x10},
     };
     for (const Case& k : cases) {
@@ -160,6 +160,16 @@ TEST_F(HbaConfigPageTest, ModelPagesCarryItsFactsAndReadsMoveAtMostTheDataInSize
     EXPECT_EQ(get(ioc6.data(), 21, 1), 16u);
     EXPECT_EQ(get(read(1, kReadCurrent, 0x09, 5, 32).data(), 16, 8), 0x5000000000000001u);
     EXPECT_EQ(config(1, configFrame(kReadCurrent, 0x01, 0), 28).iocStatus(), 0x0022u);
+}
+
+TEST_F(HbaConfigPageTest, SasAddressOfPage5LivesInNvramOnly)
+{
+    use(pageMachine());
+    const std::vector<uint8_t> nvram = read(0, kReadNvram, 0x09, 5, 32);
+    const std::vector<uint8_t> defaults = read(0, kReadDefault, 0x09, 5, 32);
+    EXPECT_EQ(get(nvram.data(), 16, 8), 0x5fffff1000e0f000u);
+    EXPECT_EQ(get(defaults.data(), 16, 8), 0u);
+    EXPECT_EQ(get(defaults.data(), 4, 1), get(nvram.data(), 4, 1)); // NumPhys
 }
 
 TEST_F(HbaConfigPageTest, WritesReplaceTheirCopyDefaultResetsAndReadOnlyPagesRefuse)
