@@ -226,10 +226,12 @@ void certificateTool(MpiRequest& req)
 
 std::string describeCertificate(const std::vector<uint8_t>& f)
 {
-    char line[128];
+    char line[192];
     const auto at = [&f](size_t o, size_t w) { return static_cast<unsigned>(readLe(f.data(), f.size(), o, w)); };
-    std::snprintf(line, sizeof line, " tool=9 operation=%u group=%u slot=%u param=0x%08X write=%u read=%u", at(14, 1),
-                  at(12, 1), at(13, 1), at(16, 4), at(36, 4), at(40, 4));
+    std::snprintf(line, sizeof line,
+                  " tool=9 operation=%u group=%u slot=%u param=0x%08X hash=0x%08X format=0x%02X kind=0x%02X write=%u"
+                  " read=%u",
+                  at(14, 1), at(12, 1), at(13, 1), at(16, 4), at(20, 4), at(32, 1), at(33, 1), at(36, 4), at(40, 4));
     return line;
 }
 
