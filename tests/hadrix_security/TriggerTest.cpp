@@ -1,6 +1,7 @@
 // The trigger files of the controller's SCSI host: IT 1/58 and IR3
 // 1/32-1/43, and a trigger firing from the model.
 
+#include "hadrix/core/HxPageReaders.h"
 #include "simulator/hba/HbaEvents.h"
 #include "simulator/record/FieldTable.h"
 #include "tests/hadrix_security/SecurityFixture.h"
@@ -121,6 +122,58 @@ TEST_F(TriggerTest, Ir3Requests)
     EXPECT_EQ(hba().triggers[0], std::vector<std::uint8_t>(4, 0));
     ASSERT_EQ(request(HX_EVENT_TRIGGER_CLEAR, ctrl, nullptr, 0), HX_SUCCESS);
     EXPECT_EQ(hba().triggers[1], std::vector<std::uint8_t>(84, 0));
+}
+
+TEST_F(TriggerTest, MasterTriggerOnAResetAndMpiTriggerOnAStatus)
+{
+    if (!kIsIT)
+        GTEST_SKIP() << "IT only";
+    initWith([](Json& h) { h["iocFacts"]["IOCCapabilities"] = "0x28"; });
+    HX_DIAG_BUFFER_REGISTER_EXT_S r{};
+    r.bufferSize = 8192;
+    ASSERT_EQ(request(HX_DIAG_BUFFER_REGISTER_EXT, ctrl, &r, sizeof r), HX_SUCCESS);
+    std::uint32_t master = 0x3;
+    ASSERT_EQ(trigger(1, 0, &master, 4), HX_SUCCESS);
+    ASSERT_EQ(send(HX_CTRL_CMD_TYPE, HX_RESET_CTRL, ctrl), HX_SUCCESS);
+    HX_DIAG_BUFFER_EXT_QUERY_EXT_S aq{};
+    aq.uniqueId = 0xABCDEF00;
+    ASSERT_EQ(request(HX_DIAG_BUFFER_EXT_QUERY_EXT, ctrl, &aq, sizeof aq), HX_SUCCESS);
+    EXPECT_EQ(aq.bufferReleasedCondition, 0x5);
+    EXPECT_EQ(aq.triggerType, 1u);
+    EXPECT_EQ(aq.triggerInfo[0], 0x2u); // the reset's bit
+
+    // An MPI reply status of the list: the extended buffer goes.
+    r.bufferType = 2;
+    ASSERT_EQ(request(HX_DIAG_BUFFER_REGISTER_EXT, ctrl, &r, sizeof r), HX_SUCCESS);
+    std::vector<std::uint8_t> mpi(164, 0);
+    mpi[0] = 1;
+    mpi[4] = 0x22; // a configuration page that does not exist
+    ASSERT_EQ(trigger(4, 0, mpi.data(), 164), HX_SUCCESS);
+    HXPage page;
+    EXPECT_EQ(GetSecurityPage0(ctrl, 7, 7, page), 0x4022u);
+    aq.uniqueId = 0xABCDEF02;
+    ASSERT_EQ(request(HX_DIAG_BUFFER_EXT_QUERY_EXT, ctrl, &aq, sizeof aq), HX_SUCCESS);
+    EXPECT_EQ(aq.bufferReleasedCondition, 0x5);
+    EXPECT_EQ(aq.triggerType, 4u);
+    EXPECT_EQ(aq.triggerInfo[0], 0x22u);
+}
+
+TEST_F(TriggerTest, Ir3TriggerRecordsItsEvent)
+{
+    if (kIsIT)
+        GTEST_SKIP() << "IR3 only";
+    initWith();
+    HX_DIAG_BUFFER_REGISTER_S r{};
+    r.bufferSize = 65536;
+    ASSERT_EQ(request(HX_DIAG_BUFFER_REGISTER, ctrl, &r, sizeof r), HX_SUCCESS);
+    std::vector<std::uint8_t> rec = eventRecord(0x1C, 0);
+    ASSERT_EQ(request(HX_EVENT_TRIGGER_SET, ctrl, rec.data(), 84), HX_SUCCESS);
+    EXPECT_TRUE(sim::injectDriverEvent(1, {{"event", "0x1C"}}, true));
+    const Json b = hba().fields["diagBuffers"]["buffers"]["0"];
+    EXPECT_EQ(b["condition"], 5);
+    EXPECT_EQ(b["triggerType"], 2);
+    EXPECT_EQ(tracedWith({"mpt trigger ioc=1 type=2 info=0x0000001C,0x00000000 released=0"}).size(), 1u);
+    EXPECT_EQ(tracedWith({"mpt event ioc=1 event=0x6E"}).size(), 1u);
 }
 
 } // namespace
