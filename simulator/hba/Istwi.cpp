@@ -109,8 +109,8 @@ std::string describeIstwi(const std::vector<uint8_t>& f)
 {
     char line[128];
     const auto at = [&f](size_t o, size_t w) { return static_cast<unsigned>(readLe(f.data(), f.size(), o, w)); };
-    std::snprintf(line, sizeof line, " tool=3 action=0x%02X target=0x%08X write=%u read=%u", at(21, 1), at(32, 4),
-                  at(24, 2), at(26, 2));
+    std::snprintf(line, sizeof line, " tool=3 msgflags=0x%02X action=0x%02X target=0x%08X write=%u read=%u", at(7, 1),
+                  at(21, 1), at(32, 4), at(24, 2), at(26, 2));
     return line;
 }
 

@@ -77,16 +77,18 @@ TEST_F(PsocTest, ChannelExchangesAndTheirFrames)
     const auto lines = istwi();
     ASSERT_EQ(lines.size(), 4u);
     const char* expected[] = {
-        " frame=60 timeout=180 in=0 out=0 reply=28 sense=0 tool=3 action=0x10 target=0x006E01E1 write=0 read=0",
-        " frame=48 timeout=180 in=3 out=0 reply=28 sense=0 tool=3 action=0x01 target=0x006E01E1 write=0 read=3",
-        " frame=48 timeout=180 in=0 out=4 reply=28 sense=0 tool=3 action=0x02 target=0x006E01E1 write=4 read=0",
-        " frame=60 timeout=180 in=0 out=0 reply=28 sense=0 tool=3 action=0x11 target=0x006E01E1 write=0 read=0",
+        " frame=60 timeout=180 in=0 out=0 reply=28 sense=0"
+        " tool=3 msgflags=0x01 action=0x10 target=0x006E01E1 write=0 read=0",
+        " frame=48 timeout=180 in=3 out=0 reply=28 sense=0"
+        " tool=3 msgflags=0x01 action=0x01 target=0x006E01E1 write=0 read=3",
+        " frame=48 timeout=180 in=0 out=4 reply=28 sense=0"
+        " tool=3 msgflags=0x01 action=0x02 target=0x006E01E1 write=4 read=0",
+        " frame=60 timeout=180 in=0 out=0 reply=28 sense=0"
+        " tool=3 msgflags=0x01 action=0x11 target=0x006E01E1 write=0 read=0",
     };
     for (std::size_t i = 0; i < 4; ++i)
         EXPECT_NE(lines[i].find(expected[i]), std::string::npos) << lines[i];
-    EXPECT_EQ(tracedWith({"mpidata ioc=0 tool=3 bytes=0102feff"}).size() +
-                  tracedWith({"mpidata ioc=0 tool=3 bytes=0102FEFF"}).size(),
-              1u);
+    EXPECT_EQ(tracedWith({"mpidata ioc=0 tool=3 bytes=0102feff"}).size(), 1u); // the bytes written
     // Without a reservation the board refuses the channel.
     EXPECT_EQ(operation(2, in, 1), 0x4007u);
 }
@@ -100,9 +102,9 @@ TEST_F(PsocTest, PartNumberText)
     std::memset(text, 'x', sizeof text);
     ASSERT_EQ(request(HX_PSOC_GET_PART_NUMBER, ctrl, text, sizeof text), HX_SUCCESS);
     EXPECT_EQ(std::string(text), "12345678");
-    EXPECT_EQ(tracedWith({"tool=3 action=0x01 target=0x006001E1 write=0 read=8"}).size(), 1u);
-    EXPECT_EQ(tracedWith({"tool=3 action=0x10"}).size(), 1u);
-    EXPECT_EQ(tracedWith({"tool=3 action=0x11"}).size(), 1u);
+    EXPECT_EQ(tracedWith({"tool=3 msgflags=0x01 action=0x01 target=0x006001E1 write=0 read=8"}).size(), 1u);
+    EXPECT_EQ(tracedWith({"tool=3 msgflags=0x01 action=0x10"}).size(), 1u);
+    EXPECT_EQ(tracedWith({"tool=3 msgflags=0x01 action=0x11"}).size(), 1u);
 
     CleanupAenHandler();
     initBoard([](Json& h) { h["boardMicrocontroller"]["partNumber"] = "0000000000000000"; });
