@@ -18,6 +18,7 @@
 #include "hadrix/devices/HxTopology.h"
 #include "hadrix/enclosures/HxHealth.h"
 #include "hadrix/firmware/HxFwTransfer.h"
+#include "hadrix/security/HxSecurity.h"
 
 namespace quovarn::hadrix::HX_FLAVOUR {
 
@@ -75,6 +76,7 @@ void RegisterRequestHandlers(HXDispatchTable& table)
     RegisterTopologyHandlers(table);
     RegisterEnclosureHandlers(table);
     RegisterFirmwareHandlers(table);
+    RegisterSecurityHandlers(table);
 }
 
 } // namespace quovarn::hadrix::HX_FLAVOUR

@@ -11,16 +11,6 @@ constexpr std::size_t kRaidConfigPageBytes = 56;
 
 } // namespace
 
-std::uint32_t psocReadVersion(std::uint32_t, std::uint8_t*) { return HX_ERR_NOT_SUPPORTED; }
-
-std::uint32_t psocGetPartNo(std::uint32_t, std::uint8_t*) { return HX_ERR_NOT_SUPPORTED; }
-
-std::uint32_t ExportCSR(std::uint32_t, HX_DCMD_INPUT_S*) { return HX_ERR_NOT_SUPPORTED; }
-
-std::uint32_t ImportCertificateChain(std::uint32_t, HX_DCMD_INPUT_S*) { return HX_ERR_NOT_SUPPORTED; }
-
-std::uint32_t SlotManagement(std::uint32_t, HX_DCMD_INPUT_S*) { return HX_ERR_NOT_SUPPORTED; }
-
 std::uint32_t GetRaidConfigPage(std::uint32_t, std::uint32_t, HXPage& page)
 {
     page.assign(kRaidConfigPageBytes, 0);

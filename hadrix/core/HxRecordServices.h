@@ -2,9 +2,8 @@
 // What the controller records call in other services: the firmware
 // version, flash upload and option ROM versions (hadrix/firmware), the
 // board microcontroller, the certificate commands and the RAID
-// configuration page. Until the later ones exist these are the least the
-// calls need: the microcontroller and certificate services
-// answer 0x800D and send nothing, the current
+// configuration page (the microcontroller and certificate services are
+// hadrix/security's). Until the RAID configuration is read the current
 // configuration has no elements and no drive has a predictive failure. The
 // device-cache counts are hadrix/devices/HxCache.h's.
 

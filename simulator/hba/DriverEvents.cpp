@@ -14,6 +14,7 @@
 
 #include "simulator/Simulator.h"
 #include "simulator/driver/FaultEffects.h"
+#include "simulator/hba/SecurityModels.h"
 #include "simulator/hba/ConfigPages.h"
 #include "simulator/hba/HbaModel.h"
 #include "simulator/hba/MpiEvents.h"
@@ -444,6 +445,8 @@ bool driverEventEnabled(const Hba& h, uint32_t event)
 bool raiseDriverEvent(Simulator& sim, Hba& h, uint32_t event, const std::vector<uint8_t>& data, bool force)
 {
     const std::string head = "mpt event ioc=" + std::to_string(h.ioc) + " event=" + hex(event, 2);
+    if (event != 0)
+        diagTriggerOnEvent(sim, h, event, data); // the driver sees every event the IOC reports
     if (event == 0 || (!force && !driverEventEnabled(h, event))) {
         sim.trace(head + " masked");
         return false;

@@ -1,3 +1,4 @@
+#include "simulator/hba/SecurityModels.h"
 #include "simulator/hba/FlashRegions.h"
 
 #include <cstdio>
@@ -296,6 +297,8 @@ void fwDownload(MpiRequest& req)
 
 void toolbox(MpiRequest& req)
 {
+    if (runToolboxTool(req))
+        return;
     Record r(20);
     r.u8(0, static_cast<uint8_t>(req.field(0, 1)));
     r.u8(2, 5);
@@ -414,6 +417,8 @@ void registerFlashHandlers(MpiRegistry& reg)
             [](const std::vector<uint8_t>& f) { return describeTransfer(f, false); });
     reg.add(mpi::kFunctionToolbox, "TOOLBOX", sizeof(ToolboxCleanRequest), toolbox,
             [](const std::vector<uint8_t>& f) {
+                if (std::string tool = describeToolboxTool(f); !tool.empty())
+                    return tool;
                 char line[48];
                 std::snprintf(line, sizeof line, " tool=%u flags=0x%08X",
                               static_cast<unsigned>(readLe(f.data(), f.size(), 0, 1)),

@@ -1,3 +1,4 @@
+#include "simulator/hba/SecurityModels.h"
 #include "simulator/hba/HbaModel.h"
 
 #include <cerrno>
@@ -270,6 +271,7 @@ Hba hbaFrom(const Json& j)
     loadFirmwareLog(h, m.rest());
     loadConfigPages(h, m.take("configPages", Json::array()));
     h.fields = std::move(m.rest());
+    loadSecurityModels(h);
     return h;
 }
 

@@ -21,6 +21,7 @@
 #include "simulator/hba/Ioc.h"
 #include "simulator/hba/MpiLayout.h"
 #include "simulator/hba/MptLayout.h"
+#include "simulator/hba/SecurityModels.h"
 
 namespace quovarn::sim {
 namespace {
@@ -70,6 +71,7 @@ int hardReset(ControlCall& call)
     resetConfigPages(call.hba());
     const std::string flashed = commitPendingFirmware(call.sim(), call.hba());
     logIocReset(call.sim(), call.hba());
+    diagTriggerOnReset(call.sim(), call.hba());
     call.sim().markChanged();
     return call.done(" resets=" + std::to_string(call.hba().resets) + flashed);
 }
@@ -118,6 +120,7 @@ int command(ControlCall& call)
     if (f != nullptr && (f->iocStatus || f->iocLogInfo))
         req.status(f->iocStatus.value_or(req.iocStatus()), f->iocLogInfo.value_or(req.logInfo()));
     stampStatus(req);
+    diagTriggersAfterRequest(call.sim(), h, req);
     if (f != nullptr) {
         std::vector<uint8_t>& damaged = f->onData ? req.dataInBytes() : req.replyBytes();
         applyDataFaults(&f->effects, damaged, f->onData ? pkt.dataInSize : req.replyBytes().size(), function);
@@ -146,12 +149,12 @@ const ControlIoctl kControlIoctls[] = {
     {mpt::kEventEnable, "MPT3EVENTENABLE", 28, true, eventEnableIoctl},
     {mpt::kEventReport, "MPT3EVENTREPORT", 212, true, eventReportIoctl},
     {mpt::kHardReset, "MPT3HARDRESET", 12, false, hardReset},
-    {mpt::kDiagRegister, "MPT3DIAGREGISTER", 120, true, nullptr},
-    {mpt::kDiagUnregister, "MPT3DIAGUNREGISTER", 16, true, nullptr},
-    {mpt::kDiagRelease, "MPT3DIAGRELEASE", 16, true, nullptr},
-    {mpt::kDiagQuery, "MPT3DIAGQUERY", 124, true, nullptr},
-    {mpt::kDiagReadBuffer, "MPT3DIAGREADBUFFER", 32, true, nullptr},
-    {mpt::kAddnlDiagQuery, "MPT3ADDNLDIAGQUERY", 40, true, nullptr},
+    {mpt::kDiagRegister, "MPT3DIAGREGISTER", 120, true, diagRegisterIoctl},
+    {mpt::kDiagUnregister, "MPT3DIAGUNREGISTER", 16, true, diagUnregisterIoctl},
+    {mpt::kDiagRelease, "MPT3DIAGRELEASE", 16, true, diagReleaseIoctl},
+    {mpt::kDiagQuery, "MPT3DIAGQUERY", 124, true, diagQueryIoctl},
+    {mpt::kDiagReadBuffer, "MPT3DIAGREADBUFFER", 32, true, diagReadBufferIoctl},
+    {mpt::kAddnlDiagQuery, "MPT3ADDNLDIAGQUERY", 40, true, diagAddnlQueryIoctl},
 };
 
 const ControlIoctl* controlIoctlNumbered(unsigned number)

@@ -120,7 +120,8 @@ TEST_F(InitTest, DiscoveryListsTheFlavoursHbaOnceAndASecondInitSendsNothing)
         EXPECT_EQ(Lines(requests.begin(), requests.begin() + static_cast<long>(expected.size())), expected);
         EXPECT_EQ(std::count_if(requests.begin() + static_cast<long>(expected.size()), requests.end(),
                                 [](const std::string& r) { return r.rfind("ioc=0 function=0x04 ", 0) != 0; }),
-                  4); // the information record's uploads: firmware version, flash size, BIOS region length and bytes
+                  5); // the information record's uploads: firmware version, flash size, BIOS region length and
+                      // bytes; the board microcontroller's reservation (refused: this board has none)
         EXPECT_EQ(ctrl->pciDeviceId, 0x00E6u); // from IOC page 0
         EXPECT_EQ(ctrl->pciRevisionId, 2u);
         EXPECT_TRUE(has("DiscoverCtrl: I am an IT CONTROLLER"));

@@ -230,20 +230,20 @@ TEST_F(DriverTest, HardResetAnswersTheIoctlsOwnResult)
 
 TEST_F(DriverTest, DiagnosticIoctlsOfEachFlavour)
 {
-    // The simulated driver does not model diagnostic buffers yet: it
-    // refuses them (ENOTTY), and request code 0 as any unknown code.
+    // Records whose header does not count the payload and 15 bytes are
+    // refused (EINVAL), and request code 0 as any unknown code.
     std::uint8_t record[124] = {};
     const double start = simSeconds();
     if (kIsIT) {
         EXPECT_EQ(SendDiagnosticIoctl(it, HX_DIAG_OP_REGISTER, record, 100 - 15), HX_ERR_DIAG_IOCTL);
         EXPECT_EQ(SendDiagnosticIoctl(it, HX_DIAG_OP_ADDNL_QUERY, record, 25), HX_ERR_DIAG_IOCTL);
-        EXPECT_EQ(trace(), (std::vector<std::string>{"mpt ioctl=MPT3DIAGREGISTER errno=ENOTTY unsupported",
-                                                     "mpt ioctl=MPT3ADDNLDIAGQUERY errno=ENOTTY unsupported"}));
-        EXPECT_EQ(messages().back(), "SendDiagnosticIoctl: Linux IOCTL Failed, retval = -1, errno = 25");
+        EXPECT_EQ(trace(), (std::vector<std::string>{"mpt ioctl=MPT3DIAGREGISTER ioc=0 malformed=max-data-size errno=EINVAL",
+                                                     "mpt ioctl=MPT3ADDNLDIAGQUERY ioc=0 malformed=max-data-size errno=EINVAL"}));
+        EXPECT_EQ(messages().back(), "SendDiagnosticIoctl: Linux IOCTL Failed, retval = -1, errno = 22");
     } else {
         EXPECT_EQ(SendDiagnosticIoctl(it, HX_DIAG_OP_QUERY, record, 124 - 15), HX_ERR_IOCTL_FAILED);
         EXPECT_EQ(SendDiagnosticIoctl(it, HX_DIAG_OP_ADDNL_QUERY, record, 25), HX_ERR_IOCTL_FAILED);
-        EXPECT_EQ(trace(), (std::vector<std::string>{"mpt ioctl=MPT3DIAGQUERY errno=ENOTTY unsupported",
+        EXPECT_EQ(trace(), (std::vector<std::string>{"mpt ioctl=MPT3DIAGQUERY ioc=0 malformed=max-data-size errno=EINVAL",
                                                      "mpt bad-request=0x00000000 errno=ENOTTY"}));
     }
     EXPECT_EQ(simSeconds(), start);

@@ -115,17 +115,20 @@ TEST_F(HbaDriverTest, ControlRecordsAreCheckedAsTheDriverDoes)
     // The answer must fit in max_data_size.
     ControlRecord small(0, 80, 91);
     EXPECT_EQ(ioctlErrno(kIocInfo, small.bytes.data()), EINVAL);
-    // The diagnostic-buffer ioctls are not served yet.
+    // The diagnostic-buffer ioctls: a header that does not count the
+    // payload and 15 bytes is refused (a read names no registered buffer).
     for (unsigned long code : {0xC0784C1Aul, 0xC0104C1Bul, 0xC0104C1Cul, 0xC07C4C1Dul, 0xC0204C1Eul, 0xC0284C20ul})
-        EXPECT_EQ(ioctlErrno(code, rec.bytes.data()), ENOTTY) << std::hex << code;
+        EXPECT_EQ(ioctlErrno(code, rec.bytes.data()), EINVAL) << std::hex << code;
     std::vector<std::string> t = trace();
     ASSERT_EQ(t.size(), 12u);
     EXPECT_EQ(t[0], "mpt ioctl=MPT3IOCINFO malformed=record-size errno=EINVAL");
     EXPECT_EQ(t[1], "mpt ioctl=MPT3IOCINFO errno=EFAULT");
     EXPECT_EQ(t[2], "mpt bad-request=0xC0484C30 errno=ENOTTY");
     EXPECT_EQ(t[5], "mpt ioctl=MPT3IOCINFO ioc=0 malformed=max-data-size errno=EINVAL");
-    EXPECT_EQ(t[6], "mpt ioctl=MPT3DIAGREGISTER errno=ENOTTY unsupported");
-    EXPECT_EQ(t[11], "mpt ioctl=MPT3ADDNLDIAGQUERY errno=ENOTTY unsupported");
+    EXPECT_EQ(t[6], "mpt ioctl=MPT3DIAGREGISTER ioc=0 malformed=max-data-size errno=EINVAL");
+    EXPECT_EQ(t[7], "mpt ioctl=MPT3DIAGUNREGISTER ioc=0 malformed=max-data-size errno=EINVAL");
+    EXPECT_EQ(t[10], "mpt ioctl=MPT3DIAGREADBUFFER ioc=0 id=0x00000000 offset=0 count=0 errno=EINVAL");
+    EXPECT_EQ(t[11], "mpt ioctl=MPT3ADDNLDIAGQUERY ioc=0 malformed=max-data-size errno=EINVAL");
 }
 
 TEST_F(HbaDriverTest, IocFactsComeFromTheDescription)

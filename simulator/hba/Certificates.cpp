@@ -1,0 +1,238 @@
+// The certificate slots of an HBA with platform security (TOOLBOX tool 9):
+// export builds a CSR for a slot and leaves the slot waiting for its
+// chain, import stores the chain (and seals the slot on request),
+// invalidation empties an unsealed slot. Every operation adds its firmware
+// log entries and rebuilds the slot's security page 0.
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+#include "simulator/Simulator.h"
+#include "simulator/hba/ConfigPages.h"
+#include "simulator/hba/HbaEvents.h"
+#include "simulator/hba/HbaModel.h"
+#include "simulator/hba/Ioc.h"
+#include "simulator/hba/MpiLayout.h"
+#include "simulator/hba/SecurityModels.h"
+#include "simulator/record/FieldTable.h"
+
+namespace quovarn::sim {
+namespace {
+
+constexpr size_t kReplyBytes = 24;
+constexpr size_t kCsrMax = 1024;
+constexpr size_t kChainMax = 4096;
+constexpr size_t kPageChain = 168;
+constexpr size_t kPageBytes = kPageChain + kChainMax;
+constexpr uint32_t kPageAddressBase = 0x10000000;
+constexpr uint8_t kExtSecurity = 0x1F;
+
+// Statuses of the certificate tool.
+constexpr uint16_t kNoPendingExport = 0x80;
+constexpr uint16_t kExportPending = 0x81;
+constexpr uint16_t kBadChain = 0xC0;
+constexpr uint16_t kCannotSeal = 0xC1;
+constexpr uint16_t kSlotSealed = 0xC2;
+
+// Firmware log codes of certificate operations.
+constexpr uint32_t kLogSealed = 98;
+constexpr uint32_t kLogImportFailed = 99;
+constexpr uint32_t kLogLoaded = 100;
+constexpr uint32_t kLogInvalidated = 101;
+
+std::string slotKey(unsigned group, unsigned slot) { return std::to_string(group) + "/" + std::to_string(slot); }
+
+uint64_t num(const Json& j, const char* k, uint64_t fallback)
+{
+    auto it = j.find(k);
+    return it == j.end() ? fallback : numberFrom(*it);
+}
+
+// The page of a slot as its state stands: chain length at 10, flags at 12
+// (bit 0 sealed, bit 2 a certificate), the chain from 168.
+std::vector<uint8_t> pageBody(const Json& slot)
+{
+    Record r(kPageBytes);
+    const std::string state = slot.value("state", "empty");
+    const std::vector<uint8_t> chain = bytesFromHex(slot.value("chain", ""));
+    const size_t n = std::min(chain.size(), kChainMax);
+    if (state != "empty") {
+        r.u16(10, n);
+        r.u8(12, 0x04 | (state == "sealed" ? 0x01 : 0x00));
+        r.raw(kPageChain, chain.data(), n);
+    }
+    return r.bytes();
+}
+
+void putPage(Hba& h, unsigned group, unsigned slot, const Json& s)
+{
+    const uint32_t address = kPageAddressBase + (group << 8) + slot;
+    ConfigPage page = makeModelPage(0x0F, kExtSecurity, 0, address, 0, pageBody(s));
+    for (ConfigPage& p : h.configPages) {
+        if (p.type == 0x0F && p.extType == kExtSecurity && p.number == 0 && p.address == address) {
+            page.iocStatus = p.iocStatus;
+            p = std::move(page);
+            return;
+        }
+    }
+    h.configPages.push_back(std::move(page));
+}
+
+size_t hashBytes(uint64_t hashAlgo)
+{
+    if (hashAlgo & 0x1)
+        return 32;
+    if (hashAlgo & 0x4)
+        return 64;
+    return 48;
+}
+
+// The outer structure of a chain: its 2-byte length (header included) and
+// 2 reserved bytes, the root hash of the group's algorithm, then a DER
+// sequence.
+bool chainWellFormed(const std::vector<uint8_t>& chain, size_t hash, size_t& length)
+{
+    length = static_cast<size_t>(readLe(chain.data(), chain.size(), 0, 2));
+    if (length < 4 + hash + 2 || length > chain.size() || length > kChainMax)
+        return false;
+    return readLe(chain.data(), chain.size(), 2, 2) == 0 && chain[4 + hash] == 0x30;
+}
+
+std::string hexLine(const std::vector<uint8_t>& b) { return hexOf(b.data(), b.size()); }
+
+} // namespace
+
+std::vector<uint8_t> simulatedCsr(uint8_t group, uint8_t slot, const std::vector<uint8_t>& subject, size_t length)
+{
+    static const char kHead[] = "-----BEGIN CERTIFICATE REQUEST-----\n";
+    std::vector<uint8_t> csr(std::min(length, kCsrMax));
+    const size_t n = subject.empty() ? 1 : subject.size();
+    for (size_t i = 0; i < csr.size(); ++i) {
+        if (i < sizeof kHead - 1) {
+            csr[i] = static_cast<uint8_t>(kHead[i]);
+            continue;
+        }
+        const unsigned s = subject.empty() ? 0u : subject[i % n];
+        csr[i] = static_cast<uint8_t>('A' + (s + i + group * 7u + slot * 3u) % 26);
+    }
+    return csr;
+}
+
+void loadSecurityModels(Hba& h)
+{
+    auto it = h.fields.find("certificates");
+    if (it != h.fields.end() && it->is_object() && it->contains("slots")) {
+        for (auto& [key, slot] : (*it)["slots"].items()) {
+            unsigned group = 0, number = 0;
+            if (std::sscanf(key.c_str(), "%u/%u", &group, &number) == 2 && group < 256 && number < 256)
+                putPage(h, group, number, slot);
+        }
+    }
+    auto b = h.fields.find("boardMicrocontroller");
+    if (b != h.fields.end() && b->is_object())
+        b->erase("reserved");
+}
+
+void certificateTool(MpiRequest& req)
+{
+    Hba& h = req.hba();
+    Record reply(kReplyBytes);
+    reply.u8(0, 9);
+    reply.u8(2, kReplyBytes / 4);
+    reply.u8(3, mpi::kFunctionToolbox);
+    req.reply(reply);
+    auto model = h.fields.find("certificates");
+    if (model == h.fields.end() || !model->is_object()) {
+        req.status(mpi::kIocStatusInvalidFunction);
+        req.note(" no-platform-security");
+        return;
+    }
+    Json& c = *model;
+    const auto group = static_cast<uint8_t>(req.field(12, 1));
+    const auto slot = static_cast<uint8_t>(req.field(13, 1));
+    const auto operation = static_cast<uint8_t>(req.field(14, 1));
+    const Json groups = c.value("groups", Json::array());
+    if (group >= num(c, "slotGroups", groups.size()) || slot >= num(c, "slotsPerGroup", 1)) {
+        req.status(mpi::kIocStatusInvalidField);
+        return;
+    }
+    const Json groupDesc = group < groups.size() ? groups[group] : Json::object();
+    Json& s = c["slots"][slotKey(group, slot)];
+    if (!s.is_object())
+        s = Json::object();
+    const std::string state = s.value("state", "empty");
+    Simulator& sim = req.sim();
+    const std::string dataHead = "mpidata ioc=" + std::to_string(h.ioc) + " tool=9 bytes=";
+    if (!req.dataOut().empty())
+        sim.trace(dataHead + hexLine(req.dataOut()));
+    switch (operation) {
+    case 1: { // export
+        if (s.value("pendingExport", false)) {
+            req.status(kExportPending);
+            return;
+        }
+        const size_t n = std::min<size_t>(req.field(36, 4), req.dataOut().size());
+        const std::vector<uint8_t> subject(req.dataOut().begin(), req.dataOut().begin() + n);
+        const size_t length = std::min<size_t>(num(c, "csrLength", 64 + 2 * subject.size()), kCsrMax);
+        std::vector<uint8_t> csr = simulatedCsr(group, slot, subject, length);
+        reply.u32(20, csr.size());
+        req.reply(reply);
+        req.data(std::move(csr));
+        s["pendingExport"] = true;
+        s["subject"] = hexLine(subject);
+        req.note(" csr=" + std::to_string(length));
+        break;
+    }
+    case 2: { // import
+        uint16_t status = 0;
+        size_t length = 0;
+        if (!s.value("pendingExport", false))
+            status = kNoPendingExport;
+        else if (state == "sealed")
+            status = kSlotSealed;
+        else if (!chainWellFormed(req.dataOut(), hashBytes(num(groupDesc, "hashAlgo", 2)), length))
+            status = kBadChain;
+        else if ((req.field(16, 4) & 1) != 0 && !groupDesc.value("sealable", true))
+            status = kCannotSeal;
+        if (status != 0) {
+            req.status(status);
+            logCertificateEvent(sim, h, kLogImportFailed, slot, group);
+            break;
+        }
+        const bool seal = (req.field(16, 4) & 1) != 0;
+        s["chain"] = hexOf(req.dataOut().data(), length);
+        s["state"] = seal ? "sealed" : "loaded";
+        s.erase("pendingExport");
+        logCertificateEvent(sim, h, kLogLoaded, slot, group);
+        if (seal)
+            logCertificateEvent(sim, h, kLogSealed, slot, group);
+        req.note(std::string(" chain=") + std::to_string(length) + (seal ? " sealed" : ""));
+        break;
+    }
+    case 3: // invalidate
+        if (state == "sealed") {
+            req.status(kSlotSealed);
+            return;
+        }
+        s = Json{{"state", "empty"}};
+        logCertificateEvent(sim, h, kLogInvalidated, slot, group);
+        break;
+    default: req.status(mpi::kIocStatusInvalidField); return;
+    }
+    putPage(h, group, slot, s);
+    req.changed();
+}
+
+std::string describeCertificate(const std::vector<uint8_t>& f)
+{
+    char line[192];
+    const auto at = [&f](size_t o, size_t w) { return static_cast<unsigned>(readLe(f.data(), f.size(), o, w)); };
+    std::snprintf(line, sizeof line,
+                  " tool=9 operation=%u group=%u slot=%u param=0x%08X hash=0x%08X format=0x%02X kind=0x%02X write=%u"
+                  " read=%u",
+                  at(14, 1), at(12, 1), at(13, 1), at(16, 4), at(20, 4), at(32, 1), at(33, 1), at(36, 4), at(40, 4));
+    return line;
+}
+
+} // namespace quovarn::sim
