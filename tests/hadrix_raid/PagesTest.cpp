@@ -57,6 +57,28 @@ public:
     }
 };
 
+// Every configuration page says ConfigNum 1 and every volume page handle
+// 0x3F0: walks that would never end.
+class StuckWalkTest : public ForeignPagesTest {
+public:
+    StuckWalkTest()
+    {
+        faults_ = Json::parse(R"([
+          {"extPageType": "0x16", "action": 1, "part": "data", "patch": [{"offset": 11, "width": 1, "value": 1}]},
+          {"pageType": 8, "action": 1, "part": "data", "patch": [{"offset": 4, "width": 2, "value": "0x3F0"}]}])");
+    }
+};
+
+// The drive in slot 3 outside the configuration.
+class FreeDiskTest : public RaidTest {
+public:
+    FreeDiskTest()
+    {
+        raid_["physDisks"].erase(3);
+        raid_["volumes"].erase(1);
+    }
+};
+
 // The IR3 HBA running IT firmware: no integrated RAID.
 class ItFirmwareTest : public RaidTest {
 public:
@@ -121,6 +143,75 @@ TEST_F(ForeignPagesTest, ForeignVolumesAddOnlyPagesWithTheForeignFlag)
     const std::vector<std::string> walk = {"address=0x000000FF", "address=0x00000001", "address=0x00000007",
                                            "address=0x00000009"};
     EXPECT_EQ(addresses, walk);
+}
+
+TEST_F(StuckWalkTest, WalksEndWhenTheNumberOrHandleDoesNotAdvance)
+{
+    std::uint32_t n = 7;
+    ASSERT_EQ(GetNumberOfForeignVolumes(kRaidCtrl, &n), HX_SUCCESS);
+    EXPECT_EQ(n, 0u); // the second page repeats configuration 1
+    unsigned volumes = 0;
+    ASSERT_EQ(WalkVolumePages0(kRaidCtrl, [&](const HXPage&) { return ++volumes < 100; }), HX_SUCCESS);
+    EXPECT_EQ(volumes, 1u);
+}
+
+TEST_F(PagesTest, TheNextFormReadsThePageAfterTheHandleOrNumber)
+{
+    HX_DEVICE_ADDRESS v = volume(0xFFFF);
+    v.form = HX_RAID_PAGE_FORM_NEXT;
+    HXPage page;
+    ASSERT_EQ(GetVolumePage0(&v, page), HX_SUCCESS);
+    EXPECT_EQ(at(page, 4, 2), kForeignHandle);
+    v.devHandle = kForeignHandle;
+    ASSERT_EQ(GetVolumePage0(&v, page), HX_SUCCESS);
+    EXPECT_EQ(at(page, 4, 2), kMirrorHandle);
+    v.devHandle = kMirrorHandle;
+    EXPECT_EQ(GetVolumePage0(&v, page), 0x4022u);
+    HX_DEVICE_ADDRESS d = disk(0xFF);
+    d.form = HX_RAID_PAGE_FORM_NEXT;
+    ASSERT_EQ(GetPhysDiskPage0(&d, page), HX_SUCCESS);
+    EXPECT_EQ(at(page, 7, 1), 0u);
+    d.physDiskNum = 2;
+    ASSERT_EQ(GetPhysDiskPage1(&d, page), HX_SUCCESS);
+    EXPECT_EQ(at(page, 5, 1), 4u);
+}
+
+TEST_F(FreeDiskTest, ADiskOutsideTheConfigurationHasPage0ByHandleOnly)
+{
+    HXPage page;
+    HX_DEVICE_ADDRESS free = disk(0xFF, 12);
+    ASSERT_EQ(GetPhysDiskPage0(&free, page), HX_SUCCESS);
+    EXPECT_EQ(at(page, 4, 2), 12u);
+    EXPECT_EQ(at(page, 7, 1), 0xFFu); // no number
+    EXPECT_EQ(at(page, 80, 1), 0u);   // not configured
+    EXPECT_EQ(at(page, 104, 8), 1999u);
+    HX_DEVICE_ADDRESS walk = disk(2);
+    walk.form = HX_RAID_PAGE_FORM_NEXT;
+    EXPECT_EQ(GetPhysDiskPage0(&walk, page), 0x4022u); // not in the walk
+    HX_DEVICE_ADDRESS sep = disk(0xFF, 0x77);
+    EXPECT_EQ(GetPhysDiskPage0(&sep, page), 0x4022u);
+}
+
+TEST_F(PagesTest, CountsAreTakenOnlyAsFarAsThePageHoldsThem)
+{
+    unsigned volumes = 0;
+    std::vector<std::uint16_t> handles;
+    ASSERT_EQ(WalkVolumePages0(kRaidCtrl, [&](const HXPage& p) {
+                  handles.push_back(static_cast<std::uint16_t>(at(p, 4, 2)));
+                  return ++volumes < 100;
+              }),
+              HX_SUCCESS);
+    EXPECT_EQ(handles, (std::vector<std::uint16_t>{kForeignHandle, kMirrorHandle}));
+    HXPage volume(44, 0);
+    volume[36] = 5;
+    EXPECT_EQ(VolumeMemberCount(volume), 1u);
+    HXPage config(56, 0);
+    config[44] = 9;
+    EXPECT_EQ(RaidConfigElementCount(config), 1u);
+    EXPECT_EQ(RaidConfigElementCount(HXPage(20, 0xFF)), 0u);
+    HXPage paths(36, 0);
+    paths[4] = 3;
+    EXPECT_EQ(PhysDiskPathCount(paths), 1u);
 }
 
 TEST_F(ForeignReadFailsTest, AFailedReadEndsTheCountWithItsCode)
