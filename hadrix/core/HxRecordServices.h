@@ -1,10 +1,9 @@
 #pragma once
 // What the controller records call in other services: the firmware
 // version, flash upload and option ROM versions (hadrix/firmware), the
-// board microcontroller, the certificate commands and the RAID
-// configuration page (the microcontroller and certificate services are
-// hadrix/security's). Until the RAID configuration is read the current
-// configuration has no elements and no drive has a predictive failure. The
+// board microcontroller and the certificate commands (hadrix/security) and
+// the RAID configuration page reader (hadrix/raid). No drive has a
+// predictive failure. The
 // device-cache counts are hadrix/devices/HxCache.h's.
 
 #include <cstdint>
@@ -13,6 +12,7 @@
 #include "hadrix/core/HxPageReaders.h"
 #include "hadrix/core/HxSystem.h"
 #include "hadrix/devices/HxCache.h"
+#include "hadrix/raid/HxRaid.h"
 
 namespace quovarn::hadrix {
 struct HX_DCMD_INPUT_S;
@@ -36,10 +36,6 @@ std::uint32_t ExportCSR(std::uint32_t ctrlId, HX_DCMD_INPUT_S* input);
 std::uint32_t ImportCertificateChain(std::uint32_t ctrlId, HX_DCMD_INPUT_S* input);
 std::uint32_t SlotManagement(std::uint32_t ctrlId, HX_DCMD_INPUT_S* input);
 
-
-// RAID configuration page 0 at the page address (0x20000000 the current
-// configuration) into page (at least 56 bytes).
-std::uint32_t GetRaidConfigPage(std::uint32_t ctrlId, std::uint32_t pageAddress, HXPage& page);
 // Drives with a predictive failure.
 std::uint32_t GetPredictFailCount(std::uint32_t ctrlId);
 

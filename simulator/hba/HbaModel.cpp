@@ -136,6 +136,18 @@ HbaFault hbaFaultFrom(const Json& j)
             throw std::invalid_argument("operation is matched on MPT3COMMAND only");
         f.function = mpi::kFunctionIoUnitControl;
     }
+    if (m.has("raidAction")) {
+        // A RAID ACTION request's Action (frame byte 0, as an IO unit
+        // control request's Operation).
+        uint8_t action = 0;
+        m.number("raidAction", action, 0xFF);
+        if (f.operation || (f.function && *f.function != mpi::kFunctionRaidAction))
+            throw std::invalid_argument("raidAction is matched on RAID ACTION requests only");
+        if (f.ioctl && *f.ioctl != "MPT3COMMAND")
+            throw std::invalid_argument("raidAction is matched on MPT3COMMAND only");
+        f.function = mpi::kFunctionRaidAction;
+        f.operation = action;
+    }
     for (const auto& pm : pageMembers) {
         if (!m.has(pm.key))
             continue;
@@ -269,6 +281,7 @@ Hba hbaFrom(const Json& j)
     loadTopology(h, m.rest());
     loadDriverEvents(h, m.rest());
     loadFirmwareLog(h, m.rest());
+    loadRaid(h, m.rest());
     loadConfigPages(h, m.take("configPages", Json::array()));
     h.fields = std::move(m.rest());
     loadSecurityModels(h);
@@ -325,6 +338,7 @@ Json hbaJson(const Hba& h)
     topologyToJson(h, j);
     driverEventsToJson(h, j);
     firmwareLogToJson(h, j);
+    raidToJson(h, j);
     j["configPages"] = configPagesJson(h);
     return j;
 }

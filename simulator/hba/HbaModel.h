@@ -18,6 +18,7 @@
 #include "simulator/hba/HbaDevices.h"
 #include "simulator/hba/HbaEvents.h"
 #include "simulator/hba/PciConfig.h"
+#include "simulator/hba/RaidModel.h"
 #include "simulator/machine/Machine.h"
 
 namespace quovarn::sim {
@@ -32,7 +33,7 @@ struct HbaFault {
     std::optional<uint8_t> extPageType;
     std::optional<uint8_t> pageNumber;
     std::optional<uint8_t> action;
-    std::optional<uint8_t> operation;  // an IO UNIT CONTROL request's Operation (given: the function is 0x1B)
+    std::optional<uint8_t> operation;  // frame byte 0: an IO UNIT CONTROL Operation (0x1B), a RAID ACTION Action (0x15, "raidAction")
     std::optional<uint16_t> iocStatus; // the reply's IOCStatus, as given
     std::optional<uint32_t> iocLogInfo;
     bool onData = false;               // truncate, patch and garbage act on the data-in bytes, not the reply
@@ -173,6 +174,7 @@ struct Hba {
     std::vector<ConfigPage> configPages; // the IOC's configuration pages
     DriverEvents events;             // the driver's event mask and ring ("events")
     FirmwareLog firmwareLog;         // log page 0 ("firmwareLog")
+    RaidModel raid;                  // integrated RAID ("raid", RaidModel.h)
     Json fields = Json::object();
 
     const SasDevice* findSasDevice(uint64_t sasAddress) const;
