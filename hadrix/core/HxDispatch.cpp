@@ -18,6 +18,7 @@
 #include "hadrix/devices/HxTopology.h"
 #include "hadrix/enclosures/HxHealth.h"
 #include "hadrix/firmware/HxFwTransfer.h"
+#include "hadrix/raid/HxPdOps.h"
 
 namespace quovarn::hadrix::HX_FLAVOUR {
 
@@ -67,6 +68,7 @@ void RegisterRequestHandlers(HXDispatchTable& table)
     RegisterDcmdHandlers(table);
     RegisterPdListHandlers(table);
     RegisterPdInfoHandlers(table);
+    RegisterPdOpsHandlers(table);
     RegisterSepHandlers(table);
     RegisterOsDiskHandlers(table);
     RegisterDriveMapHandlers(table);
