@@ -125,6 +125,9 @@ std::uint32_t LocatePD(std::uint32_t ctrlId, std::uint16_t deviceId, std::uint8_
         return rval;
 #else
         HXDebugLog(HX_DBG_ERROR, "LocatePD: Read FireSEPRequest Failed rval = 0x%x\n", rval);
+        // A drive outside every volume has no RAID data to tell its status.
+        if (e.physDiskNum == 0xFF)
+            return rval;
         HXDebugLog(HX_DBG_DETAIL, "LocatePD: Calling GetSlotStatus for deviceId = %d", deviceId);
         if (GetSlotStatus(ctrlId, e.physDiskNum, &current) != HX_SUCCESS)
             return rval;
