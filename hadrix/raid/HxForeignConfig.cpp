@@ -150,7 +150,7 @@ std::uint32_t ScanForeignConfigFunc(std::uint32_t ctrlId, KR_FOREIGN_SCAN* scan)
         if (!first && handle <= after)
             break;
         after = handle;
-        const bool foreign = (VolStatusFlags(volume) & HX_VOL_INACTIVE) != 0 && VolState(volume) != 0 &&
+        const bool foreign = (VolStatusFlags(volume) & HX_RAID_VOL_INACTIVE) != 0 && VolState(volume) != 0 &&
                              (VolInactiveStatus(volume) & kInactiveForeign) != 0;
         if (!foreign)
             continue;
@@ -298,7 +298,7 @@ std::uint32_t ImportForeignConfig(std::uint32_t ctrlId, std::uint8_t index)
     std::uint32_t rval = RdForeignVolume0(ctrlId, handle, volume);
     if (rval != HX_SUCCESS)
         return rval;
-    rval = SendRaidAction(ctrlId, 0x11, handle, 0, 0, nullptr, 0);
+    rval = SendRaidAction(ctrlId, HX_RAID_ACTION_ACTIVATE_VOLUME, handle, 0, 0, nullptr, 0);
     if (rval != HX_SUCCESS)
         return rval;
     RebuildCacheAndWait(ctrlId);
@@ -326,7 +326,7 @@ std::uint32_t ClearForeignConfigFunc(std::uint32_t ctrlId, std::uint8_t index)
     const std::uint32_t rval = RdForeignVolume0(ctrlId, handle, volume);
     if (rval != HX_SUCCESS)
         return rval;
-    return SendRaidAction(ctrlId, 0x03, handle, 0, 1, nullptr, 0);
+    return SendRaidAction(ctrlId, HX_RAID_ACTION_DELETE_VOLUME, handle, 0, 1, nullptr, 0);
 }
 
 void RegisterForeignConfigHandlers(HXDispatchTable& table)

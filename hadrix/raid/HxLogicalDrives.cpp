@@ -95,7 +95,7 @@ std::uint8_t protectionInfoOf(std::uint32_t ctrlId, const HXPage& volume)
         return 0;
     }
     const std::uint32_t flags = VolStatusFlags(volume);
-    if ((Pg8(mfg10, 13) & 0x1) == 0 || (flags & HX_VOL_ENABLED) == 0 || (flags & HX_VOL_INACTIVE) != 0) {
+    if ((Pg8(mfg10, 13) & 0x1) == 0 || (flags & HX_RAID_VOL_ENABLED) == 0 || (flags & HX_RAID_VOL_INACTIVE) != 0) {
         HXDebugLog(HX_DBG_DETAIL, "GetLDInfoFunc: LD is Inactive Defaulting to Type None\n");
         return 0;
     }
@@ -116,7 +116,7 @@ std::uint8_t protectionInfoOf(std::uint32_t ctrlId, const HXPage& volume)
     std::memcpy(data + 2, &memberHandle, 2);
     std::memcpy(data + 4, &two, 4);
     std::uint8_t reply[44] = {};
-    const std::uint32_t action = SendRaidAction(ctrlId, 0x23, handle, first, 0, data, sizeof data, reply);
+    const std::uint32_t action = SendRaidAction(ctrlId, HX_RAID_ACTION_COMPATIBILITY_CHECK, handle, first, 0, data, sizeof data, reply);
     if (action != HX_SUCCESS) {
         HXDebugLog(HX_DBG_ERROR, "GetLDInfoFunc: RAID Compatibility Action Failed: 0x%x!!!\n", action);
         return 0;
@@ -225,8 +225,8 @@ std::uint32_t raidFunction(HX_LIB_REQUEST* r, std::uint8_t action)
         return rval;
     return SendRaidAction(r->ctrlId, action, handle, 0, 2, nullptr, 0);
 }
-std::uint32_t startCc(HX_LIB_REQUEST* r) { return raidFunction(r, 0x21); }
-std::uint32_t stopCc(HX_LIB_REQUEST* r) { return raidFunction(r, 0x22); }
+std::uint32_t startCc(HX_LIB_REQUEST* r) { return raidFunction(r, HX_RAID_ACTION_START_RAID_FUNCTION); }
+std::uint32_t stopCc(HX_LIB_REQUEST* r) { return raidFunction(r, HX_RAID_ACTION_STOP_RAID_FUNCTION); }
 
 std::uint32_t getLdProgress(HX_LIB_REQUEST* r)
 {
@@ -357,9 +357,9 @@ std::uint32_t GetLDInfoFunc(std::uint32_t ctrlId, KR_LD_INFO* info, const HXPage
         info->allowedOps = static_cast<std::uint8_t>(KR_LD_OP_DELETE);
         if (IsCcAllowed(volume, ctrlId) == 1)
             info->allowedOps |= KR_LD_OP_START_CC;
-        if ((flags & HX_VOL_CC) != 0)
+        if ((flags & HX_RAID_VOL_CONSISTENCY_CHECK) != 0)
             info->allowedOps |= KR_LD_OP_STOP_CC;
-        if ((flags & HX_VOL_CAPACITY_EXPANSION) != 0)
+        if ((flags & HX_RAID_VOL_CAPACITY_EXPANSION) != 0)
             info->allowedOps |= KR_LD_OP_START_RECON;
         const std::uint64_t size = VolMaxLBA(volume) + 1;
         const std::size_t members = Pg8(volume, 36);
@@ -382,7 +382,7 @@ std::uint32_t GetLDInfoFunc(std::uint32_t ctrlId, KR_LD_INFO* info, const HXPage
             KR_LD_PARAMETERS& p = info->config.params;
             p.RLQ = 0;
             p.PRL = prlOf(volume);
-            if (type == HX_VOL_TYPE_RAID1E && (flags & HX_VOL_1E_ADJACENT) == 0)
+            if (type == HX_VOL_TYPE_RAID1E && (flags & HX_RAID_VOL_RAID1E_ADJACENT) == 0)
                 p.RLQ = 1;
             p.PI = protectionInfoOf(ctrlId, volume);
             p.SRL = 0;
@@ -445,7 +445,7 @@ std::uint32_t SetLDProperties(std::uint32_t ctrlId, const KR_LD_PROPERTIES* prop
     if (rval != HX_SUCCESS)
         return rval;
     if (props->diskCachePolicy != 0) {
-        rval = SendRaidAction(ctrlId, 0x17, handle, 0, props->diskCachePolicy == 1 ? 2 : 1, nullptr, 0);
+        rval = SendRaidAction(ctrlId, HX_RAID_ACTION_CHANGE_VOL_WRITE_CACHE, handle, 0, props->diskCachePolicy == 1 ? 2 : 1, nullptr, 0);
         if (rval != HX_SUCCESS)
             return rval;
     }
@@ -454,13 +454,13 @@ std::uint32_t SetLDProperties(std::uint32_t ctrlId, const KR_LD_PROPERTIES* prop
     std::uint8_t name[sizeof props->name + 1] = {};
     const std::size_t length = strnlen(props->name, sizeof props->name);
     std::memcpy(name, props->name, length);
-    return SendRaidAction(ctrlId, 0x18, handle, 0, 0, name, static_cast<std::uint32_t>(length + 1));
+    return SendRaidAction(ctrlId, HX_RAID_ACTION_SET_VOLUME_NAME, handle, 0, 0, name, static_cast<std::uint32_t>(length + 1));
 }
 
 std::uint8_t IsCcAllowed(const HXPage& volume, std::uint32_t ctrlId)
 {
     const std::uint32_t flags = VolStatusFlags(volume);
-    if ((flags & HX_VOL_CC) != 0) {
+    if ((flags & HX_RAID_VOL_CONSISTENCY_CHECK) != 0) {
         HXDebugLog(HX_DBG_DETAIL, "GetLDAllowedOperation: CC already in progress\n");
         return 0;
     }
@@ -476,7 +476,7 @@ std::uint8_t IsCcAllowed(const HXPage& volume, std::uint32_t ctrlId)
         HXPage other;
         if (RdActiveVolume0(ctrlId, ElementVolDevHandle(config, i), other) != HX_SUCCESS)
             return 0;
-        if ((VolStatusFlags(other) & HX_VOL_CC) != 0) {
+        if ((VolStatusFlags(other) & HX_RAID_VOL_CONSISTENCY_CHECK) != 0) {
             HXDebugLog(HX_DBG_DETAIL, "IsCcAllowed: CC already in progress\n");
             return 0;
         }
@@ -489,11 +489,11 @@ std::uint8_t IsCcAllowed(const HXPage& volume, std::uint32_t ctrlId)
         HXDebugLog(HX_DBG_DETAIL, "GetLDAllowedOperation: State is not optimal: %d\n", VolState(volume));
         return 0;
     }
-    if ((flags & HX_VOL_RECON) != 0) {
+    if ((flags & HX_RAID_VOL_RECONSTRUCTION) != 0) {
         HXDebugLog(HX_DBG_DETAIL, "GetLDAllowedOperation: Recon in progress \n");
         return 0;
     }
-    if ((flags & HX_VOL_BGI) != 0) {
+    if ((flags & HX_RAID_VOL_BACKGROUND_INIT) != 0) {
         HXDebugLog(HX_DBG_DETAIL, "GetLDAllowedOperation: BGI in progress\n");
         return 0;
     }
@@ -528,9 +528,9 @@ std::uint32_t GetLDAllowedOperation(std::uint32_t ctrlId, std::uint16_t targetId
         return rval;
     if (IsCcAllowed(volume, ctrlId) == 1)
         *ops |= KR_LD_OP_START_CC;
-    if ((VolStatusFlags(volume) & HX_VOL_CC) != 0)
+    if ((VolStatusFlags(volume) & HX_RAID_VOL_CONSISTENCY_CHECK) != 0)
         *ops |= KR_LD_OP_STOP_CC;
-    if ((VolStatusFlags(volume) & HX_VOL_CAPACITY_EXPANSION) != 0)
+    if ((VolStatusFlags(volume) & HX_RAID_VOL_CAPACITY_EXPANSION) != 0)
         *ops |= KR_LD_OP_START_RECON;
     return HX_SUCCESS;
 }
@@ -566,7 +566,7 @@ std::uint32_t FillLdProgressInfo(std::uint32_t ctrlId, std::uint16_t targetId, K
     std::uint32_t rval = HandleOfTarget(ctrlId, targetId, &handle);
     std::uint8_t reply[44] = {};
     if (rval == HX_SUCCESS)
-        rval = SendRaidAction(ctrlId, 0x01, handle, 0, 0, nullptr, 0, reply);
+        rval = SendRaidAction(ctrlId, HX_RAID_ACTION_INDICATOR_STRUCT, handle, 0, 0, nullptr, 0, reply);
     if (rval != HX_SUCCESS) {
         HXDebugLog(HX_DBG_ERROR, "FillLdProgressInfo: pRaidVolIndicator is NULL\n");
         return rval;
@@ -626,11 +626,11 @@ std::uint32_t StartRecon(std::uint32_t ctrlId, const std::uint8_t* data)
     const std::uint32_t rval = activeVolumeOfTarget(ctrlId, data[0], volume);
     if (rval != HX_SUCCESS)
         return rval;
-    if ((VolStatusFlags(volume) & HX_VOL_CAPACITY_EXPANSION) == 0) {
+    if ((VolStatusFlags(volume) & HX_RAID_VOL_CAPACITY_EXPANSION) == 0) {
         HXDebugLog(HX_DBG_ERROR, "IsReconAllowed returned false\n");
         return HX_ERR_INVALID_PARAMETER;
     }
-    return SendRaidAction(ctrlId, 0x21, VolDevHandle(volume), 0, 1, nullptr, 0);
+    return SendRaidAction(ctrlId, HX_RAID_ACTION_START_RAID_FUNCTION, VolDevHandle(volume), 0, 1, nullptr, 0);
 }
 
 std::uint32_t GetPDInLDFunc(std::uint32_t ctrlId, std::uint16_t targetId, HX_PD_IN_LD* list)
@@ -842,7 +842,7 @@ std::uint32_t IsLdRebuildActive(std::uint32_t ctrlId, std::uint16_t targetId, st
     rval = RdVolume0(ctrlId, handle, volume);
     if (rval != HX_SUCCESS)
         return rval;
-    *active = VolState(volume) != HX_VOL_STATE_FAILED && (VolStatusFlags(volume) & HX_VOL_RESYNC) != 0 ? 1 : 0;
+    *active = VolState(volume) != HX_VOL_STATE_FAILED && (VolStatusFlags(volume) & HX_RAID_VOL_RESYNC) != 0 ? 1 : 0;
     return HX_SUCCESS;
 }
 
@@ -852,7 +852,7 @@ std::uint8_t IsReconInProgress(std::uint32_t ctrlId, std::uint16_t targetId)
     HXPage volume;
     if (HandleOfTarget(ctrlId, targetId, &handle) != HX_SUCCESS || RdVolume0(ctrlId, handle, volume) != HX_SUCCESS)
         return 0;
-    return (VolStatusFlags(volume) & (HX_VOL_BGI | HX_VOL_RECON)) != 0 ? 1 : 0;
+    return (VolStatusFlags(volume) & (HX_RAID_VOL_BACKGROUND_INIT | HX_RAID_VOL_RECONSTRUCTION)) != 0 ? 1 : 0;
 }
 
 std::uint32_t GetPredictFailCount(std::uint32_t) { return 0; }

@@ -119,12 +119,12 @@ std::uint32_t deleteVolumeOfTarget(std::uint32_t ctrlId, std::uint16_t targetId)
     const std::uint32_t rval = HandleOfTarget(ctrlId, targetId, &handle);
     if (rval != HX_SUCCESS)
         return rval;
-    return SendRaidAction(ctrlId, 0x03, handle, 0, 1, nullptr, 0);
+    return SendRaidAction(ctrlId, HX_RAID_ACTION_DELETE_VOLUME, handle, 0, 1, nullptr, 0);
 }
 
 std::uint32_t deleteHotSpare(std::uint32_t ctrlId, std::uint8_t physDiskNum)
 {
-    return SendRaidAction(ctrlId, 0x1E, 0, physDiskNum, 0, nullptr, 0);
+    return SendRaidAction(ctrlId, HX_RAID_ACTION_DELETE_HOT_SPARE, 0, physDiskNum, 0, nullptr, 0);
 }
 
 // The volume creation structure's settings of manufacturing page 4.
@@ -197,7 +197,7 @@ std::uint32_t createRaidVolume(std::uint32_t ctrlId, std::uint16_t* targets, std
         HXDebugLog(HX_DBG_DETAIL, "PhysDiskMap: %d PhysDiskHandle:%d\n", data[kCreationHead + 4 * i + 1], handle);
     }
     std::uint8_t reply[44] = {};
-    const std::uint32_t rval = SendRaidAction(ctrlId, 0x02, 0, 0, actionDataWord, data.data(),
+    const std::uint32_t rval = SendRaidAction(ctrlId, HX_RAID_ACTION_CREATE_VOLUME, 0, 0, actionDataWord, data.data(),
                                               static_cast<std::uint32_t>(data.size()), reply);
     if (rval != HX_SUCCESS)
         return rval;
@@ -722,7 +722,7 @@ std::uint32_t CreateHotSpare(std::uint32_t ctrlId, std::uint16_t deviceId)
     if (!pd)
         return HX_ERR_DEVICE_NOT_FOUND;
     const std::uint32_t dataWord = 0x1u | (static_cast<std::uint32_t>(pd->targetId) << 16);
-    const std::uint32_t rval = SendRaidAction(ctrlId, 0x1D, 0, 0, dataWord, nullptr, 0);
+    const std::uint32_t rval = SendRaidAction(ctrlId, HX_RAID_ACTION_CREATE_HOT_SPARE, 0, 0, dataWord, nullptr, 0);
     if (rval == HX_SUCCESS)
         RebuildCacheAndWait(ctrlId);
     return rval;

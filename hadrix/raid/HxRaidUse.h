@@ -10,6 +10,7 @@
 
 #include "hadrix/core/Flavour.h"
 #include "hadrix/core/HxPageReaders.h"
+#include "hadrix/raid/HxRaid.h"
 
 namespace quovarn::hadrix::HX_FLAVOUR {
 
@@ -29,11 +30,6 @@ inline std::uint64_t Pg64(const HXPage& p, std::size_t at)
 }
 
 // RAID configuration page 0.
-constexpr std::uint32_t HX_RAID_CONFIG_ACTIVE = 0x20000000;
-constexpr std::uint32_t HX_RAID_CONFIG_WALK_START = 0xFF;
-constexpr std::size_t HX_RAID_CONFIG_ELEMENTS_AT = 48;
-constexpr std::uint16_t HX_RAID_ELEMENT_VOLUME = 0x0;
-constexpr std::uint16_t HX_RAID_ELEMENT_HOT_SPARE = 0x2;
 // A configuration walk gives up after this many pages even if ConfigNum
 // keeps moving.
 constexpr unsigned HX_RAID_CONFIG_WALK_LIMIT = 256;
@@ -42,7 +38,7 @@ inline std::uint8_t ConfigNumHotSpares(const HXPage& p) { return Pg8(p, 8); }
 inline std::uint8_t ConfigNumPhysDisks(const HXPage& p) { return Pg8(p, 9); }
 inline std::uint8_t ConfigNumVolumes(const HXPage& p) { return Pg8(p, 10); }
 inline std::uint8_t ConfigNum(const HXPage& p) { return Pg8(p, 11); }
-inline bool ConfigIsForeign(const HXPage& p) { return (Pg32(p, 12) & 0x1) != 0; }
+inline bool ConfigIsForeign(const HXPage& p) { return (Pg32(p, 12) & HX_RAID_CONFIG_FLAG_FOREIGN) != 0; }
 // NumElements, cut to the elements wholly inside the page read.
 inline std::size_t ConfigElementCount(const HXPage& p)
 {
@@ -52,7 +48,7 @@ inline std::size_t ConfigElementCount(const HXPage& p)
 }
 inline std::uint16_t ElementType(const HXPage& p, std::size_t i)
 {
-    return Pg16(p, HX_RAID_CONFIG_ELEMENTS_AT + 8 * i) & 0x0F;
+    return Pg16(p, HX_RAID_CONFIG_ELEMENTS_AT + 8 * i) & HX_RAID_ELEMENT_TYPE_MASK;
 }
 inline std::uint16_t ElementVolDevHandle(const HXPage& p, std::size_t i)
 {
@@ -64,20 +60,11 @@ inline std::uint8_t ElementPhysDiskNum(const HXPage& p, std::size_t i)
 }
 
 // RAID volume page 0.
-constexpr std::uint32_t HX_VOL_ENABLED = 0x1;
-constexpr std::uint32_t HX_VOL_INACTIVE = 0x4;
-constexpr std::uint32_t HX_VOL_1E_ADJACENT = 0x10;
-constexpr std::uint32_t HX_VOL_CAPACITY_EXPANSION = 0x40;
-constexpr std::uint32_t HX_VOL_RESYNC = 0x10000;
-constexpr std::uint32_t HX_VOL_BGI = 0x20000;
-constexpr std::uint32_t HX_VOL_RECON = 0x40000;
-constexpr std::uint32_t HX_VOL_CC = 0x80000;
 constexpr std::uint8_t HX_VOL_TYPE_RAID0 = 0;
 constexpr std::uint8_t HX_VOL_TYPE_RAID1E = 1;
 constexpr std::uint8_t HX_VOL_TYPE_RAID1 = 2;
 constexpr std::uint8_t HX_VOL_STATE_FAILED = 1;
 constexpr std::uint8_t HX_VOL_STATE_OPTIMAL = 5;
-constexpr std::size_t HX_VOL_MEMBERS_AT = 40;
 
 inline std::uint16_t VolDevHandle(const HXPage& p) { return Pg16(p, 4); }
 inline std::uint8_t VolState(const HXPage& p) { return Pg8(p, 6); }
@@ -90,13 +77,13 @@ inline std::uint8_t VolInactiveStatus(const HXPage& p) { return Pg8(p, 39); }
 // NumPhysDisks, cut to the members wholly inside the page read.
 inline std::size_t VolMemberCount(const HXPage& p)
 {
-    const std::size_t room = p.size() > HX_VOL_MEMBERS_AT ? (p.size() - HX_VOL_MEMBERS_AT) / 4 : 0;
+    const std::size_t room = p.size() > HX_RAID_VOL_MEMBERS_AT ? (p.size() - HX_RAID_VOL_MEMBERS_AT) / 4 : 0;
     const std::size_t n = Pg8(p, 36);
     return n < room ? n : room;
 }
 inline std::uint8_t VolMemberPhysDiskNum(const HXPage& p, std::size_t i)
 {
-    return Pg8(p, HX_VOL_MEMBERS_AT + 4 * i + 2);
+    return Pg8(p, HX_RAID_VOL_MEMBERS_AT + 4 * i + 2);
 }
 
 // RAID physical disk pages 0 and 1.
