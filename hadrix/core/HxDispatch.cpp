@@ -13,6 +13,9 @@
 #include "hadrix/devices/HxSep.h"
 #include "hadrix/devices/HxDriveMap.h"
 #include "hadrix/devices/HxOsDisks.h"
+#include "hadrix/raid/HxForeignConfig.h"
+#include "hadrix/raid/HxLogicalDrives.h"
+#include "hadrix/raid/HxRaidConfig.h"
 #include "hadrix/events/HxEventLog.h"
 #include "hadrix/devices/HxPassthru.h"
 #include "hadrix/devices/HxTopology.h"
@@ -64,6 +67,9 @@ void RegisterRequestHandlers(HXDispatchTable& table)
     RegisterSystemRequestHandlers(table);
     RegisterDriverVersionHandlers(table);
     RegisterArrayInfoHandlers(table);
+    RegisterLogicalDriveHandlers(table);
+    RegisterRaidConfigHandlers(table);
+    RegisterForeignConfigHandlers(table);
     RegisterCtrlRecordHandlers(table);
     RegisterDcmdHandlers(table);
     RegisterPdListHandlers(table);

@@ -28,12 +28,10 @@
 #include "hadrix/devices/HxPdList.h"
 #include "hadrix/devices/HxScsiCmd.h"
 #include "hadrix/os/HxOs.h"
+#include "hadrix/raid/HxLogicalDrives.h"
 #include "hadrix/raid/HxRaid.h"
 
 namespace quovarn::hadrix::HX_FLAVOUR {
-
-// Of the logical-drive code: a rebuild runs on the volume.
-std::uint32_t IsLdRebuildActive(std::uint32_t ctrlId, std::uint16_t targetId, std::uint8_t* active);
 
 namespace {
 
