@@ -112,13 +112,15 @@ protected:
             v |= static_cast<std::uint64_t>(r.at(offset + i)) << (8 * i);
         return v;
     }
-    // The RAID ACTION trace lines as "action voldevhandle physdisknum".
+    // The trace lines of the RAID ACTIONs that change a drive (0x0A
+    // offline, 0x0B online) as "action voldevhandle physdisknum".
     std::vector<std::string> raidActions() const
     {
         std::vector<std::string> out;
         for (const std::string& l : traced("mpi ")) {
             const std::size_t a = l.find(" action=0x");
-            if (l.find("RAID_ACTION") == std::string::npos || a == std::string::npos)
+            if (l.find("RAID_ACTION") == std::string::npos || a == std::string::npos ||
+                (l.compare(a + 8, 4, "0x0A") != 0 && l.compare(a + 8, 4, "0x0B") != 0))
                 continue;
             const std::size_t v = l.find(" voldevhandle=0x");
             const std::size_t p = l.find(" physdisknum=");
