@@ -50,6 +50,8 @@ inline Json raidDrivesMachine(int member1State = 7, int member1Offline = 0, int 
     for (int i = 0; i < 5; ++i) {
         Json d = {{"number", i}, {"handle", 0x20 + i}, {"state", i == 4 ? 4 : 7}, {"hostMaxLba", 999},
                   {"coercedMaxLba", 999}, {"deviceMaxLba", 999}};
+        if (i == 4)
+            d["hotSparePool"] = 1;
         if (i == 1) {
             d["state"] = member1State;
             if (member1Offline != 0)
