@@ -8,6 +8,7 @@
 #include "hadrix/core/HxResultCodes.h"
 #include "hadrix/core/HxSystem.h"
 #include "hadrix/devices/HxCache.h"
+#include "hadrix/raid/HxPdOps.h"
 
 namespace quovarn::hadrix::HX_FLAVOUR {
 namespace {
@@ -120,6 +121,20 @@ std::uint32_t NativeVolumeCount(std::uint32_t ctrlId, std::uint32_t* count)
 std::uint32_t ForeignVolumeCount(std::uint32_t ctrlId, std::uint32_t* count)
 {
     return GetNumberOfForeignVolumes(ctrlId, count);
+}
+
+std::uint32_t UnconfiguredDriveCount(std::uint32_t ctrlId)
+{
+#if defined(QUOVARN_HX_IT)
+    (void)ctrlId;
+    return 0;
+#else
+    // The reader's result says nothing the count does not: a failure
+    // leaves it 0.
+    HX_UNCONFIG_PDS record{};
+    GetUnconfigPds(ctrlId, &record);
+    return record.count < 254 ? record.count : 254;
+#endif
 }
 
 } // namespace quovarn::hadrix::HX_FLAVOUR
