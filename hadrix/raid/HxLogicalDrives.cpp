@@ -855,8 +855,6 @@ std::uint8_t IsReconInProgress(std::uint32_t ctrlId, std::uint16_t targetId)
     return (VolStatusFlags(volume) & (HX_RAID_VOL_BACKGROUND_INIT | HX_RAID_VOL_RECONSTRUCTION)) != 0 ? 1 : 0;
 }
 
-std::uint32_t GetPredictFailCount(std::uint32_t) { return 0; }
-
 void RegisterLogicalDriveHandlers(HXDispatchTable& table)
 {
     table.install(HX_CTRL_CMD_TYPE, HX_GET_LD_OS_DRIVE_MAP, getLdOsDriveMap);
