@@ -1069,7 +1069,11 @@ std::shared_ptr<Handle> SimPlatform::openNode(const std::string& p, int flags, i
                 if (d.hba >= 0) {
                     // An HBA's disk carries the sectors its drive model describes.
                     Hba& hba = sim_.hbaSide().hbas.at(static_cast<size_t>(d.hba));
-                    if (std::optional<EndDeviceRef> r = findEndDevice(hba, d.id)) {
+                    if (const RaidVolume* v = d.isLd ? hba.raid.volumeByHandle(d.id) : nullptr) {
+                        // A volume is a blank disk of its size.
+                        h->diskBytes = (v->maxLba + 1) * v->blockSize;
+                        h->sectors = true;
+                    } else if (std::optional<EndDeviceRef> r = d.isLd ? std::nullopt : findEndDevice(hba, d.id)) {
                         const std::vector<uint8_t> image = diskImage(*r->model);
                         h->content.assign(image.begin(), image.end());
                         h->diskBytes = diskBytes(*r->model);

@@ -474,7 +474,7 @@ void Simulator::rebuildDisks()
             continue;
         uint16_t target = 0;
         for (const EndDeviceRef& r : endDevices(h)) {
-            if (!isOsDisk(r) || index >= 702)
+            if (!isOsDisk(r) || raidHidesDevice(h, r.handle) || index >= 702)
                 continue;
             OsDisk d;
             d.index = index++;
@@ -483,6 +483,28 @@ void Simulator::rebuildDisks()
             d.target = target++;
             d.isLd = false;
             d.id = r.handle;
+            d.hba = static_cast<int>(hi);
+            disks_.push_back(d);
+        }
+        // Integrated-RAID volumes: one node each on the RAID channel (1),
+        // in handle order; an inactive or failed volume has none.
+        std::vector<const RaidVolume*> volumes;
+        for (const RaidVolume& v : h.raid.volumes)
+            if (!v.inactive() && v.state != 0 && v.state != 1)
+                volumes.push_back(&v);
+        std::sort(volumes.begin(), volumes.end(),
+                  [](const RaidVolume* a, const RaidVolume* b) { return a->handle < b->handle; });
+        uint16_t volumeTarget = 0;
+        for (const RaidVolume* v : volumes) {
+            if (index >= 702)
+                break;
+            OsDisk d;
+            d.index = index++;
+            d.hostNo = h.hostNo;
+            d.channel = 1;
+            d.target = volumeTarget++;
+            d.isLd = true;
+            d.id = v->handle;
             d.hba = static_cast<int>(hi);
             disks_.push_back(d);
         }

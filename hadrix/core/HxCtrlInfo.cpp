@@ -345,16 +345,17 @@ private:
                 break;
             if ((b16(config, at) & 0x0F) != 0)
                 continue;
-            const std::uint16_t handle = b16(config, at + 2);
-            HXPage volume(40, 0);
-            HX_CONFIG_PAGE icp = MakeConfigPageRequest(id_, kRaidVolumePageType, 0, 0, 0x10000000u | handle, 40);
-            const std::uint32_t rval = GetConfigPage(&icp, MPI2_CONFIG_ACTION_PAGE_READ_CURRENT);
+            HX_DEVICE_ADDRESS address{};
+            address.ctrlId = id_;
+            address.bus = 1;
+            address.devHandle = b16(config, at + 2);
+            address.physDiskNum = 0xFF;
+            HXPage volume(HX_RAID_VOL_PAGE0_BYTES, 0);
+            const std::uint32_t rval = GetVolumePage0(&address, volume);
             if (rval != HX_SUCCESS) {
                 infoLog(HX_DBG_ERROR, "GetVolumePage0 failed rval %d", static_cast<int>(rval));
                 continue;
             }
-            icp.pData.resize(icp.dataLen);
-            volume = std::move(icp.pData);
             const std::uint8_t state = b8(volume, 6);
             if (state == 5 || state == 4 || state == 1)
                 ++r_->volumeCount;
@@ -367,12 +368,11 @@ private:
                 const std::size_t entry = 40 + 4 * static_cast<std::size_t>(m);
                 if (entry + 4 > volume.size())
                     break;
-                HX_CONFIG_PAGE disk = MakeConfigPageRequest(id_, kRaidPhysDiskPageType, 0, 0,
-                                                            0x10000000u | b8(volume, entry + 2), 120);
-                if (GetConfigPage(&disk, MPI2_CONFIG_ACTION_PAGE_READ_CURRENT) != HX_SUCCESS)
+                address.physDiskNum = b8(volume, entry + 2);
+                HXPage disk(HX_RAID_PD_PAGE0_BYTES, 0);
+                if (GetPhysDiskPage0(&address, disk) != HX_SUCCESS)
                     continue;
-                disk.pData.resize(disk.dataLen);
-                const std::uint8_t diskState = b8(disk.pData, 80);
+                const std::uint8_t diskState = b8(disk, 80);
                 if (diskState != 3 && diskState != 7)
                     ++r_->failedMemberDisks;
             }
@@ -801,8 +801,6 @@ private:
     }
 
     // RAID volume and physical disk pages (plain page types 0x08, 0x0A).
-    static constexpr std::uint8_t kRaidVolumePageType = 0x08;
-    static constexpr std::uint8_t kRaidPhysDiskPageType = 0x0A;
 
     CHXCtrl* c_;
     KR_CTRL_INFO* r_;

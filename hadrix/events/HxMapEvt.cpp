@@ -10,6 +10,7 @@
 #include "hadrix/devices/HxRebuild.h"
 #include "hadrix/events/HxDescStr.h"
 #include "hadrix/os/HxOs.h"
+#include "hadrix/raid/HxRaid.h"
 
 namespace quovarn::hadrix::HX_FLAVOUR {
 namespace {
@@ -379,9 +380,6 @@ std::uint8_t isZonedEnclosureHandle(const CHXPDCache* cache, std::uint16_t handl
 
 #else
 
-std::uint32_t GetVolumePage0(std::uint32_t, std::uint16_t, HXPage&) { return HX_ERR_NOT_SUPPORTED; }
-std::uint32_t GetPhysDiskPage0(std::uint32_t, std::uint8_t, HXPage&) { return HX_ERR_NOT_SUPPORTED; }
-
 HXPdEntry GetPhysDiskNumOfRbldDrive(std::uint32_t ctrlId, std::uint16_t volDevHandle)
 {
     CHXCtrl* ctrl = GetCtrl(ctrlId);
@@ -391,8 +389,13 @@ HXPdEntry GetPhysDiskNumOfRbldDrive(std::uint32_t ctrlId, std::uint16_t volDevHa
         return std::nullopt;
     if (HXPdEntry e = GetRebuildingPdInfoByVolume(&ctrl->m_pdCache, static_cast<std::uint16_t>(target)))
         return e;
-    HXPage volume(HX_DEVICE_PAGE0_BYTES, 0);
-    if (GetVolumePage0(ctrlId, volDevHandle, volume) != HX_SUCCESS)
+    HX_DEVICE_ADDRESS address{};
+    address.ctrlId = ctrlId;
+    address.bus = 1;
+    address.devHandle = volDevHandle;
+    address.physDiskNum = 0xFF;
+    HXPage volume(HX_RAID_VOL_PAGE0_BYTES, 0);
+    if (GetVolumePage0(&address, volume) != HX_SUCCESS)
         return std::nullopt;
     const std::uint16_t devHandle = static_cast<std::uint16_t>(HxPageField(volume, 4, 2));
     if (MapDevHandleToBusTarget(ctrlId, &bus, &target, devHandle, 1) != HX_SUCCESS)
@@ -400,8 +403,9 @@ HXPdEntry GetPhysDiskNumOfRbldDrive(std::uint32_t ctrlId, std::uint16_t volDevHa
     const std::size_t members = static_cast<std::size_t>(HxPageField(volume, 36, 1));
     for (std::size_t m = 0; m < members && 40 + 4 * m + 3 < volume.size(); ++m) {
         const std::uint8_t physDiskNum = volume[40 + 4 * m + 2];
-        HXPage disk(120, 0);
-        if (GetPhysDiskPage0(ctrlId, physDiskNum, disk) != HX_SUCCESS)
+        HXPage disk(HX_RAID_PD_PAGE0_BYTES, 0);
+        address.physDiskNum = physDiskNum;
+        if (GetPhysDiskPage0(&address, disk) != HX_SUCCESS)
             continue;
         if (HxPageField(disk, 80, 1) != 6)
             continue;

@@ -149,10 +149,6 @@ std::uint8_t isZonedEnclosureHandle(const CHXPDCache* cache, std::uint16_t handl
 #else
 // The cache entry of the drive that rebuilds the volume, or none.
 HXPdEntry GetPhysDiskNumOfRbldDrive(std::uint32_t ctrlId, std::uint16_t volDevHandle);
-// RAID volume page 0 and RAID physical disk page 0: stand-ins until the
-// RAID pages are built; both answer HX_ERR_NOT_SUPPORTED and send nothing.
-std::uint32_t GetVolumePage0(std::uint32_t ctrlId, std::uint16_t volDevHandle, HXPage& page);
-std::uint32_t GetPhysDiskPage0(std::uint32_t ctrlId, std::uint8_t physDiskNum, HXPage& page);
 #endif
 
 // The drive address word of 4 firmware log bytes (handle, firmware

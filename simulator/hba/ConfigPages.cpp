@@ -15,6 +15,7 @@
 #include "simulator/hba/HbaModel.h"
 #include "simulator/hba/Ioc.h"
 #include "simulator/hba/MpiLayout.h"
+#include "simulator/hba/RaidModel.h"
 #include "simulator/record/FieldTable.h"
 
 namespace quovarn::sim {
@@ -412,7 +413,14 @@ void configRequest(MpiRequest& req)
     r.u8(offsetof(Rep, vfId), req.field(offsetof(Req, vfId), 1));
     r.u32(offsetof(Rep, header), req.field(offsetof(Req, header), 4));
 
-    ConfigPage* p = pageFor(req.hba(), req);
+    // The RAID pages of an HBA with a RAID model come from the model.
+    std::optional<ConfigPage> raidPage;
+    const uint8_t type = req.field(offsetof(Req, header.pageType), 1) & 0x0F;
+    const uint8_t extType = type == 0x0F ? static_cast<uint8_t>(req.field(offsetof(Req, extPageType), 1)) : 0;
+    const bool fromRaid = raidPageFor(req.sim(), req.hba(), type, extType,
+                                      static_cast<uint8_t>(req.field(offsetof(Req, header.pageNumber), 1)),
+                                      static_cast<uint32_t>(req.field(offsetof(Req, pageAddress), 4)), raidPage);
+    ConfigPage* p = fromRaid ? (raidPage ? &*raidPage : nullptr) : pageFor(req.hba(), req);
     if (p != nullptr)
         refreshDevicePage(req.sim(), req.hba(), *p);
     if (p == nullptr) {

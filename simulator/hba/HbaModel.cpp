@@ -135,6 +135,18 @@ HbaFault hbaFaultFrom(const Json& j)
             throw std::invalid_argument("operation is matched on MPT3COMMAND only");
         f.function = mpi::kFunctionIoUnitControl;
     }
+    if (m.has("raidAction")) {
+        // A RAID ACTION request's Action (frame byte 0, as an IO unit
+        // control request's Operation).
+        uint8_t action = 0;
+        m.number("raidAction", action, 0xFF);
+        if (f.operation || (f.function && *f.function != mpi::kFunctionRaidAction))
+            throw std::invalid_argument("raidAction is matched on RAID ACTION requests only");
+        if (f.ioctl && *f.ioctl != "MPT3COMMAND")
+            throw std::invalid_argument("raidAction is matched on MPT3COMMAND only");
+        f.function = mpi::kFunctionRaidAction;
+        f.operation = action;
+    }
     for (const auto& pm : pageMembers) {
         if (!m.has(pm.key))
             continue;

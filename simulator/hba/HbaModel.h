@@ -33,7 +33,7 @@ struct HbaFault {
     std::optional<uint8_t> extPageType;
     std::optional<uint8_t> pageNumber;
     std::optional<uint8_t> action;
-    std::optional<uint8_t> operation;  // an IO UNIT CONTROL request's Operation (given: the function is 0x1B)
+    std::optional<uint8_t> operation;  // frame byte 0: an IO UNIT CONTROL Operation (0x1B), a RAID ACTION Action (0x15, "raidAction")
     std::optional<uint16_t> iocStatus; // the reply's IOCStatus, as given
     std::optional<uint32_t> iocLogInfo;
     bool onData = false;               // truncate, patch and garbage act on the data-in bytes, not the reply

@@ -57,6 +57,7 @@ struct RaidOperation {
     // Run-time: the simulated time the run's first look saw `remaining`.
     std::optional<int64_t> startNs;
     std::optional<uint64_t> startRemaining;
+    uint32_t startElapsed = 0;
 };
 
 // A path of a physical disk (physical disk page 1).
@@ -150,6 +151,9 @@ bool raidPageFor(Simulator& sim, Hba& h, uint8_t type, uint8_t extType, uint8_t 
 // Brings the volumes' operations up to the simulated clock (ending those
 // with no block left); called before the model answers.
 void advanceRaidOperations(Simulator& sim, Hba& h);
+// An operation that has no block left ends: a resynchronisation leaves
+// its rebuilding members and the volume optimal (RaidPages.cpp).
+void raidOperationEnded(Simulator& sim, Hba& h, RaidVolume& v);
 
 // SCSI commands to a volume (its node and SCSI IO to its handle): INQUIRY
 // with VPD 0x00, 0x80 and 0x83 (NAA 6, the WWID in bytes 16-23), READ

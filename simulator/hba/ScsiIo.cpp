@@ -477,6 +477,34 @@ void scsiIo(MpiRequest& req)
             req.note(" fault");
     };
 
+    // Integrated RAID: a volume answers from its model; its members and the
+    // hot spares are reached only by RAID pass-through.
+    if (req.function() == kFunctionScsiIo && raidHidesDevice(h, handle)) {
+        finish(kIocStatusScsiDeviceNotThere, 0, 0, 0, {});
+        return;
+    }
+    if (const RaidVolume* v = h.raid.described ? h.raid.volumeByHandle(handle) : nullptr) {
+        if (v->inactive() || req.function() != kFunctionScsiIo || lun != 0) {
+            finish(kIocStatusScsiDeviceNotThere, 0, 0, 0, {});
+            return;
+        }
+        const bool read = (control & kControlRead) != 0;
+        const size_t room = read ? std::min<size_t>(dataLength, req.dataInCapacity()) : 0;
+        std::vector<uint8_t> data, sense;
+        const uint8_t status = volumeRespond(*v, cdb, cdbLength, data, sense);
+        if (status != kGood)
+            data.clear();
+        if (data.size() > room)
+            data.resize(room);
+        const uint32_t moved = static_cast<uint32_t>(data.size());
+        const uint8_t state = status == kCheckCondition && !sense.empty() ? kScsiStateAutosenseValid : 0;
+        uint16_t ioc = kIocStatusSuccess;
+        if (read && status == kGood && moved < dataLength)
+            ioc = kIocStatusScsiDataUnderrun;
+        req.data(std::move(data));
+        finish(ioc, status, state, moved, sense);
+        return;
+    }
     std::optional<EndDeviceRef> ref = findEndDevice(h, handle);
     if (!ref || !ref->own->present || !ref->model->present || ref->accessStatus == 7) {
         finish(kIocStatusScsiDeviceNotThere, 0, 0, 0, {});

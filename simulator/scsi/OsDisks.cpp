@@ -86,12 +86,16 @@ int Simulator::hbaDiskCommand(const OsDisk& disk, unsigned long request, void* a
     if (request != SG_IO)
         return -ENOTTY; // the older command ioctl is not offered for these disks
     Hba& h = hbaSide().hbas.at(static_cast<size_t>(disk.hba));
-    std::optional<EndDeviceRef> ref = findEndDevice(h, disk.id);
-    if (!ref)
+    std::optional<EndDeviceRef> ref;
+    const RaidVolume* volume = disk.isLd ? h.raid.volumeByHandle(disk.id) : nullptr;
+    if (!disk.isLd)
+        ref = findEndDevice(h, disk.id);
+    if (!ref && volume == nullptr)
         return -ENXIO;
     sg_io_hdr_t* hd = static_cast<sg_io_hdr_t*>(arg);
     std::vector<uint8_t> data, sense;
-    const uint8_t status = endDeviceRespond(*ref, 0, hd->cmdp, hd->cmd_len, data, sense);
+    const uint8_t status = volume != nullptr ? volumeRespond(*volume, hd->cmdp, hd->cmd_len, data, sense)
+                                             : endDeviceRespond(*ref, 0, hd->cmdp, hd->cmd_len, data, sense);
     size_t moved = 0;
     if (hd->dxfer_direction == SG_DXFER_FROM_DEV || hd->dxfer_direction == SG_DXFER_TO_FROM_DEV) {
         moved = data.size() < hd->dxfer_len ? data.size() : hd->dxfer_len;
