@@ -21,6 +21,7 @@
 #include "hadrix/devices/HxTopology.h"
 #include "hadrix/enclosures/HxHealth.h"
 #include "hadrix/firmware/HxFwTransfer.h"
+#include "hadrix/raid/HxPdOps.h"
 
 namespace quovarn::hadrix::HX_FLAVOUR {
 
@@ -73,6 +74,7 @@ void RegisterRequestHandlers(HXDispatchTable& table)
     RegisterDcmdHandlers(table);
     RegisterPdListHandlers(table);
     RegisterPdInfoHandlers(table);
+    RegisterPdOpsHandlers(table);
     RegisterSepHandlers(table);
     RegisterOsDiskHandlers(table);
     RegisterDriveMapHandlers(table);

@@ -97,8 +97,9 @@ std::uint8_t IsSpareAllowed(std::uint32_t ctrlId, const KR_PD_INFO* record, std:
 // cannot be had).
 std::uint8_t IsDiskBootable(std::uint32_t ctrlId, std::uint16_t deviceId);
 
-// Requests 2/1, 2/2, 2/5, 2/7, 2/16 and 2/20.
-void RegisterPdOpsHandlers(HXDispatchTable& table);
 #endif
+
+// Requests 2/1, 2/2, 2/5, 2/7, 2/16 and 2/20 (IR3; nothing in IT).
+void RegisterPdOpsHandlers(HXDispatchTable& table);
 
 } // namespace quovarn::hadrix::HX_FLAVOUR

@@ -1,9 +1,140 @@
-// RAID ACTIONs on physical disks: offline, online and the rebuild.
+// RAID ACTIONs on physical disks: offline (0x0A), online (0x0B) and the
+// rebuild that online starts on a redundant volume; it progresses on the
+// simulated clock as the volume's operation and ends with the member and
+// the volume optimal.
 
-#include "simulator/hba/RaidModel.h"
+#include "simulator/hba/RaidDriveActions.h"
+
+#include <algorithm>
+
+#include "simulator/Simulator.h"
+#include "simulator/hba/HbaEvents.h"
+#include "simulator/hba/HbaModel.h"
 
 namespace quovarn::sim {
+namespace {
 
-void registerRaidDriveActions(RaidActionTable&) {}
+constexpr uint16_t kIocStatusInvalidField = 0x0007;
+constexpr uint16_t kIocStatusInvalidState = 0x0008;
+
+// PhysDiskState and VolumeState values, OfflineReason "requested".
+constexpr uint8_t kDiskOffline = 2;
+constexpr uint8_t kDiskOnline = 3;
+constexpr uint8_t kDiskRebuilding = 6;
+constexpr uint8_t kDiskOptimal = 7;
+constexpr uint8_t kOfflineRequested = 5;
+constexpr uint8_t kVolumeFailed = 1;
+constexpr uint8_t kVolumeDegraded = 4;
+constexpr uint8_t kVolumeOptimal = 5;
+constexpr uint32_t kDiskOutOfSync = 0x1;
+constexpr uint32_t kVolumeResync = 0x10000;
+constexpr uint8_t kOperationRebuild = 3; // the indicator's resynchronisation
+constexpr uint8_t kEventRebuild = 0;     // RAIDOperation of the 0x14 event
+
+bool healthy(const RaidPhysDisk& d) { return d.state == kDiskOnline || d.state == kDiskOptimal; }
+
+// The volume and its member the request names, or an invalid-field answer.
+bool memberOf(RaidActionCall& call, RaidVolume*& v, RaidPhysDisk*& d)
+{
+    v = call.raid().volumeByHandle(call.volumeHandle());
+    d = call.raid().diskByNumber(call.physDiskNum());
+    if (v == nullptr || d == nullptr || v->inactive() ||
+        std::find(v->members.begin(), v->members.end(), d->number) == v->members.end()) {
+        call.status(kIocStatusInvalidField);
+        return false;
+    }
+    return true;
+}
+
+// The volume's state from its members: optimal when all are healthy,
+// failed for RAID 0 or when none is, else degraded.
+void settleVolume(RaidModel& r, RaidVolume& v)
+{
+    size_t good = 0;
+    for (uint8_t n : v.members)
+        if (const RaidPhysDisk* m = r.diskByNumber(n); m != nullptr && healthy(*m))
+            ++good;
+    if (good == v.members.size())
+        v.state = kVolumeOptimal;
+    else if (v.type == 0 || good == 0)
+        v.state = kVolumeFailed;
+    else
+        v.state = kVolumeDegraded;
+}
+
+void physDiskOffline(RaidActionCall& call)
+{
+    RaidVolume* v = nullptr;
+    RaidPhysDisk* d = nullptr;
+    if (!memberOf(call, v, d))
+        return;
+    d->state = kDiskOffline;
+    d->offlineReason = kOfflineRequested;
+    d->statusFlags &= ~kDiskOutOfSync;
+    // A rebuild of this member stops with it.
+    if (v->operation && v->operation->kind == kOperationRebuild) {
+        v->operation.reset();
+        v->statusFlags &= ~kVolumeResync;
+    }
+    settleVolume(call.raid(), *v);
+    call.changed();
+}
+
+void physDiskOnline(RaidActionCall& call)
+{
+    RaidVolume* v = nullptr;
+    RaidPhysDisk* d = nullptr;
+    if (!memberOf(call, v, d))
+        return;
+    if (healthy(*d) || d->state == kDiskRebuilding) {
+        call.status(kIocStatusInvalidState);
+        return;
+    }
+    d->offlineReason = 0;
+    if (v->type == 0) {
+        // Nothing to rebuild from: the member comes back as it is.
+        d->state = kDiskOptimal;
+        settleVolume(call.raid(), *v);
+        call.changed();
+        return;
+    }
+    d->state = kDiskRebuilding;
+    d->statusFlags |= kDiskOutOfSync;
+    settleVolume(call.raid(), *v);
+    if (v->state == kVolumeFailed) {
+        call.changed();
+        return;
+    }
+    RaidOperation op;
+    op.kind = kOperationRebuild;
+    op.totalBlocks = v->maxLba + 1;
+    op.remaining = op.totalBlocks;
+    op.blocksPerSecond = std::max<uint64_t>(1, (op.totalBlocks + kRaidRebuildSeconds - 1) / kRaidRebuildSeconds);
+    v->operation = op;
+    v->statusFlags |= kVolumeResync;
+    volumeProgress(call.sim(), call.hba(), v->handle, kEventRebuild, 0, 0);
+    call.changed();
+}
+
+} // namespace
+
+void raidRebuildEnded(Simulator& sim, Hba& h, RaidVolume& v)
+{
+    for (uint8_t n : v.members)
+        if (RaidPhysDisk* m = h.raid.diskByNumber(n); m != nullptr && m->state == kDiskRebuilding) {
+            m->state = kDiskOptimal;
+            m->statusFlags &= ~kDiskOutOfSync;
+        }
+    v.statusFlags &= ~kVolumeResync;
+    settleVolume(h.raid, v);
+    volumeProgress(sim, h, v.handle, kEventRebuild, 100, 0);
+    sim.markChanged();
+}
+
+void registerRaidDriveActions(RaidActionTable& t)
+{
+    t.add(0x0A, "PHYSDISK_OFFLINE", physDiskOffline);
+    t.add(0x0B, "PHYSDISK_ONLINE", physDiskOnline);
+}
 
 } // namespace quovarn::sim

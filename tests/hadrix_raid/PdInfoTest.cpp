@@ -1,0 +1,186 @@
+// Request 2/0 of flavour IR3 for drives of every RAID role, and the drive
+// membership lookups behind it.
+
+#include "tests/hadrix_raid/PdOpsFixture.h"
+
+namespace quovarn::hadrix::HX_FLAVOUR::testing {
+namespace {
+
+enum : std::size_t {
+    kState = 184, kDriveType = 188, kRawSize = 232, kCoerced = 248, kActive = 260, kProgress = 264, kAllowed = 360,
+    kInquiryProduct = 4 + 16, kBlockSize = 404,
+};
+
+#if !defined(QUOVARN_HX_IT)
+
+// Each role of the healthy machine: state, drive type, allowed operations.
+TEST_F(PdOpsTest, EachRoleGivesItsStateTypeAndOperations)
+{
+    struct Case {
+        int disk;
+        std::uint16_t state;
+        std::uint16_t driveType;
+        std::uint32_t allowed;
+    };
+    const Case cases[] = {
+        // A member of an optimal RAID 1: online, in a volume, may go offline; locate (SGPIO).
+        {0, 0x18, 0x2002, (1u << 1) | (1u << 11)},
+        {3, 0x18, 0x2002, (1u << 1) | (1u << 11)},
+        // The hot spare: hot spare state, global spare bit, may be removed.
+        {4, 0x02, 0x2004, (1u << 6) | (1u << 11)},
+        // The unconfigured disk of 2000 blocks: may become the RAID 1's spare.
+        {5, 0x00, 0x2000, (1u << 5) | (1u << 11)},
+    };
+    for (const Case& c : cases) {
+        const std::uint16_t id = disk(c.disk);
+        ASSERT_NE(id, 0xFFFF) << c.disk;
+        std::vector<std::uint8_t> r;
+        ASSERT_EQ(pdInfo(id, r), HX_SUCCESS) << c.disk;
+        EXPECT_EQ(at(r, kState, 2), c.state) << c.disk;
+        EXPECT_EQ(at(r, kDriveType, 2), c.driveType) << c.disk;
+        EXPECT_EQ(at(r, kAllowed, 4), c.allowed) << c.disk;
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(&r[kInquiryProduct]), 9), "SIMRAID " + std::to_string(c.disk));
+        EXPECT_EQ(at(r, kBlockSize, 2), 512u);
+        EXPECT_EQ(at(r, kCoerced, 8), c.disk == 5 ? 1999u : 999u) << c.disk;
+        EXPECT_EQ(at(r, kRawSize, 8), c.disk == 5 ? 1999u : 999u) << c.disk;
+        EXPECT_EQ(at(r, kActive, 4), 0u);
+    }
+}
+
+TEST_F(PdOpsTest, HiddenDrivesAreReachedThroughRaidPassthrough)
+{
+    std::vector<std::uint8_t> r;
+    clearTrace();
+    ASSERT_EQ(pdInfo(disk(0), r), HX_SUCCESS);
+    bool passthrough = false;
+    for (const std::string& l : traced("mpi "))
+        if (l.find("RAID_SCSI_IO_PASSTHROUGH") != std::string::npos || l.find("function=0x16") != std::string::npos)
+            passthrough = true;
+    EXPECT_TRUE(passthrough);
+}
+
+TEST_F(PdOpsTest, VolumeLookups)
+{
+    HX_PD_VOL_INFO v{};
+    EXPECT_EQ(GetPDVolumeInfo(kScsiCtrl, 0x21, &v), HX_SUCCESS);
+    EXPECT_EQ(v.volumeActivity, HX_PD_VOL_ACTIVE);
+    EXPECT_EQ(v.volumeTargetId, 1u);
+    EXPECT_EQ(v.volumeType, 2u);
+    EXPECT_EQ(v.volumeState, 5u);
+    EXPECT_EQ(v.volumeMaxLba, 999u);
+    EXPECT_EQ(v.physDiskPage0[7], 1u);
+    EXPECT_EQ(GetPDVolumeInfo(kScsiCtrl, 0x22, &v), HX_SUCCESS);
+    EXPECT_EQ(v.volumeTargetId, 2u);
+    // The spare and the unconfigured disk are in no volume.
+    EXPECT_NE(GetPDVolumeInfo(kScsiCtrl, 0x24, &v), HX_SUCCESS);
+    EXPECT_EQ(v.volumeTargetId, 0xFFFFu);
+    EXPECT_EQ(v.volumeType, 0xFFu);
+    EXPECT_EQ(v.volumeActivity, HX_PD_VOL_NONE);
+
+    std::uint16_t out = 0;
+    EXPECT_EQ(IsPdHSPByTargetId(kScsiCtrl, 0x24, &out), 1u);
+    EXPECT_EQ(out, 4u);
+    EXPECT_EQ(IsPdHSPByTargetId(kScsiCtrl, 0x25, &out), 0u);
+    EXPECT_EQ(out, 0x25u);
+    EXPECT_EQ(IsPdHSPByTargetId(kScsiCtrl, 0xFFFF, &out), HX_ERR_INVALID_PARAMETER);
+    EXPECT_EQ(IsPdHSP(kScsiCtrl, disk(4), &out), 1u);
+    EXPECT_EQ(out, 4u);
+    EXPECT_EQ(IsPdHSP(kScsiCtrl, disk(0), &out), 0u);
+    EXPECT_EQ(out, 0x20u);
+    EXPECT_EQ(IsPdHSP(kScsiCtrl, 0xFE, &out), HX_ERR_INVALID_PARAMETER);
+}
+
+TEST_F(PdOpsTest, UnconfiguredDrivesAndSlotStatus)
+{
+    HX_UNCONFIG_PDS u{};
+    GetUnconfigPds(kScsiCtrl, &u);
+    ASSERT_EQ(u.count, 1u);
+    EXPECT_EQ(u.deviceId[0], disk(5));
+    EXPECT_EQ(GetUnconfigPds(kScsiCtrl, nullptr), HX_ERR_NULL_POINTER);
+
+    struct Case {
+        std::uint8_t number;
+        std::uint32_t status;
+    };
+    // An optimal member: no error; the hot spare (state 4, its pool byte 0): nothing.
+    for (const Case& c : {Case{0, 0x1}, Case{4, 0x0}}) {
+        std::uint32_t status = 0xEE;
+        EXPECT_EQ(GetSlotStatus(kScsiCtrl, c.number, &status), HX_SUCCESS);
+        EXPECT_EQ(status, c.status) << int(c.number);
+    }
+    std::uint32_t status = 0xEE;
+    EXPECT_NE(GetSlotStatus(kScsiCtrl, 9, &status), HX_SUCCESS);
+    EXPECT_EQ(status, 0u);
+}
+
+// Member 1 offline by request in a degraded volume.
+class PdOpsDegradedTest : public PdOpsTest {
+protected:
+    Json machine() const override { return raidDrivesMachine(2, 5, 4); }
+};
+
+TEST_F(PdOpsDegradedTest, AnOfflineMemberMayBeBroughtBack)
+{
+    std::vector<std::uint8_t> r;
+    ASSERT_EQ(pdInfo(disk(1), r), HX_SUCCESS);
+    EXPECT_EQ(at(r, kState, 2), 0x10u);
+    EXPECT_EQ(at(r, kAllowed, 4), (1u << 0) | (1u << 9) | (1u << 11));
+    // Its partner in the degraded volume may not go offline.
+    ASSERT_EQ(pdInfo(disk(0), r), HX_SUCCESS);
+    EXPECT_EQ(at(r, kState, 2), 0x18u);
+    EXPECT_EQ(at(r, kAllowed, 4), 1u << 11);
+
+    std::uint32_t status = 0;
+    EXPECT_EQ(GetSlotStatus(kScsiCtrl, 1, &status), HX_SUCCESS);
+    EXPECT_EQ(status, 0x80u); // offline by request: unconfigured
+}
+
+// Member 1 rebuilding: 250 of 1000 blocks left.
+class PdOpsRebuildingTest : public PdOpsTest {
+protected:
+    Json machine() const override
+    {
+        Json m = raidDrivesMachine(6, 0, 4);
+        Json& v = m["hbas"][1]["raid"]["volumes"][0];
+        v["statusFlags"] = 0x10001;
+        v["operation"] = {{"kind", 3}, {"totalBlocks", 1000}, {"remaining", 250}, {"blocksPerSecond", 0}};
+        m["hbas"][1]["raid"]["physDisks"][1]["statusFlags"] = 1;
+        return m;
+    }
+};
+
+TEST_F(PdOpsRebuildingTest, TheRebuildProgressIsReported)
+{
+    std::vector<std::uint8_t> r;
+    ASSERT_EQ(pdInfo(disk(1), r), HX_SUCCESS);
+    EXPECT_EQ(at(r, kState, 2), 0x14u);
+    EXPECT_EQ(at(r, kActive, 4), 1u);
+    EXPECT_EQ(at(r, kProgress, 2), 49151u);
+    std::vector<std::uint8_t> p(32, 0xA5);
+    ASSERT_EQ(pdRequest(HX_GET_PD_PROGRESS, disk(1), p.data(), 32), HX_SUCCESS);
+    EXPECT_EQ(at(p, 0, 4), 1u);
+    EXPECT_EQ(at(p, 4, 2), 49151u);
+    EXPECT_EQ(at(p, 6, 2), 0u);
+    // The member that is in sync shows no rebuild.
+    ASSERT_EQ(pdRequest(HX_GET_PD_PROGRESS, disk(0), p.data(), 32), HX_SUCCESS);
+    EXPECT_EQ(at(p, 0, 4), 0u);
+    std::uint32_t status = 0;
+    EXPECT_EQ(GetSlotStatus(kScsiCtrl, 1, &status), HX_SUCCESS);
+    EXPECT_EQ(status, 0x4u); // out of sync: rebuilding
+}
+
+#else
+
+// Flavour IT serves none of the drive membership requests.
+TEST_F(PdOpsTest, FlavourItRefusesTheMembershipRequests)
+{
+    std::vector<std::uint8_t> buffer(512, 0);
+    for (std::uint8_t cmd : {HX_PD_MAKE_ONLINE, HX_PD_MAKE_OFFLINE, HX_PD_START_REBUILD, HX_GET_PD_PROGRESS,
+                             HX_GET_PD_LD_LIST})
+        EXPECT_NE(pdRequest(cmd, 0, buffer.data(), 512), HX_SUCCESS) << int(cmd);
+}
+
+#endif
+
+} // namespace
+} // namespace quovarn::hadrix::HX_FLAVOUR::testing
