@@ -53,6 +53,16 @@ protected:
             put(r, kHead + lds.size() * (kArray + kLd) + s * kSpare, deviceIdOf(spares[s]), 2);
         return r;
     }
+    // The RAID ACTIONs that change the configuration (the drive and LD
+    // reads on the way send compatibility checks and volume indicators).
+    std::vector<std::string> changes() const
+    {
+        std::vector<std::string> out;
+        for (const std::string& a : raidActionNames())
+            if (a != "COMPATIBILITY_CHECK" && a != "INDICATOR_STRUCT")
+                out.push_back(a);
+        return out;
+    }
     std::uint32_t add(std::vector<std::uint8_t>& record)
     {
         return ldRequest(HX_CONFIG_CMD_TYPE, HX_ADD_CONFIG, record);
@@ -122,13 +132,13 @@ TEST_F(ConfigReadTest, RefusedChangesSendNoRaidAction)
         clearTrace();
         std::vector<std::uint8_t> r = addRecord(c.lds);
         EXPECT_EQ(add(r), c.result) << c.what;
-        EXPECT_TRUE(raidActions().empty()) << c.what;
+        EXPECT_TRUE(changes().empty()) << c.what;
     }
     // A header describing more than the caller's bytes hold.
     std::vector<std::uint8_t> r = addRecord({{0, {kDiskD, kDiskE}}});
     r.resize(r.size() - 1);
     EXPECT_EQ(add(r), HX_ERR_INCORRECT_DATA_SIZE);
-    EXPECT_TRUE(raidActions().empty());
+    EXPECT_TRUE(changes().empty());
 }
 
 TEST_F(ConfigReadTest, DeletingTheLastLdFreesItsDrivesAndTheSpares)
@@ -159,7 +169,7 @@ TEST_F(ConfigReadTest, FailingSecondLdUndoesTheFirst)
 {
     std::vector<std::uint8_t> r = addRecord({{0, {kDiskD, kDiskE}}, {0, {0x177, 0x178}}});
     EXPECT_NE(add(r), HX_SUCCESS);
-    EXPECT_EQ(raidActionNames(), (std::vector<std::string>{"CREATE_VOLUME", "DELETE_VOLUME"}));
+    EXPECT_EQ(changes(), (std::vector<std::string>{"CREATE_VOLUME", "DELETE_VOLUME"}));
     const std::vector<std::uint8_t> c = readConfig();
     EXPECT_EQ(at(c, 8, 2), 1u) << "only the mirror is left";
 }
@@ -189,7 +199,7 @@ TEST_F(ConfigEmptyTest, Raid0OfThreeDrivesIsCutToWholeStripes)
     const std::int64_t spent = sim::Simulator::instance().now() - before;
     EXPECT_GE(spent, 10'000'000'000) << "the two 5 s sleeps";
     EXPECT_LT(spent, 11'000'000'000);
-    EXPECT_EQ(raidActionNames(), std::vector<std::string>{"CREATE_VOLUME"});
+    EXPECT_EQ(changes(), std::vector<std::string>{"CREATE_VOLUME"});
     const std::uint8_t target = r[kHead + kArray];
     EXPECT_EQ(target, 1) << "the new volume's target id in the caller's record";
 

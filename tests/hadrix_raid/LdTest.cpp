@@ -75,6 +75,19 @@ TEST_F(LdReadTest, ListsAndAllowedOperations)
     EXPECT_EQ(at(drives, 6, 2), deviceIdOf(kDiskB));
 }
 
+TEST_F(LdReadTest, OsDriveMapFindsTheVolumeNode)
+{
+    std::vector<std::uint8_t> map(sizeof(HX_LD_OS_MAP), 0xEE);
+    ASSERT_EQ(ldRequest(HX_CTRL_CMD_TYPE, HX_GET_LD_OS_DRIVE_MAP, map), HX_SUCCESS);
+    ASSERT_EQ(at(map, 0, 4), 1u);
+    EXPECT_EQ(at(map, 4, 4), kMirrorTarget);
+    const std::uint64_t n = at(map, 8, 4);
+    ASSERT_LT(n, 26u);
+    EXPECT_EQ(at(map, 12, 4), 1u) << "the volumes' channel";
+    EXPECT_EQ(at(map, 16, 4), 0u) << "the first volume's target on it";
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(&map[20])), "/dev/sd" + std::string(1, char('a' + n)));
+}
+
 TEST_F(LdReadTest, ReconstructionRecordWithoutReconstructionAnswers50)
 {
     std::vector<std::uint8_t> recon(sizeof(KR_LD_RECON), 0xEE);
