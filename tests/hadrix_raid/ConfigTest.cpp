@@ -71,10 +71,10 @@ protected:
     void nextRun()
     {
         CleanupAenHandler();
-        HX_LIB_REQUEST exit{};
-        exit.cmdType = HX_SYSTEM_CMD_TYPE;
-        exit.cmd = HX_EXIT_LIB;
-        ProcessLibCommandIR3(&exit);
+        close_ioctl_handler();
+        ResetSystemObject();
+        ResetInitState();
+        configure(configuration());
         initLibrary();
     }
 };
@@ -165,15 +165,6 @@ TEST_F(ConfigReadTest, HotSparesAreMadeAndRemoved)
     EXPECT_EQ(at(c, kHead + kArray + kLd, 2), deviceIdOf(kDiskC));
 }
 
-TEST_F(ConfigReadTest, FailingSecondLdUndoesTheFirst)
-{
-    std::vector<std::uint8_t> r = addRecord({{0, {kDiskD, kDiskE}}, {0, {0x177, 0x178}}});
-    EXPECT_NE(add(r), HX_SUCCESS);
-    EXPECT_EQ(changes(), (std::vector<std::string>{"CREATE_VOLUME", "DELETE_VOLUME"}));
-    const std::vector<std::uint8_t> c = readConfig();
-    EXPECT_EQ(at(c, 8, 2), 1u) << "only the mirror is left";
-}
-
 class ConfigEmptyTest : public ConfigTest {
 protected:
     Json machine() const override { return raidMachine(Json::object()); }
@@ -197,8 +188,8 @@ TEST_F(ConfigEmptyTest, Raid0OfThreeDrivesIsCutToWholeStripes)
     std::vector<std::uint8_t> r = addRecord({{0, {kDiskA, kDiskB, kDiskD}}});
     ASSERT_EQ(add(r), HX_SUCCESS);
     const std::int64_t spent = sim::Simulator::instance().now() - before;
-    EXPECT_GE(spent, 10'000'000'000) << "the two 5 s sleeps";
-    EXPECT_LT(spent, 11'000'000'000);
+    EXPECT_GE(spent, 10) << "the two 5 s sleeps";
+    EXPECT_LE(spent, 11);
     EXPECT_EQ(changes(), std::vector<std::string>{"CREATE_VOLUME"});
     const std::uint8_t target = r[kHead + kArray];
     EXPECT_EQ(target, 1) << "the new volume's target id in the caller's record";
@@ -217,6 +208,15 @@ TEST_F(ConfigEmptyTest, Raid0OfThreeDrivesIsCutToWholeStripes)
     ASSERT_EQ(noData(HX_LD_CMD_TYPE, HX_DELETE_LD, target), HX_SUCCESS);
     EXPECT_EQ(raidActionNames(), std::vector<std::string>{"DELETE_VOLUME"});
     EXPECT_EQ(at(readConfig(), 0, 4), 32u);
+}
+
+TEST_F(ConfigEmptyTest, FailingSecondLdUndoesTheFirst)
+{
+    std::vector<std::uint8_t> r = addRecord({{0, {kDiskA, kDiskB}}, {0, {0x177, 0x178}}});
+    EXPECT_NE(add(r), HX_SUCCESS);
+    EXPECT_EQ(changes(), (std::vector<std::string>{"CREATE_VOLUME", "DELETE_VOLUME"}));
+    const std::vector<std::uint8_t> c = readConfig();
+    EXPECT_EQ(at(c, 0, 4), 32u) << "no volume is left";
 }
 
 class ConfigTwoVolumesTest : public ConfigTest {
@@ -239,6 +239,61 @@ TEST_F(ConfigTwoVolumesTest, ShortBufferGetsTheWholeSize)
     EXPECT_EQ(at(head, 4, 2), 2u);
     EXPECT_EQ(at(head, 8, 2), 2u);
     EXPECT_EQ(at(head, 12, 2), 1u);
+}
+
+} // namespace
+} // namespace quovarn::hadrix::HX_FLAVOUR::testing
+
+namespace quovarn::hadrix::HX_FLAVOUR::testing {
+namespace {
+
+// A kernel without sysfs: the library tells the SCSI layer itself which
+// devices come and go.
+class ConfigNoSysfsTest : public ConfigTest {
+protected:
+    void SetUp() override
+    {
+        ConfigTest::SetUp();
+        HXSystem().setSysfsPresent(false);
+    }
+};
+
+TEST_F(ConfigNoSysfsTest, DeleteLdRemovesTheVolumeAndAddsItsDrivesBack)
+{
+    ASSERT_EQ(noData(HX_LD_CMD_TYPE, HX_DELETE_LD, kMirrorTarget), HX_SUCCESS);
+    EXPECT_EQ(traced("sysfs write "),
+              (std::vector<std::string>{
+                  "sysfs write path=/proc/scsi/scsi text=scsi_remove-single-device_3_0_1_0\\n",
+                  "sysfs write path=/proc/scsi/scsi text=scsi_add-single-device_3_0_32_0\\n",
+                  "sysfs write path=/proc/scsi/scsi text=scsi_add-single-device_3_0_33_0\\n",
+              }));
+}
+
+class ConfigSpareOnlyNoSysfsTest : public ConfigNoSysfsTest {
+protected:
+    Json machine() const override
+    {
+        return raidMachine(Json::parse(R"({"physDisks": [{"number": 2, "handle": 34, "state": 4}]})"));
+    }
+};
+
+TEST_F(ConfigSpareOnlyNoSysfsTest, ClearWithoutLdKeepsTheSpares)
+{
+    ASSERT_EQ(noData(HX_CONFIG_CMD_TYPE, HX_CLEAR_CONFIG), HX_SUCCESS);
+    EXPECT_TRUE(changes().empty());
+    EXPECT_EQ(at(readConfig(), 12, 2), 1u);
+}
+
+class ConfigSpareOnlyTest : public ConfigSpareOnlyNoSysfsTest {
+protected:
+    void SetUp() override { ConfigTest::SetUp(); }
+};
+
+TEST_F(ConfigSpareOnlyTest, ClearWithSysfsDeletesTheSpares)
+{
+    ASSERT_EQ(noData(HX_CONFIG_CMD_TYPE, HX_CLEAR_CONFIG), HX_SUCCESS);
+    EXPECT_EQ(changes(), std::vector<std::string>{"DELETE_HOT_SPARE"});
+    EXPECT_EQ(at(readConfig(), 12, 2), 0u);
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "hadrix/devices/HxCache.h"
 #include "hadrix/raid/HxConfigRecords.h"
 #include "tests/hadrix_devices_scsi/ScsiFixture.h"
 
@@ -142,7 +143,9 @@ protected:
     // The device id the library gave the drive of a handle (its target id).
     std::uint16_t deviceIdOf(std::uint16_t handle) const
     {
-        return static_cast<std::uint16_t>(GetDeviceIdByTargetId(kRaidCtrl, handle));
+        const std::uint32_t id = GetDeviceIdByTargetId(kRaidCtrl, handle);
+        EXPECT_LT(id, 0xFFFFu) << "no cache entry for handle " << handle;
+        return static_cast<std::uint16_t>(id);
     }
 };
 
