@@ -317,9 +317,18 @@ std::uint32_t GetPDInfoFunc(std::uint32_t ctrlId, std::uint16_t deviceId, KR_PD_
         } else {
             rval = GetCoercedSize(ctrlId, raid ? physDiskNum : e.devHandle, raid, &r->coercedSize, &r->nonCoercedSize,
                                   &r->rawSize);
-            if (rval != HX_SUCCESS)
+            if (rval != HX_SUCCESS) {
                 HXDebugLog(HX_DBG_ERROR, "GetPdInfoFunc: GetSize : Failed to get size, rawSize = %d, rval = %d\n",
                            static_cast<int>(r->rawSize), static_cast<int>(rval));
+                // A drive outside the configuration may have no RAID page;
+                // the host sees it, so its capacity tells the size rather
+                // than reporting a good drive as bad.
+                if (!raid) {
+                    std::uint64_t size = 0;
+                    if (FireReadCapacity(&address, e.targetId, &size, false) == HX_SUCCESS)
+                        r->rawSize = r->nonCoercedSize = r->coercedSize = size;
+                }
+            }
         }
         if (r->rawSize == 0)
             r->state = KR_PD_STATE_UNCONFIGURED_BAD;

@@ -9,6 +9,7 @@
 #include <bitset>
 #include <cstring>
 
+#include "hadrix/core/HxConfigPage.h"
 #include "hadrix/core/HxDebug.h"
 #include "hadrix/core/HxPageReaders.h"
 #include "hadrix/core/HxResultCodes.h"
@@ -42,6 +43,22 @@ std::size_t memberCount(const HXPage& volume)
 {
     const std::size_t room = volume.size() > HX_RAID_VOL_MEMBERS_AT ? (volume.size() - HX_RAID_VOL_MEMBERS_AT) / 4 : 0;
     return std::min<std::size_t>(field(volume, offsetof(MPI2_RAID_VOL_PAGE0_HEAD, NumPhysDisks), 1), room);
+}
+
+// Volume page 0 of the volume after the handle (0x0000HHHH, a walk from
+// 0xFFFF); grown to the page the IOC returned.
+std::uint32_t nextVolumePage0(std::uint32_t ctrlId, std::uint16_t after, HXPage& page)
+{
+    if (IsCtrlIT(ctrlId) != 0)
+        return HX_ERR_INVALID_CONFIG_PAGE;
+    HX_CONFIG_PAGE icp = MakeConfigPageRequest(ctrlId, HX_RAID_VOLUME_PAGE_TYPE, 0, 0, after, HX_RAID_VOL_PAGE0_BYTES);
+    const std::uint32_t rval = GetConfigPage(&icp, MPI2_CONFIG_ACTION_PAGE_READ_CURRENT);
+    if (rval == HX_SUCCESS) {
+        page = std::move(icp.pData);
+        if (page.size() < HX_RAID_VOL_PAGE0_BYTES)
+            page.resize(HX_RAID_VOL_PAGE0_BYTES, 0);
+    }
+    return rval;
 }
 
 // The hot-spare walk shared by both lookups.
@@ -106,11 +123,8 @@ std::uint32_t GetPDVolumeInfo(std::uint32_t ctrlId, std::uint16_t targetId, HX_P
     std::uint32_t previous = 0;
     bool first = true;
     for (std::size_t n = 0; n < kMaxWalk; ++n) {
-        HX_DEVICE_ADDRESS va = raidAddress(ctrlId);
-        va.form = HX_PAGE_FORM_GET_NEXT_HANDLE;
-        va.devHandle = first ? HX_RAID_VOLUME_WALK_START : static_cast<std::uint16_t>(previous);
         HXPage volume(HX_RAID_VOL_PAGE0_BYTES, 0);
-        rval = GetVolumePage0(&va, volume);
+        rval = nextVolumePage0(ctrlId, first ? HX_RAID_VOLUME_WALK_START : static_cast<std::uint16_t>(previous), volume);
         if (rval != HX_SUCCESS)
             return rval;
         const std::uint32_t handle = static_cast<std::uint32_t>(field(volume, offsetof(MPI2_RAID_VOL_PAGE0_HEAD, DevHandle), 2));

@@ -1,9 +1,10 @@
 // RAID ACTIONs on physical disks: offline (0x0A), online (0x0B) and the
-// rebuild that online starts on a redundant volume; it progresses on the
-// simulated clock as the volume's operation and ends with the member and
-// the volume optimal.
+// rebuild that online starts on a redundant volume: the volume's operation
+// of kind 3 (resynchronisation), which progresses on the simulated clock
+// and, when no block is left, ends with the member and the volume optimal
+// (raidOperationEnded). The start raises the 0x14 event of the volume.
 
-#include "simulator/hba/RaidDriveActions.h"
+#include "simulator/hba/RaidModel.h"
 
 #include <algorithm>
 
@@ -26,10 +27,10 @@ constexpr uint8_t kOfflineRequested = 5;
 constexpr uint8_t kVolumeFailed = 1;
 constexpr uint8_t kVolumeDegraded = 4;
 constexpr uint8_t kVolumeOptimal = 5;
-constexpr uint32_t kDiskOutOfSync = 0x1;
-constexpr uint32_t kVolumeResync = 0x10000;
 constexpr uint8_t kOperationRebuild = 3; // the indicator's resynchronisation
 constexpr uint8_t kEventRebuild = 0;     // RAIDOperation of the 0x14 event
+// Simulated seconds a rebuild of any volume takes.
+constexpr uint64_t kRebuildSeconds = 100;
 
 bool healthy(const RaidPhysDisk& d) { return d.state == kDiskOnline || d.state == kDiskOptimal; }
 
@@ -70,12 +71,9 @@ void physDiskOffline(RaidActionCall& call)
         return;
     d->state = kDiskOffline;
     d->offlineReason = kOfflineRequested;
-    d->statusFlags &= ~kDiskOutOfSync;
     // A rebuild of this member stops with it.
-    if (v->operation && v->operation->kind == kOperationRebuild) {
+    if (v->operation && v->operation->kind == kOperationRebuild)
         v->operation.reset();
-        v->statusFlags &= ~kVolumeResync;
-    }
     settleVolume(call.raid(), *v);
     call.changed();
 }
@@ -99,7 +97,6 @@ void physDiskOnline(RaidActionCall& call)
         return;
     }
     d->state = kDiskRebuilding;
-    d->statusFlags |= kDiskOutOfSync;
     settleVolume(call.raid(), *v);
     if (v->state == kVolumeFailed) {
         call.changed();
@@ -109,27 +106,13 @@ void physDiskOnline(RaidActionCall& call)
     op.kind = kOperationRebuild;
     op.totalBlocks = v->maxLba + 1;
     op.remaining = op.totalBlocks;
-    op.blocksPerSecond = std::max<uint64_t>(1, (op.totalBlocks + kRaidRebuildSeconds - 1) / kRaidRebuildSeconds);
+    op.blocksPerSecond = std::max<uint64_t>(1, (op.totalBlocks + kRebuildSeconds - 1) / kRebuildSeconds);
     v->operation = op;
-    v->statusFlags |= kVolumeResync;
     volumeProgress(call.sim(), call.hba(), v->handle, kEventRebuild, 0, 0);
     call.changed();
 }
 
 } // namespace
-
-void raidRebuildEnded(Simulator& sim, Hba& h, RaidVolume& v)
-{
-    for (uint8_t n : v.members)
-        if (RaidPhysDisk* m = h.raid.diskByNumber(n); m != nullptr && m->state == kDiskRebuilding) {
-            m->state = kDiskOptimal;
-            m->statusFlags &= ~kDiskOutOfSync;
-        }
-    v.statusFlags &= ~kVolumeResync;
-    settleVolume(h.raid, v);
-    volumeProgress(sim, h, v.handle, kEventRebuild, 100, 0);
-    sim.markChanged();
-}
 
 void registerRaidDriveActions(RaidActionTable& t)
 {

@@ -102,8 +102,8 @@ TEST_F(PdOpsTest, UnconfiguredDrivesAndSlotStatus)
         std::uint8_t number;
         std::uint32_t status;
     };
-    // An optimal member: no error; the hot spare (state 4, its pool byte 0): nothing.
-    for (const Case& c : {Case{0, 0x1}, Case{4, 0x0}}) {
+    // An optimal member: no error; the hot spare of pool 1.
+    for (const Case& c : {Case{0, 0x1}, Case{4, 0x100}}) {
         std::uint32_t status = 0xEE;
         EXPECT_EQ(GetSlotStatus(kScsiCtrl, c.number, &status), HX_SUCCESS);
         EXPECT_EQ(status, c.status) << int(c.number);

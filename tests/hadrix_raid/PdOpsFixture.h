@@ -50,6 +50,8 @@ inline Json raidDrivesMachine(int member1State = 7, int member1Offline = 0, int 
     for (int i = 0; i < 5; ++i) {
         Json d = {{"number", i}, {"handle", 0x20 + i}, {"state", i == 4 ? 4 : 7}, {"hostMaxLba", 999},
                   {"coercedMaxLba", 999}, {"deviceMaxLba", 999}};
+        if (i == 4)
+            d["hotSparePool"] = 1;
         if (i == 1) {
             d["state"] = member1State;
             if (member1Offline != 0)
@@ -112,13 +114,15 @@ protected:
             v |= static_cast<std::uint64_t>(r.at(offset + i)) << (8 * i);
         return v;
     }
-    // The RAID ACTION trace lines as "action voldevhandle physdisknum".
+    // The trace lines of the RAID ACTIONs that change a drive (0x0A
+    // offline, 0x0B online) as "action voldevhandle physdisknum".
     std::vector<std::string> raidActions() const
     {
         std::vector<std::string> out;
         for (const std::string& l : traced("mpi ")) {
             const std::size_t a = l.find(" action=0x");
-            if (l.find("RAID_ACTION") == std::string::npos || a == std::string::npos)
+            if (l.find("RAID_ACTION") == std::string::npos || a == std::string::npos ||
+                (l.compare(a + 8, 4, "0x0A") != 0 && l.compare(a + 8, 4, "0x0B") != 0))
                 continue;
             const std::size_t v = l.find(" voldevhandle=0x");
             const std::size_t p = l.find(" physdisknum=");

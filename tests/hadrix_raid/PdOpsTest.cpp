@@ -141,6 +141,45 @@ TEST_F(PdOpsRebuildTest, TheRebuildEventNamesTheRebuildingMember)
     EXPECT_EQ(e.args.pdProg.pd & 0xFFFF, member);
 }
 
+// The enclosure refuses the first status reads.
+class PdOpsLocateTest : public PdOpsTest {
+protected:
+    Json machine() const override
+    {
+        Json m = raidDrivesMachine(2, 5, 4);
+        m["hbas"][1]["faults"] =
+            Json::parse(R"([{"function": "0x18", "action": 1, "iocStatus": "0x0004", "times": 2}])");
+        return m;
+    }
+    std::vector<std::string> sepWrites() const
+    {
+        std::vector<std::string> out;
+        for (const std::string& l : traced("mpi "))
+            if (l.find("name=SCSI_ENCLOSURE_PROCESSOR") != std::string::npos && l.find(" action=write") != std::string::npos)
+                out.push_back(l.substr(l.find(" status=") + 8, 10));
+        return out;
+    }
+};
+
+TEST_F(PdOpsLocateTest, AFailedStatusReadTakesTheSlotStatusFromRaidData)
+{
+    // The optimal member: no error, and the locate bit.
+    const std::uint16_t healthy = disk(0);
+    const std::uint16_t offline = disk(1);
+    clearTrace();
+    EXPECT_EQ(pdRequest(HX_PD_LOCATE_START, healthy, nullptr, 0), HX_SUCCESS);
+    EXPECT_EQ(sepWrites(), std::vector<std::string>({"0x00020001"}));
+    EXPECT_TRUE(logged("LocatePD: Calling GetSlotStatus for deviceId = " + std::to_string(healthy)));
+    // The member offline by request shows as unconfigured.
+    clearTrace();
+    EXPECT_EQ(pdRequest(HX_PD_LOCATE_START, offline, nullptr, 0), HX_SUCCESS);
+    EXPECT_EQ(sepWrites(), std::vector<std::string>({"0x00020080"}));
+    // The status reads again: nothing of RAID is needed.
+    clearTrace();
+    EXPECT_EQ(pdRequest(HX_PD_LOCATE_STOP, offline, nullptr, 0), HX_SUCCESS);
+    EXPECT_EQ(sepWrites(), std::vector<std::string>({"0x00000080"}));
+}
+
 #endif
 
 } // namespace
