@@ -10,6 +10,9 @@
 namespace quovarn::hadrix::HX_FLAVOUR::testing {
 namespace {
 
+// Only flavour IR3 has integrated-RAID volumes.
+#if !defined(QUOVARN_HX_IT)
+
 constexpr std::size_t kHead = 32, kArray = 288, kLd = 256, kSpare = 40;
 
 // One LD of a configuration to add, on an array of its own.
@@ -241,11 +244,16 @@ TEST_F(ConfigTwoVolumesTest, ShortBufferGetsTheWholeSize)
     EXPECT_EQ(at(head, 12, 2), 1u);
 }
 
+#endif
+
 } // namespace
 } // namespace quovarn::hadrix::HX_FLAVOUR::testing
 
 namespace quovarn::hadrix::HX_FLAVOUR::testing {
 namespace {
+
+// Only flavour IR3 has integrated-RAID volumes.
+#if !defined(QUOVARN_HX_IT)
 
 // A kernel without sysfs: the library tells the SCSI layer itself which
 // devices come and go.
@@ -295,6 +303,8 @@ TEST_F(ConfigSpareOnlyTest, ClearWithSysfsDeletesTheSpares)
     EXPECT_EQ(changes(), std::vector<std::string>{"DELETE_HOT_SPARE"});
     EXPECT_EQ(at(readConfig(), 12, 2), 0u);
 }
+
+#endif
 
 } // namespace
 } // namespace quovarn::hadrix::HX_FLAVOUR::testing

@@ -8,6 +8,9 @@
 namespace quovarn::hadrix::HX_FLAVOUR::testing {
 namespace {
 
+// Only flavour IR3 has integrated-RAID volumes.
+#if !defined(QUOVARN_HX_IT)
+
 // The mirror and an inactive RAID 1 of disks D and E that came from
 // another controller.
 Json foreignRaid()
@@ -102,6 +105,8 @@ TEST_F(ForeignNoneTest, NothingFoundAndNoIndex)
     EXPECT_EQ(noData(HX_CONFIG_CMD_TYPE, HX_IMPORT_FOREIGN_CONFIG, 0, 0), HX_ERR_INVALID_PARAMETER);
     EXPECT_TRUE(raidActions().empty());
 }
+
+#endif
 
 } // namespace
 } // namespace quovarn::hadrix::HX_FLAVOUR::testing

@@ -7,6 +7,9 @@
 namespace quovarn::hadrix::HX_FLAVOUR::testing {
 namespace {
 
+// Only flavour IR3 has integrated-RAID volumes.
+#if !defined(QUOVARN_HX_IT)
+
 // The mirror with a consistency check a quarter done that stands still.
 Json checkedMirror()
 {
@@ -217,6 +220,8 @@ TEST_F(LdItFirmwareTest, LogicalDriveRequestsAreRefused)
     EXPECT_EQ(ldRequest(HX_CTRL_CMD_TYPE, HX_GET_LD_LIST, list), HX_ERR_INVALID_CMD);
     EXPECT_TRUE(raidActions().empty());
 }
+
+#endif
 
 } // namespace
 } // namespace quovarn::hadrix::HX_FLAVOUR::testing
