@@ -144,6 +144,15 @@ TEST_F(ConfigReadTest, RefusedChangesSendNoRaidAction)
     EXPECT_TRUE(changes().empty());
 }
 
+TEST_F(ConfigReadTest, AllowedOperationsOfTheConfiguration)
+{
+    // One LD of at most 2, and three unconfigured disks: clear and add.
+    std::vector<std::uint8_t> ops(4, 0xEE);
+    ASSERT_EQ(ldRequest(HX_CONFIG_CMD_TYPE, HX_GET_CONFIG_ALLOWED_OPS, ops), HX_SUCCESS);
+    EXPECT_EQ(at(ops, 0, 4), 0x3u);
+    EXPECT_TRUE(changes().empty());
+}
+
 TEST_F(ConfigReadTest, DeletingTheLastLdFreesItsDrivesAndTheSpares)
 {
     ASSERT_EQ(noData(HX_LD_CMD_TYPE, HX_DELETE_LD, kMirrorTarget), HX_SUCCESS);
@@ -302,6 +311,10 @@ TEST_F(ConfigSpareOnlyTest, ClearWithSysfsDeletesTheSpares)
     ASSERT_EQ(noData(HX_CONFIG_CMD_TYPE, HX_CLEAR_CONFIG), HX_SUCCESS);
     EXPECT_EQ(changes(), std::vector<std::string>{"DELETE_HOT_SPARE"});
     EXPECT_EQ(at(readConfig(), 12, 2), 0u);
+    // No LD left: nothing to clear; a volume may be created.
+    std::vector<std::uint8_t> ops(4, 0xEE);
+    ASSERT_EQ(ldRequest(HX_CONFIG_CMD_TYPE, HX_GET_CONFIG_ALLOWED_OPS, ops), HX_SUCCESS);
+    EXPECT_EQ(at(ops, 0, 4), 0x1u);
 }
 
 #endif

@@ -143,6 +143,15 @@ TEST_F(LdReadTest, PropertiesWriteSendsCacheOnlyWhenAsked)
     EXPECT_EQ(read[22], 2) << "write caching disabled";
 }
 
+TEST_F(LdReadTest, ReconstructionNeedsTheControllersSupport)
+{
+    // The HBA's controller information offers no reconstruction.
+    std::vector<std::uint8_t> recon(8, 0);
+    recon[0] = kMirrorTarget;
+    EXPECT_EQ(ldRequest(HX_LD_CMD_TYPE, HX_LD_START_RECON, recon, kMirrorTarget), HX_ERR_INVALID_PARAMETER);
+    EXPECT_TRUE(raidActions().empty());
+}
+
 TEST_F(LdReadTest, ConsistencyCheckStartsAndStops)
 {
     ASSERT_EQ(noData(HX_LD_CMD_TYPE, HX_LD_START_CC, kMirrorTarget), HX_SUCCESS);
