@@ -855,6 +855,7 @@ std::uint8_t IsReconInProgress(std::uint32_t ctrlId, std::uint16_t targetId)
     return (VolStatusFlags(volume) & (HX_RAID_VOL_BACKGROUND_INIT | HX_RAID_VOL_RECONSTRUCTION)) != 0 ? 1 : 0;
 }
 
+// No drive of an integrated-RAID volume is counted as about to fail.
 std::uint32_t GetPredictFailCount(std::uint32_t) { return 0; }
 
 void RegisterLogicalDriveHandlers(HXDispatchTable& table)

@@ -44,10 +44,10 @@ std::uint32_t GetVpdPage83ByLdNumber(std::uint32_t ctrlId, const HX_LD_WWID_ENTR
 
 // Services: a rebuild running on a volume that has not failed; a
 // reconstruction or background initialisation running (0 also when the
-// page cannot be read); the predictive-failure count (always 0).
+// page cannot be read). GetPredictFailCount (declared in
+// hadrix/core/HxRecordServices.h) is IR3's here: always 0.
 std::uint32_t IsLdRebuildActive(std::uint32_t ctrlId, std::uint16_t targetId, std::uint8_t* active);
 std::uint8_t IsReconInProgress(std::uint32_t ctrlId, std::uint16_t targetId);
-std::uint32_t GetPredictFailCount(std::uint32_t ctrlId);
 
 // Installs 1/12, 1/13, 1/23 and the type 3 requests but 3/3 (IR3 only).
 void RegisterLogicalDriveHandlers(HXDispatchTable& table);

@@ -5,9 +5,11 @@
 
 #include <cstring>
 
+#include "hadrix/core/HxConfigPage.h"
 #include "hadrix/core/HxResultCodes.h"
 #include "hadrix/core/HxSystem.h"
 #include "hadrix/devices/HxCache.h"
+#include "hadrix/raid/HxPdOps.h"
 
 namespace quovarn::hadrix::HX_FLAVOUR {
 namespace {
@@ -49,10 +51,21 @@ std::uint32_t RdForeignVolume0(std::uint32_t ctrlId, std::uint16_t handle, HXPag
     return GetForeignVolumePage0(&a, page);
 }
 
+// The volume readers name a volume by its handle; the walk's form, the
+// volume after a handle (0x0000HHHH), is read here.
 std::uint32_t RdNextVolume0(std::uint32_t ctrlId, std::uint16_t after, HXPage& page)
 {
-    const HX_DEVICE_ADDRESS a = volumeAddress(ctrlId, after, HX_PAGE_FORM_GET_NEXT_HANDLE);
-    return GetVolumePage0(&a, page);
+    if (IsCtrlIT(ctrlId))
+        return HX_ERR_INVALID_CONFIG_PAGE;
+    HX_CONFIG_PAGE icp = MakeConfigPageRequest(ctrlId, HX_RAID_VOLUME_PAGE_TYPE, 0, 0, after,
+                                               HX_RAID_VOL_PAGE0_BYTES);
+    const std::uint32_t rval = GetConfigPage(&icp, MPI2_CONFIG_ACTION_PAGE_READ_CURRENT);
+    if (rval != HX_SUCCESS)
+        return rval;
+    if (icp.pData.size() < icp.dataLen)
+        icp.pData.resize(icp.dataLen, 0);
+    page = std::move(icp.pData);
+    return HX_SUCCESS;
 }
 
 std::uint32_t RdVolume1(std::uint32_t ctrlId, std::uint16_t targetId, HXPage& page)
@@ -120,6 +133,20 @@ std::uint32_t NativeVolumeCount(std::uint32_t ctrlId, std::uint32_t* count)
 std::uint32_t ForeignVolumeCount(std::uint32_t ctrlId, std::uint32_t* count)
 {
     return GetNumberOfForeignVolumes(ctrlId, count);
+}
+
+std::uint32_t UnconfiguredDriveCount(std::uint32_t ctrlId)
+{
+#if defined(QUOVARN_HX_IT)
+    (void)ctrlId;
+    return 0;
+#else
+    // The reader's result says nothing the count does not: a failure
+    // leaves it 0.
+    HX_UNCONFIG_PDS record{};
+    GetUnconfigPds(ctrlId, &record);
+    return record.count < 254 ? record.count : 254;
+#endif
 }
 
 } // namespace quovarn::hadrix::HX_FLAVOUR
