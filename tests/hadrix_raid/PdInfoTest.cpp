@@ -207,6 +207,29 @@ TEST_F(PdOpsForeignTest, AForeignMemberEndsAfterItsAllowedOperations)
     EXPECT_EQ(at(r, kCoerced, 8), 1999u);
 }
 
+// The free disk has 4096-byte blocks, 8 logical per physical block.
+class PdOps4KTest : public PdOpsTest {
+protected:
+    Json machine() const override
+    {
+        Json m = raidDrivesMachine();
+        Json& drive = m["hbas"][1]["sasDevices"][5]["drive"];
+        drive["blockSize"] = 4096;
+        drive["physicalBlockExp"] = 3;
+        return m;
+    }
+};
+
+TEST_F(PdOps4KTest, ADriveOfAnotherSectorSizeIsNoSpareForTheMirror)
+{
+    std::vector<std::uint8_t> r;
+    ASSERT_EQ(pdInfo(disk(5), r), HX_SUCCESS);
+    EXPECT_EQ(at(r, kBlockSize, 2), 4096u);
+    EXPECT_EQ(r[403], 3u);
+    EXPECT_EQ(at(r, kAllowed, 4), 1u << 11);
+    EXPECT_TRUE(logged("IsSpareAllowed: Hot Spare creation failed !!! PD sector mismatch"));
+}
+
 // The bundled machine's IR3 HBA: a RAID 1 on slots 0 and 1, the spare on
 // slot 2, slot 3 unconfigured.
 class PdOpsBundledTest : public PdOpsTest {
