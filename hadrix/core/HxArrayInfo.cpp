@@ -55,30 +55,6 @@ std::uint32_t getArrayInfo(HX_LIB_REQUEST* r)
 
 } // namespace
 
-std::uint32_t GetConfigSize(std::uint32_t ctrlId, std::uint32_t* size)
-{
-    if (GetCtrl(ctrlId) == nullptr)
-        return HX_ERR_INVALID_CTRL;
-    *size = HX_CONFIG_HEADER_BYTES;
-    return HX_SUCCESS;
-}
-
-std::uint32_t ReadConfigData(std::uint32_t ctrlId, std::uint32_t size, std::uint8_t* buffer)
-{
-    if (GetCtrl(ctrlId) == nullptr)
-        return HX_ERR_INVALID_CTRL;
-    if (size < HX_CONFIG_HEADER_BYTES)
-        return HX_ERR_INCORRECT_DATA_SIZE;
-    std::memset(buffer, 0, size);
-    const std::uint32_t total = HX_CONFIG_HEADER_BYTES;
-    const std::uint16_t arrayBytes = HX_CONFIG_ARRAY_BYTES, ldBytes = HX_CONFIG_LD_BYTES, spareBytes = 40;
-    std::memcpy(buffer, &total, 4);
-    std::memcpy(buffer + 6, &arrayBytes, 2);
-    std::memcpy(buffer + 10, &ldBytes, 2);
-    std::memcpy(buffer + 14, &spareBytes, 2);
-    return HX_SUCCESS;
-}
-
 void FillArrayInfo(const std::uint8_t* config, std::size_t size, std::uint16_t arrayRef, HX_ARRAY_INFO* info)
 {
     std::memset(info, 0, sizeof *info);

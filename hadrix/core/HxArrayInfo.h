@@ -45,8 +45,8 @@ static_assert(offsetof(HX_ARRAY_INFO, reserved312) == 312, "reserved312 offset")
 static_assert(offsetof(HX_ARRAY_INFO, ldCount) == 828, "ldCount offset");
 static_assert(offsetof(HX_ARRAY_INFO, ld) == 832, "ld offset");
 
-// Stand-ins until the RAID configuration is read: an empty configuration,
-// the 32-byte header alone.
+// The size of the controller's whole configuration record (4/0), and the
+// record read into a buffer of that size (hadrix/raid/HxRaidConfig.cpp).
 std::uint32_t GetConfigSize(std::uint32_t ctrlId, std::uint32_t* size);
 std::uint32_t ReadConfigData(std::uint32_t ctrlId, std::uint32_t size, std::uint8_t* buffer);
 

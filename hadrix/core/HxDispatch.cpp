@@ -13,11 +13,15 @@
 #include "hadrix/devices/HxSep.h"
 #include "hadrix/devices/HxDriveMap.h"
 #include "hadrix/devices/HxOsDisks.h"
+#include "hadrix/raid/HxForeignConfig.h"
+#include "hadrix/raid/HxLogicalDrives.h"
+#include "hadrix/raid/HxRaidConfig.h"
 #include "hadrix/events/HxEventLog.h"
 #include "hadrix/devices/HxPassthru.h"
 #include "hadrix/devices/HxTopology.h"
 #include "hadrix/enclosures/HxHealth.h"
 #include "hadrix/firmware/HxFwTransfer.h"
+#include "hadrix/raid/HxPdOps.h"
 #include "hadrix/security/HxSecurity.h"
 
 namespace quovarn::hadrix::HX_FLAVOUR {
@@ -64,10 +68,14 @@ void RegisterRequestHandlers(HXDispatchTable& table)
     RegisterSystemRequestHandlers(table);
     RegisterDriverVersionHandlers(table);
     RegisterArrayInfoHandlers(table);
+    RegisterLogicalDriveHandlers(table);
+    RegisterRaidConfigHandlers(table);
+    RegisterForeignConfigHandlers(table);
     RegisterCtrlRecordHandlers(table);
     RegisterDcmdHandlers(table);
     RegisterPdListHandlers(table);
     RegisterPdInfoHandlers(table);
+    RegisterPdOpsHandlers(table);
     RegisterSepHandlers(table);
     RegisterOsDiskHandlers(table);
     RegisterDriveMapHandlers(table);

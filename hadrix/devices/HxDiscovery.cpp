@@ -12,6 +12,10 @@
 #include "hadrix/core/HxSystem.h"
 #include "hadrix/devices/HxScsiCmd.h"
 #include "hadrix/os/HxOs.h"
+#if !defined(QUOVARN_HX_IT)
+#include "hadrix/raid/HxPdVolume.h"
+#include "hadrix/raid/HxRaid.h"
+#endif
 
 namespace quovarn::hadrix::HX_FLAVOUR {
 namespace {
@@ -212,6 +216,52 @@ void clearSlotAtCount(CHXPDCache* cache)
     e.devHandle = HX_NO_HANDLE;
 }
 
+#if !defined(QUOVARN_HX_IT)
+// The drive's RAID role: the volume that holds it, or its hot-spare phys
+// disk number; for either the paths of phys disk page 1 and the state of
+// page 0, and the drive is then reached through RAID pass-through.
+void raidRole(HX_PD_CACHE_ENTRY& e, std::uint32_t ctrlId, bool* raidPassthrough)
+{
+    HX_PD_VOL_INFO vol{};
+    GetPDVolumeInfo(ctrlId, e.targetId, &vol);
+    e.volumeTargetId = vol.volumeTargetId;
+    if (vol.volumeActivity != HX_PD_VOL_NONE) {
+        e.physDiskNum = vol.physDiskPage0[offsetof(MPI2_RAID_PHYS_DISK_PAGE0, PhysDiskNum)];
+    } else {
+        std::uint16_t number = 0xFF;
+        if (IsPdHSPByTargetId(ctrlId, e.targetId, &number) == 1)
+            e.physDiskNum = static_cast<std::uint8_t>(number);
+    }
+    if (e.physDiskNum == 0xFF)
+        return;
+    *raidPassthrough = true;
+
+    HX_DEVICE_ADDRESS pa{};
+    pa.ctrlId = ctrlId;
+    pa.bus = 1;
+    pa.devHandle = HX_NO_HANDLE;
+    pa.physDiskNum = e.physDiskNum;
+    HXPage page1(HX_RAID_PD_PAGE1_BYTES, 0);
+    if (GetPhysDiskPage1(&pa, page1) == HX_SUCCESS) {
+        const std::size_t room = page1.size() > HX_RAID_PD_PATHS_AT ? (page1.size() - HX_RAID_PD_PATHS_AT) / 24 : 0;
+        const std::size_t paths =
+            std::min<std::size_t>({static_cast<std::size_t>(field(page1, offsetof(MPI2_RAID_PHYS_DISK_PAGE1_HEAD, NumPhysDiskPaths), 1)), room, std::size_t{8}});
+        for (std::size_t i = 0; i < paths; ++i) {
+            const std::size_t at = HX_RAID_PD_PATHS_AT + 24 * i;
+            const std::uint64_t flags = field(page1, at + offsetof(MPI2_RAID_PHYS_DISK_PATH, Flags), 2);
+            if ((flags & 0x1) != 0 || (flags & 0x2) == 0)
+                continue;
+            e.pathMask = static_cast<std::uint8_t>(e.pathMask | (1u << i));
+            if (e.sasAddrCount < 2)
+                e.sasAddr[e.sasAddrCount] = HxPageField(page1, at + offsetof(MPI2_RAID_PHYS_DISK_PATH, WWID), 8);
+        }
+    }
+    HXPage page0(HX_RAID_PD_PAGE0_BYTES, 0);
+    if (GetPhysDiskPage0(&pa, page0) == HX_SUCCESS)
+        e.physDiskState = static_cast<std::uint8_t>(field(page0, offsetof(MPI2_RAID_PHYS_DISK_PAGE0, PhysDiskState), 1));
+}
+#endif
+
 void addDevice(CHXPDCache* cache, std::uint32_t ctrlId, const DeviceFields& d, HXPage* enclPage, Kind kind)
 {
     const char* f = kind == Kind::Sas ? "AddPd" : "AddPciePd";
@@ -280,8 +330,13 @@ void addDevice(CHXPDCache* cache, std::uint32_t ctrlId, const DeviceFields& d, H
     address.targetId = e.targetId;
     address.devHandle = d.devHandle;
     address.physDiskNum = 0xFF;
+    bool raidPassthrough = false;
+#if !defined(QUOVARN_HX_IT)
+    raidRole(e, ctrlId, &raidPassthrough);
+    address.physDiskNum = e.physDiskNum;
+#endif
     std::uint8_t inquiry[HX_ADD_PD_INQUIRY_BYTES] = {};
-    const std::uint32_t rval = FireSCSIInquiry(&address, HX_ADD_PD_INQUIRY_BYTES, inquiry, 0);
+    const std::uint32_t rval = FireSCSIInquiry(&address, HX_ADD_PD_INQUIRY_BYTES, inquiry, 0, raidPassthrough);
     if (rval != HX_SUCCESS) {
         const int unknown = HXSystem().m_supportUnknownSCSIDevice;
         if (!kIsIT)

@@ -27,7 +27,7 @@
 namespace quovarn::hadrix::HX_FLAVOUR {
 namespace {
 
-unsigned pageField(const HXPage& p, std::size_t at, std::size_t width)
+[[maybe_unused]] unsigned pageField(const HXPage& p, std::size_t at, std::size_t width)
 {
     return static_cast<unsigned>(HxPageField(p, at, width));
 }
@@ -40,7 +40,7 @@ unsigned pageField(const HXPage& p, std::size_t at, std::size_t width)
     return v;
 }
 
-void setInterface(KR_PD_INFO* r, std::uint8_t code)
+[[maybe_unused]] void setInterface(KR_PD_INFO* r, std::uint8_t code)
 {
     r->driveType = static_cast<std::uint16_t>((r->driveType & ~KR_DRIVE_TYPE_INTERFACE_MASK) |
                                               (static_cast<unsigned>(code) << KR_DRIVE_TYPE_INTERFACE_SHIFT));
@@ -705,167 +705,7 @@ void RegisterPdInfoHandlers(HXDispatchTable& table)
     table.install(HX_PD_CMD_TYPE, HX_GET_PD_ALLOWED_OPS, GetPDAllowedOperation);
 }
 
-#else // flavour IR3
-
-namespace {
-
-// The drive information of a drive as far as it does not depend on the
-// drive's RAID role: what the integrated-RAID builder reports for a drive
-// that belongs to no volume and is no hot spare. Stand-in until the RAID
-// pages it also reads are served; the connected port byte, the hot-spare
-// and protection-information bits, the emulated block size and the
-// enclosure position stay 0 here.
-std::uint32_t GetPDInfoFuncStandIn(std::uint32_t ctrlId, std::uint16_t deviceId, KR_PD_INFO* r)
-{
-    std::memset(r, 0, sizeof *r);
-    HXDebugLog(HX_DBG_DETAIL, "GetPDInfoFunc: Start GetPDInfoFunc for deviceid %d : 0x%x \n", deviceId, deviceId);
-    CHXCtrl* ctrl = GetCtrl(ctrlId);
-    if (ctrl == nullptr)
-        return HX_ERR_DEVICE_NOT_FOUND;
-    HXPdEntry found = GetPdInfoByDeviceId(ctrl, deviceId);
-    if (!found)
-        return HX_ERR_DEVICE_NOT_FOUND;
-    const HX_PD_CACHE_ENTRY e = *found;
-    r->deviceId = deviceId;
-    HX_DEVICE_ADDRESS address{};
-    address.ctrlId = ctrlId;
-    address.targetId = e.targetId;
-    address.devHandle = e.devHandle;
-    address.physDiskNum = 0xFF;
-
-    HXDebugLog(HX_DBG_DETAIL, "GetPdInfoFunc: Scsi dev type = %x", e.scsiDevType);
-    const bool disk = e.scsiDevType == HX_SCSI_TYPE_DISK;
-    if (disk) {
-        std::uint16_t blockLength = 0;
-        const std::uint32_t rval = GetBlockSizeUsingReadCapacity(ctrlId, e.targetId, &blockLength, false);
-        if (rval != HX_SUCCESS)
-            HXDebugLog(HX_DBG_ERROR, "GetPdInfoFunc: GetBlockSizeUsingReadCapacity Failed !!!%d ", rval);
-        r->blockSize = blockLength;
-        HXDebugLog(HX_DBG_DETAIL, "GetPdInfoFunc: PD blocklength is ,  %x\n", blockLength);
-    } else {
-        HXDebugLog(HX_DBG_DETAIL, "GetPdInfoFunc: This is not a hard disk. Getting various sizes does not make sense");
-    }
-
-    r->state = KR_PD_STATE_UNCONFIGURED_GOOD;
-    std::uint32_t rval = FireSCSIInquiry(&address, sizeof r->inquiry, r->inquiry, 0);
-    if (rval != HX_SUCCESS)
-        HXDebugLog(HX_DBG_ERROR, "GetPDInfoFunc: FireSCSIInquiry failed!! pageCode 0, deviceId %d, rval %x\n",
-                   deviceId, rval);
-    rval = FireSCSIInquiry(&address, sizeof r->vpd83, r->vpd83, 0x83);
-    if (rval != HX_SUCCESS)
-        HXDebugLog(HX_DBG_ERROR, "GetPDInfoFunc: FireSCSIInquiry failed!! pageCode 0x%x, deviceId %d, rval %x\n",
-                   0x83, deviceId, rval);
-
-    HX_DEVICE_ADDRESS pa = address;
-    pa.form = HX_PAGE_FORM_HANDLE;
-    HXPage dev(HX_DEVICE_PAGE0_BYTES, 0);
-    rval = GetSASDevicePage0(&pa, dev);
-    if (rval != HX_SUCCESS) {
-        HXDebugLog(HX_DBG_ERROR, "GetPDInfoFunc: GetSASDevicePage0 failed, devSel.TargetID: %d, rval %x\n",
-                   e.targetId, rval);
-        return rval;
-    }
-    const std::uint16_t devHandle = static_cast<std::uint16_t>(pageField(dev, HX_SAS_DEV0_DEV_HANDLE, 2));
-    const std::uint8_t phyNum = static_cast<std::uint8_t>(pageField(dev, HX_SAS_DEV0_PHY_NUM, 1));
-    if (pageField(dev, HX_SAS_DEV0_ENCLOSURE_HANDLE, 2) == 1) {
-        HXPage phy0(32, 0);
-        rval = GetSASPhyPage0(ctrlId, phyNum, phy0);
-        if (rval != HX_SUCCESS)
-            HXDebugLog(HX_DBG_ERROR, "GetPDInfoFunc: GetSASPhyPage0 failed, rval %x\n", rval);
-        else
-            r->linkSpeed = HxSasRateCode(pageField(phy0, HX_SAS_PHY0_NEGOTIATED_RATE, 1) & 0x0F, true);
-    } else {
-        HX_DEVICE_ADDRESS xa{};
-        xa.ctrlId = ctrlId;
-        xa.targetId = static_cast<std::uint16_t>(pageField(dev, HX_SAS_DEV0_PARENT_HANDLE, 2));
-        xa.phyNum = phyNum;
-        xa.form = HX_PAGE_FORM_PHY_AND_HANDLE;
-        HXPage exp1(HX_SAS_EXP1_BYTES, 0);
-        rval = GetSASExpanderPage1(&xa, exp1);
-        if (rval != HX_SUCCESS)
-            HXDebugLog(HX_DBG_ERROR, "GetPDInfoFunc: GetSASExpanderPage1 failed, rval %x\n", rval);
-        else if (pageField(exp1, HX_EXP1_ATTACHED_DEV_HANDLE, 2) == devHandle)
-            r->linkSpeed = HxSasRateCode(static_cast<std::uint8_t>(pageField(exp1, HX_EXP1_NEGOTIATED_RATE, 1) >> 4),
-                                         true);
-    }
-    r->deviceSpeed = KR_SPEED_UNKNOWN;
-
-    r->enclDeviceId = e.enclDeviceId;
-    r->enclIndex = e.enclIndex;
-    r->slotNumber = e.slotNumber;
-    r->partnerDeviceId = e.partnerEnclDeviceId;
-    r->enclLogicalId = e.enclLogicalId;
-    HXDebugLog(HX_DBG_DETAIL, "GetPDInfoFunc: enclosureLogicalID %llx", static_cast<unsigned long long>(e.enclLogicalId));
-    r->mediaErrorCount = 0;
-    r->scsiDevType = r->inquiry[0] & 0x1F;
-    if (r->scsiDevType == HX_SCSI_TYPE_ZONED)
-        r->scsiDevType = HX_SCSI_TYPE_DISK;
-
-    const std::uint32_t info = pageField(dev, HX_SAS_DEV0_DEVICE_INFO, 4);
-    if (disk)
-        r->driveType &= static_cast<std::uint16_t>(~(KR_DRIVE_TYPE_IN_VOLUME | KR_DRIVE_TYPE_GLOBAL_SPARE));
-    setInterface(r, KR_INTERFACE_NONE);
-    r->interfaceType = KR_INTERFACE_NONE;
-    if ((info & (HX_DEVINFO_STP_TARGET | HX_DEVINFO_SATA_DEVICE)) != 0) {
-        setInterface(r, KR_INTERFACE_SATA);
-        r->interfaceType = KR_INTERFACE_SATA;
-    }
-    if ((info & HX_DEVINFO_SSP_TARGET) != 0) {
-        setInterface(r, KR_INTERFACE_SAS);
-        r->interfaceType = KR_INTERFACE_SAS;
-    }
-
-    if (disk) {
-        std::uint64_t size = 0;
-        rval = FireReadCapacity(&address, e.targetId, &size, false);
-        if (rval != HX_SUCCESS)
-            HXDebugLog(HX_DBG_ERROR,
-                       "GetPdInfoFunc: FireReadCapacity : Failed to read capacity of drive, rawSize = %d, rval = %d\n",
-                       static_cast<int>(size), rval);
-        r->rawSize = size;
-        r->nonCoercedSize = size;
-        r->coercedSize = size;
-        if (size == 0)
-            r->state = KR_PD_STATE_UNCONFIGURED_BAD;
-    }
-
-    r->pathCount = e.sasAddrCount;
-    r->brokenPaths = static_cast<std::uint8_t>(e.pathMask & 0x0F);
-    r->sasAddr[0] = e.sasAddr[0];
-    r->sasAddr[1] = e.sasAddr[1];
-    r->otherLinkSpeed = r->linkSpeed;
-    HXDebugLog(HX_DBG_DETAIL, "GetPDInfoFunc: HX_PD_State = 0x%X\n", r->state);
-
-    r->allowedOps = 0;
-    if (IsCtrlIT(ctrlId) != 0)
-        r->allowedOps |= KR_PD_ALLOWED_FOREIGN_IMPORT_REFUSED;
-    if (e.enclType != 0 && (r->enclDeviceId != HX_NO_HANDLE || e.enclType == 2))
-        r->allowedOps |= KR_PD_ALLOWED_LOCATE;
-
-    // Media type: solid state when the block device characteristics page
-    // is listed and reports a rotation rate of 1.
-    std::uint8_t pages[64] = {};
-    if (FireSCSIInquiry(&address, sizeof pages, pages, HX_INQ_SUPPORTED_VPD_PAGES) == HX_SUCCESS) {
-        const std::size_t n = std::min<std::size_t>(pages[3], sizeof pages - 4);
-        if (std::find(pages + 4, pages + 4 + n, 0xB1) != pages + 4 + n) {
-            std::uint8_t b1[64] = {};
-            if (FireSCSIInquiry(&address, sizeof b1, b1, 0xB1) == HX_SUCCESS &&
-                (static_cast<unsigned>(b1[4]) << 8 | b1[5]) == 1)
-                r->mediaType = KR_MEDIA_SOLID_STATE;
-        }
-    }
-    HXDebugLog(HX_DBG_DETAIL, "GetPDInfoFunc: End GetPDInfoFunc");
-    return HX_SUCCESS;
-}
-
-} // namespace
-
-std::uint32_t GetPDInfoFunc(std::uint32_t ctrlId, std::uint16_t deviceId, KR_PD_INFO* record)
-{
-    if (record == nullptr)
-        return HX_ERR_NULL_POINTER;
-    return GetPDInfoFuncStandIn(ctrlId, deviceId, record);
-}
+#else // flavour IR3: GetPDInfoFunc is the integrated-RAID builder (hadrix/raid)
 
 std::uint32_t GetPDInfo(HX_LIB_REQUEST* lplcp)
 {

@@ -12,6 +12,7 @@
 #include "hadrix/core/HxSystem.h"
 #include "hadrix/devices/HxCache.h"
 #include "hadrix/os/HxOs.h"
+#include "hadrix/raid/HxPdOps.h"
 
 namespace quovarn::hadrix::HX_FLAVOUR {
 namespace {
@@ -114,16 +115,24 @@ std::uint32_t LocatePD(std::uint32_t ctrlId, std::uint16_t deviceId, std::uint8_
     request.Slot = e.slotNumber;
     request.EnclosureHandle = enclosureHandleOf(e);
     std::uint32_t rval = FireSEPRequest(ctrlId, &request);
+    std::uint32_t current = request.SlotStatus;
     if (rval != HX_SUCCESS) {
         // Writing a status made up from nothing would clear every other
-        // indicator of the slot: leave the slot as it is.
-        if (kIsIT)
-            HXDebugLog(HX_DBG_ERROR, "%s: Read FireSEPRequest Failed rval = 0x%x", f, rval);
-        else
-            HXDebugLog(HX_DBG_ERROR, "LocatePD: Read FireSEPRequest Failed rval = 0x%x\n", rval);
+        // indicator of the slot: leave the slot as it is, unless IR3 can
+        // tell the status from the drive's RAID data.
+#if defined(QUOVARN_HX_IT)
+        HXDebugLog(HX_DBG_ERROR, "%s: Read FireSEPRequest Failed rval = 0x%x", f, rval);
         return rval;
+#else
+        HXDebugLog(HX_DBG_ERROR, "LocatePD: Read FireSEPRequest Failed rval = 0x%x\n", rval);
+        // A drive outside every volume has no RAID data to tell its status.
+        if (e.physDiskNum == 0xFF)
+            return rval;
+        HXDebugLog(HX_DBG_DETAIL, "LocatePD: Calling GetSlotStatus for deviceId = %d", deviceId);
+        if (GetSlotStatus(ctrlId, e.physDiskNum, &current) != HX_SUCCESS)
+            return rval;
+#endif
     }
-    const std::uint32_t current = request.SlotStatus;
     if (kIsIT)
         HXDebugLog(HX_DBG_DETAIL, "%s: Read FireSEPRequest Success slotStatus = 0x%x", f, current);
     else

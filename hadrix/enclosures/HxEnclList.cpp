@@ -18,11 +18,14 @@
 #include "hadrix/devices/HxScsiCmd.h"
 #include "hadrix/enclosures/HxSesPages.h"
 #include "hadrix/os/HxOs.h"
+#include "hadrix/raid/HxPdVolume.h"
 
 namespace quovarn::hadrix::HX_FLAVOUR {
 namespace {
 
 constexpr std::uint8_t kTypeDeviceSlot = 0x01;
+// PhysDiskNum within RAID physical disk page 0.
+[[maybe_unused]] constexpr std::size_t kPhysDiskNumAt = 7;
 constexpr std::uint8_t kTypePowerSupply = 0x02;
 constexpr std::uint8_t kTypeCooling = 0x03;
 constexpr std::uint8_t kTypeTemperature = 0x04;
@@ -166,8 +169,18 @@ std::uint8_t enclosureType(const char* f, std::uint32_t ctrlId, const HX_PD_CACH
         fromCache = false;
         HXDebugLog(extended ? HX_DBG_WARNING : HX_DBG_DETAIL, "%s: Unknown Enclosure Type 0x%x", f, e.enclType);
         std::uint8_t inquiry[kInquiryBytes];
-        const HX_DEVICE_ADDRESS a = addressOf(ctrlId, e);
-        rval = FireSCSIInquiry(&a, kInquiryBytes, inquiry, 0);
+        HX_DEVICE_ADDRESS a = addressOf(ctrlId, e);
+        bool raidPassthrough = false;
+#if !defined(QUOVARN_HX_IT)
+        // A device that a volume hides is reached through RAID pass-through.
+        HX_PD_VOL_INFO vol{};
+        GetPDVolumeInfo(ctrlId, e.targetId, &vol);
+        if (vol.volumeActivity != HX_PD_VOL_NONE) {
+            a.physDiskNum = vol.physDiskPage0[kPhysDiskNumAt];
+            raidPassthrough = true;
+        }
+#endif
+        rval = FireSCSIInquiry(&a, kInquiryBytes, inquiry, 0, raidPassthrough);
         if (rval == HX_SUCCESS) {
             HXDebugLog(HX_DBG_DETAIL, "%s: Did FireSCSIInquiry: handle: 0x%x", f, e.devHandle);
             if (d.scsiDevType == kScsiTypeProcessor && std::memcmp(inquiry + 44, "SAF", 3) == 0)

@@ -1,0 +1,186 @@
+// Flavour IR3's drive operations: offline, online and rebuild of a member
+// (2/1, 2/2, 2/5), the drive's progress (2/7), its LDs (2/16) and its
+// allowed operations (2/20), with the RAID ACTIONs they send.
+
+#include "hadrix/devices/HxRebuild.h"
+#include "hadrix/events/HxEventQueue.h"
+#include "hadrix/events/HxMapEvt.h"
+#include "tests/hadrix_raid/PdOpsFixture.h"
+
+namespace quovarn::hadrix::HX_FLAVOUR::testing {
+namespace {
+
+#if !defined(QUOVARN_HX_IT)
+
+TEST_F(PdOpsTest, AHealthyMemberIsNeverTakenOffline)
+{
+    const std::uint16_t member = disk(0);
+    clearTrace();
+    EXPECT_EQ(pdRequest(HX_PD_MAKE_ONLINE, member, nullptr, 0), HX_ERR_INVALID_VOLUME_STATE);
+    EXPECT_EQ(pdRequest(HX_PD_START_REBUILD, member, nullptr, 0), HX_ERR_INVALID_VOLUME_STATE);
+    EXPECT_TRUE(raidActions().empty());
+    // Drives of no LD.
+    for (int d : {4, 5}) {
+        EXPECT_EQ(pdRequest(HX_PD_MAKE_OFFLINE, disk(d), nullptr, 0), HX_ERR_PD_NOT_IN_LD) << d;
+        EXPECT_EQ(pdRequest(HX_PD_START_REBUILD, disk(d), nullptr, 0), HX_ERR_PD_NOT_IN_LD) << d;
+    }
+    EXPECT_TRUE(raidActions().empty());
+    EXPECT_TRUE(logged("MakePDOffline: PD not in any LD"));
+}
+
+TEST_F(PdOpsTest, TheLdsOfADriveAndItsAllowedOperations)
+{
+    std::vector<std::uint8_t> list(260, 0xA5);
+    EXPECT_EQ(pdRequest(HX_GET_PD_LD_LIST, disk(2), list.data(), 259), HX_ERR_INCORRECT_DATA_SIZE);
+    EXPECT_EQ(pdRequest(HX_GET_PD_LD_LIST, disk(2), nullptr, 260), HX_ERR_NULL_POINTER);
+    ASSERT_EQ(pdRequest(HX_GET_PD_LD_LIST, disk(2), list.data(), 260), HX_SUCCESS);
+    EXPECT_EQ(at(list, 0, 4), 1u);
+    EXPECT_EQ(list[4], 2u); // the volume 0x3FE
+    ASSERT_EQ(pdRequest(HX_GET_PD_LD_LIST, disk(5), list.data(), 260), HX_SUCCESS);
+    EXPECT_EQ(at(list, 0, 4), 0u);
+
+    std::vector<std::uint8_t> r;
+    ASSERT_EQ(pdInfo(disk(0), r), HX_SUCCESS);
+    std::vector<std::uint8_t> word(4, 0xA5);
+    ASSERT_EQ(pdRequest(HX_GET_PD_ALLOWED_OPS, disk(0), word.data(), 4), HX_SUCCESS);
+    EXPECT_EQ(at(word, 0, 4), at(r, 360, 4));
+    EXPECT_EQ(pdRequest(HX_GET_PD_ALLOWED_OPS, 0xFE, word.data(), 4), HX_ERR_DEVICE_NOT_FOUND);
+}
+
+TEST_F(PdOpsTest, MakeOfflineSendsOnePerVolume)
+{
+    clearTrace();
+    EXPECT_EQ(pdRequest(HX_PD_MAKE_OFFLINE, disk(1), nullptr, 0), HX_SUCCESS);
+    ASSERT_EQ(raidActions(), std::vector<std::string>({"0x0A 0x03FF 1"}));
+    std::vector<std::uint8_t> r;
+    ASSERT_EQ(pdInfo(disk(1), r), HX_SUCCESS);
+    EXPECT_EQ(at(r, 184, 2), 0x10u);
+    EXPECT_EQ(at(r, 360, 4) & ((1u << 0) | (1u << 9)), (1u << 0) | (1u << 9));
+}
+
+// Member 1 offline in a degraded volume; the driver records 0x14 events.
+class PdOpsRebuildTest : public PdOpsTest {
+protected:
+    Json machine() const override
+    {
+        Json m = raidDrivesMachine(2, 5, 4);
+        m["hbas"][1]["events"] = {{"mask", {0x00100000, 0, 0, 0}}};
+        return m;
+    }
+    std::vector<std::uint8_t> progress(int d)
+    {
+        std::vector<std::uint8_t> p(32, 0xA5);
+        EXPECT_EQ(pdRequest(HX_GET_PD_PROGRESS, disk(d), p.data(), 32), HX_SUCCESS);
+        return p;
+    }
+};
+
+TEST_F(PdOpsRebuildTest, StartRebuildRunsOnTheSimulatedClockToOptimal)
+{
+    const std::uint16_t member = disk(1);
+    clearTrace();
+    ASSERT_EQ(pdRequest(HX_PD_START_REBUILD, member, nullptr, 0), HX_SUCCESS);
+    EXPECT_EQ(raidActions(), std::vector<std::string>({"0x0A 0x03FF 1", "0x0B 0x03FF 1"}));
+
+    std::vector<std::uint8_t> p = progress(1);
+    EXPECT_EQ(at(p, 0, 4), 1u);
+    const std::uint64_t first = at(p, 4, 2);
+    EXPECT_LT(first, 1000u);
+    std::vector<std::uint8_t> r;
+    ASSERT_EQ(pdInfo(member, r), HX_SUCCESS);
+    EXPECT_EQ(at(r, 184, 2), 0x14u);
+    EXPECT_EQ(at(r, 260, 4), 1u);
+
+    // Half way: half of 65535.
+    sleepSimulated(50);
+    p = progress(1);
+    EXPECT_EQ(at(p, 0, 4), 1u);
+    EXPECT_NEAR(static_cast<double>(at(p, 4, 2)), 32767.0, 1000.0);
+
+    // Done: the member is online and the rebuild is gone.
+    sleepSimulated(60);
+    p = progress(1);
+    EXPECT_EQ(at(p, 0, 4), 0u);
+    ASSERT_EQ(pdInfo(member, r), HX_SUCCESS);
+    EXPECT_EQ(at(r, 184, 2), 0x18u);
+    EXPECT_EQ(at(r, 260, 4), 0u);
+    EXPECT_EQ(at(r, 360, 4) & ((1u << 0) | (1u << 9)), 0u);
+    // A second start on the now healthy member changes nothing.
+    clearTrace();
+    EXPECT_EQ(pdRequest(HX_PD_MAKE_ONLINE, member, nullptr, 0), HX_ERR_INVALID_VOLUME_STATE);
+    EXPECT_TRUE(raidActions().empty());
+}
+
+TEST_F(PdOpsRebuildTest, TheRebuildEventNamesTheRebuildingMember)
+{
+    const std::uint16_t member = disk(1);
+    ASSERT_EQ(pdRequest(HX_PD_START_REBUILD, member, nullptr, 0), HX_SUCCESS);
+    bool recorded = false;
+    for (const std::string& l : traced("mpt event"))
+        if (l.find("event=0x14") != std::string::npos && l.find("masked") == std::string::npos)
+            recorded = true;
+    ASSERT_TRUE(recorded);
+    // The cache as the event code keeps it after a change.
+    ASSERT_EQ(UpdateCtrlCache(GetCtrl(kScsiCtrl)), HX_SUCCESS);
+
+    std::vector<std::uint8_t> ring(200u * 200u, 0);
+    ASSERT_EQ(GetEventsPageFunc(kScsiCtrl, ring.data(), static_cast<std::uint32_t>(ring.size())), HX_SUCCESS);
+    HXQueueHolder q;
+    ASSERT_EQ(CCircularQueue_Constructor(q.out(), HX_QUEUE_DRIVER_EVENTS, ring.data(), 200), HX_SUCCESS);
+    std::vector<KR_EVT_DETAIL> out(8);
+    CMapEvt m;
+    m.pQ = q.get();
+    m.ctrlId = kScsiCtrl;
+    m.classLocale = 0xFE00FFFFu;
+    m.seqNum = 0;
+    m.numEntries = 8;
+    m.MapDriverEvents(out.data());
+    ASSERT_GE(m.numEntries, 1);
+    const KR_EVT_DETAIL& e = out[0];
+    EXPECT_EQ(e.code, 103u);
+    EXPECT_EQ(e.args.pdProg.pd & 0xFFFF, member);
+}
+
+// The enclosure refuses the first status reads.
+class PdOpsLocateTest : public PdOpsTest {
+protected:
+    Json machine() const override
+    {
+        Json m = raidDrivesMachine(2, 5, 4);
+        m["hbas"][1]["faults"] =
+            Json::parse(R"([{"function": "0x18", "action": 1, "iocStatus": "0x0004", "times": 2}])");
+        return m;
+    }
+    std::vector<std::string> sepWrites() const
+    {
+        std::vector<std::string> out;
+        for (const std::string& l : traced("mpi "))
+            if (l.find("name=SCSI_ENCLOSURE_PROCESSOR") != std::string::npos && l.find(" action=write") != std::string::npos)
+                out.push_back(l.substr(l.find(" status=") + 8, 10));
+        return out;
+    }
+};
+
+TEST_F(PdOpsLocateTest, AFailedStatusReadTakesTheSlotStatusFromRaidData)
+{
+    // The optimal member: no error, and the locate bit.
+    const std::uint16_t healthy = disk(0);
+    const std::uint16_t offline = disk(1);
+    clearTrace();
+    EXPECT_EQ(pdRequest(HX_PD_LOCATE_START, healthy, nullptr, 0), HX_SUCCESS);
+    EXPECT_EQ(sepWrites(), std::vector<std::string>({"0x00020001"}));
+    EXPECT_TRUE(logged("LocatePD: Calling GetSlotStatus for deviceId = " + std::to_string(healthy)));
+    // The member offline by request shows as unconfigured.
+    clearTrace();
+    EXPECT_EQ(pdRequest(HX_PD_LOCATE_START, offline, nullptr, 0), HX_SUCCESS);
+    EXPECT_EQ(sepWrites(), std::vector<std::string>({"0x00020080"}));
+    // The status reads again: nothing of RAID is needed.
+    clearTrace();
+    EXPECT_EQ(pdRequest(HX_PD_LOCATE_STOP, offline, nullptr, 0), HX_SUCCESS);
+    EXPECT_EQ(sepWrites(), std::vector<std::string>({"0x00000080"}));
+}
+
+#endif
+
+} // namespace
+} // namespace quovarn::hadrix::HX_FLAVOUR::testing
