@@ -13,6 +13,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 
 #include "hadrix/core/Flavour.h"
 #include "hadrix/core/HxDevicePages.h"
@@ -101,6 +102,11 @@ constexpr std::uint32_t HX_RAID_VOLUME_BY_HANDLE = 0x10000000;
 constexpr std::uint32_t HX_RAID_VOLUME_WALK_START = 0x0000FFFF;
 constexpr std::uint32_t HX_RAID_PD_BY_NUMBER = 0x10000000;
 constexpr std::uint32_t HX_RAID_PD_BY_HANDLE = 0x20000000;
+// HX_DEVICE_ADDRESS::form of the volume and physical disk page readers:
+// this form reads the page after devHandle (volume page 0; a walk starts at
+// 0xFFFF) or after physDiskNum (physical disk pages; from 0xFF); any other
+// form names the volume or disk itself.
+constexpr std::uint8_t HX_RAID_PAGE_FORM_NEXT = 1;
 
 // RAID configuration page 0: the head and its 8-byte elements from 48.
 struct MPI2_RAID_CONFIG_PAGE0_HEAD {
@@ -308,15 +314,17 @@ std::uint32_t GetRaidConfigPage(std::uint32_t ctrlId, std::uint32_t pageAddress,
 std::uint32_t GetNumberOfNativeVolumes(std::uint32_t ctrlId, std::uint32_t* numVolumes);
 // NumVolumes of every foreign configuration.
 std::uint32_t GetNumberOfForeignVolumes(std::uint32_t ctrlId, std::uint32_t* numVolumes);
-// Volume page 0 of the address's devHandle; the active and foreign forms
-// answer HX_ERR_INVALID_VOLUME_STATE for a volume of the other kind.
+// Volume page 0 of the address's devHandle (or, with form
+// HX_RAID_PAGE_FORM_NEXT, of the volume after it); the active and foreign
+// forms answer HX_ERR_INVALID_VOLUME_STATE for a volume of the other kind.
 std::uint32_t GetVolumePage0(const HX_DEVICE_ADDRESS* address, HXPage& page);
 std::uint32_t GetActiveVolumePage0(const HX_DEVICE_ADDRESS* address, HXPage& page);
 std::uint32_t GetForeignVolumePage0(const HX_DEVICE_ADDRESS* address, HXPage& page);
 // Volume page 1 of the volume whose target id is the address's targetId.
 std::uint32_t GetVolumePage1(const HX_DEVICE_ADDRESS* address, HXPage& page);
 // Physical disk page 0 by physDiskNum, or by devHandle when physDiskNum is
-// 0xFF; page 1 by physDiskNum.
+// 0xFF; page 1 by physDiskNum. With form HX_RAID_PAGE_FORM_NEXT both read
+// the disk after physDiskNum.
 std::uint32_t GetPhysDiskPage0(const HX_DEVICE_ADDRESS* address, HXPage& page);
 std::uint32_t GetPhysDiskPage1(const HX_DEVICE_ADDRESS* address, HXPage& page);
 
@@ -329,6 +337,21 @@ std::uint32_t MapBusTargetToDevHandle(std::uint32_t ctrlId, std::uint32_t bus, s
 std::uint64_t GetVolumeSizeInBlocks(const HXPage& volumePage0);
 // VolumeStatusFlags bit 0x40 of a volume page 0.
 bool IsReconAllowed(const HXPage& volumePage0);
+
+// The counts of a page as far as its bytes hold them: configuration
+// elements (NumElements), volume members (NumPhysDisks), disk paths
+// (NumPhysDiskPaths).
+std::size_t RaidConfigElementCount(const HXPage& configPage0);
+std::size_t VolumeMemberCount(const HXPage& volumePage0);
+std::size_t PhysDiskPathCount(const HXPage& physDiskPage1);
+
+// Bounded walks: every configuration from 0xFF (each the one after the
+// last ConfigNum) and every volume page 0 from 0xFFFF (each the one after
+// the last handle). A walk ends at an empty or absent page, when the number
+// or handle does not advance, after 256 pages, or when the visitor answers
+// false; the answer is 0 or a read's failure.
+std::uint32_t WalkRaidConfigPages(std::uint32_t ctrlId, const std::function<bool(const HXPage&)>& visit);
+std::uint32_t WalkVolumePages0(std::uint32_t ctrlId, const std::function<bool(const HXPage&)>& visit);
 
 // One-action senders: delete volume (0x03 with 1, handle from targetId),
 // write cache (0x17, 1 disable, 2 enable), name (0x18, the text with its

@@ -11,8 +11,8 @@ namespace quovarn::hadrix::HX_FLAVOUR {
 namespace {
 
 constexpr std::uint16_t kIocStatusInvalidPage = 0x0022;
-// A configuration walk reads at most this many pages.
-constexpr unsigned kMaxConfigPages = 256;
+// A walk reads at most this many pages.
+constexpr unsigned kMaxWalkPages = 256;
 
 std::uint64_t field(const HXPage& page, std::size_t offset, std::size_t width)
 {
@@ -86,15 +86,53 @@ std::uint32_t GetNumberOfNativeVolumes(std::uint32_t ctrlId, std::uint32_t* numV
 std::uint32_t GetNumberOfForeignVolumes(std::uint32_t ctrlId, std::uint32_t* numVolumes)
 {
     *numVolumes = 0;
+    const std::uint32_t rval = WalkRaidConfigPages(ctrlId, [&](const HXPage& page) {
+        if ((field(page, offsetof(MPI2_RAID_CONFIG_PAGE0_HEAD, Flags), 4) & HX_RAID_CONFIG_FLAG_FOREIGN) != 0)
+            *numVolumes += static_cast<std::uint32_t>(field(page, offsetof(MPI2_RAID_CONFIG_PAGE0_HEAD, NumVolumes), 1));
+        return true;
+    });
+    if (rval != HX_SUCCESS)
+        HXDebugLog(HX_DBG_ERROR, "GetNumberOfForeignVolumes returned %x\n", rval);
+    return rval;
+}
+
+std::size_t RaidConfigElementCount(const HXPage& configPage0)
+{
+    const std::size_t n = static_cast<std::size_t>(field(configPage0, offsetof(MPI2_RAID_CONFIG_PAGE0_HEAD, NumElements), 1));
+    const std::size_t room = configPage0.size() > HX_RAID_CONFIG_ELEMENTS_AT
+                                 ? (configPage0.size() - HX_RAID_CONFIG_ELEMENTS_AT) / sizeof(MPI2_RAID_CONFIG_ELEMENT)
+                                 : 0;
+    return n < room ? n : room;
+}
+
+std::size_t VolumeMemberCount(const HXPage& volumePage0)
+{
+    const std::size_t n = static_cast<std::size_t>(field(volumePage0, offsetof(MPI2_RAID_VOL_PAGE0_HEAD, NumPhysDisks), 1));
+    const std::size_t room = volumePage0.size() > HX_RAID_VOL_MEMBERS_AT
+                                 ? (volumePage0.size() - HX_RAID_VOL_MEMBERS_AT) / sizeof(MPI2_RAID_VOL_PHYS_DISK)
+                                 : 0;
+    return n < room ? n : room;
+}
+
+std::size_t PhysDiskPathCount(const HXPage& physDiskPage1)
+{
+    const std::size_t n =
+        static_cast<std::size_t>(field(physDiskPage1, offsetof(MPI2_RAID_PHYS_DISK_PAGE1_HEAD, NumPhysDiskPaths), 1));
+    const std::size_t room = physDiskPage1.size() > HX_RAID_PD_PATHS_AT
+                                 ? (physDiskPage1.size() - HX_RAID_PD_PATHS_AT) / sizeof(MPI2_RAID_PHYS_DISK_PATH)
+                                 : 0;
+    return n < room ? n : room;
+}
+
+std::uint32_t WalkRaidConfigPages(std::uint32_t ctrlId, const std::function<bool(const HXPage&)>& visit)
+{
     std::uint32_t address = HX_RAID_CONFIG_WALK_START;
     int last = -1;
-    for (unsigned pages = 0; pages < kMaxConfigPages; ++pages) {
+    for (unsigned pages = 0; pages < kMaxWalkPages; ++pages) {
         HXPage page;
         const std::uint32_t rval = GetRaidConfigPage(ctrlId, address, page);
-        if (rval != HX_SUCCESS) {
-            HXDebugLog(HX_DBG_ERROR, "GetNumberOfForeignVolumes returned %x\n", rval);
+        if (rval != HX_SUCCESS)
             return rval;
-        }
         if (field(page, offsetof(MPI2_RAID_CONFIG_PAGE0_HEAD, NumElements), 1) == 0)
             break;
         const int configNum = static_cast<int>(field(page, offsetof(MPI2_RAID_CONFIG_PAGE0_HEAD, ConfigNum), 1));
@@ -102,17 +140,42 @@ std::uint32_t GetNumberOfForeignVolumes(std::uint32_t ctrlId, std::uint32_t* num
         if (configNum <= last)
             break;
         last = configNum;
-        if ((field(page, offsetof(MPI2_RAID_CONFIG_PAGE0_HEAD, Flags), 4) & HX_RAID_CONFIG_FLAG_FOREIGN) != 0)
-            *numVolumes += static_cast<std::uint32_t>(field(page, offsetof(MPI2_RAID_CONFIG_PAGE0_HEAD, NumVolumes), 1));
-        address = static_cast<std::uint32_t>(configNum);
-        if (address == HX_RAID_CONFIG_WALK_START)
+        if (!visit(page) || configNum == static_cast<int>(HX_RAID_CONFIG_WALK_START))
             break;
+        address = static_cast<std::uint32_t>(configNum);
+    }
+    return HX_SUCCESS;
+}
+
+std::uint32_t WalkVolumePages0(std::uint32_t ctrlId, const std::function<bool(const HXPage&)>& visit)
+{
+    std::uint32_t address = HX_RAID_VOLUME_WALK_START;
+    long last = -1;
+    for (unsigned pages = 0; pages < kMaxWalkPages; ++pages) {
+        HXPage page;
+        const std::uint32_t rval =
+            readPage(ctrlId, HX_RAID_VOLUME_PAGE_TYPE, 0, 0, address, HX_RAID_VOL_PAGE0_BYTES, page);
+        if (rval == kIocStatusInvalidPage || rval == HxMpiStatusResult(kIocStatusInvalidPage))
+            break;
+        if (rval != HX_SUCCESS)
+            return rval;
+        const long handle = static_cast<long>(field(page, offsetof(MPI2_RAID_VOL_PAGE0_HEAD, DevHandle), 2));
+        // A handle that does not increase would walk for ever.
+        if (handle <= last)
+            break;
+        last = handle;
+        if (!visit(page) || handle == static_cast<long>(HX_RAID_VOLUME_WALK_START))
+            break;
+        address = static_cast<std::uint32_t>(handle);
     }
     return HX_SUCCESS;
 }
 
 std::uint32_t GetVolumePage0(const HX_DEVICE_ADDRESS* address, HXPage& page)
 {
+    if (address->form == HX_RAID_PAGE_FORM_NEXT)
+        return readPage(address->ctrlId, HX_RAID_VOLUME_PAGE_TYPE, 0, 0, address->devHandle, HX_RAID_VOL_PAGE0_BYTES,
+                        page);
     return volumePage(address, 0, address->devHandle, HX_RAID_VOL_PAGE0_BYTES, page);
 }
 
@@ -145,15 +208,19 @@ std::uint32_t GetVolumePage1(const HX_DEVICE_ADDRESS* address, HXPage& page)
 
 std::uint32_t GetPhysDiskPage0(const HX_DEVICE_ADDRESS* address, HXPage& page)
 {
-    const std::uint32_t pageAddress = address->physDiskNum == 0xFF ? HX_RAID_PD_BY_HANDLE | address->devHandle
-                                                                   : HX_RAID_PD_BY_NUMBER | address->physDiskNum;
+    std::uint32_t pageAddress = address->physDiskNum == 0xFF ? HX_RAID_PD_BY_HANDLE | address->devHandle
+                                                             : HX_RAID_PD_BY_NUMBER | address->physDiskNum;
+    if (address->form == HX_RAID_PAGE_FORM_NEXT)
+        pageAddress = address->physDiskNum;
     return readPage(address->ctrlId, HX_RAID_PHYS_DISK_PAGE_TYPE, 0, 0, pageAddress, HX_RAID_PD_PAGE0_BYTES, page);
 }
 
 std::uint32_t GetPhysDiskPage1(const HX_DEVICE_ADDRESS* address, HXPage& page)
 {
-    return readPage(address->ctrlId, HX_RAID_PHYS_DISK_PAGE_TYPE, 0, 1, HX_RAID_PD_BY_NUMBER | address->physDiskNum,
-                    HX_RAID_PD_PAGE1_BYTES, page);
+    const std::uint32_t pageAddress = address->form == HX_RAID_PAGE_FORM_NEXT
+                                          ? address->physDiskNum
+                                          : HX_RAID_PD_BY_NUMBER | address->physDiskNum;
+    return readPage(address->ctrlId, HX_RAID_PHYS_DISK_PAGE_TYPE, 0, 1, pageAddress, HX_RAID_PD_PAGE1_BYTES, page);
 }
 
 std::uint32_t MapBusTargetToDevHandle(std::uint32_t ctrlId, std::uint32_t, std::uint32_t targetId,

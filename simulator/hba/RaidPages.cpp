@@ -300,10 +300,21 @@ bool raidPageFor(Simulator& sim, Hba& h, uint8_t type, uint8_t extType, uint8_t 
     if (number > 1)
         return true;
     const RaidPhysDisk* d = nullptr;
+    RaidPhysDisk unconfigured;
     if ((address & kFormMask) == kFormActiveOrHandle) {
         for (const RaidPhysDisk& p : r.physDisks)
             if (p.handle == (address & 0xFFFF))
                 d = &p;
+        // A disk outside the configuration: its page by handle, with no
+        // number and state 0 (not configured), its sizes the drive's.
+        if (d == nullptr)
+            if (std::optional<EndDeviceRef> ref = findEndDevice(h, static_cast<uint16_t>(address & 0xFFFF)))
+                if (isOsDisk(*ref)) {
+                    unconfigured.number = 0xFF;
+                    unconfigured.handle = ref->handle;
+                    unconfigured.state = 0;
+                    d = &unconfigured;
+                }
     } else {
         d = pick(r.physDisks, [](const RaidPhysDisk& x) { return uint32_t{x.number}; }, address, 0xFF, kFormByNumber,
                  &known);
