@@ -86,12 +86,20 @@ TEST_F(BundledTest, DiscoveryWalksTheDevicePagesAndAsksEveryDeviceOnce)
         EXPECT_EQ(addresses("ext=0x1D").front(), "0x0000FFFF") << "the PCIe walk";
     else
         EXPECT_TRUE(addresses("ext=0x1D").empty());
-    // One standard INQUIRY per end device.
+    // One standard INQUIRY per end device; IR3 reaches the mirror's members
+    // and the spare through RAID pass-through.
     std::size_t inquiries = 0;
-    for (const std::string& l : mpi)
-        if (l.find("function=0x00") != std::string::npos && l.find("cdb=12000000") != std::string::npos)
+    std::size_t raidInquiries = 0;
+    for (const std::string& l : mpi) {
+        if (l.find("cdb=12000000") == std::string::npos)
+            continue;
+        if (l.find("function=0x00") != std::string::npos)
             ++inquiries;
-    EXPECT_EQ(inquiries, kIsIT ? 8u : 5u);
+        if (l.find("function=0x16") != std::string::npos)
+            ++raidInquiries;
+    }
+    EXPECT_EQ(inquiries, kIsIT ? 8u : 2u);
+    EXPECT_EQ(raidInquiries, kIsIT ? 0u : 3u);
 }
 
 } // namespace

@@ -1,6 +1,9 @@
 // Request 2/0 of flavour IR3 for drives of every RAID role, and the drive
 // membership lookups behind it.
 
+#include <fstream>
+#include <sstream>
+
 #include "tests/hadrix_raid/PdOpsFixture.h"
 
 namespace quovarn::hadrix::HX_FLAVOUR::testing {
@@ -167,6 +170,66 @@ TEST_F(PdOpsRebuildingTest, TheRebuildProgressIsReported)
     std::uint32_t status = 0;
     EXPECT_EQ(GetSlotStatus(kScsiCtrl, 1, &status), HX_SUCCESS);
     EXPECT_EQ(status, 0x4u); // out of sync: rebuilding
+}
+
+// The bundled machine's IR3 HBA: a RAID 1 on slots 0 and 1, the spare on
+// slot 2, slot 3 unconfigured.
+class PdOpsBundledTest : public PdOpsTest {
+protected:
+    Json machine() const override
+    {
+        std::ifstream in(std::string(QUOVARN_SOURCE_DIR) + "/simulator/machines/default.json");
+        std::stringstream text;
+        text << in.rdbuf();
+        return Json::parse(text.str());
+    }
+    // The device id of the disk in a slot of the HBA's enclosure.
+    std::uint16_t slot(int n)
+    {
+        std::vector<std::uint8_t> list(HX_PD_LIST_BYTES, 0);
+        if (request(HX_CTRL_CMD_TYPE, HX_GET_PD_LIST, kScsiCtrl, list.data(), HX_PD_LIST_BYTES) != HX_SUCCESS)
+            return 0xFFFF;
+        KR_DRIVE_LIST_HEADER head;
+        std::memcpy(&head, list.data(), sizeof head);
+        for (std::uint32_t i = 0; i < head.count && i < 256; ++i) {
+            KR_DRIVE_LIST_ENTRY e;
+            std::memcpy(&e, list.data() + 8 + 24 * i, sizeof e);
+            if (e.scsiDevType == 0 && e.slotNumber == n)
+                return e.deviceId;
+        }
+        return 0xFFFF;
+    }
+};
+
+TEST_F(PdOpsBundledTest, TheMirrorItsSpareAndTheFreeDisk)
+{
+    HX_UNCONFIG_PDS u{};
+    GetUnconfigPds(kScsiCtrl, &u);
+    ASSERT_EQ(u.count, 1u);
+    EXPECT_EQ(u.deviceId[0], slot(3));
+    const struct {
+        int slot;
+        std::uint16_t state;
+        std::uint32_t bits;
+    } cases[] = {{0, 0x18, 1u << 1}, {1, 0x18, 1u << 1}, {2, 0x02, 1u << 6}, {3, 0x00, 0}};
+    for (const auto& c : cases) {
+        std::vector<std::uint8_t> r;
+        clearTrace();
+        ASSERT_EQ(pdInfo(slot(c.slot), r), HX_SUCCESS) << c.slot;
+        EXPECT_EQ(at(r, kState, 2), c.state) << c.slot;
+        EXPECT_EQ(at(r, kAllowed, 4) & c.bits, c.bits) << c.slot;
+        // Members and the spare answer only RAID pass-through.
+        std::size_t passthrough = 0;
+        std::size_t hiddenScsiIo = 0;
+        for (const std::string& l : traced("mpi ")) {
+            if (l.find("function=0x16") != std::string::npos)
+                ++passthrough;
+            if (l.find("function=0x00") != std::string::npos && l.find("iocstatus=0x0043") != std::string::npos)
+                ++hiddenScsiIo;
+        }
+        EXPECT_EQ(passthrough > 0, c.slot != 3) << c.slot;
+        EXPECT_EQ(hiddenScsiIo, 0u) << c.slot;
+    }
 }
 
 #else
