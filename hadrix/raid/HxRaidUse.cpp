@@ -5,7 +5,6 @@
 
 #include <cstring>
 
-#include "hadrix/core/HxConfigPage.h"
 #include "hadrix/core/HxResultCodes.h"
 #include "hadrix/core/HxSystem.h"
 #include "hadrix/devices/HxCache.h"
@@ -13,6 +12,9 @@
 
 namespace quovarn::hadrix::HX_FLAVOUR {
 namespace {
+
+// A zeroed form names the volume by its handle, the disk by its number.
+constexpr std::uint8_t kByHandle = 0;
 
 // bus 1 marks a RAID address; nothing reads it.
 HX_DEVICE_ADDRESS volumeAddress(std::uint32_t ctrlId, std::uint16_t handle, std::uint8_t form)
@@ -35,56 +37,45 @@ std::uint32_t RdConfigPage(std::uint32_t ctrlId, std::uint32_t address, HXPage& 
 
 std::uint32_t RdVolume0(std::uint32_t ctrlId, std::uint16_t handle, HXPage& page)
 {
-    const HX_DEVICE_ADDRESS a = volumeAddress(ctrlId, handle, HX_PAGE_FORM_HANDLE);
+    const HX_DEVICE_ADDRESS a = volumeAddress(ctrlId, handle, kByHandle);
     return GetVolumePage0(&a, page);
 }
 
 std::uint32_t RdActiveVolume0(std::uint32_t ctrlId, std::uint16_t handle, HXPage& page)
 {
-    const HX_DEVICE_ADDRESS a = volumeAddress(ctrlId, handle, HX_PAGE_FORM_HANDLE);
+    const HX_DEVICE_ADDRESS a = volumeAddress(ctrlId, handle, kByHandle);
     return GetActiveVolumePage0(&a, page);
 }
 
 std::uint32_t RdForeignVolume0(std::uint32_t ctrlId, std::uint16_t handle, HXPage& page)
 {
-    const HX_DEVICE_ADDRESS a = volumeAddress(ctrlId, handle, HX_PAGE_FORM_HANDLE);
+    const HX_DEVICE_ADDRESS a = volumeAddress(ctrlId, handle, kByHandle);
     return GetForeignVolumePage0(&a, page);
 }
 
-// The volume readers name a volume by its handle; the walk's form, the
-// volume after a handle (0x0000HHHH), is read here.
 std::uint32_t RdNextVolume0(std::uint32_t ctrlId, std::uint16_t after, HXPage& page)
 {
-    if (IsCtrlIT(ctrlId))
-        return HX_ERR_INVALID_CONFIG_PAGE;
-    HX_CONFIG_PAGE icp = MakeConfigPageRequest(ctrlId, HX_RAID_VOLUME_PAGE_TYPE, 0, 0, after,
-                                               HX_RAID_VOL_PAGE0_BYTES);
-    const std::uint32_t rval = GetConfigPage(&icp, MPI2_CONFIG_ACTION_PAGE_READ_CURRENT);
-    if (rval != HX_SUCCESS)
-        return rval;
-    if (icp.pData.size() < icp.dataLen)
-        icp.pData.resize(icp.dataLen, 0);
-    page = std::move(icp.pData);
-    return HX_SUCCESS;
+    const HX_DEVICE_ADDRESS a = volumeAddress(ctrlId, after, HX_RAID_PAGE_FORM_NEXT);
+    return GetVolumePage0(&a, page);
 }
 
 std::uint32_t RdVolume1(std::uint32_t ctrlId, std::uint16_t targetId, HXPage& page)
 {
-    HX_DEVICE_ADDRESS a = volumeAddress(ctrlId, 0, HX_PAGE_FORM_HANDLE);
+    HX_DEVICE_ADDRESS a = volumeAddress(ctrlId, 0, kByHandle);
     a.targetId = targetId;
     return GetVolumePage1(&a, page);
 }
 
 std::uint32_t RdPhysDisk0(std::uint32_t ctrlId, std::uint8_t physDiskNum, HXPage& page)
 {
-    HX_DEVICE_ADDRESS a = volumeAddress(ctrlId, 0, HX_PAGE_FORM_HANDLE);
+    HX_DEVICE_ADDRESS a = volumeAddress(ctrlId, 0, kByHandle);
     a.physDiskNum = physDiskNum;
     return GetPhysDiskPage0(&a, page);
 }
 
 std::uint32_t RdPhysDisk1(std::uint32_t ctrlId, std::uint8_t physDiskNum, HXPage& page)
 {
-    HX_DEVICE_ADDRESS a = volumeAddress(ctrlId, 0, HX_PAGE_FORM_HANDLE);
+    HX_DEVICE_ADDRESS a = volumeAddress(ctrlId, 0, kByHandle);
     a.physDiskNum = physDiskNum;
     return GetPhysDiskPage1(&a, page);
 }

@@ -2,6 +2,9 @@
 // the array information built on it, and the changes with the RAID
 // ACTIONs they send.
 
+#include <fstream>
+#include <sstream>
+
 #include <gtest/gtest.h>
 
 #include "simulator/Simulator.h"
@@ -286,6 +289,20 @@ TEST_F(ConfigNoSysfsTest, DeleteLdRemovesTheVolumeAndAddsItsDrivesBack)
               }));
 }
 
+TEST_F(ConfigNoSysfsTest, AddedVolumeReplacesItsDrivesInTheOsView)
+{
+    std::vector<std::uint8_t> r = addRecord({{0, {kDiskD, kDiskE}}});
+    ASSERT_EQ(add(r), HX_SUCCESS);
+    const std::uint8_t target = r[kHead + kArray];
+    EXPECT_EQ(target, 2) << "the second volume";
+    EXPECT_EQ(traced("sysfs write "),
+              (std::vector<std::string>{
+                  "sysfs write path=/proc/scsi/scsi text=scsi_remove-single-device_3_0_35_0\\n",
+                  "sysfs write path=/proc/scsi/scsi text=scsi_remove-single-device_3_0_36_0\\n",
+                  "sysfs write path=/proc/scsi/scsi text=scsi_add-single-device_3_0_2_0\\n",
+              }));
+}
+
 class ConfigSpareOnlyNoSysfsTest : public ConfigNoSysfsTest {
 protected:
     Json machine() const override
@@ -315,6 +332,60 @@ TEST_F(ConfigSpareOnlyTest, ClearWithSysfsDeletesTheSpares)
     std::vector<std::uint8_t> ops(4, 0xEE);
     ASSERT_EQ(ldRequest(HX_CONFIG_CMD_TYPE, HX_GET_CONFIG_ALLOWED_OPS, ops), HX_SUCCESS);
     EXPECT_EQ(at(ops, 0, 4), 0x1u);
+}
+
+#endif
+
+} // namespace
+} // namespace quovarn::hadrix::HX_FLAVOUR::testing
+
+namespace quovarn::hadrix::HX_FLAVOUR::testing {
+namespace {
+
+#if !defined(QUOVARN_HX_IT)
+
+// The bundled machine's IR3 HBA: a RAID 1 of slots 0 and 1, a hot spare in
+// slot 2, slot 3 unconfigured.
+class ConfigBundledTest : public ConfigTest {
+protected:
+    Json machine() const override
+    {
+        std::ifstream in(std::string(QUOVARN_SOURCE_DIR) + "/simulator/machines/default.json");
+        std::stringstream text;
+        text << in.rdbuf();
+        return Json::parse(text.str());
+    }
+};
+
+TEST_F(ConfigBundledTest, OneMirrorOneSpareAndItsNode)
+{
+    std::vector<std::uint8_t> list(sizeof(KR_LD_LIST), 0);
+    ASSERT_EQ(ldRequest(HX_CTRL_CMD_TYPE, HX_GET_LD_LIST, list), HX_SUCCESS);
+    ASSERT_EQ(at(list, 0, 4), 1u);
+    const std::uint8_t target = list[8];
+
+    const std::vector<std::uint8_t> c = readConfig();
+    ASSERT_EQ(at(c, 0, 4), kHead + kArray + kLd + kSpare);
+    EXPECT_EQ(c[kHead + 8], 2) << "two drives in the array";
+    EXPECT_EQ(c[kHead + 32 + 7], 0) << "slot";
+    EXPECT_EQ(c[kHead + 40 + 7], 1) << "slot";
+    EXPECT_EQ(c[kHead + kArray], target);
+    EXPECT_EQ(c[kHead + kArray + 32], 1) << "RAID 1";
+    EXPECT_NE(at(c, kHead + kArray + kLd, 2), 0xFFFFu) << "the spare";
+
+    std::vector<std::uint8_t> info(6976, 0);
+    ASSERT_EQ(ldRequest(HX_CONFIG_CMD_TYPE, HX_GET_ARRAY_INFO, info, 0), HX_SUCCESS);
+    const std::uint64_t span = at(c, kHead + kArray + 72, 8);
+    EXPECT_NE(span, 0u);
+    EXPECT_EQ(at(info, 288, 8), 2 * span);
+    EXPECT_EQ(at(info, 296, 8), 2 * span);
+    EXPECT_EQ(at(info, 828, 4), 1u);
+
+    std::vector<std::uint8_t> map(sizeof(HX_LD_OS_MAP), 0);
+    ASSERT_EQ(ldRequest(HX_CTRL_CMD_TYPE, HX_GET_LD_OS_DRIVE_MAP, map), HX_SUCCESS);
+    ASSERT_EQ(at(map, 0, 4), 1u);
+    EXPECT_EQ(at(map, 4, 4), target);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(&map[20])).rfind("/dev/sd", 0), 0u);
 }
 
 #endif
