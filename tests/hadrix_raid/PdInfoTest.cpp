@@ -172,6 +172,64 @@ TEST_F(PdOpsRebuildingTest, TheRebuildProgressIsReported)
     EXPECT_EQ(status, 0x4u); // out of sync: rebuilding
 }
 
+// Disk 5 is the member of an inactive (foreign) RAID 0 whose metadata is
+// not importable.
+class PdOpsForeignTest : public PdOpsTest {
+protected:
+    Json machine() const override
+    {
+        Json m = raidDrivesMachine();
+        Json& raid = m["hbas"][1]["raid"];
+        raid["physDisks"].push_back({{"number", 5}, {"handle", 0x25}, {"state", 7}, {"hostMaxLba", 1999},
+                                     {"coercedMaxLba", 1999}, {"deviceMaxLba", 1999}});
+        raid["volumes"].push_back({{"handle", 0x3FD}, {"type", 0}, {"state", 5}, {"statusFlags", 5},
+                                   {"inactiveStatus", 1}, {"configNum", 2}, {"maxLba", 1999}, {"members", {5}}});
+        return m;
+    }
+};
+
+TEST_F(PdOpsForeignTest, AForeignMemberEndsAfterItsAllowedOperations)
+{
+    HX_PD_VOL_INFO v{};
+    EXPECT_EQ(GetPDVolumeInfo(kScsiCtrl, 0x25, &v), HX_SUCCESS);
+    EXPECT_EQ(v.volumeActivity, HX_PD_VOL_INACTIVE);
+    EXPECT_EQ(v.volumeTargetId, 3u);
+    std::vector<std::uint8_t> r;
+    ASSERT_EQ(pdInfo(disk(5), r), HX_SUCCESS);
+    EXPECT_EQ(at(r, kState, 2), 0x00u);
+    EXPECT_EQ(at(r, kDriveType, 2), 0x2012u); // SAS, in a volume, foreign
+    // The inactive volume is not healthy and refuses its import; the record
+    // ends there: no locate bit, no media type, no enclosure position.
+    EXPECT_EQ(at(r, kAllowed, 4), (1u << 16) | (1u << 13));
+    EXPECT_TRUE(logged("GetPdInfoFunc: Drive with deviceId " + std::to_string(disk(5)) +
+                       " and targetId 37 has volume with targetId 3 that is not importable since it has invalid "
+                       "metadata: VolumeStatusFlags: 5"));
+    EXPECT_EQ(at(r, kCoerced, 8), 1999u);
+}
+
+// The free disk has 4096-byte blocks, 8 logical per physical block.
+class PdOps4KTest : public PdOpsTest {
+protected:
+    Json machine() const override
+    {
+        Json m = raidDrivesMachine();
+        Json& drive = m["hbas"][1]["sasDevices"][5]["drive"];
+        drive["blockSize"] = 4096;
+        drive["physicalBlockExp"] = 3;
+        return m;
+    }
+};
+
+TEST_F(PdOps4KTest, ADriveOfAnotherSectorSizeIsNoSpareForTheMirror)
+{
+    std::vector<std::uint8_t> r;
+    ASSERT_EQ(pdInfo(disk(5), r), HX_SUCCESS);
+    EXPECT_EQ(at(r, kBlockSize, 2), 4096u);
+    EXPECT_EQ(r[403], 3u);
+    EXPECT_EQ(at(r, kAllowed, 4), 1u << 11);
+    EXPECT_TRUE(logged("IsSpareAllowed: Hot Spare creation failed !!! PD sector mismatch"));
+}
+
 // The bundled machine's IR3 HBA: a RAID 1 on slots 0 and 1, the spare on
 // slot 2, slot 3 unconfigured.
 class PdOpsBundledTest : public PdOpsTest {
