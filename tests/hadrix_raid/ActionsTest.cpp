@@ -75,6 +75,8 @@ TEST_F(ActionsTest, TheVolumeIndicatorComesBackInTheReplyImage)
     EXPECT_EQ(remaining, 250u);
     EXPECT_EQ(flags & 0xF, 2u);
     EXPECT_EQ(a.reply[3], 0x15);
+    EXPECT_EQ(a.reply[8], 0); // the reply echoes the VP_ID and VF_ID sent
+    EXPECT_EQ(a.reply[9], 0);
     const std::vector<std::string> lines = mpiTraced("RAID_ACTION");
     ASSERT_EQ(lines.size(), 1u);
     // Timeout 0: the driver layer's minimum.

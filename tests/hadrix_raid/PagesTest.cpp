@@ -150,6 +150,10 @@ TEST_F(StuckWalkTest, WalksEndWhenTheNumberOrHandleDoesNotAdvance)
     std::uint32_t n = 7;
     ASSERT_EQ(GetNumberOfForeignVolumes(kRaidCtrl, &n), HX_SUCCESS);
     EXPECT_EQ(n, 0u); // the second page repeats configuration 1
+    size_t reads = 0;
+    for (const std::string& l : mpiTraced("CONFIG"))
+        reads += l.find("action=READ_CURRENT") != std::string::npos ? 1 : 0;
+    EXPECT_LE(reads, 4u);
     unsigned volumes = 0;
     ASSERT_EQ(WalkVolumePages0(kRaidCtrl, [&](const HXPage&) { return ++volumes < 100; }), HX_SUCCESS);
     EXPECT_EQ(volumes, 1u);
