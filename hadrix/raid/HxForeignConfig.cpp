@@ -301,7 +301,9 @@ std::uint32_t ImportForeignConfig(std::uint32_t ctrlId, std::uint8_t index)
     rval = SendRaidAction(ctrlId, HX_RAID_ACTION_ACTIVATE_VOLUME, handle, 0, 0, nullptr, 0);
     if (rval != HX_SUCCESS)
         return rval;
-    RebuildCacheAndWait(ctrlId);
+    const std::uint32_t rebuilt = RebuildCacheAndWait(ctrlId);
+    if (rebuilt != HX_SUCCESS)
+        HXDebugLog(HX_DBG_ERROR, "ImportForeignConfig: UpdateCtrlCache failed. rval %x\n", rebuilt);
     if (HXSystem().sysfsPresent())
         return HX_SUCCESS;
     std::uint16_t target = 0;

@@ -847,17 +847,18 @@ std::uint32_t hx_proc_add_pds(std::uint32_t ctrlId, const HX_PD_IN_LD* list)
     return HX_SUCCESS;
 }
 
-void RebuildCacheAndWait(std::uint32_t ctrlId)
+std::uint32_t RebuildCacheAndWait(std::uint32_t ctrlId)
 {
     CHXCtrl* ctrl = GetCtrl(ctrlId);
     if (ctrl == nullptr)
-        return;
-    UpdateCtrlCache(ctrl);
+        return HX_ERR_INVALID_CTRL;
+    const std::uint32_t rval = UpdateCtrlCache(ctrl);
     // An aborted rebuild is waited for, but not for ever.
     for (std::uint32_t waited = 0; CtrlCacheRebuildPending(ctrl) && waited < HX_CACHE_REBUILD_WAIT_S; ++waited) {
         HXDebugLog(HX_DBG_DETAIL, "Waiting for UpdateCtrlCache to complete");
         HXOsSleepMs(1000);
     }
+    return rval;
 }
 
 void RegisterRaidConfigHandlers(HXDispatchTable& table)

@@ -126,7 +126,8 @@ std::uint32_t ForeignVolumeCount(std::uint32_t ctrlId, std::uint32_t* count);
 // Disks in the unconfigured-good state (the configuration's candidates).
 std::uint32_t UnconfiguredDriveCount(std::uint32_t ctrlId);
 
-// The device-cache rebuild after a configuration change, waited for.
-void RebuildCacheAndWait(std::uint32_t ctrlId);
+// The device-cache rebuild after a configuration change, waited for; the
+// rebuild's result.
+std::uint32_t RebuildCacheAndWait(std::uint32_t ctrlId);
 
 } // namespace quovarn::hadrix::HX_FLAVOUR

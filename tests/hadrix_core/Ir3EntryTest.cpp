@@ -50,9 +50,10 @@ TEST_F(Ir3EntryTest, EveryPathAnswersWithItsCodeAndItsLines)
         // RAID requests to IT firmware: refused before any lookup or lock.
         {3, 0, 0x04000000, 0x800D, {"ProcessLibCommandIR3 Entry: cmdType = 0x3, cmd = 0x0"}},
         {4, 1, 0x04000000, 0x800D, {"ProcessLibCommandIR3 Entry: cmdType = 0x4, cmd = 0x1"}},
-        {3, 0, 0x04000001, 0x800D,
+        // Integrated RAID serves it; a request without a buffer is refused.
+        {3, 0, 0x04000001, 0x800B,
          locked("ProcessLibCommandIR3 Entry: cmdType = 0x3, cmd = 0x0",
-                {"ProcessLibCommandIR3 Exit: cmdType = 0x3, cmd = 0x0, retVal = 0x800D"})},
+                {"ProcessLibCommandIR3 Exit: cmdType = 0x3, cmd = 0x0, retVal = 0x800B"})},
         // On IT firmware only 2/0, 2/8, 2/9 and 2/20 are drive requests.
         {2, 1, 0x04000000, 0x800E,
          locked("ProcessLibCommandIR3 Entry: cmdType = 0x2, cmd = 0x1",

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "hadrix/raid/HxRaid.h"
 #include "simulator/Simulator.h"
 #include "tests/hadrix_raid/LdFixture.h"
 
@@ -213,6 +214,17 @@ TEST_F(ConfigEmptyTest, Raid0OfThreeDrivesIsCutToWholeStripes)
     std::vector<std::uint8_t> info(sizeof(KR_LD_INFO), 0);
     ASSERT_EQ(ldRequest(HX_LD_CMD_TYPE, HX_GET_LD_INFO, info, target), HX_SUCCESS);
     EXPECT_EQ(at(info, 256, 8), 2944u) << "23 stripes of 128 blocks";
+    // The volume as the creation structure made it.
+    std::uint16_t handle = 0;
+    ASSERT_EQ(MapBusTargetToDevHandle(kRaidCtrl, 1, target, 1, &handle), HX_SUCCESS);
+    HX_DEVICE_ADDRESS address{};
+    address.ctrlId = kRaidCtrl;
+    address.devHandle = handle;
+    HXPage volume;
+    ASSERT_EQ(GetVolumePage0(&address, volume), HX_SUCCESS);
+    EXPECT_EQ(at(volume, 16, 8), 2943u) << "VolumeMaxLBA";
+    EXPECT_EQ(at(volume, 24, 4), 128u) << "StripeSize";
+    EXPECT_EQ(volume[7], 0) << "RAID 0";
     EXPECT_EQ(info[32], 0);
     EXPECT_EQ(info[36], 3);
     const std::vector<std::uint8_t> c = readConfig();
