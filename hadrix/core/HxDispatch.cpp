@@ -13,6 +13,7 @@
 #include "hadrix/devices/HxSep.h"
 #include "hadrix/devices/HxDriveMap.h"
 #include "hadrix/devices/HxOsDisks.h"
+#include "hadrix/events/HxAen.h"
 #include "hadrix/events/HxEventLog.h"
 #include "hadrix/devices/HxPassthru.h"
 #include "hadrix/devices/HxTopology.h"
@@ -71,6 +72,7 @@ void RegisterRequestHandlers(HXDispatchTable& table)
     RegisterOsDiskHandlers(table);
     RegisterDriveMapHandlers(table);
     RegisterEventLogHandlers(table);
+    RegisterAenHandlers(table);
     RegisterPassthruHandlers(table);
     RegisterTopologyHandlers(table);
     RegisterEnclosureHandlers(table);

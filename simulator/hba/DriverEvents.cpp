@@ -455,6 +455,8 @@ bool raiseDriverEvent(Simulator& sim, Hba& h, uint32_t event, const std::vector<
     putSlot(h.events, e);
     sim.markChanged();
     sim.trace(head + " context=" + std::to_string(e.context));
+    h.events.unread = true;
+    setMptEventsPending(true);
     return true;
 }
 
@@ -634,6 +636,11 @@ void controlRequestDone(Simulator& sim, HbaSide& side)
     }
 }
 
+void refreshMptEventsPending(const HbaSide& side)
+{
+    setMptEventsPending(std::any_of(side.hbas.begin(), side.hbas.end(), [](const Hba& h) { return h.events.unread; }));
+}
+
 int eventQueryIoctl(ControlCall& call)
 {
     HbaFault* f = call.fault();
@@ -688,6 +695,8 @@ int eventReportIoctl(ControlCall& call)
     applyDataFaults(f != nullptr ? &f->effects : nullptr, r.bytes(), r.size(), mpt::kEventReport);
     if (r.size() != 0)
         std::memcpy(call.payload(), r.data(), r.size());
+    call.hba().events.unread = false;
+    refreshMptEventsPending(call.sim().hbaSide());
     return call.done(" size=" + std::to_string(call.maxDataSize()) + " records=" + std::to_string(records) +
                      " mask=" + maskText(ev.mask) + (f != nullptr ? " fault" : ""));
 }

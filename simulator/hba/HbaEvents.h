@@ -47,6 +47,10 @@ struct DriverEvents {
     std::vector<DriverEvent> ring;    // slot order; at most kDriverEventSlots
     size_t nextSlot = 0;              // the slot a full ring overwrites next
     std::vector<PendingEvent> pending;
+    // Records recorded since the last MPT3EVENTREPORT of this IOC: while
+    // any IOC has some, a poll on the control node is ready. Not kept in
+    // the state (a new run starts with nothing unread).
+    bool unread = false;
 };
 
 struct FirmwareLogEntry {
@@ -94,6 +98,9 @@ void volumeProgress(Simulator& sim, Hba& h, uint16_t volume, uint8_t operation, 
 void applyEventChange(Simulator& sim, Hba& h, const nlohmann::json& desc);
 // After each control request: counts it and raises the pending entries due.
 void controlRequestDone(Simulator& sim, HbaSide& side);
+
+// Makes the control node's readiness follow the IOCs' unread records.
+void refreshMptEventsPending(const HbaSide& side);
 
 // The event ioctls.
 int eventQueryIoctl(ControlCall& call);
