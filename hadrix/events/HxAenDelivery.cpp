@@ -483,6 +483,8 @@ void RetrieveNewAens()
 
 void CAenProcessor_GetEventsCallback(CAenProcessor* p)
 {
+    if (p == nullptr)
+        return;
     std::vector<std::uint8_t> ring;
     try {
         ring.assign(DriverEventBufferBytes(), 0);
