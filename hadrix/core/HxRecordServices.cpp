@@ -4,13 +4,6 @@
 #include "hadrix/core/HxResultCodes.h"
 
 namespace quovarn::hadrix::HX_FLAVOUR {
-namespace {
-
-// The RAID configuration page 0 header and counts: an empty configuration.
-constexpr std::size_t kRaidConfigPageBytes = 56;
-
-} // namespace
-
 std::uint32_t psocReadVersion(std::uint32_t, std::uint8_t*) { return HX_ERR_NOT_SUPPORTED; }
 
 std::uint32_t psocGetPartNo(std::uint32_t, std::uint8_t*) { return HX_ERR_NOT_SUPPORTED; }
@@ -20,12 +13,6 @@ std::uint32_t ExportCSR(std::uint32_t, HX_DCMD_INPUT_S*) { return HX_ERR_NOT_SUP
 std::uint32_t ImportCertificateChain(std::uint32_t, HX_DCMD_INPUT_S*) { return HX_ERR_NOT_SUPPORTED; }
 
 std::uint32_t SlotManagement(std::uint32_t, HX_DCMD_INPUT_S*) { return HX_ERR_NOT_SUPPORTED; }
-
-std::uint32_t GetRaidConfigPage(std::uint32_t, std::uint32_t, HXPage& page)
-{
-    page.assign(kRaidConfigPageBytes, 0);
-    return HX_SUCCESS;
-}
 
 std::uint32_t GetPredictFailCount(std::uint32_t) { return 0; }
 

@@ -1,11 +1,11 @@
 #pragma once
 // What the controller records call in other services: the firmware
 // version, flash upload and option ROM versions (hadrix/firmware), the
-// board microcontroller, the certificate commands and the RAID
-// configuration page. Until the later ones exist these are the least the
-// calls need: the microcontroller and certificate services
-// answer 0x800D and send nothing, the current
-// configuration has no elements and no drive has a predictive failure. The
+// board microcontroller, the certificate commands; the RAID
+// configuration page reader is hadrix/raid's. Until the later ones exist
+// these are the least the calls need: the microcontroller and certificate
+// services answer 0x800D and send nothing and no drive has a predictive
+// failure. The
 // device-cache counts are hadrix/devices/HxCache.h's.
 
 #include <cstdint>
@@ -14,6 +14,7 @@
 #include "hadrix/core/HxPageReaders.h"
 #include "hadrix/core/HxSystem.h"
 #include "hadrix/devices/HxCache.h"
+#include "hadrix/raid/HxRaid.h"
 
 namespace quovarn::hadrix {
 struct HX_DCMD_INPUT_S;
@@ -37,10 +38,6 @@ std::uint32_t ExportCSR(std::uint32_t ctrlId, HX_DCMD_INPUT_S* input);
 std::uint32_t ImportCertificateChain(std::uint32_t ctrlId, HX_DCMD_INPUT_S* input);
 std::uint32_t SlotManagement(std::uint32_t ctrlId, HX_DCMD_INPUT_S* input);
 
-
-// RAID configuration page 0 at the page address (0x20000000 the current
-// configuration) into page (at least 56 bytes).
-std::uint32_t GetRaidConfigPage(std::uint32_t ctrlId, std::uint32_t pageAddress, HXPage& page);
 // Drives with a predictive failure.
 std::uint32_t GetPredictFailCount(std::uint32_t ctrlId);
 

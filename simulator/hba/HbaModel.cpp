@@ -268,6 +268,7 @@ Hba hbaFrom(const Json& j)
     loadTopology(h, m.rest());
     loadDriverEvents(h, m.rest());
     loadFirmwareLog(h, m.rest());
+    loadRaid(h, m.rest());
     loadConfigPages(h, m.take("configPages", Json::array()));
     h.fields = std::move(m.rest());
     return h;
@@ -323,6 +324,7 @@ Json hbaJson(const Hba& h)
     topologyToJson(h, j);
     driverEventsToJson(h, j);
     firmwareLogToJson(h, j);
+    raidToJson(h, j);
     j["configPages"] = configPagesJson(h);
     return j;
 }

@@ -18,6 +18,7 @@
 #include "simulator/hba/HbaDevices.h"
 #include "simulator/hba/HbaEvents.h"
 #include "simulator/hba/PciConfig.h"
+#include "simulator/hba/RaidModel.h"
 #include "simulator/machine/Machine.h"
 
 namespace quovarn::sim {
@@ -173,6 +174,7 @@ struct Hba {
     std::vector<ConfigPage> configPages; // the IOC's configuration pages
     DriverEvents events;             // the driver's event mask and ring ("events")
     FirmwareLog firmwareLog;         // log page 0 ("firmwareLog")
+    RaidModel raid;                  // integrated RAID ("raid", RaidModel.h)
     Json fields = Json::object();
 
     const SasDevice* findSasDevice(uint64_t sasAddress) const;

@@ -41,6 +41,7 @@ const MpiRegistry& mpiRegistry()
         registerSataPassthruHandlers(r);
         registerNvmeEncapHandlers(r);
         registerFlashHandlers(r);
+        registerRaidActionHandler(r);
         return r;
     }();
     return registry;

@@ -132,6 +132,7 @@ void registerSepHandlers(MpiRegistry& reg);           // SepRequests.cpp
 void registerSmpPassthruHandlers(MpiRegistry& reg);   // SmpPassthru.cpp
 void registerSataPassthruHandlers(MpiRegistry& reg);  // SataPassthru.cpp
 void registerNvmeEncapHandlers(MpiRegistry& reg);     // NvmeEncap.cpp
+void registerRaidActionHandler(MpiRegistry& reg);     // RaidActions.cpp: function 0x15
 
 // Named fields of the IOC FACTS reply (the description's "iocFacts") and
 // of the IOC information answer ("iocInfo"); the reply and the answer as
