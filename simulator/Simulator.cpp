@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include "simulator/driver/FaultEffects.h"
+#include "simulator/hba/HbaEvents.h"
 #include "simulator/hba/HbaModel.h"
 #include "simulator/firmware/NvmeRepairHandlers.h"
 #include "simulator/firmware/raid/LdOperations.h"
@@ -79,6 +80,7 @@ void atExitSave() { Simulator::instance().save(); }
 Simulator::Simulator() : hba_(std::make_unique<HbaSide>())
 {
     ::clock_gettime(CLOCK_MONOTONIC, &monoStart_);
+    clockListener_ = [this] { clockChangesDue(*this, hbaSide()); };
     registerControllerHandlers(registry_);
     registerDriveScsiHandlers(registry_);
     registerSmpHandlers(registry_);
@@ -168,6 +170,7 @@ void Simulator::useMachine(Machine m)
     if (!prepareMachine(m, error))
         throw std::invalid_argument(error);
     auto side = std::make_unique<HbaSide>(hbaSideFrom(m.fields, m));
+    modelLoadedNs_ = simulatedNs();
     machine_ = std::make_unique<Machine>(std::move(m));
     hba_ = std::move(side);
     saveAllowed_ = false;

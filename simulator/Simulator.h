@@ -75,6 +75,8 @@ public:
     // The simulated nanoseconds slept or advanced so far (the clock's own
     // part, without real time).
     int64_t simulatedNs() const;
+    // Simulated seconds since the model was loaded (or replaced).
+    int64_t modelSeconds() const { return (simulatedNs() - modelLoadedNs_) / 1000000000; }
 
     // Timed waits of the tool's threads (simulator/SimThreads.cpp): a wait
     // ends on a notify of cv or when the simulated clock reaches its
@@ -147,6 +149,7 @@ private:
     std::string statePath_;
     std::string descriptionPath_;
     int64_t sleptNs_ = 0;
+    int64_t modelLoadedNs_ = 0;
     struct Waits;
     std::shared_ptr<Waits> waits_; // made on first use (SimThreads.cpp)
     Waits& waits() const;

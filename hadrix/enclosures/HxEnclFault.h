@@ -23,7 +23,13 @@ std::uint32_t getEnclosureFault(std::uint32_t ctrlId, std::uint16_t deviceId, st
 // record is stored).
 void FillEnclEventDetail(std::uint8_t ctrlIndex, KR_EVT_DETAIL* record, std::uint32_t code, std::int8_t eventClass,
                          std::uint8_t enclIndex, std::uint16_t deviceId);
-// IR3: the drives' firmware revisions compared with the list (events 300).
+// The drive-event builder: time, code, locale 2, class, argument type 10
+// with the drive's address word, the table's description (the sequence
+// number is given when the record is stored).
+void FillPdEventDetail(std::uint8_t ctrlIndex, KR_EVT_DETAIL* record, std::uint32_t code, std::int8_t eventClass,
+                       std::uint8_t enclIndex, std::uint8_t slot, std::uint16_t deviceId);
+// IR3: the drives' firmware revisions compared with the list (events 300)
+// (hadrix/devices/HxPdFwRev.cpp).
 void monitorPdFwRev(std::uint32_t ctrlId, const std::vector<HXPdListEntry>& list);
 
 } // namespace quovarn::hadrix::HX_FLAVOUR
