@@ -73,7 +73,10 @@ std::uint32_t createMutexes()
 void buildLibParameters()
 {
     const CHXDebug& d = HXDebug();
+    // What the configuration file set (IT's poll interval, upload size,
+    // ...) stays; the debug fields follow the log as it was set up.
     HX_LIB_PARAMETERS p{};
+    CopyLibParameters(&p);
     p.debugLevel = d.debugLevel;
     p.flags = d.append == 0 ? HX_LIB_PARAM_FLAG_OVERWRITE : 0;
     if (kIsIT) {

@@ -207,11 +207,24 @@ TEST_F(FaultMonitorTest, Ir3PassesEvery300Seconds)
     changeSes(sesWith(R"(["01000020", "02000022", "01000020"])", 3, "01002D00"));
     // Before 300 s nothing is read.
     EXPECT_TRUE(nextPass(290).empty());
-    EXPECT_TRUE(traced("mpi ").empty());
-    // Then one pass: its first pass takes the baselines (none at
-    // discovery), the next one reports the change.
-    nextPass(10);
-    EXPECT_FALSE(traced("mpi ").empty());
+    EXPECT_TRUE(traced("[enclosure] ").empty());
+    // Then one pass: the drives' INQUIRYs of the revision check come
+    // first, then the enclosure's status reads. Without a baseline from
+    // discovery the pass takes the status and raises nothing.
+    EXPECT_TRUE(nextPass(10).empty());
+    const std::vector<std::string> lines = traced("[enclosure] mpi ");
+    ASSERT_FALSE(lines.empty());
+    EXPECT_NE(lines.front().find("cdb=12"), std::string::npos) << lines.front();
+    bool statusRead = false;
+    for (const std::string& l : lines)
+        statusRead = statusRead || l.find("cdb=1c0102") != std::string::npos;
+    EXPECT_TRUE(statusRead);
+    // The next pass, 300 s later, reports the change made before.
+    changeSes(sesWith(R"(["01000020", "02000022"])", 2, "01002D00"));
+    const std::vector<SeenEvent> seen = nextPass(300);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].code, 173u);
+    EXPECT_EQ(seen[0].description, "Enclosure a power supply 2 removed");
 }
 
 } // namespace

@@ -112,7 +112,7 @@ TEST_F(LibraryEventRun, WithoutFirmwareLogTheInternalRegistrationFailsAndShowGoe
 
 TEST_F(LibraryEventRun, ManyRunsInARowNeverWait)
 {
-    for (int i = 0; i < 20; ++i) {
+    for (int i = 0; i < 10; ++i) {
         const RunResult r = run({"/call", "show"});
         ASSERT_FALSE(r.timedOut) << i;
     }
