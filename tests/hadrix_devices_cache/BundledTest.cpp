@@ -86,12 +86,14 @@ TEST_F(BundledTest, DiscoveryWalksTheDevicePagesAndAsksEveryDeviceOnce)
         EXPECT_EQ(addresses("ext=0x1D").front(), "0x0000FFFF") << "the PCIe walk";
     else
         EXPECT_TRUE(addresses("ext=0x1D").empty());
-    // One standard INQUIRY per end device.
+    // One standard INQUIRY per end device for the cache, and one more per
+    // disk for the firmware-revision list (IT: 8 end devices, 7 of them
+    // disks; IR3: 5 and 4).
     std::size_t inquiries = 0;
     for (const std::string& l : mpi)
         if (l.find("function=0x00") != std::string::npos && l.find("cdb=12000000") != std::string::npos)
             ++inquiries;
-    EXPECT_EQ(inquiries, kIsIT ? 8u : 5u);
+    EXPECT_EQ(inquiries, kIsIT ? 8u + 7u : 5u + 4u);
 }
 
 } // namespace

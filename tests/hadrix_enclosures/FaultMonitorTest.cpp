@@ -225,6 +225,20 @@ TEST_F(FaultMonitorTest, Ir3PassesEvery300Seconds)
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_EQ(seen[0].code, 173u);
     EXPECT_EQ(seen[0].description, "Enclosure a power supply 2 removed");
+
+    // A drive's firmware revision changed: one event 300 in the next pass,
+    // none in the one after.
+    for (sim::Hba& h : sim::Simulator::instance().hbaSide().hbas)
+        if (!h.enclosures.empty())
+            sim::applyModelChange(sim::Simulator::instance(), h, Json{{"revision", "0200"}, {"handle", 0x21}});
+    const std::vector<SeenEvent> revised = nextPass(300);
+    ASSERT_EQ(revised.size(), 1u);
+    EXPECT_EQ(revised[0].code, 300u);
+    EXPECT_EQ(revised[0].locale, 2);
+    EXPECT_EQ(revised[0].argType, 10);
+    EXPECT_EQ(revised[0].flags, 3);
+    EXPECT_EQ(revised[0].description.rfind("Microcode update completed on ", 0), 0u) << revised[0].description;
+    EXPECT_TRUE(nextPass(300).empty());
 }
 
 } // namespace
