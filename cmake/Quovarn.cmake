@@ -24,6 +24,26 @@ if(QUOVARN_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+# ThreadSanitizer: a build type of its own (it cannot share a build with
+# AddressSanitizer), for the tests of the library's threads:
+#   cmake -S . -B build/tsan -DCMAKE_BUILD_TYPE=ThreadSanitize
+foreach(lang C CXX)
+  if(NOT CMAKE_${lang}_FLAGS_THREADSANITIZE)
+    set(CMAKE_${lang}_FLAGS_THREADSANITIZE "-O1 -g1" CACHE STRING "${lang} flags of the ThreadSanitize build type"
+        FORCE)
+  endif()
+endforeach()
+if(CMAKE_BUILD_TYPE STREQUAL "ThreadSanitize")
+  set(QUOVARN_THREAD_SANITIZE ON)
+endif()
+if(QUOVARN_THREAD_SANITIZE)
+  if(QUOVARN_SANITIZE)
+    message(FATAL_ERROR "ThreadSanitizer and AddressSanitizer need separate builds")
+  endif()
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=thread)
+endif()
+
 # Unity builds: each test executable compiles its sources in batches of a
 # few files, so the test framework's and the JSON library's headers are
 # parsed and their templates instantiated once per batch instead of once

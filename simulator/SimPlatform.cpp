@@ -452,6 +452,13 @@ public:
         }
         if (!ours)
             return ::poll(fds, nfds, timeoutMs);
+        // The thread is idle while it waits here; a cancel in the wait
+        // unwinds through the guard.
+        struct PollState {
+            Simulator& sim;
+            explicit PollState(Simulator& s) : sim(s) { sim.threadPolls(true); }
+            ~PollState() { sim.threadPolls(false); }
+        } state(sim_);
         if (::poll(real.data(), nfds, readyNow ? 0 : timeoutMs) < 0)
             return -1;
         int ready = 0;
@@ -856,6 +863,23 @@ public:
         return 0;
     }
 
+    bool timedWait(std::unique_lock<std::mutex>& lock, std::condition_variable& cv, unsigned int milliseconds,
+                   const std::function<bool()>& done) override
+    {
+        return sim_.timedWait(lock, cv, milliseconds, done);
+    }
+    void threadAnnounced(int delta) override { sim_.threadAnnounced(delta); }
+    void threadStarted(const char* name) override { sim_.threadStarted(name); }
+    void threadEnded() override { sim_.threadEnded(); }
+
+    // A test's advance of the clock: as a sleep of nobody.
+    void advance(int64_t ns)
+    {
+        Lock lock(mutex_);
+        sim_.machine();
+        sim_.advanceClock(ns);
+    }
+
     int isatty(int fd) override { return handle(fd) != nullptr ? 0 : ::isatty(fd); }
     int tcgetattr(int fd, struct termios* t) override { return ::tcgetattr(fd, t); }
     int tcsetattr(int fd, int actions, const struct termios* t) override { return ::tcsetattr(fd, actions, t); }
@@ -1177,11 +1201,19 @@ FILE* SimPlatform::streamOver(std::shared_ptr<Handle> h, const char* mode, int f
     return f;
 }
 
-os::Platform& simulatedPlatform()
+namespace {
+SimPlatform& theSimPlatform()
 {
     static SimPlatform* p = new SimPlatform(Simulator::instance());
     return *p;
 }
+} // namespace
+
+os::Platform& simulatedPlatform() { return theSimPlatform(); }
+
+void advanceSimulatedClock(int64_t ns) { theSimPlatform().advance(ns); }
+
+bool waitUntilToolIdle() { return Simulator::instance().waitUntilIdle(); }
 
 } // namespace quovarn::sim
 

@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include "simulator/driver/FaultEffects.h"
+#include "simulator/hba/HbaEvents.h"
 #include "simulator/hba/HbaModel.h"
 #include "simulator/firmware/NvmeRepairHandlers.h"
 #include "simulator/firmware/raid/LdOperations.h"
@@ -79,6 +80,7 @@ void atExitSave() { Simulator::instance().save(); }
 Simulator::Simulator() : hba_(std::make_unique<HbaSide>())
 {
     ::clock_gettime(CLOCK_MONOTONIC, &monoStart_);
+    clockListener_ = [this] { clockChangesDue(*this, hbaSide()); };
     registerControllerHandlers(registry_);
     registerDriveScsiHandlers(registry_);
     registerSmpHandlers(registry_);
@@ -168,6 +170,7 @@ void Simulator::useMachine(Machine m)
     if (!prepareMachine(m, error))
         throw std::invalid_argument(error);
     auto side = std::make_unique<HbaSide>(hbaSideFrom(m.fields, m));
+    modelLoadedNs_ = simulatedNs();
     machine_ = std::make_unique<Machine>(std::move(m));
     hba_ = std::move(side);
     saveAllowed_ = false;
@@ -348,7 +351,7 @@ void Simulator::now(struct timespec* ts) const
         return;
     }
     int64_t base = machine_ ? machine_->clock.now : 1767225600;
-    int64_t ns = sleptNs_;
+    int64_t ns = simulatedNs();
     ts->tv_sec = static_cast<time_t>(base + ns / 1000000000);
     ts->tv_nsec = static_cast<long>(ns % 1000000000);
 }
@@ -357,7 +360,7 @@ void Simulator::monotonic(struct timespec* ts) const
 {
     struct timespec real;
     ::clock_gettime(CLOCK_MONOTONIC, &real);
-    int64_t ns = (static_cast<int64_t>(real.tv_sec) * 1000000000 + real.tv_nsec) + sleptNs_;
+    int64_t ns = (static_cast<int64_t>(real.tv_sec) * 1000000000 + real.tv_nsec) + simulatedNs();
     ts->tv_sec = static_cast<time_t>(ns / 1000000000);
     ts->tv_nsec = static_cast<long>(ns % 1000000000);
 }
@@ -373,7 +376,7 @@ void Simulator::sleepFor(int64_t ns)
         }
         return;
     }
-    sleptNs_ += ns;
+    advanceClock(ns);
 }
 
 void Simulator::trace(const std::string& line)
@@ -391,7 +394,13 @@ void Simulator::trace(const std::string& line)
     }
     if (traceFd_ < 0)
         return;
-    std::string l = line;
+    std::string l;
+    if (const char* name = threadName()) {
+        l = "[";
+        l += name;
+        l += "] ";
+    }
+    l += line;
     l.push_back('\n');
     // One write per line, so that concurrent appenders never interleave a line.
     ssize_t n = ::write(traceFd_, l.data(), l.size());

@@ -3,8 +3,10 @@
 // saved to, the clock, the request trace, the firmware registry, and the
 // driver entry points the simulated platform calls.
 
+#include <condition_variable>
 #include <cstdint>
 #include <ctime>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -70,6 +72,37 @@ public:
     void now(struct timespec* ts) const;
     void monotonic(struct timespec* ts) const;
     void sleepFor(int64_t ns);
+    // The simulated nanoseconds slept or advanced so far (the clock's own
+    // part, without real time).
+    int64_t simulatedNs() const;
+    // Simulated seconds since the model was loaded (or replaced).
+    int64_t modelSeconds() const { return (simulatedNs() - modelLoadedNs_) / 1000000000; }
+
+    // Timed waits of the tool's threads (simulator/SimThreads.cpp): a wait
+    // ends on a notify of cv or when the simulated clock reaches its
+    // deadline through other threads' sleeps or advanceClock.
+    bool timedWait(std::unique_lock<std::mutex>& lock, std::condition_variable& cv, unsigned int milliseconds,
+                   const std::function<bool()>& done);
+    // Moves the clock on without sleeping and ends the waits that reached
+    // their deadline (the platform's lock held by the caller).
+    void advanceClock(int64_t ns);
+    // The tool's background threads (see os::Platform).
+    void threadAnnounced(int delta);
+    void threadStarted(const char* name);
+    void threadEnded();
+    // A thread of the tool enters or leaves poll() on the driver's control
+    // node.
+    void threadPolls(bool polling);
+    // The name of the calling thread, or null for one not named.
+    static const char* threadName();
+    // Waits (in real time, at most `realMs`) until every named thread of
+    // the tool waits in poll() with nothing to read or in a timed wait that
+    // has not reached its deadline, and none is announced or running;
+    // false when that did not happen in time.
+    bool waitUntilIdle(int realMs = 20000);
+    // Called after each advance of the clock, with the platform's lock held
+    // (the HBA model's changes due at a time).
+    void onClockAdvance(std::function<void()> listener) { clockListener_ = std::move(listener); }
 
     // One line to the request trace (QUOVARN_SIM_TRACE), when tracing.
     void trace(const std::string& line);
@@ -116,6 +149,12 @@ private:
     std::string statePath_;
     std::string descriptionPath_;
     int64_t sleptNs_ = 0;
+    int64_t modelLoadedNs_ = 0;
+    struct Waits;
+    std::shared_ptr<Waits> waits_; // made on first use (SimThreads.cpp)
+    Waits& waits() const;
+    std::function<void()> clockListener_;
+    void wakeExpired();
     struct timespec monoStart_ {};
     std::string tracePath_;
     bool traceChecked_ = false;

@@ -16,6 +16,7 @@
 #include "hadrix/raid/HxForeignConfig.h"
 #include "hadrix/raid/HxLogicalDrives.h"
 #include "hadrix/raid/HxRaidConfig.h"
+#include "hadrix/events/HxAen.h"
 #include "hadrix/events/HxEventLog.h"
 #include "hadrix/devices/HxPassthru.h"
 #include "hadrix/devices/HxTopology.h"
@@ -80,6 +81,7 @@ void RegisterRequestHandlers(HXDispatchTable& table)
     RegisterOsDiskHandlers(table);
     RegisterDriveMapHandlers(table);
     RegisterEventLogHandlers(table);
+    RegisterAenHandlers(table);
     RegisterPassthruHandlers(table);
     RegisterTopologyHandlers(table);
     RegisterEnclosureHandlers(table);

@@ -73,7 +73,10 @@ std::uint32_t createMutexes()
 void buildLibParameters()
 {
     const CHXDebug& d = HXDebug();
+    // What the configuration file set (IT's poll interval, upload size,
+    // ...) stays; the debug fields follow the log as it was set up.
     HX_LIB_PARAMETERS p{};
+    CopyLibParameters(&p);
     p.debugLevel = d.debugLevel;
     p.flags = d.append == 0 ? HX_LIB_PARAM_FLAG_OVERWRITE : 0;
     if (kIsIT) {
@@ -177,8 +180,12 @@ void walkDriveList(CHXCtrl* ctrl)
         if ((d.scsiDeviceType == kScsiTypeDisk || d.scsiDeviceType == unknownType) &&
             initPdFwRevList(ctrl->ctrlId, d.deviceId) == HX_SUCCESS)
             HXDebugLog(HX_DBG_DETAIL, "%s: initPdFwRevList is success", kDiscover);
-        if (kIsIT && d.enclDeviceId == d.deviceId && initEnclosureStatus(ctrl->ctrlId, d.deviceId) == HX_SUCCESS)
-            HXDebugLog(HX_DBG_DETAIL, "%s: initEnclosureStatus is success", kDiscover);
+        if (kIsIT && d.enclDeviceId == d.deviceId) {
+            const HXPdEntry entry = GetPdInfoByDeviceId(ctrl, d.deviceId);
+            if (entry && initEnclosureStatus(ctrl->ctrlId, d.deviceId, static_cast<std::uint8_t>(entry->enclIndex & 0xFF)) ==
+                             HX_SUCCESS)
+                HXDebugLog(HX_DBG_DETAIL, "%s: initEnclosureStatus is success", kDiscover);
+        }
     }
 }
 
@@ -357,6 +364,7 @@ std::uint32_t CleanLibrary()
 
 std::uint32_t ExitLib(HX_LIB_REQUEST*)
 {
+    SetLibraryExit(true);
     SetMonitorStopFlag(1);
     SetEnclosureMonitorStop(1);
     return CleanLibrary();

@@ -88,7 +88,7 @@ std::uint32_t CAenRegistration_GetMutex();
 void CAenRegistration_ClearTable();
 std::uint32_t InternalRegisterForAEN();
 void CAenRegistration_CleanUp();
-std::uint32_t initEnclosureStatus(std::uint32_t ctrlId, std::uint16_t deviceId);
+std::uint32_t initEnclosureStatus(std::uint32_t ctrlId, std::uint16_t deviceId, std::uint8_t enclIndex);
 std::uint32_t initPdFwRevList(std::uint32_t ctrlId, std::uint16_t deviceId);
 // The flashed firmware package version text "%.2d.%.2d.%.2d.%.2d" (text of 16 bytes).
 void GetPackageVersion(std::uint32_t ctrlId, char* text);

@@ -89,6 +89,7 @@ struct CHXCtrl : CHXCtrlFlavourFields {
     HXEnclStatusBuffers m_enclStatus[HX_MAX_ENCLOSURES];
     std::vector<std::uint8_t> m_topology; // topology work area
     HXPdFwRevRecord m_pdFwRev[HX_MAX_PD_FW_REV] = {};
+    std::uint16_t m_pdFwRevCount = 0;     // entries of m_pdFwRev in use
     std::uint32_t iocState = 0;           // as last read
     std::uint32_t pciDeviceId = 0;        // from the driver, then IOC page 0
     std::uint32_t pciRevisionId = 0;

@@ -110,6 +110,10 @@ std::uint32_t SetLibParameters(std::uint8_t* record)
     HX_LIB_PARAMETERS previous;
     CopyLibParameters(&previous);
     SaveLibParameters(p);
+    // A running fault monitor sees a new interval at its next wait; an
+    // interval of 0 ends its wait now.
+    if (p.enclosurePollInterval == 0)
+        HXNotify(EnclosureMonitorWait());
     if (previous.enclosurePollInterval == 0 && p.enclosurePollInterval != 0) {
         rval = setupEnclosureFaultMonitor();
         if (rval != HX_SUCCESS)

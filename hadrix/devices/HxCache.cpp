@@ -156,11 +156,13 @@ void ResetIrPdInfo(CHXPDCache* cache, CHXCtrl* ctrl)
     std::fill(std::begin(cache->m_pdInfo), std::end(cache->m_pdInfo), e);
     std::fill(std::begin(cache->m_removed_pdInfo), std::end(cache->m_removed_pdInfo), e);
     if (ctrl != nullptr) {
+        // No baseline until a status read succeeds.
         for (HXEnclStatusBuffers& b : ctrl->m_enclStatus) {
-            std::fill(b.current.begin(), b.current.end(), 0);
-            std::fill(b.previous.begin(), b.previous.end(), 0);
+            b.current.clear();
+            b.previous.clear();
         }
         std::memset(ctrl->m_pdFwRev, 0, sizeof ctrl->m_pdFwRev);
+        ctrl->m_pdFwRevCount = 0;
     }
 }
 

@@ -52,9 +52,8 @@ std::uint32_t GetDriverEventsWithMutex(std::uint32_t ctrlId, std::uint8_t* event
 std::uint32_t MapFirmwareLogWithMutex(std::uint32_t ctrlId, CMapEvt* map, KR_EVT_DETAIL* out);
 std::uint32_t MapDriverEventsWithMutex(std::uint32_t ctrlId, CMapEvt* map, KR_EVT_DETAIL* out);
 
-// Stand-in until the event registration is built: sets the firmware log
-// position of every registration entry of the controller to 0 (there are
-// no registrations yet, so it does nothing).
+// Sets the firmware log position of every registration entry of the
+// controller to 0 (hadrix/events/HxAenRegistration.cpp).
 void CAenRegistration_ResetFwSeqNum(std::uint32_t ctrlId);
 
 void RegisterEventLogHandlers(HXDispatchTable& table);

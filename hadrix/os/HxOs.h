@@ -7,7 +7,10 @@
 // Compiled once per flavour like the rest of the library: each flavour has
 // its own driver descriptor, monitor records and stop flags.
 
+#include <condition_variable>
 #include <cstddef>
+#include <functional>
+#include <mutex>
 #include <cstdint>
 
 #include <sys/types.h>
@@ -124,6 +127,22 @@ void OSSpecificReleaseCtrl(std::uint32_t ctrlId);
 int HXOsSleepMs(std::uint32_t milliseconds);
 // One read: 0 (also for a short read), or 0x8017 when it returns -1.
 std::uint32_t HXOsRead(int fd, std::uint8_t* buffer, std::size_t length);
+
+// A timed wait of the library's threads against the OS layer's clock: the
+// wait ends when `done` holds after a notify, or after the time.
+struct HXWaitPoint {
+    std::mutex mutex; // guards nothing but the wait itself
+    std::condition_variable cv;
+};
+bool HXWaitFor(HXWaitPoint& point, std::uint32_t milliseconds, const std::function<bool()>& done);
+void HXNotify(HXWaitPoint& point);
+// The enclosure fault monitor's wait (notified when its thread is to stop).
+HXWaitPoint& EnclosureMonitorWait();
+// Set by the library's exit before anything is cleaned up: delivery
+// threads stop before their next read, mapping or callback. Cleared by
+// initialisation.
+void SetLibraryExit(bool value);
+bool LibraryExitRequested();
 
 struct CAenProcessor; // one registration's event processor (event services)
 // A detached thread running the event delivery of one registration.

@@ -7,9 +7,15 @@
 // The monitor may be cancelled only while it waits in poll(): everywhere
 // else (its log lines, the event processing with its mutexes) it runs with
 // cancellation disabled, so a cancel never leaves a lock held, and
-// CleanupAenHandler's join waits for the processing under way.
+// CleanupAenHandler's join waits for the processing under way. The
+// enclosure fault monitor is never cancelled: its stop flag and a notify
+// of its timed wait end it, and it is joined.
+//
+// Every thread names itself through the OS layer and its waits are the OS
+// layer's timed waits, so the simulated machine runs them on its clock.
 
 #include <atomic>
+#include <functional>
 #include <cerrno>
 #include <ctime>
 #include <new>
@@ -38,6 +44,45 @@ struct HXEnclosureMonitorArgs {
 
 namespace {
 
+// Names the running thread for the OS layer until it ends (a cancel
+// unwinds through it too).
+class ThreadTag {
+public:
+    explicit ThreadTag(const char* name) { os::platform().threadStarted(name); }
+    ~ThreadTag() { os::platform().threadEnded(); }
+    ThreadTag(const ThreadTag&) = delete;
+    ThreadTag& operator=(const ThreadTag&) = delete;
+};
+
+HXWaitPoint& enclosureWait()
+{
+    static HXWaitPoint* w = new HXWaitPoint;
+    return *w;
+}
+
+std::atomic<bool> gLibraryExit{false};
+
+} // namespace
+
+bool HXWaitFor(HXWaitPoint& point, std::uint32_t milliseconds, const std::function<bool()>& done)
+{
+    std::unique_lock<std::mutex> lock(point.mutex);
+    return os::platform().timedWait(lock, point.cv, milliseconds, done);
+}
+
+void HXNotify(HXWaitPoint& point)
+{
+    std::lock_guard<std::mutex> lock(point.mutex);
+    point.cv.notify_all();
+}
+
+HXWaitPoint& EnclosureMonitorWait() { return enclosureWait(); }
+
+void SetLibraryExit(bool value) { gLibraryExit = value; }
+bool LibraryExitRequested() { return gLibraryExit.load(); }
+
+namespace {
+
 HXMonitorArgs* gpThreadArgs = nullptr;
 HXEnclosureMonitorArgs* gpThreadEnclosureMonitorArgs = nullptr;
 std::atomic<int> gMonitorStop{0};
@@ -63,6 +108,7 @@ int waitForInput(struct pollfd* pfd, int* error)
 void monitor(HXMonitorArgs* args)
 {
     CancelState::disable();
+    ThreadTag tag("monitor");
     const char* f = "monitor";
     if (args == nullptr) {
         HXDebugLog(HX_DBG_ERROR, "monitor:gpThreadArgs is NULL, exiting...\n");
@@ -94,13 +140,29 @@ void monitor(HXMonitorArgs* args)
     }
 }
 
-void eventThread(CAenProcessor* processor) { CAenProcessor_GetEventsCallback(processor); }
+void eventThread(CAenProcessor* processor)
+{
+    ThreadTag tag("delivery");
+    CAenProcessor_GetEventsCallback(processor);
+}
 
 void enclosureThread(HXEnclosureMonitorArgs* args)
 {
-    // Like the monitor: cancelled only where the enclosure body waits.
     CancelState::disable();
+    ThreadTag tag("enclosure");
     monitorEnclosureFault(args);
+}
+
+void join(std::thread& thread, const char* f)
+{
+    HXDebugLog(HX_DBG_DETAIL, "%s: Calling pthread_join", f);
+    try {
+        if (thread.joinable())
+            thread.join();
+    } catch (const std::system_error& e) {
+        HXDebugLog(HX_DBG_ERROR, "%s: pthread_join failed, thread may have already exited, errno = 0x%x", f,
+                   e.code().value());
+    }
 }
 
 // Cancels and joins a thread; the failures are logged.
@@ -144,9 +206,11 @@ std::uint32_t HXOsRead(int fd, std::uint8_t* buffer, std::size_t length)
 std::uint32_t HXCreateEventThread(CAenProcessor* processor)
 {
     const char* f = kIsIT ? "HXCreateEventThread" : "HXCreateThread";
+    os::platform().threadAnnounced(1);
     try {
         std::thread(eventThread, processor).detach();
     } catch (const std::system_error& e) {
+        os::platform().threadAnnounced(-1);
         HXDebugLog(HX_DBG_ERROR, "%s: pthread_create failed, ret 0x%x", f, e.code().value());
         return HX_ERR_THREAD_CREATE;
     }
@@ -171,9 +235,11 @@ std::uint32_t RegisterMonitorSignal()
     args->pollFd.fd = HXDriverDescriptor();
     args->pollFd.events = POLLIN;
     args->pollFd.revents = 0;
+    os::platform().threadAnnounced(1);
     try {
         args->thread = std::thread(monitor, args);
     } catch (const std::system_error&) {
+        os::platform().threadAnnounced(-1);
         HXDebugLog(HX_DBG_ERROR, "%s: pthread_create failed", f);
         delete args;
         gpThreadArgs = nullptr;
@@ -193,9 +259,11 @@ std::uint32_t setupEnclosureFaultMonitor()
         HXDebugLog(HX_DBG_ERROR, "%s: gpThreadEnclosureMonitorArgs memory alloc failed", f);
         return HX_ERR_MEMORY_ALLOC;
     }
+    os::platform().threadAnnounced(1);
     try {
         args->thread = std::thread(enclosureThread, args);
     } catch (const std::system_error&) {
+        os::platform().threadAnnounced(-1);
         HXDebugLog(HX_DBG_ERROR, "%s: pthread_create failed", f);
         delete args;
         gpThreadEnclosureMonitorArgs = nullptr;
@@ -218,7 +286,8 @@ void CleanupAenHandler()
         gpThreadArgs = nullptr;
     }
     if (gpThreadEnclosureMonitorArgs != nullptr) {
-        cancelAndJoin(gpThreadEnclosureMonitorArgs->thread, f);
+        HXNotify(enclosureWait());
+        join(gpThreadEnclosureMonitorArgs->thread, f);
         HXDebugLog(HX_DBG_DETAIL, "%s: After Join, freeing gpThreadEnclosureMonitorArgs", f);
         delete gpThreadEnclosureMonitorArgs;
         gpThreadEnclosureMonitorArgs = nullptr;

@@ -13,8 +13,11 @@
 // code and the simulator can answer exactly as a kernel would.
 
 #include <cerrno>
+#include <condition_variable>
 #include <cstdio>
 #include <ctime>
+#include <functional>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -94,6 +97,26 @@ public:
     virtual time_t time(time_t* out) = 0;
     virtual unsigned int sleep(unsigned int seconds) = 0;
     virtual int nanosleep(const struct timespec* request, struct timespec* remain) = 0;
+    // A timed wait on a condition variable against this platform's clock:
+    // `lock` (held by the caller, released while waiting) guards what
+    // `done` reads; the wait ends when `done` holds after a notify of `cv`,
+    // or when `milliseconds` have passed. Returns `done()` as it stands at
+    // the end. Linux waits in real time; the simulator ends the wait only on
+    // a notify or when its clock reaches the deadline through other
+    // threads' sleeps or a test's advance, never through the waiting
+    // thread itself.
+    virtual bool timedWait(std::unique_lock<std::mutex>& lock, std::condition_variable& cv,
+                           unsigned int milliseconds, const std::function<bool()>& done) = 0;
+
+    // The tool's own background threads. The creator announces a thread
+    // before creating it (+1) and withdraws the announcement when the
+    // creation fails (-1); the thread names itself once it runs ("monitor",
+    // "delivery", "enclosure") and says when it ends. The simulator tags the
+    // trace lines of a named thread and knows from these when every thread
+    // waits; Linux does nothing.
+    virtual void threadAnnounced(int delta) { (void)delta; }
+    virtual void threadStarted(const char* name) { (void)name; }
+    virtual void threadEnded() {}
 
     // Terminal of standard input (paging).
     virtual int isatty(int fd) = 0;

@@ -155,7 +155,7 @@ uint64_t widthMax(size_t width) { return width >= 8 ? ~uint64_t{0} : (uint64_t{1
 
 void topologyList(Record& r, const Json& s, const TopologyListForm& form)
 {
-    checkFields(s, form.head, {"event", "context", "data", "after", "repeat", "entries"}, form.what);
+    checkFields(s, form.head, {"event", "context", "data", "after", "at", "repeat", "entries"}, form.what);
     const Json entries = s.value("entries", Json::array());
     if (!entries.is_array() || entries.size() > form.maxEntries)
         throw std::invalid_argument("entries must be a list of at most " + std::to_string(form.maxEntries));
@@ -174,7 +174,7 @@ void topologyList(Record& r, const Json& s, const TopologyListForm& form)
 
 void deviceStatus(Record& r, const Json& s)
 {
-    checkMembers(s, {"event", "context", "data", "after", "repeat", "reason", "handle", "port", "asc", "ascq",
+    checkMembers(s, {"event", "context", "data", "after", "at", "repeat", "reason", "handle", "port", "asc", "ascq",
                      "address", "taskTag"},
                  "device status event");
     put(r, s, "taskTag", offsetof(DeviceStatusChangeData, taskTag), 2, 0xFFFF);
@@ -188,7 +188,7 @@ void deviceStatus(Record& r, const Json& s)
 
 void discovery(Record& r, const Json& s)
 {
-    checkMembers(s, {"event", "context", "data", "after", "repeat", "flags", "reason", "port", "status"},
+    checkMembers(s, {"event", "context", "data", "after", "at", "repeat", "flags", "reason", "port", "status"},
                  "discovery event");
     put(r, s, "flags", offsetof(DiscoveryData, flags), 1, 0xFF);
     put(r, s, "reason", offsetof(DiscoveryData, reasonCode), 1, 0xFF);
@@ -198,7 +198,7 @@ void discovery(Record& r, const Json& s)
 
 void enclosureStatus(Record& r, const Json& s)
 {
-    checkMembers(s, {"event", "context", "data", "after", "repeat", "enclosure", "reason", "port", "logicalId",
+    checkMembers(s, {"event", "context", "data", "after", "at", "repeat", "enclosure", "reason", "port", "logicalId",
                      "numSlots", "startSlot", "phyBits"},
                  "0x1D event");
     put(r, s, "enclosure", offsetof(EnclosureStatusChangeData, enclosureHandle), 2, 0xFFFF);
@@ -212,7 +212,7 @@ void enclosureStatus(Record& r, const Json& s)
 
 void irOperation(Record& r, const Json& s)
 {
-    checkMembers(s, {"event", "context", "data", "after", "repeat", "volume", "operation", "percent", "elapsed"},
+    checkMembers(s, {"event", "context", "data", "after", "at", "repeat", "volume", "operation", "percent", "elapsed"},
                  "0x14 event");
     put(r, s, "volume", offsetof(IrOperationStatusData, volDevHandle), 2, 0xFFFF);
     put(r, s, "operation", offsetof(IrOperationStatusData, raidOperation), 1, 0xFF);
@@ -458,6 +458,8 @@ bool raiseDriverEvent(Simulator& sim, Hba& h, uint32_t event, const std::vector<
     putSlot(h.events, e);
     sim.markChanged();
     sim.trace(head + " context=" + std::to_string(e.context));
+    h.events.unread = true;
+    setMptEventsPending(true);
     return true;
 }
 
@@ -499,7 +501,7 @@ std::vector<uint8_t> driverEventData(const Json& desc, uint32_t* event)
         irOperation(r, desc);
         break;
     default:
-        checkMembers(desc, {"event", "context", "data", "after", "repeat"}, "event");
+        checkMembers(desc, {"event", "context", "data", "after", "at", "repeat"}, "event");
         break;
     }
     if (event != nullptr)
@@ -587,9 +589,13 @@ void applyEventChange(Simulator& sim, Hba& h, const Json& desc)
 {
     if (!desc.is_object())
         throw std::invalid_argument("a pending entry must be an object");
+    if (isModelChange(desc)) {
+        applyModelChange(sim, h, desc);
+        return;
+    }
     if (desc.contains("remove") || desc.contains("add") || desc.contains("predictiveFailure")) {
-        checkMembers(desc, {"after", "remove", "add", "predictiveFailure"}, "pending");
-        if (desc.size() != 2 - (desc.contains("after") ? 0 : 1))
+        checkMembers(desc, {"after", "at", "remove", "add", "predictiveFailure"}, "pending");
+        if (desc.size() != 2 - (desc.contains("after") || desc.contains("at") ? 0 : 1))
             throw std::invalid_argument("a pending entry makes one change");
         if (desc.contains("remove"))
             removeEndDevice(sim, h, num<uint16_t>(desc, "remove", 0, 0xFFFF));
@@ -600,17 +606,17 @@ void applyEventChange(Simulator& sim, Hba& h, const Json& desc)
         return;
     }
     if (desc.contains("linkRate")) {
-        checkMembers(desc, {"after", "phy", "linkRate"}, "pending");
+        checkMembers(desc, {"after", "at", "phy", "linkRate"}, "pending");
         changeLinkRate(sim, h, num<size_t>(desc, "phy", 0, 0xFF), num<uint8_t>(desc, "linkRate", 0, 0xFF));
         return;
     }
     if (desc.contains("log")) {
-        checkMembers(desc, {"after", "log"}, "pending");
+        checkMembers(desc, {"after", "at", "log"}, "pending");
         addFirmwareLogEntries(&sim, h, desc.at("log"));
         return;
     }
     if (desc.contains("reset")) {
-        checkMembers(desc, {"after", "reset"}, "pending");
+        checkMembers(desc, {"after", "at", "reset"}, "pending");
         logIocReset(sim, h);
         return;
     }
@@ -625,7 +631,30 @@ void controlRequestDone(Simulator& sim, HbaSide& side)
     for (Hba& h : side.hbas) {
         std::vector<PendingEvent>& list = h.events.pending;
         for (size_t i = 0; i < list.size();) {
-            if (list[i].after > side.controlRequests) {
+            if (list[i].atSeconds || list[i].after > side.controlRequests) {
+                ++i;
+                continue;
+            }
+            const Json desc = list[i].desc;
+            list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
+            sim.markChanged();
+            applyEventChange(sim, h, desc);
+        }
+    }
+}
+
+void refreshMptEventsPending(const HbaSide& side)
+{
+    setMptEventsPending(std::any_of(side.hbas.begin(), side.hbas.end(), [](const Hba& h) { return h.events.unread; }));
+}
+
+void clockChangesDue(Simulator& sim, HbaSide& side)
+{
+    const uint64_t seconds = static_cast<uint64_t>(sim.modelSeconds());
+    for (Hba& h : side.hbas) {
+        std::vector<PendingEvent>& list = h.events.pending;
+        for (size_t i = 0; i < list.size();) {
+            if (!list[i].atSeconds || *list[i].atSeconds > seconds) {
                 ++i;
                 continue;
             }
@@ -691,6 +720,8 @@ int eventReportIoctl(ControlCall& call)
     applyDataFaults(f != nullptr ? &f->effects : nullptr, r.bytes(), r.size(), mpt::kEventReport);
     if (r.size() != 0)
         std::memcpy(call.payload(), r.data(), r.size());
+    call.hba().events.unread = false;
+    refreshMptEventsPending(call.sim().hbaSide());
     return call.done(" size=" + std::to_string(call.maxDataSize()) + " records=" + std::to_string(records) +
                      " mask=" + maskText(ev.mask) + (f != nullptr ? " fault" : ""));
 }
@@ -739,17 +770,22 @@ void loadDriverEvents(Hba& h, Json& members)
         throw std::invalid_argument("events.pending must be a list");
     for (size_t i = 0; i < pending.size(); ++i) {
         const Json& p = pending[i];
-        if (!p.is_object() || !p.contains("after"))
-            throw std::invalid_argument("events.pending[" + std::to_string(i) + "] needs after");
+        if (!p.is_object() || (p.contains("after") == p.contains("at")))
+            throw std::invalid_argument("events.pending[" + std::to_string(i) + "] needs after or at");
         // Checked now, carried out when it is due.
         try {
-            if (!p.contains("remove") && !p.contains("add") && !p.contains("predictiveFailure") &&
-                !p.contains("linkRate") && !p.contains("log") && !p.contains("reset"))
+            if (isModelChange(p))
+                checkModelChange(h, p);
+            else if (!p.contains("remove") && !p.contains("add") && !p.contains("predictiveFailure") &&
+                     !p.contains("linkRate") && !p.contains("log") && !p.contains("reset"))
                 driverEventData(p, nullptr);
         } catch (const std::exception& ex) {
             throw std::invalid_argument("events.pending[" + std::to_string(i) + "]: " + ex.what());
         }
-        ev.pending.push_back({num<uint64_t>(p, "after", 0, UINT64_MAX), p});
+        PendingEvent pe{num<uint64_t>(p, "after", 0, UINT64_MAX), p};
+        if (p.contains("at"))
+            pe.atSeconds = num<uint64_t>(p, "at", 0, UINT64_MAX);
+        ev.pending.push_back(std::move(pe));
     }
 }
 

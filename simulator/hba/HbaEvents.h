@@ -39,6 +39,10 @@ struct DriverEvent {
 struct PendingEvent {
     uint64_t after = 0;
     nlohmann::json desc;
+    // Due once the simulated clock has run this many seconds since the
+    // model was loaded (slept or advanced), instead of after a count of
+    // requests.
+    std::optional<uint64_t> atSeconds;
 };
 
 struct DriverEvents {
@@ -47,6 +51,10 @@ struct DriverEvents {
     std::vector<DriverEvent> ring;    // slot order; at most kDriverEventSlots
     size_t nextSlot = 0;              // the slot a full ring overwrites next
     std::vector<PendingEvent> pending;
+    // Records recorded since the last MPT3EVENTREPORT of this IOC: while
+    // any IOC has some, a poll on the control node is ready. Not kept in
+    // the state (a new run starts with nothing unread).
+    bool unread = false;
 };
 
 struct FirmwareLogEntry {
@@ -94,6 +102,19 @@ void volumeProgress(Simulator& sim, Hba& h, uint16_t volume, uint8_t operation, 
 void applyEventChange(Simulator& sim, Hba& h, const nlohmann::json& desc);
 // After each control request: counts it and raises the pending entries due.
 void controlRequestDone(Simulator& sim, HbaSide& side);
+// After each advance of the simulated clock: the entries due by "at".
+void clockChangesDue(Simulator& sim, HbaSide& side);
+
+// Model changes without an event of their own (ModelChanges.cpp): an
+// enclosure's SES element types replaced ({"ses": {"enclosure": handle,
+// "types": [...]}}), a drive's product revision ({"revision": "0200",
+// "handle": handle}). Throws std::invalid_argument.
+bool isModelChange(const nlohmann::json& desc);
+void checkModelChange(const Hba& h, const nlohmann::json& desc);
+void applyModelChange(Simulator& sim, Hba& h, const nlohmann::json& desc);
+
+// Makes the control node's readiness follow the IOCs' unread records.
+void refreshMptEventsPending(const HbaSide& side);
 
 // The event ioctls.
 int eventQueryIoctl(ControlCall& call);

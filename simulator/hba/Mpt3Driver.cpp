@@ -304,4 +304,11 @@ void setMptEventsPending(bool pending)
         l.pending = pending;
 }
 
+bool mptEventsPending()
+{
+    EventLine& l = eventLine();
+    std::lock_guard<std::mutex> lock(l.mutex);
+    return l.pending;
+}
+
 } // namespace quovarn::sim

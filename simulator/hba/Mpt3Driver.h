@@ -83,5 +83,7 @@ int mptIoctl(Simulator& sim, unsigned long request, void* arg);
 // readable while driver events are pending.
 int mptEventFd();
 void setMptEventsPending(bool pending);
+// Whether the node is readable now (an IOC has unread ring records).
+bool mptEventsPending();
 
 } // namespace quovarn::sim

@@ -86,8 +86,10 @@ TEST_F(BundledTest, DiscoveryWalksTheDevicePagesAndAsksEveryDeviceOnce)
         EXPECT_EQ(addresses("ext=0x1D").front(), "0x0000FFFF") << "the PCIe walk";
     else
         EXPECT_TRUE(addresses("ext=0x1D").empty());
-    // One standard INQUIRY per end device; IR3 reaches the mirror's members
-    // and the spare through RAID pass-through.
+    // One standard INQUIRY per end device for the cache and one more per
+    // disk for the firmware-revision list (IT: 8 end devices, 7 of them
+    // disks). IR3 reaches the mirror's members through RAID pass-through,
+    // for the cache and for the list, and the spare only for the cache.
     std::size_t inquiries = 0;
     std::size_t raidInquiries = 0;
     for (const std::string& l : mpi) {
@@ -98,8 +100,8 @@ TEST_F(BundledTest, DiscoveryWalksTheDevicePagesAndAsksEveryDeviceOnce)
         if (l.find("function=0x16") != std::string::npos)
             ++raidInquiries;
     }
-    EXPECT_EQ(inquiries, kIsIT ? 8u : 2u);
-    EXPECT_EQ(raidInquiries, kIsIT ? 0u : 3u);
+    EXPECT_EQ(inquiries, kIsIT ? 8u + 7u : 2u + 2u);
+    EXPECT_EQ(raidInquiries, kIsIT ? 0u : 3u + 2u);
 }
 
 } // namespace

@@ -300,13 +300,13 @@ protected:
 
 TEST_F(PdInfoUnknownTest, AnUnknownDeviceIsCorrectedOnceItAnswersInquiry)
 {
-    EXPECT_EQ(listedType(kDiskA), 0x1F);
+    // Discovery's firmware-revision list already asked it and corrected
+    // the cache entry.
+    EXPECT_EQ(listedType(kDiskA), 0);
     std::vector<std::uint8_t> r;
     ASSERT_EQ(pdInfo(deviceIdOf(kDiskA), r), HX_SUCCESS);
     EXPECT_EQ(r[kScsiType], 0);
     EXPECT_EQ(at(r, kRawSize, 8), 1953525168ull - 1); // a disk now: its size is read
-    EXPECT_TRUE(logged("GetPDInfoFunc: updateScsiDevType 0"));
-    // The cache entry was corrected too.
     EXPECT_EQ(listedType(kDiskA), 0);
 }
 

@@ -43,6 +43,16 @@ protected:
     virtual std::vector<std::uint16_t> driveSlots() const { return {0, 1, 2, 3, 4, 5}; }
     virtual Json sepMembers() const { return Json::object(); }
 
+    void SetUp() override
+    {
+        CacheTest::SetUp();
+        // Discovery's baseline reads of the enclosure's status are not the
+        // test's: the description's faults count from here.
+        sim::Simulator::instance().useMachine(sim::machineFromJson(machine()));
+        clearTrace();
+        clearLog();
+    }
+
     Json enclosures() const override
     {
         Json more = enclosureMembers();

@@ -8,10 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "hadrix/events/HxAen.h"
 #include "hadrix/events/HxEventLog.h"
 #include "hadrix/events/HxEventQueue.h"
 #include "hadrix/events/HxMapEvt.h"
+#include "simulator/SimPlatform.h"
 #include "simulator/hba/HbaEvents.h"
+#include "simulator/hba/HbaModel.h"
 #include "tests/hadrix_devices_cache/CacheFixture.h"
 
 namespace quovarn::hadrix::HX_FLAVOUR::testing {
@@ -65,6 +68,11 @@ protected:
         ResetEventMapState();
         SetDriverEventCount(0);
         CacheTest::SetUp();
+        // These tests read and map the ring themselves: the library's own
+        // registration (and with it its monitor threads) goes first.
+        ASSERT_TRUE(sim::waitUntilToolIdle());
+        CAenRegistration_UnRegister(&AenRegistrationTable(), HX_INTERNAL_REG_ID);
+        SetEnclosureMonitorStop(0);
     }
 
     // The whole ring as GetEventsPageFunc reads it (200 records).

@@ -222,6 +222,10 @@ using QueueEnableTest = EventTest;
 
 TEST_F(QueueEnableTest, TheFirstRunEnablesTheFlavourMask)
 {
+    // As the machine was before the library's own registration enabled it.
+    for (sim::Hba& h : sim::Simulator::instance().hbaSide().hbas)
+        h.events.mask = {};
+    clearTrace();
     const HX_REG_AEN_INPUT_S in = oneController();
     EXPECT_EQ(EnableIRAEN(&in), HX_SUCCESS);
     EXPECT_EQ(DriverEventCount(), 200);

@@ -335,7 +335,8 @@ TEST_F(InitTest, HardResetAndTheSystemRequests)
     EXPECT_EQ(record[2086], 0);
     ASSERT_EQ(send(HX_SYSTEM_CMD_TYPE, HX_GET_LIB_PARAMETERS, 0, buffer.data(), 2569), HX_SUCCESS);
     EXPECT_EQ(buffer[2085], kIsIT ? 10 : 5);
-    EXPECT_EQ(EnclosureMonitorRunning(), kIsIT);
+    // IR3 starts its fault monitor with the internal registration.
+    EXPECT_TRUE(EnclosureMonitorRunning());
 
     struct RefusedCase {
         const char* what;

@@ -156,7 +156,7 @@ TEST_F(ThreadsTest, PollErrorEndsTheMonitorAfterOneLine)
     ASSERT_TRUE(waitFor("monitor: poll error, halting thread ..."));
     CleanupAenHandler(); // joins the ended thread
     EXPECT_EQ(monitorLines(), (std::vector<std::string>{pending, "monitor: poll error, halting thread ..."}));
-    EXPECT_EQ(traced("mpt poll fault"), std::vector<std::string>{"mpt poll fault errno=EIO"});
+    EXPECT_EQ(traced("[monitor] mpt poll fault"), std::vector<std::string>{"[monitor] mpt poll fault errno=EIO"});
 }
 
 TEST_F(ThreadsTest, InterruptedPollIsWaitedAgain)
@@ -166,7 +166,7 @@ TEST_F(ThreadsTest, InterruptedPollIsWaitedAgain)
     ASSERT_TRUE(waitFor(pending, 3));
     cleanupWithin(std::chrono::seconds(10));
     EXPECT_EQ(monitorLines(), (std::vector<std::string>{pending, pending, pending}));
-    EXPECT_EQ(traced("mpt poll fault").size(), 2u);
+    EXPECT_EQ(traced("[monitor] mpt poll fault").size(), 2u);
 }
 
 TEST_F(ThreadsTest, LibraryMutexIsRecursive)

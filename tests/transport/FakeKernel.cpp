@@ -171,6 +171,12 @@ public:
         ++k.sleeps;
         return 0;
     }
+    // No thread of the tool waits here: the wait ends at once.
+    bool timedWait(std::unique_lock<std::mutex>&, std::condition_variable&, unsigned int,
+                   const std::function<bool()>& done) override
+    {
+        return done();
+    }
     int nanosleep(const struct timespec*, struct timespec*) override
     {
         ++k.sleeps;

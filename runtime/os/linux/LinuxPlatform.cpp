@@ -3,6 +3,7 @@
 #include "runtime/os/Platform.h"
 
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -93,6 +94,11 @@ public:
     int nanosleep(const struct timespec* request, struct timespec* remain) override
     {
         return ::nanosleep(request, remain);
+    }
+    bool timedWait(std::unique_lock<std::mutex>& lock, std::condition_variable& cv, unsigned int milliseconds,
+                   const std::function<bool()>& done) override
+    {
+        return cv.wait_for(lock, std::chrono::milliseconds(milliseconds), done);
     }
 
     int isatty(int fd) override { return ::isatty(fd); }

@@ -1,0 +1,219 @@
+// The tool's background threads on the simulated machine: their names
+// (which tag their trace lines), their timed waits against the simulated
+// clock, and the idle check tests use to run those threads step by step.
+//
+// A timed wait never looks at real time. It ends when a notify wakes it
+// and its condition holds, or when the simulated clock reaches its
+// deadline, which only other threads move: a sleep of another thread or a
+// test's advance. The advancing thread marks the wait expired under the
+// clock's mutex and then notifies the waiter's condition variable holding
+// the waiter's own mutex, so the wake-up cannot fall between the waiter's
+// check and its wait.
+
+#include <algorithm>
+#include <chrono>
+#include <map>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "simulator/Simulator.h"
+#include "simulator/hba/Mpt3Driver.h"
+
+namespace quovarn::sim {
+
+namespace {
+
+thread_local const char* tlsThreadName = nullptr;
+
+enum class ThreadState { Running, Polling, Waiting };
+
+struct Waiter {
+    int64_t deadline = 0;
+    std::condition_variable* cv = nullptr;
+    std::mutex* mutex = nullptr;
+    bool expired = false;
+    int notifying = 0; // advancing threads about to notify it
+};
+
+} // namespace
+
+struct Simulator::Waits {
+    mutable std::mutex mutex;         // everything below and sleptNs_
+    std::condition_variable changed;  // any state change (idle waiters, leaving waiters)
+    std::vector<std::shared_ptr<Waiter>> waiters;
+    std::map<std::thread::id, ThreadState> threads;
+    std::map<std::thread::id, std::shared_ptr<Waiter>> waiterOf;
+    int announced = 0;
+};
+
+Simulator::Waits& Simulator::waits() const
+{
+    // Made once per simulator, before any second thread of the tool runs
+    // (the first clock read or sleep of the process makes it).
+    static std::mutex makeMutex;
+    std::lock_guard<std::mutex> lock(makeMutex);
+    auto& self = const_cast<Simulator&>(*this);
+    if (!self.waits_)
+        self.waits_ = std::make_shared<Waits>();
+    return *self.waits_;
+}
+
+int64_t Simulator::simulatedNs() const
+{
+    Waits& w = waits();
+    std::lock_guard<std::mutex> lock(w.mutex);
+    return sleptNs_;
+}
+
+void Simulator::advanceClock(int64_t ns)
+{
+    if (ns <= 0)
+        return;
+    {
+        Waits& w = waits();
+        std::lock_guard<std::mutex> lock(w.mutex);
+        sleptNs_ += ns;
+    }
+    if (clockListener_)
+        clockListener_();
+    wakeExpired();
+}
+
+void Simulator::wakeExpired()
+{
+    Waits& w = waits();
+    std::vector<std::shared_ptr<Waiter>> due;
+    {
+        std::lock_guard<std::mutex> lock(w.mutex);
+        for (const std::shared_ptr<Waiter>& x : w.waiters)
+            if (!x->expired && sleptNs_ >= x->deadline) {
+                x->expired = true;
+                ++x->notifying;
+                due.push_back(x);
+            }
+    }
+    for (const std::shared_ptr<Waiter>& x : due) {
+        {
+            std::lock_guard<std::mutex> lock(*x->mutex);
+            x->cv->notify_all();
+        }
+        std::lock_guard<std::mutex> lock(w.mutex);
+        --x->notifying;
+        w.changed.notify_all();
+    }
+}
+
+bool Simulator::timedWait(std::unique_lock<std::mutex>& lock, std::condition_variable& cv, unsigned int milliseconds,
+                          const std::function<bool()>& done)
+{
+    if (done())
+        return true;
+    if (milliseconds == 0)
+        return done();
+    Waits& w = waits();
+    auto me = std::make_shared<Waiter>();
+    me->cv = &cv;
+    me->mutex = lock.mutex();
+    const std::thread::id id = std::this_thread::get_id();
+    {
+        std::lock_guard<std::mutex> g(w.mutex);
+        me->deadline = sleptNs_ + static_cast<int64_t>(milliseconds) * 1000000;
+        w.waiters.push_back(me);
+        if (w.threads.count(id) != 0)
+            w.threads[id] = ThreadState::Waiting;
+        w.changed.notify_all();
+    }
+    for (;;) {
+        if (done())
+            break;
+        bool expired = false;
+        {
+            std::lock_guard<std::mutex> g(w.mutex);
+            expired = me->expired;
+        }
+        if (expired)
+            break;
+        cv.wait(lock);
+    }
+    // Leave the list with the caller's mutex released, so an advancing
+    // thread about to notify it can finish.
+    lock.unlock();
+    {
+        std::unique_lock<std::mutex> g(w.mutex);
+        w.waiters.erase(std::remove(w.waiters.begin(), w.waiters.end(), me), w.waiters.end());
+        w.changed.wait(g, [&] { return me->notifying == 0; });
+        if (w.threads.count(id) != 0)
+            w.threads[id] = ThreadState::Running;
+        w.changed.notify_all();
+    }
+    lock.lock();
+    return done();
+}
+
+void Simulator::threadAnnounced(int delta)
+{
+    Waits& w = waits();
+    std::lock_guard<std::mutex> g(w.mutex);
+    w.announced += delta;
+    w.changed.notify_all();
+}
+
+void Simulator::threadStarted(const char* name)
+{
+    tlsThreadName = name;
+    Waits& w = waits();
+    std::lock_guard<std::mutex> g(w.mutex);
+    if (w.announced > 0)
+        --w.announced;
+    w.threads[std::this_thread::get_id()] = ThreadState::Running;
+    w.changed.notify_all();
+}
+
+void Simulator::threadEnded()
+{
+    Waits& w = waits();
+    std::lock_guard<std::mutex> g(w.mutex);
+    w.threads.erase(std::this_thread::get_id());
+    tlsThreadName = nullptr;
+    w.changed.notify_all();
+}
+
+void Simulator::threadPolls(bool polling)
+{
+    Waits& w = waits();
+    std::lock_guard<std::mutex> g(w.mutex);
+    auto it = w.threads.find(std::this_thread::get_id());
+    if (it == w.threads.end())
+        return;
+    it->second = polling ? ThreadState::Polling : ThreadState::Running;
+    w.changed.notify_all();
+}
+
+const char* Simulator::threadName() { return tlsThreadName; }
+
+bool Simulator::waitUntilIdle(int realMs)
+{
+    Waits& w = waits();
+    const auto idle = [&] {
+        if (w.announced != 0)
+            return false;
+        const bool pending = mptEventsPending();
+        for (const auto& t : w.threads) {
+            if (t.second == ThreadState::Running)
+                return false;
+            if (t.second == ThreadState::Polling && pending)
+                return false;
+        }
+        for (const std::shared_ptr<Waiter>& x : w.waiters)
+            if (x->expired)
+                return false;
+        return true;
+    };
+    // The real-time bound only keeps a broken test from hanging; it never
+    // decides what the threads do.
+    std::unique_lock<std::mutex> g(w.mutex);
+    return w.changed.wait_for(g, std::chrono::milliseconds(realMs), idle);
+}
+
+} // namespace quovarn::sim

@@ -1,0 +1,245 @@
+// The enclosure fault monitor on its own thread, run step by step on the
+// simulated clock: the enclosure (index 0x0A) of the flavour's HBA changes
+// in the model between passes, a callback of the test receives the
+// events, and the library's threads are waited for with the simulator's
+// idle wait (no real-time pauses).
+
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "hadrix/events/HxAen.h"
+#include "simulator/SimPlatform.h"
+#include "simulator/hba/HbaEvents.h"
+#include "simulator/hba/HbaModel.h"
+#include "tests/hadrix_enclosures/EnclFixture.h"
+
+namespace quovarn::hadrix::HX_FLAVOUR::testing {
+namespace {
+
+constexpr std::uint16_t kFaultEnclosure = 10;
+
+struct SeenEvent {
+    std::uint32_t code;
+    std::int8_t eventClass;
+    std::uint16_t locale;
+    std::uint8_t flags;
+    std::uint8_t argType;
+    std::uint32_t element;
+    std::string description;
+};
+
+std::mutex gFaultMutex;
+std::vector<SeenEvent> gFaultSeen;
+
+int faultCallback(HX_EVENT_DATA_S* ed)
+{
+    std::lock_guard<std::mutex> lock(gFaultMutex);
+    gFaultSeen.push_back({ed->evtDetail.code, ed->evtDetail.eventClass, ed->evtDetail.locale, ed->flags,
+                          ed->evtDetail.argType, ed->evtDetail.args.enclElement.elementNumber,
+                          ed->evtDetail.description});
+    return 0;
+}
+
+std::vector<SeenEvent> takeSeen()
+{
+    std::lock_guard<std::mutex> lock(gFaultMutex);
+    std::vector<SeenEvent> out;
+    out.swap(gFaultSeen);
+    return out;
+}
+
+Json sesWith(const std::string& supplies, int supplyCount, const std::string& temperature)
+{
+    Json s = defaultSes();
+    Json& t = s["types"];
+    t[1]["count"] = supplyCount;
+    t[1]["elements"] = Json::parse(supplies);
+    t[3]["elements"] = Json::array({temperature, "01003000"});
+    return s;
+}
+
+class FaultMonitorTest : public EnclTest {
+protected:
+    virtual Json sepFaults() const { return Json::array(); }
+    Json enclosureMembers() const override { return Json{{"handle", kFaultEnclosure}}; }
+    Json devices() const override
+    {
+        Json d = EnclTest::devices();
+        for (Json& dev : d) {
+            if (dev.contains("enclosure"))
+                dev["enclosure"] = kFaultEnclosure;
+            if (dev["handle"] == kSepHandle && !sepFaults().empty())
+                dev["drive"]["faults"] = sepFaults();
+        }
+        return d;
+    }
+    void SetUp() override
+    {
+        HadrixOsTest::SetUp();
+        configure("DEBUGLEVEL=2\nDEBUGDIR=/var/log\nENCLOSUREPOLLING=10\n");
+        SetEnclosureMonitorStop(0);
+        SetMonitorStopFlag(0);
+        ResetLibEventStore();
+        takeSeen();
+        initialise();
+        ASSERT_TRUE(sim::waitUntilToolIdle());
+        HX_REG_AEN_INPUT_S in{};
+        in.count = 1;
+        in.ctrls[0] = {kCacheCtrl, 0x0000FFFFu, 0};
+        in.pFunc = faultCallback;
+        HX_REG_AEN_OUTPUT_S out{};
+        ASSERT_EQ(CAenRegistration_Register(&AenRegistrationTable(), &in, &out), HX_SUCCESS);
+        ASSERT_TRUE(sim::waitUntilToolIdle());
+        takeSeen();
+    }
+    void TearDown() override
+    {
+        sim::waitUntilToolIdle();
+        HX_LIB_REQUEST r{};
+        r.cmdType = HX_SYSTEM_CMD_TYPE;
+        r.cmd = HX_EXIT_LIB;
+        entry(&r);
+        CAenRegistration_ClearTable();
+        EnclTest::TearDown();
+    }
+    // Replaces the enclosure's SES element types in the model, as a
+    // pending change of the description would.
+    static void changeSes(const Json& ses)
+    {
+        for (sim::Hba& h : sim::Simulator::instance().hbaSide().hbas)
+            for (const sim::HbaEnclosure& e : h.enclosures)
+                if (e.handle == kFaultEnclosure)
+                    sim::applyModelChange(sim::Simulator::instance(), h,
+                                          Json{{"ses", {{"enclosure", kFaultEnclosure}, {"types", ses["types"]}}}});
+    }
+    // One interval on the simulated clock, then the threads' work.
+    static std::vector<SeenEvent> nextPass(std::int64_t seconds = 10)
+    {
+        sim::advanceSimulatedClock(seconds * 1000000000ll);
+        EXPECT_TRUE(sim::waitUntilToolIdle());
+        return takeSeen();
+    }
+};
+
+TEST_F(FaultMonitorTest, ChangesBetweenPassesAreDeliveredOnceAndThresholdsOnEveryPass)
+{
+    if (!kIsIT)
+        GTEST_SKIP() << "flavour IR3 passes every 300 s (its own test)";
+    EXPECT_TRUE(EnclosureMonitorRunning());
+    // Nothing changed: nothing raised.
+    EXPECT_TRUE(nextPass().empty());
+    changeSes(sesWith(R"(["01000020", "02000022", "01000020"])", 3, "01002D00"));
+    std::vector<SeenEvent> seen = nextPass();
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].code, 172u);
+    EXPECT_EQ(seen[0].eventClass, 0);
+    EXPECT_EQ(seen[0].locale, 4);
+    EXPECT_EQ(seen[0].flags, 3);
+    EXPECT_EQ(seen[0].argType, 23);
+    EXPECT_EQ(seen[0].element, 2u);
+    EXPECT_EQ(seen[0].description, "Enclosure a power supply 2 inserted");
+    EXPECT_TRUE(nextPass().empty());
+
+    // An over-temperature warning held: 179 on every pass; cleared: 233 once.
+    changeSes(sesWith(R"(["01000020", "02000022", "01000020"])", 3, "01002D04"));
+    for (int pass = 0; pass < 2; ++pass) {
+        seen = nextPass();
+        ASSERT_EQ(seen.size(), 1u) << pass;
+        EXPECT_EQ(seen[0].code, 179u);
+        EXPECT_EQ(seen[0].eventClass, 1);
+        EXPECT_EQ(seen[0].element, 0u);
+        EXPECT_EQ(seen[0].description, "Enclosure a temperature sensor 0 above warning threshold");
+    }
+    changeSes(sesWith(R"(["01000020", "02000022", "01000020"])", 3, "01002D00"));
+    seen = nextPass();
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].code, 233u);
+    EXPECT_TRUE(nextPass().empty());
+}
+
+TEST_F(FaultMonitorTest, IntervalZeroEndsTheThreadAfterItsPass)
+{
+    if (!kIsIT)
+        GTEST_SKIP() << "flavour IR3's thread does not consult the interval";
+    std::vector<std::uint8_t> params(2569, 0);
+    HX_LIB_REQUEST r{};
+    r.cmdType = HX_SYSTEM_CMD_TYPE;
+    r.cmd = HX_GET_LIB_PARAMETERS;
+    r.dataSize = 2569;
+    r.pData = params.data();
+    ASSERT_EQ(entry(&r), HX_SUCCESS);
+    params[2085] = 0;
+    params[2086] = 0;
+    r.cmd = HX_SET_LIB_PARAMETERS;
+    ASSERT_EQ(entry(&r), HX_SUCCESS);
+    ASSERT_TRUE(sim::waitUntilToolIdle());
+    changeSes(sesWith(R"(["01000020", "02000022", "01000020"])", 3, "01002D00"));
+    // No pass any more, however long the clock runs.
+    EXPECT_TRUE(nextPass(600).empty());
+}
+
+class FaultMonitorFaultedReadTest : public FaultMonitorTest {
+protected:
+    // Discovery's status read of the enclosure fails once.
+    Json sepFaults() const override
+    {
+        return Json::parse(R"([{"cdb": "0x1C", "page": 2, "times": 1, "senseKey": 2, "asc": 4, "ascq": 0}])");
+    }
+};
+
+TEST_F(FaultMonitorFaultedReadTest, AFailedReadIsNoBaseline)
+{
+    if (!kIsIT)
+        GTEST_SKIP() << "flavour IR3 passes every 300 s (its own test)";
+    // Without a baseline the first good pass takes the status and raises
+    // nothing: no supply or fan is reported inserted.
+    EXPECT_TRUE(nextPass().empty());
+    EXPECT_TRUE(nextPass().empty());
+}
+
+TEST_F(FaultMonitorTest, Ir3PassesEvery300Seconds)
+{
+    if (kIsIT)
+        GTEST_SKIP() << "flavour IT passes at the poll interval";
+    EXPECT_TRUE(EnclosureMonitorRunning());
+    clearTrace();
+    changeSes(sesWith(R"(["01000020", "02000022", "01000020"])", 3, "01002D00"));
+    // Before 300 s nothing is read.
+    EXPECT_TRUE(nextPass(290).empty());
+    EXPECT_TRUE(traced("[enclosure] ").empty());
+    // Then one pass: the drives' INQUIRYs of the revision check come
+    // first, then the enclosure's status reads. Without a baseline from
+    // discovery the pass takes the status and raises nothing.
+    EXPECT_TRUE(nextPass(10).empty());
+    const std::vector<std::string> lines = traced("[enclosure] mpi ");
+    ASSERT_FALSE(lines.empty());
+    EXPECT_NE(lines.front().find("cdb=12"), std::string::npos) << lines.front();
+    bool statusRead = false;
+    for (const std::string& l : lines)
+        statusRead = statusRead || l.find("cdb=1c0102") != std::string::npos;
+    EXPECT_TRUE(statusRead);
+    // The next pass, 300 s later, reports the change made before.
+    changeSes(sesWith(R"(["01000020", "02000022"])", 2, "01002D00"));
+    const std::vector<SeenEvent> seen = nextPass(300);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].code, 173u);
+    EXPECT_EQ(seen[0].description, "Enclosure a power supply 2 removed");
+
+    // A drive's firmware revision changed: one event 300 in the next pass,
+    // none in the one after.
+    for (sim::Hba& h : sim::Simulator::instance().hbaSide().hbas)
+        if (!h.enclosures.empty())
+            sim::applyModelChange(sim::Simulator::instance(), h, Json{{"revision", "0200"}, {"handle", 0x21}});
+    const std::vector<SeenEvent> revised = nextPass(300);
+    ASSERT_EQ(revised.size(), 1u);
+    EXPECT_EQ(revised[0].code, 300u);
+    EXPECT_EQ(revised[0].locale, 2);
+    EXPECT_EQ(revised[0].argType, 10);
+    EXPECT_EQ(revised[0].flags, 3);
+    EXPECT_EQ(revised[0].description.rfind("Microcode update completed on ", 0), 0u) << revised[0].description;
+    EXPECT_TRUE(nextPass(300).empty());
+}
+
+} // namespace
+} // namespace quovarn::hadrix::HX_FLAVOUR::testing
