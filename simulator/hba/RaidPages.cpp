@@ -175,7 +175,11 @@ std::vector<uint8_t> physDiskPage0(const Hba& h, const RaidPhysDisk& d)
     uint64_t address = 0;
     uint16_t slot = 0;
     const EndDevice* e = endDeviceOf(h, d.handle, &address, &slot);
-    const uint64_t raw = e != nullptr && e->drive.rawBlocks != 0 ? e->drive.rawBlocks - 1 : 0;
+    // The drive's own size is what its LUN 0 answers to READ CAPACITY.
+    uint64_t blocks = 0;
+    if (e != nullptr)
+        blocks = e->lunBlocks.empty() ? e->drive.rawBlocks : e->lunBlocks.front();
+    const uint64_t raw = blocks != 0 ? blocks - 1 : 0;
     const uint64_t device = d.deviceMaxLba.value_or(raw);
     const uint64_t host = d.hostMaxLba.value_or(device);
     p.u16(4, d.handle);

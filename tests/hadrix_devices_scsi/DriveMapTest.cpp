@@ -108,7 +108,9 @@ TEST_F(DriveMapNodesTest, EveryDriveIsPairedWithItsNodesOfTheControllersHost)
 
 
 // The bundled machine: the IT HBA's four SAS HDDs, two SATA SSDs and NVMe
-// drive and the IR3 HBA's four drives each have one node; the SEPs none.
+// drive each have one node; of the IR3 HBA's four drives only the one in no
+// volume has one (the mirror's members and the spare are hidden, the
+// mirror's node is its volume's); the SEPs none.
 class BundledDriveMapTest : public DriveMapTest {
 protected:
     Json machine() const override
@@ -122,7 +124,7 @@ TEST_F(BundledDriveMapTest, EachDriveOfTheFlavoursHbaHasItsNode)
 {
     HX_DRIVE_MAP map;
     ASSERT_EQ(driveMap(&map), HX_SUCCESS);
-    ASSERT_EQ(map.count, kIsIT ? 7u : 4u);
+    ASSERT_EQ(map.count, kIsIT ? 7u : 1u);
     std::vector<std::uint32_t> ids;
     for (std::uint32_t i = 0; i < map.count; ++i) {
         ids.push_back(map.entries[i].deviceId);
@@ -131,7 +133,7 @@ TEST_F(BundledDriveMapTest, EachDriveOfTheFlavoursHbaHasItsNode)
     }
     // The SEP is device 0 and has no node.
     EXPECT_EQ(ids, kIsIT ? (std::vector<std::uint32_t>{1, 2, 3, 4, 5, 6, 7})
-                         : (std::vector<std::uint32_t>{1, 2, 3, 4}));
+                         : (std::vector<std::uint32_t>{4}));
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 // events, and the library's threads are waited for with the simulator's
 // idle wait (no real-time pauses).
 
+#include <algorithm>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -212,9 +213,13 @@ TEST_F(FaultMonitorTest, Ir3PassesEvery300Seconds)
     // first, then the enclosure's status reads. Without a baseline from
     // discovery the pass takes the status and raises nothing.
     EXPECT_TRUE(nextPass(10).empty());
+    // (The volume lookup of the revision check reads configuration pages,
+    // so the first command line is the first with a CDB.)
     const std::vector<std::string> lines = traced("[enclosure] mpi ");
-    ASSERT_FALSE(lines.empty());
-    EXPECT_NE(lines.front().find("cdb=12"), std::string::npos) << lines.front();
+    const auto firstCdb = std::find_if(lines.begin(), lines.end(),
+                                       [](const std::string& l) { return l.find("cdb=") != std::string::npos; });
+    ASSERT_NE(firstCdb, lines.end());
+    EXPECT_NE(firstCdb->find("cdb=12"), std::string::npos) << *firstCdb;
     bool statusRead = false;
     for (const std::string& l : lines)
         statusRead = statusRead || l.find("cdb=1c0102") != std::string::npos;

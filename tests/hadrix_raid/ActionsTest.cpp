@@ -146,16 +146,32 @@ TEST_F(RefusedActionsTest, TheSendersNameTheVolumeByTargetIdAndTheSpareByNumber)
     EXPECT_EQ(mpiTraced("RAID_ACTION").size(), 4u);
 }
 
-TEST_F(RebuildingTest, TheRebuildEventMapperReadsTheVolumeAndItsMembersPages)
+TEST_F(RebuildingTest, TheRebuildEventMapperFindsTheMemberInTheCacheOrThroughThePages)
 {
-    GetPhysDiskNumOfRbldDrive(kRaidCtrl, kMirrorHandle);
-    std::vector<std::string> addresses;
-    for (const std::string& l : mpiTraced("CONFIG"))
-        if (l.find("action=READ_CURRENT") != std::string::npos)
-            addresses.push_back(l.substr(l.find("type="), 9) + " " + l.substr(l.find("address="), 18));
+    const auto readCurrent = [this] {
+        std::vector<std::string> addresses;
+        for (const std::string& l : mpiTraced("CONFIG"))
+            if (l.find("action=READ_CURRENT") != std::string::npos)
+                addresses.push_back(l.substr(l.find("type="), 9) + " " + l.substr(l.find("address="), 18));
+        return addresses;
+    };
+    // Discovery saw the member rebuilding: the cache answers, no page is read.
+    HXPdEntry member = GetPhysDiskNumOfRbldDrive(kRaidCtrl, kMirrorHandle);
+    ASSERT_TRUE(member);
+    EXPECT_EQ(member->physDiskNum, 1u);
+    EXPECT_TRUE(readCurrent().empty());
+    // A rebuild that began after discovery: the volume's and its members' pages.
+    CHXCtrl* ctrl = GetCtrl(kRaidCtrl);
+    ASSERT_NE(ctrl, nullptr);
+    for (std::uint32_t i = 0; i < ctrl->m_pdCache.m_count && i < HX_MAX_PD_CACHE; ++i)
+        if (ctrl->m_pdCache.m_pdInfo[i].physDiskState == 6)
+            ctrl->m_pdCache.m_pdInfo[i].physDiskState = 0;
+    member = GetPhysDiskNumOfRbldDrive(kRaidCtrl, kMirrorHandle);
+    ASSERT_TRUE(member);
+    EXPECT_EQ(member->physDiskNum, 1u);
     const std::vector<std::string> expected = {"type=0x08 address=0x100003FE", "type=0x0A address=0x10000000",
                                                "type=0x0A address=0x10000001"};
-    EXPECT_EQ(addresses, expected);
+    EXPECT_EQ(readCurrent(), expected);
 }
 
 #endif

@@ -5,6 +5,7 @@
 #include "hadrix/devices/HxRebuild.h"
 #include "hadrix/events/HxEventQueue.h"
 #include "hadrix/events/HxMapEvt.h"
+#include "simulator/SimPlatform.h"
 #include "tests/hadrix_raid/PdOpsFixture.h"
 
 namespace quovarn::hadrix::HX_FLAVOUR::testing {
@@ -81,6 +82,9 @@ TEST_F(PdOpsRebuildTest, StartRebuildRunsOnTheSimulatedClockToOptimal)
     clearTrace();
     ASSERT_EQ(pdRequest(HX_PD_START_REBUILD, member, nullptr, 0), HX_SUCCESS);
     EXPECT_EQ(raidActions(), std::vector<std::string>({"0x0A 0x03FF 1", "0x0B 0x03FF 1"}));
+    // The event monitor rebuilds the cache for the rebuild's event; a reader
+    // waiting for it would otherwise pass simulated seconds in its waits.
+    ASSERT_TRUE(sim::waitUntilToolIdle());
 
     std::vector<std::uint8_t> p = progress(1);
     EXPECT_EQ(at(p, 0, 4), 1u);
@@ -115,6 +119,7 @@ TEST_F(PdOpsRebuildTest, TheRebuildEventNamesTheRebuildingMember)
 {
     const std::uint16_t member = disk(1);
     ASSERT_EQ(pdRequest(HX_PD_START_REBUILD, member, nullptr, 0), HX_SUCCESS);
+    ASSERT_TRUE(sim::waitUntilToolIdle());
     bool recorded = false;
     for (const std::string& l : traced("mpt event"))
         if (l.find("event=0x14") != std::string::npos && l.find("masked") == std::string::npos)
