@@ -40,17 +40,18 @@ struct WalkedPage {
     int number; // -1: every number
     uint32_t handleMask;
     uint32_t handleForm;
+    uint32_t otherMask; // address bits besides the handle that the page's own address holds
 };
 
 const WalkedPage kWalkedPages[] = {
-    {0x08, 0x00, -1, 0xFFFF, 0x10000000}, // RAID volume
-    {0x0A, 0x00, -1, 0xFF, 0x10000000},   // RAID physical disk, by number
-    {0x0F, 0x11, 0, 0xFFFF, 0x20000000},  // SAS expander page 0
-    {0x0F, 0x11, 1, 0xFFFF, 0x10000000},  // SAS expander page 1, PHY 0
-    {0x0F, 0x12, -1, 0xFFFF, 0x20000000}, // SAS device
-    {0x0F, 0x15, -1, 0xFFFF, 0x10000000}, // enclosure
-    {0x0F, 0x16, -1, 0xFF, 0x10000000},   // RAID configuration, by ConfigNum
-    {0x0F, 0x1D, -1, 0xFFFF, 0x20000000}, // PCIe device
+    {0x08, 0x00, -1, 0xFFFF, 0x10000000, 0},          // RAID volume
+    {0x0A, 0x00, -1, 0xFF, 0x10000000, 0},            // RAID physical disk, by number
+    {0x0F, 0x11, 0, 0xFFFF, 0x20000000, 0},           // SAS expander page 0
+    {0x0F, 0x11, 1, 0xFFFF, 0x10000000, 0x00FF0000},  // SAS expander page 1, walked at PHY 0
+    {0x0F, 0x12, -1, 0xFFFF, 0x20000000, 0},          // SAS device
+    {0x0F, 0x15, -1, 0xFFFF, 0x10000000, 0},          // enclosure
+    {0x0F, 0x16, -1, 0xFF, 0x10000000, 0},            // RAID configuration, by ConfigNum
+    {0x0F, 0x1D, -1, 0xFFFF, 0x20000000, 0},          // PCIe device
 };
 
 const WalkedPage* walked(uint8_t type, uint8_t extType, uint8_t number)
@@ -298,7 +299,8 @@ void loadEntry(Hba& h, const Json& e)
     const uint32_t address = member<uint32_t>(e, "address", 0, 0xFFFFFFFF);
     if (const WalkedPage* w = walked(type, extType, number)) {
         const uint32_t handle = address & w->handleMask;
-        if ((address & kFormMask) != w->handleForm || (address & ~(kFormMask | w->handleMask)) != 0 ||
+        if ((address & kFormMask) != w->handleForm ||
+            (address & ~(kFormMask | w->handleMask | w->otherMask)) != 0 ||
             handle == w->handleMask)
             throw std::invalid_argument("this page is walked by handle: its address must be the handle form");
     }
