@@ -84,6 +84,12 @@ TEST_F(LibraryEventRun, TheFirstRunEnablesTheEventsOfBothHbasAndReadsTheirRing)
     // IR3 ended at once.
     for (const std::string& l : splitLines(dir.read("trace")))
         EXPECT_NE(l.rfind("[delivery] ", 0), 0u) << l;
+    // The next run finds the events enabled (the driver's mask is kept in
+    // the state) and enables nothing again.
+    clearTrace();
+    ASSERT_FALSE(run({"/call", "show"}).timedOut);
+    EXPECT_EQ(traced("ioctl=MPT3EVENTQUERY").size(), 2u);
+    EXPECT_TRUE(traced("ioctl=MPT3EVENTENABLE").empty());
 }
 
 TEST_F(LibraryEventRun, TheEnclosureMonitorRunsUnderItsPollInterval)
