@@ -114,8 +114,11 @@ protected:
                     sim::applyModelChange(sim::Simulator::instance(), h,
                                           Json{{"ses", {{"enclosure", kFaultEnclosure}, {"types", ses["types"]}}}});
     }
-    // One interval on the simulated clock, then the threads' work.
-    static std::vector<SeenEvent> nextPass(std::int64_t seconds = 10)
+    // One interval on the simulated clock, then the threads' work. The
+    // default is the 10 s interval and some slack: another thread's pause
+    // (the event pump's 2 s) during a pass moves the next deadline on, and
+    // less than one more interval never makes two passes.
+    static std::vector<SeenEvent> nextPass(std::int64_t seconds = 15)
     {
         sim::advanceSimulatedClock(seconds * 1000000000ll);
         EXPECT_TRUE(sim::waitUntilToolIdle());
