@@ -150,6 +150,33 @@ int headerFirst(HadrixItDp* dp, std::uint32_t ctrlId, const PageId& id, std::siz
     return sendPage(dp, ctrlId, id, rec);
 }
 
+// The header read, the whole page, then its first copyBytes into out
+// (zeros where the page is shorter).
+int headerFirstCopy(HadrixItDp* dp, std::uint32_t ctrlId, const PageId& id, std::size_t headerRecordBytes,
+                    std::uint8_t action, std::size_t copyBytes, std::uint8_t* out)
+{
+    PageRecord rec(0);
+    std::uint32_t length = 0;
+    const int result = headerFirst(dp, ctrlId, id, headerRecordBytes, action, copyBytes, rec, &length);
+    if (result == 0)
+        std::memcpy(out, rec.data(), copyBytes);
+    return result;
+}
+
+// An IO unit page 250 (the event counters): a whole-page current read of
+// the given size, with the action parameter left at 0.
+int eventCountersPage(HadrixItDp* dp, std::uint32_t ctrlId, std::uint8_t extType, std::size_t bytes,
+                      std::uint8_t* out)
+{
+    PageId id;
+    id.type = kTypeExtended;
+    id.extType = extType;
+    id.number = 250;
+    id.direction = 2;
+    id.actionParam = false;
+    return fixedRead(dp, ctrlId, id, kActionReadCurrent, bytes, out, static_cast<std::uint32_t>(bytes / 4));
+}
+
 bool hbaIds(ControllerId* id, int* kind, std::uint32_t* ctrlId)
 {
     auto* hx = dynamic_cast<HxItCtrlId*>(id);
@@ -228,11 +255,7 @@ int ITUtils::GetManufacturingPage5(int kind, std::uint32_t ctrlId, std::uint8_t*
     PageId id;
     id.type = kTypeManufacturing;
     id.number = 5;
-    PageRecord rec(0);
-    std::uint32_t length = 0;
-    const int result = headerFirst(dp, ctrlId, id, 63, kActionReadNvram, 32, rec, &length);
-    if (result == 0)
-        std::memcpy(out, rec.data(), 32);
+    const int result = headerFirstCopy(dp, ctrlId, id, 63, kActionReadNvram, 32, out);
     debugPrint(3, "Exiting ITUtils::GetManufacturingPage5 retCode=%d", result);
     return result;
 }
@@ -386,11 +409,7 @@ int ITUtils::GetSasIoUnit1(int kind, std::uint32_t ctrlId, std::uint8_t* out)
     id.extType = kExtSasIoUnit;
     id.number = 1;
     id.version = 9;
-    PageRecord rec(0);
-    std::uint32_t length = 0;
-    const int result = headerFirst(dp, ctrlId, id, 63, kActionReadNvram, 32, rec, &length);
-    if (result == 0)
-        std::memcpy(out, rec.data(), 32);
+    const int result = headerFirstCopy(dp, ctrlId, id, 63, kActionReadNvram, 32, out);
     debugPrint(3, "Exiting ITUtils::GetSasIoUnit1 retCode=%d", result);
     return result;
 }
@@ -403,13 +422,7 @@ int ITUtils::GetConfigSasIoUnitPage250(int kind, std::uint32_t ctrlId, std::uint
     HadrixItDp* dp = flavourOf(kind);
     if (dp == nullptr)
         return -1;
-    PageId id;
-    id.type = kTypeExtended;
-    id.extType = kExtSasIoUnit;
-    id.number = 250;
-    id.direction = 2;
-    id.actionParam = false;
-    const int result = fixedRead(dp, ctrlId, id, kActionReadCurrent, 72, out, 18);
+    const int result = eventCountersPage(dp, ctrlId, kExtSasIoUnit, 72, out);
     debugPrint(3, "Exiting ITUtils::GetConfigSasIoUnitPage250 retCode=%d", result);
     return result;
 }
@@ -488,13 +501,7 @@ int ITUtils::GetConfigPcieIoUnitPage250(int kind, std::uint32_t ctrlId, std::uin
     HadrixItDp* dp = flavourOf(kind);
     if (dp == nullptr)
         return -1;
-    PageId id;
-    id.type = kTypeExtended;
-    id.extType = kExtPcieIoUnit;
-    id.number = 250;
-    id.direction = 2;
-    id.actionParam = false;
-    const int result = fixedRead(dp, ctrlId, id, kActionReadCurrent, 64, out, 16);
+    const int result = eventCountersPage(dp, ctrlId, kExtPcieIoUnit, 64, out);
     debugPrint(3, "Exiting ITUtils::GetConfigPcieIoUnitPage250 retCode=%d", result);
     return result;
 }
