@@ -56,6 +56,8 @@
 #include "commands/vdset/StartVdOpCp.h"
 #include "commands/vdset/StopVdOps.h"
 #include "driver/MWCliRootCp.h"
+#include "hba/ITSwCtAlCp.h"
+#include "hba/ITSwCtPrCp.h"
 
 // A processor joins the program by filling its row below: its registration
 // (&registerSub<Class>) and its id list (&Class::getTokenList), with the
@@ -70,8 +72,8 @@ constexpr ProcessorRow kHbaSet[] = {
     {"ShowSystemCp", &registerSub<ShowSystemCp>, &ShowSystemCp::getTokenList, {14}}, // kinds: 0
     {"MWCliRootCp", &registerRoot<MWCliRootCp>, &MWCliRootCp::getTokenList, {}},
     {"ITCtFlshCp", nullptr, nullptr, {105}}, // kinds: 15, 16
-    {"ITSwCtPrCp", nullptr, nullptr, {12}}, // kinds: 15, 16
-    {"ITSwCtAlCp", nullptr, nullptr, {47}}, // kinds: 15, 16
+    {"ITSwCtPrCp", &registerSub<ITSwCtPrCp>, &ITSwCtPrCp::getTokenList, {12}}, // kinds: 15, 16
+    {"ITSwCtAlCp", &registerSub<ITSwCtAlCp>, &ITSwCtAlCp::getTokenList, {47}}, // kinds: 15, 16
     {"ITStopDrCp", nullptr, nullptr, {20}}, // kinds: 15, 16
     {"ITShwEncCp", nullptr, nullptr, {25}}, // kinds: 15, 16
     {"ITShwDrvCp", nullptr, nullptr, {15}}, // kinds: 15, 16

@@ -4,6 +4,8 @@
 
 #include "commands/sysshow/HbaLibrary.h"
 #include "commands/sysshow/ShowSystemCp.h"
+#include "hba/ITCpChips.h"
+#include "hba/ITUtils.h"
 
 #include "driver/CpController.h"
 #include "model/Adapter.h"
@@ -18,7 +20,7 @@
 
 #include <cstdio>
 #include <cstring>
-#include <vector>
+#include <memory>
 
 namespace quovarn {
 namespace {
@@ -46,34 +48,6 @@ std::uint32_t le32(const std::uint8_t* p)
 {
     return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
            static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
-}
-
-// The maker's HBA chips by PCI device id. Two ids share one name; two more
-// are told apart by byte 4 of manufacturing page 5.
-struct HbaChip {
-    std::uint16_t deviceId;
-    const char* name;
-    const char* alternative; // taken unless page 5 byte 4 is 0x10
-};
-constexpr HbaChip kHbaChips[29] = {
-    {0x0A10, "HX2004", nullptr},   {0x0A11, "HX2008", nullptr},   {0x0A12, "HX2016", nullptr},
-    {0x0A13, "HX2108", nullptr},   {0x0A14, "HX2116", nullptr},   {0x0A15, "HX2208", nullptr},
-    {0x0A16, "HX2216", nullptr},   {0x0A17, "HX2224", nullptr},   {0x0A18, "HX3004", nullptr},
-    {0x0A19, "HX3008", nullptr},   {0x0A1A, "HX3016", nullptr},   {0x0A1B, "HX3108", nullptr},
-    {0x0A1C, "HX3116", nullptr},   {0x0A1D, "HX3208", nullptr},   {0x0A1E, "HX3216", nullptr},
-    {0x0A1F, "HX3224", nullptr},   {0x0A20, "HX3316", nullptr},   {0x0A21, "HX3324", nullptr},
-    {0x0A22, "HX3408", nullptr},   {0x0A23, "HX3416", nullptr},   {0x0A24, "HX3516", nullptr},
-    {0x0A25, "HX3616", nullptr},   {0x0A26, "HX3616", nullptr},   {0x0A27, "HX3716", nullptr},
-    {0x0A28, "HX3816", nullptr},   {0x0A29, "HX3916", nullptr},   {0x0A2A, "HX4016", nullptr},
-    {0x0A2B, "HX4108", "HX4116"},  {0x0A2C, "HX4108", "HX4116"},
-};
-
-std::string chipName(std::uint16_t deviceId, const std::uint8_t* page5)
-{
-    for (const HbaChip& chip : kHbaChips)
-        if (chip.deviceId == deviceId)
-            return chip.alternative == nullptr || page5[4] == 0x10 ? chip.name : chip.alternative;
-    return "UNKNOWN";
 }
 
 // The energy-pack column; an empty text leaves the column out.
@@ -151,51 +125,6 @@ int sendLibRequest(HadrixItDp* bridge, std::uint8_t type, std::uint8_t code, std
     request.pData = data;
     return static_cast<int>(bridge->processLibCommand(&request));
 }
-
-namespace {
-
-// One configuration-page request of the library (6/3 with the page DCMD):
-// the record is the 28-byte head, three reserved bytes and the page data.
-int sendPageRequest(HadrixItDp* bridge, std::uint32_t libraryId, std::vector<std::uint8_t>& record)
-{
-    hadrix::HX_DCMD_INPUT_S input{};
-    input.dataTransferLength = static_cast<std::uint32_t>(record.size());
-    input.opcode = hadrix::KR_DCMD_SAS_CONFIG_PAGE;
-    input.pData = record.data();
-    HX_LIB_REQUEST request{};
-    request.cmdType = hadrix::HX_PASSTHRU_CMD_TYPE;
-    request.cmd = hadrix::HX_DCMD_PASSTHRU;
-    request.ctrlId = libraryId;
-    request.cmdParam_1b[0] = 1; // the full page API in both flavours
-    request.dataSize = sizeof input;
-    request.pData = reinterpret_cast<std::uint8_t*>(&input);
-    return static_cast<int>(bridge->processLibCommand(&request));
-}
-
-// Manufacturing page 5's first 32 bytes into `page5`: the page header first,
-// then the NVRAM copy. A failed request leaves the bytes as they are.
-void readManufacturingPage5(HadrixItDp* bridge, std::uint32_t libraryId, std::uint8_t* page5)
-{
-    constexpr std::size_t kData = hadrix::HX_SAS_CONFIG_PAGE_DATA;
-    const auto record = [](std::uint8_t action, std::size_t dataBytes) {
-        std::vector<std::uint8_t> r(kData + dataBytes, 0);
-        hadrix::KR_SAS_CONFIG_PAGE head{};
-        head.action = action;
-        head.pageNumber = 5;
-        head.pageType = 0x09; // manufacturing
-        std::memcpy(r.data(), &head, sizeof head);
-        return r;
-    };
-    std::vector<std::uint8_t> header = record(0x00, 4);
-    if (sendPageRequest(bridge, libraryId, header) != 0)
-        return;
-    std::vector<std::uint8_t> page = record(0x06, kPage5Bytes);
-    if (sendPageRequest(bridge, libraryId, page) != 0)
-        return;
-    std::memcpy(page5, page.data() + kData, kPage5Bytes);
-}
-
-} // namespace
 
 int ShowSystemCp::GetBasicCtrlInfo(int kind, CpController* controller, json::Array& rows)
 {
@@ -310,33 +239,31 @@ int ShowSystemCp::GetCtrlInfo(CpController* controller, json::Object& row)
 int ShowSystemCp::GetITCtrlInfo(int idType, CpController* controller, json::Object& row)
 {
     const ::ControllerId* id = controller->getController()->getControllerId();
-    HadrixItDp* bridge = HadrixItDp::getInstance(static_cast<std::uint32_t>(idType));
     const std::uint32_t libraryId = hxCtrlIdOf(id);
     debugPrint(3, "Entering ShowSystemCp::GetITCtrlInfo");
     const std::uint8_t number = id->getCtrlNum();
 
     // Unreadable library records leave zeros: the row is still listed.
-    std::unique_ptr<std::uint8_t[]> info(new std::uint8_t[kCtrlInfoBytes]());
+    auto info = std::make_unique<hadrix::KR_CTRL_INFO>();
+    std::memset(info.get(), 0, sizeof *info);
     std::uint8_t page5[kPage5Bytes] = {};
-    if (bridge != nullptr) {
-        sendLibRequest(bridge, hadrix::HX_CTRL_CMD_TYPE, hadrix::HX_GET_CTRL_INFO, libraryId, info.get(),
-                       kCtrlInfoBytes);
-        readManufacturingPage5(bridge, libraryId, page5);
-    }
+    ITUtils::getHxCtrlInfo(idType, libraryId, info.get());
+    ITUtils::GetManufacturingPage5(idType, libraryId, page5);
+    const std::uint8_t* record = reinterpret_cast<const std::uint8_t*>(info.get());
 
     setNumber(row, "Ctl", number);
     char name[kProductNameBytes + 1] = {};
-    std::memcpy(name, info.get() + kProductNameOffset, kProductNameBytes);
+    std::memcpy(name, record + kProductNameOffset, kProductNameBytes);
     setText(row, "Model", name);
-    const std::uint16_t deviceId = le16(info.get() + 2);
-    char revision[3] = {static_cast<char>(info[kRevisionOffset]), static_cast<char>(info[kRevisionOffset + 1]), 0};
+    const std::uint16_t deviceId = le16(record + 2);
+    char revision[3] = {static_cast<char>(record[kRevisionOffset]), static_cast<char>(record[kRevisionOffset + 1]), 0};
     char adapterType[64];
-    std::snprintf(adapterType, sizeof adapterType, "  %s(%.3s)", chipName(deviceId, page5).c_str(), revision);
+    std::snprintf(adapterType, sizeof adapterType, "  %s(%.3s)", hba::hbaChipName(deviceId, page5[4]), revision);
     setText(row, "AdapterType", adapterType);
-    setNumber(row, "VendId", le16(info.get()), json::FORMAT_HEX);
+    setNumber(row, "VendId", le16(record), json::FORMAT_HEX);
     setNumber(row, "DevId", deviceId, json::FORMAT_HEX);
-    setNumber(row, "SubVendId", le16(info.get() + 4), json::FORMAT_HEX);
-    setNumber(row, "SubDevId", le16(info.get() + 6), json::FORMAT_HEX);
+    setNumber(row, "SubVendId", le16(record + 4), json::FORMAT_HEX);
+    setNumber(row, "SubDevId", le16(record + 6), json::FORMAT_HEX);
 
     std::uint8_t pci[kPciInfoBytes] = {};
     getITPciInfo(idType, libraryId, pci);

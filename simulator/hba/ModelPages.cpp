@@ -126,6 +126,15 @@ const FieldDef kSasIoUnit1Fields[] = {
     QV_FIELD(SasIoUnitPage1, "IODeviceMissingDelay", ioDeviceMissingDelay),
 };
 
+// Bits 9-11 of ControlFlags: the reference clock; bits 12-14: the PERST override.
+const FieldDef kPcieIoUnit1Fields[] = {
+    QV_FIELD(PcieIoUnitPage1, "ControlFlags", controlFlags),
+    {"ReferenceClock", offsetof(PcieIoUnitPage1, controlFlags), 2, 9, 3, FieldKind::Bits},
+    {"PerstOverride", offsetof(PcieIoUnitPage1, controlFlags), 2, 12, 3, FieldKind::Bits},
+    QV_FIELD(PcieIoUnitPage1, "AdditionalControlFlags", additionalControlFlags),
+    QV_FIELD(PcieIoUnitPage1, "NVMeMaxQueueDepth", nvmeMaxQueueDepth),
+};
+
 const FieldDef kSasDevice0Fields[] = {
     QV_FIELD(SasDevicePage0, "Slot", slot),
     QV_FIELD(SasDevicePage0, "EnclosureHandle", enclosureHandle),
@@ -186,6 +195,7 @@ const PageLayout kModelLayouts[] = {
     {kPageTypeIoUnit, 0, 11, sizeof(IoUnitPage11), kIoUnit11Fields, QV_COUNT(kIoUnit11Fields)},
     {kPageTypeIoUnit, 0, 12, sizeof(IoUnitPage12), kIoUnit12Fields, QV_COUNT(kIoUnit12Fields)},
     {kPageTypeExtended, kExtSasIoUnit, 1, sizeof(SasIoUnitPage1), kSasIoUnit1Fields, QV_COUNT(kSasIoUnit1Fields)},
+    {kPageTypeExtended, kExtPcieIoUnit, 1, sizeof(PcieIoUnitPage1), kPcieIoUnit1Fields, QV_COUNT(kPcieIoUnit1Fields)},
     {kPageTypeExtended, kExtSasDevice, 0, sizeof(SasDevicePage0), kSasDevice0Fields, QV_COUNT(kSasDevice0Fields)},
     {kPageTypeExtended, kExtPcieDevice, 0, sizeof(PcieDevicePage0), kPcieDevice0Fields, QV_COUNT(kPcieDevice0Fields)},
     {kPageTypeExtended, kExtManufacturing, 49, sizeof(ExtManufacturingPage49), kExtMfg49Fields,

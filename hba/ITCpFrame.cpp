@@ -1,0 +1,143 @@
+#include "hba/ITCpFrame.h"
+
+#include "driver/CpController.h"
+#include "hadrix/core/HxRequestCodes.h"
+#include "hba/ITUtilsRequest.h"
+#include "runtime/messages/Messages.h"
+#include "transport/controller/Controller.h"
+#include "transport/hadrix/HxItDiscovery.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <utility>
+
+namespace quovarn::hba {
+
+namespace {
+constexpr std::uint32_t kMaxPdListEntries = 256;
+constexpr std::uint16_t kNoEnclosure = 0xFFFF;
+} // namespace
+
+ArrayList<unsigned short>* tokenList(std::initializer_list<unsigned short> cpids)
+{
+    auto* ids = new ArrayList<unsigned short>(4);
+    for (unsigned short cpid : cpids)
+        ids->add(cpid);
+    return ids;
+}
+
+HbaIdentity identityOf(CpController* controller)
+{
+    HbaIdentity identity;
+    if (controller == nullptr || controller->getController() == nullptr)
+        return identity;
+    const ::ControllerId* id = controller->getController()->getControllerId();
+    identity.kind = static_cast<int>(id->getType());
+    identity.ctrlId = hxCtrlIdOf(id);
+    identity.ctrlNumber = id->getCtrlNum();
+    return identity;
+}
+
+void buildStatusRow(std::uint8_t ctrl, int code, const std::string& text, json::Object& row)
+{
+    row["Ctrl"] = json::TrivialType_T<long>(ctrl);
+    row["Status"] = json::TrivialType_T<std::string>(code != 0 ? "Failed" : "Success");
+    row["ErrCd"] = json::TrivialType_T<long>(code);
+    row["ErrMsg"] = json::TrivialType_T<std::string>(code != 0 ? text : "-");
+}
+
+void buildPropRow(std::uint8_t ctrl, int code, const std::string& label, const std::string& text, json::Object& row)
+{
+    if (code == 0) {
+        row["Ctrl_Prop"] = json::TrivialType_T<std::string>(label);
+        row["Value"] = json::TrivialType_T<std::string>(text);
+        return;
+    }
+    row["Ctrl"] = json::TrivialType_T<long>(ctrl);
+    row["Status"] = json::TrivialType_T<std::string>("Failed");
+    row["Ctrl_Prop"] = json::TrivialType_T<std::string>(label);
+    row["Value"] = json::TrivialType_T<std::string>("-");
+    row["ErrMsg"] = json::TrivialType_T<std::string>(text);
+    row["ErrCd"] = json::TrivialType_T<long>(code);
+}
+
+void printRequestFailure(const char* requestName, int code)
+{
+    const std::string line = std::string("\nError executing command ") + requestName + ".\n";
+    printMessage(1, line.c_str());
+    printMessage(1, "Return Code: 0x");
+    printMessage(4, code);
+    printMessage(2);
+}
+
+std::string fieldText(const void* field, std::size_t size)
+{
+    const char* text = static_cast<const char*>(field);
+    const void* end = std::memchr(text, '\0', size);
+    return std::string(text, end != nullptr ? static_cast<const char*>(end) - text : size);
+}
+
+std::uint16_t le16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | p[1] << 8); }
+
+std::uint32_t le32(const std::uint8_t* p)
+{
+    return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
+           static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
+}
+
+std::uint64_t le64(const std::uint8_t* p) { return le32(p) | static_cast<std::uint64_t>(le32(p + 4)) << 32; }
+
+std::string localTimeText()
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char text[64];
+    std::snprintf(text, sizeof text, "%02d/%02d/%02d %02d:%02d:%02d", local.tm_mon + 1, local.tm_mday,
+                  local.tm_year + 1900, local.tm_hour, local.tm_min, local.tm_sec);
+    return text;
+}
+
+std::uint32_t pdListCount(const HX_PD_LIST_BUFFER& list)
+{
+    return std::min<std::uint32_t>(list.header.count, kMaxPdListEntries);
+}
+
+std::vector<HbaDriveRecord> createSortedPdData(const HX_PD_LIST_BUFFER& list)
+{
+    const std::uint32_t count = pdListCount(list);
+    std::vector<HbaDriveRecord> records(count);
+    for (std::uint32_t i = 0; i < count; ++i) {
+        const hadrix::KR_DRIVE_LIST_ENTRY& e = list.entries[i];
+        records[i].enclDeviceId = e.enclDeviceId;
+        records[i].slot = e.slotNumber;
+        records[i].deviceId = e.deviceId;
+        records[i].sasAddress = e.sasAddr[0];
+        records[i].pathEnclId = e.enclDeviceId;
+    }
+    // Two stable bubble passes: by enclosure, then by slot within one.
+    for (std::size_t round = 1; round < records.size(); ++round)
+        for (std::size_t j = 0; j + round < records.size(); ++j)
+            if (records[j].enclDeviceId > records[j + 1].enclDeviceId)
+                std::swap(records[j], records[j + 1]);
+    for (std::size_t round = 1; round < records.size(); ++round)
+        for (std::size_t j = 0; j + round < records.size(); ++j)
+            if (records[j].enclDeviceId == records[j + 1].enclDeviceId && records[j].slot > records[j + 1].slot)
+                std::swap(records[j], records[j + 1]);
+    (void)kNoEnclosure;
+    return records;
+}
+
+int sendControllerRequest(int kind, std::uint32_t ctrlId, std::uint8_t code, void* record, std::uint32_t bytes)
+{
+    HadrixItDp* dp = flavourOf(kind);
+    if (dp == nullptr)
+        return -1;
+    HX_LIB_REQUEST request =
+        libRequest(hadrix::HX_CTRL_CMD_TYPE, code, ctrlId, static_cast<std::uint8_t*>(record), bytes);
+    return send(dp, request);
+}
+
+} // namespace quovarn::hba
