@@ -20,6 +20,10 @@
 class Controller;
 class ControllerId;
 
+namespace quovarn::json {
+class Object;
+}
+
 namespace quovarn {
 class CpController;
 class MWCliRootCp;
@@ -199,4 +203,19 @@ public:
 
     // For tests: forgets the controller properties kept for the process.
     static void forgetCtrlPropForTest();
+
+    // ---- Drive table row and detail -------------------------------------
+    // One drive table row into row (columns assigned in place, nothing
+    // cleared); isEnclosure set (never cleared) for an enclosure's own
+    // device; deviceIdentifier receives record bytes 216-223.
+    static int hxGetPdInfo(int kind, std::uint32_t ctrlId, std::uint16_t deviceId, quovarn::json::Object& row,
+                           bool& isEnclosure, std::uint64_t& deviceIdentifier);
+    // The detailed display of one drive (text and flag are not used).
+    static int hxPdInfoDetail(Controller* controller, quovarn::json::Object& output, std::uint16_t deviceId,
+                              const std::string& text, bool flag);
+    // The four-line legend of the drive table.
+    static std::string getPdLegend();
+    // The text of a drive record's interfaceType (1 "Parallel SCSI" .. 6
+    // "AHCI", else "Unknown").
+    static const char* interfaceTypeText(std::uint8_t interfaceType);
 };
