@@ -14,9 +14,15 @@
 #include "hadrix/core/HxCtrlInfoRecords.h"
 #include "hadrix/devices/HxPdListRecords.h"
 #include "hadrix/events/HxEventRecords.h"
+#include "hba/ITUtilsVdRecords.h"
+#include "runtime/json/Elements.h"
 
 class Controller;
 class ControllerId;
+
+namespace quovarn::json {
+class Object;
+}
 
 namespace quovarn {
 class CpController;
@@ -153,6 +159,63 @@ public:
     static void displayCtrlEvent(quovarn::hadrix::KR_EVT_DETAIL event);
     static long getDstOffset();
 
+    // ---- virtual drives, RAID and foreign configuration ----------------
+    // Served by the IR3 flavour for integrated-RAID firmware only; IT
+    // answers 0x800E and the displays then show no virtual drives.
+    static int GetLdList(int kind, std::uint32_t ctrlId, HX_LD_LIST* out);
+    static int getLdInfo(int kind, std::uint32_t ctrlId, std::uint8_t targetId, HX_LD_INFO* out);
+    static int getPDsInLd(int kind, std::uint32_t ctrlId, std::uint8_t targetId, HX_LD_PD_LIST* out);
+    static int getLdDistributionList(int kind, std::uint32_t ctrlId, HX_LD_OS_DRIVE_LIST* out, std::uint8_t oneVd,
+                                     std::uint8_t targetId);
+    // *buffer receives a zero-filled HX_PARTITION_INFO_BYTES buffer (null
+    // when it cannot be had) that the caller frees (delete[]) whatever the
+    // result.
+    static int getLdPartitionInfo(int kind, std::uint32_t ctrlId, std::uint8_t** buffer, std::uint32_t osDrvNo,
+                                  std::uint32_t ldNumber);
+    static int hxGetLdInfo(int kind, std::uint32_t ctrlId, json::Object& row, HX_LD_INFO ldInfo);
+    static int hxLdInfoDetail(int kind, std::uint32_t ctrlId, const std::string& vdStr, json::Object& out,
+                              HX_LD_INFO ldInfo);
+    static int GetUserDataBlockSizeOfPdInLD(int kind, std::uint32_t ctrlId, std::uint8_t targetId);
+    // The RAID level name into text (at least 7 bytes).
+    static void getRAIDLvl(std::uint8_t prl, std::uint8_t rlq, std::uint8_t spanDepth, std::uint8_t numDrvs,
+                           char* text);
+    static std::string getVdLegend();
+    static std::string getVdPdLegend();
+    static int getConfigDataInfo(int kind, std::uint32_t ctrlId, std::uint8_t* buffer, std::uint32_t size);
+    static int clearConfiguration(int kind, std::uint32_t ctrlId);
+    static int deleteLD(int kind, std::uint32_t ctrlId, std::uint8_t targetId, std::uint16_t seqNum);
+    static int startCCOnVD(int kind, std::uint32_t ctrlId, std::uint8_t targetId, std::uint16_t seqNum);
+    static int stopCCOnVD(int kind, std::uint32_t ctrlId, std::uint8_t targetId, std::uint16_t seqNum);
+    static int makeDriveOnline(int kind, std::uint32_t ctrlId, std::uint16_t deviceId, std::uint16_t seqNum);
+    static int makeDriveOffline(int kind, std::uint32_t ctrlId, std::uint16_t deviceId, std::uint16_t seqNum);
+    static int makeHotspare(int kind, std::uint32_t ctrlId, std::uint16_t deviceId, std::uint16_t seqNum);
+    static int removeHotspare(int kind, std::uint32_t ctrlId, std::uint16_t deviceId, std::uint16_t seqNum);
+    static int getForeignCfgCount(int kind, std::uint32_t ctrlId, std::uint16_t* count, HX_FOREIGN_SCAN* buffer);
+    // code 4 the foreign configuration, 5 the configuration after an import.
+    static int getForeignConfigSize(int kind, std::uint32_t ctrlId, std::uint32_t* size, std::uint8_t code);
+    static int importForeignCfg(int kind, std::uint32_t ctrlId, std::uint8_t guid);
+    static int clearForeignCfg(int kind, std::uint32_t ctrlId, std::uint8_t guid);
+    static int readForeignConfig(int kind, std::uint32_t ctrlId, json::Object& out, std::uint8_t code, bool isAll);
+    // The display of a configuration record of bytes bytes.
+    static void printForeignConfigData(int kind, std::uint32_t ctrlId, const std::uint8_t* config, std::uint32_t bytes,
+                                       json::Object& out, bool isAll);
+    static int hxGetForeignLdConfig(int kind, std::uint32_t ctrlId, const HX_LD_CONFIG& ld, json::Object& row);
+
     // For tests: forgets the controller properties kept for the process.
     static void forgetCtrlPropForTest();
+
+    // ---- Drive table row and detail -------------------------------------
+    // One drive table row into row (columns assigned in place, nothing
+    // cleared); isEnclosure set (never cleared) for an enclosure's own
+    // device; deviceIdentifier receives record bytes 216-223.
+    static int hxGetPdInfo(int kind, std::uint32_t ctrlId, std::uint16_t deviceId, quovarn::json::Object& row,
+                           bool& isEnclosure, std::uint64_t& deviceIdentifier);
+    // The detailed display of one drive (text and flag are not used).
+    static int hxPdInfoDetail(Controller* controller, quovarn::json::Object& output, std::uint16_t deviceId,
+                              const std::string& text, bool flag);
+    // The four-line legend of the drive table.
+    static std::string getPdLegend();
+    // The text of a drive record's interfaceType (1 "Parallel SCSI" .. 6
+    // "AHCI", else "Unknown").
+    static const char* interfaceTypeText(std::uint8_t interfaceType);
 };

@@ -148,6 +148,8 @@ void deleteVolume(RaidActionCall& call)
     if (it == r.volumes.end())
         return refuse(call, "no such volume");
     const std::vector<uint8_t> members = it->members;
+    const bool foreign = it->inactive();
+    const uint8_t configNum = it->configNum;
     r.volumes.erase(it);
     r.physDisks.erase(std::remove_if(r.physDisks.begin(), r.physDisks.end(),
                                      [&](const RaidPhysDisk& d) {
@@ -155,6 +157,8 @@ void deleteVolume(RaidActionCall& call)
                                                 members.end();
                                      }),
                       r.physDisks.end());
+    if (foreign)
+        foreignVolumeDeleted(r, configNum);
     call.changed();
 }
 
@@ -164,10 +168,12 @@ void activateVolume(RaidActionCall& call)
     RaidVolume* v = call.raid().volumeByHandle(call.volumeHandle());
     if (v == nullptr || !v->inactive())
         return refuse(call, "no inactive volume");
+    const uint8_t foreignNum = v->configNum;
     v->statusFlags &= ~0x4u;
     v->statusFlags |= 0x1u;
     v->inactiveStatus = 0;
     v->configNum = call.raid().activeConfigNum;
+    foreignVolumeImported(call.raid(), foreignNum);
     call.changed();
 }
 

@@ -104,9 +104,11 @@ RaidPhysDisk diskFrom(const Hba& h, Json e, const std::string& what)
         throw std::invalid_argument(what + " must be an object");
     RaidPhysDisk d;
     take(e, "number", d.number, 0xFE, what);
-    d.handle = deviceHandle(h, e, what);
-    if (endDeviceOf(h, d.handle) == nullptr)
-        throw std::invalid_argument(what + ": no end device with handle " + std::to_string(d.handle));
+    if (!loadForeignDiskFields(e, d, what)) {
+        d.handle = deviceHandle(h, e, what);
+        if (endDeviceOf(h, d.handle) == nullptr)
+            throw std::invalid_argument(what + ": no end device with handle " + std::to_string(d.handle));
+    }
     take(e, "state", d.state, 0xFF, what);
     take(e, "offlineReason", d.offlineReason, 0xFF, what);
     take(e, "incompatibleReason", d.incompatibleReason, 0xFF, what);
@@ -306,7 +308,7 @@ void loadRaid(Hba& h, Json& members)
             const std::string what = "raid.physDisks[" + std::to_string(i) + "]";
             RaidPhysDisk d = diskFrom(h, (*p)[i], what);
             for (const RaidPhysDisk& o : r.physDisks)
-                if (o.number == d.number || o.handle == d.handle)
+                if (o.number == d.number || (o.handle == d.handle && !d.missing))
                     throw std::invalid_argument(what + ": number or device used twice");
             r.physDisks.push_back(std::move(d));
         }
@@ -375,6 +377,7 @@ void raidToJson(const Hba& h, Json& j)
             e["oemAttributes"] = hex(d.oemAttributes, 8);
         if (d.fwUpdateTimeout)
             e["fwUpdateTimeout"] = *d.fwUpdateTimeout;
+        foreignDiskToJson(d, e);
         if (d.pathsGiven) {
             Json paths = Json::array();
             for (const RaidPath& p : d.paths)

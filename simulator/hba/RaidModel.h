@@ -90,6 +90,12 @@ struct RaidPhysDisk {
     uint32_t genericAttributes = 0; // compatibility check reply at 24 (bit 4: 4096-byte blocks)
     uint32_t oemAttributes = 0;     // compatibility check reply at 28 (bits 0 and 1: protection information)
     std::optional<uint8_t> fwUpdateTimeout; // action 0x15: firmware update mode with this timeout
+    // A member of a foreign configuration whose drive is not there: no end
+    // device (handle 0xFFFF), offline with OfflineReason 1 (missing).
+    bool missing = false;
+    // A hot spare of a foreign configuration: that configuration's number
+    // (0: the active configuration's).
+    uint8_t configNum = 0;
     bool hotSpare() const { return state == 4; }
 };
 
@@ -135,6 +141,26 @@ uint16_t maxDevHandleOf(const Hba& h);
 // Whether the device of the handle is hidden from the host (a volume's
 // member or a hot spare): no node, SCSI IO answered 0x0043.
 bool raidHidesDevice(const Hba& h, uint16_t handle);
+
+// Foreign configurations on drives (RaidForeign.cpp). A physical disk's
+// "missing" and "configNum" members, taken out of its description (true
+// when it is missing: it then names no end device), and written back.
+bool loadForeignDiskFields(Json& e, RaidPhysDisk& d, const std::string& what);
+void foreignDiskToJson(const RaidPhysDisk& d, Json& e);
+// Whether the disk is a hot spare listed by configuration num.
+bool spareOfConfig(const RaidModel& r, const RaidPhysDisk& d, uint8_t num);
+// After the last inactive volume of a foreign configuration went (deleted:
+// its spares go back to the host) or joined the active configuration
+// (imported: its spares become the active configuration's).
+void foreignVolumeDeleted(RaidModel& r, uint8_t configNum);
+void foreignVolumeImported(RaidModel& r, uint8_t configNum);
+// A test's way to put a foreign configuration on drives of the HBA of the
+// ioc (kept in the state file until it is cleared or imported):
+//   {"configNum": 7, "volumes": [{"type": 2, "name": "guest", "state": 4,
+//     "drives": ["0x5000c50000b00004", "missing"]}], "spares": ["0x5000c50000b00006"]}
+// Drives are SAS addresses of free disks, or "missing". Throws
+// std::invalid_argument for a mistaken description.
+void addForeignConfiguration(Simulator& sim, uint32_t ioc, const Json& spec);
 
 // Loading and saving the "raid" member (RaidModel.cpp). Throws
 // std::invalid_argument for a mistaken description.

@@ -72,8 +72,14 @@ std::vector<uint8_t> configNumbers(const RaidModel& r)
         else
             active = true;
     }
-    for (const RaidPhysDisk& d : r.physDisks)
-        active = active || d.hotSpare();
+    for (const RaidPhysDisk& d : r.physDisks) {
+        if (!d.hotSpare())
+            continue;
+        if (spareOfConfig(r, d, r.activeConfigNum))
+            active = true;
+        else
+            nums.push_back(d.configNum);
+    }
     if (active)
         nums.push_back(r.activeConfigNum);
     std::sort(nums.begin(), nums.end());
@@ -111,9 +117,8 @@ std::vector<uint8_t> configPage(const Hba& h, uint8_t num)
             element(kElementVolumeMember, v.handle, 0, n, d != nullptr ? d->handle : 0xFFFF);
         }
     }
-    if (active)
-        for (const RaidPhysDisk& d : r.physDisks)
-            if (d.hotSpare()) {
+    for (const RaidPhysDisk& d : r.physDisks)
+        if (spareOfConfig(r, d, num)) {
                 ++spares;
                 ++disks;
                 element(kElementHotSpare, 0, d.hotSparePool, d.number, d.handle);

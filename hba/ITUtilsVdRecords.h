@@ -1,0 +1,104 @@
+#pragma once
+// The logical-drive and configuration records of the integrated-RAID
+// flavour as the HBA displays read them. The library fills them (little
+// endian, fixed byte by byte); the tool reads only the named fields.
+
+#include <cstddef>
+#include <cstdint>
+
+#include "hadrix/raid/HxConfigRecords.h"
+
+#pragma pack(push, 1)
+
+// The first 64 bytes of a logical drive: its properties (0-31) and
+// parameters (32-63). A logical drive configuration of the configuration
+// record begins with the same bytes.
+struct HX_LD_HEAD {
+    std::uint8_t targetId;            // 0
+    std::uint8_t reserved1;           // 1
+    std::uint16_t seqNum;             // 2
+    char name[16];                    // 4: not terminated when 16 long
+    std::uint8_t defaultCachePolicy;  // 20: bits below
+    std::uint8_t reserved21;          // 21
+    std::uint8_t diskCachePolicy;     // 22: 0 the disk's default, 1 enabled, other disabled
+    std::uint8_t currentCachePolicy;  // 23: bits below
+    std::uint8_t noBGI;               // 24: background initialisation disabled when non-zero
+    std::uint8_t reserved25[7];       // 25
+    std::uint8_t prl;                 // 32: primary RAID level
+    std::uint8_t rlq;                 // 33: RAID level qualifier
+    std::uint8_t srl;                 // 34
+    std::uint8_t stripeSize;          // 35: the strip is 2^n blocks of 512 bytes
+    std::uint8_t numDrvs;             // 36: drives per span
+    std::uint8_t spanDepth;           // 37
+    std::uint8_t state;               // 38: 0 offline, 1 partially degraded, 2 degraded, 3 optimal
+    std::uint8_t initState;           // 39
+    std::uint8_t isConsistent;        // 40
+    std::uint8_t reserved41;          // 41
+    std::uint8_t encryptionType;      // 42: 0 none, 1 full-disk, 2 controller based
+    std::uint8_t reserved43[6];       // 43
+    std::uint8_t dataProtection;      // 49: enabled when non-zero
+    std::uint8_t reserved50;          // 50
+    std::uint8_t currentAccessPolicy; // 51: 2 read only, 3 blocked, 15 hidden, other read write
+    std::uint8_t reserved52[12];      // 52
+};
+
+// Bits of a cache policy byte.
+constexpr std::uint8_t HX_CACHE_WRITE_BACK = 0x01;
+constexpr std::uint8_t HX_CACHE_READ_AHEAD = 0x04;
+constexpr std::uint8_t HX_CACHE_ADAPTIVE_READ_AHEAD = 0x08;
+constexpr std::uint8_t HX_CACHE_ALWAYS_WRITE_BACK = 0x10;
+constexpr std::uint8_t HX_CACHE_CACHED_IO_LOW = 0x20;
+constexpr std::uint8_t HX_CACHE_CACHED_IO_HIGH = 0x40;
+
+// Request 3/0.
+struct HX_LD_INFO {
+    HX_LD_HEAD head;                // 0
+    std::uint8_t spans[192];        // 64
+    std::uint64_t size;             // 256: blocks
+    std::uint8_t reserved264[120];  // 264
+};
+
+// A logical drive configuration of the configuration record.
+struct HX_LD_CONFIG {
+    HX_LD_HEAD head;         // 0
+    std::uint8_t spans[192]; // 64
+};
+
+#pragma pack(pop)
+
+static_assert(sizeof(HX_LD_HEAD) == 64, "LD head");
+static_assert(offsetof(HX_LD_HEAD, name) == 4, "LD name");
+static_assert(offsetof(HX_LD_HEAD, defaultCachePolicy) == 20, "default cache policy");
+static_assert(offsetof(HX_LD_HEAD, diskCachePolicy) == 22, "disk cache policy");
+static_assert(offsetof(HX_LD_HEAD, currentCachePolicy) == 23, "current cache policy");
+static_assert(offsetof(HX_LD_HEAD, noBGI) == 24, "noBGI");
+static_assert(offsetof(HX_LD_HEAD, prl) == 32, "prl");
+static_assert(offsetof(HX_LD_HEAD, rlq) == 33, "rlq");
+static_assert(offsetof(HX_LD_HEAD, stripeSize) == 35, "stripe size");
+static_assert(offsetof(HX_LD_HEAD, numDrvs) == 36, "drives per span");
+static_assert(offsetof(HX_LD_HEAD, spanDepth) == 37, "span depth");
+static_assert(offsetof(HX_LD_HEAD, state) == 38, "state");
+static_assert(offsetof(HX_LD_HEAD, isConsistent) == 40, "consistent");
+static_assert(offsetof(HX_LD_HEAD, encryptionType) == 42, "encryption");
+static_assert(offsetof(HX_LD_HEAD, dataProtection) == 49, "data protection");
+static_assert(offsetof(HX_LD_HEAD, currentAccessPolicy) == 51, "access policy");
+static_assert(sizeof(HX_LD_INFO) == 384, "LD info");
+static_assert(offsetof(HX_LD_INFO, size) == 256, "LD size");
+static_assert(sizeof(HX_LD_CONFIG) == 256, "LD configuration");
+
+// The library's records as the tool names them.
+using HX_LD_LIST = quovarn::hadrix::KR_LD_LIST;                 // request 1/13, 4104 bytes
+using HX_LD_PD_LIST = quovarn::hadrix::HX_PD_IN_LD;             // request 3/11, 516 bytes
+using HX_LD_OS_DRIVE_LIST = quovarn::hadrix::HX_LD_OS_MAP;      // request 1/12, 10804 bytes
+using HX_FOREIGN_SCAN = quovarn::hadrix::KR_FOREIGN_SCAN;       // request 4/3, 196 bytes
+using HX_CONFIG_DATA = quovarn::hadrix::KR_CONFIG_DATA;         // the 32-byte head of requests 4/0, 4/4, 4/5
+using HX_CONFIG_ARRAY = quovarn::hadrix::KR_ARRAY;              // 288 bytes
+using HX_CONFIG_SPARE = quovarn::hadrix::KR_SPARE;              // 40 bytes
+
+static_assert(sizeof(HX_LD_LIST) == 4104 && sizeof(HX_LD_PD_LIST) == 516 && sizeof(HX_LD_OS_DRIVE_LIST) == 10804 &&
+                  sizeof(HX_FOREIGN_SCAN) == 196 && sizeof(HX_CONFIG_DATA) == 32 && sizeof(HX_CONFIG_ARRAY) == 288 &&
+                  sizeof(HX_CONFIG_SPARE) == 40,
+              "library records");
+
+// The partition record buffer of requests 0/8 and 0/11.
+constexpr std::uint32_t HX_PARTITION_INFO_BYTES = 14344;
