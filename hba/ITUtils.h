@@ -11,10 +11,12 @@
 #include <string>
 
 #include "cvfdata/records/KrPdInfo.h"
+#include "cvfdata/records/KrSecurityPages.h"
 #include "hadrix/core/HxCtrlInfoRecords.h"
 #include "hadrix/devices/HxPdListRecords.h"
 #include "hadrix/events/HxEventRecords.h"
 #include "hba/ITUtilsVdRecords.h"
+#include "hadrix/security/HxSecurityRecords.h"
 #include "runtime/json/Elements.h"
 
 class Controller;
@@ -200,6 +202,44 @@ public:
     static void printForeignConfigData(int kind, std::uint32_t ctrlId, const std::uint8_t* config, std::uint32_t bytes,
                                        json::Object& out, bool isAll);
     static int hxGetForeignLdConfig(int kind, std::uint32_t ctrlId, const HX_LD_CONFIG& ld, json::Object& row);
+    // ---- secure boot and platform security ----------------------------
+    // Bit 0x40 of controller information byte 2123; any failure is false.
+    static bool isPlatformSecSupported(int kind, std::uint32_t ctrlId);
+    // The five secure-boot rows; the controller information request's code.
+    static int getSecureBootDetails(int kind, std::uint32_t ctrlId, quovarn::json::Object& out);
+    // The extended manufacturing pages 49-52 and security page 0 of a slot
+    // (opcode 0x01400100), each copied whole into out: 0, the request's code,
+    // or -1 (no flavour, no buffer).
+    static int GetMfgExtPage49(int kind, std::uint32_t ctrlId, quovarn::MfgExtPage49* out);
+    static int GetMfgExtPage50(int kind, std::uint32_t ctrlId, quovarn::MfgExtPage50* out);
+    static int GetMfgExtPage51(int kind, std::uint32_t ctrlId, quovarn::MfgExtPage51* out);
+    static int GetMfgExtPage52(int kind, std::uint32_t ctrlId, quovarn::MfgExtPage52* out);
+    static int getSecurityPage0(int kind, std::uint32_t ctrlId, std::uint8_t slotGroup, std::uint8_t slot,
+                                quovarn::SpdmSecurityPage0* out);
+    // Append the TPM names of the set bits, lowest first, each after the
+    // first preceded by ", "; a bit without a name appends "Unknown". Used by
+    // the Corvane displays too.
+    static void getTpmBaseAlgoNames(std::uint32_t mask, std::string& text);
+    static void getTpmHashAlgoNames(std::uint32_t mask, std::string& text);
+    static void getTpmMeasurementAlgoNames(std::uint8_t mask, std::string& text);
+    // "SPDM" or "CERBERUS" by page 49 (SPDM first), empty for neither; SPDM
+    // is followed by the versions page 52 holds (null: not read).
+    static std::string getSecurityProtocolText(const quovarn::MfgExtPage49& protocol,
+                                               const quovarn::MfgExtPage52* versions);
+    // The platform-security rows of pages already read (Corvane and HBA):
+    // no loop reads past the page's bytes, whatever count the page states.
+    static void addPlatformSecurityRows(const quovarn::MfgExtPage49& protocol,
+                                        const quovarn::MfgExtPage50& certificates,
+                                        const quovarn::MfgExtPage51& measurements,
+                                        const quovarn::MfgExtPage52* versions, quovarn::json::Object& out);
+    // Pages 49-51 (the first failure ends it with its code), page 52 (its
+    // failure only drops the versions), then the rows.
+    static int getPlatformSecurityDetails(int kind, std::uint32_t ctrlId, quovarn::json::Object& out);
+    // The three certificate requests with the caller's record; the export's
+    // CSR comes back in it.
+    static int exportCSR(int kind, std::uint32_t ctrlId, quovarn::hadrix::KR_CTRL_PSEC_CSR_REQ_RES* record);
+    static int importCSR(int kind, std::uint32_t ctrlId, quovarn::hadrix::KR_CTRL_PSEC_CER_CHAIN_REQ* record);
+    static int setInvalidateSlot(int kind, std::uint32_t ctrlId, quovarn::hadrix::KR_CTRL_PSEC_SLOT_MGMT_REQ* record);
 
     // For tests: forgets the controller properties kept for the process.
     static void forgetCtrlPropForTest();

@@ -1,8 +1,9 @@
 #include "commands/ctrlshow/SwCtPrCp.h"
 
 #include "commands/foreign/ForeignCp.h"
-#include "commands/ctrlshow/SwCtAlCpPages.h"
 #include "commands/ctrlshow/SwCtPrCpRun.h"
+#include "cvfdata/records/KrSecurityPages.h"
+#include "hba/ITUtils.h"
 
 #include "driver/CpController.h"
 #include "model/Adapter.h"
@@ -177,7 +178,7 @@ void SwCtPrCp::securityProtocol(Run& run)
     const bool versionsRead = run.adapter->getMfgExtPage(reinterpret_cast<std::uint8_t*>(&versions),
                                                          kMfgExtPageVersions, sizeof versions) == 0;
     (*responseData)["Security Protocol"] =
-        json::TrivialType_T<std::string>(securityProtocolText(protocol, versionsRead ? &versions : nullptr));
+        json::TrivialType_T<std::string>(ITUtils::getSecurityProtocolText(protocol, versionsRead ? &versions : nullptr));
 }
 
 int SwCtPrCp::runSummary(Run& run)

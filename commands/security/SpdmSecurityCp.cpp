@@ -2,6 +2,7 @@
 
 #include "cvfdata/records/KrSecurity.h"
 #include "driver/CpController.h"
+#include "hba/ITUtils.h"
 #include "model/Adapter.h"
 #include "model/RaidManager.h"
 #include "parser/CmdObject.h"
@@ -13,7 +14,9 @@
 #include "runtime/os/InputFile.h"
 #include "runtime/os/ReplaceFile.h"
 #include "transport/controller/Controller.h"
+#include "transport/hadrix/HxItDiscovery.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <memory>
@@ -21,8 +24,12 @@
 namespace quovarn {
 namespace {
 
+constexpr std::uint32_t kIdTypeIt = 15;
 constexpr std::uint32_t kIdTypeIr3 = 16;
 constexpr int kStatusPageNotPresent = 170;
+// The HBA's answer (0x4000 + IOC status "invalid state") for a slot's
+// page that holds nothing.
+constexpr int kHbaStatusPageEmpty = 16392;
 constexpr int kStatusResetNeeded = 89;
 constexpr std::size_t kSubjectFileMax = 256;
 constexpr std::size_t kSubjectLineMax = 254;
@@ -87,17 +94,22 @@ int SpdmSecurityCp::process(CpController* controller, CmdObject* command)
 
 int SpdmSecurityCp::readOptions(CpController* controller, CmdObject* command, const parser::OptionQuery& query)
 {
-    if (controller->getController()->getControllerId()->getType() == kIdTypeIr3)
+    ControllerId* id = controller->getController()->getControllerId();
+    if (id->getType() == kIdTypeIr3)
         return handleOuput(-1, "Un-supported Command");
-    // The HBA road comes with the HBA library; until then every controller
-    // here is a Corvane one.
-    RaidManager* manager = RaidManager::getInstance(controller->getController());
-    int status = manager == nullptr ? -1 : manager->getAdapter(&adapter);
-    if (status == 0 && adapter == nullptr)
-        status = -1;
-    if (status != 0) {
-        CtMessage message(61);
-        return handleOuput(status, message.getText());
+    if (auto* hba = dynamic_cast<HxItCtrlId*>(id); hba != nullptr && hba->getType() == kIdTypeIt) {
+        // An HBA has no adapter: its requests go to the library directly.
+        hbaKind = static_cast<int>(hba->getType());
+        hbaCtrlId = hba->getHxCtrlId();
+    } else {
+        RaidManager* manager = RaidManager::getInstance(controller->getController());
+        int status = manager == nullptr ? -1 : manager->getAdapter(&adapter);
+        if (status == 0 && adapter == nullptr)
+            status = -1;
+        if (status != 0) {
+            CtMessage message(61);
+            return handleOuput(status, message.getText());
+        }
     }
     verb = command->getVerb();
     if (const KeyValue* o = query.getKeyValue(parser::TOKEN_SLOTGROUP, 0))
@@ -112,11 +124,11 @@ int SpdmSecurityCp::readOptions(CpController* controller, CmdObject* command, co
 
 int SpdmSecurityCp::getBasicSecurityInfo(const parser::OptionQuery& query)
 {
-    if (adapter->isPlatformSecSupported() == 0)
+    if (!platformSecuritySupported())
         return handleOuput(-1, "Platform security feature is not supported");
-    const int status = adapter->getMfgExtPage(reinterpret_cast<std::uint8_t*>(&page50), 50, sizeof page50);
+    const int status = readPage50();
     if (status != 0)
-        return handleOuput(status, getfwerrordescription(status));
+        return handleOuput(status, errorText(status));
     // The full values are compared, not the 8 bits kept; the page holds
     // algorithm records for 8 groups only.
     const KeyValue* groupOption = query.getKeyValue(parser::TOKEN_SLOTGROUP, 0);
@@ -128,9 +140,9 @@ int SpdmSecurityCp::getBasicSecurityInfo(const parser::OptionQuery& query)
     if (slotValue >= page50.slotCount)
         return handleOuput(-1, "Invalid Slot");
     if (verb == parser::TOKEN_SHOW || verb == parser::TOKEN_GET) {
-        pageStatus = adapter->getSecurityPage0(slotGroup, slot, static_cast<int>(pageBytes.size()), pageBytes.data());
-        if (pageStatus != 0 && pageStatus != kStatusPageNotPresent)
-            return handleOuput(pageStatus, getfwerrordescription(pageStatus));
+        pageStatus = readSecurityPage();
+        if (pageStatus != 0 && pageStatus != (onHba() ? kHbaStatusPageEmpty : kStatusPageNotPresent))
+            return handleOuput(pageStatus, errorText(pageStatus));
     }
     return 0;
 }
@@ -194,8 +206,8 @@ int SpdmSecurityCp::handleShowSlotStaus()
     if (certificate) {
         std::string base;
         std::string hash;
-        getTpmBaseAlgoNames(page50.records[slotGroup].baseAsymAlgo, base);
-        getTpmHashAlgoNames(page50.records[slotGroup].hashAlgo, hash);
+        ITUtils::getTpmBaseAlgoNames(page50.records[slotGroup].baseAsymAlgo, base);
+        ITUtils::getTpmHashAlgoNames(page50.records[slotGroup].hashAlgo, hash);
         row["Sealed"] = json::TrivialType_T<std::string>((page->flags & 0x01) != 0 ? "Yes" : "No");
         row["Base Algorithm"] = json::TrivialType_T<std::string>(base.substr(0, 300));
         row["Hash Algorithm"] = json::TrivialType_T<std::string>(hash.substr(0, 300));
@@ -219,9 +231,9 @@ int SpdmSecurityCp::handleExportCSR()
     putLe(b + kCsrHashAlgo, page50.records[slotGroup].hashAlgo, 4);
     putLe(b + kCsrSubjectLength, static_cast<std::uint32_t>(subject.size() + 1), 2);
     std::memcpy(b + kCsrSubject, subject.data(), subject.size());
-    int status = adapter->exportCSR(record.get());
+    int status = sendExport(*record);
     if (status != 0)
-        operationText = getfwerrordescription(status);
+        operationText = errorText(status);
     if (status != 0 && status != kStatusResetNeeded)
         return handleOuput(status, operationText);
     const std::size_t length = static_cast<std::size_t>(b[kCsrLength]) | static_cast<std::size_t>(b[kCsrLength + 1]) << 8;
@@ -250,8 +262,7 @@ int SpdmSecurityCp::handleImportCSR()
     default: return handleOuput(-1, "Failed to open the file");
     }
     std::memcpy(record->bytes + kChainData, chain.data(), chain.size());
-    int status = adapter->importCSR(record.get());
-    return finishWrite(status);
+    return finishWrite(sendImport(*record));
 }
 
 int SpdmSecurityCp::handleInvalidateSlot()
@@ -261,17 +272,77 @@ int SpdmSecurityCp::handleInvalidateSlot()
     request.slotGroup = slotGroup;
     request.slot = slot;
     request.action = 1;
-    return finishWrite(adapter->setInvalidateSlot(request));
+    return finishWrite(sendInvalidate(request));
 }
 
 int SpdmSecurityCp::finishWrite(int status)
 {
     if (status != 0)
-        operationText = getfwerrordescription(status);
+        operationText = errorText(status);
     if (status == kStatusResetNeeded)
         status = 0;
     handleOuput(status, operationText);
     return status;
+}
+
+bool SpdmSecurityCp::platformSecuritySupported()
+{
+    return onHba() ? ITUtils::isPlatformSecSupported(hbaKind, hbaCtrlId) : adapter->isPlatformSecSupported() != 0;
+}
+
+int SpdmSecurityCp::readPage50()
+{
+    if (onHba())
+        return ITUtils::GetMfgExtPage50(hbaKind, hbaCtrlId, &page50);
+    return adapter->getMfgExtPage(reinterpret_cast<std::uint8_t*>(&page50), 50, sizeof page50);
+}
+
+int SpdmSecurityCp::readSecurityPage()
+{
+    std::fill(pageBytes.begin(), pageBytes.end(), 0);
+    if (onHba())
+        return ITUtils::getSecurityPage0(hbaKind, hbaCtrlId, slotGroup, slot,
+                                         reinterpret_cast<SpdmSecurityPage0*>(pageBytes.data()));
+    return adapter->getSecurityPage0(slotGroup, slot, static_cast<int>(pageBytes.size()), pageBytes.data());
+}
+
+// The HBA library takes its own records of the same layouts.
+static_assert(sizeof(KrPsecCsrReqRes) == sizeof(hadrix::KR_CTRL_PSEC_CSR_REQ_RES), "CSR record");
+static_assert(sizeof(KrPsecCerChainReq) == sizeof(hadrix::KR_CTRL_PSEC_CER_CHAIN_REQ), "chain record");
+static_assert(sizeof(KrPsecSlotMgmtReq) == sizeof(hadrix::KR_CTRL_PSEC_SLOT_MGMT_REQ), "slot record");
+
+int SpdmSecurityCp::sendExport(KrPsecCsrReqRes& record)
+{
+    if (!onHba())
+        return adapter->exportCSR(&record);
+    auto library = std::make_unique<hadrix::KR_CTRL_PSEC_CSR_REQ_RES>();
+    std::memcpy(library.get(), record.bytes, sizeof record.bytes);
+    const int status = ITUtils::exportCSR(hbaKind, hbaCtrlId, library.get());
+    std::memcpy(record.bytes, library.get(), sizeof record.bytes);
+    return status;
+}
+
+int SpdmSecurityCp::sendImport(KrPsecCerChainReq& record)
+{
+    if (!onHba())
+        return adapter->importCSR(&record);
+    auto library = std::make_unique<hadrix::KR_CTRL_PSEC_CER_CHAIN_REQ>();
+    std::memcpy(library.get(), record.bytes, sizeof record.bytes);
+    return ITUtils::importCSR(hbaKind, hbaCtrlId, library.get());
+}
+
+int SpdmSecurityCp::sendInvalidate(KrPsecSlotMgmtReq& record)
+{
+    if (!onHba())
+        return adapter->setInvalidateSlot(record);
+    hadrix::KR_CTRL_PSEC_SLOT_MGMT_REQ library{};
+    std::memcpy(&library, &record, sizeof library);
+    return ITUtils::setInvalidateSlot(hbaKind, hbaCtrlId, &library);
+}
+
+std::string SpdmSecurityCp::errorText(int status)
+{
+    return onHba() ? ITUtils::retrieveHXErrorString(status) : getfwerrordescription(status);
 }
 
 int SpdmSecurityCp::handleGetCSR()

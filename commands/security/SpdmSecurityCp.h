@@ -1,9 +1,11 @@
 #pragma once
 // The SPDM certificate-slot processor (CPID 114): /cN show, export, import,
 // set (invalidate) and get security spdm slotgroup=G slot=S. Corvane
-// controllers answer through the adapter's platform-security DCMDs.
+// controllers answer through the adapter's platform-security DCMDs, HBAs of
+// the IT flavour through the same requests of the HBA library.
 
-#include "commands/ctrlshow/SwCtAlCpPages.h"
+#include "cvfdata/records/KrSecurity.h"
+#include "cvfdata/records/KrSecurityPages.h"
 #include "driver/MWCliRootCp.h"
 #include "runtime/os/List.h"
 
@@ -18,21 +20,6 @@ class CpController;
 namespace parser {
 class OptionQuery;
 } // namespace parser
-
-// Security page 0 of a certificate slot (4264 bytes).
-#pragma pack(push, 1)
-struct SpdmSecurityPage0 {
-    std::uint8_t reserved0[10];
-    std::uint16_t chainLength;  // 10
-    std::uint8_t flags;         // 12: bit 0 sealed, bit 2 certificate
-    std::uint8_t reserved13[155];
-    std::uint8_t chain[4096];   // 168
-};
-#pragma pack(pop)
-static_assert(sizeof(SpdmSecurityPage0) == 4264, "security page 0");
-static_assert(offsetof(SpdmSecurityPage0, chainLength) == 10, "chainLength");
-static_assert(offsetof(SpdmSecurityPage0, flags) == 12, "flags");
-static_assert(offsetof(SpdmSecurityPage0, chain) == 168, "chain");
 
 class SpdmSecurityCp : public MWCliRootCp {
 public:
@@ -65,6 +52,17 @@ private:
     // Ends an import or invalidate: 89 (done, reset to complete) is success.
     int finishWrite(int status);
 
+    // The requests of the controller's family: the adapter's on a Corvane
+    // controller, the HBA library's (through ITUtils) on an HBA.
+    bool onHba() const { return hbaKind != 0; }
+    bool platformSecuritySupported();
+    int readPage50();
+    int readSecurityPage();
+    int sendExport(KrPsecCsrReqRes& record);
+    int sendImport(KrPsecCerChainReq& record);
+    int sendInvalidate(KrPsecSlotMgmtReq& record);
+    std::string errorText(int status);
+
     int pageStatus = 0;
     std::uint16_t verb = 0;
     std::uint8_t slotGroup = 0;
@@ -77,6 +75,8 @@ private:
     bool invalidate = false;
     bool force = false;
     Adapter* adapter = nullptr;
+    int hbaKind = 0;            // 15 on an HBA of the IT flavour, else 0
+    std::uint32_t hbaCtrlId = 0; // the HBA's library controller id
     MfgExtPage50 page50{};
     std::vector<std::uint8_t> pageBytes = std::vector<std::uint8_t>(sizeof(SpdmSecurityPage0), 0);
 };

@@ -1,12 +1,11 @@
 #pragma once
-// The manufacturing extended pages 49-52 of a controller's platform security
-// (read with DCMD 0x01400100, each with its 8-byte extended page header),
-// the security-protocol text made of pages 49 and 52, and the names of the
-// TPM algorithm bits the pages carry.
+// The platform-security pages of a controller, the same on Corvane
+// controllers and HBAs: the extended manufacturing pages 49-52 (each with
+// its 8-byte extended page header) and the security page 0 of one
+// certificate slot.
 
 #include <cstddef>
 #include <cstdint>
-#include <string>
 
 namespace quovarn {
 
@@ -89,15 +88,19 @@ constexpr std::uint8_t kMfgExtPageVersions = 52;
 constexpr std::uint16_t kProtocolSpdm = 0x4;
 constexpr std::uint16_t kProtocolCerberus = 0x2;
 
-// "SPDM" or "CERBERUS" by page 49 (SPDM first), empty for neither; an SPDM
-// protocol is followed by the versions of page 52 when it was read
-// (null: not read), only those the page holds whatever count it states.
-std::string securityProtocolText(const MfgExtPage49& protocol, const MfgExtPage52* versions);
-
-// Append the TPM names of the set bits, lowest first, each after the first
-// preceded by ", "; a bit without a name appends "Unknown".
-void getTpmBaseAlgoNames(std::uint32_t mask, std::string& text);
-void getTpmHashAlgoNames(std::uint32_t mask, std::string& text);
-void getTpmMeasurementAlgoNames(std::uint8_t mask, std::string& text);
+// Security page 0 of a certificate slot (4264 bytes).
+#pragma pack(push, 1)
+struct SpdmSecurityPage0 {
+    std::uint8_t reserved0[10];
+    std::uint16_t chainLength;  // 10
+    std::uint8_t flags;         // 12: bit 0 sealed, bit 2 certificate
+    std::uint8_t reserved13[155];
+    std::uint8_t chain[4096];   // 168
+};
+#pragma pack(pop)
+static_assert(sizeof(SpdmSecurityPage0) == 4264, "security page 0");
+static_assert(offsetof(SpdmSecurityPage0, chainLength) == 10, "chainLength");
+static_assert(offsetof(SpdmSecurityPage0, flags) == 12, "flags");
+static_assert(offsetof(SpdmSecurityPage0, chain) == 168, "chain");
 
 } // namespace quovarn
