@@ -1,5 +1,6 @@
 #include "hba/ITSwCtAlCp.h"
 
+#include "driver/CpController.h"
 #include "hadrix/core/HxRequestCodes.h"
 #include "hba/ITCpChips.h"
 #include "hba/ITSwCtPrCp.h"
@@ -163,14 +164,65 @@ int ITSwCtAlCp::process(CpController* controller, CmdObject* /*command*/)
         (*responseData)["Capabilities"] = section;
     }
 
-    if (!info.bit(2123, 0x40)) {
+    if (info.bit(2121, 0x10)) {
+        json::Object secureBoot;
+        const int code = ITUtils::getSecureBootDetails(kind, id, secureBoot);
+        debugPrint(4, "ITSwCtAlCp::process getSecureBootDetails retCode=%d", code);
+        if (code != 0)
+            stepFailed(hba.ctrlNumber, code, "Failed to get Secure Boot details");
+        else
+            (*responseData)["Secure Boot"] = secureBoot;
+    }
+
+    if (info.bit(2123, 0x40)) {
+        json::Object security;
+        const int code = ITUtils::getPlatformSecurityDetails(kind, id, security);
+        debugPrint(4, "ITSwCtAlCp::process getPlatformSecurityDetails retCode=%d", code);
+        if (code != 0)
+            stepFailed(hba.ctrlNumber, code, "Failed to get Security Protocol details");
+        else
+            (*responseData)["Security Protocol properties"] = security;
+    } else {
         json::Object none;
         text(none, "Security Protocol", "None");
         (*responseData)["Security Protocol properties"] = none;
     }
 
-    int code = 0;
+    if (kind == hba::kKindIr3) {
+        debugPrint(4, "ITSwCtAlCp::process - Retreiving VD information");
+        ITSwCtPrCp::buildLdInfoTable("ITSwCtAlCp", kind, id, *responseData);
+    }
+
+    debugPrint(4, "ITSwCtAlCp::process - Retreiving drive information");
+    json::Object drives;
+    const int code = getPdDetails(kind, id, drives, controller);
+    if (code != 0)
+        stepFailed(hba.ctrlNumber, code, "Failed to get Physical Drive Information");
+    if (pdShown_ != 0)
+        (*responseData)["Physical Device Information"] = drives;
     debugPrint(3, "Exiting ITSwCtAlCp::process - retCode:%d", code);
+    return code;
+}
+
+int ITSwCtAlCp::getPdDetails(int kind, std::uint32_t ctrlId, json::Object& drives, CpController* controller)
+{
+    pdShown_ = 0;
+    auto list = std::make_unique<HX_PD_LIST_BUFFER>();
+    std::memset(list.get(), 0, sizeof *list);
+    if (const int code = ITUtils::GetPdList(kind, ctrlId, list.get()); code != 0)
+        return code;
+    sortedDrives_.clear();
+    if (hba::pdListCount(*list) != 0)
+        sortedDrives_ = hba::createSortedPdData(*list);
+    // Every drive is read afresh.
+    replacePdInfoList();
+    int code = 0;
+    ::Controller* hw = controller != nullptr ? controller->getController() : nullptr;
+    for (const hba::HbaDriveRecord& drive : sortedDrives_)
+        code = ITUtils::hxPdInfoDetail(hw, drives, drive.deviceId, "", false);
+    if (!drives.Empty())
+        pdShown_ = 1;
+    sortedDrives_.clear();
     return code;
 }
 

@@ -41,6 +41,10 @@ public:
     // Request 1/19; a failure prints its console lines and goes on.
     int getDriverInfo(int kind, std::uint32_t ctrlId, hba::HX_DRIVER_VERSION_RECORD* out);
 
+    // The detailed display of every drive, in enclosure and slot order,
+    // into drives; the last drive's code.
+    int getPdDetails(int kind, std::uint32_t ctrlId, json::Object& drives, CpController* controller);
+
     bool drivesShown() const { return pdShown_ != 0; }
 
 private:

@@ -28,8 +28,6 @@ constexpr std::uint8_t kRocSensor = 0x04;
 constexpr std::uint8_t kCtrlSensor = 0x08;
 constexpr std::size_t kRocTemperature = 1993;
 constexpr std::size_t kCtrlTemperature = 1994;
-constexpr std::size_t kPlatformSecurityByte = 2123;
-constexpr std::uint8_t kPlatformSecurityBit = 0x40;
 constexpr std::size_t kStampCheckByte = 2124;
 constexpr std::size_t kBoardMcByte = 2125;
 constexpr std::size_t kStampStatusByte = 2381;
@@ -196,34 +194,11 @@ int ITSwCtPrCp::summary(const hba::HbaIdentity& hba)
 
 std::string ITSwCtPrCp::securityProtocol(int kind, std::uint32_t ctrlId)
 {
-    // Extended manufacturing page 49: the security flags at 8; page 52: the
-    // version count at 8 and 4-byte entries from 16.
-    std::string protocol;
-    std::uint8_t* page49 = nullptr;
-    std::uint16_t size49 = 0;
-    std::uint16_t flags = 0;
-    if (ITUtils::GetConfigPageByPagenum(kind, ctrlId, 15, 0x1A, 49, &page49, &size49, 0) == 0 && size49 >= 10)
-        flags = hba::le16(page49 + 8);
-    delete[] page49;
-    if (flags & 0x04)
-        protocol = "SPDM";
-    else if (flags & 0x02)
-        protocol = "CERBERUS";
-    std::uint8_t* page52 = nullptr;
-    std::uint16_t size52 = 0;
-    if (ITUtils::GetConfigPageByPagenum(kind, ctrlId, 15, 0x1A, 52, &page52, &size52, 0) == 0 && (flags & 0x04) &&
-        size52 >= 20) {
-        // The 20 bytes hold one version entry.
-        const unsigned entries = page52[8] < 1 ? page52[8] : 1;
-        for (unsigned i = 0; i < entries; ++i) {
-            const std::uint8_t* e = page52 + 16 + 4 * i;
-            char part[32];
-            std::snprintf(part, sizeof part, "%s%X.%02X.%02X", i == 0 ? "-" : ",", e[1] >> 4, e[1] & 0x0F, e[0] >> 4);
-            protocol += part;
-        }
-    }
-    delete[] page52;
-    return protocol;
+    MfgExtPage49 protocol{};
+    ITUtils::GetMfgExtPage49(kind, ctrlId, &protocol);
+    MfgExtPage52 versions{};
+    const bool versionsRead = ITUtils::GetMfgExtPage52(kind, ctrlId, &versions) == 0;
+    return ITUtils::getSecurityProtocolText(protocol, versionsRead ? &versions : nullptr);
 }
 
 int ITSwCtPrCp::getBasicCtrlInfo(int kind, std::uint32_t ctrlId, json::Object& out)
@@ -294,7 +269,7 @@ int ITSwCtPrCp::getBasicCtrlInfo(int kind, std::uint32_t ctrlId, json::Object& o
     const std::string tracer = boardText(page0, kTracerAt);
     text(out, "Board Tracer Number", tracer.empty() ? "N/A" : tracer);
 
-    if (b[kPlatformSecurityByte] & kPlatformSecurityBit)
+    if (ITUtils::isPlatformSecSupported(kind, ctrlId))
         text(out, "Security Protocol", securityProtocol(kind, ctrlId));
     else
         text(out, "Security Protocol", "None");
@@ -456,29 +431,130 @@ int ITSwCtPrCp::properties(const hba::HbaIdentity& hba, const parser::OptionQuer
     return last;
 }
 
+int ITSwCtPrCp::readSortedDrives(int kind, std::uint32_t ctrlId, std::uint8_t* biosPage2, bool emptyCache)
+{
+    auto list = std::make_unique<HX_PD_LIST_BUFFER>();
+    std::memset(list.get(), 0, sizeof *list);
+    int code = ITUtils::GetPdList(kind, ctrlId, list.get());
+    if (code != 0)
+        return code;
+    sortedDrives_.clear();
+    if (hba::pdListCount(*list) != 0)
+        sortedDrives_ = hba::createSortedPdData(*list);
+    listCount_ = list->header.count;
+    // Every drive is read afresh.
+    if (emptyCache)
+        replacePdInfoList();
+    code = ITUtils::getBiosPage2(kind, ctrlId, biosPage2);
+    if (code != 0) {
+        sortedDrives_.clear();
+        handleOuput(code, "Failed to retreive Config Page BIOS 2.");
+    }
+    return code;
+}
+
 int ITSwCtPrCp::getPdInfoTable(int kind, std::uint32_t ctrlId)
 {
-    (void)kind;
-    (void)ctrlId;
-    return 0;
+    debugPrint(3, "Entering ITSwCtPrCp::getPdInfoTable");
+    std::uint8_t page[kBiosPage2Bytes] = {};
+    if (const int code = readSortedDrives(kind, ctrlId, page, true); code != 0)
+        return code;
+    const BootDevice boot = bootDevice(page);
+    const std::uint8_t ctrl = getCurrentCtrlNumber();
+    json::Array rows;
+    std::string bootDrive;
+    unsigned enclosures = 0;
+    int last = 0;
+    for (hba::HbaDriveRecord& drive : sortedDrives_) {
+        json::Object row;
+        bool isEnclosure = false;
+        std::uint64_t enclLogicalId = 0;
+        const int code = ITUtils::hxGetPdInfo(kind, ctrlId, drive.deviceId, row, isEnclosure, enclLogicalId);
+        drive.enclLogicalId = enclLogicalId;
+        if (code != 0) {
+            last = code;
+            continue;
+        }
+        if (matches(boot, drive))
+            bootDrive = drivePath(ctrl, drive);
+        if (isEnclosure)
+            ++enclosures;
+        else if (!row.Empty())
+            rows.Insert(row);
+    }
+    if (!rows.Empty()) {
+        const long count = enclosures != 0 ? static_cast<long>(rows.Size()) : static_cast<long>(listCount_);
+        (*responseData)["Physical Drives"] = json::TrivialType_T<long>(count);
+        (*responseData)["PD LIST"] = rows;
+        (*responseData)["Legacy Message"] = json::TrivialType_T<std::string>(ITUtils::getPdLegend());
+        (*responseData)["Requested Boot Drive"] =
+            json::TrivialType_T<std::string>(bootDrive.empty() ? "Not Set" : bootDrive);
+    }
+    sortedDrives_.clear();
+    debugPrint(3, "Exiting ITSwCtPrCp::getPdInfoTable retCode=%d", last);
+    return last;
+}
+
+int ITSwCtPrCp::buildLdInfoTable(const char* owner, int kind, std::uint32_t ctrlId, json::Object& data)
+{
+    debugPrint(3, "Entering %s::getLdInfoTable", owner);
+    auto list = std::make_unique<HX_LD_LIST>();
+    std::memset(list.get(), 0, sizeof *list);
+    if (ITUtils::GetLdList(kind, ctrlId, list.get()) != 0)
+        return -1;
+    const std::uint32_t count = list->count < hadrix::KR_MAX_LDS ? list->count : hadrix::KR_MAX_LDS;
+    json::Array rows;
+    int last = 0;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        HX_LD_INFO ld{};
+        const int code = ITUtils::getLdInfo(kind, ctrlId, list->ld[i].targetId, &ld);
+        if (code != 0) {
+            last = code;
+            continue;
+        }
+        json::Object row;
+        if (const int rowCode = ITUtils::hxGetLdInfo(kind, ctrlId, row, ld); rowCode != 0)
+            last = rowCode;
+        rows.Insert(row);
+    }
+    if (!rows.Empty()) {
+        data["Virtual Drives"] = json::TrivialType_T<long>(static_cast<long>(rows.Size()));
+        data["VD LIST"] = rows;
+        data["Legacy Message"] = json::TrivialType_T<std::string>(ITUtils::getVdLegend());
+    }
+    debugPrint(3, "Exiting %s::getLdInfoTable retCode=%d", owner, last);
+    return last;
 }
 
 int ITSwCtPrCp::getLdInfoTable(int kind, std::uint32_t ctrlId)
 {
-    (void)kind;
-    (void)ctrlId;
-    return 0;
+    return buildLdInfoTable("ITSwCtPrCp", kind, ctrlId, *responseData);
 }
 
 int ITSwCtPrCp::findReqBootDrive(int kind, std::uint32_t ctrlId, std::string& text, bool& found)
 {
-    (void)kind;
-    (void)ctrlId;
-    (void)text;
-    (void)found;
-    (void)bootDevice;
-    (void)matches;
-    (void)drivePath;
+    debugPrint(3, "Entering ITSwCtPrCp::findReqBootDrive");
+    std::uint8_t page[kBiosPage2Bytes] = {};
+    if (const int code = readSortedDrives(kind, ctrlId, page, false); code != 0)
+        return code;
+    const BootDevice boot = bootDevice(page);
+    const std::uint8_t ctrl = getCurrentCtrlNumber();
+    for (hba::HbaDriveRecord& drive : sortedDrives_) {
+        json::Object row;
+        bool isEnclosure = false;
+        std::uint64_t enclLogicalId = 0;
+        const int code = ITUtils::hxGetPdInfo(kind, ctrlId, drive.deviceId, row, isEnclosure, enclLogicalId);
+        if (code != 0) {
+            sortedDrives_.clear();
+            return code;
+        }
+        drive.enclLogicalId = enclLogicalId;
+        if (matches(boot, drive)) {
+            found = true;
+            text = drivePath(ctrl, drive);
+        }
+    }
+    sortedDrives_.clear();
     return 0;
 }
 

@@ -41,6 +41,8 @@ public:
     // the request's console lines. The library's result.
     static int getPciInfo(int kind, std::uint32_t ctrlId, hadrix::HX_PCI_INFO* out);
     static int getDriverInfo(int kind, std::uint32_t ctrlId, hba::HX_DRIVER_VERSION_RECORD* out);
+    // The virtual-drive table into data; the show all builds the same one.
+    static int buildLdInfoTable(const char* owner, int kind, std::uint32_t ctrlId, json::Object& data);
 
 private:
     int summary(const hba::HbaIdentity& hba);
@@ -51,8 +53,12 @@ private:
     void valueRow(const std::string& label, const std::string& value);
     // The security protocol text of the summary's basic facts.
     std::string securityProtocol(int kind, std::uint32_t ctrlId);
+    // The sorted drive records and BIOS page 2; a failed page read prints
+    // the document with its text.
+    int readSortedDrives(int kind, std::uint32_t ctrlId, std::uint8_t* biosPage2, bool emptyCache);
 
     std::vector<hba::HbaDriveRecord> sortedDrives_;
+    std::uint32_t listCount_ = 0;
     bool failed_ = false;
 };
 
