@@ -1,0 +1,128 @@
+// /cN show all on the bundled machine's HBAs, run end to end: the sections
+// and their order, the flavour's additions, the members of the sections of
+// the processor's own, a faulted section keeping its place, and an unknown
+// chip.
+
+#include "tests/hba_commands/BundledRun.h"
+
+#ifdef QUOVARN_SIM_BIN
+
+namespace quovarn::hbacmd {
+namespace {
+
+class HbaShowAll : public BundledRun {};
+
+TEST_F(HbaShowAll, ItReportSectionsInOrder)
+{
+    test::RunResult r = run({"/c2", "show", "all", "J"});
+    ASSERT_EQ(r.exitStatus, 0) << r.out << r.err;
+    Json doc = document(r);
+    EXPECT_EQ(doc["Command Status"]["Status"], "Success");
+    EXPECT_EQ(doc["Command Status"]["Description"], "None");
+    const Json& data = doc["Response Data"];
+    // The bundled IT chip supports secure boot, not platform security.
+    EXPECT_EQ(keysOf(data),
+              (std::vector<std::string>{"Basics", "Version", "PCI Version", "Pending Images in Flash", "Status",
+                                        "Supported Adapter Operations", "Supported PD Operations", "HwCfg", "Boot",
+                                        "Capabilities", "Secure Boot", "Security Protocol properties",
+                                        "Physical Device Information"}));
+
+    const Json& basics = data["Basics"];
+    EXPECT_EQ(keysOf(basics), (std::vector<std::string>{"Controller", "Adapter Type", "Model", "Serial Number",
+                                                         "Current System Date/time", "Concurrent commands supported",
+                                                         "SAS Address", "PCI Address"}));
+    EXPECT_EQ(basics["Controller"], 2);
+    EXPECT_EQ(basics["Adapter Type"], " HX4116(A0)");
+    EXPECT_EQ(basics["Serial Number"], "SIMHBA2IT0001");
+    EXPECT_EQ(basics["SAS Address"], " 5fffff1000e0f000");
+    EXPECT_EQ(basics["PCI Address"], "00:41:00:00");
+    EXPECT_EQ(basics["Concurrent commands supported"], 1024);
+
+    EXPECT_EQ(data["Version"], Json::parse(R"J({"Firmware Package Build": "24.00.00.00",
+        "Firmware Version": "24.00.00.00", "Bios Version": "10.00.00.00", "NVDATA Version": "05.01.02.03",
+        "PSOC FW Version": "0x000C", "PSOC Part Number": "24130", "Driver Name": "mpt3sas",
+        "Driver Version": "43.100.00.00"})J"));
+    EXPECT_EQ(data["PCI Version"], Json::parse(R"J({"Vendor Id": 8028, "Device Id": 230, "SubVendor Id": 8028,
+        "SubDevice Id": 16662, "Host Interface": "PCIE", "Device Interface": "PCIe-8GT/s", "Bus Number": 65,
+        "Device Number": 0, "Function Number": 0, "Domain ID": 0})J"));
+    EXPECT_EQ(data["Pending Images in Flash"], Json::parse(R"J({"Image name": "No pending images"})J"));
+    EXPECT_EQ(data["Status"], Json::parse(R"J({"Controller has booted into certificate provision mode": "No",
+                                             "Package Stamp Mismatch": "No"})J"));
+    EXPECT_EQ(keysOf(data["Supported Adapter Operations"]).size(), 12u);
+    EXPECT_EQ(data["Supported Adapter Operations"]["Support Secure Boot"], "Yes");
+    EXPECT_EQ(data["Supported Adapter Operations"]["Support Platform Security"], "No");
+    EXPECT_EQ(data["Supported PD Operations"], Json::parse(R"J({"Support Physical Link Speed": "Yes"})J"));
+    const Json& hw = data["HwCfg"];
+    EXPECT_EQ(hw["ChipRevision"], " A0");
+    EXPECT_EQ(hw["BatteryFRU"], "N/A");
+    EXPECT_EQ(hw["Backend Port Count"], 16);
+    EXPECT_EQ(hw["Temperature Sensor for ROC"], "Present");
+    EXPECT_EQ(hw["ROC temperature(Degree Celsius)"], 52);
+    EXPECT_EQ(data["Boot"], Json::parse(R"J({"Max Drives to Spinup at One Time": 2,
+        "Maximum number of direct attached drives to spin up in 1 min": 60, "Delay Among Spinup Groups (sec)": 2})J"));
+    EXPECT_EQ(data["Capabilities"], Json::parse(R"J({"Supported Drives": "SAS, SATA, NVMe", "Enable JBOD": "Yes",
+        "Max Parallel Commands": 1024, "Max SGE Count": 128, "Max Data Transfer Size": "32 sectors"})J"));
+    EXPECT_EQ(keysOf(data["Secure Boot"]).front(), "Secure Boot Enabled");
+    EXPECT_EQ(data["Security Protocol properties"], Json::parse(R"J({"Security Protocol": "None"})J"));
+    // The drives in enclosure and slot order, each with its details.
+    const std::vector<std::string> drives = keysOf(data["Physical Device Information"]);
+    ASSERT_GE(drives.size(), 2u);
+    EXPECT_EQ(drives[0], "Drive /c2/e0/s0");
+    EXPECT_EQ(drives[1], "Drive /c2/e0/s0 - Detailed Information");
+    EXPECT_EQ(drives.back(), "Drive /c2/e0/s6 - Detailed Information");
+    EXPECT_FALSE(data.contains("Virtual Drives"));
+}
+
+TEST_F(HbaShowAll, Ir3ReportAddsTheVirtualDrivesAndTheirLimits)
+{
+    test::RunResult r = run({"/c3", "show", "all", "J"});
+    ASSERT_EQ(r.exitStatus, 0) << r.out << r.err;
+    const Json data = document(r)["Response Data"];
+    EXPECT_EQ(keysOf(data),
+              (std::vector<std::string>{"Basics", "Version", "PCI Version", "Pending Images in Flash", "Status",
+                                        "Supported Adapter Operations", "Supported PD Operations", "HwCfg", "Boot",
+                                        "Capabilities", "Security Protocol properties", "Virtual Drives", "VD LIST",
+                                        "Physical Device Information"}));
+    EXPECT_EQ(data["Basics"]["Adapter Type"], " HX2224(A0)");
+    const std::vector<std::string> caps = keysOf(data["Capabilities"]);
+    EXPECT_EQ(std::vector<std::string>(caps.end() - 5, caps.end()),
+              (std::vector<std::string>{"Max Arms Per VD", "Max Spans Per VD", "Max Arrays", "Max VD per array",
+                                        "Max Number of VDs"}));
+    EXPECT_EQ(data["Capabilities"]["Max Number of VDs"], 2);
+    EXPECT_EQ(data["VD LIST"][0]["Name"], "SimMirror");
+}
+
+TEST_F(HbaShowAll, FaultedSectionKeepsItsPlaceAndTheRunSucceeds)
+{
+    // Manufacturing page 5 read from NVRAM only by the basic section.
+    Json m = bundledMachine();
+    hba(m, 2)["faults"] = Json::parse(R"J([{"pageType": 9, "pageNumber": 5, "action": 6, "iocStatus": "0x0022"}])J");
+    test::RunResult r = run({"/c2", "show", "all", "J"}, m);
+    ASSERT_EQ(r.exitStatus, 0) << r.out;
+    Json doc = document(r);
+    EXPECT_EQ(doc["Command Status"]["Status"], "Success");
+    EXPECT_FALSE(doc["Command Status"].contains("Detailed Status"));
+    EXPECT_EQ(keysOf(doc["Response Data"]).front(), "Basics");
+    EXPECT_EQ(doc["Response Data"]["Basics"], Json::parse(R"J({"Controller": 2})J"));
+    EXPECT_EQ(doc["Response Data"]["Version"]["Firmware Version"], "24.00.00.00");
+}
+
+TEST_F(HbaShowAll, DeviceIdOutsideTheChipTableIsUnknown)
+{
+    Json m = bundledMachine();
+    hba(m, 2)["deviceId"] = "0x0050";
+    test::RunResult r = run({"/c2", "show", "all", "J"}, m);
+    ASSERT_EQ(r.exitStatus, 0) << r.out;
+    const Json data = document(r)["Response Data"];
+    // The revision's two characters, as the hardware section shows them.
+    const std::string revision = data["HwCfg"]["ChipRevision"].get<std::string>().substr(1);
+    ASSERT_EQ(revision.size(), 2u);
+    EXPECT_EQ(data["Basics"]["Adapter Type"], " UNKNOWN(" + revision + ")");
+    r = run({"show", "J"}, m);
+    EXPECT_EQ(document(r)["Response Data"]["IT System Overview"][0]["AdapterType"], "  UNKNOWN(" + revision + ")");
+}
+
+} // namespace
+} // namespace quovarn::hbacmd
+
+#endif
