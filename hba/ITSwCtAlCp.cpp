@@ -188,6 +188,9 @@ int ITSwCtAlCp::process(CpController* controller, CmdObject* /*command*/)
         (*responseData)["Security Protocol properties"] = none;
     }
 
+    if (const int code = getEnclInfoTable(kind, id, *responseData); code != 0)
+        stepFailed(hba.ctrlNumber, code, "Failed to get Enclosure Info");
+
     if (kind == hba::kKindIr3) {
         debugPrint(4, "ITSwCtAlCp::process - Retreiving VD information");
         ITSwCtPrCp::buildLdInfoTable("ITSwCtAlCp", kind, id, *responseData);
@@ -202,6 +205,50 @@ int ITSwCtAlCp::process(CpController* controller, CmdObject* /*command*/)
         (*responseData)["Physical Device Information"] = drives;
     debugPrint(3, "Exiting ITSwCtAlCp::process - retCode:%d", code);
     return code;
+}
+
+int ITSwCtAlCp::getEnclInfoTable(int kind, std::uint32_t ctrlId, json::Object& data)
+{
+    EnclRecord* list = nullptr;
+    std::uint32_t count = 0;
+    if (const int code = ITUtils::GetCLIEnclListFunc(kind, ctrlId, &list, &count, 1); code != 0) {
+        delete[] list;
+        return code;
+    }
+    CtrlInfo info;
+    if (const int code = info.fetch(kind, ctrlId); code != 0) {
+        delete[] list;
+        return code;
+    }
+    json::Array rows;
+    for (std::uint32_t i = 0; list != nullptr && i < count; ++i) {
+        const EnclRecord& e = list[i];
+        json::Object row;
+        number(row, "EID", e.deviceId);
+        text(row, "State", e.fault != 0 ? "Fault" : "OK");
+        number(row, "Slots", e.slotCount);
+        number(row, "PD", e.driveCount);
+        number(row, "PS", e.powerSupplies);
+        number(row, "Fans", e.fans);
+        number(row, "TSs", e.tempSensors);
+        number(row, "Alms", e.alarms);
+        number(row, "SIM", e.sims);
+        KrPdInfo record{};
+        std::string product = "-", vendorSpecific = "-";
+        if (ITUtils::getPdInfo(kind, ctrlId, e.deviceId, &record, 1) == 0) {
+            HX_INQUIRY_STRINGS inquiry{};
+            ITUtils::GetInquiryData(&record, &inquiry);
+            product = hba::fieldText(inquiry.product, sizeof inquiry.product);
+            vendorSpecific = hba::fieldText(inquiry.vendorSpecific, sizeof inquiry.vendorSpecific);
+        }
+        text(row, "ProdID", product);
+        text(row, "VendorSpecific", vendorSpecific);
+        rows.Insert(row);
+    }
+    if (!rows.Empty())
+        data["Enclosure Information"] = rows;
+    delete[] list;
+    return 0;
 }
 
 int ITSwCtAlCp::getPdDetails(int kind, std::uint32_t ctrlId, json::Object& drives, CpController* controller)

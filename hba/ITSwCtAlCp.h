@@ -41,6 +41,9 @@ public:
     // Request 1/19; a failure prints its console lines and goes on.
     int getDriverInfo(int kind, std::uint32_t ctrlId, hba::HX_DRIVER_VERSION_RECORD* out);
 
+    // The enclosure table into data ("Enclosure Information", partners
+    // folded); 0 or the code of the list or controller read.
+    int getEnclInfoTable(int kind, std::uint32_t ctrlId, json::Object& data);
     // The detailed display of every drive, in enclosure and slot order,
     // into drives; the last drive's code.
     int getPdDetails(int kind, std::uint32_t ctrlId, json::Object& drives, CpController* controller);

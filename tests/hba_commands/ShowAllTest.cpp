@@ -25,7 +25,7 @@ TEST_F(HbaShowAll, ItReportSectionsInOrder)
               (std::vector<std::string>{"Basics", "Version", "PCI Version", "Pending Images in Flash", "Status",
                                         "Supported Adapter Operations", "Supported PD Operations", "HwCfg", "Boot",
                                         "Capabilities", "Secure Boot", "Security Protocol properties",
-                                        "Physical Device Information"}));
+                                        "Enclosure Information", "Physical Device Information"}));
 
     const Json& basics = data["Basics"];
     EXPECT_EQ(keysOf(basics), (std::vector<std::string>{"Controller", "Adapter Type", "Model", "Serial Number",
@@ -64,6 +64,9 @@ TEST_F(HbaShowAll, ItReportSectionsInOrder)
         "Max Parallel Commands": 1024, "Max SGE Count": 128, "Max Data Transfer Size": "32 sectors"})J"));
     EXPECT_EQ(keysOf(data["Secure Boot"]).front(), "Secure Boot Enabled");
     EXPECT_EQ(data["Security Protocol properties"], Json::parse(R"J({"Security Protocol": "None"})J"));
+    EXPECT_EQ(data["Enclosure Information"],
+              Json::parse(R"J([{"EID": 0, "State": "OK", "Slots": 12, "PD": 7, "PS": 2, "Fans": 3, "TSs": 2,
+                               "Alms": 1, "SIM": 1, "ProdID": "SimBay 12 SEP", "VendorSpecific": "SIM00E0F0FE"}])J"));
     // The drives in enclosure and slot order, each with its details.
     const std::vector<std::string> drives = keysOf(data["Physical Device Information"]);
     ASSERT_GE(drives.size(), 2u);
@@ -81,8 +84,8 @@ TEST_F(HbaShowAll, Ir3ReportAddsTheVirtualDrivesAndTheirLimits)
     EXPECT_EQ(keysOf(data),
               (std::vector<std::string>{"Basics", "Version", "PCI Version", "Pending Images in Flash", "Status",
                                         "Supported Adapter Operations", "Supported PD Operations", "HwCfg", "Boot",
-                                        "Capabilities", "Security Protocol properties", "Virtual Drives", "VD LIST",
-                                        "Physical Device Information"}));
+                                        "Capabilities", "Security Protocol properties", "Enclosure Information",
+                                        "Virtual Drives", "VD LIST", "Physical Device Information"}));
     EXPECT_EQ(data["Basics"]["Adapter Type"], " HX2224(A0)");
     const std::vector<std::string> caps = keysOf(data["Capabilities"]);
     EXPECT_EQ(std::vector<std::string>(caps.end() - 5, caps.end()),
