@@ -81,6 +81,7 @@ inline Json pdMachine()
                                      {"sep", sasText(kBoxSep)}, {"managementType", 1}}});
     Json hdd = pdDrive("SIMSAS HDD", 1000001);
     hdd["serial"] = "QVS00001";
+    hdd["nameString"] = "naa.5000C50000000D04";
     Json fourK = pdDrive("SIM4K", 1000001);
     fourK["blockSize"] = 4096;
     Json odd = pdDrive("SIM520", 1000001);
@@ -448,6 +449,386 @@ TEST_F(PdDisplay, ProtectionInformationOnlyOnTheIr3Flavour)
     newCommand();
     change([](std::uint8_t* r) { r[kRecProps] |= 0x10; });
     EXPECT_EQ(row(kHdd, &rc)["PI"], "-");
+}
+
+// ---- the detailed display -------------------------------------------------
+
+constexpr const char* kHddTitle = "Drive /c0/e2/s3";
+
+std::vector<std::string> keys(const Ordered& o)
+{
+    std::vector<std::string> v;
+    for (auto it = o.begin(); it != o.end(); ++it)
+        v.push_back(it.key());
+    return v;
+}
+
+std::string sectionOf(const Ordered& out, const std::string& drive, const char* section)
+{
+    return out[drive + " - Detailed Information"][drive + " " + section].dump();
+}
+
+TEST_F(PdDisplay, DetailOfASasDrive)
+{
+    int rc = -5;
+    const std::uint16_t hdd = device(kHdd);
+    const Ordered hddRow = row(kHdd);
+    newCommand();
+    g_seen.clear();
+    mark();
+    json::Object document;
+    rc = ITUtils::hxPdInfoDetail(it_, document, hdd, "", false);
+    const Ordered out = view(document);
+    ASSERT_EQ(rc, 0);
+    const std::string t = kHddTitle;
+    EXPECT_EQ(keys(out), (std::vector<std::string>{t, "Legacy Message", t + " - Detailed Information"}));
+    EXPECT_EQ(out[t].dump(), Ordered::array({hddRow}).dump());
+    EXPECT_EQ(out["Legacy Message"], ITUtils::getPdLegend());
+    const Ordered& d = out[t + " - Detailed Information"];
+    EXPECT_EQ(keys(d), (std::vector<std::string>{t + " State", t + " Device attributes", t + " Policies/Settings",
+                                                 "Inquiry Data"}));
+    EXPECT_EQ(sectionOf(out, t, "State"),
+              Ordered::parse(R"({"Shield Counter":"N/A","Media Error Count":"N/A","Other Error Count":"N/A",
+                                 "Predictive Failure Count":"N/A","S.M.A.R.T alert flagged by drive":"N/A"})")
+                  .dump());
+    Ordered attributes = d[t + " Device attributes"];
+    attributes.erase("Connector Name");
+    EXPECT_EQ(attributes.dump(),
+              Ordered::parse(R"({"Manufacturer Id":"QVNSIM  ","Model Number":"SIMSAS HDD      ","NAND Vendor":"NA",
+                                 "SN":"QVS00001","WWN":"5000C50000000D04","Firmware Revision":"0002",
+                                 "Raw size":"488.281 MB [0xf4240 Sectors]",
+                                 "Coerced size":"488.281 MB [0xf4240 Sectors]",
+                                 "Non Coerced size":"488.281 MB [0xf4240 Sectors]","Device Speed":"12.0Gb/s",
+                                 "Link Speed":"12.0Gb/s","Negotiated Physical Link Rate":"12.0Gb/s",
+                                 "Sector Size":"512B","Config ID":"NA","Number of Blocks":1000000})")
+                  .dump());
+    EXPECT_EQ(sectionOf(out, t, "Policies/Settings"),
+              Ordered::parse(R"({"Enclosure position":"Unavailable","Connected Port Number":"3(path0) ",
+                                 "Sequence Number":0,"Commissioned Spare":"No","Emergency Spare":"No",
+                                 "Last Predictive Failure Event Sequence Number":"N/A",
+                                 "Successful diagnostics completion on":"N/A","SED Capable":"N/A",
+                                 "SED Enabled":"N/A","Secured":"N/A","Needs EKM Attention":"N/A",
+                                 "PI Eligible":"N/A","Certified":"N/A","Wide Port Capable":"N/A","Multipath":"No",
+                                 "Port Information":[{"Port":0,"Status":"Active","Linkspeed":"12.0Gb/s",
+                                                      "SAS address":"0x5000c50000000d04"}]})")
+                  .dump());
+    const std::string inquiry = d["Inquiry Data"];
+    EXPECT_EQ(inquiry.size(), 128u * 3);
+    EXPECT_EQ(inquiry.substr(0, 24 * 3), "00 00 06 02 5b 00 00 02 51 56 4e 53 49 4d 20 20 53 49 4d 53 41 53 20 48 ");
+
+    // The calls: controller, a fresh record, ..., the unit serial page
+    // through the library, and the row from the cache.
+    const std::vector<Seen> s = seen();
+    ASSERT_GE(s.size(), 4u);
+    EXPECT_EQ(s[0], req("IT", 1, 0));
+    EXPECT_EQ(s[1], req("IT", 2, 0));
+    EXPECT_EQ(s.back(), req("IT", 1, 0));
+    EXPECT_EQ(pdInfoRequests(), 1u);
+    const std::vector<std::string> serial = mpiWith({"ioc=0 ", "cdb=120180"});
+    ASSERT_EQ(serial.size(), 1u);
+    EXPECT_NE(serial[0].find(" cdb=12018000ff00 "), std::string::npos) << serial[0];
+}
+
+struct TitleCase {
+    std::uint64_t device;
+    bool outsideEnclosure;
+    std::vector<std::string> top;
+    std::string detailTitle; // "" for the tape
+};
+
+TEST_F(PdDisplay, TitlesWithAndWithoutTheEnclosure)
+{
+    const TitleCase cases[] = {
+        {kHdd, false, {"Drive /c0/e2/s3", "Legacy Message", "Drive /c0/e2/s3 - Detailed Information"}, "Drive /c0/e2/s3"},
+        {kHdd, true, {"Drive /c0/s3", "Legacy Message", "Drive /c0/s3 - Detailed Information"}, "Drive /c0/s3"},
+        {kTape, false, {"Tape Drive /c0/e2/s6"}, ""},
+        {kTape, true, {"Tape Drive /c0/s6"}, ""},
+    };
+    for (const TitleCase& c : cases) {
+        newCommand();
+        if (c.outsideEnclosure)
+            change([](std::uint8_t* r) { put16(r, kRecEncl, 0xFFFF); });
+        else
+            g_standIn = nullptr;
+        int rc = -5;
+        const Ordered out = detail(c.device, &rc);
+        EXPECT_EQ(rc, 0);
+        EXPECT_EQ(keys(out), c.top) << std::hex << c.device;
+        if (!c.detailTitle.empty()) {
+            const std::string t = c.detailTitle;
+            EXPECT_EQ(keys(out[t + " - Detailed Information"]),
+                      (std::vector<std::string>{t + " State", t + " Device attributes", t + " Policies/Settings",
+                                                "Inquiry Data"}));
+        }
+    }
+}
+
+TEST_F(PdDisplay, TapeDetail)
+{
+    int rc = -5;
+    const Ordered out = detail(kTape, &rc);
+    ASSERT_EQ(rc, 0);
+    Ordered tape = out["Tape Drive /c0/e2/s6"];
+    EXPECT_EQ(tape["Inquiry Data"].get<std::string>().size(), 128u * 3);
+    tape.erase("Inquiry Data");
+    EXPECT_EQ(tape.dump(),
+              Ordered::parse(R"({"Device Id":4,"Slot No":6,"SCSI Device Type":"Tape",
+                                 "SAS address":"0x5000c50000000d05","Interface Type":"SAS","Link Speed":"12.0Gb/s",
+                                 "Manufacturer Id":"QVNSIM  ","Model Number":"SIMTAPE         ","SN":"QVT00001",
+                                 "Firmware Revision":"0002","State":"JBOD"})")
+                  .dump());
+    // A PCIe speed code is unknown to the tape display; the interface type
+    // and the state by their tables.
+    newCommand();
+    change([](std::uint8_t* r) {
+        r[187] = 0x83;
+        r[401] = 6;
+        put16(r, kRecFwState, 0x01);
+    });
+    tape = detail(kTape)["Tape Drive /c0/e2/s6"];
+    EXPECT_EQ(tape["Link Speed"], "Unknown");
+    EXPECT_EQ(tape["Interface Type"], "AHCI");
+    EXPECT_EQ(tape["State"], "UBad");
+}
+
+struct PortCase {
+    const char* what;
+    std::uint8_t paths;
+    std::uint8_t broken;
+    const char* ports;
+    const char* multipath;
+};
+
+TEST_F(PdDisplay, PortInformationByPathsAndBrokenBits)
+{
+    // Path 0 at the library's 12 Gbit/s (code 4), path 1 at code 3.
+    const PortCase cases[] = {
+        {"path 1 broken", 2, 0x2,
+         R"([{"Port":0,"Status":"Active","Linkspeed":"12.0Gb/s","SAS address":"0x5000c50000000d04"},
+             {"Port":1,"Status":"Passive","Linkspeed":"6.0Gb/s","SAS address":"0x5000c50000000e04"}])",
+         "Yes"},
+        {"none broken", 2, 0x0,
+         R"([{"Port":0,"Status":"Active","Linkspeed":"12.0Gb/s","SAS address":"0x5000c50000000d04"},
+             {"Port":1,"Status":"Active","Linkspeed":"6.0Gb/s","SAS address":"0x5000c50000000e04"}])",
+         "Yes"},
+        {"path 0 broken", 2, 0x1,
+         R"([{"Port":0,"Status":"Passive","Linkspeed":"6.0Gb/s","SAS address":"0x5000c50000000d04"},
+             {"Port":1,"Status":"Active","Linkspeed":"12.0Gb/s","SAS address":"0x5000c50000000e04"}])",
+         "Yes"},
+        {"four paths", 4, 0x0,
+         R"([{"Port":0,"Status":"Active","Linkspeed":"12.0Gb/s","SAS address":"0x5000c50000000d04"},
+             {"Port":1,"Status":"Active","Linkspeed":"6.0Gb/s","SAS address":"0x5000c50000000e04"}])",
+         "Yes"},
+        {"no path", 0, 0x0, "[]", "Yes"},
+    };
+    for (const PortCase& c : cases) {
+        newCommand();
+        const PortCase k = c;
+        change([k](std::uint8_t* r) {
+            r[kRecPathCount] = k.paths;
+            r[kRecPathFlags] = k.broken;
+            r[kRecOtherLink] = 3;
+            put64(r, kRecSasAddr1, 0x5000c50000000e04);
+        });
+        const Ordered out = detail(kHdd);
+        const Ordered& settings = out[std::string(kHddTitle) + " - Detailed Information"][std::string(kHddTitle) +
+                                                                                          " Policies/Settings"];
+        EXPECT_EQ(settings["Port Information"].dump(), Ordered::parse(c.ports).dump()) << c.what;
+        EXPECT_EQ(settings["Multipath"], c.multipath) << c.what;
+    }
+}
+
+TEST_F(PdDisplay, NvmeDriveAtSixteenGigatransfers)
+{
+    int rc = -5;
+    const Ordered out = detail(kNvme, &rc);
+    ASSERT_EQ(rc, 0);
+    const std::string t = "Drive /c0/e6/s1";
+    const Ordered& d = out[t + " - Detailed Information"];
+    const Ordered& a = d[t + " Device attributes"];
+    EXPECT_EQ(a["Device Speed"], "16.0GT/s");
+    EXPECT_EQ(a["Link Speed"], "16.0GT/s");
+    EXPECT_EQ(a["Model Number"], "SIMNVME                                 ");
+    EXPECT_EQ(a["SN"], "QVN00001            ");
+    EXPECT_EQ(a["WWN"], "0011223344556601");
+    EXPECT_EQ(d[t + " Policies/Settings"]["Port Information"].dump(),
+              Ordered::parse(R"([{"Port":0,"Status":"Active","Link Speed":"16.0GT/s","SAS address":"0x11223344556601"}])")
+                  .dump());
+    EXPECT_FALSE(a.contains("NCQ setting"));
+}
+
+TEST_F(PdDisplay, SataDriveDetail)
+{
+    const std::string t = "Drive /c0/e2/s5";
+    const Ordered out = detail(kSata);
+    const Ordered& a = out[t + " - Detailed Information"][t + " Device attributes"];
+    EXPECT_EQ(a["NCQ setting"], "N/A");
+    EXPECT_EQ(a["Model Number"], "SIMSATA SSD");
+    EXPECT_EQ(a["SN"], "QVA00001");
+    EXPECT_EQ(a["Firmware Revision"], "0001    ");
+    EXPECT_EQ(keys(a)[12], "NCQ setting"); // after the link speeds, before the sector size
+    EXPECT_EQ(keys(a)[13], "Sector Size");
+}
+
+TEST_F(PdDisplay, DiagnosticsCountersSparesAndSecurity)
+{
+    change(
+        [](std::uint8_t* r) {
+            put16(r, kRecDiag, 2023);
+            const std::uint8_t when[] = {3, 14, 9, 5, 7};
+            std::memcpy(r + kRecDiag + 2, when, sizeof when);
+            const std::uint32_t bbm = 41u << 1 | 1u;
+            std::memcpy(r + kRecBbm, &bbm, 4);
+            put16(r, kRecSecurity, 0x0400 | 2u << 6 | 0x1 | 0x2 | 0x8);
+            r[kRecProps] |= 0x80;
+            r[kRecProps + 1] |= 0x01;
+        },
+        [](std::uint8_t* c) { c[1507] |= 0x04; });
+    const Ordered out = detail(kHdd);
+    const std::string t = kHddTitle;
+    const Ordered& d = out[t + " - Detailed Information"];
+    EXPECT_EQ(keys(d[t + " State"])[3], "BBM Error Count");
+    EXPECT_EQ(d[t + " State"]["BBM Error Count"], 41);
+    const Ordered& s = d[t + " Policies/Settings"];
+    EXPECT_EQ(s["Successful diagnostics completion on"], "3-14-2023  9:5:7\n");
+    EXPECT_EQ(s["Commissioned Spare"], "Yes");
+    EXPECT_EQ(s["Emergency Spare"], "Yes");
+    const std::vector<std::string> k = keys(s);
+    const std::vector<std::string> security(k.begin() + 7, k.begin() + 11);
+    EXPECT_EQ(security, (std::vector<std::string>{"FDE Type", "SED Capable", "SED Enabled", "Locked"}));
+    EXPECT_EQ(s["FDE Type"], "TCG Opal");
+    EXPECT_EQ(s["SED Capable"], "Yes");
+    EXPECT_EQ(s["SED Enabled"], "Yes");
+    EXPECT_EQ(s["Locked"], "Yes");
+
+    // A counter without its valid bit is not shown; other FDE types.
+    struct Fde {
+        unsigned word;
+        const char* type;
+        const char* enabled;
+    };
+    for (const Fde& f : {Fde{0x0400 | 1u << 6, "TCG Enterprise", "No"}, Fde{0x0400 | 3u << 6 | 0x2, "TCG Ruby", "Yes"},
+                         Fde{0x0400 | 5u << 6, "None", "No"}}) {
+        newCommand();
+        const unsigned word = f.word;
+        change(
+            [word](std::uint8_t* r) {
+                put16(r, kRecSecurity, word);
+                const std::uint32_t bbm = 40;
+                std::memcpy(r + kRecBbm, &bbm, 4);
+            },
+            [](std::uint8_t* c) { c[1507] |= 0x04; });
+        const Ordered o = detail(kHdd)[t + " - Detailed Information"];
+        EXPECT_EQ(o[t + " Policies/Settings"]["FDE Type"], f.type);
+        EXPECT_EQ(o[t + " Policies/Settings"]["SED Enabled"], f.enabled);
+        EXPECT_EQ(o[t + " Policies/Settings"]["Locked"], "No");
+        EXPECT_FALSE(o[t + " State"].contains("BBM Error Count"));
+    }
+}
+
+struct PortNumberCase {
+    const char* what;
+    bool morePhys16;
+    bool morePhys8;
+    bool secondPath;
+    const char* text;
+};
+
+TEST_F(PdDisplay, ConnectedPortNumberForms)
+{
+    const PortNumberCase cases[] = {
+        {"more than 16 PHYs, two paths", true, false, true, "5(path0) 6(path1) "},
+        {"more than 16 PHYs, one path", true, true, false, "5(path0) "},
+        {"more than 8 PHYs: nibbles", false, true, true, "1(path0) 2(path1) "},
+        {"a bit map", false, false, true, "0 5 "},
+    };
+    for (const PortNumberCase& c : cases) {
+        newCommand();
+        const PortNumberCase k = c;
+        change(
+            [k](std::uint8_t* r) {
+                r[kRecPortNumbers] = 5;
+                r[kRecPortNumbers + 1] = 6;
+                r[kRecPortBitmap] = 0x21;
+                put64(r, kRecSasAddr1, k.secondPath ? 0x5000c50000000e04 : 0);
+            },
+            [k](std::uint8_t* c) {
+                c[2027] = static_cast<std::uint8_t>(k.morePhys16 ? c[2027] | 0x04 : c[2027] & ~0x04);
+                c[1506] = static_cast<std::uint8_t>(k.morePhys8 ? c[1506] | 0x04 : c[1506] & ~0x04);
+            });
+        const std::string t = kHddTitle;
+        EXPECT_EQ(detail(kHdd)[t + " - Detailed Information"][t + " Policies/Settings"]["Connected Port Number"],
+                  c.text)
+            << c.what;
+    }
+}
+
+TEST_F(PdDisplay, SerialNumberFallsBackToTheInquiryBytes)
+{
+    g_standIn = [](const char*, HX_LIB_REQUEST* r) -> std::optional<std::uint32_t> {
+        if (r->cmdType == 6 && r->cmd == 0 && r->pData != nullptr && r->pData[12] == 0x12 && r->pData[14] == 0x80)
+            return 0x4043u;
+        return std::nullopt;
+    };
+    const std::string t = kHddTitle;
+    int rc = -5;
+    const Ordered out = detail(kHdd, &rc);
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(out[t + " - Detailed Information"][t + " Device attributes"]["SN"], "QVS00001            ");
+}
+
+TEST_F(PdDisplay, SectorsOfFiveHundredTwentyBytes)
+{
+    const std::string t = "Drive /c0/e2/s2";
+    const Ordered a = detail(k520Disk)[t + " - Detailed Information"][t + " Device attributes"];
+    EXPECT_EQ(a["Sector Size"], "520B");
+    EXPECT_EQ(a["Raw size"], "495.910 MB [0xf4240 Sectors]");
+    EXPECT_EQ(a["Coerced size"], "495.910 MB [0xf4240 Sectors]");
+}
+
+TEST_F(PdDisplay, WhatEndsTheDetailAndWhatShowsNothing)
+{
+    int rc = -5;
+    EXPECT_EQ(detail(kBoxSep, &rc).dump(), "{}"); // an enclosure's own device
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(detail(kSep, &rc).dump(), "{}");
+    EXPECT_EQ(rc, 0);
+    struct Failure {
+        int type;
+        int code;
+    };
+    for (const Failure& f : {Failure{1, 0}, Failure{2, 0}}) {
+        newCommand();
+        const Failure k = f;
+        g_standIn = [k](const char*, HX_LIB_REQUEST* r) -> std::optional<std::uint32_t> {
+            if (r->cmdType == k.type && r->cmd == k.code)
+                return 0x800Au;
+            return std::nullopt;
+        };
+        EXPECT_EQ(detail(kHdd, &rc).dump(), "{}");
+        EXPECT_EQ(rc, 0x800A);
+    }
+    newCommand();
+    change([](std::uint8_t* r) { r[kRecScsiType] = 3; });
+    EXPECT_EQ(detail(kHdd, &rc).dump(), "{}");
+    EXPECT_EQ(rc, 0);
+}
+
+TEST_F(PdDisplay, Ir3DetailHasNoConnectorNameAndShowsProtectionInformation)
+{
+    int rc = -5;
+    const std::string t = "Drive /c1/e" ;
+    const Ordered out = detail(kHdd, &rc, 16);
+    ASSERT_EQ(rc, 0);
+    const std::string title = keys(out).front();
+    EXPECT_EQ(title.rfind(t, 0), 0u) << title;
+    const Ordered& d = out[title + " - Detailed Information"];
+    EXPECT_EQ(d[title + " Device attributes"]["Connector Name"], "N/A");
+    EXPECT_EQ(d[title + " Policies/Settings"]["PI Eligible"], "No");
+    newCommand();
+    change([](std::uint8_t* r) { r[kRecProps] |= 0x10; });
+    EXPECT_EQ(detail(kHdd, &rc, 16)[title + " - Detailed Information"][title + " Policies/Settings"]["PI Eligible"],
+              "Yes");
 }
 
 } // namespace pd_display_test
