@@ -58,6 +58,7 @@ constexpr std::uint64_t k520Disk = 0x5000c50000000d06;
 constexpr std::uint64_t kBoxSep = 0x5000c50000000d07;
 constexpr std::uint64_t kLoose = 0x5000c50000000d08;
 constexpr std::uint64_t kNvme = 0x0011223344556601;
+constexpr std::uint64_t k4kPath1 = 0x5000c50000000e01; // the second port of the 4 KB-sector disk
 
 inline Json pdDrive(const char* product, std::uint64_t blocks)
 {
@@ -73,7 +74,7 @@ inline Json pdMachine()
     Json m = sim::testing::hbaMachine();
     Json& h = m["hbas"][0];
     h["sasPhys"] = Json::array();
-    for (std::uint64_t a : {k4kDisk, kSata, kSep, kHdd, kTape, k520Disk, kBoxSep, kLoose})
+    for (std::uint64_t a : {k4kDisk, kSata, kSep, kHdd, kTape, k520Disk, kBoxSep, kLoose, k4kPath1})
         h["sasPhys"].push_back({{"attached", sasText(a)}, {"attachedPhy", 0}});
     h["enclosures"] = Json::array({{{"handle", 1}, {"logicalId", "0x5000c50000000dcf"}, {"numSlots", 8},
                                      {"sep", sasText(kSep)}, {"managementType", 1}},
@@ -101,6 +102,8 @@ inline Json pdMachine()
         {{"sasAddress", sasText(kTape)}, {"deviceInfo", "0x401"}, {"enclosure", 1}, {"slot", 6}, {"drive", tape}},
         {{"sasAddress", sasText(k520Disk)}, {"deviceInfo", "0x401"}, {"enclosure", 1}, {"slot", 2}, {"drive", odd}},
         {{"sasAddress", sasText(kBoxSep)}, {"deviceInfo", "0x4401"}, {"enclosure", 2}, {"slot", 0}, {"drive", boxSep}},
+        {{"sasAddress", sasText(k4kPath1)}, {"deviceInfo", "0x401"}, {"enclosure", 1}, {"slot", 4},
+         {"sameDeviceAs", sasText(k4kDisk)}},
         {{"sasAddress", sasText(kLoose)}, {"deviceInfo", "0x401"}, {"enclosure", 2}, {"slot", 2}, {"drive", pdDrive("SIMLOOSE", 2001)}},
     });
     h["lanes"] = 4;
@@ -775,6 +778,18 @@ TEST_F(PdDisplay, SerialNumberFallsBackToTheInquiryBytes)
     const Ordered out = detail(kHdd, &rc);
     EXPECT_EQ(rc, 0);
     EXPECT_EQ(out[t + " - Detailed Information"][t + " Device attributes"]["SN"], "QVS00001            ");
+}
+
+TEST_F(PdDisplay, ADualPortedDriveHasTwoPorts)
+{
+    const std::string t = "Drive /c0/e2/s4";
+    const Ordered s = detail(k4kDisk)[t + " - Detailed Information"][t + " Policies/Settings"];
+    EXPECT_EQ(s["Multipath"], "Yes");
+    EXPECT_EQ(s["Port Information"].dump(),
+              Ordered::parse(R"([{"Port":0,"Status":"Active","Linkspeed":"12.0Gb/s","SAS address":"0x5000c50000000d01"},
+                                 {"Port":1,"Status":"Active","Linkspeed":"12.0Gb/s","SAS address":"0x5000c50000000e01"}])")
+                  .dump());
+    EXPECT_EQ(s["Connected Port Number"].get<std::string>().rfind("0(path0) ", 0), 0u);
 }
 
 TEST_F(PdDisplay, SectorsOfFiveHundredTwentyBytes)
