@@ -14,6 +14,8 @@
 #include "hadrix/core/HxCtrlInfoRecords.h"
 #include "hadrix/devices/HxPdListRecords.h"
 #include "hadrix/events/HxEventRecords.h"
+#include "hba/ITUtilsConnectorRecords.h"
+#include "hba/ITUtilsEnclRecords.h"
 
 class Controller;
 class ControllerId;
@@ -156,6 +158,45 @@ public:
                                    std::uint32_t size);
     static void displayCtrlEvent(quovarn::hadrix::KR_EVT_DETAIL event);
     static long getDstOffset();
+
+    // ---- enclosure list, connector names and connections ---------------
+    // The enclosures as count + 1 zero-filled records (new[], the caller
+    // delete[]s them); removePartner 1 folds the two paths of a dual-ported
+    // enclosure into one record. 0 or the first failing step's result.
+    static int GetCLIEnclListFunc(int kind, std::uint32_t ctrlId, EnclRecord** out, std::uint32_t* count,
+                                  std::uint8_t removePartner);
+    // The plain list (request 1/5, parameter 0) into the caller's buffer.
+    static int GetEnclListFunc(int kind, std::uint32_t ctrlId, HX_ENCL_LIST_BUFFER* out);
+    // The extended list in a block of *blockBytes bytes (40, or totalSize
+    // for more than one entry) that the caller delete[]s.
+    static int GetEnclListFuncExt(int kind, HX_ENCL_LIST_EXT_HEADER** out, std::uint32_t ctrlId,
+                                  std::uint32_t* blockBytes = nullptr);
+    // The connector, PHY and lane tables (request 6/3, read), each a new
+    // zero-filled record the caller deletes; on failure none.
+    static int getConnectors(int kind, std::uint32_t ctrlId, KR_SAS_CONNECTORS** out);
+    static int getSASPhyConnections(int kind, std::uint32_t ctrlId, KR_SAS_PHY_CONNECTIONS** out);
+    static int getPCIELaneConnections(int kind, std::uint32_t ctrlId, KR_PCIE_LANE_CONNECTIONS** out);
+    // The name of connector index; -1 for an index at or above the count.
+    static int getConnectorNameStr(int kind, std::uint32_t ctrlId, std::uint8_t index, std::string* out);
+    // 0 when the name holds exactly two different numbers and nothing after
+    // the second; otherwise 1 with first -1.
+    static int splitConnectorName(const char* name, int* first, int* second);
+    // The two path names joined into out (at most outSize - 1 characters,
+    // cut after a whole name); nothing written when both are empty.
+    static void sortConnectorName(const char* name1, const char* name2, char* out, std::size_t outSize);
+    // Appends the connectors reaching the drive through the path of
+    // portNumber, and a width, to name (nameSize bytes, kept terminated).
+    static int getConnectorName(int kind, std::uint32_t ctrlId, std::uint8_t portNumber, char* name,
+                                std::size_t nameSize, bool enclosureFlag, const quovarn::hadrix::KR_CTRL_INFO* info,
+                                const KrPdInfo* pd);
+    // The drive's "Connector Name" text into out (outSize bytes); -1 when
+    // the enclosure list cannot be read or is empty.
+    static int getPDConnectorName(Controller* controller, char* out, std::size_t outSize,
+                                  const quovarn::hadrix::KR_CTRL_INFO* info, const KrPdInfo* pd);
+    // 1, 2, 4 or 8 for the NVMe width codes 1-4; 0 for any other.
+    static int getNVMeMaxWidth(std::uint8_t code);
+    static std::string getPhyLegend();
+    static std::string getLaneLegend();
 
     // For tests: forgets the controller properties kept for the process.
     static void forgetCtrlPropForTest();

@@ -1,0 +1,437 @@
+// The HBA enclosure list with its folding of dual-path enclosures, and the
+// connector names of a drive's paths, against simulated IT HBAs.
+
+#include "tests/hba_utils/UtilsFixture.h"
+
+#include <functional>
+#include <memory>
+
+namespace quovarn::hbatest {
+namespace encl_connector_test {
+
+constexpr std::uint64_t kLogicalId = 0x5000c50000e0a000ull;
+constexpr std::uint64_t kSepA = 0x5000c50000e0a0a1ull; // connector name "C0", receptacle 2: index 1
+constexpr std::uint64_t kSepB = 0x5000c50000e0a0b1ull; // connector name "C1", receptacle 1: index 0
+constexpr std::uint64_t kDrive(unsigned n) { return 0x5000c50000e0a100ull + n; }
+
+Json sesOf(unsigned slots)
+{
+    return Json{{"types", Json::array({Json{{"type", 1}, {"count", slots}}, Json{{"type", 2}, {"count", 2}},
+                                       Json{{"type", 3}, {"count", 3}}, Json{{"type", 4}, {"count", 1}}})}};
+}
+
+Json sepDevice(std::uint64_t address, std::uint16_t enclosure, const char* connector)
+{
+    return Json{{"sasAddress", sasText(address)}, {"deviceInfo", "0x4401"}, {"enclosure", enclosure}, {"slot", 12},
+                {"fields", {{"ConnectorName", connector}}},
+                {"drive", {{"vendor", "QVNSIM"}, {"product", "SimBay SEP"}, {"deviceType", 13}}}};
+}
+
+Json diskDevice(std::uint64_t address, std::uint16_t enclosure, unsigned slot)
+{
+    return Json{{"sasAddress", sasText(address)}, {"deviceInfo", "0x401"}, {"enclosure", enclosure}, {"slot", slot},
+                {"drive", {{"vendor", "QVNSIM"}, {"product", "SIMSAS HDD"}, {"rawBlocks", 1000000}}}};
+}
+
+// A dual-path enclosure: the two views (enclosure handles 2 and 3) of one
+// logical id, SEP A reached through connector index 1 and SEP B through
+// index 0; three drives, two behind view 2 and one behind view 3.
+Json dualPathMachine(const char* connectorOfB = "C1  ")
+{
+    Json m = sim::testing::hbaMachine();
+    Json& h = m["hbas"][0];
+    h["connectors"] = Json::array({Json{{"name", "C1"}, {"receptacleId", 1}, {"phys", {0, 1, 2, 3}}},
+                                   Json{{"name", "C0"}, {"receptacleId", 2}, {"phys", {4, 5, 6, 7}}}});
+    h["enclosures"] = Json::array(
+        {Json{{"handle", 2}, {"logicalId", sasText(kLogicalId)}, {"managementType", 4}, {"numSlots", 12},
+              {"sep", sasText(kSepA)}, {"ses", sesOf(12)}},
+         Json{{"handle", 3}, {"logicalId", sasText(kLogicalId)}, {"managementType", 4}, {"numSlots", 12},
+              {"sep", sasText(kSepB)}, {"ses", sesOf(12)}}});
+    h["sasDevices"] = Json::array({sepDevice(kSepA, 2, "C0  "), sepDevice(kSepB, 3, connectorOfB),
+                                   diskDevice(kDrive(0), 2, 0), diskDevice(kDrive(1), 2, 1),
+                                   diskDevice(kDrive(2), 3, 2)});
+    h["sasPhys"] = Json::array();
+    for (std::uint64_t a : {kSepB, kDrive(0), kDrive(1), kDrive(2), kSepA})
+        h["sasPhys"].push_back({{"attached", sasText(a)}, {"attachedPhy", 0}});
+    return m;
+}
+
+class DualPathEnclosure : public HbaUtilsTest {
+protected:
+    Json machine() const override { return dualPathMachine(); }
+
+    struct Listed {
+        int result = 0;
+        std::uint32_t count = 0;
+        std::vector<EnclRecord> records; // count + 1
+    };
+    Listed list(std::uint8_t removePartner, int kind = 15, std::uint32_t ctrlId = 0xFFFFFFFF)
+    {
+        Listed l;
+        EnclRecord* out = nullptr;
+        l.count = 0xEEEE;
+        l.result = ITUtils::GetCLIEnclListFunc(kind, ctrlId == 0xFFFFFFFF ? itId : ctrlId, &out, &l.count,
+                                               removePartner);
+        if (out != nullptr) {
+            l.records.assign(out, out + l.count + 1);
+            delete[] out;
+        }
+        return l;
+    }
+};
+
+// A request 1/5 as sent: its data size and list parameter.
+struct ListAsk {
+    std::uint32_t dataSize;
+    std::uint8_t parameter;
+    bool operator==(const ListAsk& o) const { return dataSize == o.dataSize && parameter == o.parameter; }
+};
+std::ostream& operator<<(std::ostream& os, const ListAsk& a)
+{
+    return os << "1/5 size " << a.dataSize << " parameter " << int(a.parameter);
+}
+
+// Watches the requests of the IT flavour: the list requests asked, and
+// a change made to an answer of the library (type, code, the request).
+struct Watch {
+    std::vector<ListAsk> asks;
+    std::function<void(HX_LIB_REQUEST*)> patch;
+    int patchType = -1;
+    int patchCode = -1;
+    // Answers a request of the type and code itself (the library is not asked).
+    std::function<std::uint32_t(HX_LIB_REQUEST*)> answer;
+    int answerType = -1;
+    int answerCode = -1;
+
+    void install()
+    {
+        g_standIn = [this](const char* flavour, HX_LIB_REQUEST* r) -> std::optional<std::uint32_t> {
+            if (std::string(flavour) != "IT")
+                return std::nullopt;
+            if (r->cmdType == 1 && r->cmd == 5)
+                asks.push_back({r->dataSize, r->cmdParam_1b[0]});
+            if (answer && r->cmdType == answerType && r->cmd == answerCode)
+                return answer(r);
+            if (patch && r->cmdType == patchType && r->cmd == patchCode) {
+                const std::uint32_t rval = hadrix::ProcessLibCommandIT(r);
+                patch(r);
+                return rval;
+            }
+            return std::nullopt;
+        };
+    }
+};
+
+bool allZero(const EnclRecord& r)
+{
+    const EnclRecord zero{};
+    return std::memcmp(&r, &zero, sizeof r) == 0;
+}
+
+std::size_t requestsOf(const std::vector<Seen>& seen, int type, int code)
+{
+    std::size_t n = 0;
+    for (const Seen& s : seen)
+        n += s.type == type && s.code == code ? 1 : 0;
+    return n;
+}
+
+// Without folding every path of the enclosure gets its record, by the
+// extended list's fields; a list of two entries takes a second request of
+// its total size (8 + two entries of 30 bytes and 12 slot ids).
+TEST_F(DualPathEnclosure, WithoutFoldingBothPathsAreListed)
+{
+    Watch w;
+    w.install();
+    const Listed l = list(0);
+    ASSERT_EQ(l.result, 0);
+    ASSERT_EQ(l.count, 2u);
+    const EnclRecord& a = l.records[0];
+    EXPECT_EQ(a.deviceId, deviceOf(kSepA));
+    EXPECT_EQ(a.slotCount, 12);
+    EXPECT_EQ(a.powerSupplies, 2);
+    EXPECT_EQ(a.fans, 3);
+    EXPECT_EQ(a.tempSensors, 1);
+    EXPECT_EQ(a.type, 2); // SES
+    EXPECT_EQ(a.connectorIndex, 1);
+    EXPECT_EQ(a.driveCount, 3); // the drives carry the smaller SEP id
+    const EnclRecord& b = l.records[1];
+    EXPECT_EQ(b.deviceId, deviceOf(kSepB));
+    EXPECT_EQ(b.connectorIndex, 0);
+    EXPECT_EQ(b.driveCount, 0);
+    EXPECT_TRUE(allZero(l.records[2]));
+    EXPECT_EQ(w.asks, (std::vector<ListAsk>{{40, 1}, {116, 1}}));
+    EXPECT_EQ(requestsOf(seen(), 2, 0), 0u) << "no drive information without folding";
+}
+
+// Folding: the path through connector 0 survives (although its device id
+// is the higher one) with the drives of both paths.
+TEST_F(DualPathEnclosure, FoldingKeepsThePathThroughTheLowerConnector)
+{
+    Watch w;
+    w.patchType = 1;
+    w.patchCode = 5;
+    w.patch = [](HX_LIB_REQUEST* r) {
+        if (r->dataSize <= 40)
+            return;
+        // The two entries' drive counts: 2 and 5.
+        std::uint32_t size0 = 0;
+        std::memcpy(&size0, r->pData + 8, 4);
+        const std::uint16_t two = 2, five = 5;
+        std::memcpy(r->pData + 8 + 28, &two, 2);
+        std::memcpy(r->pData + 8 + size0 + 28, &five, 2);
+    };
+    w.install();
+    const Listed l = list(1);
+    ASSERT_EQ(l.result, 0);
+    ASSERT_EQ(l.count, 1u);
+    EXPECT_EQ(l.records[0].deviceId, deviceOf(kSepB));
+    EXPECT_EQ(l.records[0].connectorIndex, 0);
+    EXPECT_EQ(l.records[0].driveCount, 7);
+    EXPECT_EQ(l.records[0].slotCount, 12);
+    EXPECT_TRUE(allZero(l.records[1]));
+    EXPECT_EQ(requestsOf(seen(), 2, 0), 2u) << "each enclosure's drive information, refreshed";
+
+    // Unpatched: the library's own counts, 3 and 0.
+    g_standIn = nullptr;
+    const Listed again = list(1);
+    ASSERT_EQ(again.count, 1u);
+    EXPECT_EQ(again.records[0].deviceId, deviceOf(kSepB));
+    EXPECT_EQ(again.records[0].driveCount, 3);
+}
+
+// Both SEPs reached through the same connector: the lower device id stays.
+class SameConnectorEnclosure : public DualPathEnclosure {
+protected:
+    Json machine() const override { return dualPathMachine("C0  "); }
+};
+
+TEST_F(SameConnectorEnclosure, FoldingKeepsTheLowerDeviceId)
+{
+    const std::uint16_t a = deviceOf(kSepA);
+    const std::uint16_t b = deviceOf(kSepB);
+    const Listed l = list(1);
+    ASSERT_EQ(l.result, 0);
+    ASSERT_EQ(l.count, 1u);
+    EXPECT_EQ(l.records[0].deviceId, std::min(a, b));
+    EXPECT_EQ(l.records[0].connectorIndex, 1);
+    EXPECT_EQ(l.records[0].driveCount, 3);
+}
+
+// A controller that reports no partner ids: nothing folds, yet every
+// enclosure's drive information is read.
+TEST_F(DualPathEnclosure, WithoutPartnerIdsNothingIsFolded)
+{
+    Watch w;
+    w.patchType = 1;
+    w.patchCode = 0;
+    w.patch = [](HX_LIB_REQUEST* r) { r->pData[1507] &= 0xFE; };
+    w.install();
+    const Listed l = list(1);
+    ASSERT_EQ(l.result, 0);
+    EXPECT_EQ(l.count, 2u);
+    EXPECT_EQ(requestsOf(seen(), 2, 0), 2u);
+}
+
+// Without the extended-list bit the plain list is read once (parameter 0,
+// 4616 bytes) and folds with its 8-bit drive counts.
+TEST_F(DualPathEnclosure, ThePlainListWhenTheControllerHasNoExtendedOne)
+{
+    Watch w;
+    w.patchType = 1;
+    w.patchCode = 0;
+    w.patch = [](HX_LIB_REQUEST* r) { r->pData[1959] &= static_cast<std::uint8_t>(~0x10); };
+    w.install();
+    const Listed all = list(0);
+    ASSERT_EQ(all.result, 0);
+    ASSERT_EQ(all.count, 2u);
+    EXPECT_EQ(w.asks, (std::vector<ListAsk>{{4616, 0}}));
+    EXPECT_EQ(all.records[0].deviceId, deviceOf(kSepA));
+    EXPECT_EQ(all.records[0].slotCount, 12);
+    EXPECT_EQ(all.records[0].fans, 3);
+    EXPECT_EQ(all.records[0].connectorIndex, 1);
+    EXPECT_EQ(all.records[0].driveCount, 3);
+    EXPECT_EQ(all.records[1].connectorIndex, 0);
+
+    // An 8-bit count: 250 and 10 fold into 4.
+    w.patch = [](HX_LIB_REQUEST* r) {
+        if (r->cmd == 0) {
+            r->pData[1959] &= static_cast<std::uint8_t>(~0x10);
+        } else {
+            r->pData[8 + 15] = 250;
+            r->pData[8 + 144 + 15] = 10;
+        }
+    };
+    w.patchCode = -1;
+    g_standIn = nullptr;
+    g_standIn = [&w](const char*, HX_LIB_REQUEST* r) -> std::optional<std::uint32_t> {
+        if (r->cmdType != 1 || (r->cmd != 0 && r->cmd != 5))
+            return std::nullopt;
+        const std::uint32_t rval = hadrix::ProcessLibCommandIT(r);
+        w.patch(r);
+        return rval;
+    };
+    const Listed folded = list(1);
+    ASSERT_EQ(folded.count, 1u);
+    EXPECT_EQ(folded.records[0].deviceId, deviceOf(kSepB));
+    EXPECT_EQ(folded.records[0].driveCount, 4);
+    EXPECT_EQ(folded.records[0].subtype, 0);
+}
+
+// One enclosure: a single request of 40 bytes is the whole list.
+class OneEnclosure : public DualPathEnclosure {
+protected:
+    Json machine() const override
+    {
+        Json m = dualPathMachine();
+        Json& h = m["hbas"][0];
+        h["enclosures"].erase(1);
+        h["sasDevices"] = Json::array({sepDevice(kSepA, 2, "C0  "), diskDevice(kDrive(0), 2, 0),
+                                       diskDevice(kDrive(1), 2, 1)});
+        h["sasPhys"] = Json::array();
+        for (std::uint64_t a : {kDrive(0), kDrive(1), kSepA})
+            h["sasPhys"].push_back({{"attached", sasText(a)}, {"attachedPhy", 0}});
+        return m;
+    }
+};
+
+TEST_F(OneEnclosure, ItsExtendedListNeedsOneRequestOfFortyBytes)
+{
+    Watch w;
+    w.install();
+    const Listed l = list(1);
+    ASSERT_EQ(l.result, 0);
+    ASSERT_EQ(l.count, 1u);
+    EXPECT_EQ(w.asks, (std::vector<ListAsk>{{40, 1}}));
+    EXPECT_EQ(l.records[0].deviceId, deviceOf(kSepA));
+    EXPECT_EQ(l.records[0].slotCount, 12);
+    EXPECT_EQ(l.records[0].powerSupplies, 2);
+    EXPECT_EQ(l.records[0].connectorIndex, 1);
+    EXPECT_EQ(l.records[0].driveCount, 2);
+}
+
+TEST_F(DualPathEnclosure, AnUnknownControllerAndAMissingFlavour)
+{
+    HX_ENCL_LIST_BUFFER buffer;
+    std::memset(&buffer, 0xEE, sizeof buffer);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(ITUtils::GetEnclListFunc(15, itId + 0x77, &buffer), 0x800A);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Invalid controller ID\n");
+    EXPECT_EQ(buffer.count, 0u) << "the buffer is zero-filled";
+
+    const Listed unknown = list(1, 15, itId + 0x77);
+    EXPECT_EQ(unknown.result, 0x800A);
+    EXPECT_EQ(unknown.count, 0u);
+    EXPECT_TRUE(unknown.records.empty());
+
+    g_seen.clear();
+    const Listed none = list(1, 7);
+    EXPECT_EQ(none.result, -1);
+    EXPECT_TRUE(none.records.empty());
+    EXPECT_TRUE(seen().empty());
+    HX_ENCL_LIST_EXT_HEADER* block = nullptr;
+    EXPECT_EQ(ITUtils::GetEnclListFuncExt(7, &block, itId), -1);
+    EXPECT_EQ(block, nullptr);
+}
+
+// An extended list answered by the test: entries claiming the given sizes,
+// with the given device ids (slot count 1, drive count 1 each), every 46
+// bytes of a block of the request's size, and the header's total size and
+// count as given.
+struct ExtAnswer {
+    std::uint32_t totalSize;
+    std::uint32_t count;
+    std::vector<std::pair<std::uint32_t, std::uint16_t>> entries;
+    std::uint32_t operator()(HX_LIB_REQUEST* r) const
+    {
+        std::memset(r->pData, 0, r->dataSize);
+        const std::uint32_t head[2] = {totalSize, count};
+        std::memcpy(r->pData, head, std::min<std::uint32_t>(8, r->dataSize));
+        std::uint32_t at = 8;
+        for (const auto& [size, id] : entries) {
+            std::uint8_t e[32] = {};
+            std::memcpy(e, &size, 4);
+            std::memcpy(e + 6, &id, 2);
+            e[8] = 1;
+            e[20] = 0xFF;
+            e[28] = 1;
+            for (std::uint32_t k = 0; k < 32 && at + k < r->dataSize; ++k)
+                r->pData[at + k] = e[k];
+            at += 46; // where a well-formed walk would look next
+        }
+        return 0;
+    }
+};
+
+std::vector<std::uint16_t> idsOf(const std::vector<EnclRecord>& records, std::uint32_t count)
+{
+    std::vector<std::uint16_t> ids;
+    for (std::uint32_t i = 0; i < count; ++i)
+        ids.push_back(records[i].deviceId);
+    return ids;
+}
+
+TEST_F(DualPathEnclosure, TheListsAreWalkedWithinTheirBytes)
+{
+    struct Case {
+        const char* name;
+        ExtAnswer answer;
+        std::vector<ListAsk> asks;
+        std::vector<std::uint16_t> ids;
+    };
+    const std::vector<Case> cases{
+        {"an entry size of 0 ends the walk", {200, 3, {{46, 10}, {0, 11}, {46, 12}}}, {{40, 1}, {200, 1}}, {10}},
+        {"an entry running past the block is the last", {200, 3, {{46, 10}, {500, 11}, {46, 12}}},
+         {{40, 1}, {200, 1}}, {10, 11}},
+        {"an entry size that would wrap around", {200, 3, {{46, 10}, {0xFFFFFFD2u, 11}, {46, 12}}},
+         {{40, 1}, {200, 1}}, {10, 11}},
+        {"a total size beyond the block", {120, 10, {{46, 10}, {46, 11}, {46, 12}}}, {{40, 1}, {120, 1}}, {10, 11}},
+        {"one entry cut to the first block", {46, 1, {{46, 10}}}, {{40, 1}}, {10}},
+        {"a count above 1 within the first block", {40, 2, {{46, 10}}}, {{40, 1}}, {10}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Watch w;
+        w.answerType = 1;
+        w.answerCode = 5;
+        // The second answer claims more than was asked: the walk keeps to the block.
+        ExtAnswer second = c.answer;
+        if (std::string(c.name) == "a total size beyond the block")
+            second.totalSize = 1000;
+        w.answer = [&](HX_LIB_REQUEST* r) { return r->dataSize == 40 ? c.answer(r) : second(r); };
+        w.install();
+        const Listed l = list(0);
+        ASSERT_EQ(l.result, 0);
+        EXPECT_EQ(w.asks, c.asks);
+        EXPECT_EQ(idsOf(l.records, l.count), c.ids);
+        ASSERT_EQ(l.records.size(), l.count + 1);
+        EXPECT_TRUE(allZero(l.records[l.count]));
+    }
+
+    // The plain list takes at most its 32 entries.
+    Watch w;
+    w.patchType = 1;
+    w.patchCode = 0;
+    w.patch = [](HX_LIB_REQUEST* r) { r->pData[1959] &= static_cast<std::uint8_t>(~0x10); };
+    w.answerType = 1;
+    w.answerCode = 5;
+    w.answer = [](HX_LIB_REQUEST* r) {
+        std::memset(r->pData, 0, r->dataSize);
+        const std::uint32_t count = 40;
+        std::memcpy(r->pData, &count, 4);
+        for (std::uint16_t i = 0; i < 32; ++i) {
+            const std::uint16_t id = static_cast<std::uint16_t>(100 + i);
+            std::memcpy(r->pData + 8 + 144 * i, &id, 2);
+        }
+        return 0u;
+    };
+    w.install();
+    const Listed l = list(0);
+    ASSERT_EQ(l.result, 0);
+    ASSERT_EQ(l.count, 32u);
+    EXPECT_EQ(l.records[31].deviceId, 131);
+    EXPECT_TRUE(allZero(l.records[32]));
+}
+
+} // namespace encl_connector_test
+} // namespace quovarn::hbatest
