@@ -2,7 +2,9 @@
 // export builds a CSR for a slot and leaves the slot waiting for its
 // chain, import stores the chain (and seals the slot on request),
 // invalidation empties an unsealed slot. Every operation adds its firmware
-// log entries and rebuilds the slot's security page 0.
+// log entries and rebuilds the slot's security page 0. The model also gives
+// the extended manufacturing pages 49-52 (protocol, slots and algorithms,
+// measurements, versions) and the security page 0 of every slot.
 
 #include <algorithm>
 #include <cstdio>
@@ -14,6 +16,7 @@
 #include "simulator/hba/HbaModel.h"
 #include "simulator/hba/Ioc.h"
 #include "simulator/hba/MpiLayout.h"
+#include "simulator/hba/MpiPages.h"
 #include "simulator/hba/SecurityModels.h"
 #include "simulator/record/FieldTable.h"
 
@@ -50,7 +53,8 @@ uint64_t num(const Json& j, const char* k, uint64_t fallback)
 }
 
 // The page of a slot as its state stands: chain length at 10, flags at 12
-// (bit 0 sealed, bit 2 a certificate), the chain from 168.
+// (bit 0 sealed, bit 2 a certificate; the description's "flags" instead
+// when it gives them), the chain from 168.
 std::vector<uint8_t> pageBody(const Json& slot)
 {
     Record r(kPageBytes);
@@ -62,21 +66,35 @@ std::vector<uint8_t> pageBody(const Json& slot)
         r.u8(12, 0x04 | (state == "sealed" ? 0x01 : 0x00));
         r.raw(kPageChain, chain.data(), n);
     }
+    if (auto f = slot.find("flags"); f != slot.end())
+        r.u8(12, numberFrom(*f) & 0xFF);
     return r.bytes();
 }
 
+// A slot's "iocStatus" answers every read of its page (0: the page).
 void putPage(Hba& h, unsigned group, unsigned slot, const Json& s)
 {
     const uint32_t address = kPageAddressBase + (group << 8) + slot;
     ConfigPage page = makeModelPage(0x0F, kExtSecurity, 0, address, 0, pageBody(s));
+    const bool ownStatus = s.contains("iocStatus");
+    if (ownStatus)
+        page.iocStatus = static_cast<uint16_t>(numberFrom(s["iocStatus"]) & 0x7FFF);
     for (ConfigPage& p : h.configPages) {
         if (p.type == 0x0F && p.extType == kExtSecurity && p.number == 0 && p.address == address) {
-            page.iocStatus = p.iocStatus;
+            if (!ownStatus)
+                page.iocStatus = p.iocStatus;
             p = std::move(page);
             return;
         }
     }
     h.configPages.push_back(std::move(page));
+}
+
+// Version texts "major.minor.update" of page 52.
+bool versionOf(const Json& v, unsigned& major, unsigned& minor, unsigned& update)
+{
+    return v.is_string() && std::sscanf(v.get<std::string>().c_str(), "%u.%u.%u", &major, &minor, &update) == 3 &&
+           major < 16 && minor < 16 && update < 16;
 }
 
 size_t hashBytes(uint64_t hashAlgo)
@@ -119,11 +137,82 @@ std::vector<uint8_t> simulatedCsr(uint8_t group, uint8_t slot, const std::vector
     return csr;
 }
 
+void buildPlatformSecurityPages(Hba& h)
+{
+    auto it = h.fields.find("certificates");
+    const bool model = it != h.fields.end() && it->is_object();
+    Record p49(sizeof(mpi::ExtManufacturingPage49));
+    if (model)
+        p49.u16(offsetof(mpi::ExtManufacturingPage49, flags), num(*it, "protocolFlags", 0x4));
+    h.configPages.push_back(makeModelPage(0x0F, mpi::kExtManufacturing, 49, 0, 0, p49.bytes()));
+    if (!model)
+        return;
+    const Json& c = *it;
+
+    using P50 = mpi::ExtManufacturingPage50;
+    using R50 = mpi::ExtManufacturingPage50Record;
+    const Json groups = c.value("groups", Json::array());
+    Record p50(sizeof(P50));
+    p50.u8(offsetof(P50, numSlotGroups), std::min<uint64_t>(num(c, "slotGroups", groups.size()), 0xFF));
+    p50.u8(offsetof(P50, numSlots), std::min<uint64_t>(num(c, "slotsPerGroup", 1), 0xFF));
+    p50.u8(offsetof(P50, numCertAlgoRecords), std::min<size_t>(groups.size(), 0xFF));
+    for (size_t g = 0; g < groups.size() && g < std::size(P50{}.records); ++g) {
+        const size_t at = offsetof(P50, records) + g * sizeof(R50);
+        p50.u32(at + offsetof(R50, baseAsymAlgo), num(groups[g], "baseAlgo", 0x80));
+        p50.u32(at + offsetof(R50, hashAlgo), num(groups[g], "hashAlgo", 0x2));
+    }
+    h.configPages.push_back(makeModelPage(0x0F, mpi::kExtManufacturing, 50, 0, 0, p50.bytes()));
+
+    using P51 = mpi::ExtManufacturingPage51;
+    using R51 = mpi::ExtManufacturingPage51Record;
+    const Json measurements =
+        c.value("measurements", Json::array({Json{{"specification", 1}, {"algorithm", 0x4}}}));
+    Record p51(sizeof(P51));
+    p51.u8(offsetof(P51, numMeasAlgoRecords), std::min<size_t>(measurements.size(), 0xFF));
+    for (size_t i = 0; i < measurements.size() && i < std::size(P51{}.records); ++i) {
+        const size_t at = offsetof(P51, records) + i * sizeof(R51);
+        p51.u8(at + offsetof(R51, specification), num(measurements[i], "specification", 1));
+        p51.u8(at + offsetof(R51, measurementAlgo), num(measurements[i], "algorithm", 0));
+    }
+    h.configPages.push_back(makeModelPage(0x0F, mpi::kExtManufacturing, 51, 0, 0, p51.bytes()));
+
+    using P52 = mpi::ExtManufacturingPage52;
+    using E52 = mpi::ExtManufacturingPage52Entry;
+    const Json versions = c.value("spdmVersions", Json::array({"1.2.0"}));
+    Record p52(sizeof(P52));
+    p52.u8(offsetof(P52, numVersions), std::min<size_t>(versions.size(), 0xFF));
+    for (size_t i = 0; i < versions.size() && i < std::size(P52{}.entries); ++i) {
+        unsigned major = 0, minor = 0, update = 0;
+        if (!versionOf(versions[i], major, minor, update))
+            throw std::invalid_argument("certificates.spdmVersions: \"major.minor.update\", each below 16");
+        const size_t at = offsetof(P52, entries) + i * sizeof(E52);
+        p52.u8(at + offsetof(E52, update), update << 4);
+        p52.u8(at + offsetof(E52, majorMinor), major << 4 | minor);
+    }
+    h.configPages.push_back(makeModelPage(0x0F, mpi::kExtManufacturing, 52, 0, 0, p52.bytes()));
+}
+
+bool rebuiltFromCertificates(const Hba& h, const ConfigPage& p)
+{
+    return p.model && p.iocStatus == 0 && p.type == 0x0F && p.extType == kExtSecurity && p.number == 0 &&
+           h.fields.contains("certificates");
+}
+
 void loadSecurityModels(Hba& h)
 {
     auto it = h.fields.find("certificates");
-    if (it != h.fields.end() && it->is_object() && it->contains("slots")) {
-        for (auto& [key, slot] : (*it)["slots"].items()) {
+    if (it != h.fields.end() && it->is_object()) {
+        // Every slot of the groups has its page; slots the model does not
+        // name hold nothing.
+        const Json& c = *it;
+        const Json slots = c.value("slots", Json::object());
+        const uint64_t groupCount = std::min<uint64_t>(num(c, "slotGroups", c.value("groups", Json::array()).size()), 256);
+        const uint64_t slotCount = std::min<uint64_t>(num(c, "slotsPerGroup", 1), 256);
+        for (unsigned g = 0; g < groupCount; ++g)
+            for (unsigned s = 0; s < slotCount; ++s)
+                if (!slots.contains(slotKey(g, s)))
+                    putPage(h, g, s, Json::object());
+        for (auto& [key, slot] : slots.items()) {
             unsigned group = 0, number = 0;
             if (std::sscanf(key.c_str(), "%u/%u", &group, &number) == 2 && group < 256 && number < 256)
                 putPage(h, group, number, slot);

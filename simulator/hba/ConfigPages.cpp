@@ -16,6 +16,7 @@
 #include "simulator/hba/Ioc.h"
 #include "simulator/hba/MpiLayout.h"
 #include "simulator/hba/RaidModel.h"
+#include "simulator/hba/SecurityModels.h"
 #include "simulator/record/FieldTable.h"
 
 namespace quovarn::sim {
@@ -535,6 +536,8 @@ Json configPagesJson(const Hba& h)
                   {"version", p.version}, {"attribute", attributeName(p.attribute)}};
         if (p.extended())
             j["extType"] = p.extType;
+        if (rebuiltFromCertificates(h, p))
+            continue;
         if (isFirmwareLogPage(p)) {
             // The log's entries are kept by the log itself: only the page's own settings here.
             if (p.iocStatus != 0)

@@ -282,8 +282,10 @@ Hba hbaFrom(const Json& j)
     loadDriverEvents(h, m.rest());
     loadFirmwareLog(h, m.rest());
     loadRaid(h, m.rest());
-    loadConfigPages(h, m.take("configPages", Json::array()));
+    // The model's pages read the members kept as fields (the certificates).
+    const Json pages = m.take("configPages", Json::array());
     h.fields = std::move(m.rest());
+    loadConfigPages(h, pages);
     loadSecurityModels(h);
     return h;
 }

@@ -14,6 +14,7 @@
 #include "simulator/hba/HbaModel.h"
 #include "simulator/hba/Ioc.h"
 #include "simulator/hba/MpiPages.h"
+#include "simulator/hba/SecurityModels.h"
 #include "simulator/record/Record.h"
 
 namespace quovarn::sim {
@@ -175,6 +176,14 @@ const FieldDef kExtMfg49Fields[] = {
     {"SecurityProtocolSPDM", offsetof(ExtManufacturingPage49, flags), 1, 2, 1, FieldKind::Bits},
 };
 
+const FieldDef kExtMfg50Fields[] = {
+    QV_FIELD(ExtManufacturingPage50, "NumSlotGroups", numSlotGroups),
+    QV_FIELD(ExtManufacturingPage50, "NumSlots", numSlots),
+    QV_FIELD(ExtManufacturingPage50, "NumCertAlgoRecords", numCertAlgoRecords),
+};
+const FieldDef kExtMfg51Fields[] = {QV_FIELD(ExtManufacturingPage51, "NumMeasAlgoRecords", numMeasAlgoRecords)};
+const FieldDef kExtMfg52Fields[] = {QV_FIELD(ExtManufacturingPage52, "NumVersions", numVersions)};
+
 const FieldDef kEkmHelperFields[] = {
     QV_FIELD(EkmHelperPage0, "SecurityFlags", securityFlags),
     {"SecuritySupported", offsetof(EkmHelperPage0, securityFlags), 1, 0, 1, FieldKind::Bits},
@@ -200,6 +209,12 @@ const PageLayout kModelLayouts[] = {
     {kPageTypeExtended, kExtPcieDevice, 0, sizeof(PcieDevicePage0), kPcieDevice0Fields, QV_COUNT(kPcieDevice0Fields)},
     {kPageTypeExtended, kExtManufacturing, 49, sizeof(ExtManufacturingPage49), kExtMfg49Fields,
      QV_COUNT(kExtMfg49Fields)},
+    {kPageTypeExtended, kExtManufacturing, 50, sizeof(ExtManufacturingPage50), kExtMfg50Fields,
+     QV_COUNT(kExtMfg50Fields)},
+    {kPageTypeExtended, kExtManufacturing, 51, sizeof(ExtManufacturingPage51), kExtMfg51Fields,
+     QV_COUNT(kExtMfg51Fields)},
+    {kPageTypeExtended, kExtManufacturing, 52, sizeof(ExtManufacturingPage52), kExtMfg52Fields,
+     QV_COUNT(kExtMfg52Fields)},
     {kPageTypeExtended, kExtEkmHelper, 0, sizeof(EkmHelperPage0), kEkmHelperFields, QV_COUNT(kEkmHelperFields)},
     {kPageTypeExtended, kExtSecurity, 0, kSecurityPage0Size, nullptr, 0},
 };
@@ -288,7 +303,7 @@ void boardPages(Hba& h)
     add(h, kPageTypeIoUnit, 0, 11, 0, 0, io11);
     add(h, kPageTypeIoUnit, 0, 12, 0, 0, Record(sizeof(IoUnitPage12)));
 
-    add(h, kPageTypeExtended, kExtManufacturing, 49, 0, 0, Record(sizeof(ExtManufacturingPage49)));
+    buildPlatformSecurityPages(h);
     add(h, kPageTypeExtended, kExtEkmHelper, 0, 0, 0, Record(sizeof(EkmHelperPage0)));
 }
 

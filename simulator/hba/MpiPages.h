@@ -319,6 +319,50 @@ struct ExtManufacturingPage49 {
     uint32_t reserved12;
 };
 
+// Extended manufacturing page 50: the certificate slots and one algorithm
+// record per slot group (at most 8 fit).
+struct ExtManufacturingPage50Record {
+    uint32_t baseAsymAlgo;
+    uint32_t hashAlgo;
+    uint8_t reserved8[12];
+};
+struct ExtManufacturingPage50 {
+    ConfigExtPageHeader header;
+    uint8_t numSlotGroups;
+    uint8_t numSlots;
+    uint16_t reserved10;
+    uint8_t numCertAlgoRecords;
+    uint8_t reserved13[3];
+    ExtManufacturingPage50Record records[8];
+};
+
+// Extended manufacturing page 51: the measurement algorithms (one record fits).
+struct ExtManufacturingPage51Record {
+    uint8_t specification; // 1 DMTF
+    uint8_t reserved1[3];
+    uint8_t measurementAlgo;
+    uint8_t reserved5[11];
+};
+struct ExtManufacturingPage51 {
+    ConfigExtPageHeader header;
+    uint8_t numMeasAlgoRecords;
+    uint8_t reserved9[7];
+    ExtManufacturingPage51Record records[1];
+};
+
+// Extended manufacturing page 52: the SPDM versions (one entry fits).
+struct ExtManufacturingPage52Entry {
+    uint8_t update;     // high nibble
+    uint8_t majorMinor; // major in the high nibble, minor in the low one
+    uint16_t reserved2;
+};
+struct ExtManufacturingPage52 {
+    ConfigExtPageHeader header;
+    uint8_t numVersions;
+    uint8_t reserved9[7];
+    ExtManufacturingPage52Entry entries[1];
+};
+
 // The key-management helper page (extended 0xE1, number 0).
 struct EkmHelperPage0 {
     ConfigExtPageHeader header;
@@ -468,6 +512,23 @@ static_assert(offsetof(PcieDevicePage0, deviceInfo) == 28, "PCIe DeviceInfo");
 static_assert(offsetof(PcieDevicePage0, connectorName) == 44, "PCIe ConnectorName");
 static_assert(sizeof(ExtManufacturingPage49) == 16, "extended manufacturing page 49");
 static_assert(offsetof(ExtManufacturingPage49, flags) == 8, "page 49 flags");
+static_assert(sizeof(ExtManufacturingPage50Record) == 20, "page 50 record");
+static_assert(offsetof(ExtManufacturingPage50Record, hashAlgo) == 4, "page 50 hash mask");
+static_assert(sizeof(ExtManufacturingPage50) == 176, "extended manufacturing page 50");
+static_assert(offsetof(ExtManufacturingPage50, numSlotGroups) == 8, "page 50 slot groups");
+static_assert(offsetof(ExtManufacturingPage50, numSlots) == 9, "page 50 slots");
+static_assert(offsetof(ExtManufacturingPage50, numCertAlgoRecords) == 12, "page 50 record count");
+static_assert(offsetof(ExtManufacturingPage50, records) == 16, "page 50 records");
+static_assert(sizeof(ExtManufacturingPage51Record) == 16, "page 51 record");
+static_assert(offsetof(ExtManufacturingPage51Record, measurementAlgo) == 4, "page 51 mask");
+static_assert(sizeof(ExtManufacturingPage51) == 32, "extended manufacturing page 51");
+static_assert(offsetof(ExtManufacturingPage51, numMeasAlgoRecords) == 8, "page 51 record count");
+static_assert(offsetof(ExtManufacturingPage51, records) == 16, "page 51 records");
+static_assert(sizeof(ExtManufacturingPage52Entry) == 4, "page 52 entry");
+static_assert(offsetof(ExtManufacturingPage52Entry, majorMinor) == 1, "page 52 major and minor");
+static_assert(sizeof(ExtManufacturingPage52) == 20, "extended manufacturing page 52");
+static_assert(offsetof(ExtManufacturingPage52, numVersions) == 8, "page 52 version count");
+static_assert(offsetof(ExtManufacturingPage52, entries) == 16, "page 52 entries");
 static_assert(sizeof(EkmHelperPage0) == 16, "key-management helper page");
 static_assert(offsetof(EkmHelperPage0, securityFlags) == 10, "security flags");
 static_assert(sizeof(IoUnitControlRequest) == 44, "IO UNIT CONTROL request");

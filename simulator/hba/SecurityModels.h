@@ -6,8 +6,10 @@
 //
 // Description members of an HBA (kept in its fields and so in the state):
 //   "certificates": {"slotGroups", "slotsPerGroup", "groups": [{"baseAlgo",
-//       "hashAlgo", "sealable"}], "csrLength",
-//       "slots": {"<group>/<slot>": {"state": "empty"|"loaded"|"sealed", "chain"}}}
+//       "hashAlgo", "sealable"}], "csrLength", "protocolFlags",
+//       "measurements": [{"specification", "algorithm"}], "spdmVersions",
+//       "slots": {"<group>/<slot>": {"state": "empty"|"loaded"|"sealed", "chain",
+//       "flags", "iocStatus"}}}
 //   "boardMicrocontroller": {"partNumber", "version" (8 bytes hex each),
 //       "queue" (hex, what channel reads return), "iocStatus" (no board
 //       microcontroller: the ISTWI tool answers it)}
@@ -31,10 +33,20 @@ bool runToolboxTool(MpiRequest& req);
 // The trace text of such a frame; empty when the tool is not one of these.
 std::string describeToolboxTool(const std::vector<uint8_t>& frame);
 
-// After an HBA was loaded: the security page 0 of every slot the
-// certificate model holds, and the channel of the board microcontroller
-// not reserved (a reservation lasts for a run).
+// After an HBA was loaded: the security page 0 of every slot of the
+// certificate model's groups and of every slot it names, and the channel of
+// the board microcontroller not reserved (a reservation lasts for a run).
 void loadSecurityModels(Hba& h);
+// The extended manufacturing pages of platform security, among the model's
+// pages: 49 always (protocol flags "protocolFlags", 0x4 SPDM by default,
+// with a certificate model, else 0); with a certificate model also 50
+// (slot groups, slots, the groups' "baseAlgo"/"hashAlgo" records), 51
+// ("measurements") and 52 ("spdmVersions").
+void buildPlatformSecurityPages(Hba& h);
+// A security page the certificate model builds again at every load (the
+// state need not keep it).
+struct ConfigPage;
+bool rebuiltFromCertificates(const Hba& h, const ConfigPage& p);
 // The CSR the model answers for a slot's export of a subject, `length`
 // bytes (tests compare with it).
 std::vector<uint8_t> simulatedCsr(uint8_t group, uint8_t slot, const std::vector<uint8_t>& subject, size_t length);
