@@ -17,7 +17,6 @@ namespace quovarn::hba {
 
 namespace {
 constexpr std::uint32_t kMaxPdListEntries = 256;
-constexpr std::uint16_t kNoEnclosure = 0xFFFF;
 } // namespace
 
 ArrayList<unsigned short>* tokenList(std::initializer_list<unsigned short> cpids)
@@ -126,7 +125,6 @@ std::vector<HbaDriveRecord> createSortedPdData(const HX_PD_LIST_BUFFER& list)
         for (std::size_t j = 0; j + round < records.size(); ++j)
             if (records[j].enclDeviceId == records[j + 1].enclDeviceId && records[j].slot > records[j + 1].slot)
                 std::swap(records[j], records[j + 1]);
-    (void)kNoEnclosure;
     return records;
 }
 

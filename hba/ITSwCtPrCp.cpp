@@ -441,7 +441,7 @@ int ITSwCtPrCp::readSortedDrives(int kind, std::uint32_t ctrlId, std::uint8_t* b
     sortedDrives_.clear();
     if (hba::pdListCount(*list) != 0)
         sortedDrives_ = hba::createSortedPdData(*list);
-    listCount_ = list->header.count;
+    listCount_ = hba::pdListCount(*list);
     // Every drive is read afresh.
     if (emptyCache)
         replacePdInfoList();

@@ -39,7 +39,7 @@ void put16(std::uint8_t* p, std::uint16_t v)
 // The stand-in library: answers from its settings and records every request
 // but the initialisation.
 struct FakeLibrary {
-    std::uint16_t deviceId = 0x0A2B;
+    std::uint16_t deviceId = 0x00E6;
     std::uint32_t result = 0;
     std::uint8_t page5Byte4 = 0;
     std::vector<HX_LIB_REQUEST> requests;
@@ -148,18 +148,18 @@ TEST_F(HbaRows, RowColumnsComeFromTheLibraryRecords)
                                                    "SubDevId", "PCI Address"}));
     EXPECT_EQ(number(r, "Ctl"), 2);
     EXPECT_EQ(text(r, "Model"), "Hadrix HBA 9x16 Sim"); // blanks kept
-    EXPECT_EQ(text(r, "AdapterType"), "  HX4116(B1)");
+    EXPECT_EQ(text(r, "AdapterType"), "  HX4108(B1)");
     EXPECT_EQ(number(r, "VendId"), 0x1F3A);
     EXPECT_EQ(format(r, "VendId"), json::FORMAT_HEX);
-    EXPECT_EQ(number(r, "DevId"), 0x0A2B);
+    EXPECT_EQ(number(r, "DevId"), 0x00E6);
     EXPECT_EQ(number(r, "SubVendId"), 0x1F3B);
     EXPECT_EQ(number(r, "SubDevId"), 0x42);
     EXPECT_EQ(format(r, "SubDevId"), json::FORMAT_HEX);
     EXPECT_EQ(text(r, "PCI Address"), "02:41:00:01");
 
-    // The controller-information request, manufacturing page 5 (header,
-    // then the NVRAM copy's first 32 bytes) and the PCI request, each with
-    // the library's id.
+    // The controller-information request, manufacturing page 5 through the
+    // utility layer (header, then the NVRAM copy) and the PCI request, each
+    // with the library's id.
     ASSERT_EQ(library.requests.size(), 4u);
     EXPECT_EQ(library.requests[0].cmdType, 1);
     EXPECT_EQ(library.requests[0].cmd, 0);
@@ -172,7 +172,7 @@ TEST_F(HbaRows, RowColumnsComeFromTheLibraryRecords)
         EXPECT_EQ(library.requests[i].ctrlId, 7u);
     }
     using Page = std::vector<std::uint32_t>;
-    EXPECT_EQ(library.pageRequests, (std::vector<Page>{{0x07040000u, 35, 0x00, 0x09, 5},
+    EXPECT_EQ(library.pageRequests, (std::vector<Page>{{0x07040000u, 63, 0x00, 0x09, 5},
                                                        {0x07040000u, 63, 0x06, 0x09, 5}}));
     EXPECT_EQ(library.requests[3].cmd, 11);
     EXPECT_EQ(library.requests[3].ctrlId, 7u);
@@ -181,15 +181,20 @@ TEST_F(HbaRows, RowColumnsComeFromTheLibraryRecords)
 
 TEST_F(HbaRows, ChipNameByDeviceId)
 {
-    // Two ids are told apart by byte 4 of manufacturing page 5.
-    EXPECT_EQ(text(row(), "AdapterType"), "  HX4116(B1)");
-    library.page5Byte4 = 0x10;
+    // Two ids are told apart by the 16 PHYs of manufacturing page 5.
     EXPECT_EQ(text(row(), "AdapterType"), "  HX4108(B1)");
+    library.page5Byte4 = 0x10;
+    EXPECT_EQ(text(row(), "AdapterType"), "  HX4116(B1)");
     library.page5Byte4 = 0;
-    library.deviceId = 0x0A26;
+    // Two ids share one name.
+    library.deviceId = 0x00C7;
     EXPECT_EQ(text(row(), "AdapterType"), "  HX3616(B1)");
-    library.deviceId = 0x1234;
-    EXPECT_EQ(text(row(), "AdapterType"), "  UNKNOWN(B1)");
+    library.deviceId = 0x00C8;
+    EXPECT_EQ(text(row(), "AdapterType"), "  HX3616(B1)");
+    for (std::uint16_t id : {0x1234, 0x0A2B, 0x00E7}) {
+        library.deviceId = id;
+        EXPECT_EQ(text(row(), "AdapterType"), "  UNKNOWN(B1)") << id;
+    }
 }
 
 TEST_F(HbaRows, UnreadableLibraryRecordsLeaveZeroFields)

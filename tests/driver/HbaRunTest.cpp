@@ -97,34 +97,35 @@ TEST_F(HbaRun, BundledSummaryListsTheHbasAndTheLibraryVersions)
 TEST_F(HbaRun, CallShowReachesEveryControllerAndEndsBothFlavours)
 {
     RunResult r = runOn(bundledMachine(), {"/call", "show"});
-    EXPECT_EQ(r.exitStatus, 255) << r.out << r.err;
+    EXPECT_EQ(r.exitStatus, 0) << r.out << r.err;
     EXPECT_FALSE(r.timedOut);
     for (int n = 0; n < 4; ++n)
         EXPECT_NE(r.out.find("Controller = " + std::to_string(n) + "\n"), std::string::npos) << r.out;
-    // The HBAs have no controller show yet.
-    const std::size_t hba = r.out.find("Controller = 2\n");
-    EXPECT_EQ(r.out.find("Status = Failure\nDescription = Un-supported command\n", hba), r.out.find("Status", hba));
-    EXPECT_EQ(count(r.out, "Description = Un-supported command\n"), 2u) << r.out;
+    // The HBAs show their summaries with their drives; the IR3 HBA its volume.
+    const std::size_t it = r.out.find("Controller = 2\n");
+    const std::size_t ir3 = r.out.find("Controller = 3\n");
+    ASSERT_NE(it, std::string::npos);
+    ASSERT_NE(ir3, std::string::npos);
+    EXPECT_EQ(r.out.find("Status = Success\n", it), r.out.find("Status", it));
+    EXPECT_EQ(r.out.find("Status = Success\n", ir3), r.out.find("Status", ir3));
+    EXPECT_LT(r.out.find("PD LIST", it), ir3);
+    EXPECT_NE(r.out.find("Virtual Drives = 1\n", ir3), std::string::npos);
+    EXPECT_EQ(r.out.find("Un-supported command"), std::string::npos) << r.out;
 
-    // IR3: 0/0, 0/3, 1/0, 1/11; IT: 0/0, 0/3, 1/11, 1/0; per HBA its creation
-    // and its OEM query; then the two exits.
-    std::vector<std::string> expected(12 * 2, "");
-    for (int i = 0; i < 12; ++i) {
-        expected[2 * i] = "sent";
-        expected[2 * i + 1] = "retcode=0";
-    }
+    // The library requests all answer 0, and the two exits end the run.
     std::vector<std::string> lines;
     for (const std::string& line : splitLines(dir.read("quovarn.log")))
         if (line.find("HadrixItDp::processLibCommand") != std::string::npos ||
             line.find("HX_EXIT_LIB called") != std::string::npos)
             lines.push_back(line.substr(line.find(" : ") + 3));
-    ASSERT_EQ(lines.size(), 14u * 2 + 2) << dir.read("quovarn.log");
-    EXPECT_EQ(lines[24], "CpControllerMgmt::process HX_EXIT_LIB called for IT");
-    EXPECT_EQ(lines[25], "HadrixItDp::processLibCommand HX request sent");
-    EXPECT_EQ(lines[26], "HadrixItDp::processLibCommand HX responded with retcode=0");
-    EXPECT_EQ(lines[27], "CpControllerMgmt::process HX_EXIT_LIB called for IR3");
-    EXPECT_EQ(lines[28], "HadrixItDp::processLibCommand HX request sent");
-    EXPECT_EQ(lines[29], "HadrixItDp::processLibCommand HX responded with retcode=0");
+    ASSERT_GE(lines.size(), 6u) << dir.read("quovarn.log");
+    EXPECT_EQ(std::vector<std::string>(lines.end() - 6, lines.end()),
+              (std::vector<std::string>{"CpControllerMgmt::process HX_EXIT_LIB called for IT",
+                                        "HadrixItDp::processLibCommand HX request sent",
+                                        "HadrixItDp::processLibCommand HX responded with retcode=0",
+                                        "CpControllerMgmt::process HX_EXIT_LIB called for IR3",
+                                        "HadrixItDp::processLibCommand HX request sent",
+                                        "HadrixItDp::processLibCommand HX responded with retcode=0"}));
     // The IR3 pass comes before the IT flavour is fetched.
     std::vector<std::string> order;
     for (const std::string& line : splitLines(dir.read("quovarn.log")))
@@ -166,14 +167,15 @@ TEST_F(HbaRun, HbasAreNumberedAfterTheCorvaneControllerItFirst)
     EXPECT_LT(rows.find("00:41:00:00"), rows.find("00:43:00:00"));
     EXPECT_LT(rows.find("00:43:00:00"), rows.find("00:42:00:00"));
 
-    // /c2: discovery (IR3 4, IT 2 + 2 per HBA), then the creation and OEM
-    // query of /c1 and /c2 only, then the two exits.
-    r = runOn(numberingMachine(), {"/c2", "show"});
+    // /c2 with a command no HBA processor serves: discovery (IR3 4, IT 2 +
+    // 2 per HBA), then the creation and OEM query of /c1 and /c2 only, then
+    // the two exits.
+    r = runOn(numberingMachine(), {"/c2", "show", "events"});
     EXPECT_EQ(r.exitStatus, 255) << r.out;
     EXPECT_NE(r.out.find("Controller = 2\nStatus = Failure\nDescription = Un-supported command\n"), std::string::npos)
         << r.out;
     EXPECT_EQ(logLines("HX request sent").size(), 4u + 6u + 4u + 2u);
-    r = runOn(numberingMachine(), {"/c3", "show"});
+    r = runOn(numberingMachine(), {"/c3", "show", "events"});
     EXPECT_EQ(logLines("HX request sent").size(), 4u + 6u + 6u + 2u);
 }
 

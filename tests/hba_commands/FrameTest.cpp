@@ -6,6 +6,7 @@
 #include "hba/ITCpFrame.h"
 #include "hba/ITSwCtAlCp.h"
 #include "hba/ITSwCtPrCp.h"
+#include "runtime/messages/CtPrint.h"
 #include "transport/hadrix/HadrixItDp.h"
 
 #include <gtest/gtest.h>
@@ -135,6 +136,8 @@ TEST(HbaFrame, ChipNames)
 struct RecordLibrary {
     std::vector<std::uint8_t> info = std::vector<std::uint8_t>(2488, 0);
     std::uint32_t pageResult = 0x8017;
+    std::uint32_t pciResult = 0;
+    std::uint32_t driverResult = 0;
 };
 RecordLibrary* g_records = nullptr;
 
@@ -147,12 +150,14 @@ std::uint32_t recordEntry(hadrix::HX_LIB_REQUEST* r)
         return 0;
     }
     if (r->cmdType == 1 && r->cmd == 19) {
+        if (g_records->driverResult != 0)
+            return g_records->driverResult;
         std::strcpy(reinterpret_cast<char*>(r->pData) + 40, "simdrv");
         std::strcpy(reinterpret_cast<char*>(r->pData) + 60, "1.2");
         return 0;
     }
     if (r->cmdType == 1 && r->cmd == 11)
-        return 0;
+        return g_records->pciResult;
     return g_records->pageResult;
 }
 
@@ -263,6 +268,34 @@ TEST_F(SectionBounds, CapabilitiesAndHardwareFromTheirBits)
     ASSERT_EQ(cp.getShowHwConfig(15, 7, hw), 0);
     EXPECT_EQ(textOf(hw, "ChipRevision"), " B1");
     EXPECT_EQ(textOf(hw, "BatteryFRU"), "N/A");
+}
+
+TEST_F(SectionBounds, FailedSingleRequestsPrintAtOnce)
+{
+    // The driver request: its console lines, and the section goes on.
+    library.driverResult = 0x8017;
+    ITSwCtAlCp all;
+    json::Object version;
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(all.getShowVersion(15, 7, version), 0x8017);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "\nError executing command _GET_DRIVER_VER.\nReturn Code: 0x8017 \n");
+    EXPECT_EQ(textOf(version, "Driver Name"), "");
+
+    // The PCI request of the full report prints the document with its text
+    // (on the console only: the test keeps no copy file).
+    CtPrint::getInstance()->setMode(CtPrint::MODE_CONSOLE);
+    library.pageResult = 0;
+    library.pciResult = 0x800A;
+    MWCliRootCp::responsePrinted = false;
+    json::Object basics;
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(all.getShowBasic(15, 7, basics), 0x800A);
+    const std::string printed = testing::internal::GetCapturedStdout();
+    EXPECT_NE(printed.find("Status = Failure\nDescription = GetPciInfo Failed\n"), std::string::npos) << printed;
+    EXPECT_TRUE(MWCliRootCp::responsePrinted);
+    EXPECT_EQ(textOf(basics, "PCI Address"), "00:00:00:00");
+    MWCliRootCp::responsePrinted = false;
 }
 
 } // namespace
