@@ -231,12 +231,11 @@ int findEnclosure(int kind, std::uint32_t ctrlId, std::uint16_t enclDeviceId, En
 
 std::string connectorName(Controller* controller, int kind, const KR_CTRL_INFO& info, const KrPdInfo& r)
 {
-    (void)controller;
-    (void)info;
-    (void)r;
     if (kind != kKindIt)
         return "N/A";
     char text[40] = {};
+    ITUtils::getPDConnectorName(controller, text, sizeof text, &info, &r);
+    text[sizeof text - 1] = '\0';
     debugPrint(3, "ITUtils::hxPdInfoDetail - getPDConnectorName - str:%s", text);
     return text;
 }

@@ -936,5 +936,82 @@ TEST_F(PdDisplay, EnclosurePositionFromTheEnclosureList)
     EXPECT_EQ(rc, 0x800A);
 }
 
+// ---- connector names ---------------------------------------------------------
+
+constexpr std::uint64_t kWiredSep = 0x5000c50000000f01;
+constexpr std::uint64_t kWiredDrive = 0x5000c50000000f02;
+constexpr std::uint64_t kWiredPath1 = 0x5000c50000000f03;
+
+// PHY i of the IT HBA on connector "C<i / 4>"; enclosure 2 behind an
+// expander with its SEP on PHY 10; the drive on the PHYs of wiring[0]
+// (one port) and, when wiring[1] is not empty, a second port of the same
+// drive on those PHYs.
+inline Json wiredMachine(std::vector<unsigned> path0, std::vector<unsigned> path1)
+{
+    Json m = sim::testing::hbaMachine();
+    Json& h = m["hbas"][0];
+    h["connectors"] = Json::array();
+    for (unsigned i = 0; i < 4; ++i)
+        h["connectors"].push_back({{"name", "C" + std::to_string(i)}, {"receptacleId", i + 1},
+                                   {"phys", {4 * i, 4 * i + 1, 4 * i + 2, 4 * i + 3}}});
+    h["enclosures"] = Json::array({{{"handle", 2}, {"logicalId", "0x5000c50000000fcf"}, {"managementType", 4},
+                                    {"numSlots", 12}, {"sep", sasText(kWiredSep)}, {"ses", pdSes(12)}}});
+    Json drive = {{"sasAddress", sasText(kWiredDrive)}, {"deviceInfo", "0x401"}, {"enclosure", 2}, {"slot", 1},
+                  {"drive", pdDrive("SIMWIRED", 1000001)}};
+    h["sasDevices"] = Json::array({{{"sasAddress", sasText(kWiredSep)}, {"deviceInfo", "0x4401"}, {"enclosure", 2},
+                                    {"slot", 12}, {"fields", {{"ConnectorName", "C2  "}}},
+                                    {"drive", {{"vendor", "QVNSIM"}, {"product", "SimBay SEP"}, {"deviceType", 13}}}},
+                                   drive});
+    if (!path1.empty())
+        h["sasDevices"].push_back({{"sasAddress", sasText(kWiredPath1)}, {"deviceInfo", "0x401"}, {"enclosure", 2},
+                                   {"slot", 1}, {"sameDeviceAs", sasText(kWiredDrive)}});
+    h["sasPhys"] = Json::array();
+    for (unsigned phy = 0; phy < 11; ++phy) {
+        Json p = Json::object();
+        for (unsigned x : path0)
+            if (x == phy)
+                p = {{"attached", sasText(kWiredDrive)}, {"attachedPhy", 0}, {"port", path0.front()}};
+        for (unsigned x : path1)
+            if (x == phy)
+                p = {{"attached", sasText(kWiredPath1)}, {"attachedPhy", 0}, {"port", path1.front()}};
+        if (phy == 10)
+            p = {{"attached", sasText(kWiredSep)}, {"attachedPhy", 0}, {"port", 10}};
+        h["sasPhys"].push_back(p);
+    }
+    return m;
+}
+
+class OnePathOfTwoPhys : public PdDisplay {
+protected:
+    Json machine() const override { return wiredMachine({0, 1}, {}); }
+};
+
+class TwoPathsOfFourPhys : public PdDisplay {
+protected:
+    Json machine() const override { return wiredMachine({4, 5, 6, 7}, {0, 1, 2, 3}); }
+};
+
+std::string connectorNameOf(const Ordered& out)
+{
+    const std::string t = "Drive /c0/e0/s1";
+    if (!out.contains(t + " - Detailed Information"))
+        return "<no detail: " + out.dump() + ">";
+    return out[t + " - Detailed Information"][t + " Device attributes"]["Connector Name"];
+}
+
+TEST_F(OnePathOfTwoPhys, ConnectorNameWithTheWidthOfThePort)
+{
+    int rc = -5;
+    EXPECT_EQ(connectorNameOf(detail(kWiredDrive, &rc)), "C0 x2");
+    EXPECT_EQ(rc, 0);
+}
+
+TEST_F(TwoPathsOfFourPhys, ConnectorNamesOfBothPathsInConnectorOrder)
+{
+    int rc = -5;
+    EXPECT_EQ(connectorNameOf(detail(kWiredDrive, &rc)), "C0 x4 & C1 x4");
+    EXPECT_EQ(rc, 0);
+}
+
 } // namespace pd_display_test
 } // namespace quovarn::hbatest
