@@ -277,10 +277,11 @@ int ITUtils::getConnectorName(int kind, std::uint32_t ctrlId, std::uint8_t portN
             room = appendWhole(name, nameSize, "& " + connector + " ");
     }
 
-    const std::uint8_t widthCode = static_cast<std::uint8_t>(pd->nvmeLaneWidth >> 4);
+    // (A width code outside the table counts as none: no "x0".)
+    const int codedWidth = getNVMeMaxWidth(static_cast<std::uint8_t>(pd->nvmeLaneWidth >> 4));
     char width[16] = {};
-    if (nvme && (info->adapterOperations2[3] & kNvmeLinkWidths) != 0 && widthCode != 0)
-        std::snprintf(width, sizeof width, "x%d", getNVMeMaxWidth(widthCode));
+    if (nvme && (info->adapterOperations2[3] & kNvmeLinkWidths) != 0 && codedWidth != 0)
+        std::snprintf(width, sizeof width, "x%d", codedWidth);
     else if (!enclosureFlag && matched > 0)
         std::snprintf(width, sizeof width, "x%u", matched);
     if (width[0] != '\0')
@@ -315,10 +316,10 @@ int ITUtils::getPDConnectorName(Controller* controller, char* out, std::size_t o
         const EnclRecord& e = list[i];
         if (e.deviceId != pd->enclDeviceId)
             continue;
-        const bool kindShowsNoWidth = e.subtype != 5 && e.subtype != 6 && e.subtype != 14;
+        const bool ordinaryKind = e.subtype != 5 && e.subtype != 6 && e.subtype != 14;
         const bool knownConnector =
             pd->connectorIndex[0] != kNoConnector || pd->connectorIndex[1] != kNoConnector;
-        enclosureFlag = e.type != kEnclTypeSgpio && kindShowsNoWidth && knownConnector;
+        enclosureFlag = e.type != kEnclTypeSgpio && ordinaryKind && knownConnector;
         break;
     }
 

@@ -262,8 +262,6 @@ TEST_F(DualPathEnclosure, ThePlainListWhenTheControllerHasNoExtendedOne)
             r->pData[8 + 144 + 15] = 10;
         }
     };
-    w.patchCode = -1;
-    g_standIn = nullptr;
     g_standIn = [&w](const char*, HX_LIB_REQUEST* r) -> std::optional<std::uint32_t> {
         if (r->cmdType != 1 || (r->cmd != 0 && r->cmd != 5))
             return std::nullopt;
@@ -332,6 +330,13 @@ TEST_F(DualPathEnclosure, AnUnknownControllerAndAMissingFlavour)
     HX_ENCL_LIST_EXT_HEADER* block = nullptr;
     EXPECT_EQ(ITUtils::GetEnclListFuncExt(7, &block, itId), -1);
     EXPECT_EQ(block, nullptr);
+
+    // The IR3 HBA without enclosures: none, and the one zeroed record.
+    const Listed ir3 = list(1, 16, ir3Id);
+    EXPECT_EQ(ir3.result, 0);
+    EXPECT_EQ(ir3.count, 0u);
+    ASSERT_EQ(ir3.records.size(), 1u);
+    EXPECT_TRUE(allZero(ir3.records[0]));
 }
 
 // An extended list answered by the test: entries claiming the given sizes,
@@ -687,6 +692,8 @@ TEST_F(ConnectorNames, NvmeWidthsComeFromTheWidthCode)
     EXPECT_EQ(pathName(2, nvme, true), "C0 x4");
     nvme.nvmeLaneWidth = 0;
     EXPECT_EQ(pathName(2, nvme, false), "C0 x2") << "no code: the matching lanes";
+    nvme.nvmeLaneWidth = 0x50;
+    EXPECT_EQ(pathName(2, nvme, false), "C0 x2") << "a code outside the table";
     info.adapterOperations2[3] &= static_cast<std::uint8_t>(~0x04);
     nvme.nvmeLaneWidth = 0x40;
     EXPECT_EQ(pathName(2, nvme, false), "C0 x2") << "a controller without NVMe widths";
