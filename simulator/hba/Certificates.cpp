@@ -206,7 +206,8 @@ void loadSecurityModels(Hba& h)
         // name hold nothing.
         const Json& c = *it;
         const Json slots = c.value("slots", Json::object());
-        const uint64_t groupCount = std::min<uint64_t>(num(c, "slotGroups", c.value("groups", Json::array()).size()), 256);
+        const size_t described = c.value("groups", Json::array()).size();
+        const uint64_t groupCount = std::min<uint64_t>(num(c, "slotGroups", described), 256);
         const uint64_t slotCount = std::min<uint64_t>(num(c, "slotsPerGroup", 1), 256);
         for (unsigned g = 0; g < groupCount; ++g)
             for (unsigned s = 0; s < slotCount; ++s)

@@ -163,6 +163,34 @@ TEST_F(SpdmHba, ExportWritesTheCsrAndTheNextRunsSeeTheSlot)
     EXPECT_EQ(document(r)["Command Status"]["Description"], "Contents of the specified slot cannot be altered.");
 }
 
+TEST_F(SpdmHba, OutputsThatAreNoRegularFileAreLeftAlone)
+{
+    // The CSR and the chain of the HBA road are written the one safe way:
+    // a link, a FIFO, a directory or a read-only file at the name is
+    // refused and stays as it was.
+    dir.write("subject", "CN=host\n");
+    bool first = true;
+    for (const auto& [what, path] : test::makeHostileOutputs(dir)) {
+        SCOPED_TRACE(what);
+        timeoutSeconds = test::kHostileRunSeconds;
+        const auto exportTo = cmd("/c0", {"export", "security", "spdm", "slotgroup=1", "slot=1", "subject=subject",
+                                          "file=" + path});
+        RunResult r = first ? runOn(hbaMachine(), exportTo) : again(exportTo);
+        first = false;
+        ASSERT_FALSE(r.timedOut);
+        EXPECT_EQ(r.exitStatus, 255);
+        EXPECT_EQ(document(r)["Command Status"]["Description"], "Failed to open the file");
+        r = again(cmd("/c0", {"get", "security", "spdm", "slotgroup=0", "slot=1", "file=" + path}));
+        ASSERT_FALSE(r.timedOut);
+        EXPECT_EQ(r.exitStatus, 255);
+        EXPECT_EQ(document(r)["Command Status"]["Description"], "Failed to open the file");
+        test::expectHostileOutputsUnchanged(dir);
+        // Start the next case with no export waiting.
+        dir.write("machine.json", hbaMachine().dump());
+        std::remove(dir.file("state.json").c_str());
+    }
+}
+
 TEST_F(SpdmHba, InvalidateEmptiesAnUnsealedSlot)
 {
     Json m = hbaMachine();

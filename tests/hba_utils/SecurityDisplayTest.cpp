@@ -161,11 +161,12 @@ TEST_F(SecurityDisplayTest, PlatformSecurityRowsFromTheFourPages)
                   {"SlotGroup No": 1, "Base Algorithm": "TPM_ALG_ECDSA_ECC_NIST_P256",
                    "Hash Algorithm": "TPM_ALG_SHA_256"}]})")
                   .dump());
+    const std::string rest = " ext=0x1A address=0x00000000 length=";
     EXPECT_EQ(configReads(), (std::vector<std::string>{
-                                 "action=READ_CURRENT type=0x0F number=49 ext=0x1A address=0x00000000 length=16 iocstatus=0x0000",
-                                 "action=READ_CURRENT type=0x0F number=50 ext=0x1A address=0x00000000 length=176 iocstatus=0x0000",
-                                 "action=READ_CURRENT type=0x0F number=51 ext=0x1A address=0x00000000 length=32 iocstatus=0x0000",
-                                 "action=READ_CURRENT type=0x0F number=52 ext=0x1A address=0x00000000 length=20 iocstatus=0x0000"}));
+                                 "action=READ_CURRENT type=0x0F number=49" + rest + "16 iocstatus=0x0000",
+                                 "action=READ_CURRENT type=0x0F number=50" + rest + "176 iocstatus=0x0000",
+                                 "action=READ_CURRENT type=0x0F number=51" + rest + "32 iocstatus=0x0000",
+                                 "action=READ_CURRENT type=0x0F number=52" + rest + "20 iocstatus=0x0000"}));
     // Each page is one emulated DCMD: its record is the 31-byte head and the page.
     ASSERT_EQ(dcmds.size(), 4u);
     const std::uint32_t lengths[] = {47, 207, 63, 51};
