@@ -331,6 +331,46 @@ TEST_F(ConfigCheckTest, AnArrayOfMoreThan32DrivesIsRefused)
     EXPECT_TRUE(raidActions().empty());
 }
 
+TEST_F(ConfigCheckTest, TheVolumeSizeIsLoggedInFull)
+{
+    // 2 x 1000 blocks cut to 15 stripes of 128 blocks.
+    std::vector<std::uint8_t> r(kHead + kArray + kLd, 0);
+    put(r, 0, r.size(), 4);
+    put(r, 4, 1, 2);
+    put(r, 6, kArray, 2);
+    put(r, 8, 1, 2);
+    put(r, 10, kLd, 2);
+    put(r, kHead, 1000, 8);
+    r[kHead + 8] = 2;
+    put(r, kHead + 32, deviceIdOf(kDiskD), 2);
+    put(r, kHead + 40, deviceIdOf(kDiskE), 2);
+    r[kHead + kArray + 35] = 7;
+    r[kHead + kArray + 36] = 2;
+    r[kHead + kArray + 37] = 1;
+    put(r, kHead + kArray + 72, 1000, 8);
+    ASSERT_EQ(ldRequest(HX_CONFIG_CMD_TYPE, HX_ADD_CONFIG, r), HX_SUCCESS);
+    EXPECT_TRUE(logged("VolumeMaxLba: 1919"));
+}
+
+// A consistency check whose indicator counts no blocks.
+class LdEmptyCheckTest : public LdTest {
+protected:
+    Json machine() const override
+    {
+        Json raid = mirrorRaid();
+        raid["volumes"][0]["operation"] = {{"kind", 2}, {"totalBlocks", 0}, {"remaining", 0}};
+        return raidMachine(raid);
+    }
+};
+
+TEST_F(LdEmptyCheckTest, NoBlocksToCheckIsNoProgress)
+{
+    std::vector<std::uint8_t> progress(sizeof(KR_LD_PROGRESS), 0xEE);
+    ASSERT_EQ(ldRequest(HX_LD_CMD_TYPE, HX_GET_LD_PROGRESS, progress, kMirrorTarget), HX_SUCCESS);
+    EXPECT_EQ(at(progress, 0, 4), 0x1u);
+    EXPECT_EQ(at(progress, 4, 2), 0u);
+}
+
 TEST_F(ConfigCheckTest, AFailedConfigurationReadIsTheLdListsAnswer)
 {
     sim::HbaFault f;

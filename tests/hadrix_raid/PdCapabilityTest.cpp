@@ -181,6 +181,32 @@ TEST_F(NoOemIdentifierTest, NoDriveOrVolumeHasProtectionInformation)
     EXPECT_TRUE(logged("GetLdInfoFunc: OEM identifier not found."));
 }
 
+// The hot spare's physical disk page says optimal (PhysDiskState 7, as
+// some firmware reports an online spare) while the configuration lists it
+// as a hot spare.
+class OnlineHotSpareTest : public PdOpsTest {
+protected:
+    Json machine() const override
+    {
+        Json m = raidDrivesMachine();
+        m["hbas"][1]["faults"] = Json::parse(R"([{"pageType": 10, "pageNumber": 0, "part": "data",
+                                                  "patch": [{"offset": 80, "width": 1, "value": 7}]}])");
+        return m;
+    }
+};
+
+TEST_F(OnlineHotSpareTest, AnOnlineHotSpareIsReportedAsHotSpare)
+{
+    std::vector<std::uint8_t> r;
+    ASSERT_EQ(pdInfo(disk(4), r), HX_SUCCESS);
+    EXPECT_EQ(at(r, kState, 2), 0x02u);
+    EXPECT_EQ(at(r, 188, 2), 0x2004u);
+    EXPECT_EQ(at(r, kAllowed, 4), (1u << 6) | (1u << 11));
+    // An optimal member stays online.
+    ASSERT_EQ(pdInfo(disk(0), r), HX_SUCCESS);
+    EXPECT_EQ(at(r, kState, 2), 0x18u);
+}
+
 // Whether the free disk 5 (2000 blocks) may become the mirrors' hot spare
 // on a machine changed by `change`. The configuration holds one spare
 // among its five drives; IOC page 6 allows 2 spares of 16 drives.

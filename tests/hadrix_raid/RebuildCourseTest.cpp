@@ -191,6 +191,31 @@ TEST_F(RebuildCourseTest, TheOutOfSyncTestCorrectsACachedPhysDiskNumber)
     EXPECT_EQ(out, 0);
 }
 
+// Member 1 rebuilding in a volume whose indicator counts no blocks.
+class EmptyRebuildTest : public PdOpsTest {
+protected:
+    Json machine() const override
+    {
+        Json m = raidDrivesMachine(6, 0, 4);
+        Json& v = m["hbas"][1]["raid"]["volumes"][0];
+        v["statusFlags"] = 0x10001;
+        v["operation"] = {{"kind", 3}, {"totalBlocks", 0}, {"remaining", 0}, {"blocksPerSecond", 0}};
+        m["hbas"][1]["raid"]["physDisks"][1]["statusFlags"] = 1;
+        return m;
+    }
+};
+
+TEST_F(EmptyRebuildTest, NoBlocksToRebuildIsNoProgress)
+{
+    std::vector<std::uint8_t> p(32, 0xA5);
+    ASSERT_EQ(pdRequest(HX_GET_PD_PROGRESS, disk(1), p.data(), 32), HX_SUCCESS);
+    EXPECT_EQ(at(p, 0, 4), 1u) << "the rebuild runs";
+    EXPECT_EQ(at(p, 4, 2), 0u);
+    std::vector<std::uint8_t> r;
+    ASSERT_EQ(pdInfo(disk(1), r), HX_SUCCESS);
+    EXPECT_EQ(at(r, 264, 2), 0u);
+}
+
 #endif
 
 } // namespace
