@@ -371,6 +371,52 @@ TEST_F(LdEmptyCheckTest, NoBlocksToCheckIsNoProgress)
     EXPECT_EQ(at(progress, 4, 2), 0u);
 }
 
+// Firmware whose every RAID configuration page says ConfigNum 1 and whose
+// every volume page says handle 0x3F0: walks by next configuration or next
+// handle that would never end.
+class StuckWalksTest : public LdTest {
+protected:
+    Json machine() const override
+    {
+        Json m = raidMachine(guestRaid());
+        m["hbas"][1]["faults"] = Json::parse(R"([
+          {"extPageType": "0x16", "action": 1, "part": "data", "patch": [{"offset": 11, "width": 1, "value": 1}]},
+          {"pageType": 8, "pageNumber": 0, "action": 1, "part": "data",
+           "patch": [{"offset": 4, "width": 2, "value": "0x3F0"}]}])");
+        return m;
+    }
+    std::size_t pageReads() const
+    {
+        std::size_t n = 0;
+        for (const std::string& l : traced("mpi "))
+            n += l.find("action=READ_CURRENT") != std::string::npos ? 1 : 0;
+        return n;
+    }
+};
+
+TEST_F(StuckWalksTest, EveryWalkEndsWhenTheFirmwareRepeatsItself)
+{
+    struct Case {
+        std::uint8_t type, cmd;
+        std::size_t size;
+        std::uint16_t deviceId;
+    };
+    const Case cases[] = {
+        {HX_CTRL_CMD_TYPE, HX_GET_LD_LIST, sizeof(KR_LD_LIST), 0},
+        {HX_CONFIG_CMD_TYPE, HX_READ_CONFIG, 4096, 0},
+        {HX_CONFIG_CMD_TYPE, HX_SCAN_FOREIGN_CONFIG, sizeof(KR_FOREIGN_SCAN), 0},
+        {HX_CONFIG_CMD_TYPE, HX_READ_FOREIGN_CONFIG, 4096, 0},
+        {HX_PD_CMD_TYPE, HX_GET_PD_INFO, 512, deviceIdOf(kDiskD)},
+        {HX_PD_CMD_TYPE, HX_GET_PD_INFO, 512, deviceIdOf(kDiskF)},
+    };
+    for (const Case& c : cases) {
+        clearTrace();
+        std::vector<std::uint8_t> data(c.size, 0);
+        ldRequest(c.type, c.cmd, data, 1, c.deviceId);
+        EXPECT_LT(pageReads(), 200u) << int(c.type) << "/" << int(c.cmd);
+    }
+}
+
 TEST_F(ConfigCheckTest, AFailedConfigurationReadIsTheLdListsAnswer)
 {
     sim::HbaFault f;
