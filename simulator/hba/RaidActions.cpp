@@ -101,22 +101,53 @@ void deviceFwUpdateMode(RaidActionCall& call)
     }
 }
 
+// The device a compatibility check names in its data: check type 1 (a
+// drive on its own) has the drive's handle at 0, the volume check (type 2)
+// the volume's handle at 0 and its member's at 2.
+uint16_t checkedDevice(const std::vector<uint8_t>& data)
+{
+    const uint32_t type = static_cast<uint32_t>(readLe(data.data(), data.size(), 4, 4));
+    return static_cast<uint16_t>(readLe(data.data(), data.size(), type == 1 ? 0 : 2, 2));
+}
+
+// GenericAttributes bit 4: the drive has 4096-byte blocks.
+constexpr uint32_t kGeneric4K = 0x10;
+
+// What the drive of a handle tells the check by itself: bit 4 for a disk
+// of 4096-byte blocks. Empty when the handle names no disk of the host.
+std::optional<uint32_t> driveAttributes(Hba& h, uint16_t handle)
+{
+    std::optional<EndDeviceRef> ref = findEndDevice(h, handle);
+    if (!ref || ref->model == nullptr || !isOsDisk(*ref))
+        return std::nullopt;
+    return ref->model->drive.blockSize == 4096 ? kGeneric4K : 0;
+}
+
 // 0x23: compatibility check of a drive for a volume: written 16 bytes
-// (volume handle, device handle, 32-bit check type); the reply carries
-// the drive's GenericAttributes at 24 and OEMSpecificAttributes at 28.
+// (volume or drive handle, device handle, 32-bit check type); the reply
+// carries the drive's GenericAttributes at 24 and OEMSpecificAttributes
+// at 28. A physical disk answers what its description gives, with bit 4
+// of GenericAttributes for 4096-byte blocks; a disk outside the
+// configuration answers from its drive alone.
 void compatibilityCheck(RaidActionCall& call)
 {
     const std::vector<uint8_t>& data = call.dataOut();
+    if (data.size() < 16) {
+        call.status(kIocStatusInvalidField);
+        return;
+    }
     RaidPhysDisk* d = call.raid().diskByNumber(call.physDiskNum());
-    if (d == nullptr && data.size() >= 4)
-        d = call.raid().diskByHandle(static_cast<uint16_t>(readLe(data.data(), data.size(), 2, 2)));
-    if (d == nullptr || data.size() < 16) {
+    const uint16_t handle = d != nullptr ? d->handle : checkedDevice(data);
+    if (d == nullptr)
+        d = call.raid().diskByHandle(handle);
+    const std::optional<uint32_t> drive = driveAttributes(call.hba(), handle);
+    if (d == nullptr && !drive) {
         call.status(kIocStatusInvalidField);
         return;
     }
     call.replyData(20, 0, 1); // compatible
-    call.replyData(24, d->genericAttributes, 4);
-    call.replyData(28, d->oemAttributes, 4);
+    call.replyData(24, (d != nullptr ? d->genericAttributes : 0) | drive.value_or(0), 4);
+    call.replyData(28, d != nullptr ? d->oemAttributes : 0, 4);
 }
 
 } // namespace

@@ -2,7 +2,9 @@
 // rebuild that online starts on a redundant volume: the volume's operation
 // of kind 3 (resynchronisation), which progresses on the simulated clock
 // and, when no block is left, ends with the member and the volume optimal
-// (raidOperationEnded). The start raises the 0x14 event of the volume.
+// (raidOperationEnded). The start raises the 0x14 event of the volume,
+// and so does every tenth of the blocks rebuilt; the rebuilding member is
+// out of sync (PhysDiskStatusFlags bit 0) until the rebuild ends.
 
 #include "simulator/hba/RaidModel.h"
 
@@ -29,6 +31,7 @@ constexpr uint8_t kVolumeDegraded = 4;
 constexpr uint8_t kVolumeOptimal = 5;
 constexpr uint8_t kOperationRebuild = 3; // the indicator's resynchronisation
 constexpr uint8_t kEventRebuild = 0;     // RAIDOperation of the 0x14 event
+constexpr uint32_t kOutOfSync = 0x1;      // PhysDiskStatusFlags: the member's data is not current
 // Simulated seconds a rebuild of any volume takes.
 constexpr uint64_t kRebuildSeconds = 100;
 
@@ -97,6 +100,7 @@ void physDiskOnline(RaidActionCall& call)
         return;
     }
     d->state = kDiskRebuilding;
+    d->statusFlags |= kOutOfSync;
     settleVolume(call.raid(), *v);
     if (v->state == kVolumeFailed) {
         call.changed();
@@ -112,7 +116,32 @@ void physDiskOnline(RaidActionCall& call)
     call.changed();
 }
 
+// Whole tenths of an operation's blocks done with `remaining` left.
+uint64_t tenthsDone(const RaidOperation& op, uint64_t remaining)
+{
+    if (op.totalBlocks == 0)
+        return 10;
+    return (op.totalBlocks - std::min(remaining, op.totalBlocks)) * 10 / op.totalBlocks;
+}
+
 } // namespace
+
+void raidOperationAdvanced(Simulator& sim, Hba& h, RaidVolume& v, uint64_t remainingBefore)
+{
+    if (!v.operation || v.operation->kind != kOperationRebuild)
+        return;
+    const RaidOperation& op = *v.operation;
+    if (op.remaining == 0)
+        for (uint8_t n : v.members)
+            if (RaidPhysDisk* d = h.raid.diskByNumber(n); d != nullptr && d->state == kDiskRebuilding)
+                d->statusFlags &= ~kOutOfSync;
+    // One event however far the clock jumped: the percentage reached.
+    if (tenthsDone(op, op.remaining) == tenthsDone(op, remainingBefore))
+        return;
+    const uint64_t percent =
+        op.totalBlocks == 0 ? 100 : (op.totalBlocks - std::min(op.remaining, op.totalBlocks)) * 100 / op.totalBlocks;
+    volumeProgress(sim, h, v.handle, kEventRebuild, static_cast<uint8_t>(percent), op.elapsedSeconds);
+}
 
 void registerRaidDriveActions(RaidActionTable& t)
 {

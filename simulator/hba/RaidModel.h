@@ -180,6 +180,11 @@ void advanceRaidOperations(Simulator& sim, Hba& h);
 // An operation that has no block left ends: a resynchronisation leaves
 // its rebuilding members and the volume optimal (RaidPages.cpp).
 void raidOperationEnded(Simulator& sim, Hba& h, RaidVolume& v);
+// An operation moved on from remainingBefore blocks left (called before
+// it ends): a rebuild raises the volume's 0x14 event each time another
+// tenth of its blocks is done (100 percent at the end), and at its end
+// clears its members' out-of-sync flag (RaidDriveActions.cpp).
+void raidOperationAdvanced(Simulator& sim, Hba& h, RaidVolume& v, uint64_t remainingBefore);
 
 // SCSI commands to a volume (its node and SCSI IO to its handle): INQUIRY
 // with VPD 0x00, 0x80 and 0x83 (NAA 6, the WWID in bytes 16-23), READ

@@ -355,8 +355,10 @@ void advanceRaidOperations(Simulator& sim, Hba& h)
         op.elapsedSeconds = op.startElapsed + static_cast<uint32_t>(seconds);
         if (left == op.remaining)
             continue;
+        const uint64_t before = op.remaining;
         op.remaining = left;
         sim.markChanged();
+        raidOperationAdvanced(sim, h, v, before);
         if (left == 0)
             raidOperationEnded(sim, h, v);
     }

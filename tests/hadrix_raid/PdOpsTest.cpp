@@ -95,15 +95,19 @@ TEST_F(PdOpsRebuildTest, StartRebuildRunsOnTheSimulatedClockToOptimal)
     EXPECT_EQ(at(r, 184, 2), 0x14u);
     EXPECT_EQ(at(r, 260, 4), 1u);
 
-    // Half way: half of 65535.
+    // Half way: half of 65535. The read sees the rebuild pass its tenths
+    // and their events; the cache rebuilds they cause hold the read off
+    // for a simulated second or two.
     sleepSimulated(50);
     p = progress(1);
+    ASSERT_TRUE(sim::waitUntilToolIdle());
     EXPECT_EQ(at(p, 0, 4), 1u);
-    EXPECT_NEAR(static_cast<double>(at(p, 4, 2)), 32767.0, 1000.0);
+    EXPECT_NEAR(static_cast<double>(at(p, 4, 2)), 32767.0, 2700.0);
 
     // Done: the member is online and the rebuild is gone.
     sleepSimulated(60);
     p = progress(1);
+    ASSERT_TRUE(sim::waitUntilToolIdle());
     EXPECT_EQ(at(p, 0, 4), 0u);
     ASSERT_EQ(pdInfo(member, r), HX_SUCCESS);
     EXPECT_EQ(at(r, 184, 2), 0x18u);

@@ -7,12 +7,15 @@
 // trace, SCSI IO to members, spares and the volume, RAID pass-through, the
 // host's disk nodes and the state.
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
 #include <gtest/gtest.h>
 
 #include "simulator/Simulator.h"
+#include "simulator/hba/HbaEvents.h"
+#include "simulator/hba/HbaModel.h"
 #include "simulator/hba/Mpt3Driver.h"
 #include "tests/simulator/HbaMachine.h"
 #include "tests/support/TempDir.h"
@@ -277,6 +280,80 @@ TEST_F(HbaRaidTest, MembersAndSparesAnswerOnlyPassThroughAndTheVolumeIsADiskNode
         if (d.hba == 1)
             nodes.push_back(std::to_string(d.channel) + ":" + std::to_string(d.target) + ":" + std::to_string(d.id));
     EXPECT_EQ(nodes, std::vector<std::string>{"1:0:1022"});
+}
+
+// Drive 4 (handle 13), of 4096-byte blocks, is outside the configuration;
+// the driver records 0x14 events.
+Json rebuildMachine()
+{
+    Json m = raidMachine();
+    Json& h = m["hbas"][1];
+    h["sasPhys"].push_back({{"attached", "0x5000c5a0cc000041"}});
+    h["sasDevices"].push_back({{"sasAddress", "0x5000c5a0cc000041"}, {"deviceInfo", "0x401"}, {"handle", 13},
+                               {"slot", 4},
+                               {"drive", {{"vendor", "QVNSIM"}, {"product", "SIMSAS 4K"}, {"serial", "QVR00004"},
+                                          {"rawBlocks", 2000}, {"blockSize", 4096}}}});
+    h["events"] = {{"mask", {0x00100000, 0, 0, 0}}};
+    return m;
+}
+
+TEST_F(HbaRaidTest, TheCompatibilityCheckAnswersDisksOutsideTheConfiguration)
+{
+    use(rebuildMachine());
+    // Check type 1, a drive on its own: its handle at data byte 0.
+    std::vector<uint8_t> drive(16, 0);
+    put(drive.data(), 0, 13, 2);
+    put(drive.data(), 4, 1, 4);
+    Command c = send(action(0x23, 13, 0xFF, 0), 0, drive);
+    ASSERT_EQ(c.iocStatus(), 0u);
+    EXPECT_EQ(c.r(24, 4), 0x10u) << "4096-byte blocks";
+    EXPECT_EQ(c.r(28, 4), 0u);
+    // A member of 512-byte blocks by its handle: its own attributes.
+    put(drive.data(), 0, 9, 2);
+    c = send(action(0x23, 9, 0xFF, 0), 0, drive);
+    ASSERT_EQ(c.iocStatus(), 0u);
+    EXPECT_EQ(c.r(24, 4), 0u);
+    // No such device; a data buffer too short.
+    put(drive.data(), 0, 0x77, 2);
+    EXPECT_EQ(send(action(0x23, 0x77, 0xFF, 0), 0, drive).iocStatus(), 0x0007u);
+    EXPECT_EQ(send(action(0x23, 13, 0xFF, 0), 0, std::vector<uint8_t>(8, 0)).iocStatus(), 0x0007u);
+}
+
+TEST_F(HbaRaidTest, ARebuildReportsEachTenthAndKeepsItsMemberOutOfSync)
+{
+    use(rebuildMachine());
+    const auto percents = [] {
+        std::vector<std::pair<uint32_t, int>> found;
+        for (const DriverEvent& e : Simulator::instance().hbaSide().findIoc(1)->events.ring)
+            if (e.event == 0x14 && get(e.data.data(), 0, 2) == 0x3FE && e.data[4] == 0)
+                found.push_back({e.context, e.data[5]});
+        std::sort(found.begin(), found.end());
+        std::vector<int> out;
+        for (const auto& f : found)
+            out.push_back(f.second);
+        return out;
+    };
+    const auto member0Flags = [this] { return get(page(0x0A, 0, 0x10000000).dataIn.data(), 84, 4); };
+    ASSERT_EQ(send(action(0x0A, 0x3FE, 0, 0)).iocStatus(), 0u);
+    EXPECT_EQ(member0Flags() & 1, 0u);
+    ASSERT_EQ(send(action(0x0B, 0x3FE, 0, 0)).iocStatus(), 0u);
+    EXPECT_EQ(percents(), std::vector<int>{0});
+    EXPECT_EQ(member0Flags() & 1, 1u) << "out of sync";
+    // 1000 blocks at 10 a second: 35 % after 35 s, one event for the three
+    // tenths passed.
+    P().sleep(35);
+    EXPECT_EQ(get(page(0x0A, 0, 0x10000000).dataIn.data(), 80, 1), 6u);
+    EXPECT_EQ(percents(), (std::vector<int>{0, 35}));
+    P().sleep(4);
+    EXPECT_EQ(send(action(0x01, 0x3FE, 0, 0)).r(28, 8), 610u);
+    EXPECT_EQ(percents(), (std::vector<int>{0, 35})) << "still the same tenth";
+    P().sleep(100);
+    EXPECT_EQ(member0Flags() & 1, 0u);
+    EXPECT_EQ(get(page(0x0A, 0, 0x10000000).dataIn.data(), 80, 1), 7u);
+    EXPECT_EQ(percents(), (std::vector<int>{0, 35, 100}));
+    P().sleep(10);
+    page(0x08, 0, 0x100003FE);
+    EXPECT_EQ(percents().size(), 3u);
 }
 
 TEST(HbaRaidState, ChangesPersistAndTheBundledIr3HbaHasItsMirror)
