@@ -1215,6 +1215,12 @@ void advanceSimulatedClock(int64_t ns) { theSimPlatform().advance(ns); }
 
 bool waitUntilToolIdle() { return Simulator::instance().waitUntilIdle(); }
 
+void withPlatformLock(const std::function<void()>& fn)
+{
+    SimPlatform::Lock lock(theSimPlatform().mutex());
+    fn();
+}
+
 } // namespace quovarn::sim
 
 namespace quovarn::os {
