@@ -350,7 +350,9 @@ std::uint32_t LibEventNextSeqNum(std::uint8_t ctrlIndex)
 void ResetLibEventStore()
 {
     MutexHold hold(gStoreMutex);
-    std::memset(gStore, 0, sizeof *gStore);
+    std::memset(gStore->count, 0, sizeof gStore->count);
+    std::memset(gStore->records, 0, sizeof gStore->records);
+    std::memset(gStore->nextSeqNum, 0, sizeof gStore->nextSeqNum);
 }
 
 // ---- the pump ------------------------------------------------------------------
