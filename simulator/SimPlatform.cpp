@@ -889,6 +889,12 @@ public:
     void threadAnnounced(int delta) override { sim_.threadAnnounced(delta); }
     void threadStarted(const char* name) override { sim_.threadStarted(name); }
     void threadEnded() override { sim_.threadEnded(); }
+    void toolThreadsSettle() override
+    {
+        const char* settle = ::getenv("QUOVARN_SIM_SETTLE");
+        if (settle != nullptr && settle[0] != '\0' && settle[0] != '0')
+            sim_.waitUntilIdle();
+    }
 
     // A cancel is not sent to the thread: it is recorded and the thread's
     // wait in poll() woken through its own pipe; the thread cancels itself

@@ -124,6 +124,11 @@ public:
     // thread unwinds from the simulator's own frame and not from inside the
     // C library's poll (which a thread sanitizer cannot follow).
     virtual int cancelThread(pthread_t thread) { return ::pthread_cancel(thread); }
+    // Called once a run's command is done, before the library ends: Linux
+    // does nothing; the simulator, when asked to (QUOVARN_SIM_SETTLE), lets
+    // the tool's threads finish what the run gave them first, so a run's
+    // trace does not depend on how the threads were scheduled.
+    virtual void toolThreadsSettle() {}
 
     // Terminal of standard input (paging).
     virtual int isatty(int fd) = 0;
