@@ -305,6 +305,16 @@ void ClearLibEventStore()
     }
 }
 
+void ClearLibEventStore(std::uint8_t ctrlIndex)
+{
+    if (ctrlIndex >= HX_LIB_EVENT_SLOTS)
+        return;
+    MutexHold hold(gStoreMutex);
+    gStore->count[ctrlIndex] = 0;
+    if (!kIsIT)
+        std::memset(gStore->records[ctrlIndex], 0, sizeof gStore->records[ctrlIndex]);
+}
+
 bool LibEventSlotHasRoom(std::uint8_t ctrlIndex)
 {
     if (ctrlIndex >= HX_LIB_EVENT_SLOTS)
@@ -496,7 +506,10 @@ void CAenProcessor_GetEventsCallback(CAenProcessor* p)
         return;
     }
     for (;;) {
-        p->m_newEventFound = 0;
+        {
+            MutexHold reset(&p->m_mutex);
+            p->m_newEventFound = 0;
+        }
         for (std::uint32_t j = 0; j < p->m_regAenInput.count; ++j) {
             if (LibraryExitRequested()) {
                 finish(p);
