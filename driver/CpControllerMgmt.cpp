@@ -12,6 +12,7 @@
 #include "transport/controller/Controller.h"
 #include "transport/controller/ControllerMgmt.h"
 #include "hadrix/core/HxRequestCodes.h"
+#include "runtime/os/Platform.h"
 #include "transport/hadrix/HadrixItDp.h"
 #include "transport/hadrix/HxItDiscovery.h"
 #include "transport/request/DcmdCvfDpParams.h"
@@ -357,6 +358,7 @@ int CpControllerMgmt::process(ArrayList<ParsedObject*>* commands)
     // The library flavours end after the command: IT, then IR3. Their
     // monitor threads stop here; a run that skips this ends through the
     // flavours' finalisers.
+    os::platform().toolThreadsSettle();
     const struct {
         std::uint32_t idType;
         const char* name;

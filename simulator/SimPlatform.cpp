@@ -452,15 +452,33 @@ public:
         }
         if (!ours)
             return ::poll(fds, nfds, timeoutMs);
-        // The thread is idle while it waits here; a cancel in the wait
-        // unwinds through the guard.
-        struct PollState {
-            Simulator& sim;
-            explicit PollState(Simulator& s) : sim(s) { sim.threadPolls(true); }
-            ~PollState() { sim.threadPolls(false); }
-        } state(sim_);
-        if (::poll(real.data(), nfds, readyNow ? 0 : timeoutMs) < 0)
+        // A cancel of this thread (cancelThread) is delivered here, after
+        // the real poll() returned: the thread unwinds from this frame.
+        deliverCancel();
+        CancelWake wake(*this);
+        if (wake.fd >= 0) {
+            struct pollfd w {};
+            w.fd = wake.fd;
+            w.events = POLLIN;
+            real.push_back(w);
+        }
+        int rc = 0;
+        {
+            // The thread is idle while it waits here.
+            struct PollState {
+                Simulator& sim;
+                explicit PollState(Simulator& s) : sim(s) { sim.threadPolls(true); }
+                ~PollState() { sim.threadPolls(false); }
+            } state(sim_);
+            rc = ::poll(real.data(), real.size(), readyNow ? 0 : timeoutMs);
+        }
+        const int pollErrno = errno;
+        wake.close();
+        deliverCancel();
+        if (rc < 0) {
+            errno = pollErrno;
             return -1;
+        }
         int ready = 0;
         for (nfds_t i = 0; i < nfds; ++i) {
             fds[i].revents = alwaysReady[i] ? static_cast<short>(fds[i].events & (POLLIN | POLLOUT)) : real[i].revents;
@@ -871,6 +889,27 @@ public:
     void threadAnnounced(int delta) override { sim_.threadAnnounced(delta); }
     void threadStarted(const char* name) override { sim_.threadStarted(name); }
     void threadEnded() override { sim_.threadEnded(); }
+    void toolThreadsSettle() override
+    {
+        const char* settle = ::getenv("QUOVARN_SIM_SETTLE");
+        if (settle != nullptr && settle[0] != '\0' && settle[0] != '0')
+            sim_.waitUntilIdle();
+    }
+
+    // A cancel is not sent to the thread: it is recorded and the thread's
+    // wait in poll() woken through its own pipe; the thread cancels itself
+    // there (a thread that does not wait yet meets it at its next poll).
+    int cancelThread(pthread_t thread) override
+    {
+        Lock lock(mutex_);
+        cancels_.push_back(thread);
+        for (const auto& w : cancelWakes_)
+            if (pthread_equal(w.first, thread) != 0) {
+                const char byte = 1;
+                (void)!::write(w.second, &byte, 1);
+            }
+        return 0;
+    }
 
     // A test's advance of the clock: as a sleep of nobody.
     void advance(int64_t ns)
@@ -898,6 +937,74 @@ private:
     uint64_t treeGeneration_ = 0;
     std::map<int, std::shared_ptr<Handle>> handles_;
     std::recursive_mutex mutex_;
+    // Threads to be cancelled at their next poll(), and the write ends of
+    // the pipes that wake the threads waiting in poll().
+    std::vector<pthread_t> cancels_;
+    std::vector<std::pair<pthread_t, int>> cancelWakes_;
+
+    // The pipe of one wait in poll(), registered for the calling thread.
+    struct CancelWake {
+        SimPlatform& p;
+        int fd = -1;
+        int writeFd = -1;
+        explicit CancelWake(SimPlatform& platform) : p(platform)
+        {
+            int ends[2];
+            if (::pipe2(ends, O_CLOEXEC | O_NONBLOCK) != 0)
+                return;
+            fd = ends[0];
+            writeFd = ends[1];
+            Lock lock(p.mutex_);
+            p.cancelWakes_.emplace_back(pthread_self(), writeFd);
+            // A cancel recorded since the check at the entry of poll().
+            for (const pthread_t t : p.cancels_)
+                if (pthread_equal(t, pthread_self()) != 0) {
+                    const char byte = 1;
+                    (void)!::write(writeFd, &byte, 1);
+                    break;
+                }
+        }
+        void close()
+        {
+            if (fd < 0)
+                return;
+            {
+                Lock lock(p.mutex_);
+                auto& v = p.cancelWakes_;
+                for (auto it = v.begin(); it != v.end(); ++it)
+                    if (it->second == writeFd) {
+                        v.erase(it);
+                        break;
+                    }
+            }
+            ::close(fd);
+            ::close(writeFd);
+            fd = writeFd = -1;
+        }
+        ~CancelWake() { close(); }
+        CancelWake(const CancelWake&) = delete;
+        CancelWake& operator=(const CancelWake&) = delete;
+    };
+
+    // Acts on a recorded cancel of the calling thread: a cancellation
+    // point outside the C library's blocking calls.
+    void deliverCancel()
+    {
+        bool mine = false;
+        {
+            Lock lock(mutex_);
+            for (auto it = cancels_.begin(); it != cancels_.end(); ++it)
+                if (pthread_equal(*it, pthread_self()) != 0) {
+                    cancels_.erase(it);
+                    mine = true;
+                    break;
+                }
+        }
+        if (!mine)
+            return;
+        ::pthread_cancel(pthread_self());
+        ::pthread_testcancel();
+    }
 };
 
 // ---- the simulated tree --------------------------------------------------
@@ -1214,6 +1321,12 @@ os::Platform& simulatedPlatform() { return theSimPlatform(); }
 void advanceSimulatedClock(int64_t ns) { theSimPlatform().advance(ns); }
 
 bool waitUntilToolIdle() { return Simulator::instance().waitUntilIdle(); }
+
+void withPlatformLock(const std::function<void()>& fn)
+{
+    SimPlatform::Lock lock(theSimPlatform().mutex());
+    fn();
+}
 
 } // namespace quovarn::sim
 

@@ -2,6 +2,7 @@
 // The simulated platform of quovarn-sim (also reachable as os::platform()).
 
 #include <cstdint>
+#include <functional>
 
 #include "runtime/os/Platform.h"
 
@@ -15,5 +16,8 @@ os::Platform& simulatedPlatform();
 // (false after a long real-time bound, which only a broken test reaches).
 void advanceSimulatedClock(int64_t ns);
 bool waitUntilToolIdle();
+// Runs fn holding the platform's lock, so a test's change of the model is
+// ordered against the tool's threads' requests.
+void withPlatformLock(const std::function<void()>& fn);
 
 } // namespace quovarn::sim

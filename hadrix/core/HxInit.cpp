@@ -156,7 +156,7 @@ void rebuildCache(CHXCtrl* ctrl)
     UpdateCtrlCache(ctrl);
     for (std::uint32_t waited = 0; CtrlCacheRebuildPending(ctrl) && waited < HX_CACHE_REBUILD_WAIT_S; ++waited) {
         HXDebugLog(HX_DBG_DETAIL, "%s: Waiting for UpdateCtrlCache to complete", kDiscover);
-        HXOsSleepMs(kRebuildPollMs);
+        WaitForCtrlCacheRebuild(ctrl, kRebuildPollMs);
     }
 }
 

@@ -97,6 +97,9 @@ std::uint8_t is64BitProcessorCapable(std::uint32_t ctrlId);
 std::uint32_t UpdateCtrlCache(CHXCtrl* ctrl);
 // Whether a rebuild was started and has neither completed nor been aborted.
 bool CtrlCacheRebuildPending(const CHXCtrl* ctrl);
+// Waits at most ms for a pending rebuild to end; the rebuild's end ends the
+// wait early.
+void WaitForCtrlCacheRebuild(const CHXCtrl* ctrl, std::uint32_t milliseconds);
 std::uint32_t SetSASAddresses(CHXCtrl* ctrl);
 // The drive list's entries: device id, SCSI device type, enclosure id
 // (hadrix/devices/HxPdList.cpp): 0x800A or 0x8015 when no list was built.

@@ -182,6 +182,32 @@ CHXCacheAccess& HXCacheAccess()
     return *access;
 }
 
+namespace {
+
+HXWaitPoint& cacheChanged()
+{
+    static HXWaitPoint* w = new HXWaitPoint;
+    return *w;
+}
+// Threads in WaitForCacheChange: the changes notify only while one waits.
+std::atomic<std::uint32_t> gCacheWaiters{0};
+
+} // namespace
+
+bool WaitForCacheChange(std::uint32_t milliseconds, const std::function<bool()>& done)
+{
+    ++gCacheWaiters;
+    const bool rval = HXWaitFor(cacheChanged(), milliseconds, done);
+    --gCacheWaiters;
+    return rval;
+}
+
+void NotifyCacheChange()
+{
+    if (gCacheWaiters.load() != 0)
+        HXNotify(cacheChanged());
+}
+
 void WaitAndGetReadAccess(CHXCacheAccess* access, std::uint8_t noWait)
 {
     std::uint32_t count = access->readers.load();
@@ -191,7 +217,7 @@ void WaitAndGetReadAccess(CHXCacheAccess* access, std::uint8_t noWait)
                 HXDebugLog(HX_DBG_DETAIL, "%s: Waiting for Read Access ... ", "WaitAndGetReadAccess");
             else
                 HXDebugLog(HX_DBG_DETAIL, "Waiting for Read Access ... ");
-            HXOsSleepMs(kReadWaitMs);
+            WaitForCacheChange(kReadWaitMs, [access] { return access->readers.load() < HX_CACHE_REBUILD_MARK; });
             count = access->readers.load();
             continue;
         }
@@ -207,6 +233,7 @@ void WaitAndGetReadAccess(CHXCacheAccess* access, std::uint8_t noWait)
 void ReleaseReadAccess(CHXCacheAccess* access)
 {
     const std::uint32_t before = access->readers.fetch_sub(1);
+    NotifyCacheChange();
     if (!kIsIT)
         HXDebugLog(HX_DBG_DETAIL, "Accessing stopped, no of threads reading m_pdinfo : %d",
                    static_cast<int>(before - 1));
@@ -224,6 +251,7 @@ void CompleteCacheUpdate(CHXCacheAccess* access)
     access->aborted = 0;
     access->abortRequested = 0;
     access->completed = 1;
+    NotifyCacheChange();
 }
 
 bool IsCacheUpdateCompleted(const CHXCacheAccess* access)

@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <type_traits>
 #include <vector>
@@ -195,6 +196,12 @@ void StartCacheUpdate(CHXCacheAccess* access);
 void CompleteCacheUpdate(CHXCacheAccess* access);
 bool IsCacheUpdateCompleted(const CHXCacheAccess* access);
 bool IsCacheUpdateAborted(const CHXCacheAccess* access);
+// The waits on the cache's state by other threads' work (readers leaving,
+// a rebuild giving the cache back or ending) are timed waits of at most ms
+// that each such change ends early; true when done holds at the end. The
+// changes notify through NotifyCacheChange.
+bool WaitForCacheChange(std::uint32_t milliseconds, const std::function<bool()>& done);
+void NotifyCacheChange();
 
 // Read access for one scope.
 class HXReadAccess {

@@ -642,7 +642,10 @@ void markCache(CHXCacheAccess& access, const char* f)
             else
                 HXDebugLog(HX_DBG_DETAIL, "%d instances reading m_pdInfo. Waiting to get access to update....",
                            static_cast<int>(readers));
-            HXOsSleepMs(kWaitMs);
+            WaitForCacheChange(kWaitMs, [&access] {
+                const std::uint32_t r = access.readers.load();
+                return r == 0 || r >= HX_CACHE_REBUILD_MARK;
+            });
             readers = access.readers.load();
             continue;
         }
@@ -656,6 +659,7 @@ void markCache(CHXCacheAccess& access, const char* f)
 void unmarkCache(CHXCacheAccess& access)
 {
     access.readers.fetch_sub(HX_CACHE_REBUILD_MARK);
+    NotifyCacheChange();
 }
 
 [[maybe_unused]] void printIr3Entries(const CHXPDCache& c)
@@ -736,6 +740,11 @@ bool CtrlCacheRebuildPending(const CHXCtrl*)
 {
     const CHXCacheAccess& access = HXCacheAccess();
     return access.inProgress.load() != 0 && !IsCacheUpdateCompleted(&access);
+}
+
+void WaitForCtrlCacheRebuild(const CHXCtrl* ctrl, std::uint32_t milliseconds)
+{
+    WaitForCacheChange(milliseconds, [ctrl] { return !CtrlCacheRebuildPending(ctrl); });
 }
 
 } // namespace quovarn::hadrix::HX_FLAVOUR

@@ -15,6 +15,9 @@ namespace quovarn::hadrix::HX_FLAVOUR {
 std::uint32_t UpdateCtrlCache(CHXCtrl* ctrl);
 // Whether a rebuild of the flavour was started and is not complete.
 bool CtrlCacheRebuildPending(const CHXCtrl* ctrl);
+// Waits at most ms for a pending rebuild to end; the rebuild's end ends the
+// wait early.
+void WaitForCtrlCacheRebuild(const CHXCtrl* ctrl, std::uint32_t milliseconds);
 
 // The answers of CheckIfPdInRemovedList.
 constexpr std::uint32_t HX_PD_NOT_REMOVED = 0;

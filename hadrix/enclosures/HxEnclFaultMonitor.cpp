@@ -203,7 +203,7 @@ void passOverCtrl(std::uint8_t slot)
         CtrlLock lock(ctrl);
         if (lock.rval != HX_SUCCESS)
             HXDebugLog(HX_DBG_ERROR, "%s: [GetCtrlMutex(ptrCtrl)] HXAcquireMutex Failed 0x%x", f, lock.rval);
-        ClearLibEventStore();
+        ClearLibEventStore(slot);
         rval = GetPDList(ctrlId, list);
     }
     if (rval == HX_SUCCESS) {

@@ -305,6 +305,16 @@ void ClearLibEventStore()
     }
 }
 
+void ClearLibEventStore(std::uint8_t ctrlIndex)
+{
+    if (ctrlIndex >= HX_LIB_EVENT_SLOTS)
+        return;
+    MutexHold hold(gStoreMutex);
+    gStore->count[ctrlIndex] = 0;
+    if (!kIsIT)
+        std::memset(gStore->records[ctrlIndex], 0, sizeof gStore->records[ctrlIndex]);
+}
+
 bool LibEventSlotHasRoom(std::uint8_t ctrlIndex)
 {
     if (ctrlIndex >= HX_LIB_EVENT_SLOTS)
@@ -350,7 +360,9 @@ std::uint32_t LibEventNextSeqNum(std::uint8_t ctrlIndex)
 void ResetLibEventStore()
 {
     MutexHold hold(gStoreMutex);
-    std::memset(gStore, 0, sizeof *gStore);
+    std::memset(gStore->count, 0, sizeof gStore->count);
+    std::memset(gStore->records, 0, sizeof gStore->records);
+    std::memset(gStore->nextSeqNum, 0, sizeof gStore->nextSeqNum);
 }
 
 // ---- the pump ------------------------------------------------------------------
@@ -494,7 +506,10 @@ void CAenProcessor_GetEventsCallback(CAenProcessor* p)
         return;
     }
     for (;;) {
-        p->m_newEventFound = 0;
+        {
+            MutexHold reset(&p->m_mutex);
+            p->m_newEventFound = 0;
+        }
         for (std::uint32_t j = 0; j < p->m_regAenInput.count; ++j) {
             if (LibraryExitRequested()) {
                 finish(p);

@@ -267,7 +267,7 @@ void WaitForAbortedRebuild(const char* caller)
     for (std::uint32_t step = 0; step < HX_EVENT_REBUILD_WAIT_STEPS && !IsCacheUpdateCompleted(&HXCacheAccess());
          ++step) {
         HXDebugLog(HX_DBG_DETAIL, "%s: Waiting for UpdateCtrlCache to complete", caller);
-        HXOsSleepMs(1000);
+        WaitForCacheChange(1000, [] { return IsCacheUpdateCompleted(&HXCacheAccess()); });
     }
 }
 

@@ -170,7 +170,7 @@ void cancelAndJoin(std::thread& thread, const char* f)
 {
     HXDebugLog(HX_DBG_DETAIL, "%s: Calling pthread_cancel", f);
     if (thread.joinable()) {
-        const int rc = pthread_cancel(thread.native_handle());
+        const int rc = os::platform().cancelThread(thread.native_handle());
         if (rc != 0 && rc != ESRCH)
             HXDebugLog(HX_DBG_ERROR, "%s: pthread_cancel failed with return value = 0x%x", f, rc);
     }

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include <poll.h>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <sys/utsname.h>
@@ -117,6 +118,17 @@ public:
     virtual void threadAnnounced(int delta) { (void)delta; }
     virtual void threadStarted(const char* name) { (void)name; }
     virtual void threadEnded() {}
+    // Cancels one of those threads (pthread_cancel's result: 0 or an error
+    // number). Linux cancels it at once. The simulator delivers the cancel
+    // itself at the thread's wait in poll() on a simulated node, so the
+    // thread unwinds from the simulator's own frame and not from inside the
+    // C library's poll (which a thread sanitizer cannot follow).
+    virtual int cancelThread(pthread_t thread) { return ::pthread_cancel(thread); }
+    // Called once a run's command is done, before the library ends: Linux
+    // does nothing; the simulator, when asked to (QUOVARN_SIM_SETTLE), lets
+    // the tool's threads finish what the run gave them first, so a run's
+    // trace does not depend on how the threads were scheduled.
+    virtual void toolThreadsSettle() {}
 
     // Terminal of standard input (paging).
     virtual int isatty(int fd) = 0;

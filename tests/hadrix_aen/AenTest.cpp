@@ -225,6 +225,29 @@ TEST_F(AenTest, LibraryEventsReachEveryRegistrationWithFlags3AndUnregisterWaitsF
     EXPECT_EQ(gAenSeen.size(), 2u);
 }
 
+// A monitor pass empties the slot of the controller it examines only: the
+// records another controller's delivery thread has not copied yet stay.
+TEST_F(AenTest, APassEmptiesOnlyItsControllersSlotAndNumbersGoOn)
+{
+    KR_EVT_DETAIL r{};
+    r.code = 172;
+    ASSERT_TRUE(AddLibEvent(0, r));
+    ASSERT_TRUE(AddLibEvent(1, r));
+    ASSERT_TRUE(AddLibEvent(1, r));
+    ClearLibEventStore(0);
+    std::vector<KR_EVT_DETAIL> out(HX_LIB_EVENTS_PER_CTRL);
+    std::uint32_t next = 0;
+    EXPECT_EQ(CopyLibEvents(0, out.data(), &next), 0u);
+    EXPECT_EQ(next, 1u);
+    EXPECT_EQ(CopyLibEvents(1, out.data(), &next), 2u);
+    EXPECT_EQ(next, 2u);
+    EXPECT_EQ(out[1].seqNum, 1u);
+    // The slot takes its next record with the next number.
+    ASSERT_TRUE(AddLibEvent(0, r));
+    EXPECT_EQ(CopyLibEvents(0, out.data(), &next), 1u);
+    EXPECT_EQ(out[0].seqNum, 1u);
+}
+
 TEST_F(AenTest, ExitEndsTheThreadsWithoutWaitingAndUnregistersEverything)
 {
     std::uint32_t id = 9;

@@ -4,6 +4,7 @@
 
 #include <thread>
 
+#include "simulator/SimPlatform.h"
 #include "tests/hadrix_devices_cache/CacheFixture.h"
 
 namespace quovarn::hadrix::HX_FLAVOUR::testing {
@@ -73,12 +74,19 @@ TEST_F(EmptyCacheTest, LookupsWaitForARebuild)
     EXPECT_FALSE(GetPdInfoByTargetId(cache(), 3, true));
     EXPECT_EQ(a.readers.load(), HX_CACHE_REBUILD_MARK);
 
+    // The reader waits for the rebuild's notify, without moving the clock.
     const double start = simSeconds();
-    std::thread reader([] { EXPECT_EQ(GetValidPdCount(cache()), 0u); });
-    while (simSeconds() - start < 3.0)
-        std::this_thread::yield();
+    os::platform().threadAnnounced(1);
+    std::thread reader([] {
+        os::platform().threadStarted("delivery");
+        EXPECT_EQ(GetValidPdCount(cache()), 0u);
+        os::platform().threadEnded();
+    });
+    ASSERT_TRUE(sim::waitUntilToolIdle());
+    EXPECT_EQ(simSeconds(), start);
     EXPECT_EQ(a.readers.load(), HX_CACHE_REBUILD_MARK) << "the waiting reader is not counted";
     a.readers = 0;
+    NotifyCacheChange();
     reader.join();
     EXPECT_EQ(a.readers.load(), 0u);
     EXPECT_TRUE(logged(kIsIT ? "WaitAndGetReadAccess: Waiting for Read Access ... " : "Waiting for Read Access ... "));

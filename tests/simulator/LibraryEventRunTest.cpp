@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <unistd.h>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -58,6 +59,20 @@ protected:
         return out;
     }
     void clearTrace() { dir.write("trace", ""); }
+    // A run that lets the tool's threads finish before the library ends.
+    RunResult runSettled()
+    {
+        RunOptions o;
+        o.args = {"/call", "show"};
+        o.cwd = dir.path();
+        o.env["QUOVARN_SIM_STATE"] = dir.file("state.json");
+        o.env["QUOVARN_SIM_TRACE"] = dir.file("trace");
+        o.env["ASAN_OPTIONS"] = "detect_leaks=0";
+        o.env["QUOVARN_SIM_MACHINE"] = dir.file("machine.json");
+        o.env["QUOVARN_SIM_SETTLE"] = "1";
+        o.timeoutSeconds = 30;
+        return runProgram(QUOVARN_SIM_BIN, o);
+    }
 
     quovarn::test::TempDir dir;
 };
@@ -80,6 +95,21 @@ TEST_F(LibraryEventRun, TheFirstRunEnablesTheEventsOfBothHbasAndReadsTheirRing)
     ASSERT_GE(reports.size(), 2u);
     for (const std::string& l : reports)
         EXPECT_NE(l.find("size=40012 "), std::string::npos) << l;
+    // Each HBA's registration reads the ring, then log page 0: its header
+    // and the page.
+    const std::vector<std::string> all = splitLines(dir.read("trace"));
+    for (const char* ioc : {"ioc=0 ", "ioc=1 "}) {
+        SCOPED_TRACE(ioc);
+        std::size_t at = 0;
+        while (at < all.size() &&
+               !(all[at].find("ioctl=MPT3EVENTREPORT") != std::string::npos && all[at].find(ioc) != std::string::npos))
+            ++at;
+        ASSERT_LT(at + 2, all.size());
+        EXPECT_EQ(all[at + 1].rfind(std::string("mpi ") + ioc + "function=0x04 name=CONFIG", 0), 0u) << all[at + 1];
+        EXPECT_NE(all[at + 1].find("action=HEADER type=0x0F number=0 ext=0x14 "), std::string::npos) << all[at + 1];
+        EXPECT_NE(all[at + 2].find("action=READ_CURRENT type=0x0F number=0 ext=0x14 "), std::string::npos)
+            << all[at + 2];
+    }
     // No thread of the library outlives the run: the enclosure thread of
     // IR3 ended at once.
     for (const std::string& l : splitLines(dir.read("trace")))
@@ -114,6 +144,67 @@ TEST_F(LibraryEventRun, WithoutFirmwareLogTheInternalRegistrationFailsAndShowGoe
     EXPECT_NE(r.out.find("Controller = 3"), std::string::npos);
     const std::string log = dir.read("var/log/hadrixdebugit.txt");
     EXPECT_NE(log.find("Failed to internally register for AEN! rval=0x4022"), std::string::npos);
+}
+
+// A drive of the IT HBA leaves right after the library registered for its
+// events: the monitor wakes, the internal registration's delivery thread
+// maps the events and the topology change rebuilds the device cache, all
+// before the library ends (the run settles its threads first).
+TEST_F(LibraryEventRun, APendingEventIsMappedByTheInternalRegistrationWithItsCacheRebuild)
+{
+    nlohmann::json m = nlohmann::json::parse(bundledMachineText());
+    nlohmann::json* it = nullptr;
+    for (nlohmann::json& h : m["hbas"])
+        if (h["ioc"] == 0)
+            it = &h;
+    ASSERT_NE(it, nullptr);
+    dir.write("machine.json", m.dump());
+    // Where the IT HBA's registration ends: its last read of log page 0.
+    ASSERT_FALSE(run({"/call", "show"}).timedOut);
+    std::size_t requests = 0, registered = 0;
+    bool reported = false;
+    for (const std::string& l : splitLines(dir.read("trace"))) {
+        // The requests an HBA answered (a probe of a missing IOC is none).
+        if (l.find(" ioc=") == std::string::npos || l.find(" errno=") != std::string::npos ||
+            (l.rfind("mpi ", 0) != 0 && l.rfind("mpt ioctl", 0) != 0))
+            continue;
+        ++requests;
+        if (l.find("ioctl=MPT3EVENTREPORT ioc=0 ") != std::string::npos)
+            reported = true;
+        if (reported && registered == 0 && l.find("ioc=0 ") != std::string::npos &&
+            l.find("action=READ_CURRENT type=0x0F number=0 ext=0x14 ") != std::string::npos)
+            registered = requests;
+    }
+    ASSERT_NE(registered, 0u);
+    (*it)["events"]["pending"] = nlohmann::json::array({{{"after", registered}, {"remove", 0x13}}});
+    dir.write("machine.json", m.dump());
+    ::unlink(dir.file("state.json").c_str());
+    clearTrace();
+    const RunResult r = runSettled();
+    EXPECT_FALSE(r.timedOut);
+    EXPECT_NE(r.out.find("Controller = 2"), std::string::npos);
+    const std::vector<std::string> lines = splitLines(dir.read("trace"));
+    const auto find = [&lines](std::size_t from, const std::string& what) {
+        for (std::size_t i = from; i < lines.size(); ++i)
+            if (lines[i].find(what) != std::string::npos)
+                return i;
+        return lines.size();
+    };
+    const std::size_t change = find(0, "hba change ioc=0 remove handle=0x0013");
+    ASSERT_LT(change, lines.size());
+    EXPECT_LT(find(change, "mpt event ioc=0 event=0x1C context="), lines.size());
+    // The monitor reads the ring, the delivery thread maps it and rebuilds
+    // the cache: SAS device pages read on the delivery thread.
+    const std::size_t woke = find(change, "[monitor] mpt ioctl=MPT3EVENTREPORT ioc=0 ");
+    ASSERT_LT(woke, lines.size());
+    const std::size_t mapped = find(woke, "[delivery] mpt ioctl=MPT3EVENTREPORT ioc=0 ");
+    ASSERT_LT(mapped, lines.size());
+    EXPECT_LT(find(mapped, "[delivery] mpi ioc=0 function=0x04 name=CONFIG"), lines.size());
+    std::size_t devicePages = 0;
+    for (std::size_t i = mapped; i < lines.size(); ++i)
+        if (lines[i].rfind("[delivery] mpi ioc=0 ", 0) == 0 && lines[i].find(" ext=0x12 ") != std::string::npos)
+            ++devicePages;
+    EXPECT_GT(devicePages, 0u);
 }
 
 TEST_F(LibraryEventRun, ManyRunsInARowNeverWait)
