@@ -122,6 +122,24 @@ TEST_F(HbaDriveShow, AnEmptySlotInEveryEnclosure)
     EXPECT_EQ(status["Detailed Status"], Json::array({rowOf("/c2/e0/s9", "Failure", 255, "Drive not found")}));
 }
 
+// The disk of slot 1 answers its third standard INQUIRY (the first after
+// the discovery) with CHECK CONDITION: its record read fails with 0x404C.
+TEST_F(HbaDriveShow, AnUnreadableDriveGetsNoRowAndItsCodesLowByte)
+{
+    Json m = bundledMachine();
+    Json& slot1 = hba(m, 2)["sasDevices"][3];
+    ASSERT_EQ(slot1["slot"], 1);
+    slot1["drive"]["faults"] = Json::array({{{"cdb", "0x12"}, {"page", 0}, {"senseKey", 5}, {"asc", 0x24},
+                                             {"ascq", 0}, {"skip", 2}}});
+    test::RunResult r = fresh({"/c2/e0/s1,2", "show", "J"}, m);
+    EXPECT_EQ(r.exitStatus, 0x404C & 0xFF) << r.out;
+    const Json doc = document(r);
+    EXPECT_EQ(doc["Command Status"]["Description"], "Show Drive Information Failed.");
+    EXPECT_EQ(doc["Command Status"]["Detailed Status"], Json::array({rowOf("/c2/e0/s2", "Success", 0, "")}));
+    EXPECT_EQ(column(doc["Response Data"]["Drive Information"], "EID:Slt"), (std::vector<std::string>{"0:2"}));
+    EXPECT_NE(debugLog().find("ITShwDrvCp::process deviceId=2 retCode=16460"), std::string::npos);
+}
+
 TEST_F(HbaDriveShow, ShowAllGivesTheDetailedDisplay)
 {
     test::RunResult r = fresh({"/c2/e0/s1", "show", "all", "J"});
