@@ -54,7 +54,7 @@ TEST_F(HbaDriveLocate, AMissingSlotFailsAfterTheOthersAreLocated)
 {
     test::RunResult r = fresh({"/c2/e0/s3,7", "start", "locate", "J"});
     EXPECT_EQ(r.exitStatus, 255);
-    const Json status = document(r)["Command Status"];
+    Json status = document(r)["Command Status"];
     EXPECT_EQ(status["Description"], "Start Drive Locate Failed.");
     EXPECT_EQ(status["Detailed Status"],
               Json::array({Json{{"Drive", "/c2/e0/s7"}, {"Status", "Failure"}, {"ErrCd", 255}, {"ErrMsg", "Drive not found"}},

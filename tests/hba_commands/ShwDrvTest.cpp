@@ -37,7 +37,7 @@ TEST_F(HbaDriveShow, AllEnclosedDrivesSortedBySlotWithTheLegend)
 {
     test::RunResult r = fresh({"/c2/eall/sall", "show", "J"});
     ASSERT_EQ(r.exitStatus, 0) << r.out << r.err;
-    const Json doc = document(r);
+    Json doc = document(r);
     EXPECT_EQ(doc["Command Status"]["Status"], "Success");
     EXPECT_EQ(doc["Command Status"]["Description"], "Show Drive Information Succeeded.");
     EXPECT_FALSE(doc["Command Status"].contains("Detailed Status"));
@@ -70,7 +70,7 @@ TEST_F(HbaDriveShow, WithoutEnclosureOnlyTheDirectlyAttachedDrive)
     // On the bundled machine every drive is enclosed: the selection prints
     // its own document.
     r = fresh({"/c2/sall", "show", "J"}, bundledMachine());
-    const Json status = document(r)["Command Status"];
+    Json status = document(r)["Command Status"];
     EXPECT_EQ(status["Status"], "Failure");
     EXPECT_EQ(status["Description"], "No drive found!");
     EXPECT_EQ(status["Detailed Status"], Json::array({rowOf("/c2/sall", "Failure", 255, "Drives not found")}));
@@ -81,7 +81,7 @@ TEST_F(HbaDriveShow, AMissingSlotFailsBesideTheShownDrive)
 {
     test::RunResult r = fresh({"/c2/e0/s1,9", "show", "J"});
     EXPECT_EQ(r.exitStatus, 255) << r.out;
-    const Json doc = document(r);
+    Json doc = document(r);
     EXPECT_EQ(doc["Command Status"]["Status"], "Failure");
     EXPECT_EQ(doc["Command Status"]["Description"], "Show Drive Information Failed.");
     EXPECT_EQ(doc["Command Status"]["Detailed Status"],
@@ -96,7 +96,7 @@ TEST_F(HbaDriveShow, AnAbsentNamedEnclosureAfterAPresentOne)
 {
     test::RunResult r = fresh({"/c2/e0,9/sall", "show", "J"});
     EXPECT_EQ(r.exitStatus, 255) << r.out;
-    const Json doc = document(r);
+    Json doc = document(r);
     EXPECT_EQ(doc["Command Status"]["Description"], "Show Drive Information Failed.");
     const Json& rows = doc["Command Status"]["Detailed Status"];
     ASSERT_EQ(rows.size(), 7u);
@@ -107,7 +107,7 @@ TEST_F(HbaDriveShow, AnAbsentNamedEnclosureAfterAPresentOne)
     // processor's code 0.
     r = fresh({"/c2/e9/s2", "show", "J"});
     EXPECT_EQ(r.exitStatus, 0);
-    const Json status = document(r)["Command Status"];
+    Json status = document(r)["Command Status"];
     EXPECT_EQ(status["Status"], "Failure");
     EXPECT_EQ(status["Description"], "No drive found!");
     EXPECT_EQ(status["Detailed Status"], Json::array({rowOf("/c2/e9/s2", "Failure", 255, "Enclosure 9 not found")}));
@@ -117,7 +117,7 @@ TEST_F(HbaDriveShow, AnEmptySlotInEveryEnclosure)
 {
     test::RunResult r = fresh({"/c2/eall/s9", "show", "J"});
     EXPECT_EQ(r.exitStatus, 255);
-    const Json status = document(r)["Command Status"];
+    Json status = document(r)["Command Status"];
     EXPECT_EQ(status["Description"], "No drive found!");
     EXPECT_EQ(status["Detailed Status"], Json::array({rowOf("/c2/e0/s9", "Failure", 255, "Drive not found")}));
 }
@@ -133,7 +133,7 @@ TEST_F(HbaDriveShow, AnUnreadableDriveGetsNoRowAndItsCodesLowByte)
                                              {"ascq", 0}, {"skip", 2}}});
     test::RunResult r = fresh({"/c2/e0/s1,2", "show", "J"}, m);
     EXPECT_EQ(r.exitStatus, 0x404C & 0xFF) << r.out;
-    const Json doc = document(r);
+    Json doc = document(r);
     EXPECT_EQ(doc["Command Status"]["Description"], "Show Drive Information Failed.");
     EXPECT_EQ(doc["Command Status"]["Detailed Status"], Json::array({rowOf("/c2/e0/s2", "Success", 0, "")}));
     EXPECT_EQ(column(doc["Response Data"]["Drive Information"], "EID:Slt"), (std::vector<std::string>{"0:2"}));
@@ -164,7 +164,7 @@ TEST_F(HbaDriveShow, KeyIdAndPowerOnHoursAreRefusedBeforeAnyRequest)
         args.push_back("J");
         test::RunResult r = fresh(args);
         EXPECT_EQ(r.exitStatus, 255);
-        const Json status = document(r)["Command Status"];
+        Json status = document(r)["Command Status"];
         EXPECT_EQ(status["Status"], "Failure");
         EXPECT_EQ(status["Description"], "Un-supported command");
         EXPECT_EQ(test::splitLines(dir.read("trace")).size(), test::splitLines(baseline).size()) << form[0];

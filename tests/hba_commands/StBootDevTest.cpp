@@ -55,7 +55,7 @@ TEST_F(HbaBootDrive, EnclosureSlotMappingWritesFormSixAndTheNextRunShowsIt)
 {
     test::RunResult r = fresh({"/c2/e0/s0", "set", "bootdrive=on", "J"}, bundledMachine());
     ASSERT_EQ(r.exitStatus, 0) << r.out;
-    const Json status = document(r)["Command Status"];
+    Json status = document(r)["Command Status"];
     EXPECT_EQ(status["Status"], "Success");
     EXPECT_EQ(status["Description"], kReboot);
     // The page read, IOC page 8, then the two writes (each read back first).
@@ -143,7 +143,7 @@ TEST_F(HbaBootDrive, RefusalsWriteNothing)
     for (const Case& c : cases) {
         test::RunResult r = fresh(c.args, c.machine);
         EXPECT_EQ(r.exitStatus, c.exitStatus) << c.name << r.out;
-        const Json status = document(r)["Command Status"];
+        Json status = document(r)["Command Status"];
         EXPECT_EQ(status["Status"], "Failure") << c.name;
         EXPECT_EQ(status["Description"], c.description) << c.name;
         if (c.rowMessage != nullptr) {
@@ -174,7 +174,7 @@ TEST_F(HbaBootDrive, DriveStates)
     // A drive in no volume: the request fails and its row says so.
     r = fresh({"/c3/e0/s3", "set", "offline", "J"});
     EXPECT_EQ(r.exitStatus, 0x8108 & 0xFF);
-    const Json status = document(r)["Command Status"];
+    Json status = document(r)["Command Status"];
     EXPECT_EQ(status["Description"], "Set Drive Offline Failed.");
     EXPECT_EQ(status["Detailed Status"][0]["ErrMsg"], "Set drive offline failed");
 
