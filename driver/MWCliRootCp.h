@@ -14,6 +14,11 @@
 
 
 struct KrPdInfo; // the 512-byte drive-information record
+struct HX_PD_LIST_BUFFER; // the HBA drive list of 6152 bytes
+
+namespace quovarn::hba {
+struct HbaDriveRecord;
+}
 
 namespace quovarn::parser {
 class OptionQuery;
@@ -71,6 +76,18 @@ public:
     // Nothing found: prints the document with "No drive found!"; -1.
     int extractDriveList(CpController* controller, CmdObject* command, ArrayList<PhysicalDevice*>* drives,
                          ArrayList<EnclSlotId*>* missing);
+    // Drive selection on an HBA (defined with the HBA processors): the
+    // library device ids the command's enclosure and slot options name, in
+    // enclosure and slot order; rows for parts that name nothing. 0, -1
+    // (nothing found; the document may be printed already), 125 (drive list
+    // unreadable), 126 (enclosure list unreadable) or the last named
+    // enclosure's request code.
+    int slExtractDriveList(CpController* controller, CmdObject* command, ArrayList<unsigned short>* deviceIds);
+    // The drives of the list sorted by enclosure and slot into records; 0.
+    int sortDriveRecords(const ::HX_PD_LIST_BUFFER& list, std::vector<hba::HbaDriveRecord>& records);
+    // Request 8/0 for one enclosure (2048-byte answer); the library's result.
+    int GetEnclConfigInfo(int kind, std::uint16_t enclDeviceId, std::uint32_t ctrlId);
+
     // Drive order: enclosure device id, then slot, then device id; 0 for
     // equal or unreadable pairs.
     static int compareDrivesByEnclSlot(const void* first, const void* second);

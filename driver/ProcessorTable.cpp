@@ -56,6 +56,10 @@
 #include "commands/vdset/StartVdOpCp.h"
 #include "commands/vdset/StopVdOps.h"
 #include "driver/MWCliRootCp.h"
+#include "hba/ITDrlocateCp.h"
+#include "hba/ITShwDrvCp.h"
+#include "hba/ITStBootDevCp.h"
+#include "hba/ITStopDrCp.h"
 #include "hba/ITSwCtAlCp.h"
 #include "hba/ITSwCtPrCp.h"
 
@@ -74,11 +78,11 @@ constexpr ProcessorRow kHbaSet[] = {
     {"ITCtFlshCp", nullptr, nullptr, {105}}, // kinds: 15, 16
     {"ITSwCtPrCp", &registerSub<ITSwCtPrCp>, &ITSwCtPrCp::getTokenList, {12}}, // kinds: 15, 16
     {"ITSwCtAlCp", &registerSub<ITSwCtAlCp>, &ITSwCtAlCp::getTokenList, {47}}, // kinds: 15, 16
-    {"ITStopDrCp", nullptr, nullptr, {20}}, // kinds: 15, 16
+    {"ITStopDrCp", &registerSub<ITStopDrCp>, &ITStopDrCp::getTokenList, {20}}, // kinds: 15, 16
     {"ITShwEncCp", nullptr, nullptr, {25}}, // kinds: 15, 16
-    {"ITShwDrvCp", nullptr, nullptr, {15}}, // kinds: 15, 16
-    {"ITDrlocateCp", nullptr, nullptr, {19, 20}}, // kinds: 15, 16
-    {"ITStBootDevCp", nullptr, nullptr, {33}}, // kinds: 15, 16
+    {"ITShwDrvCp", &registerSub<ITShwDrvCp>, &ITShwDrvCp::getTokenList, {15}}, // kinds: 15, 16
+    {"ITDrlocateCp", &registerSub<ITDrlocateCp>, &ITDrlocateCp::getTokenList, {19, 20}}, // kinds: 15, 16
+    {"ITStBootDevCp", &registerSub<ITStBootDevCp>, &ITStBootDevCp::getTokenList, {33}}, // kinds: 15, 16
     {"ITDrEnFwCp", nullptr, nullptr, {45}}, // kinds: 15, 16
     {"HelpCp", &registerSub<HelpCp>, &HelpCp::getTokenList, {1}}, // kinds: every kind
     {"ITCtPhyCp", nullptr, nullptr, {110}}, // kinds: 15, 16

@@ -104,6 +104,16 @@ std::uint32_t pdListCount(const HX_PD_LIST_BUFFER& list)
     return std::min<std::uint32_t>(list.header.count, kMaxPdListEntries);
 }
 
+std::string hbaDriveName(std::uint8_t ctrl, std::uint16_t enclDeviceId, std::uint8_t slot)
+{
+    char text[64];
+    if (enclDeviceId == 0xFFFF)
+        std::snprintf(text, sizeof text, "/c%d/s%d", ctrl, slot);
+    else
+        std::snprintf(text, sizeof text, "/c%d/e%d/s%d", ctrl, enclDeviceId, slot);
+    return text;
+}
+
 std::vector<HbaDriveRecord> createSortedPdData(const HX_PD_LIST_BUFFER& list)
 {
     const std::uint32_t count = pdListCount(list);

@@ -73,6 +73,9 @@ std::string fieldText(const void* field, std::size_t size);
 std::uint16_t le16(const std::uint8_t* p);
 std::uint32_t le32(const std::uint8_t* p);
 std::uint64_t le64(const std::uint8_t* p);
+// A drive's name in rows: "/c%d/e%d/s%d", or "/c%d/s%d" for a drive
+// attached without an enclosure (65535).
+std::string hbaDriveName(std::uint8_t ctrl, std::uint16_t enclDeviceId, std::uint8_t slot);
 // The host's local time as "%02d/%02d/%02d %02d:%02d:%02d" (month, day,
 // four-digit year, hour, minute, second).
 std::string localTimeText();

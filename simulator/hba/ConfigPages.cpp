@@ -22,6 +22,8 @@
 namespace quovarn::sim {
 namespace {
 
+constexpr uint8_t kPageTypeBiosSettings = 0x02;
+
 using Json = nlohmann::json;
 using Req = mpi::ConfigRequest;
 using Rep = mpi::ConfigReply;
@@ -479,6 +481,13 @@ void configRequest(MpiRequest& req)
             req.status(mpi::kIocStatusConfigInvalidData); // the log stays as it is
         else
             replaceCopy(req, *p, action == mpi::kConfigActionWriteCurrent ? p->current : p->nvram);
+        // The BIOS reads its boot device settings at once from NVRAM: a
+        // BIOS page 2 written there is also the current page.
+        if (action == mpi::kConfigActionWriteNvram && req.iocStatus() == 0 && p->type == kPageTypeBiosSettings &&
+            p->number == 2 && p->current != p->nvram) {
+            p->current = p->nvram;
+            req.changed();
+        }
         if (isFirmwareLogPage(*p) && req.iocStatus() == 0)
             firmwareLogWritten(req.sim(), req.hba(), *p);
         break;

@@ -1,0 +1,178 @@
+// /cN[/eE]/sS show [all] on an HBA, run end to end: the selection of
+// enclosed and directly attached drives, the table with its legend, the
+// rows of names that select nothing, the refused forms and the exit status.
+
+#include "tests/hba_commands/DriveRun.h"
+
+#ifdef QUOVARN_SIM_BIN
+
+namespace quovarn::hbacmd {
+namespace shwdrv {
+
+const char* const kLegend = "EID=Enclosure Device ID|Slt=Drive Bay No|DID=Device ID|DG=Arrays\n"
+                            "DHS=Dedicated Spare Drive|UGood=Unconfigured Good|GHS=Global Spare Drive\n"
+                            "UBad=Unconfigured Bad|Sntze=Sanitize|Onln=Online|Offln=Offline|Intf=Interface\n"
+                            "Med=Media Type|SED=Self Encryptive Drive|PI=Data Integrity Info\n"
+                            "SeSz=Sector Size|Sp=Spun|U=Up|D=Down|T=Transition|F=Foreign\n"
+                            "UGUnsp=UGood Unsupported|UGShld=UGood shielded|HSPShld=Spare shielded\n"
+                            "CFShld=Configured shielded|Cpybck=CopyBack|CBShld=Copyback Shielded\n"
+                            "UBUnsp=UBad Unsupported|Rbld=Rebuild\n";
+
+std::vector<std::string> column(const Json& table, const char* name)
+{
+    std::vector<std::string> v;
+    for (const Json& row : table)
+        v.push_back(row[name].is_string() ? row[name].get<std::string>() : row[name].dump());
+    return v;
+}
+
+Json rowOf(const char* drive, const char* status, int code, const char* message)
+{
+    return Json{{"Drive", drive}, {"Status", status}, {"ErrCd", code}, {"ErrMsg", message}};
+}
+
+class HbaDriveShow : public DriveRun {};
+
+TEST_F(HbaDriveShow, AllEnclosedDrivesSortedBySlotWithTheLegend)
+{
+    test::RunResult r = fresh({"/c2/eall/sall", "show", "J"});
+    ASSERT_EQ(r.exitStatus, 0) << r.out << r.err;
+    Json doc = document(r);
+    EXPECT_EQ(doc["Command Status"]["Status"], "Success");
+    EXPECT_EQ(doc["Command Status"]["Description"], "Show Drive Information Succeeded.");
+    EXPECT_FALSE(doc["Command Status"].contains("Detailed Status"));
+    const Json& table = doc["Response Data"]["Drive Information"];
+    // Four SAS disks and two SATA SSDs; the enclosure's own device and the
+    // directly attached NVMe drive are not among them.
+    EXPECT_EQ(column(table, "EID:Slt"), (std::vector<std::string>{"0:0", "0:1", "0:2", "0:3", "0:4", "0:5"}));
+    EXPECT_EQ(column(table, "Intf"), (std::vector<std::string>{"SAS", "SAS", "SAS", "SAS", "SATA", "SATA"}));
+    EXPECT_EQ(keysOf(table[0]), (std::vector<std::string>{"EID:Slt", "DID", "State", "DG", "Size", "Intf", "Med",
+                                                          "SED", "PI", "SeSz", "Model", "Sp"}));
+
+    r = fresh({"/c2/eall/sall", "show"});
+    ASSERT_EQ(r.exitStatus, 0);
+    EXPECT_EQ(countOf(r.out, kLegend), 1u) << r.out;
+    EXPECT_NE(r.out.find("Drive Information :\n"), std::string::npos);
+    // jbod and jbod all print the plain table.
+    EXPECT_EQ(fresh({"/c2/eall/sall", "show", "jbod"}).out, r.out);
+    EXPECT_EQ(fresh({"/c2/eall/sall", "show", "jbod", "all"}).out, r.out);
+}
+
+TEST_F(HbaDriveShow, WithoutEnclosureOnlyTheDirectlyAttachedDrive)
+{
+    test::RunResult r = fresh({"/c2/sall", "show", "J"});
+    ASSERT_EQ(r.exitStatus, 0) << r.out;
+    const Json table = document(r)["Response Data"]["Drive Information"];
+    ASSERT_EQ(table.size(), 1u);
+    EXPECT_EQ(table[0]["EID:Slt"], " :0");
+    EXPECT_EQ(table[0]["Intf"], "NVMe");
+
+    // On the bundled machine every drive is enclosed: the selection prints
+    // its own document.
+    r = fresh({"/c2/sall", "show", "J"}, bundledMachine());
+    Json status = document(r)["Command Status"];
+    EXPECT_EQ(status["Status"], "Failure");
+    EXPECT_EQ(status["Description"], "No drive found!");
+    EXPECT_EQ(status["Detailed Status"], Json::array({rowOf("/c2/sall", "Failure", 255, "Drives not found")}));
+    EXPECT_EQ(r.exitStatus, 0);
+}
+
+TEST_F(HbaDriveShow, AMissingSlotFailsBesideTheShownDrive)
+{
+    test::RunResult r = fresh({"/c2/e0/s1,9", "show", "J"});
+    EXPECT_EQ(r.exitStatus, 255) << r.out;
+    Json doc = document(r);
+    EXPECT_EQ(doc["Command Status"]["Status"], "Failure");
+    EXPECT_EQ(doc["Command Status"]["Description"], "Show Drive Information Failed.");
+    EXPECT_EQ(doc["Command Status"]["Detailed Status"],
+              Json::array({rowOf("/c2/e0/s9", "Failure", 255, "Drive not found"),
+                           rowOf("/c2/e0/s1", "Success", 0, "")}));
+    EXPECT_EQ(column(doc["Response Data"]["Drive Information"], "EID:Slt"), (std::vector<std::string>{"0:1"}));
+}
+
+// A named enclosure that does not answer fails the command, and the drives
+// of the enclosures named before it are still shown.
+TEST_F(HbaDriveShow, AnAbsentNamedEnclosureAfterAPresentOne)
+{
+    test::RunResult r = fresh({"/c2/e0,9/sall", "show", "J"});
+    EXPECT_EQ(r.exitStatus, 255) << r.out;
+    Json doc = document(r);
+    EXPECT_EQ(doc["Command Status"]["Description"], "Show Drive Information Failed.");
+    const Json& rows = doc["Command Status"]["Detailed Status"];
+    ASSERT_EQ(rows.size(), 7u);
+    EXPECT_EQ(rows[0], rowOf("/c2/e9/sall", "Failure", 255, "Enclosure 9 not found"));
+    EXPECT_EQ(doc["Response Data"]["Drive Information"].size(), 6u);
+
+    // Nothing found: the selection's own failure document, and the
+    // processor's code 0.
+    r = fresh({"/c2/e9/s2", "show", "J"});
+    EXPECT_EQ(r.exitStatus, 0);
+    Json status = document(r)["Command Status"];
+    EXPECT_EQ(status["Status"], "Failure");
+    EXPECT_EQ(status["Description"], "No drive found!");
+    EXPECT_EQ(status["Detailed Status"], Json::array({rowOf("/c2/e9/s2", "Failure", 255, "Enclosure 9 not found")}));
+}
+
+TEST_F(HbaDriveShow, AnEmptySlotInEveryEnclosure)
+{
+    test::RunResult r = fresh({"/c2/eall/s9", "show", "J"});
+    EXPECT_EQ(r.exitStatus, 255);
+    Json status = document(r)["Command Status"];
+    EXPECT_EQ(status["Description"], "No drive found!");
+    EXPECT_EQ(status["Detailed Status"], Json::array({rowOf("/c2/e0/s9", "Failure", 255, "Drive not found")}));
+}
+
+// The disk of slot 1 answers its third standard INQUIRY (the first after
+// the discovery) with CHECK CONDITION: its record read fails with 0x404C.
+TEST_F(HbaDriveShow, AnUnreadableDriveGetsNoRowAndItsCodesLowByte)
+{
+    Json m = bundledMachine();
+    Json& slot1 = hba(m, 2)["sasDevices"][3];
+    ASSERT_EQ(slot1["slot"], 1);
+    slot1["drive"]["faults"] = Json::array({{{"cdb", "0x12"}, {"page", 0}, {"senseKey", 5}, {"asc", 0x24},
+                                             {"ascq", 0}, {"skip", 2}}});
+    test::RunResult r = fresh({"/c2/e0/s1,2", "show", "J"}, m);
+    EXPECT_EQ(r.exitStatus, 0x404C & 0xFF) << r.out;
+    Json doc = document(r);
+    EXPECT_EQ(doc["Command Status"]["Description"], "Show Drive Information Failed.");
+    EXPECT_EQ(doc["Command Status"]["Detailed Status"], Json::array({rowOf("/c2/e0/s2", "Success", 0, "")}));
+    EXPECT_EQ(column(doc["Response Data"]["Drive Information"], "EID:Slt"), (std::vector<std::string>{"0:2"}));
+    EXPECT_NE(debugLog().find("ITShwDrvCp::process deviceId=2 retCode=16460"), std::string::npos);
+}
+
+TEST_F(HbaDriveShow, ShowAllGivesTheDetailedDisplay)
+{
+    test::RunResult r = fresh({"/c2/e0/s1", "show", "all", "J"});
+    ASSERT_EQ(r.exitStatus, 0) << r.out;
+    const Json data = document(r)["Response Data"];
+    EXPECT_TRUE(data.contains("Drive /c2/e0/s1"));
+    EXPECT_TRUE(data.contains("Drive /c2/e0/s1 - Detailed Information"));
+    EXPECT_FALSE(data.contains("Drive Information"));
+}
+
+TEST_F(HbaDriveShow, KeyIdAndPowerOnHoursAreRefusedBeforeAnyRequest)
+{
+    // The refused forms send exactly what a form refused before the drive
+    // list does: nothing beyond the discovery.
+    fresh({"/c2/e0/s1", "start", "rebuild"});
+    const std::string baseline = dir.read("trace");
+    for (std::vector<std::string> form : {std::vector<std::string>{"securitykey", "keyid"},
+                                          std::vector<std::string>{"poh"},
+                                          std::vector<std::string>{"poh", "ignoreselftest"}}) {
+        std::vector<std::string> args{"/c2/e0/s1", "show"};
+        args.insert(args.end(), form.begin(), form.end());
+        args.push_back("J");
+        test::RunResult r = fresh(args);
+        EXPECT_EQ(r.exitStatus, 255);
+        Json status = document(r)["Command Status"];
+        EXPECT_EQ(status["Status"], "Failure");
+        EXPECT_EQ(status["Description"], "Un-supported command");
+        EXPECT_EQ(test::splitLines(dir.read("trace")).size(), test::splitLines(baseline).size()) << form[0];
+        EXPECT_EQ(debugLog().find("slExtractDriveList"), std::string::npos);
+    }
+}
+
+} // namespace shwdrv
+} // namespace quovarn::hbacmd
+
+#endif
