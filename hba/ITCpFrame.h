@@ -77,6 +77,11 @@ std::uint64_t le64(const std::uint8_t* p);
 // four-digit year, hour, minute, second).
 std::string localTimeText();
 
+// The table row of one enclosure ("EID" .. "VendorSpecific"): the list
+// entry's counts and the INQUIRY product and vendor-specific texts of the
+// enclosure device's record ("-" when it cannot be read).
+void buildEnclosureRow(int kind, std::uint32_t ctrlId, const EnclRecord& entry, json::Object& row);
+
 // One drive of the drive list, in the order the displays show them.
 struct HbaDriveRecord {
     std::uint16_t enclDeviceId = 0;
