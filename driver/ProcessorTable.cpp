@@ -57,6 +57,8 @@
 #include "commands/vdset/StopVdOps.h"
 #include "driver/MWCliRootCp.h"
 #include "hba/ITSwCtAlCp.h"
+#include "hba/ITShwEncCp.h"
+#include "hba/ITStEncCp.h"
 #include "hba/ITSwCtPrCp.h"
 
 // A processor joins the program by filling its row below: its registration
@@ -75,7 +77,7 @@ constexpr ProcessorRow kHbaSet[] = {
     {"ITSwCtPrCp", &registerSub<ITSwCtPrCp>, &ITSwCtPrCp::getTokenList, {12}}, // kinds: 15, 16
     {"ITSwCtAlCp", &registerSub<ITSwCtAlCp>, &ITSwCtAlCp::getTokenList, {47}}, // kinds: 15, 16
     {"ITStopDrCp", nullptr, nullptr, {20}}, // kinds: 15, 16
-    {"ITShwEncCp", nullptr, nullptr, {25}}, // kinds: 15, 16
+    {"ITShwEncCp", &registerSub<ITShwEncCp>, &ITShwEncCp::getTokenList, {25}}, // kinds: 15, 16
     {"ITShwDrvCp", nullptr, nullptr, {15}}, // kinds: 15, 16
     {"ITDrlocateCp", nullptr, nullptr, {19, 20}}, // kinds: 15, 16
     {"ITStBootDevCp", nullptr, nullptr, {33}}, // kinds: 15, 16
@@ -98,7 +100,7 @@ constexpr ProcessorRow kHbaSet[] = {
     {"ITStopVdOpCp", nullptr, nullptr, {38}}, // kinds: 15, 16
     {"ITSetVdCp", nullptr, nullptr, {35}}, // kinds: 15, 16
     {"ITAddVdCp", nullptr, nullptr, {2}}, // kinds: 15, 16
-    {"ITStEncCp", nullptr, nullptr, {104}}, // kinds: 15, 16
+    {"ITStEncCp", &registerSub<ITStEncCp>, &ITStEncCp::getTokenList, {104}}, // kinds: 15, 16
     {"SetShowOobCp", &registerSub<SetShowOobCp>, &SetShowOobCp::getTokenList, {94}}, // kinds: 7, 15, 16
     {"SpdmSecurityCp", &registerSub<SpdmSecurityCp>, &SpdmSecurityCp::getTokenList, {114}}, // kinds: 7, 15
     {"ITSwEvtCp", nullptr, nullptr, {7}}, // kinds: 15
