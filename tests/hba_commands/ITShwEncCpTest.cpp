@@ -100,12 +100,31 @@ TEST_F(HbaEnclosureShow, TheVersionNeedsTheSignatureStructureOneZeroAndAConnecto
             d.erase("fields");
         const Json info = blockOf(run({"/c2/e0", "show", "all", "J"}, machine))["Information"];
         EXPECT_EQ(info["Device Type"], c.deviceType);
-        if (*c.version != 0)
+        if (*c.version != 0) {
             EXPECT_EQ(info.value("PSOC Version", ""), c.version);
-        else
+        } else {
             EXPECT_FALSE(info.contains("PSOC Version"));
+        }
         EXPECT_EQ(keysOf(info).back(), "EnclLogicalID");
     }
+}
+
+TEST_F(HbaEnclosureShow, TheIr3HbaShowsTheChassisSlotOfItsEnclosure)
+{
+    Json machine = bundledMachine();
+    Json& enclosure = hba(machine, 3)["enclosures"][0];
+    enclosure["flags"] = "0x0021"; // chassis slot valid
+    enclosure["chassisSlot"] = 7;
+    const test::RunResult r = run({"/c3/eall", "show", "all", "J"}, machine);
+    EXPECT_EQ(r.exitStatus, 0);
+    const Json info = blockOf(r, "Enclosure /c3/e0 ")["Information"];
+    EXPECT_EQ(keysOf(info), (std::vector<std::string>{"Device ID", "Chassis slot ID", "Enclosure Type", "Status",
+                                                      "FRU Part Number", "Enclosure Serial Number",
+                                                      "ESM Serial Number", "Enclosure Zoning Mode",
+                                                      "Partner Device ID", "Device Type", "EnclLogicalID"}));
+    EXPECT_EQ(info["Chassis slot ID"], "7");
+    EXPECT_EQ(info["Device Type"], "Backplane");
+    EXPECT_EQ(info["EnclLogicalID"], "0x5FFFFF1000F10000");
 }
 
 TEST_F(HbaEnclosureShow, StatusAndPhyErrorCountersAreRefused)
