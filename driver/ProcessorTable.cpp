@@ -61,6 +61,8 @@
 #include "hba/ITStBootDevCp.h"
 #include "hba/ITStopDrCp.h"
 #include "hba/ITSwCtAlCp.h"
+#include "hba/ITShwEncCp.h"
+#include "hba/ITStEncCp.h"
 #include "hba/ITSwCtPrCp.h"
 
 // A processor joins the program by filling its row below: its registration
@@ -79,7 +81,7 @@ constexpr ProcessorRow kHbaSet[] = {
     {"ITSwCtPrCp", &registerSub<ITSwCtPrCp>, &ITSwCtPrCp::getTokenList, {12}}, // kinds: 15, 16
     {"ITSwCtAlCp", &registerSub<ITSwCtAlCp>, &ITSwCtAlCp::getTokenList, {47}}, // kinds: 15, 16
     {"ITStopDrCp", &registerSub<ITStopDrCp>, &ITStopDrCp::getTokenList, {20}}, // kinds: 15, 16
-    {"ITShwEncCp", nullptr, nullptr, {25}}, // kinds: 15, 16
+    {"ITShwEncCp", &registerSub<ITShwEncCp>, &ITShwEncCp::getTokenList, {25}}, // kinds: 15, 16
     {"ITShwDrvCp", &registerSub<ITShwDrvCp>, &ITShwDrvCp::getTokenList, {15}}, // kinds: 15, 16
     {"ITDrlocateCp", &registerSub<ITDrlocateCp>, &ITDrlocateCp::getTokenList, {19, 20}}, // kinds: 15, 16
     {"ITStBootDevCp", &registerSub<ITStBootDevCp>, &ITStBootDevCp::getTokenList, {33}}, // kinds: 15, 16
@@ -102,7 +104,7 @@ constexpr ProcessorRow kHbaSet[] = {
     {"ITStopVdOpCp", nullptr, nullptr, {38}}, // kinds: 15, 16
     {"ITSetVdCp", nullptr, nullptr, {35}}, // kinds: 15, 16
     {"ITAddVdCp", nullptr, nullptr, {2}}, // kinds: 15, 16
-    {"ITStEncCp", nullptr, nullptr, {104}}, // kinds: 15, 16
+    {"ITStEncCp", &registerSub<ITStEncCp>, &ITStEncCp::getTokenList, {104}}, // kinds: 15, 16
     {"SetShowOobCp", &registerSub<SetShowOobCp>, &SetShowOobCp::getTokenList, {94}}, // kinds: 7, 15, 16
     {"SpdmSecurityCp", &registerSub<SpdmSecurityCp>, &SpdmSecurityCp::getTokenList, {114}}, // kinds: 7, 15
     {"ITSwEvtCp", nullptr, nullptr, {7}}, // kinds: 15

@@ -71,6 +71,33 @@ void printRequestFailure(const char* requestName, int code)
     printMessage(2);
 }
 
+void buildEnclosureRow(int kind, std::uint32_t ctrlId, const EnclRecord& e, json::Object& row)
+{
+    auto number = [&row](const char* name, long value) { row[name] = json::TrivialType_T<long>(value); };
+    auto text = [&row](const char* name, const std::string& value) {
+        row[name] = json::TrivialType_T<std::string>(value);
+    };
+    number("EID", e.deviceId);
+    text("State", e.fault != 0 ? "Fault" : "OK");
+    number("Slots", e.slotCount);
+    number("PD", e.driveCount);
+    number("PS", e.powerSupplies);
+    number("Fans", e.fans);
+    number("TSs", e.tempSensors);
+    number("Alms", e.alarms);
+    number("SIM", e.sims);
+    KrPdInfo record{};
+    std::string product = "-", vendorSpecific = "-";
+    if (ITUtils::getPdInfo(kind, ctrlId, e.deviceId, &record, 1) == 0) {
+        HX_INQUIRY_STRINGS inquiry{};
+        ITUtils::GetInquiryData(&record, &inquiry);
+        product = fieldText(inquiry.product, sizeof inquiry.product);
+        vendorSpecific = fieldText(inquiry.vendorSpecific, sizeof inquiry.vendorSpecific);
+    }
+    text("ProdID", product);
+    text("VendorSpecific", vendorSpecific);
+}
+
 std::string fieldText(const void* field, std::size_t size)
 {
     const char* text = static_cast<const char*>(field);

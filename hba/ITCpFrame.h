@@ -80,6 +80,11 @@ std::string hbaDriveName(std::uint8_t ctrl, std::uint16_t enclDeviceId, std::uin
 // four-digit year, hour, minute, second).
 std::string localTimeText();
 
+// The table row of one enclosure ("EID" .. "VendorSpecific"): the list
+// entry's counts and the INQUIRY product and vendor-specific texts of the
+// enclosure device's record ("-" when it cannot be read).
+void buildEnclosureRow(int kind, std::uint32_t ctrlId, const EnclRecord& entry, json::Object& row);
+
 // One drive of the drive list, in the order the displays show them.
 struct HbaDriveRecord {
     std::uint16_t enclDeviceId = 0;

@@ -227,27 +227,8 @@ int ITSwCtAlCp::getEnclInfoTable(int kind, std::uint32_t ctrlId, json::Object& d
     }
     json::Array rows;
     for (std::uint32_t i = 0; list != nullptr && i < count; ++i) {
-        const EnclRecord& e = list[i];
         json::Object row;
-        number(row, "EID", e.deviceId);
-        text(row, "State", e.fault != 0 ? "Fault" : "OK");
-        number(row, "Slots", e.slotCount);
-        number(row, "PD", e.driveCount);
-        number(row, "PS", e.powerSupplies);
-        number(row, "Fans", e.fans);
-        number(row, "TSs", e.tempSensors);
-        number(row, "Alms", e.alarms);
-        number(row, "SIM", e.sims);
-        KrPdInfo record{};
-        std::string product = "-", vendorSpecific = "-";
-        if (ITUtils::getPdInfo(kind, ctrlId, e.deviceId, &record, 1) == 0) {
-            HX_INQUIRY_STRINGS inquiry{};
-            ITUtils::GetInquiryData(&record, &inquiry);
-            product = hba::fieldText(inquiry.product, sizeof inquiry.product);
-            vendorSpecific = hba::fieldText(inquiry.vendorSpecific, sizeof inquiry.vendorSpecific);
-        }
-        text(row, "ProdID", product);
-        text(row, "VendorSpecific", vendorSpecific);
+        hba::buildEnclosureRow(kind, ctrlId, list[i], row);
         rows.Insert(row);
     }
     if (!rows.Empty())

@@ -612,7 +612,11 @@ int ITUtils::getExpanderPsocVersion(std::uint32_t ctrlId, int kind, std::uint8_t
     c.cdb[8] = 16;
     c.dataLength = 16;
     std::vector<std::uint8_t> answer;
-    const int result = sendScsi(dp, ctrlId, c, nullptr, answer, nullptr);
+    std::uint32_t returned = 0;
+    int result = sendScsi(dp, ctrlId, c, nullptr, answer, &returned);
+    // Only a whole block is a version; a short answer leaves out zeroed.
+    if (result == 0 && returned < 16)
+        result = -1;
     if (result == 0)
         std::memcpy(out, answer.data(), 16);
     debugPrint(4, "Exit ITUtils::getExpanderPsocVersion  retCode = %d", result);

@@ -656,6 +656,9 @@ void loadEnclosures(Hba& h, Json& members)
             }
             j.erase(st);
         }
+        uint64_t stamp = 0;
+        if (takeNumber(j, "timestampMs", stamp, 0xFFFFFFFFFFFFull, what))
+            e.timestampMs = stamp;
         uint32_t seconds = 0;
         if (takeNumber(j, "collectingSeconds", seconds, 0xFFFFFFFF, what))
             e.collectingSeconds = seconds;
@@ -691,6 +694,8 @@ Json enclosuresJson(const Hba& h)
             j["sep"] = hex(*e.sep, 16);
         if (e.collectingSeconds)
             j["collectingSeconds"] = *e.collectingSeconds;
+        if (e.timestampMs)
+            j["timestampMs"] = *e.timestampMs;
         if (!e.slotStatus.empty()) {
             Json st = Json::object();
             for (const auto& [slot, status] : e.slotStatus)

@@ -103,6 +103,7 @@ struct HbaEnclosure {
     uint8_t level = 0;
     uint8_t oemRd = 0;
     std::map<uint16_t, uint32_t> slotStatus; // SEP slot status by slot; written by SEP requests, kept by the state
+    std::optional<uint64_t> timestampMs; // SET TIMESTAMP of its SES device: milliseconds since 1970, kept by the state
     std::optional<uint32_t> collectingSeconds; // bit 0x40 clears this many seconds after the run's first read
     Json fields = Json::object();    // other named fields of the page
     Json ses;                        // SES content of its SEP (SesDevice.cpp); null: none

@@ -558,9 +558,10 @@ void scsiIo(MpiRequest& req)
     bool autosense = true;
     // An enclosure's SES device answers diagnostic pages from its content.
     bool sesChanged = false;
+    std::string sesNote;
     auto respond = [&]() {
         if (std::optional<uint8_t> ses =
-                sesDeviceRespond(h, *ref, cdb, cdbLength, req.dataOut(), data, sense, sesChanged))
+                sesDeviceRespond(h, *ref, cdb, cdbLength, req.dataOut(), data, sense, sesChanged, sesNote))
             return *ses;
         return endDeviceRespond(*ref, lun, cdb, cdbLength, data, sense);
     };
@@ -617,6 +618,8 @@ void scsiIo(MpiRequest& req)
         ioc = kIocStatusScsiDataUnderrun;
     req.data(std::move(data));
     finish(ioc, status, state, moved, sense);
+    if (!sesNote.empty())
+        req.note(sesNote);
 }
 
 } // namespace

@@ -25,6 +25,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <string>
 
 #include "simulator/hba/HbaModel.h"
@@ -380,12 +381,43 @@ HbaEnclosure* enclosureOf(Hba& h, const EndDeviceRef& r)
     return nullptr;
 }
 
+// MAINTENANCE OUT: only SET TIMESTAMP, whose 12-byte parameter list holds
+// the milliseconds since 1970 as a 48-bit big-endian value at 4.
+uint8_t setTimestamp(HbaEnclosure& e, const EndDeviceRef& r, const uint8_t* cdb, const std::vector<uint8_t>& dataOut,
+                     std::vector<uint8_t>& sense, bool& changed, std::string& note)
+{
+    if ((cdb[1] & 0x1F) != 0x0F)
+        return illegal(sense, 0x24);
+    const size_t length = static_cast<size_t>(cdb[6]) << 24 | static_cast<size_t>(cdb[7]) << 16 |
+                          static_cast<size_t>(cdb[8]) << 8 | cdb[9];
+    if (length != 12 || dataOut.size() < length)
+        return illegal(sense, 0x1A); // parameter list length error
+    uint64_t stamp = 0;
+    for (size_t i = 4; i < 10; ++i)
+        stamp = stamp << 8 | dataOut[i];
+    e.timestampMs = stamp;
+    changed = true;
+    char text[160];
+    int n = std::snprintf(text, sizeof text, " settimestamp target=0x%04X param=", r.handle);
+    for (size_t i = 0; i < length && n > 0 && static_cast<size_t>(n) < sizeof text; ++i)
+        n += std::snprintf(text + n, sizeof text - static_cast<size_t>(n), i == 0 ? "%02X" : " %02X", dataOut[i]);
+    note = text;
+    note += " timestamp=" + std::to_string(stamp);
+    return kGood;
+}
+
 } // namespace
 
 std::optional<uint8_t> sesDeviceRespond(Hba& h, const EndDeviceRef& r, const uint8_t* cdb, size_t cdbLength,
                                         const std::vector<uint8_t>& dataOut, std::vector<uint8_t>& data,
-                                        std::vector<uint8_t>& sense, bool& changed)
+                                        std::vector<uint8_t>& sense, bool& changed, std::string& note)
 {
+    if (cdbLength >= 12 && cdb[0] == 0xA4) {
+        HbaEnclosure* e = enclosureOf(h, r);
+        if (e == nullptr)
+            return std::nullopt;
+        return setTimestamp(*e, r, cdb, dataOut, sense, changed, note);
+    }
     if (cdbLength < 6 || (cdb[0] != 0x1C && cdb[0] != 0x1D))
         return std::nullopt;
     HbaEnclosure* e = enclosureOf(h, r);
