@@ -147,8 +147,9 @@ const FieldDef kSasIoUnit1Fields[] = {
 // Bits 9-11 of ControlFlags: the reference clock; bits 12-14: the PERST override.
 const FieldDef kPcieIoUnit1Fields[] = {
     QV_FIELD(PcieIoUnitPage1, "ControlFlags", controlFlags),
-    {"ReferenceClock", offsetof(PcieIoUnitPage1, controlFlags), 2, 9, 3, FieldKind::Bits},
-    {"PerstOverride", offsetof(PcieIoUnitPage1, controlFlags), 2, 12, 3, FieldKind::Bits},
+    // (bits of the flags' second byte: a bit field lies within one byte)
+    {"ReferenceClock", offsetof(PcieIoUnitPage1, controlFlags) + 1, 1, 1, 3, FieldKind::Bits},
+    {"PerstOverride", offsetof(PcieIoUnitPage1, controlFlags) + 1, 1, 4, 3, FieldKind::Bits},
     QV_FIELD(PcieIoUnitPage1, "AdditionalControlFlags", additionalControlFlags),
     QV_FIELD(PcieIoUnitPage1, "NVMeMaxQueueDepth", nvmeMaxQueueDepth),
 };
