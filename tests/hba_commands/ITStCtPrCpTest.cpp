@@ -101,6 +101,10 @@ TEST_F(HbaSet, BoardTextGoesToNvramAndTheNextRunShowsIt)
         r = next({"/c2", "set", std::string(t.keyword) + "=ABCDEFGHIJKLMNOPQ", "J"});
         expectProperty(r, propRow(t.label, "ABCDEFGHIJKLMNOPQ"));
         EXPECT_EQ(textAt(page(2, kMfg, 0, "nvram"), t.offset, 16), "ABCDEFGHIJKLMNOP");
+        // The text form: the row under its title.
+        r = next({"/c2", "set", std::string(t.keyword) + "=ABC123"});
+        EXPECT_NE(r.out.find("Controller Properties :\n=====================\n"), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find(std::string("\n") + t.label + " ABC123 \n"), std::string::npos) << r.out;
         const std::vector<std::uint8_t> before = page(2, kMfg, 0, "nvram");
         r = next({"/c2", "set", std::string(t.keyword) + "=ABCDEFGHIJKLMNOPQR", "J"});
         expectRefused(r, t.invalid);
