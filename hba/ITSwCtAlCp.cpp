@@ -193,7 +193,7 @@ int ITSwCtAlCp::process(CpController* controller, CmdObject* /*command*/)
 
     if (kind == hba::kKindIr3) {
         debugPrint(4, "ITSwCtAlCp::process - Retreiving VD information");
-        ITSwCtPrCp::buildLdInfoTable("ITSwCtAlCp", kind, id, *responseData);
+        getLdInfoTable(kind, id);
     }
 
     debugPrint(4, "ITSwCtAlCp::process - Retreiving drive information");
@@ -205,6 +205,11 @@ int ITSwCtAlCp::process(CpController* controller, CmdObject* /*command*/)
         (*responseData)["Physical Device Information"] = drives;
     debugPrint(3, "Exiting ITSwCtAlCp::process - retCode:%d", code);
     return code;
+}
+
+int ITSwCtAlCp::getLdInfoTable(int kind, std::uint32_t ctrlId)
+{
+    return ITSwCtPrCp::buildLdInfoTable("ITSwCtAlCp", kind, ctrlId, *responseData);
 }
 
 int ITSwCtAlCp::getEnclInfoTable(int kind, std::uint32_t ctrlId, json::Object& data)

@@ -41,6 +41,8 @@ public:
     // Request 1/19; a failure prints its console lines and goes on.
     int getDriverInfo(int kind, std::uint32_t ctrlId, hba::HX_DRIVER_VERSION_RECORD* out);
 
+    // The virtual-drive table of the controller show into "Response Data" (IR3).
+    int getLdInfoTable(int kind, std::uint32_t ctrlId);
     // The enclosure table into data ("Enclosure Information", partners
     // folded); 0 or the code of the list or controller read.
     int getEnclInfoTable(int kind, std::uint32_t ctrlId, json::Object& data);

@@ -4,6 +4,7 @@
 
 #include "hba/ITUtils.h"
 
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -32,9 +33,9 @@ constexpr int kKindIt = 15;
 constexpr int kKindIr3 = 16;
 constexpr std::size_t kInquiryBytes = 128;
 constexpr std::size_t kTitleBytes = 128;
-constexpr std::size_t kEnclRecordBytes = 532;
-constexpr std::size_t kEnclPosition = 13;
-constexpr std::size_t kEnclPositionKind = 15;
+static_assert(sizeof(EnclRecord) == 532, "enclosure record");
+static_assert(offsetof(EnclRecord, position) == 13, "enclosure position");
+static_assert(offsetof(EnclRecord, subtype) == 15, "enclosure position kind");
 
 // What the drive's enclosure entry of the HBA's enclosure list says.
 struct EnclosureEntry {
@@ -211,25 +212,30 @@ Object settingsSection(int kind, const KR_CTRL_INFO& info, const KrPdInfo& r, co
 // The HBA's enclosure list (partners not folded) and the drive's entry.
 int findEnclosure(int kind, std::uint32_t ctrlId, std::uint16_t enclDeviceId, EnclosureEntry* entry)
 {
-    (void)kind;
-    (void)ctrlId;
-    (void)enclDeviceId;
-    (void)kKindIt;
-    (void)kEnclRecordBytes;
-    (void)kEnclPosition;
-    (void)kEnclPositionKind;
     *entry = EnclosureEntry{};
+    EnclRecord* records = nullptr;
+    std::uint32_t count = 0;
+    const int result = ITUtils::GetCLIEnclListFunc(kind, ctrlId, &records, &count, 0);
+    if (result != 0)
+        return result;
+    std::unique_ptr<EnclRecord[]> owned(records);
+    for (std::uint32_t i = 0; records != nullptr && i < count; ++i)
+        if (records[i].deviceId == enclDeviceId) {
+            entry->found = true;
+            entry->position = records[i].position;
+            entry->positionKind = records[i].subtype;
+            break;
+        }
     return 0;
 }
 
 std::string connectorName(Controller* controller, int kind, const KR_CTRL_INFO& info, const KrPdInfo& r)
 {
-    (void)controller;
-    (void)info;
-    (void)r;
     if (kind != kKindIt)
         return "N/A";
     char text[40] = {};
+    ITUtils::getPDConnectorName(controller, text, sizeof text, &info, &r);
+    text[sizeof text - 1] = '\0';
     debugPrint(3, "ITUtils::hxPdInfoDetail - getPDConnectorName - str:%s", text);
     return text;
 }

@@ -306,19 +306,15 @@ TEST_F(ShowAll, BundledMachineGivesOneJsonText)
                  {"QUOVARN_SIM_STATE", dir.file("bundled-state.json")}};
         o.cwd = dir.path();
         RunResult r = test::runProgram(QUOVARN_SIM_BIN, o);
-        // With /call the bundled machine's two HBAs come last; they have no
-        // show all yet, so the run's code is theirs.
+        // With /call the bundled machine's two HBAs come last, with the
+        // full report of their own.
         const bool all = std::string(ctrl) == "/call";
-        ASSERT_EQ(r.exitStatus, all ? 255 : 0) << ctrl << r.out << r.err;
+        ASSERT_EQ(r.exitStatus, 0) << ctrl << r.out << r.err;
         const Json docs = Json::parse(r.out)["Controllers"]; // one JSON text, nothing around it
         ASSERT_EQ(docs.size(), all ? 4u : 1u);
         for (std::size_t i = 0; i < docs.size(); ++i) {
             const Json& doc = docs[i];
-            if (i >= 2) {
-                EXPECT_EQ(doc["Command Status"]["Description"], "Un-supported command") << ctrl;
-                continue;
-            }
-            EXPECT_EQ(doc["Command Status"]["Status"], "Success") << ctrl;
+            EXPECT_EQ(doc["Command Status"]["Status"], "Success") << ctrl << i;
             EXPECT_EQ(keys(doc["Response Data"]).front(), "Basics");
         }
         EXPECT_EQ(docs[0]["Response Data"]["Security Protocol properties"]["Security Protocol"], "SPDM-1.02.00");

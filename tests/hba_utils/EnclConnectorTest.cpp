@@ -433,5 +433,384 @@ TEST_F(DualPathEnclosure, TheListsAreWalkedWithinTheirBytes)
     EXPECT_TRUE(allZero(l.records[32]));
 }
 
+// ---- connector names --------------------------------------------------
+
+constexpr std::uint64_t kSepC = 0x5000c50000e0c0a1ull;
+constexpr std::uint64_t kSepD = 0x5000c50000e0c0b1ull;
+constexpr std::uint64_t kTwoPhyDrive = 0x5000c50000e0c101ull;
+constexpr std::uint64_t kSplitDrive = 0x5000c50000e0c103ull;
+constexpr std::uint64_t kPathZero = 0x5000c50000e0c201ull;
+constexpr std::uint64_t kPathOne = 0x5000c50000e0c202ull;
+
+// Four connectors of four PHYs each: C0 (0-3), C1 (4-7), C2 (8-11), C3 (12-15).
+Json fourConnectors()
+{
+    Json c = Json::array();
+    for (unsigned i = 0; i < 4; ++i)
+        c.push_back({{"name", "C" + std::to_string(i)}, {"receptacleId", i + 1},
+                     {"phys", {4 * i, 4 * i + 1, 4 * i + 2, 4 * i + 3}}});
+    return c;
+}
+
+Json phyTo(std::uint64_t address, unsigned port) { return {{"attached", sasText(address)}, {"attachedPhy", 0}, {"port", port}}; }
+
+// One enclosure; a drive on PHYs 0 and 1 (port 0), a drive on PHYs 4, 5,
+// 12 and 13 (port 4), and 16 lanes of which lanes 2 and 3 form port 2.
+Json singlePathMachine()
+{
+    Json m = sim::testing::hbaMachine();
+    Json& h = m["hbas"][0];
+    h["connectors"] = fourConnectors();
+    h["enclosures"] = Json::array({Json{{"handle", 2}, {"logicalId", sasText(kLogicalId)}, {"managementType", 4},
+                                        {"numSlots", 12}, {"sep", sasText(kSepC)}, {"ses", sesOf(12)}}});
+    h["sasDevices"] = Json::array({sepDevice(kSepC, 2, "C2  "), diskDevice(kTwoPhyDrive, 2, 0),
+                                   diskDevice(kSplitDrive, 2, 3)});
+    h["sasPhys"] = Json::array({phyTo(kTwoPhyDrive, 0), phyTo(kTwoPhyDrive, 0), Json::object(), Json::object(),
+                                phyTo(kSplitDrive, 4), phyTo(kSplitDrive, 4), Json::object(), Json::object(),
+                                Json::object(), Json::object(), phyTo(kSepC, 10), Json::object(),
+                                phyTo(kSplitDrive, 4), phyTo(kSplitDrive, 4)});
+    h["lanes"] = 16;
+    h["pcieLanes"] = Json::array({Json::object(), Json::object(), Json::object(), Json{{"link", 2}}});
+    return m;
+}
+
+// A dual-path enclosure (views 2 and 3, SEPs on PHYs 8 and 9) with a
+// dual-ported drive: path 0 on PHYs 4-7 (port 4), path 1 on PHYs 0-3 (port 0).
+Json twoPathMachine()
+{
+    Json m = sim::testing::hbaMachine();
+    Json& h = m["hbas"][0];
+    h["connectors"] = fourConnectors();
+    h["enclosures"] = Json::array(
+        {Json{{"handle", 2}, {"logicalId", sasText(kLogicalId)}, {"managementType", 4}, {"numSlots", 12},
+              {"sep", sasText(kSepC)}, {"ses", sesOf(12)}},
+         Json{{"handle", 3}, {"logicalId", sasText(kLogicalId)}, {"managementType", 4}, {"numSlots", 12},
+              {"sep", sasText(kSepD)}, {"ses", sesOf(12)}}});
+    Json second = diskDevice(kPathOne, 3, 1);
+    second["sameDeviceAs"] = sasText(kPathZero);
+    h["sasDevices"] = Json::array({sepDevice(kSepC, 2, "C2  "), sepDevice(kSepD, 3, "C2  "),
+                                   diskDevice(kPathZero, 2, 1), second});
+    h["sasPhys"] = Json::array();
+    for (unsigned phy = 0; phy < 10; ++phy)
+        h["sasPhys"].push_back(phy < 4   ? phyTo(kPathOne, 0)
+                               : phy < 8 ? phyTo(kPathZero, 4)
+                                         : phyTo(phy == 8 ? kSepC : kSepD, phy));
+    return m;
+}
+
+class ConnectorNames : public HbaUtilsTest {
+protected:
+    Json machine() const override { return singlePathMachine(); }
+    void SetUp() override
+    {
+        HbaUtilsTest::SetUp();
+        ASSERT_EQ(ITUtils::getHxCtrlInfo(15, itId, &info), 0);
+    }
+
+    KrPdInfo record(std::uint64_t address)
+    {
+        KrPdInfo pd{};
+        EXPECT_EQ(ITUtils::getPdInfo(15, itId, deviceOf(address), &pd, 1), 0);
+        return pd;
+    }
+    // The drive's connector name text as the detail display receives it.
+    std::string pdName(const KrPdInfo& pd, const hadrix::KR_CTRL_INFO& with, int* result = nullptr)
+    {
+        char out[40];
+        std::memset(out, 'Z', sizeof out);
+        out[0] = '\0';
+        const int r = ITUtils::getPDConnectorName(it_, out, sizeof out, &with, &pd);
+        if (result != nullptr)
+            *result = r;
+        EXPECT_NE(std::memchr(out, '\0', sizeof out), nullptr);
+        return out;
+    }
+    std::string pathName(std::uint8_t port, const KrPdInfo& pd, bool enclosureFlag, std::size_t size = 50)
+    {
+        std::vector<char> name(size + 1, 'Z');
+        name[0] = '\0';
+        name[size] = 'Q';
+        EXPECT_EQ(ITUtils::getConnectorName(15, itId, port, name.data(), size, enclosureFlag, &info, &pd), 0);
+        EXPECT_EQ(name[size], 'Q') << "nothing past the buffer";
+        return name.data();
+    }
+
+    hadrix::KR_CTRL_INFO info{};
+};
+
+// A DCMD of request 6/3 as sent.
+struct DcmdAsk {
+    std::uint32_t opcode;
+    std::uint32_t length;
+    std::uint8_t direction;
+    bool operator==(const DcmdAsk& o) const
+    {
+        return opcode == o.opcode && length == o.length && direction == o.direction;
+    }
+};
+std::ostream& operator<<(std::ostream& os, const DcmdAsk& a)
+{
+    return os << std::hex << "0x" << a.opcode << std::dec << " " << a.length << " dir " << int(a.direction);
+}
+
+TEST_F(ConnectorNames, TheTablesComeFromTheEmulatedDcmds)
+{
+    std::vector<DcmdAsk> asks;
+    g_standIn = [&](const char*, HX_LIB_REQUEST* r) -> std::optional<std::uint32_t> {
+        if (r->cmdType == 6 && r->cmd == 3) {
+            std::uint32_t opcode = 0, length = 0;
+            std::memcpy(&length, r->pData, 4);
+            std::memcpy(&opcode, r->pData + 4, 4);
+            asks.push_back({opcode, length, r->pData[12]});
+        }
+        return std::nullopt;
+    };
+    KR_SAS_CONNECTORS* connectors = nullptr;
+    ASSERT_EQ(ITUtils::getConnectors(15, itId, &connectors), 0);
+    std::unique_ptr<KR_SAS_CONNECTORS> c(connectors);
+    EXPECT_EQ(connectors->count, 4u);
+    EXPECT_STREQ(connectors->connector[3].connectorName, "C3");
+    KR_SAS_PHY_CONNECTIONS* phys = nullptr;
+    ASSERT_EQ(ITUtils::getSASPhyConnections(15, itId, &phys), 0);
+    std::unique_ptr<KR_SAS_PHY_CONNECTIONS> p(phys);
+    EXPECT_EQ(phys->count, 16u);
+    EXPECT_EQ(phys->phy[12].connectorIndex, 3);
+    EXPECT_EQ(phys->phy[12].bits & (0x3Fu << 11 | 1u << 17), 4u << 11 | 1u << 17);
+    KR_PCIE_LANE_CONNECTIONS* lanes = nullptr;
+    ASSERT_EQ(ITUtils::getPCIELaneConnections(15, itId, &lanes), 0);
+    std::unique_ptr<KR_PCIE_LANE_CONNECTIONS> l(lanes);
+    EXPECT_EQ(lanes->count, 16u);
+    EXPECT_EQ(lanes->lane[3].port, 0x80 | 2 << 1);
+    EXPECT_EQ(asks, (std::vector<DcmdAsk>{{0x07030000, 168, 2}, {0x07010000, 392, 2}, {0x0C010000, 392, 2}}));
+
+    std::string name = "kept";
+    EXPECT_EQ(ITUtils::getConnectorNameStr(15, itId, 1, &name), 0);
+    EXPECT_EQ(name, "C1");
+    name = "kept";
+    EXPECT_EQ(ITUtils::getConnectorNameStr(15, itId, 4, &name), -1);
+    EXPECT_EQ(name, "kept");
+
+    // A failing fetch hands out nothing and passes the code on.
+    g_standIn = [](const char*, HX_LIB_REQUEST* r) -> std::optional<std::uint32_t> {
+        return r->cmdType == 6 && r->cmd == 3 ? std::optional<std::uint32_t>(0x4022u) : std::nullopt;
+    };
+    KR_SAS_CONNECTORS* none = nullptr;
+    EXPECT_EQ(ITUtils::getConnectors(15, itId, &none), 0x4022);
+    EXPECT_EQ(none, nullptr);
+    EXPECT_EQ(ITUtils::getConnectorNameStr(15, itId, 0, &name), 0x4022);
+    EXPECT_EQ(ITUtils::getConnectors(7, itId, &none), -1);
+}
+
+TEST_F(ConnectorNames, OnePathNamesItsConnectorsInIndexOrderAndItsWidth)
+{
+    const KrPdInfo twoPhys = record(kTwoPhyDrive);
+    EXPECT_EQ(pathName(0, twoPhys, false), "C0 x2");
+    EXPECT_EQ(pdName(twoPhys, info), "C0 x2");
+    const KrPdInfo split = record(kSplitDrive);
+    EXPECT_EQ(pathName(4, split, false), "C1 & C3 x4");
+    EXPECT_EQ(pdName(split, info), "C1 & C3 x4");
+    // With the enclosure flag no width follows the names.
+    EXPECT_EQ(pathName(4, split, true), "C1 & C3 ");
+    // A port no PHY belongs to names nothing.
+    EXPECT_EQ(pathName(9, split, false), "");
+    // The path's own buffer: a name that does not fit whole is left out.
+    EXPECT_EQ(pathName(4, split, false, 8), "C1 x4");
+    EXPECT_EQ(pathName(4, split, false, 4), "C1 ");
+}
+
+TEST_F(ConnectorNames, WhereTheEnclosureDecidesOnTheWidth)
+{
+    KrPdInfo pd = record(kTwoPhyDrive);
+    pd.connectorIndex[0] = 0; // a known path connector
+    EXPECT_EQ(pdName(pd, info), "C0 ") << "an SES enclosure of an ordinary position kind";
+
+    // The enclosure list's type (byte 17 of the entry) and position kind (21).
+    auto listPatched = [](std::size_t at, std::uint8_t value) {
+        g_standIn = [at, value](const char*, HX_LIB_REQUEST* r) -> std::optional<std::uint32_t> {
+            if (r->cmdType != 1 || r->cmd != 5)
+                return std::nullopt;
+            const std::uint32_t rval = hadrix::ProcessLibCommandIT(r);
+            r->pData[8 + at] = value;
+            return rval;
+        };
+    };
+    listPatched(17, 3);
+    EXPECT_EQ(pdName(pd, info), "C0 x2") << "an SGPIO enclosure";
+    for (std::uint8_t kind : {5, 6, 14}) {
+        listPatched(21, kind);
+        EXPECT_EQ(pdName(pd, info), "C0 x2") << "position kind " << int(kind);
+    }
+    listPatched(21, 7);
+    EXPECT_EQ(pdName(pd, info), "C0 ");
+    g_standIn = nullptr;
+
+    KrPdInfo elsewhere = pd;
+    elsewhere.enclDeviceId = 0x1234;
+    EXPECT_EQ(pdName(elsewhere, info), "C0 x2") << "an enclosure not listed";
+    KrPdInfo unknown = pd;
+    unknown.connectorIndex[0] = unknown.connectorIndex[1] = 0xFF;
+    EXPECT_EQ(pdName(unknown, info), "C0 x2") << "no path connector known";
+}
+
+TEST_F(ConnectorNames, ThePortsByThePhyCount)
+{
+    KrPdInfo pd = record(kTwoPhyDrive);
+    hadrix::KR_CTRL_INFO few = info;
+    few.adapterOperations[2] &= static_cast<std::uint8_t>(~0x04);
+    few.phyFlags &= static_cast<std::uint8_t>(~0x04);
+    int result = 1;
+    char out[40];
+    std::strcpy(out, "untouched");
+    EXPECT_EQ(ITUtils::getPDConnectorName(it_, out, sizeof out, &few, &pd), 0);
+    EXPECT_STREQ(out, "untouched") << "8 PHYs or fewer: no name";
+
+    // More than 16 PHYs: the port numbers of bytes 196 and 197.
+    hadrix::KR_CTRL_INFO many = info;
+    many.phyFlags |= 0x04;
+    pd.portNumber[0] = 4;
+    pd.connectedPortBitmap = 0;
+    EXPECT_EQ(pdName(pd, many, &result), "C1 & C3 x4");
+    EXPECT_EQ(result, 0);
+    // Otherwise the nibbles of byte 166.
+    pd.portNumber[0] = 0;
+    pd.connectedPortBitmap = 0x04;
+    EXPECT_EQ(pdName(pd, info), "C1 & C3 x4");
+}
+
+TEST_F(ConnectorNames, NvmeWidthsComeFromTheWidthCode)
+{
+    KrPdInfo nvme{};
+    nvme.interfaceType = 5;
+    nvme.sasAddr[0] = 0x0025385a71b00042ull;
+    nvme.nvmeLaneWidth = 0x30;
+    EXPECT_EQ(pathName(2, nvme, false), "C0 x4") << "code 3 whatever the two lanes";
+    EXPECT_EQ(pathName(2, nvme, true), "C0 x4");
+    nvme.nvmeLaneWidth = 0;
+    EXPECT_EQ(pathName(2, nvme, false), "C0 x2") << "no code: the matching lanes";
+    info.adapterOperations2[3] &= static_cast<std::uint8_t>(~0x04);
+    nvme.nvmeLaneWidth = 0x40;
+    EXPECT_EQ(pathName(2, nvme, false), "C0 x2") << "a controller without NVMe widths";
+
+    const std::vector<std::pair<int, int>> widths{{0, 0}, {1, 1}, {2, 2}, {3, 4}, {4, 8}, {5, 0}, {15, 0}};
+    for (const auto& [code, width] : widths)
+        EXPECT_EQ(ITUtils::getNVMeMaxWidth(static_cast<std::uint8_t>(code)), width) << code;
+}
+
+TEST_F(ConnectorNames, TableCountsBeyondTheirRoomAndAnEmptyEnclosureList)
+{
+    // Counts above the records' room: 8 connectors, 24 PHYs.
+    g_standIn = [](const char*, HX_LIB_REQUEST* r) -> std::optional<std::uint32_t> {
+        if (r->cmdType != 6 || r->cmd != 3)
+            return std::nullopt;
+        const std::uint32_t rval = hadrix::ProcessLibCommandIT(r);
+        std::uint8_t* table = nullptr;
+        std::memcpy(&table, r->pData + 28, sizeof table);
+        const std::uint32_t huge = 0xFFFFFFFF;
+        std::memcpy(table, &huge, 4);
+        return rval;
+    };
+    std::string name;
+    EXPECT_EQ(ITUtils::getConnectorNameStr(15, itId, 7, &name), 0);
+    EXPECT_EQ(name, "");
+    EXPECT_EQ(ITUtils::getConnectorNameStr(15, itId, 8, &name), -1);
+    const KrPdInfo pd = record(kTwoPhyDrive);
+    EXPECT_EQ(pathName(0, pd, false), "C0 x2");
+
+    // No enclosure: no name, and -1.
+    g_standIn = [](const char*, HX_LIB_REQUEST* r) -> std::optional<std::uint32_t> {
+        if (r->cmdType != 1 || r->cmd != 5)
+            return std::nullopt;
+        std::memset(r->pData, 0, r->dataSize);
+        r->pData[0] = 40;
+        return 0u;
+    };
+    int result = 0;
+    EXPECT_EQ(pdName(pd, info, &result), "");
+    EXPECT_EQ(result, -1);
+}
+
+class TwoPathConnectorNames : public ConnectorNames {
+protected:
+    Json machine() const override { return twoPathMachine(); }
+};
+
+TEST_F(TwoPathConnectorNames, BothPathsJoinedByTheirConnectorNumbers)
+{
+    const KrPdInfo pd = record(kPathZero);
+    ASSERT_EQ(pd.sasAddr[1], kPathOne);
+    EXPECT_EQ(pd.connectedPortBitmap, 0x04);
+    EXPECT_EQ(pdName(pd, info), "C0 x4 & C1 x4");
+    // Only the first path known.
+    KrPdInfo one = pd;
+    one.sasAddr[1] = 0;
+    EXPECT_EQ(pdName(one, info), "C1 x4");
+}
+
+TEST(ConnectorNameText, SplittingAndJoining)
+{
+    struct Split {
+        const char* name;
+        int result, first, second;
+    };
+    for (const Split& c : std::vector<Split>{{"C1 x4", 0, 1, 4},
+                                             {"C0 x4", 0, 0, 4},
+                                             {"C12 x8", 0, 12, 8},
+                                             {"C4 x4", 1, -1, 99},
+                                             {"C1 ", 1, -1, 99},
+                                             {"C1 x4 ", 1, -1, 99},
+                                             {"C0.0 (0-3) x4", 1, -1, 99},
+                                             {"", 1, -1, 99}}) {
+        int first = 77, second = 99;
+        EXPECT_EQ(ITUtils::splitConnectorName(c.name, &first, &second), c.result) << c.name;
+        EXPECT_EQ(first, c.first) << c.name;
+        EXPECT_EQ(second, c.second) << c.name;
+    }
+
+    struct Join {
+        const char* a;
+        const char* b;
+        const char* joined;
+    };
+    for (const Join& c : std::vector<Join>{{"C1 x4", "C0 x4", "C0 x4 & C1 x4"},
+                                           {"C0 x4", "C1 x4", "C0 x4 & C1 x4"},
+                                           {"C1 x4", "C1 x2", "C1 x4 & C1 x2"},
+                                           {"C1 ", "C0 ", "C0  & C1 "},
+                                           {"C1 x4", "C0 ", "C0  & C1 x4"},
+                                           {"", "C0 x2", "C0 x2"},
+                                           {"C3 x1", "", "C3 x1"},
+                                           {"", "", "untouched"}}) {
+        char out[40] = "untouched";
+        ITUtils::sortConnectorName(c.a, c.b, out, sizeof out);
+        EXPECT_STREQ(out, c.joined) << c.a << " | " << c.b;
+    }
+
+    // The caller's 40 bytes: cut after the last whole name that fits.
+    char out[40];
+    std::memset(out, 'Z', sizeof out);
+    ITUtils::sortConnectorName("C1.0 (8-11) & C1.1 (12-15) x8", "C0.0 (0-3) & C0.1 (4-7) x8", out, sizeof out);
+    EXPECT_STREQ(out, "C0.0 (0-3) & C0.1 (4-7) x8");
+    char small[12];
+    ITUtils::sortConnectorName("C1 x4", "C0 x4", small, sizeof small);
+    EXPECT_STREQ(small, "C0 x4");
+    char tiny[4];
+    ITUtils::sortConnectorName("C10 x4", "C0 x4", tiny, sizeof tiny);
+    EXPECT_STREQ(tiny, "C0 ");
+}
+
+TEST(ConnectorNameText, Legends)
+{
+    EXPECT_EQ(ITUtils::getPhyLegend(),
+              "PhyNo-Phy Number|HBASASADDR-HBA SAS ADDRESS|Enbl-Enable|APhy-Attached Phy Identifier\n"
+              "AhDH-Attached Device Handle|AhDevAddr-Attached Enclosure Device Address\n"
+              "SMPT-SMP Target|SMPI-SMP Initiator|STPT-STP Target|STPI-STP Initiator|SSPT-SSP Target\n"
+              "SSPI-SSP Initiator|SEPDI-SEP Device|ATAPT-ATAP Target|DIRAD-Device Info Direct Attached\n"
+              "DTYPE-Device Type|ABS-Access Status Device Blocked|SATAH-SATA Host|SATAE-SATA Device\n");
+    EXPECT_EQ(ITUtils::getLaneLegend(),
+              "LaneNo-Lane Number|LaneId-Lane Identifier||Enbl-Enable|Conn-Connector Index|Link-PCIE LinkNumber\n"
+              "CurrSpeed-Current Speed|Wwid-WWID|SupSpeed-Supported Lane Speed|Device_Type-PCIE Device Type\n"
+              "Attach_PhyID-Attached Phy Identifier|Attach_DevHndl-Attached Device Handle|Port-Physical Port\n"
+              "DIRAD-Device Info Direct Attached|DTYPE-Device Type|ABS-Access Status Device Blocked\n");
+}
+
 } // namespace encl_connector_test
 } // namespace quovarn::hbatest

@@ -3,6 +3,7 @@
 
 #include "tests/hba_utils/UtilsFixture.h"
 
+#include <algorithm>
 #include <functional>
 
 #include <nlohmann/json.hpp>
@@ -65,6 +66,13 @@ inline Json pdDrive(const char* product, std::uint64_t blocks)
     return {{"vendor", "QVNSIM"}, {"product", product}, {"revision", "0002"}, {"rawBlocks", blocks}};
 }
 
+// SES content of an enclosure: its slots, two supplies, three fans, a sensor.
+inline Json pdSes(unsigned slots)
+{
+    return Json{{"types", Json::array({Json{{"type", 1}, {"count", slots}}, Json{{"type", 2}, {"count", 2}},
+                                       Json{{"type", 3}, {"count", 3}}, Json{{"type", 4}, {"count", 1}}})}};
+}
+
 // The IT HBA: enclosure 1 (its SEP device id 2) with a SAS HDD in slot 3,
 // a 4 KB-sector disk, a SATA SSD, a tape and a 520-byte-sector disk;
 // enclosure 2 whose SEP answers as a disk; a disk in no enclosure; an NVMe
@@ -77,9 +85,9 @@ inline Json pdMachine()
     for (std::uint64_t a : {k4kDisk, kSata, kSep, kHdd, kTape, k520Disk, kBoxSep, kLoose, k4kPath1})
         h["sasPhys"].push_back({{"attached", sasText(a)}, {"attachedPhy", 0}});
     h["enclosures"] = Json::array({{{"handle", 1}, {"logicalId", "0x5000c50000000dcf"}, {"numSlots", 8},
-                                     {"sep", sasText(kSep)}, {"managementType", 1}},
+                                     {"sep", sasText(kSep)}, {"managementType", 1}, {"ses", pdSes(8)}},
                                     {{"handle", 2}, {"logicalId", "0x5000c50000000dce"}, {"numSlots", 4},
-                                     {"sep", sasText(kBoxSep)}, {"managementType", 1}}});
+                                     {"sep", sasText(kBoxSep)}, {"managementType", 1}, {"ses", pdSes(4)}}});
     Json hdd = pdDrive("SIMSAS HDD", 1000001);
     hdd["serial"] = "QVS00001";
     hdd["nameString"] = "naa.5000C50000000D04";
@@ -115,7 +123,7 @@ inline Json pdMachine()
     r["sasPhys"] = Json::array({{{"attached", sasText(kHdd)}, {"attachedPhy", 0}}});
     r["sasPhys"].push_back({{"attached", sasText(kSep)}, {"attachedPhy", 0}});
     r["enclosures"] = Json::array({{{"handle", 1}, {"logicalId", "0x5000c50000000dcd"}, {"numSlots", 8},
-                                     {"sep", sasText(kSep)}, {"managementType", 1}}});
+                                     {"sep", sasText(kSep)}, {"managementType", 1}, {"ses", pdSes(8)}}});
     r["sasDevices"] = Json::array({
         {{"sasAddress", sasText(kHdd)}, {"deviceInfo", "0x401"}, {"enclosure", 1}, {"slot", 3}, {"drive", hdd}},
         {{"sasAddress", sasText(kSep)}, {"deviceInfo", "0x4401"}, {"enclosure", 1}, {"slot", 7},
@@ -844,6 +852,165 @@ TEST_F(PdDisplay, Ir3DetailHasNoConnectorNameAndShowsProtectionInformation)
     change([](std::uint8_t* r) { r[kRecProps] |= 0x10; });
     EXPECT_EQ(detail(kHdd, &rc, 16)[title + " - Detailed Information"][title + " Policies/Settings"]["PI Eligible"],
               "Yes");
+}
+
+struct PositionCase {
+    const char* what;
+    bool positions;
+    int kind;          // the extended entry's position kind; -1 leaves the library's answer
+    bool inList;
+    const char* key;
+    const char* value;
+    bool iomPort;
+};
+
+TEST_F(PdDisplay, EnclosurePositionFromTheEnclosureList)
+{
+    const PositionCase cases[] = {
+        {"positions not reported", false, 2, true, "Chassis slot ID", "Unavailable", false},
+        {"positions not reported, no chassis slot", false, 0, true, "Enclosure position", "Unavailable", false},
+        {"a chassis slot", true, 2, true, "Chassis slot ID", "5", false},
+        {"an IOM port", true, 3, true, "Enclosure position", "5", true},
+        {"an enclosure position", true, 0, true, "Enclosure position", "5", false},
+        {"an enclosure not in the list", true, 3, false, "Enclosure position", "-", false},
+    };
+    for (const PositionCase& c : cases) {
+        newCommand();
+        const PositionCase k = c;
+        g_standIn = [k](const char* flavour, HX_LIB_REQUEST* r) -> std::optional<std::uint32_t> {
+            const bool list = r->cmdType == 1 && r->cmd == 5;
+            const bool info = r->cmdType == 1 && r->cmd == 0;
+            const bool pd = r->cmdType == 2 && r->cmd == 0;
+            if (!list && !info && !pd)
+                return std::nullopt;
+            const std::uint32_t rc = std::string(flavour) == "IT" ? hadrix::ProcessLibCommandIT(r) : 0x800Eu;
+            if (rc != 0)
+                return rc;
+            if (info)
+                r->pData[1506] = static_cast<std::uint8_t>(k.positions ? r->pData[1506] | 0x20 : r->pData[1506] & ~0x20);
+            if (pd && !k.inList && (r->pData[0] | r->pData[1] << 8) == 3)
+                put16(r->pData, kRecEncl, 0x77);
+            if (list && r->cmdParam_1b[0] == 1) {
+                // Every extended entry of enclosure device 2: position 5, the case's kind.
+                std::uint32_t total = 0, count = 0;
+                std::memcpy(&total, r->pData, 4);
+                std::memcpy(&count, r->pData + 4, 4);
+                std::size_t at = 8;
+                for (std::uint32_t i = 0; i < count && at + 32 <= r->dataSize; ++i) {
+                    std::uint32_t size = 0;
+                    std::memcpy(&size, r->pData + at, 4);
+                    if ((r->pData[at + 6] | r->pData[at + 7] << 8) == 2) {
+                        r->pData[at + 19] = 5;
+                        r->pData[at + 21] = static_cast<std::uint8_t>(k.kind);
+                    }
+                    if (size == 0)
+                        break;
+                    at += size;
+                }
+            }
+            return rc;
+        };
+        int rc = -5;
+        const Ordered out = detail(kHdd, &rc);
+        ASSERT_EQ(rc, 0) << c.what;
+        const std::string t = keys(out).front();
+        const Ordered& d = out[t + " - Detailed Information"];
+        const Ordered& s = d[t + " Policies/Settings"];
+        ASSERT_EQ(keys(s).front(), c.key) << c.what;
+        EXPECT_EQ(s[c.key], c.value) << c.what;
+        const std::vector<std::string> a = keys(d[t + " Device attributes"]);
+        EXPECT_EQ(std::count(a.begin(), a.end(), "IOM Port number"), c.iomPort ? 1 : 0) << c.what;
+        if (c.iomPort)
+            EXPECT_EQ(a[a.size() - 2], "IOM Port number");
+    }
+
+    // An enclosure list that cannot be read ends the display.
+    newCommand();
+    g_standIn = [](const char*, HX_LIB_REQUEST* r) -> std::optional<std::uint32_t> {
+        if (r->cmdType == 1 && r->cmd == 5)
+            return 0x800Au;
+        return std::nullopt;
+    };
+    int rc = -5;
+    EXPECT_EQ(detail(kHdd, &rc).dump(), "{}");
+    EXPECT_EQ(rc, 0x800A);
+}
+
+// ---- connector names ---------------------------------------------------------
+
+constexpr std::uint64_t kWiredSep = 0x5000c50000000f01;
+constexpr std::uint64_t kWiredDrive = 0x5000c50000000f02;
+constexpr std::uint64_t kWiredPath1 = 0x5000c50000000f03;
+
+// PHY i of the IT HBA on connector "C<i / 4>"; enclosure 2 behind an
+// expander with its SEP on PHY 10; the drive on the PHYs of wiring[0]
+// (one port) and, when wiring[1] is not empty, a second port of the same
+// drive on those PHYs.
+inline Json wiredMachine(std::vector<unsigned> path0, std::vector<unsigned> path1)
+{
+    Json m = sim::testing::hbaMachine();
+    Json& h = m["hbas"][0];
+    h["connectors"] = Json::array();
+    for (unsigned i = 0; i < 4; ++i)
+        h["connectors"].push_back({{"name", "C" + std::to_string(i)}, {"receptacleId", i + 1},
+                                   {"phys", {4 * i, 4 * i + 1, 4 * i + 2, 4 * i + 3}}});
+    h["enclosures"] = Json::array({{{"handle", 2}, {"logicalId", "0x5000c50000000fcf"}, {"managementType", 4},
+                                    {"numSlots", 12}, {"sep", sasText(kWiredSep)}, {"ses", pdSes(12)}}});
+    Json drive = {{"sasAddress", sasText(kWiredDrive)}, {"deviceInfo", "0x401"}, {"enclosure", 2}, {"slot", 1},
+                  {"drive", pdDrive("SIMWIRED", 1000001)}};
+    h["sasDevices"] = Json::array({{{"sasAddress", sasText(kWiredSep)}, {"deviceInfo", "0x4401"}, {"enclosure", 2},
+                                    {"slot", 12}, {"fields", {{"ConnectorName", "C2  "}}},
+                                    {"drive", {{"vendor", "QVNSIM"}, {"product", "SimBay SEP"}, {"deviceType", 13}}}},
+                                   drive});
+    if (!path1.empty())
+        h["sasDevices"].push_back({{"sasAddress", sasText(kWiredPath1)}, {"deviceInfo", "0x401"}, {"enclosure", 2},
+                                   {"slot", 1}, {"sameDeviceAs", sasText(kWiredDrive)}});
+    h["sasPhys"] = Json::array();
+    for (unsigned phy = 0; phy < 11; ++phy) {
+        Json p = Json::object();
+        for (unsigned x : path0)
+            if (x == phy)
+                p = {{"attached", sasText(kWiredDrive)}, {"attachedPhy", 0}, {"port", path0.front()}};
+        for (unsigned x : path1)
+            if (x == phy)
+                p = {{"attached", sasText(kWiredPath1)}, {"attachedPhy", 0}, {"port", path1.front()}};
+        if (phy == 10)
+            p = {{"attached", sasText(kWiredSep)}, {"attachedPhy", 0}, {"port", 10}};
+        h["sasPhys"].push_back(p);
+    }
+    return m;
+}
+
+class OnePathOfTwoPhys : public PdDisplay {
+protected:
+    Json machine() const override { return wiredMachine({0, 1}, {}); }
+};
+
+class TwoPathsOfFourPhys : public PdDisplay {
+protected:
+    Json machine() const override { return wiredMachine({4, 5, 6, 7}, {0, 1, 2, 3}); }
+};
+
+std::string connectorNameOf(const Ordered& out)
+{
+    const std::string t = "Drive /c0/e0/s1";
+    if (!out.contains(t + " - Detailed Information"))
+        return "<no detail: " + out.dump() + ">";
+    return out[t + " - Detailed Information"][t + " Device attributes"]["Connector Name"];
+}
+
+TEST_F(OnePathOfTwoPhys, ConnectorNameWithTheWidthOfThePort)
+{
+    int rc = -5;
+    EXPECT_EQ(connectorNameOf(detail(kWiredDrive, &rc)), "C0 x2");
+    EXPECT_EQ(rc, 0);
+}
+
+TEST_F(TwoPathsOfFourPhys, ConnectorNamesOfBothPathsInConnectorOrder)
+{
+    int rc = -5;
+    EXPECT_EQ(connectorNameOf(detail(kWiredDrive, &rc)), "C0 x4 & C1 x4");
+    EXPECT_EQ(rc, 0);
 }
 
 } // namespace pd_display_test
