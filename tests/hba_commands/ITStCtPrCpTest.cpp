@@ -187,6 +187,7 @@ TEST_F(HbaSet, SasAddressWrapsInItsLowBitsAndFollowsTheChosenMethod)
         // from all ones back to zeros.
         {{"sasadd=5ffffffffffffffa"}, {{5, 0x5fffffffffffffffull}, {6, 0x5ffffff000000000ull}, {7, 0x5ffffff000000001ull}}, 0},
         {{"sasadd=5fffff10fffffffe"}, {{1, 0x5fffff10ffffffffull}, {2, 0x5fffff1100000000ull}, {15, 0x5fffff110000000dull}}, 0},
+        {{"sasadd=5fffff17ffffffff"}, {{0, 0x5fffff17ffffffffull}, {1, 0x5fffff1800000000ull}}, 0},
         // Every device name the base, the addresses still counting.
         {{"sasadd=5fffff1000e0f100", "devicename"}, {{0, 0x5fffff1000e0f100ull}, {9, 0x5fffff1000e0f109ull}}, 0x5fffff1000e0f100ull},
         // The base plus the port of SAS IO unit page 1 (PHYs 0-3 share port 0).
