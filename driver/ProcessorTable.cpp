@@ -60,6 +60,7 @@
 #include "hba/ITShwDrvCp.h"
 #include "hba/ITStBootDevCp.h"
 #include "hba/ITStopDrCp.h"
+#include "hba/ITStCtPrCp.h"
 #include "hba/ITSwCtAlCp.h"
 #include "hba/ITShwEncCp.h"
 #include "hba/ITStEncCp.h"
@@ -89,7 +90,7 @@ constexpr ProcessorRow kHbaSet[] = {
     {"HelpCp", &registerSub<HelpCp>, &HelpCp::getTokenList, {1}}, // kinds: every kind
     {"ITCtPhyCp", nullptr, nullptr, {110}}, // kinds: 15, 16
     {"ITGetImageCp", nullptr, nullptr, {74}}, // kinds: 15, 16
-    {"ITStCtPrCp", nullptr, nullptr, {27}}, // kinds: 15, 16
+    {"ITStCtPrCp", &registerSub<ITStCtPrCp>, &ITStCtPrCp::getTokenList, {27}}, // kinds: 15, 16
     {"ITRestartCp", nullptr, nullptr, {50}}, // kinds: 15, 16
     {"ITStVpdCp", nullptr, nullptr, {86, 89}}, // kinds: 15, 16
     {"ITtestCp", nullptr, nullptr, {81, 152}}, // kinds: 15, 16

@@ -1,6 +1,8 @@
 #include "hba/ITCpFrame.h"
 
 #include "driver/CpController.h"
+#include "hadrix/core/HxConfigPageRecord.h"
+#include "hadrix/core/HxDcmdRecord.h"
 #include "hadrix/core/HxRequestCodes.h"
 #include "hba/ITUtilsRequest.h"
 #include "runtime/messages/Messages.h"
@@ -173,6 +175,47 @@ int sendControllerRequest(int kind, std::uint32_t ctrlId, std::uint8_t code, voi
     HX_LIB_REQUEST request =
         libRequest(hadrix::HX_CTRL_CMD_TYPE, code, ctrlId, static_cast<std::uint8_t*>(record), bytes);
     return send(dp, request);
+}
+
+int sendConfigPage(int kind, std::uint32_t ctrlId, const ConfigPageHead& head, std::vector<std::uint8_t>& record)
+{
+    constexpr std::uint32_t kHead = hadrix::HX_SAS_CONFIG_PAGE_DATA;
+    constexpr std::uint8_t kDcmdPassthru = 3;
+    HadrixItDp* dp = flavourOf(kind);
+    if (dp == nullptr || record.size() <= kHead)
+        return -1;
+    hadrix::KR_SAS_CONFIG_PAGE h;
+    std::memset(&h, 0, sizeof h);
+    h.action = head.action;
+    h.reserved1[0] = 1;
+    h.extPageLength = head.extPageLength;
+    h.extPageType = head.extPageType;
+    h.pageLength = head.pageLength;
+    h.pageNumber = head.pageNumber;
+    h.pageType = head.pageType;
+    h.pageAddress = head.pageAddress;
+    std::memset(record.data(), 0, kHead);
+    std::memcpy(record.data(), &h, sizeof h);
+    hadrix::HX_DCMD_INPUT_S input;
+    std::memset(&input, 0, sizeof input);
+    input.dataTransferLength = static_cast<std::uint32_t>(record.size());
+    input.opcode = hadrix::KR_DCMD_SAS_CONFIG_PAGE;
+    input.mbox[4] = 3; // byte 12 of the input record
+    input.pData = record.data();
+    HX_LIB_REQUEST request = libRequest(hadrix::HX_PASSTHRU_CMD_TYPE, kDcmdPassthru, ctrlId,
+                                        reinterpret_cast<std::uint8_t*>(&input), sizeof input);
+    request.cmdParam_1b[0] = 1;
+    return send(dp, request);
+}
+
+std::uint32_t configPageBytes(const std::vector<std::uint8_t>& record, bool extended)
+{
+    constexpr std::size_t kHead = hadrix::HX_SAS_CONFIG_PAGE_DATA;
+    if (record.size() < kHead + 4)
+        return 0;
+    // An extended page's length comes back in the head, a plain page's in
+    // the page header.
+    return extended ? 4u * le16(record.data() + 4) : 4u * record[kHead + 1];
 }
 
 } // namespace quovarn::hba

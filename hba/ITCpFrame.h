@@ -102,6 +102,29 @@ std::vector<HbaDriveRecord> createSortedPdData(const HX_PD_LIST_BUFFER& list);
 // The number of drive list entries that may be read.
 std::uint32_t pdListCount(const HX_PD_LIST_BUFFER& list);
 
+// One configuration-page request a processor sends itself (request 6/3
+// carrying opcode 0x07040000, DCMD byte 12 = 3, parameter byte 0 = 1). The
+// record is the 31-byte head and the page data: record.size() - 31 bytes
+// of room, at least one. The head's bytes are written here; the data
+// bytes are the caller's (a write sends them, a read gets the page). The
+// library's result, or -1 when the kind has no flavour or the record has
+// no room.
+struct ConfigPageHead {
+    std::uint8_t action = 0;        // 0 header, 1 current, 2 write current, 4 write NVRAM, 5 default, 6 NVRAM
+    std::uint8_t pageType = 0;      // 15: extended
+    std::uint8_t extPageType = 0;
+    std::uint8_t pageNumber = 0;
+    std::uint8_t pageLength = 0;    // 32-bit words (plain pages)
+    std::uint16_t extPageLength = 0; // 32-bit words (extended pages)
+    std::uint32_t pageAddress = 0;
+};
+int sendConfigPage(int kind, std::uint32_t ctrlId, const ConfigPageHead& head, std::vector<std::uint8_t>& record);
+// The page's length in bytes as a header or read request answered it (a
+// plain page: 4 x byte 1 of the page header; an extended page: 4 x the
+// head's extended page length). After a read, the bytes the record holds
+// are the smaller of this and its data room.
+std::uint32_t configPageBytes(const std::vector<std::uint8_t>& record, bool extended);
+
 // The 112-byte driver version record of request 1/19.
 #pragma pack(push, 1)
 struct HX_DRIVER_VERSION_RECORD {

@@ -1,6 +1,8 @@
 #include "commands/security/SetShowOobCp.h"
 
 #include "driver/CpController.h"
+#include "hadrix/core/HxConfigPageRecord.h"
+#include "hba/ITCpFrame.h"
 #include "model/Adapter.h"
 #include "model/RaidManager.h"
 #include "parser/CmdObject.h"
@@ -10,16 +12,79 @@
 #include "runtime/log/DebugLog.h"
 #include "transport/controller/Controller.h"
 
+#include <algorithm>
 #include <cctype>
+#include <cstdio>
+#include <cstring>
+#include <vector>
 
 namespace quovarn {
 namespace {
 
+constexpr std::uint32_t kIdTypeIt = 15;
 constexpr std::uint32_t kIdTypeIr3 = 16;
 constexpr int kStatusRebootRequired = 116;
 constexpr std::uint8_t kModeI2c = 0;
 constexpr std::uint8_t kModePcie = 2;
 constexpr long long kMaxSize = 65535;
+
+// Manufacturing page 19 of an HBA and its requests.
+constexpr std::size_t kPageHead = hadrix::HX_SAS_CONFIG_PAGE_DATA;
+constexpr std::uint8_t kActionHeader = 0;
+constexpr std::uint8_t kActionReadCurrent = 1;
+constexpr std::uint8_t kActionWriteNvram = 4;
+constexpr std::uint8_t kActionReadDefault = 5;
+constexpr std::uint8_t kActionReadNvram = 6;
+constexpr std::uint8_t kTypeManufacturing = 9;
+constexpr std::uint8_t kPage19 = 19;
+constexpr std::size_t kHeaderRoom = 48;
+constexpr std::size_t kReadBytes = 48;
+constexpr std::size_t kFlagsAt = 8;
+constexpr std::size_t kPayloadAt = 12;
+constexpr std::size_t kPacketAt = 18;
+// The bytes up to the last field a set writes.
+constexpr std::size_t kLeastPageBytes = 20;
+constexpr std::uint32_t kFlagEnabled = 0x80000000u;
+constexpr std::uint32_t kFlagModeMask = 0x3u;
+constexpr std::uint32_t kFlagPcie = 0x1u;
+constexpr std::uint32_t kFlagSpdm = 1u << 23;
+constexpr std::uint32_t kFlagPldm = 1u << 27;
+const char* const kNotEnabled = "OOB management interface not enabled.";
+const char* const kInvalidMode = "Invalid OOB mode settings. ";
+const char* const kRebootText = "Please reboot the system for the changes to take effect";
+
+hba::ConfigPageHead page19Head(std::uint8_t action, std::uint8_t words)
+{
+    hba::ConfigPageHead h;
+    h.action = action;
+    h.pageType = kTypeManufacturing;
+    h.pageNumber = kPage19;
+    h.pageLength = words;
+    return h;
+}
+
+std::uint32_t le32At(const std::uint8_t* p) { return hba::le32(p); }
+
+void put16(std::uint8_t* p, std::uint16_t v)
+{
+    p[0] = static_cast<std::uint8_t>(v);
+    p[1] = static_cast<std::uint8_t>(v >> 8);
+}
+
+void put32(std::uint8_t* p, std::uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        p[i] = static_cast<std::uint8_t>(v >> (8 * i));
+}
+
+// The header of page 19, then its length in 32-bit words; the request's result.
+int page19Words(int kind, std::uint32_t ctrlId, std::uint8_t* words)
+{
+    std::vector<std::uint8_t> header(kPageHead + kHeaderRoom, 0);
+    const int result = hba::sendConfigPage(kind, ctrlId, page19Head(kActionHeader, 4), header);
+    *words = result == 0 ? header[kPageHead + 1] : 0;
+    return result;
+}
 
 std::string upper(std::string s)
 {
@@ -58,14 +123,15 @@ int SetShowOobCp::process(CpController* controller, CmdObject* command)
         return handleOuput(-1, "Un-supported Command");
     std::string mode;
     const bool isSetOption = query.getTokenCount(parser::TOKEN_SET) > 0;
-    if (isSetOption && !readSetOptions(query, mode))
+    const bool hbaRoad = idType == kIdTypeIt;
+    if (isSetOption && !readSetOptions(query, hbaRoad, mode))
         return handleOuput(-1, description);
-    // The HBA road comes with the HBA library; until then no HBA reaches here.
-    const int result = handleKROOBInfo(controller, isSetOption, mode);
+    const int result = hbaRoad ? handleItOOBInfo(controller, isSetOption, mode)
+                               : handleKROOBInfo(controller, isSetOption, mode);
     return handleOuput(result, description);
 }
 
-bool SetShowOobCp::readSetOptions(const parser::OptionQuery& query, std::string& mode)
+bool SetShowOobCp::readSetOptions(const parser::OptionQuery& query, bool hbaRoad, std::string& mode)
 {
     mode = upper(query.getKeyValue(parser::TOKEN_SET, 0)->getValue());
     if (mode != "I" && mode != "PCIE") {
@@ -90,13 +156,193 @@ bool SetShowOobCp::readSetOptions(const parser::OptionQuery& query, std::string&
     }
     maxPayloadSize = static_cast<std::uint16_t>(payloadValue);
     maxPacketSize = static_cast<std::uint16_t>(packetValue);
-    spdmGiven = query.getTokenCount(parser::TOKEN_SPDM) > 0 ? 1 : 0;
-    pldmGiven = query.getTokenCount(parser::TOKEN_PLDM) > 0 ? 1 : 0;
-    if (spdmGiven != 0 || pldmGiven != 0) {
-        description = "SPDM is Un-supported option for this controller";
-        return false;
+    for (int token : {static_cast<int>(parser::TOKEN_SPDM), static_cast<int>(parser::TOKEN_PLDM)}) {
+        const KeyValue* option = query.getKeyValue(token, 0);
+        if (option == nullptr)
+            continue;
+        (token == parser::TOKEN_SPDM ? spdmGiven : pldmGiven) = 1;
+        if (!hbaRoad) {
+            description = "SPDM is Un-supported option for this controller";
+            return false;
+        }
+        (token == parser::TOKEN_SPDM ? spdmOn : pldmOn) = upper(option->getValue()) == "ON" ? 1 : 0;
     }
     return true;
+}
+
+int SetShowOobCp::handleItOOBInfo(CpController* controller, bool isSetOption, const std::string& mode)
+{
+    debugPrint(3, "Entering SetShowOobCp::handleItOOBInfo");
+    const std::uint8_t ctrl = static_cast<std::uint8_t>(hba::identityOf(controller).ctrlId & 0xFF);
+    if (isSetOption) {
+        const int result = SetTransportMode(controller, mode);
+        debugPrint(4, "SetShowOobCp::handleItOOBInfo - SetTransportMode retCode=%d", result);
+        if (result != 0) {
+            addPropStatus(ctrl, result, "OOB mode", "Failed to program OOB mode to " + mode);
+            return 1;
+        }
+        description = kRebootText;
+        json::Array properties;
+        properties.Insert(json::UnknownElement(property("Mode", json::TrivialType_T<std::string>(mode))));
+        properties.Insert(json::UnknownElement(property("MaxPayloadSize", json::TrivialType_T<long>(maxPayloadSize))));
+        properties.Insert(json::UnknownElement(property("MaxPacketSize", json::TrivialType_T<long>(maxPacketSize))));
+        if (spdmGiven != 0)
+            properties.Insert(
+                json::UnknownElement(property("SPDM", json::TrivialType_T<std::string>(spdmOn != 0 ? "On" : "Off"))));
+        if (pldmGiven != 0)
+            properties.Insert(
+                json::UnknownElement(property("PLDM", json::TrivialType_T<std::string>(pldmOn != 0 ? "On" : "Off"))));
+        (*responseData)["Controller Properties"] = properties;
+        return 0;
+    }
+    bool failed = false;
+    static const struct {
+        bool current;
+        const char* section;
+        const char* failure;
+    } kReads[] = {{true, "Current OOB Info", "Failed to read Current OOB Info"},
+                  {false, "Default OOB Info", "Failed to read Default OOB Info"}};
+    for (const auto& read : kReads) {
+        if (!read.current) {
+            // The default values start from a cleared state: a current "On"
+            // never shows as a default.
+            spdmOn = 0;
+            pldmOn = 0;
+        }
+        const int result = GetTransportMode(controller, read.current);
+        debugPrint(4, "SetShowOobCp::handleItOOBInfo - GetTransportMode(%d) retCode=%d", read.current ? 1 : 0, result);
+        if (result != 0) {
+            addPropStatus(ctrl, result, "OOB mode", read.failure);
+            failed = true;
+            continue;
+        }
+        json::Object info;
+        addOobInfo(info, modeByte == 1 ? "PCIE" : "I2C", maxPayloadSize, maxPacketSize, true);
+        json::Array section;
+        section.Insert(json::UnknownElement(info));
+        (*responseData)[read.section] = section;
+    }
+    return failed ? 1 : 0;
+}
+
+int SetShowOobCp::GetTransportMode(CpController* controller, bool current)
+{
+    debugPrint(3, "Entering SetShowOobCp::GetTransportMode");
+    const hba::HbaIdentity id = hba::identityOf(controller);
+    modeByte = 0;
+    maxPayloadSize = 0;
+    maxPacketSize = 0;
+    std::uint8_t words = 0;
+    int result = page19Words(id.kind, id.ctrlId, &words);
+    debugPrint(3, "SetShowOobCp::GetTransportMode - header retCode:%d pageLength:%d", result, words);
+    if (result != 0)
+        return result;
+    std::vector<std::uint8_t> record(kPageHead + 4u * words, 0);
+    if (words == 0)
+        record.resize(kPageHead + 4);
+    result = hba::sendConfigPage(id.kind, id.ctrlId,
+                                 page19Head(current ? kActionReadCurrent : kActionReadDefault, words), record);
+    if (result != 0) {
+        debugPrint(3, "SetShowOobCp::GetTransportMode - Exiting retCode:%d", result);
+        return result;
+    }
+    // The first 48 bytes of the page, as many as it has; fields beyond the
+    // page are not read.
+    const std::size_t pageBytes =
+        std::min<std::size_t>({hba::configPageBytes(record, false), 4u * words, kReadBytes});
+    std::uint8_t page[kReadBytes] = {};
+    std::memcpy(page, record.data() + kPageHead, pageBytes);
+    if (pageBytes < kLeastPageBytes) {
+        description = kInvalidMode;
+        debugPrint(3, "SetShowOobCp::GetTransportMode - a page of %d bytes", static_cast<int>(pageBytes));
+        return -1;
+    }
+    const std::uint32_t flags = le32At(page + kFlagsAt);
+    debugPrint(3, "SetShowOobCp::GetTransportMode - Again - mfgPage19.Flags:%x", flags);
+    if ((flags & kFlagEnabled) == 0) {
+        description = kNotEnabled;
+        return -1;
+    }
+    if ((flags & kFlagModeMask) > 1) {
+        description = kInvalidMode;
+        return -1;
+    }
+    modeByte = (flags & kFlagPcie) != 0 ? 1 : 0;
+    maxPayloadSize = hba::le16(page + kPayloadAt);
+    maxPacketSize = hba::le16(page + kPacketAt);
+    if ((flags & kFlagSpdm) != 0)
+        spdmOn = 1;
+    if ((flags & kFlagPldm) != 0)
+        pldmOn = 1;
+    debugPrint(3, "SetShowOobCp::GetTransportMode - Exiting retCode:%d", 0);
+    return 0;
+}
+
+int SetShowOobCp::SetTransportMode(CpController* controller, const std::string& mode)
+{
+    debugPrint(3, "Entering SetShowOobCp::SetTransportMode");
+    const hba::HbaIdentity id = hba::identityOf(controller);
+    std::uint8_t words = 0;
+    int result = page19Words(id.kind, id.ctrlId, &words);
+    debugPrint(3, "SetShowOobCp::SetTransportMode - header retCode:%d pageLength:%d", result, words);
+    if (result != 0)
+        return result;
+    std::vector<std::uint8_t> record(kPageHead + std::max<std::size_t>(4u * words, 4), 0);
+    result = hba::sendConfigPage(id.kind, id.ctrlId, page19Head(kActionReadNvram, words), record);
+    if (result != 0) {
+        debugPrint(3, "SetShowOobCp::SetTransportMode - Exiting retCode:%d", result);
+        return result;
+    }
+    // Nothing is written into a page too short for the sizes.
+    const std::size_t pageBytes = std::min<std::size_t>(hba::configPageBytes(record, false), 4u * words);
+    if (pageBytes < kLeastPageBytes) {
+        description = kInvalidMode;
+        debugPrint(3, "SetShowOobCp::SetTransportMode - a page of %d bytes", static_cast<int>(pageBytes));
+        return -1;
+    }
+    std::uint8_t* page = record.data() + kPageHead;
+    std::uint32_t flags = le32At(page + kFlagsAt);
+    if ((flags & kFlagEnabled) == 0) {
+        description = kNotEnabled;
+        return -1;
+    }
+    if ((flags & kFlagModeMask) > 1) {
+        description = kInvalidMode;
+        return -1;
+    }
+    const bool wasPcie = (flags & kFlagPcie) != 0;
+    if (mode == "PCIE") {
+        if (!wasPcie)
+            flags &= ~(kFlagSpdm | kFlagPldm);
+        flags |= kFlagPcie;
+        if (spdmGiven != 0)
+            flags = spdmOn != 0 ? flags | kFlagSpdm : flags & ~kFlagSpdm;
+        if (pldmGiven != 0)
+            flags = pldmOn != 0 ? flags | kFlagPldm : flags & ~kFlagPldm;
+    } else {
+        if (wasPcie)
+            flags &= ~(kFlagSpdm | kFlagPldm);
+        flags &= ~kFlagPcie;
+    }
+    put32(page + kFlagsAt, flags);
+    put16(page + kPayloadAt, maxPayloadSize);
+    put16(page + kPacketAt, maxPacketSize);
+    debugPrint(3, "SetShowOobCp::SetTransportMode - mode=%x maxPayloadSize=%d maxPacketSize=%d", flags,
+               maxPayloadSize, maxPacketSize);
+    result = hba::sendConfigPage(id.kind, id.ctrlId, page19Head(kActionWriteNvram, words), record);
+    if (result != 0) {
+        description = "Unable to set OOB mode.";
+        debugPrint(3, "SetShowOobCp::SetTransportMode - Exiting retCode:%d", result);
+        return result;
+    }
+    result = ITUtils::hxResetCtrl(id.kind, id.ctrlId);
+    if (result != 0) {
+        description = "Reset Controller failed. ";
+        debugPrint(3, "SetShowOobCp::SetTransportMode - reset retCode:%d", result);
+        return -1;
+    }
+    debugPrint(3, "SetShowOobCp::SetTransportMode - Exiting retCode:%d", 0);
+    return 0;
 }
 
 int SetShowOobCp::handleKROOBInfo(CpController* controller, bool isSetOption, const std::string& mode)

@@ -36,6 +36,23 @@ const FieldDef kMfg0Fields[] = {
     QV_TEXT(ManufacturingPage0, "BoardTracerNumber", boardTracerNumber),
 };
 
+const FieldDef kMfg2Fields[] = {
+    QV_FIELD(ManufacturingPage2, "DeviceID", deviceId),
+    QV_FIELD(ManufacturingPage2, "PCIRevisionID", pciRevisionId),
+    {"HwSettings", offsetof(ManufacturingPage2, hwSettings), sizeof(ManufacturingPage2::hwSettings), 0, 0,
+     FieldKind::Bytes},
+};
+
+const FieldDef kMfg19Fields[] = {
+    QV_FIELD(ManufacturingPage19, "Flags", flags),
+    {"OOBEnabled", offsetof(ManufacturingPage19, flags) + 3, 1, 7, 1, FieldKind::Bits},
+    {"Mode", offsetof(ManufacturingPage19, flags), 1, 0, 3, FieldKind::Bits},
+    {"SPDMEnabled", offsetof(ManufacturingPage19, flags) + 2, 1, 7, 1, FieldKind::Bits},
+    {"PLDMEnabled", offsetof(ManufacturingPage19, flags) + 3, 1, 3, 1, FieldKind::Bits},
+    QV_FIELD(ManufacturingPage19, "MaxPayloadSize", maxPayloadSize),
+    QV_FIELD(ManufacturingPage19, "MaxPacketSize", maxPacketSize),
+};
+
 const FieldDef kMfg4Fields[] = {
     QV_FIELD(ManufacturingPage4, "Flags", flags),
     {"RAID0Disabled", offsetof(ManufacturingPage4, flags), 1, 3, 1, FieldKind::Bits},
@@ -130,8 +147,9 @@ const FieldDef kSasIoUnit1Fields[] = {
 // Bits 9-11 of ControlFlags: the reference clock; bits 12-14: the PERST override.
 const FieldDef kPcieIoUnit1Fields[] = {
     QV_FIELD(PcieIoUnitPage1, "ControlFlags", controlFlags),
-    {"ReferenceClock", offsetof(PcieIoUnitPage1, controlFlags), 2, 9, 3, FieldKind::Bits},
-    {"PerstOverride", offsetof(PcieIoUnitPage1, controlFlags), 2, 12, 3, FieldKind::Bits},
+    // (bits of the flags' second byte: a bit field lies within one byte)
+    {"ReferenceClock", offsetof(PcieIoUnitPage1, controlFlags) + 1, 1, 1, 3, FieldKind::Bits},
+    {"PerstOverride", offsetof(PcieIoUnitPage1, controlFlags) + 1, 1, 4, 3, FieldKind::Bits},
     QV_FIELD(PcieIoUnitPage1, "AdditionalControlFlags", additionalControlFlags),
     QV_FIELD(PcieIoUnitPage1, "NVMeMaxQueueDepth", nvmeMaxQueueDepth),
 };
@@ -190,10 +208,17 @@ const FieldDef kEkmHelperFields[] = {
     {"EKMSupported", offsetof(EkmHelperPage0, securityFlags), 1, 1, 1, FieldKind::Bits},
 };
 
+// Manufacturing page 19's flags.
+constexpr uint32_t kOobEnabled = 0x80000000;
+constexpr uint32_t kOobModePcie = 0x00000001;
+constexpr uint32_t kOobSpdm = 0x00800000;
+
 constexpr size_t kSecurityPage0Size = 4264;
 
 const PageLayout kModelLayouts[] = {
     {kPageTypeManufacturing, 0, 0, sizeof(ManufacturingPage0), kMfg0Fields, QV_COUNT(kMfg0Fields)},
+    {kPageTypeManufacturing, 0, 2, sizeof(ManufacturingPage2), kMfg2Fields, QV_COUNT(kMfg2Fields)},
+    {kPageTypeManufacturing, 0, 19, sizeof(ManufacturingPage19), kMfg19Fields, QV_COUNT(kMfg19Fields)},
     {kPageTypeManufacturing, 0, 4, sizeof(ManufacturingPage4), kMfg4Fields, QV_COUNT(kMfg4Fields)},
     {kPageTypeManufacturing, 0, 7, sizeof(ManufacturingPage7), kMfg7Fields, QV_COUNT(kMfg7Fields)},
     {kPageTypeManufacturing, 0, 9, sizeof(ManufacturingPage9), kMfg9Fields, QV_COUNT(kMfg9Fields)},
@@ -246,7 +271,32 @@ void boardPages(Hba& h)
     m0.text(offsetof(ManufacturingPage0, boardName), 16, h.boardName);
     m0.text(offsetof(ManufacturingPage0, boardAssembly), 16, h.boardAssembly);
     m0.text(offsetof(ManufacturingPage0, boardTracerNumber), 16, h.tracerNumber);
-    add(h, kPageTypeManufacturing, 0, 0, 0, 0, m0);
+    // The board texts are programmed into NVRAM.
+    add(h, kPageTypeManufacturing, 0, 0, 0, 0, m0, kPageAttributePersistent);
+
+    // The serial boot ROM's settings: its copy (current) and NVRAM's agree
+    // until a description makes them differ.
+    Record m2(sizeof(ManufacturingPage2));
+    m2.u16(offsetof(ManufacturingPage2, deviceId), h.pci.deviceId);
+    m2.u8(offsetof(ManufacturingPage2, pciRevisionId), h.pci.revision);
+    m2.u32(offsetof(ManufacturingPage2, hwSettings), 0x00000001);
+    m2.u32(offsetof(ManufacturingPage2, hwSettings) + 4, 0x0000A5A5);
+    add(h, kPageTypeManufacturing, 0, 2, 0, 0, m2, kPageAttributePersistent);
+
+    // The out-of-band interface: configured for PCIe with SPDM, the factory
+    // default I2C.
+    Record m19(sizeof(ManufacturingPage19));
+    m19.u32(offsetof(ManufacturingPage19, flags), kOobEnabled | kOobModePcie | kOobSpdm);
+    m19.u16(offsetof(ManufacturingPage19, maxPayloadSize), 64);
+    m19.u16(offsetof(ManufacturingPage19, maxPacketSize), 64);
+    ConfigPage page19 = makeModelPage(kPageTypeManufacturing, 0, 19, 0, 0, m19.bytes(), kPageAttributePersistent);
+    Record m19Default(sizeof(ManufacturingPage19));
+    m19Default.u32(offsetof(ManufacturingPage19, flags), kOobEnabled);
+    m19Default.u16(offsetof(ManufacturingPage19, maxPayloadSize), 32);
+    m19Default.u16(offsetof(ManufacturingPage19, maxPacketSize), 32);
+    for (size_t i = sizeof(ConfigPageHeader); i < page19.defaults.size(); ++i)
+        page19.defaults[i] = m19Default.bytes()[i];
+    h.configPages.push_back(std::move(page19));
 
     const size_t head = sizeof(ManufacturingPage7);
     const size_t entry = sizeof(ManufacturingPage7Connector);

@@ -21,6 +21,30 @@ struct ManufacturingPage0 {
     char boardTracerNumber[16];
 };
 
+// Manufacturing page 2 (type 0x09, number 2): the chip's identity and the
+// hardware settings of the serial boot ROM (the current copy what the ROM
+// holds, the NVRAM copy what it is to hold).
+struct ManufacturingPage2 {
+    ConfigPageHeader header;
+    uint16_t deviceId;      // 4: ChipId.DeviceID
+    uint8_t pciRevisionId;  // 6: ChipId.PCIRevisionID
+    uint8_t reserved7;
+    uint32_t hwSettings[6]; // 8
+};
+
+// Manufacturing page 19 (type 0x09, number 19): the out-of-band management
+// interface.
+struct ManufacturingPage19 {
+    ConfigPageHeader header;
+    uint32_t reserved4;
+    uint32_t flags;          // 8: bit 31 enabled; bits 0-1 mode (0 I2C, 1 PCIe); bit 23 SPDM; bit 27 PLDM
+    uint16_t maxPayloadSize; // 12
+    uint16_t reserved14;
+    uint16_t reserved16;
+    uint16_t maxPacketSize;  // 18
+    uint32_t reserved20;
+};
+
 // Manufacturing page 4 (type 0x09, number 4): integrated-RAID settings.
 struct ManufacturingPage4 {
     ConfigPageHeader header;
@@ -435,6 +459,13 @@ static_assert(offsetof(ManufacturingPage7Connector, location) == 20, "Location")
 static_assert(offsetof(ManufacturingPage7Connector, receptacleId) == 21, "ReceptacleID");
 static_assert(offsetof(ManufacturingPage7Connector, slot) == 22, "Slot");
 static_assert(sizeof(ManufacturingPage9) == 356, "manufacturing page 9");
+static_assert(sizeof(ManufacturingPage2) == 32, "manufacturing page 2");
+static_assert(offsetof(ManufacturingPage2, deviceId) == 4, "ChipId");
+static_assert(offsetof(ManufacturingPage2, hwSettings) == 8, "HwSettings");
+static_assert(sizeof(ManufacturingPage19) == 24, "manufacturing page 19");
+static_assert(offsetof(ManufacturingPage19, flags) == 8, "OOB flags");
+static_assert(offsetof(ManufacturingPage19, maxPayloadSize) == 12, "OOB payload size");
+static_assert(offsetof(ManufacturingPage19, maxPacketSize) == 18, "OOB packet size");
 static_assert(sizeof(ManufacturingPage30) == 40, "manufacturing page 30");
 static_assert(offsetof(ManufacturingPage30, edfbFlags) == 8, "EDFB flags");
 static_assert(offsetof(ManufacturingPage9, featureFlags) == 14, "manufacturing page 9 flags");
