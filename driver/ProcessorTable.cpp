@@ -56,6 +56,7 @@
 #include "commands/vdset/StartVdOpCp.h"
 #include "commands/vdset/StopVdOps.h"
 #include "driver/MWCliRootCp.h"
+#include "hba/ITCtPhyCp.h"
 #include "hba/ITSwCtAlCp.h"
 #include "hba/ITSwCtPrCp.h"
 
@@ -81,7 +82,7 @@ constexpr ProcessorRow kHbaSet[] = {
     {"ITStBootDevCp", nullptr, nullptr, {33}}, // kinds: 15, 16
     {"ITDrEnFwCp", nullptr, nullptr, {45}}, // kinds: 15, 16
     {"HelpCp", &registerSub<HelpCp>, &HelpCp::getTokenList, {1}}, // kinds: every kind
-    {"ITCtPhyCp", nullptr, nullptr, {110}}, // kinds: 15, 16
+    {"ITCtPhyCp", &registerSub<ITCtPhyCp>, &ITCtPhyCp::getTokenList, {110}}, // kinds: 15, 16
     {"ITGetImageCp", nullptr, nullptr, {74}}, // kinds: 15, 16
     {"ITStCtPrCp", nullptr, nullptr, {27}}, // kinds: 15, 16
     {"ITRestartCp", nullptr, nullptr, {50}}, // kinds: 15, 16
