@@ -61,6 +61,7 @@
 #include "hba/ITStBootDevCp.h"
 #include "hba/ITStopDrCp.h"
 #include "hba/ITStCtPrCp.h"
+#include "hba/ITCtPhyCp.h"
 #include "hba/ITSwCtAlCp.h"
 #include "hba/ITShwEncCp.h"
 #include "hba/ITStEncCp.h"
@@ -88,7 +89,7 @@ constexpr ProcessorRow kHbaSet[] = {
     {"ITStBootDevCp", &registerSub<ITStBootDevCp>, &ITStBootDevCp::getTokenList, {33}}, // kinds: 15, 16
     {"ITDrEnFwCp", nullptr, nullptr, {45}}, // kinds: 15, 16
     {"HelpCp", &registerSub<HelpCp>, &HelpCp::getTokenList, {1}}, // kinds: every kind
-    {"ITCtPhyCp", nullptr, nullptr, {110}}, // kinds: 15, 16
+    {"ITCtPhyCp", &registerSub<ITCtPhyCp>, &ITCtPhyCp::getTokenList, {110}}, // kinds: 15, 16
     {"ITGetImageCp", nullptr, nullptr, {74}}, // kinds: 15, 16
     {"ITStCtPrCp", &registerSub<ITStCtPrCp>, &ITStCtPrCp::getTokenList, {27}}, // kinds: 15, 16
     {"ITRestartCp", nullptr, nullptr, {50}}, // kinds: 15, 16

@@ -140,6 +140,8 @@ public:
                           std::uint32_t decrementSize);
     // A new buffer the caller frees (delete[]); null on failure.
     static int GetSasIoUnitPage0(quovarn::CpController* controller, std::uint8_t** page);
+    // The same, and the page's length in bytes (the bytes that may be read).
+    static int GetSasIoUnitPage0(quovarn::CpController* controller, std::uint8_t** page, std::uint32_t* pageBytes);
     static int GetSasIoUnit1(int kind, std::uint32_t ctrlId, std::uint8_t* out); // 32 bytes
     static int GetConfigSasIoUnitPage250(int kind, std::uint32_t ctrlId, std::uint8_t* out); // 72 bytes
     static int GetPcieIoUnitPage0(quovarn::CpController* controller, std::uint8_t** page);

@@ -195,7 +195,8 @@ bool hbaIds(quovarn::CpController* controller, int* kind, std::uint32_t* ctrlId)
 }
 
 // A copy of the page's bytes handed to the caller: 31 + L bytes, the page first.
-int pageCopy(quovarn::CpController* controller, const PageId& id, std::uint8_t** page)
+int pageCopy(quovarn::CpController* controller, const PageId& id, std::uint8_t** page,
+             std::uint32_t* pageBytes = nullptr)
 {
     if (page == nullptr)
         return -1;
@@ -220,6 +221,8 @@ int pageCopy(quovarn::CpController* controller, const PageId& id, std::uint8_t**
     }
     std::memcpy(copy, rec.data(), length);
     *page = copy;
+    if (pageBytes != nullptr)
+        *pageBytes = length;
     return 0;
 }
 
@@ -386,12 +389,19 @@ int ITUtils::SetHTBInfo(int kind, std::uint32_t ctrlId, std::uint32_t maxSize, s
 
 int ITUtils::GetSasIoUnitPage0(quovarn::CpController* controller, std::uint8_t** page)
 {
+    return GetSasIoUnitPage0(controller, page, nullptr);
+}
+
+int ITUtils::GetSasIoUnitPage0(quovarn::CpController* controller, std::uint8_t** page, std::uint32_t* pageBytes)
+{
     debugPrint(3, "Entering ITUtils::GetSasIoUnitPage0");
     PageId id;
     id.type = kTypeExtended;
     id.extType = kExtSasIoUnit;
     id.version = 5;
-    const int result = pageCopy(controller, id, page);
+    if (pageBytes != nullptr)
+        *pageBytes = 0;
+    const int result = pageCopy(controller, id, page, pageBytes);
     debugPrint(3, "Exiting ITUtils::GetSasIoUnitPage0 retCode=%d", result);
     return result;
 }

@@ -365,6 +365,21 @@ void loadEntry(Hba& h, const Json& e)
         h.configPages.push_back(std::move(p));
 }
 
+// The controller's own device page of a PHY (handle PHY + 1 with no
+// described device on it): answered by its handle, never walked.
+bool isControllerPhyDevice(const Hba& h, const ConfigPage& p)
+{
+    if (!p.model || p.type != 0x0F || p.extType != 0x12 || p.number != 0)
+        return false;
+    const uint32_t handle = p.address & 0xFFFF;
+    if (handle == 0 || handle > h.sasPhys.size())
+        return false;
+    for (const SasDevice& d : h.sasDevices)
+        if (d.handle == handle)
+            return false;
+    return true;
+}
+
 // The page a request names: the exact page, or for a walked page in the
 // get-next form the page with the next higher handle (none after the last).
 ConfigPage* pageFor(Hba& h, const MpiRequest& req)
@@ -382,6 +397,8 @@ ConfigPage* pageFor(Hba& h, const MpiRequest& req)
         if (p.type != type || p.extType != extType || p.number != number || (p.address & kFormMask) != w->handleForm)
             continue;
         const uint32_t handle = p.address & w->handleMask;
+        if (isControllerPhyDevice(h, p))
+            continue;
         if (handle >= from && (next == nullptr || handle < (next->address & w->handleMask)))
             next = &p;
     }
@@ -490,6 +507,9 @@ void configRequest(MpiRequest& req)
         }
         if (isFirmwareLogPage(*p) && req.iocStatus() == 0)
             firmwareLogWritten(req.sim(), req.hba(), *p);
+        // Last: the model may build its pages anew, p among them.
+        if (req.iocStatus() == 0 && p->model && !fromRaid)
+            pageWritten(req.hba(), p->type, p->extType, p->number);
         break;
     default:
         req.status(mpi::kIocStatusConfigInvalidAction);

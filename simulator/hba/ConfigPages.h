@@ -76,6 +76,9 @@ void refreshTopologyPages(Hba& h);
 // The bytes of a page that a host's write may change (for pages whose
 // layout says so); false: the whole page.
 bool writableBytes(const ConfigPage& p, std::vector<bool>& mask);
+// After a host's write of a page: the model follows what the page says (a
+// PHY disabled or enabled in SAS IO unit page 1), its other pages built anew.
+void pageWritten(Hba& h, uint8_t type, uint8_t extType, uint8_t number);
 
 // The pages of an HBA: the model's, then the description's entries over
 // them. Throws std::invalid_argument for a mistaken entry.

@@ -59,6 +59,12 @@ struct PhyCounters {
     }
 };
 
+// One entry of an event page (SAS PHY page 2, PCIe link page 2).
+struct LinkEvent {
+    uint8_t code = 0;
+    uint32_t info = 0;
+};
+
 // One SAS PHY of the controller, from the description's "sasPhys" (by
 // position; PHYs not described take the defaults).
 struct SasPhy {
@@ -78,8 +84,17 @@ struct SasPhy {
     PhyCounters loopbackErrors;    // the counters after a loopback diagnostic
     uint32_t linkResets = 0;
     uint32_t hardResets = 0;
+    std::vector<LinkEvent> events; // SAS PHY page 2
+    // Disabled by a host's write of SAS IO unit page 1: the link is down
+    // as "PHY disabled" (0x11) until a write enables it again.
+    bool hostDisabled = false;
 
-    uint8_t linkRate() const { return negotiatedLinkRate.value_or(attached ? 0x0B : 0x00); }
+    uint8_t linkRate() const
+    {
+        if (hostDisabled)
+            return 0x11;
+        return negotiatedLinkRate.value_or(attached ? 0x0B : 0x00);
+    }
 };
 
 // A device named as attached by a PHY ("sasDevices"): its handle (given or
@@ -105,6 +120,16 @@ struct PcieLane {
     std::optional<uint64_t> attached; // WWID of an entry of "pcieDevices"
 
     uint8_t linkRate() const { return negotiatedLinkRate.value_or(attached ? 0x04 : 0x00); }
+};
+
+// A PCIe link of the lanes ("pcieLinks" by link number; every link a lane
+// names exists): PCIe link pages 1 and 2.
+struct HbaPcieLink {
+    uint8_t link = 0;
+    uint32_t correctableErrors = 0;
+    uint16_t nonFatalErrors = 0;
+    uint16_t fatalErrors = 0;
+    std::vector<LinkEvent> events;
 };
 
 struct PcieDevice {
@@ -155,6 +180,7 @@ struct Hba {
     std::vector<SasDevice> sasDevices;
     uint8_t lanes = 0;               // PCIe lanes
     std::vector<PcieLane> pcieLanes; // one per lane
+    std::vector<HbaPcieLink> pcieLinks; // one per link the lanes name, by number
     std::vector<PcieDevice> pcieDevices;
     std::vector<HbaEnclosure> enclosures;
     std::vector<Connector> connectors;

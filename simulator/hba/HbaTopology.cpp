@@ -125,6 +125,37 @@ Json countersJson(const PhyCounters& c)
             {"phyResetProblemCount", c.phyResetProblem}};
 }
 
+// "events": [{"code", "info"}] of an event page.
+std::vector<LinkEvent> eventsFrom(Taker& t, const std::string& what)
+{
+    Json list = t.take("events", Json::array());
+    if (!list.is_array())
+        throw std::invalid_argument(what + ".events must be a list");
+    if (list.size() > 255)
+        throw std::invalid_argument(what + ".events holds more than 255 events");
+    std::vector<LinkEvent> out;
+    for (size_t i = 0; i < list.size(); ++i) {
+        Taker e(list[i], what + ".events[" + std::to_string(i) + "]");
+        LinkEvent v;
+        e.number("code", v.code, 0xFF);
+        e.number("info", v.info, 0xFFFFFFFF);
+        e.done();
+        out.push_back(v);
+    }
+    return out;
+}
+
+Json eventsJson(const std::vector<LinkEvent>& events)
+{
+    Json list = Json::array();
+    for (const LinkEvent& e : events) {
+        char info[16];
+        std::snprintf(info, sizeof info, "0x%08x", e.info);
+        list.push_back({{"code", e.code}, {"info", info}});
+    }
+    return list;
+}
+
 void takeCounters(Taker& t, const char* key, PhyCounters& out, const std::string& what)
 {
     Json j = t.take(key, Json());
@@ -182,6 +213,8 @@ void loadPhys(Hba& h, Json& members)
         takeCounters(t, "loopbackErrors", p.loopbackErrors, what);
         t.number("linkResets", p.linkResets, 0xFFFFFFFF);
         t.number("hardResets", p.hardResets, 0xFFFFFFFF);
+        p.events = eventsFrom(t, what);
+        t.flag("hostDisabled", p.hostDisabled);
         t.done();
     }
 }
@@ -212,6 +245,33 @@ void loadLanes(Hba& h, Json& members)
         t.number("maxMinLinkRate", l.maxMinLinkRate, 0xFF);
         t.number("deviceInfo", l.deviceInfo, 0xFFFFFFFF);
         t.optional("attached", l.attached, UINT64_MAX);
+        t.done();
+    }
+    // The links the lanes name, in number order, and what the description
+    // says of them.
+    std::set<uint8_t> links;
+    for (const PcieLane& l : h.pcieLanes)
+        links.insert(l.link);
+    h.pcieLinks.clear();
+    for (uint8_t link : links) {
+        HbaPcieLink k;
+        k.link = link;
+        h.pcieLinks.push_back(k);
+    }
+    Json described = listMember(members, "pcieLinks");
+    for (size_t i = 0; i < described.size(); ++i) {
+        const std::string what = at("pcieLinks", i);
+        Taker t(described[i], what);
+        uint8_t link = 0;
+        if (!t.number("link", link, 0xFF))
+            throw std::invalid_argument(what + ": link is required");
+        auto it = std::find_if(h.pcieLinks.begin(), h.pcieLinks.end(), [link](const HbaPcieLink& k) { return k.link == link; });
+        if (it == h.pcieLinks.end())
+            throw std::invalid_argument(what + ": no lane is on link " + std::to_string(link));
+        t.number("correctableErrors", it->correctableErrors, 0xFFFFFFFF);
+        t.number("nonFatalErrors", it->nonFatalErrors, 0xFFFF);
+        t.number("fatalErrors", it->fatalErrors, 0xFFFF);
+        it->events = eventsFrom(t, what);
         t.done();
     }
 }
@@ -400,6 +460,10 @@ void topologyToJson(const Hba& h, Json& j)
             e["negotiatedLinkRate"] = hex(*p.negotiatedLinkRate, 2);
         if (p.attached)
             e["attached"] = hex(*p.attached, 16);
+        if (!p.events.empty())
+            e["events"] = eventsJson(p.events);
+        if (p.hostDisabled)
+            e["hostDisabled"] = true;
         phys.push_back(std::move(e));
     }
     j["sasPhys"] = std::move(phys);
@@ -428,6 +492,14 @@ void topologyToJson(const Hba& h, Json& j)
         lanes.push_back(std::move(e));
     }
     j["pcieLanes"] = std::move(lanes);
+    Json links = Json::array();
+    for (const HbaPcieLink& k : h.pcieLinks)
+        links.push_back({{"link", k.link},
+                         {"correctableErrors", k.correctableErrors},
+                         {"nonFatalErrors", k.nonFatalErrors},
+                         {"fatalErrors", k.fatalErrors},
+                         {"events", eventsJson(k.events)}});
+    j["pcieLinks"] = std::move(links);
     Json pcie = Json::array();
     for (const PcieDevice& d : h.pcieDevices) {
         Json e = {{"handle", d.handle},

@@ -382,6 +382,18 @@ Record phyCounters(const SasPhy& p)
     return r;
 }
 
+Record eventPage(const std::vector<LinkEvent>& events)
+{
+    Record r(sizeof(EventPageHead) + sizeof(EventPageEntry) * events.size());
+    r.u8(offsetof(EventPageHead, numEvents), events.size());
+    for (size_t i = 0; i < events.size(); ++i) {
+        const size_t at = sizeof(EventPageHead) + sizeof(EventPageEntry) * i;
+        r.u8(at + offsetof(EventPageEntry, code), events[i].code);
+        r.u32(at + offsetof(EventPageEntry, info), events[i].info);
+    }
+    return r;
+}
+
 void sasPages(Hba& h)
 {
     const size_t n = h.sasPhys.size();
@@ -422,10 +434,30 @@ void sasPages(Hba& h)
         phy0.u8(offsetof(SasPhyPage0, negotiatedLinkRate), p.linkRate());
         add(h, kPageTypeExtended, kExtSasPhy, 0, static_cast<uint32_t>(i), 3, phy0);
         add(h, kPageTypeExtended, kExtSasPhy, 1, static_cast<uint32_t>(i), 1, phyCounters(p));
+        add(h, kPageTypeExtended, kExtSasPhy, 2, static_cast<uint32_t>(i), 1, eventPage(p.events));
     }
     add(h, kPageTypeExtended, kExtSasIoUnit, 0, 0, 5, io0);
     add(h, kPageTypeExtended, kExtSasIoUnit, 1, 0, 9, io1, kPageAttributeChangeable);
 
+    // The controller's own device on each PHY (handle PHY + 1, the HBA's
+    // address), unless a described device took the handle.
+    for (size_t i = 0; i < n; ++i) {
+        const auto handle = static_cast<uint16_t>(i + 1);
+        bool taken = false;
+        for (const SasDevice& d : h.sasDevices)
+            taken = taken || d.handle == handle;
+        if (taken)
+            continue;
+        Record own(sizeof(SasDevicePage0));
+        own.u64(offsetof(SasDevicePage0, sasAddress), h.sasAddress);
+        own.u8(offsetof(SasDevicePage0, phyNum), i);
+        own.u16(offsetof(SasDevicePage0, devHandle), handle);
+        own.u32(offsetof(SasDevicePage0, deviceInfo), h.sasPhys[i].deviceInfo);
+        own.u16(offsetof(SasDevicePage0, flags), 0x0001);
+        own.u8(offsetof(SasDevicePage0, physicalPort), h.sasPhys[i].port);
+        own.u64(offsetof(SasDevicePage0, deviceName), h.sasAddress);
+        add(h, kPageTypeExtended, kExtSasDevice, 0, kAddressFormHandle | handle, 9, own);
+    }
     for (const SasDevice& d : h.sasDevices) {
         Record dev(sizeof(SasDevicePage0));
         unsigned links = 0;
@@ -475,6 +507,14 @@ void pciePages(Hba& h)
         }
         add(h, kPageTypeExtended, kExtPcieIoUnit, 0, 0, 0, io0);
         add(h, kPageTypeExtended, kExtPcieIoUnit, 1, 0, 0, io1, kPageAttributeChangeable);
+    }
+    for (const HbaPcieLink& k : h.pcieLinks) {
+        Record errors(sizeof(PcieLinkPage1));
+        errors.u32(offsetof(PcieLinkPage1, correctableErrorCount), k.correctableErrors);
+        errors.u16(offsetof(PcieLinkPage1, nonFatalErrorCount), k.nonFatalErrors);
+        errors.u16(offsetof(PcieLinkPage1, fatalErrorCount), k.fatalErrors);
+        add(h, kPageTypeExtended, kExtPcieLink, 1, kAddressFormLink | k.link, 0, errors);
+        add(h, kPageTypeExtended, kExtPcieLink, 2, kAddressFormLink | k.link, 0, eventPage(k.events));
     }
     for (const PcieDevice& d : h.pcieDevices) {
         Record dev(sizeof(PcieDevicePage0));
@@ -547,8 +587,12 @@ bool writableBytes(const ConfigPage& p, std::vector<bool>& mask)
 {
     if (!p.model || p.type != kPageTypeExtended || p.extType != kExtSasIoUnit || p.number != 1)
         return false;
-    // SAS IO unit page 1: the control flags and the two missing-device delays.
+    // SAS IO unit page 1: the control flags, the two missing-device delays
+    // and every PHY's PhyFlags.
     mask.assign(p.length(), false);
+    for (size_t at = sizeof(SasIoUnitPage1) + offsetof(SasIoUnitPage1Phy, phyFlags); at < mask.size();
+         at += sizeof(SasIoUnitPage1Phy))
+        mask[at] = true;
     for (size_t at : {offsetof(SasIoUnitPage1, controlFlags), offsetof(SasIoUnitPage1, controlFlags) + 1,
                       offsetof(SasIoUnitPage1, additionalControlFlags),
                       offsetof(SasIoUnitPage1, additionalControlFlags) + 1,
@@ -556,6 +600,36 @@ bool writableBytes(const ConfigPage& p, std::vector<bool>& mask)
         if (at < mask.size())
             mask[at] = true;
     return true;
+}
+
+void pageWritten(Hba& h, uint8_t type, uint8_t extType, uint8_t number)
+{
+    if (type != kPageTypeExtended || extType != kExtSasIoUnit || number != 1)
+        return;
+    const ConfigPage* io1 = nullptr;
+    for (const ConfigPage& p : h.configPages)
+        if (p.model && p.type == type && p.extType == extType && p.number == number && p.address == 0)
+            io1 = &p;
+    if (io1 == nullptr)
+        return;
+    // The disable bit of the current copy is the PHY's state.
+    bool changed = false;
+    for (size_t i = 0; i < h.sasPhys.size(); ++i) {
+        const size_t at = sizeof(SasIoUnitPage1) + sizeof(SasIoUnitPage1Phy) * i + offsetof(SasIoUnitPage1Phy, phyFlags);
+        if (at >= io1->current.size())
+            break;
+        SasPhy& phy = h.sasPhys[i];
+        const uint8_t flags = io1->current[at];
+        const bool disabled = (flags & 0x08) != 0;
+        if (flags == phy.phyFlags && disabled == phy.hostDisabled)
+            continue;
+        if (disabled != ((phy.phyFlags & 0x08) != 0))
+            phy.hostDisabled = disabled;
+        phy.phyFlags = flags;
+        changed = true;
+    }
+    if (changed)
+        refreshTopologyPages(h);
 }
 
 } // namespace quovarn::sim

@@ -240,6 +240,32 @@ struct SasPhyPage1 {
     uint32_t phyResetProblemCount;
 };
 
+// The event pages (SAS PHY page 2, PCIe link page 2): a 16-byte head with
+// the event count at 12, then one 8-byte entry per event.
+struct EventPageHead {
+    ConfigExtPageHeader header;
+    uint32_t reserved8;
+    uint8_t numEvents;
+    uint8_t reserved13[3];
+};
+struct EventPageEntry {
+    uint8_t code;
+    uint8_t reserved1[3];
+    uint32_t info;
+};
+
+// PCIe link page 1 (extended 0x1E, number 1, address 0x10000000 + link):
+// the link's error counts.
+struct PcieLinkPage1 {
+    ConfigExtPageHeader header;
+    uint32_t reserved8;
+    uint32_t correctableErrorCount;
+    uint16_t nonFatalErrorCount;
+    uint16_t reserved18;
+    uint16_t fatalErrorCount;
+    uint16_t reserved22;
+};
+
 // SAS device page 0 (extended 0x12, number 0, address 0x20000000 + handle).
 struct SasDevicePage0 {
     ConfigExtPageHeader header;
@@ -514,6 +540,14 @@ static_assert(offsetof(SasPhyPage1, invalidDwordCount) == 12, "InvalidDwordCount
 static_assert(offsetof(SasPhyPage1, runningDisparityErrorCount) == 16, "RunningDisparityErrorCount");
 static_assert(offsetof(SasPhyPage1, lossDwordSynchCount) == 20, "LossDwordSynchCount");
 static_assert(offsetof(SasPhyPage1, phyResetProblemCount) == 24, "PhyResetProblemCount");
+static_assert(sizeof(EventPageHead) == 16, "event page head");
+static_assert(offsetof(EventPageHead, numEvents) == 12, "NumPhyEvents / NumLinkEvents");
+static_assert(sizeof(EventPageEntry) == 8, "event entry");
+static_assert(offsetof(EventPageEntry, info) == 4, "event information");
+static_assert(sizeof(PcieLinkPage1) == 24, "PCIe link page 1");
+static_assert(offsetof(PcieLinkPage1, correctableErrorCount) == 12, "CorrectableErrorCount");
+static_assert(offsetof(PcieLinkPage1, nonFatalErrorCount) == 16, "NonFatalErrorCount");
+static_assert(offsetof(PcieLinkPage1, fatalErrorCount) == 20, "FatalErrorCount");
 static_assert(sizeof(SasDevicePage0) == 56, "SAS device page 0");
 static_assert(offsetof(SasDevicePage0, sasAddress) == 12, "SASAddress");
 static_assert(offsetof(SasDevicePage0, parentDevHandle) == 20, "ParentDevHandle");
@@ -578,6 +612,7 @@ enum : uint8_t {
     kExtManufacturing = 0x1A,
     kExtPcieIoUnit = 0x1B,
     kExtPcieDevice = 0x1D,
+    kExtPcieLink = 0x1E,
     kExtSecurity = 0x1F,
     kExtEkmHelper = 0xE1,
 };
@@ -594,6 +629,7 @@ enum : uint8_t {
 
 // Page address forms: a device page by handle, a PHY page by PHY number.
 constexpr uint32_t kAddressFormHandle = 0x20000000;
+constexpr uint32_t kAddressFormLink = 0x10000000; // PCIe link pages: the link number
 constexpr uint32_t kSecurityPageAddress = 0x10000000;
 constexpr uint16_t kControllerDevHandle = 0x0001;
 

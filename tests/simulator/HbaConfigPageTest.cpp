@@ -261,7 +261,10 @@ TEST_F(HbaConfigPageTest, AbsentPagesAndGetNextWalksThatNeverWrap)
     EXPECT_EQ(get(read(0, kReadCurrent, 0x0F, 0, 56, 0x12, 0x00000003).data(), 24, 2), 9u);
     // The handle form answers that handle only.
     EXPECT_EQ(get(read(0, kReadCurrent, 0x0F, 0, 56, 0x12, 0x2000000A).data(), 24, 2), 10u);
-    EXPECT_EQ(config(0, configFrame(kReadCurrent, 0x0F, 0, 0x2000000C, 0x12), 56).iocStatus(), 0x0022u);
+    EXPECT_EQ(config(0, configFrame(kReadCurrent, 0x0F, 0, 0x20000011, 0x12), 56).iocStatus(), 0x0022u);
+    // A handle of the HBA's own PHYs (PHY + 1) without a described device
+    // is the controller's device on that PHY: answered, never walked.
+    EXPECT_EQ(get(read(0, kReadCurrent, 0x0F, 0, 56, 0x12, 0x2000000C).data(), 12, 8), 0x5fffff1000e0f000u);
     // The walk answers the header action as well.
     EXPECT_EQ(config(0, configFrame(kHeader, 0x0F, 0, 0xFFFF, 0x12)).r(4, 2), 14u);
 }

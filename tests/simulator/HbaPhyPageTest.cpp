@@ -239,7 +239,7 @@ TEST_F(HbaPhyPageTest, PcieLanePagesAndPcieDevicePage)
     EXPECT_EQ(none.iocStatus(), 0x0022u);
 }
 
-TEST_F(HbaPhyPageTest, SasIoUnitPage1WritesOnlyItsControlFlagsAndDelays)
+TEST_F(HbaPhyPageTest, SasIoUnitPage1WritesOnlyItsControlFlagsDelaysAndPhyFlags)
 {
     use(topologyMachine());
     const std::vector<uint8_t> before = ext(0x10, 1);
@@ -248,7 +248,8 @@ TEST_F(HbaPhyPageTest, SasIoUnitPage1WritesOnlyItsControlFlagsAndDelays)
     EXPECT_EQ(w.iocStatus(), 0u);
     std::vector<uint8_t> after = ext(0x10, 1);
     for (size_t i = 0; i < after.size(); ++i) {
-        const bool writable = i == 8 || i == 9 || i == 12 || i == 13 || i == 18 || i == 19;
+        const bool phyFlags = i >= 20 && (i - 20) % 12 == 2;
+        const bool writable = i == 8 || i == 9 || i == 12 || i == 13 || i == 18 || i == 19 || phyFlags;
         EXPECT_EQ(after[i], writable ? 0x77 : before[i]) << i;
     }
 }

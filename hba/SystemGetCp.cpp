@@ -1,0 +1,96 @@
+#include "hba/SystemGetCp.h"
+
+#include "hba/ITCtPhyCp.h"
+#include "runtime/log/DebugLog.h"
+#include "runtime/messages/Messages.h"
+#include "runtime/output/Output.h"
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+namespace quovarn {
+
+namespace {
+
+constexpr std::uint32_t kIo0Entries = 16;
+constexpr std::uint32_t kIo0Entry = 20;
+
+} // namespace
+
+SystemGetCp::SystemGetCp() { std::memset(hbaFolder_, 0, sizeof hbaFolder_); }
+
+void SystemGetCp::setHbaFolder(const std::string& folder)
+{
+    std::snprintf(hbaFolder_, sizeof hbaFolder_, "%s", folder.c_str());
+}
+
+std::string SystemGetCp::GetSASPhyLinkSpeed(std::uint8_t code) { return ITCtPhyCp::GetSASPhyLinkSpeed(code); }
+
+int SystemGetCp::processPhyInfo(CpController* controller)
+{
+    debugPrint(3, "Entering SystemGetCp::processPhyInfo");
+    char file[512];
+    std::snprintf(file, sizeof file, "%s/phy_info.txt", hbaFolder_);
+    outputFileName = file;
+    const hba::HbaIdentity hba = hba::identityOf(controller);
+
+    debugPrint(3, "SystemGetCp::process - Getting SASIOUnitPage0 ...");
+    std::uint8_t* io0 = nullptr;
+    std::uint32_t io0Bytes = 0;
+    const int code = ITUtils::GetSasIoUnitPage0(controller, &io0, &io0Bytes);
+    debugPrint(3, "SystemGetCp::process - Getting SASIOUnitPage0 retCode:%d", code);
+    std::unique_ptr<std::uint8_t[]> io0Owner(io0);
+    if (code != 0 || io0 == nullptr) {
+        printMessage(1, "    Unable to retrieve SASIOUnitPage0 information\n");
+        return -1;
+    }
+    std::uint8_t mfg5[32] = {};
+    if (ITUtils::GetManufacturingPage5(hba.kind, hba.ctrlId, mfg5) != 0) {
+        printMessage(1, "    Unable to retrieve man page information\n");
+        return -1;
+    }
+    const std::uint32_t count = mfg5[4];
+    debugPrint(3, "SystemGetCp::process - Total phys:%d", count);
+
+    json::Array table;
+    json::Object row;
+    // The PHYs both the count and SAS IO unit page 0 hold.
+    for (std::uint32_t phy = 0; phy < count && kIo0Entries + kIo0Entry * (phy + 1) <= io0Bytes; ++phy) {
+        const std::uint8_t* entry = io0 + kIo0Entries + kIo0Entry * phy;
+        std::uint8_t* p0 = nullptr;
+        std::uint16_t p0Bytes = 0;
+        std::uint8_t* own = nullptr;
+        std::uint16_t ownBytes = 0;
+        std::uint8_t* att = nullptr;
+        std::uint16_t attBytes = 0;
+        const bool pRead = ITCtPhyCp::readPhyPage0(hba.kind, hba.ctrlId, phy, &p0, &p0Bytes) == 0;
+        std::unique_ptr<std::uint8_t[]> p0Owner(p0);
+        const bool hRead = ITCtPhyCp::readDevicePage0(hba.kind, hba.ctrlId, static_cast<std::uint16_t>(phy + 1),
+                                                      &own, &ownBytes) == 0;
+        std::unique_ptr<std::uint8_t[]> ownOwner(own);
+        if (!pRead && !hRead)
+            continue;
+        bool aRead = false;
+        if (pRead)
+            aRead = ITCtPhyCp::readDevicePage0(hba.kind, hba.ctrlId, hba::le16(p0 + 12), &att, &attBytes) == 0;
+        std::unique_ptr<std::uint8_t[]> attOwner(att);
+        ITCtPhyCp::PhyPages pages;
+        pages.phy0 = p0;
+        pages.phy0Bytes = p0Bytes;
+        pages.own = own;
+        pages.ownBytes = ownBytes;
+        pages.attached = aRead ? att : nullptr;
+        pages.attachedBytes = aRead ? attBytes : 0;
+        ITCtPhyCp::buildPhyInfoRow(row, phy, GetSASPhyLinkSpeed(static_cast<std::uint8_t>(entry[3] >> 4)),
+                                   (entry[2] & 0x08) != 0, pages, true, true);
+        table.Insert(row);
+    }
+    (*responseData)["Phy Info"] = table;
+    (*responseData)["Legacy Message"] = json::TrivialType_T<std::string>(ITUtils::getPhyLegend());
+    printResponseData();
+    debugPrint(3, "Exiting SystemGetCp::processPhyInfo");
+    return 0;
+}
+
+} // namespace quovarn
