@@ -123,27 +123,33 @@ std::uint32_t CAenRegistration_Register(CAenRegistration* table, HX_REG_AEN_INPU
             HXDebugLog(HX_DBG_ERROR, "HadrixIR not yet initialized\n");
         return HX_ERR_AEN_NOT_INITIALIZED;
     }
-    RegistrationLock lock(table);
-    if (lock.rval != HX_SUCCESS) {
-        HXDebugLog(HX_DBG_ERROR, "%s: Register mutex acquire failed nReturn 0x%x", f, lock.rval);
-        return lock.rval;
-    }
-    if (table->m_count >= HX_MAX_REGISTRATIONS)
-        return HX_ERR_MAX_REGISTRATIONS;
     std::uint32_t rval = HX_SUCCESS;
-    if (table->m_initAenDOne == 0) {
-        rval = InitAEN();
-        if (rval != HX_SUCCESS) {
-            HXDebugLog(HX_DBG_ERROR, "%s: InitAEN nReturn 0x%x", f, rval);
-            return rval;
+    {
+        RegistrationLock lock(table);
+        if (lock.rval != HX_SUCCESS) {
+            HXDebugLog(HX_DBG_ERROR, "%s: Register mutex acquire failed nReturn 0x%x", f, lock.rval);
+            return lock.rval;
         }
-        rval = EnableIRAEN(&in);
-        if (rval != HX_SUCCESS) {
-            HXDebugLog(HX_DBG_ERROR, "%s: EnableIRAEN nReturn 0x%x", f, rval);
-            return rval;
+        if (table->m_count >= HX_MAX_REGISTRATIONS)
+            return HX_ERR_MAX_REGISTRATIONS;
+        if (table->m_initAenDOne == 0) {
+            rval = InitAEN();
+            if (rval != HX_SUCCESS) {
+                HXDebugLog(HX_DBG_ERROR, "%s: InitAEN nReturn 0x%x", f, rval);
+                return rval;
+            }
+            rval = EnableIRAEN(&in);
+            if (rval != HX_SUCCESS) {
+                HXDebugLog(HX_DBG_ERROR, "%s: EnableIRAEN nReturn 0x%x", f, rval);
+                return rval;
+            }
+            table->m_initAenDOne = 1;
         }
-        table->m_initAenDOne = 1;
     }
+    // The controllers' rings are read without the table's mutex: a request
+    // clearing a controller's log holds that controller's mutex and then
+    // takes the table's, so holding both the other way round could deadlock.
+    // The new registration is not in the table yet, so nothing else sees it.
     auto* p = new (std::nothrow) CAenProcessor;
     if (p == nullptr) {
         HXDebugLog(HX_DBG_ERROR, "%s: [pAenProcessor] Memory alloc failed", f);
@@ -188,6 +194,18 @@ std::uint32_t CAenRegistration_Register(CAenRegistration* table, HX_REG_AEN_INPU
     if (k == 0) {
         destroyProcessor(p);
         return HX_ERR_INVALID_CTRL;
+    }
+    RegistrationLock lock(table);
+    if (lock.rval != HX_SUCCESS) {
+        HXDebugLog(HX_DBG_ERROR, "%s: Register mutex acquire failed nReturn 0x%x", f, lock.rval);
+        destroyProcessor(p);
+        return lock.rval;
+    }
+    // Another registration may have filled the table, or the exit emptied it,
+    // while the rings were read.
+    if (table->m_count >= HX_MAX_REGISTRATIONS || table->m_initAenDOne == 0) {
+        destroyProcessor(p);
+        return table->m_initAenDOne == 0 ? HX_ERR_AEN_NOT_INITIALIZED : HX_ERR_MAX_REGISTRATIONS;
     }
     p->m_regAenInput.count = k;
     p->m_regAenInput.pFunc = in.pFunc;
