@@ -3,7 +3,9 @@
 // clean-up at exit, and the reset of the firmware log positions by 7/2.
 
 #include <cstring>
+#include <mutex>
 #include <new>
+#include <vector>
 
 #include "hadrix/core/HxDebug.h"
 #include "hadrix/core/HxDispatch.h"
@@ -201,6 +203,7 @@ std::uint32_t CAenRegistration_Register(CAenRegistration* table, HX_REG_AEN_INPU
         destroyProcessor(p);
         return lock.rval;
     }
+    CAenRegistration_ApplyLogClears();
     // Another registration may have filled the table, or the exit emptied it,
     // while the rings were read.
     if (table->m_count >= HX_MAX_REGISTRATIONS || table->m_initAenDOne == 0) {
@@ -368,6 +371,7 @@ std::uint32_t CAenRegistration_GetMutex() { return HXInitMutex(&gTable->m_mutex)
 void CAenRegistration_ClearTable()
 {
     RegistrationLock lock(gTable);
+    CAenRegistration_ApplyLogClears(); // none left for the next initialisation
     for (std::uint32_t j = 0; j < gTable->m_count; ++j)
         destroyProcessor(gTable->m_aenProcessors[j]);
     gTable->m_count = 0;
@@ -421,9 +425,17 @@ std::uint32_t InternalRegisterForAEN()
     return HX_SUCCESS;
 }
 
-void CAenRegistration_ResetFwSeqNum(std::uint32_t ctrlId)
+namespace {
+
+// Controllers whose log was cleared while the table was busy. The clear holds
+// the controller's mutex, and the pump holds the table's while it takes
+// controllers' mutexes: waiting for the table there could deadlock, so the
+// reset is left to the table's next holder.
+std::mutex gClearedMutex;
+std::vector<std::uint32_t> gCleared;
+
+void resetFwSeqNumHeld(std::uint32_t ctrlId)
 {
-    RegistrationLock lock(gTable);
     for (std::uint32_t j = 0; j < gTable->m_count; ++j) {
         CAenProcessor* p = gTable->m_aenProcessors[j];
         HXAcquireMutex(&p->m_mutex);
@@ -432,6 +444,31 @@ void CAenRegistration_ResetFwSeqNum(std::uint32_t ctrlId)
                 p->m_regAenInput.ctrls[k].seqNum = 0;
         HXReleaseMutex(&p->m_mutex);
     }
+}
+
+} // namespace
+
+void CAenRegistration_ApplyLogClears()
+{
+    std::vector<std::uint32_t> cleared;
+    {
+        std::lock_guard<std::mutex> hold(gClearedMutex);
+        cleared.swap(gCleared);
+    }
+    for (const std::uint32_t ctrlId : cleared)
+        resetFwSeqNumHeld(ctrlId);
+}
+
+void CAenRegistration_ResetFwSeqNum(std::uint32_t ctrlId)
+{
+    if (gTable->m_mutex.tryLock() != 0) {
+        std::lock_guard<std::mutex> hold(gClearedMutex);
+        gCleared.push_back(ctrlId);
+        return;
+    }
+    CAenRegistration_ApplyLogClears();
+    resetFwSeqNumHeld(ctrlId);
+    HXReleaseMutex(&gTable->m_mutex);
 }
 
 // ---- requests 0/1 and 0/2 ---------------------------------------------------
