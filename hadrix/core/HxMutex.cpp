@@ -35,6 +35,21 @@ int HX_MUTEX::lock()
     return 0;
 }
 
+int HX_MUTEX::tryLock()
+{
+    if (!usable_.load())
+        return EINVAL;
+    if (!mutex_.try_lock())
+        return EBUSY;
+    if (!usable_.load()) {
+        mutex_.unlock();
+        return EINVAL;
+    }
+    if (depth_++ == 0)
+        owner_ = std::this_thread::get_id();
+    return 0;
+}
+
 int HX_MUTEX::unlock()
 {
     if (owner_.load() != std::this_thread::get_id() || depth_ == 0)

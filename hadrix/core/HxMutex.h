@@ -33,6 +33,7 @@ public:
     // errno values, as the POSIX calls underneath would give them.
     int init();    // 0; EBUSY while held
     int lock();    // 0; EINVAL when retired
+    int tryLock(); // 0; EBUSY when another thread holds it, EINVAL when retired
     int unlock();  // 0; EPERM when this thread does not hold it
     int destroy(); // 0; EBUSY while held, EINVAL when already retired
 

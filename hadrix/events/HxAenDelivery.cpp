@@ -375,6 +375,7 @@ void RetrieveNewAens()
         HXDebugLog(HX_DBG_ERROR, "%s: [CAenRegistration_GetMutex] Acquire mutex failed rval = 0x%x", kPump, reg.rval);
         return;
     }
+    CAenRegistration_ApplyLogClears();
     bool done[HX_LIB_EVENT_SLOTS] = {};
     std::uint32_t found[HX_LIB_EVENT_SLOTS] = {};
     std::vector<std::uint8_t> ring;

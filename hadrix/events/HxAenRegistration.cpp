@@ -3,7 +3,9 @@
 // clean-up at exit, and the reset of the firmware log positions by 7/2.
 
 #include <cstring>
+#include <mutex>
 #include <new>
+#include <vector>
 
 #include "hadrix/core/HxDebug.h"
 #include "hadrix/core/HxDispatch.h"
@@ -123,27 +125,33 @@ std::uint32_t CAenRegistration_Register(CAenRegistration* table, HX_REG_AEN_INPU
             HXDebugLog(HX_DBG_ERROR, "HadrixIR not yet initialized\n");
         return HX_ERR_AEN_NOT_INITIALIZED;
     }
-    RegistrationLock lock(table);
-    if (lock.rval != HX_SUCCESS) {
-        HXDebugLog(HX_DBG_ERROR, "%s: Register mutex acquire failed nReturn 0x%x", f, lock.rval);
-        return lock.rval;
-    }
-    if (table->m_count >= HX_MAX_REGISTRATIONS)
-        return HX_ERR_MAX_REGISTRATIONS;
     std::uint32_t rval = HX_SUCCESS;
-    if (table->m_initAenDOne == 0) {
-        rval = InitAEN();
-        if (rval != HX_SUCCESS) {
-            HXDebugLog(HX_DBG_ERROR, "%s: InitAEN nReturn 0x%x", f, rval);
-            return rval;
+    {
+        RegistrationLock lock(table);
+        if (lock.rval != HX_SUCCESS) {
+            HXDebugLog(HX_DBG_ERROR, "%s: Register mutex acquire failed nReturn 0x%x", f, lock.rval);
+            return lock.rval;
         }
-        rval = EnableIRAEN(&in);
-        if (rval != HX_SUCCESS) {
-            HXDebugLog(HX_DBG_ERROR, "%s: EnableIRAEN nReturn 0x%x", f, rval);
-            return rval;
+        if (table->m_count >= HX_MAX_REGISTRATIONS)
+            return HX_ERR_MAX_REGISTRATIONS;
+        if (table->m_initAenDOne == 0) {
+            rval = InitAEN();
+            if (rval != HX_SUCCESS) {
+                HXDebugLog(HX_DBG_ERROR, "%s: InitAEN nReturn 0x%x", f, rval);
+                return rval;
+            }
+            rval = EnableIRAEN(&in);
+            if (rval != HX_SUCCESS) {
+                HXDebugLog(HX_DBG_ERROR, "%s: EnableIRAEN nReturn 0x%x", f, rval);
+                return rval;
+            }
+            table->m_initAenDOne = 1;
         }
-        table->m_initAenDOne = 1;
     }
+    // The controllers' rings are read without the table's mutex: a request
+    // clearing a controller's log holds that controller's mutex and then
+    // takes the table's, so holding both the other way round could deadlock.
+    // The new registration is not in the table yet, so nothing else sees it.
     auto* p = new (std::nothrow) CAenProcessor;
     if (p == nullptr) {
         HXDebugLog(HX_DBG_ERROR, "%s: [pAenProcessor] Memory alloc failed", f);
@@ -188,6 +196,19 @@ std::uint32_t CAenRegistration_Register(CAenRegistration* table, HX_REG_AEN_INPU
     if (k == 0) {
         destroyProcessor(p);
         return HX_ERR_INVALID_CTRL;
+    }
+    RegistrationLock lock(table);
+    if (lock.rval != HX_SUCCESS) {
+        HXDebugLog(HX_DBG_ERROR, "%s: Register mutex acquire failed nReturn 0x%x", f, lock.rval);
+        destroyProcessor(p);
+        return lock.rval;
+    }
+    CAenRegistration_ApplyLogClears();
+    // Another registration may have filled the table, or the exit emptied it,
+    // while the rings were read.
+    if (table->m_count >= HX_MAX_REGISTRATIONS || table->m_initAenDOne == 0) {
+        destroyProcessor(p);
+        return table->m_initAenDOne == 0 ? HX_ERR_AEN_NOT_INITIALIZED : HX_ERR_MAX_REGISTRATIONS;
     }
     p->m_regAenInput.count = k;
     p->m_regAenInput.pFunc = in.pFunc;
@@ -350,6 +371,7 @@ std::uint32_t CAenRegistration_GetMutex() { return HXInitMutex(&gTable->m_mutex)
 void CAenRegistration_ClearTable()
 {
     RegistrationLock lock(gTable);
+    CAenRegistration_ApplyLogClears(); // none left for the next initialisation
     for (std::uint32_t j = 0; j < gTable->m_count; ++j)
         destroyProcessor(gTable->m_aenProcessors[j]);
     gTable->m_count = 0;
@@ -403,9 +425,17 @@ std::uint32_t InternalRegisterForAEN()
     return HX_SUCCESS;
 }
 
-void CAenRegistration_ResetFwSeqNum(std::uint32_t ctrlId)
+namespace {
+
+// Controllers whose log was cleared while the table was busy. The clear holds
+// the controller's mutex, and the pump holds the table's while it takes
+// controllers' mutexes: waiting for the table there could deadlock, so the
+// reset is left to the table's next holder.
+std::mutex gClearedMutex;
+std::vector<std::uint32_t> gCleared;
+
+void resetFwSeqNumHeld(std::uint32_t ctrlId)
 {
-    RegistrationLock lock(gTable);
     for (std::uint32_t j = 0; j < gTable->m_count; ++j) {
         CAenProcessor* p = gTable->m_aenProcessors[j];
         HXAcquireMutex(&p->m_mutex);
@@ -414,6 +444,31 @@ void CAenRegistration_ResetFwSeqNum(std::uint32_t ctrlId)
                 p->m_regAenInput.ctrls[k].seqNum = 0;
         HXReleaseMutex(&p->m_mutex);
     }
+}
+
+} // namespace
+
+void CAenRegistration_ApplyLogClears()
+{
+    std::vector<std::uint32_t> cleared;
+    {
+        std::lock_guard<std::mutex> hold(gClearedMutex);
+        cleared.swap(gCleared);
+    }
+    for (const std::uint32_t ctrlId : cleared)
+        resetFwSeqNumHeld(ctrlId);
+}
+
+void CAenRegistration_ResetFwSeqNum(std::uint32_t ctrlId)
+{
+    if (gTable->m_mutex.tryLock() != 0) {
+        std::lock_guard<std::mutex> hold(gClearedMutex);
+        gCleared.push_back(ctrlId);
+        return;
+    }
+    CAenRegistration_ApplyLogClears();
+    resetFwSeqNumHeld(ctrlId);
+    HXReleaseMutex(&gTable->m_mutex);
 }
 
 // ---- requests 0/1 and 0/2 ---------------------------------------------------

@@ -55,6 +55,8 @@ std::uint32_t MapDriverEventsWithMutex(std::uint32_t ctrlId, CMapEvt* map, KR_EV
 // Sets the firmware log position of every registration entry of the
 // controller to 0 (hadrix/events/HxAenRegistration.cpp).
 void CAenRegistration_ResetFwSeqNum(std::uint32_t ctrlId);
+// Resets left by clears that found the table busy; the caller holds the table.
+void CAenRegistration_ApplyLogClears();
 
 void RegisterEventLogHandlers(HXDispatchTable& table);
 

@@ -856,7 +856,7 @@ std::uint32_t RebuildCacheAndWait(std::uint32_t ctrlId)
     // An aborted rebuild is waited for, but not for ever.
     for (std::uint32_t waited = 0; CtrlCacheRebuildPending(ctrl) && waited < HX_CACHE_REBUILD_WAIT_S; ++waited) {
         HXDebugLog(HX_DBG_DETAIL, "Waiting for UpdateCtrlCache to complete");
-        HXOsSleepMs(1000);
+        WaitForCtrlCacheRebuild(ctrl, 1000);
     }
     return rval;
 }

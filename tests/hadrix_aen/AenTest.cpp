@@ -5,14 +5,20 @@
 // by step with the simulator's clock advance and idle wait.
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <future>
 #include <mutex>
 #include <thread>
 #include <vector>
 
 #include "hadrix/core/HxInit.h"
+#include "hadrix/core/HxSystem.h"
 #include "hadrix/events/HxAen.h"
+#include "hadrix/events/HxEventLog.h"
 #include "simulator/SimPlatform.h"
 #include "tests/hadrix_os/HadrixOsFixture.h"
 
@@ -258,6 +264,47 @@ TEST_F(AenTest, ExitEndsTheThreadsWithoutWaitingAndUnregistersEverything)
     EXPECT_FALSE(EnclosureMonitorRunning());
     EXPECT_EQ(AenRegistrationTable().m_count, 0u);
     EXPECT_EQ(AenRegistrationTable().m_initAenDOne, 0u);
+}
+
+} // namespace
+} // namespace quovarn::hadrix::HX_FLAVOUR::testing
+
+namespace quovarn::hadrix::HX_FLAVOUR::testing {
+namespace {
+
+// A request clearing the controller's log holds the controller's mutex and
+// then takes the registration table's; a registration reading the
+// controller's rings at that moment must not hold the table's mutex, or the
+// two wait for each other for ever.
+TEST_F(AenTest, ARegistrationAndALogClearAtOnceBothFinish)
+{
+    HX_MUTEX* ctrlMutex = GetCtrlMutex(GetCtrl(kCtrl));
+    std::promise<void> locked;
+    std::future<std::uint32_t> clear = std::async(std::launch::async, [&] {
+        HXAcquireMutex(ctrlMutex);
+        locked.set_value();
+        // Give the registration the chance to take the table's mutex first
+        // (bounded: the fixed code holds it only for an instant).
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+        while (!CAenRegistration_GetMutex(&AenRegistrationTable())->held() && std::chrono::steady_clock::now() < until)
+            std::this_thread::yield();
+        const std::uint32_t r = ClearLogPage0(kCtrl);
+        HXReleaseMutex(ctrlMutex);
+        return r;
+    });
+    locked.get_future().wait();
+    std::uint32_t regId = 9;
+    std::future<std::uint32_t> registration =
+        std::async(std::launch::async, [&] { return reg(0x0000FFFF, &regId); });
+    if (clear.wait_for(std::chrono::seconds(20)) != std::future_status::ready ||
+        registration.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
+        std::fprintf(stderr, "registration and log clear deadlocked\n");
+        std::abort();
+    }
+    EXPECT_EQ(clear.get(), HX_SUCCESS);
+    EXPECT_EQ(registration.get(), HX_SUCCESS);
+    EXPECT_EQ(regId, 0u);
+    EXPECT_EQ(unreg(regId), HX_SUCCESS);
 }
 
 } // namespace
