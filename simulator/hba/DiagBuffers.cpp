@@ -169,8 +169,13 @@ int diagRegisterIoctl(ControlCall& call)
         call.sim().trace(line + " errno=EBUSY");
         return -EBUSY;
     }
+    // The first seven product-specific words (the masks the tool passes).
+    Json words = Json::array();
+    for (size_t at = 8; at < 8 + 7 * 4; at += 4)
+        words.push_back(payload32(call, at));
     all[key] = Json{{"uniqueId", id}, {"size", size}, {"flags", kOwned | kValidData | kFirmwareWriting}, {"released", false},
-                    {"condition", 0}, {"triggerType", 0}, {"triggerInfo", Json::array({0, 0})}};
+                    {"condition", 0}, {"triggerType", 0}, {"triggerInfo", Json::array({0, 0})},
+                    {"productWords", words}};
     call.sim().markChanged();
     call.sim().trace(line + " rc=0");
     return 0;

@@ -277,6 +277,36 @@ TEST_F(HbaDiagBuf, ReadOnlyIntoAWholeFileOfASoundSize)
     EXPECT_EQ(queryRows(r), kRegisteredRows);
 }
 
+TEST_F(HbaDiagBuf, RegisterPassesTheMasksInTheirWordOrder)
+{
+    for (const char* prod : {"prodmask=0x1F", "prodmask=1F"}) {
+        const test::RunResult r =
+            run({"/c2", "db", "register", "type=snapshot", "size=2097152", prod, "iopmask=ff:00", "plmask=1:2",
+                 "irmask=3:4"});
+        EXPECT_EQ(r.exitStatus, 0) << r.out;
+        const Json state = Json::parse(dir.read("state.json"));
+        const Json& b = state["hbas"][0]["diagBuffers"]["buffers"]["1"];
+        EXPECT_EQ(b["size"], 2097152);
+        EXPECT_EQ(b["productWords"], Json::parse("[31, 0, 255, 2, 1, 4, 3]")) << prod;
+    }
+}
+
+TEST_F(HbaDiagBuf, FailedTriggerClassesGoToDetailedStatus)
+{
+    Json m = bundledMachine();
+    hba(m, 2)["scsiHost"] = false;
+    test::RunResult r = run({"/c2", "db", "get", "type=master,event", "J"}, m);
+    EXPECT_EQ(r.exitStatus, 0x816F & 0xFF);
+    const Json status = document(r)["Command Status"];
+    EXPECT_EQ(status["Description"], "Invalid data");
+    EXPECT_EQ(status["Detailed Status"], Json::parse(R"([
+        {"Operation":"Master Trigger","Message":"Invalid data","ErrorCode":33135},
+        {"Operation":"Event Trigger","Message":"Invalid data","ErrorCode":33135}])"));
+    EXPECT_FALSE(document(r).contains("Response Data"));
+    r = run({"/c2", "db", "delete", "type=scsi"}, m);
+    EXPECT_NE(r.out.find("SCSI Trigger Invalid data    0x816F \n"), std::string::npos) << r.out;
+}
+
 // ---- triggers ---------------------------------------------------------------
 
 TEST_F(HbaDiagBuf, GetOnACleanHba)
