@@ -69,7 +69,7 @@ TEST_F(DiagBufferTest, ItRegisterQueryReadRelease)
     ASSERT_EQ(request(HX_DIAG_BUFFER_QUERY_EXT, ctrl, &q, sizeof q), HX_SUCCESS);
     EXPECT_EQ(q.uniqueId, 0xABCDEF00u);
     EXPECT_EQ(q.totalBufferSize, 131072u);
-    EXPECT_EQ(q.applicationFlags, 0x5); // owned, the firmware writing
+    EXPECT_EQ(q.applicationFlags, 0x7); // owned, valid data, the firmware writing
 
     clearTrace();
     EXPECT_EQ(registerIt(0, 65536), HX_ERR_DIAG_INVALID);
