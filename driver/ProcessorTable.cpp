@@ -62,6 +62,7 @@
 #include "hba/ITStopDrCp.h"
 #include "hba/ITStCtPrCp.h"
 #include "hba/ITCtPhyCp.h"
+#include "hba/ITDiagBuf.h"
 #include "hba/ITSwCtAlCp.h"
 #include "hba/ITShwEncCp.h"
 #include "hba/ITStEncCp.h"
@@ -111,7 +112,7 @@ constexpr ProcessorRow kHbaSet[] = {
     {"SpdmSecurityCp", &registerSub<SpdmSecurityCp>, &SpdmSecurityCp::getTokenList, {114}}, // kinds: 7, 15
     {"ITSwEvtCp", nullptr, nullptr, {7}}, // kinds: 15
     {"SystemGetCp", nullptr, nullptr, {95}}, // kinds: 0
-    {"ITDiagBuf", nullptr, nullptr, {115}}, // kinds: 15, 16
+    {"ITDiagBuf", &registerSub<ITDiagBuf>, &ITDiagBuf::getTokenList, {115}}, // kinds: 15, 16
 };
 
 // The RAID-controller set, in registration order.

@@ -29,7 +29,7 @@ constexpr uint64_t kDefaultMaxSize = 64u << 20;
 constexpr uint64_t kDefaultResetMasterBits = 0x2;
 
 // Application flags and released conditions.
-constexpr uint16_t kOwned = 0x1, kValidData = 0x2, kFirmwareWriting = 0x4;
+constexpr uint16_t kOwned = 0x1, kValidData = 0x2, kFirmwareWriting = 0x4, kDynamicAllocation = 0x8;
 constexpr uint16_t kReleasedValid = 0x1, kReleasedUser = 0x2, kReleasedTrigger = 0x4;
 constexpr uint32_t kTriggerEvent = 0x6E;
 
@@ -169,8 +169,13 @@ int diagRegisterIoctl(ControlCall& call)
         call.sim().trace(line + " errno=EBUSY");
         return -EBUSY;
     }
-    all[key] = Json{{"uniqueId", id}, {"size", size}, {"flags", kOwned | kFirmwareWriting}, {"released", false},
-                    {"condition", 0}, {"triggerType", 0}, {"triggerInfo", Json::array({0, 0})}};
+    // The first seven product-specific words (the masks the tool passes).
+    Json words = Json::array();
+    for (size_t at = 8; at < 8 + 7 * 4; at += 4)
+        words.push_back(payload32(call, at));
+    all[key] = Json{{"uniqueId", id}, {"size", size}, {"flags", kOwned | kValidData | kFirmwareWriting}, {"released", false},
+                    {"condition", 0}, {"triggerType", 0}, {"triggerInfo", Json::array({0, 0})},
+                    {"productWords", words}};
     call.sim().markChanged();
     call.sim().trace(line + " rc=0");
     return 0;
@@ -192,6 +197,9 @@ int diagQueryIoctl(ControlCall& call)
         flags = static_cast<uint16_t>(num(all[key], "flags", 0));
         size = static_cast<uint32_t>(num(all[key], "size", 0));
         id = static_cast<uint32_t>(num(all[key], "uniqueId", 0));
+        const Json& limits = model(call.hba());
+        if (limits.is_object() && limits.value("dynamicAllocation", false))
+            flags |= kDynamicAllocation;
     }
     p[2] = static_cast<uint8_t>(flags);
     p[3] = static_cast<uint8_t>(flags >> 8);

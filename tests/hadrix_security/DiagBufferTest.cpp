@@ -69,7 +69,7 @@ TEST_F(DiagBufferTest, ItRegisterQueryReadRelease)
     ASSERT_EQ(request(HX_DIAG_BUFFER_QUERY_EXT, ctrl, &q, sizeof q), HX_SUCCESS);
     EXPECT_EQ(q.uniqueId, 0xABCDEF00u);
     EXPECT_EQ(q.totalBufferSize, 131072u);
-    EXPECT_EQ(q.applicationFlags, 0x5); // owned, the firmware writing
+    EXPECT_EQ(q.applicationFlags, 0x7); // owned, valid data, the firmware writing
 
     clearTrace();
     EXPECT_EQ(registerIt(0, 65536), HX_ERR_DIAG_INVALID);
@@ -153,7 +153,7 @@ TEST_F(DiagBufferTest, Ir3TraceBufferOnly)
     ASSERT_EQ(request(HX_DIAG_BUFFER_UNREGISTER, ctrl, &type, 1), HX_SUCCESS);
     const std::vector<std::string> expected = {
         "mpt ioctl=MPT3DIAGREGISTER ioc=1 type=0 id=0x07075900 size=65536 rc=0",
-        "mpt ioctl=MPT3DIAGQUERY ioc=1 rc=0 type=0 flags=5 size=65536 id=0x07075900",
+        "mpt ioctl=MPT3DIAGQUERY ioc=1 rc=0 type=0 flags=7 size=65536 id=0x07075900",
         "mpt ioctl=MPT3DIAGREADBUFFER ioc=1 id=0x07075900 offset=0 count=32768 rc=0",
         "mpt ioctl=MPT3DIAGREADBUFFER ioc=1 id=0x07075900 offset=32768 count=7232 rc=0",
         "mpt ioctl=MPT3DIAGRELEASE ioc=1 id=0x07075900 rc=0",
