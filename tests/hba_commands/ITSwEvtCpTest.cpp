@@ -118,7 +118,7 @@ TEST_F(HbaEvents, SeventyEventsComeInPagesOf32PrintedAheadOfTheDocument)
     EXPECT_LT(events.find("seqNum: 0x00000020\n"), events.find("seqNum: 0x00000021\n"));
     EXPECT_NE(events.find("seqNum: 0x00000046\nTime: Thu Jan  1 00:59:00 2026\n"), std::string::npos);
     EXPECT_EQ(events.find("seqNum: 0x00000047"), std::string::npos);
-    const Json d = doc(r);
+    Json d = doc(r);
     EXPECT_EQ(d["Command Status"]["Status"], "Success");
     EXPECT_EQ(d["Command Status"]["Description"], "None");
     EXPECT_FALSE(d.contains("Response Data"));
@@ -141,7 +141,7 @@ TEST_F(HbaEvents, EmptyLogsAndALogOfOneEvent)
         test::RunResult r = fresh({"/c2", "show", "events", "J"}, withLog(entries));
         ASSERT_EQ(r.exitStatus, 0) << r.out << r.err;
         EXPECT_EQ(ahead(r), "");
-        const Json d = doc(r);
+        Json d = doc(r);
         EXPECT_EQ(d["Command Status"]["Status"], "Success");
         EXPECT_EQ(d["Command Status"]["Description"], "No events logged");
         EXPECT_FALSE(d["Command Status"].contains("Detailed Status"));
@@ -163,7 +163,7 @@ TEST_F(HbaEvents, DeleteEventsClearsTheLogTheNextRunShowsEmpty)
 {
     test::RunResult r = fresh({"/c2", "delete", "events", "J"});
     ASSERT_EQ(r.exitStatus, 0) << r.out << r.err;
-    const Json d = doc(r);
+    Json d = doc(r);
     EXPECT_EQ(d["Command Status"]["Status"], "Success");
     EXPECT_EQ(d["Command Status"]["Description"], "None");
     EXPECT_EQ(d["Response Data"].dump(),
@@ -186,7 +186,7 @@ TEST_F(HbaEvents, AFailedEventReadIsTheShowEventsRow)
     hba(m, 2)["faults"] = Json::array({{{"extPageType", 20}, {"pageNumber", 0}, {"iocStatus", "0x0008"}}});
     test::RunResult r = fresh({"/c2", "show", "events", "J"}, m);
     EXPECT_EQ(r.exitStatus, 1) << r.out;
-    const Json s = doc(r)["Command Status"];
+    Json s = doc(r)["Command Status"];
     EXPECT_EQ(s["Status"], "Failure");
     EXPECT_EQ(s["Description"], "None");
     EXPECT_EQ(s["Detailed Status"].dump(),
@@ -197,10 +197,10 @@ TEST_F(HbaEvents, CountersByNameInBitOrderUnderBothArrays)
 {
     test::RunResult r = fresh({"/c2", "show", "eventcounters", "J"}, counterMachine());
     ASSERT_EQ(r.exitStatus, 0) << r.out << r.err;
-    const Json d = doc(r);
+    Json d = doc(r);
     EXPECT_EQ(d["Command Status"]["Status"], "Success");
     EXPECT_EQ(d["Command Status"]["Description"], "None");
-    const Json& data = d["Response Data"];
+    Json& data = d["Response Data"];
     EXPECT_EQ(keysOf(data), (std::vector<std::string>{"SAS Event Counters", "PCIe Event Counters"}));
     EXPECT_EQ(names(data["SAS Event Counters"]),
               (std::vector<std::string>{kSasNames[0], kSasNames[2], kSasNames[7], kSasNames[8]}));
@@ -245,7 +245,7 @@ TEST_F(HbaEvents, TypeSelectsThePageAndClearFlagsGiveNoArray)
     // The bundled machine's pages have every flag clear.
     r = fresh({"/c2", "show", "eventcounters", "J"});
     ASSERT_EQ(r.exitStatus, 0) << r.out;
-    const Json d = doc(r);
+    Json d = doc(r);
     EXPECT_EQ(d["Command Status"]["Status"], "Success");
     EXPECT_FALSE(d.contains("Response Data"));
     EXPECT_EQ(traced({"action=READ_CURRENT", "number=250"}).size(), 2u);
@@ -265,7 +265,7 @@ TEST_F(HbaEvents, DeleteCountersSendsBothClearsAndTheNextRunShowsZeros)
 
     r = again({"/c2", "show", "eventcounters", "J"});
     ASSERT_EQ(r.exitStatus, 0);
-    const Json data = doc(r)["Response Data"];
+    Json data = doc(r)["Response Data"];
     EXPECT_EQ(names(data["SAS Event Counters"]).size(), 4u);
     EXPECT_EQ(values(data["SAS Event Counters"]), (std::vector<long>{0, 0, 0, 0}));
     EXPECT_EQ(values(data["PCIe Event Counters"]), (std::vector<long>{0, 0}));
@@ -340,7 +340,7 @@ TEST_F(HbaEvents, RefusedFormsAndTheIr3Flavour)
         args.push_back("J");
         test::RunResult r = fresh(args);
         EXPECT_EQ(r.exitStatus, 255) << args[2] << " " << r.out;
-        const Json s = doc(r)["Command Status"];
+        Json s = doc(r)["Command Status"];
         EXPECT_EQ(s["Status"], "Failure") << args[2];
         EXPECT_EQ(s["Description"], "Un-supported Command") << args[2];
         EXPECT_TRUE(traced({"name=IO_UNIT_CONTROL"}).empty());
