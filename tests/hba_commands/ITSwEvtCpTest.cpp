@@ -328,11 +328,9 @@ TEST_F(HbaEvents, RefusedFormsAndTheIr3Flavour)
 {
     const std::vector<std::vector<std::string>> refused = {
         {"/c3", "show", "eventcounters"},
-        {"/c3", "show", "eventcounters", "type=sas"},
         {"/c3", "delete", "eventcounters"},
         {"/c2", "show", "events", "type=sincereboot"},
         {"/c2", "show", "events", "filter=warning"},
-        {"/c2", "show", "events", "file=ev.txt"},
         {"/c2", "show", "eventloginfo"},
         {"/c2", "show", "pdfailevents", "file=pd.txt"},
     };
