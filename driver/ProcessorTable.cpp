@@ -67,6 +67,7 @@
 #include "hba/ITShwEncCp.h"
 #include "hba/ITStEncCp.h"
 #include "hba/ITSwCtPrCp.h"
+#include "hba/ITSwEvtCp.h"
 
 // A processor joins the program by filling its row below: its registration
 // (&registerSub<Class>) and its id list (&Class::getTokenList), with the
@@ -110,7 +111,7 @@ constexpr ProcessorRow kHbaSet[] = {
     {"ITStEncCp", &registerSub<ITStEncCp>, &ITStEncCp::getTokenList, {104}}, // kinds: 15, 16
     {"SetShowOobCp", &registerSub<SetShowOobCp>, &SetShowOobCp::getTokenList, {94}}, // kinds: 7, 15, 16
     {"SpdmSecurityCp", &registerSub<SpdmSecurityCp>, &SpdmSecurityCp::getTokenList, {114}}, // kinds: 7, 15
-    {"ITSwEvtCp", nullptr, nullptr, {7}}, // kinds: 15
+    {"ITSwEvtCp", &registerSub<ITSwEvtCp>, &ITSwEvtCp::getTokenList, {7}}, // kinds: 15
     {"SystemGetCp", nullptr, nullptr, {95}}, // kinds: 0
     {"ITDiagBuf", &registerSub<ITDiagBuf>, &ITDiagBuf::getTokenList, {115}}, // kinds: 15, 16
 };

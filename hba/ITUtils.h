@@ -163,6 +163,15 @@ public:
     static int issueRTTDumpRequest(int kind, std::uint32_t ctrlId, std::uint8_t parameter, std::uint8_t** buffer,
                                    std::uint32_t size);
     static void displayCtrlEvent(quovarn::hadrix::KR_EVT_DETAIL event);
+    // Every event of the log, oldest first, printed straight to the console
+    // in pages of at most 32 records; a log without a record to print
+    // answers "No events logged" through reporter's document (a root
+    // processor of its own when null). 0 or the first failing request's result.
+    static int displayCtrlEvents(int kind, std::uint32_t ctrlId, quovarn::MWCliRootCp* reporter = nullptr);
+    // Request 1/48 with the operation and the PHY number (4 clears the SAS
+    // event counters, 5 the PCIe ones); the library's result.
+    static int hxCtrlDeleteEventCounters(quovarn::CpController* controller, std::uint8_t operation,
+                                         std::uint8_t phy);
     static long getDstOffset();
 
     // ---- virtual drives, RAID and foreign configuration ----------------

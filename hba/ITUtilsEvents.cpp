@@ -1,15 +1,22 @@
 // The event log requests of an HBA (sequence numbers, events from a
-// sequence number, clearing), the RTT dump request and the print of one
-// event record.
+// sequence number, clearing), the print of one event record and of the
+// whole log, the clear of the event counters and the RTT dump request.
 
 #include "hba/ITUtils.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <memory>
+#include <vector>
 
+#include "driver/CpController.h"
+#include "driver/MWCliRootCp.h"
 #include "hadrix/core/HxRequestCodes.h"
 #include "hba/ITUtilsRequest.h"
+#include "transport/controller/Controller.h"
+#include "transport/hadrix/HxItDiscovery.h"
 #include "runtime/log/DebugLog.h"
 #include "runtime/messages/Messages.h"
 
@@ -30,6 +37,11 @@ constexpr std::uint32_t kAllEvents = 0xFE00FFFF;
 // The event list's head: the count of records wanted and 4 reserved bytes.
 constexpr std::uint32_t kEventListHead = 8;
 constexpr std::uint32_t kSinceRebootTag = 0xFF000000;
+// The events asked for by one 7/1 request of the whole-log print.
+constexpr std::uint32_t kEventsPerPage = 32;
+constexpr std::uint32_t kEventRecordBytes = sizeof(KR_EVT_DETAIL);
+constexpr std::uint32_t kEventPageBytes = kEventListHead + kEventsPerPage * kEventRecordBytes;
+static_assert(kEventPageBytes == 8200, "the event page buffer");
 
 // 1 January 2000 00:00:00 local time with the daylight-saving flag given.
 std::time_t eventEpoch(int isDst)
@@ -88,6 +100,84 @@ int ITUtils::hxCtrlDeleteEvents(int kind, std::uint32_t ctrlId)
         return -1;
     HX_LIB_REQUEST r = libRequest(quovarn::hadrix::HX_EVENT_CMD_TYPE, kEventClear, ctrlId, nullptr, 0);
     return send(dp, r);
+}
+
+int ITUtils::displayCtrlEvents(int kind, std::uint32_t ctrlId, quovarn::MWCliRootCp* reporter)
+{
+    debugPrint(3, "Entering ITUtils::displayCtrlEvents");
+    KR_EVT_LOG_INFO info;
+    int result = GetEventSequenceInfo(kind, ctrlId, &info);
+    if (result != 0) {
+        debugPrint(3, "Exiting ITUtils::displayCtrlEvents retCode=%d", result);
+        return result;
+    }
+    // In 64 bits: a newest number below the oldest is an empty walk, never
+    // a count that wraps round.
+    std::int64_t remaining =
+        static_cast<std::int64_t>(info.newestSeqNum) - static_cast<std::int64_t>(info.oldestSeqNum) + 1;
+    std::uint32_t seqNum = info.oldestSeqNum;
+    std::vector<std::uint8_t> buffer(kEventPageBytes, 0);
+    std::uint64_t printed = 0;
+    while (remaining >= 1) {
+        std::fill(buffer.begin(), buffer.end(), 0);
+        const std::uint32_t asked =
+            remaining < static_cast<std::int64_t>(kEventsPerPage) + 1 ? static_cast<std::uint32_t>(remaining)
+                                                                       : kEventsPerPage;
+        const std::uint32_t dataSize = asked < kEventsPerPage ? asked * kEventRecordBytes + kEventListHead
+                                                              : kEventPageBytes;
+        std::memcpy(buffer.data(), &asked, sizeof asked);
+        result = GetEvents(kind, ctrlId, buffer.data(), dataSize, seqNum);
+        if (result != 0) {
+            debugPrint(3, "Exiting ITUtils::displayCtrlEvents retCode=%d", result);
+            return result;
+        }
+        std::uint32_t answered = 0;
+        std::memcpy(&answered, buffer.data(), sizeof answered);
+        // Never more than were asked for or than the buffer holds.
+        const std::uint32_t held = std::min({answered, asked, (dataSize - kEventListHead) / kEventRecordBytes});
+        if (held == 0)
+            break;
+        for (std::uint32_t i = 0; i < held; ++i) {
+            KR_EVT_DETAIL event;
+            std::memcpy(&event, buffer.data() + kEventListHead + i * kEventRecordBytes, sizeof event);
+            displayCtrlEvent(event);
+        }
+        printed += held;
+        remaining -= kEventsPerPage;
+        seqNum += kEventsPerPage;
+    }
+    if (printed == 0) {
+        if (reporter != nullptr) {
+            reporter->handleOuput(0, "No events logged");
+        } else {
+            quovarn::MWCliRootCp root;
+            root.handleOuput(0, "No events logged");
+        }
+    }
+    debugPrint(3, "Exiting ITUtils::displayCtrlEvents retCode=0");
+    return 0;
+}
+
+int ITUtils::hxCtrlDeleteEventCounters(quovarn::CpController* controller, std::uint8_t operation, std::uint8_t phy)
+{
+    debugPrint(3, "Entering ITUtils::hxCtrlDeleteEventCounters operation=%d phy=%d", operation, phy);
+    if (controller == nullptr || controller->getController() == nullptr)
+        return -1;
+    const ControllerId* id = controller->getController()->getControllerId();
+    if (id == nullptr || !isHxItCtrlId(id))
+        return -1;
+    HadrixItDp* dp = flavourOf(static_cast<int>(id->getType()));
+    if (dp == nullptr)
+        return -1;
+    HX_LIB_REQUEST r = libRequest(quovarn::hadrix::HX_CTRL_CMD_TYPE, quovarn::hadrix::HX_RESET_PHY_LINK,
+                                  hxCtrlIdOf(id), nullptr, 0);
+    r.cmdParam_1b[0] = operation;
+    r.cmdParam_1b[1] = phy;
+    const int result = send(dp, r);
+    if (result != 0)
+        debugPrint(1, "hxCtrlDeleteEventCounters failed");
+    debugPrint(3, "Exiting ITUtils::hxCtrlDeleteEventCounters retCode=%d", result);
+    return result;
 }
 
 int ITUtils::issueRTTDumpRequest(int kind, std::uint32_t ctrlId, std::uint8_t parameter, std::uint8_t** buffer,

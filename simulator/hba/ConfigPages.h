@@ -69,6 +69,10 @@ const PageLayout* modelPageLayout(uint8_t type, uint8_t extType, uint8_t number)
 // SAS and PCIe IO unit pages 250 of the model, and their layouts.
 void buildUtilityPages(Hba& h);
 const PageLayout* utilityPageLayout(uint8_t type, uint8_t extType, uint8_t number);
+// The counters of IO unit page 250 of the extended type (SAS 0x10, PCIe
+// 0x1B) zeroed in every copy, the valid-counter flags kept; false when
+// nothing changed (no such page, or all were zero).
+bool clearEventCounters(Hba& h, uint8_t extType);
 void refreshPhyCounters(Hba& h, size_t phy);
 // After a device came back or a link changed: the SAS IO unit page 0, the
 // SAS PHY pages 0 and the device and expander pages built anew.

@@ -2,7 +2,8 @@
 // the library sends: a link or hard reset of one PHY (counted on the PHY),
 // the clear of one PHY's error log (its four counters zeroed), the loopback
 // diagnostic (every PHY's counters become the errors the description gives
-// for a loopback), and the two product operations on one PHY. Any other
+// for a loopback), and the clears of the SAS and of the PCIe event counters
+// of IO unit pages 250 (sent naming a PHY, 0 from the library). Any other
 // operation, or a PHY beyond the IOC's PHYs, is an invalid field.
 
 #include <cstdio>
@@ -38,8 +39,8 @@ void ioUnitControl(MpiRequest& req)
     case mpi::kIoUnitPhyLinkReset:
     case mpi::kIoUnitPhyHardReset:
     case mpi::kIoUnitPhyClearErrorLog:
-    case mpi::kIoUnitPhyProduct85:
-    case mpi::kIoUnitPhyProduct86: {
+    case mpi::kIoUnitClearSasEventCounters:
+    case mpi::kIoUnitClearPcieEventCounters: {
         if (phy >= h.sasPhys.size()) {
             req.status(mpi::kIocStatusInvalidField);
             return;
@@ -54,6 +55,10 @@ void ioUnitControl(MpiRequest& req)
         } else if (operation == mpi::kIoUnitPhyClearErrorLog && !(p.counters == PhyCounters{})) {
             p.counters = PhyCounters{};
             refreshPhyCounters(h, phy);
+            req.changed();
+        } else if (operation == mpi::kIoUnitClearSasEventCounters && clearEventCounters(h, mpi::kExtSasIoUnit)) {
+            req.changed();
+        } else if (operation == mpi::kIoUnitClearPcieEventCounters && clearEventCounters(h, mpi::kExtPcieIoUnit)) {
             req.changed();
         }
         return;

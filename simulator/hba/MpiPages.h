@@ -623,8 +623,8 @@ enum : uint8_t {
     kIoUnitPhyHardReset = 0x07,
     kIoUnitPhyClearErrorLog = 0x08,
     kIoUnitPhyLoopbackDiag = 0x83,
-    kIoUnitPhyProduct85 = 0x85,
-    kIoUnitPhyProduct86 = 0x86,
+    kIoUnitClearSasEventCounters = 0x85,
+    kIoUnitClearPcieEventCounters = 0x86,
 };
 
 // Page address forms: a device page by handle, a PHY page by PHY number.

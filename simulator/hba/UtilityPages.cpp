@@ -2,8 +2,9 @@
 // manufacturing page 11 with the host trace buffer limits (changeable in
 // NVRAM), BIOS page 2 with the boot device settings, IOC page 8 with the
 // device mapping settings, and the SAS and PCIe IO unit pages 250 with the
-// controller's event counters. The description's "configPages" change them
-// by named field or offset like the model's other pages.
+// controller's event counters (zeroed by the IO unit control clears). The
+// description's "configPages" change them by named field or offset like the
+// model's other pages.
 
 #include "simulator/hba/ConfigPages.h"
 #include "simulator/hba/HbaModel.h"
@@ -32,6 +33,30 @@ constexpr size_t kSasIoUnit250Bytes = 72;
 constexpr size_t kPcieIoUnit250Bytes = 64;
 constexpr uint8_t kIoUnit250 = 250;
 
+// The valid-counter flags (16-bit at 8) and the counters (32-bit from 12,
+// counter n valid when flag bit n is set): nine on the SAS page, three on
+// the PCIe page. A clear zeroes the counters and keeps the flags.
+constexpr uint16_t kIoUnit250Flags = 8;
+constexpr uint16_t kIoUnit250Counters = 12;
+const FieldDef kSasIoUnit250Fields[] = {
+    {"EventCounterFlags", kIoUnit250Flags, 2, 0, 0, FieldKind::Uint},
+    {"EventCounter0", 12, 4, 0, 0, FieldKind::Uint},
+    {"EventCounter1", 16, 4, 0, 0, FieldKind::Uint},
+    {"EventCounter2", 20, 4, 0, 0, FieldKind::Uint},
+    {"EventCounter3", 24, 4, 0, 0, FieldKind::Uint},
+    {"EventCounter4", 28, 4, 0, 0, FieldKind::Uint},
+    {"EventCounter5", 32, 4, 0, 0, FieldKind::Uint},
+    {"EventCounter6", 36, 4, 0, 0, FieldKind::Uint},
+    {"EventCounter7", 40, 4, 0, 0, FieldKind::Uint},
+    {"EventCounter8", 44, 4, 0, 0, FieldKind::Uint},
+};
+const FieldDef kPcieIoUnit250Fields[] = {
+    {"EventCounterFlags", kIoUnit250Flags, 2, 0, 0, FieldKind::Uint},
+    {"EventCounter0", 12, 4, 0, 0, FieldKind::Uint},
+    {"EventCounter1", 16, 4, 0, 0, FieldKind::Uint},
+    {"EventCounter2", 20, 4, 0, 0, FieldKind::Uint},
+};
+
 const FieldDef kMfg11Fields[] = {
     {"HostTraceBufferDecrementSizeKB", kMfg11Decrement, 1, 0, 0, FieldKind::Uint},
     {"HostTraceBufferMaxSizeKB", kMfg11MaxSize, 2, 0, 0, FieldKind::Uint},
@@ -59,8 +84,10 @@ const PageLayout kUtilityLayouts[] = {
     {kPageTypeManufacturing, 0, 11, kMfg11Bytes, kMfg11Fields, QV_COUNT(kMfg11Fields)},
     {kPageTypeBios, 0, 2, kBios2Bytes, kBios2Fields, QV_COUNT(kBios2Fields)},
     {kPageTypeIoc, 0, 8, kIoc8Bytes, kIoc8Fields, QV_COUNT(kIoc8Fields)},
-    {kPageTypeExtended, kExtSasIoUnit, kIoUnit250, kSasIoUnit250Bytes, nullptr, 0},
-    {kPageTypeExtended, kExtPcieIoUnit, kIoUnit250, kPcieIoUnit250Bytes, nullptr, 0},
+    {kPageTypeExtended, kExtSasIoUnit, kIoUnit250, kSasIoUnit250Bytes, kSasIoUnit250Fields,
+     QV_COUNT(kSasIoUnit250Fields)},
+    {kPageTypeExtended, kExtPcieIoUnit, kIoUnit250, kPcieIoUnit250Bytes, kPcieIoUnit250Fields,
+     QV_COUNT(kPcieIoUnit250Fields)},
 };
 #undef QV_COUNT
 
@@ -97,6 +124,22 @@ void buildUtilityPages(Hba& h)
     if (!h.pcieLanes.empty())
         h.configPages.push_back(makeModelPage(kPageTypeExtended, kExtPcieIoUnit, kIoUnit250, 0, 0,
                                               Record(kPcieIoUnit250Bytes).bytes()));
+}
+
+bool clearEventCounters(Hba& h, uint8_t extType)
+{
+    bool changed = false;
+    for (ConfigPage& p : h.configPages) {
+        if (p.type != kPageTypeExtended || p.extType != extType || p.number != kIoUnit250 || p.address != 0)
+            continue;
+        for (std::vector<uint8_t>* copy : {&p.current, &p.defaults, &p.nvram})
+            for (size_t i = kIoUnit250Counters; i < copy->size(); ++i)
+                if ((*copy)[i] != 0) {
+                    (*copy)[i] = 0;
+                    changed = true;
+                }
+    }
+    return changed;
 }
 
 } // namespace quovarn::sim

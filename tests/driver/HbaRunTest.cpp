@@ -170,12 +170,12 @@ TEST_F(HbaRun, HbasAreNumberedAfterTheCorvaneControllerItFirst)
     // /c2 with a command no HBA processor serves: discovery (IR3 4, IT 2 +
     // 2 per HBA), then the creation and OEM query of /c1 and /c2 only, then
     // the two exits.
-    r = runOn(numberingMachine(), {"/c2", "show", "events"});
+    r = runOn(numberingMachine(), {"/c2", "show", "mfg"});
     EXPECT_EQ(r.exitStatus, 255) << r.out;
     EXPECT_NE(r.out.find("Controller = 2\nStatus = Failure\nDescription = Un-supported command\n"), std::string::npos)
         << r.out;
     EXPECT_EQ(logLines("HX request sent").size(), 4u + 6u + 4u + 2u);
-    r = runOn(numberingMachine(), {"/c3", "show", "events"});
+    r = runOn(numberingMachine(), {"/c3", "show", "mfg"});
     EXPECT_EQ(logLines("HX request sent").size(), 4u + 6u + 6u + 2u);
 }
 

@@ -179,6 +179,53 @@ TEST_F(HbaIoUnitControlTest, ClearErrorLogAndLoopbackChangeTheCountersTheNextRun
     stop();
 }
 
+TEST_F(HbaIoUnitControlTest, EventCounterClearsZeroTheirPageKeepingTheFlags)
+{
+    Json m = controlMachine();
+    Json& h = m["hbas"][0];
+    h["lanes"] = 1;
+    h["pcieLanes"] = Json::array({Json::object()});
+    h["configPages"] = Json::parse(R"([
+      {"extType": "0x10", "number": 250, "fields": {"EventCounterFlags": "0x0181", "EventCounter0": 4, "EventCounter8": 9}},
+      {"extType": "0x1B", "number": 250, "fields": {"EventCounterFlags": "0x0004", "EventCounter2": 6}}])");
+    describe(m);
+    // Flags at 8, the counters from 12, as the current copy shows them.
+    const auto page = [this](uint8_t extType, size_t bytes) {
+        Command c(0, configFrame(kReadCurrent, 0x0F, 250, 0, extType, static_cast<uint16_t>(bytes / 4)));
+        c.dataIn.assign(bytes, 0);
+        EXPECT_EQ(mptIoctl(*sim, kCommand, c.packet()), 0);
+        EXPECT_EQ(c.iocStatus(), 0u);
+        std::vector<uint32_t> v{static_cast<uint32_t>(get(c.dataIn.data(), 8, 2))};
+        for (size_t at = 12; at + 4 <= bytes; at += 4)
+            v.push_back(static_cast<uint32_t>(get(c.dataIn.data(), at, 4)));
+        return v;
+    };
+    std::vector<uint32_t> sas(16, 0), pcie(14, 0);
+    sas[0] = 0x0181, sas[1] = 4, sas[9] = 9;
+    pcie[0] = 0x0004, pcie[3] = 6;
+    start();
+    EXPECT_EQ(page(0x10, 72), sas);
+    EXPECT_EQ(page(0x1B, 64), pcie);
+    ASSERT_EQ(control(0x85, 0).iocStatus(), 0u);
+    EXPECT_TRUE(sim->changed());
+    sas = std::vector<uint32_t>(16, 0);
+    sas[0] = 0x0181;
+    EXPECT_EQ(page(0x10, 72), sas);
+    EXPECT_EQ(page(0x1B, 64), pcie); // the PCIe counters stay
+    stop();
+
+    start();
+    EXPECT_EQ(page(0x10, 72), sas);
+    ASSERT_EQ(control(0x86, 0).iocStatus(), 0u);
+    pcie = std::vector<uint32_t>(14, 0);
+    pcie[0] = 0x0004;
+    EXPECT_EQ(page(0x1B, 64), pcie);
+    stop();
+    start();
+    EXPECT_EQ(page(0x1B, 64), pcie);
+    stop();
+}
+
 TEST_F(HbaIoUnitControlTest, FaultsMatchTheOperation)
 {
     Json m = controlMachine();
