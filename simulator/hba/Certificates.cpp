@@ -166,12 +166,12 @@ void buildPlatformSecurityPages(Hba& h)
     using P51 = mpi::ExtManufacturingPage51;
     using R51 = mpi::ExtManufacturingPage51Record;
     const Json measurements =
-        c.value("measurements", Json::array({Json{{"specification", 1}, {"algorithm", 0x4}}}));
+        c.value("measurements", Json::array({Json{{"standard", 1}, {"algorithm", 0x4}}}));
     Record p51(sizeof(P51));
     p51.u8(offsetof(P51, numMeasAlgoRecords), std::min<size_t>(measurements.size(), 0xFF));
     for (size_t i = 0; i < measurements.size() && i < std::size(P51{}.records); ++i) {
         const size_t at = offsetof(P51, records) + i * sizeof(R51);
-        p51.u8(at + offsetof(R51, specification), num(measurements[i], "specification", 1));
+        p51.u8(at + offsetof(R51, standard), num(measurements[i], "standard", 1));
         p51.u8(at + offsetof(R51, measurementAlgo), num(measurements[i], "algorithm", 0));
     }
     h.configPages.push_back(makeModelPage(0x0F, mpi::kExtManufacturing, 51, 0, 0, p51.bytes()));

@@ -388,7 +388,7 @@ struct ExtManufacturingPage50 {
 
 // Extended manufacturing page 51: the measurement algorithms (one record fits).
 struct ExtManufacturingPage51Record {
-    uint8_t specification; // 1 DMTF
+    uint8_t standard; // the body defining the algorithm: 1 DMTF
     uint8_t reserved1[3];
     uint8_t measurementAlgo;
     uint8_t reserved5[11];

@@ -124,18 +124,18 @@ void foreignVolumeImported(RaidModel& r, uint8_t configNum)
             d.configNum = 0;
 }
 
-void addForeignConfiguration(Simulator& sim, uint32_t ioc, const Json& spec)
+void addForeignConfiguration(Simulator& sim, uint32_t ioc, const Json& description)
 {
     Hba* h = sim.hbaSide().findIoc(ioc);
     if (h == nullptr || !h->raid.described)
         throw std::invalid_argument("foreign configuration: no HBA with integrated RAID on that ioc");
-    if (!spec.is_object())
+    if (!description.is_object())
         throw std::invalid_argument("foreign configuration must be an object");
     // Built on a copy: a mistaken description changes nothing.
     RaidModel r = h->raid;
     uint8_t num = 0;
-    if (spec.contains("configNum")) {
-        const uint64_t n = numberFrom(spec["configNum"]);
+    if (description.contains("configNum")) {
+        const uint64_t n = numberFrom(description["configNum"]);
         if (n == 0 || n > 0xFE || configNumUsed(r, static_cast<uint8_t>(n)))
             throw std::invalid_argument("foreign configuration: configNum is taken or out of range");
         num = static_cast<uint8_t>(n);
@@ -145,7 +145,7 @@ void addForeignConfiguration(Simulator& sim, uint32_t ioc, const Json& spec)
                 num = static_cast<uint8_t>(n);
     }
     const uint16_t maxDevHandle = maxDevHandleOf(*h);
-    const Json volumes = spec.value("volumes", Json::array());
+    const Json volumes = description.value("volumes", Json::array());
     for (size_t i = 0; i < volumes.size(); ++i) {
         const Json& v = volumes[i];
         const std::string what = "foreign configuration volumes[" + std::to_string(i) + "]";
@@ -195,7 +195,7 @@ void addForeignConfiguration(Simulator& sim, uint32_t ioc, const Json& spec)
         volume.wwid = 0x6000000000000000ull | (h->sasAddress & 0x0FFFFFFFFFFF0000ull) | volume.handle;
         r.volumes.push_back(volume);
     }
-    const Json spares = spec.value("spares", Json::array());
+    const Json spares = description.value("spares", Json::array());
     for (size_t i = 0; i < spares.size(); ++i) {
         const std::string what = "foreign configuration spares[" + std::to_string(i) + "]";
         RaidPhysDisk d;

@@ -160,7 +160,7 @@ void foreignVolumeImported(RaidModel& r, uint8_t configNum);
 //     "drives": ["0x5000c50000b00004", "missing"]}], "spares": ["0x5000c50000b00006"]}
 // Drives are SAS addresses of free disks, or "missing". Throws
 // std::invalid_argument for a mistaken description.
-void addForeignConfiguration(Simulator& sim, uint32_t ioc, const Json& spec);
+void addForeignConfiguration(Simulator& sim, uint32_t ioc, const Json& description);
 
 // Loading and saving the "raid" member (RaidModel.cpp). Throws
 // std::invalid_argument for a mistaken description.

@@ -7,7 +7,7 @@
 // Description members of an HBA (kept in its fields and so in the state):
 //   "certificates": {"slotGroups", "slotsPerGroup", "groups": [{"baseAlgo",
 //       "hashAlgo", "sealable"}], "csrLength", "protocolFlags",
-//       "measurements": [{"specification", "algorithm"}], "spdmVersions",
+//       "measurements": [{"standard", "algorithm"}], "spdmVersions",
 //       "slots": {"<group>/<slot>": {"state": "empty"|"loaded"|"sealed", "chain",
 //       "flags", "iocStatus"}}}
 //   "boardMicrocontroller": {"partNumber", "version" (8 bytes hex each),

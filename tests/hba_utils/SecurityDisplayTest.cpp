@@ -62,7 +62,7 @@ Json securityMachine()
     h["configPages"] = Json::parse(R"([{"type": 0, "number": 12, "fields": {"SecureBootFlags": 3, "KeySlotsLeft": 5}}])");
     h["certificates"] = Json::parse(R"({"slotGroups": 3, "slotsPerGroup": 4,
       "groups": [{"baseAlgo": "0x211", "hashAlgo": "0x41"}, {"baseAlgo": "0x10", "hashAlgo": 1}],
-      "measurements": [{"specification": 1, "algorithm": "0x0A"}], "spdmVersions": ["1.2.0"],
+      "measurements": [{"standard": 1, "algorithm": "0x0A"}], "spdmVersions": ["1.2.0"],
       "slots": {"0/1": {"state": "sealed", "chain": "0600AABBCCDD"}, "2/3": {"flags": 6}}})");
     return m;
 }
