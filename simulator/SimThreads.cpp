@@ -137,14 +137,17 @@ bool Simulator::timedWait(std::unique_lock<std::mutex>& lock, std::condition_var
         cv.wait(lock);
     }
     // Leave the list with the caller's mutex released, so an advancing
-    // thread about to notify it can finish.
+    // thread about to notify it can finish. The thread counts as running
+    // before it leaves the list: the wait for the notifier releases the
+    // clock's mutex, and an idle check in between must not find a thread
+    // that is neither waiting on a live deadline nor running.
     lock.unlock();
     {
         std::unique_lock<std::mutex> g(w.mutex);
-        w.waiters.erase(std::remove(w.waiters.begin(), w.waiters.end(), me), w.waiters.end());
-        w.changed.wait(g, [&] { return me->notifying == 0; });
         if (w.threads.count(id) != 0)
             w.threads[id] = ThreadState::Running;
+        w.waiters.erase(std::remove(w.waiters.begin(), w.waiters.end(), me), w.waiters.end());
+        w.changed.wait(g, [&] { return me->notifying == 0; });
         w.changed.notify_all();
     }
     lock.lock();
