@@ -595,7 +595,8 @@ void applyEventChange(Simulator& sim, Hba& h, const Json& desc)
     }
     if (desc.contains("remove") || desc.contains("add") || desc.contains("predictiveFailure")) {
         checkMembers(desc, {"after", "at", "remove", "add", "predictiveFailure"}, "pending");
-        if (desc.size() != 2 - (desc.contains("after") || desc.contains("at") ? 0 : 1))
+        const std::size_t members = desc.contains("after") || desc.contains("at") ? 2 : 1;
+        if (desc.size() != members)
             throw std::invalid_argument("a pending entry makes one change");
         if (desc.contains("remove"))
             removeEndDevice(sim, h, num<uint16_t>(desc, "remove", 0, 0xFFFF));
@@ -782,7 +783,7 @@ void loadDriverEvents(Hba& h, Json& members)
         } catch (const std::exception& ex) {
             throw std::invalid_argument("events.pending[" + std::to_string(i) + "]: " + ex.what());
         }
-        PendingEvent pe{num<uint64_t>(p, "after", 0, UINT64_MAX), p};
+        PendingEvent pe{num<uint64_t>(p, "after", 0, UINT64_MAX), p, std::nullopt};
         if (p.contains("at"))
             pe.atSeconds = num<uint64_t>(p, "at", 0, UINT64_MAX);
         ev.pending.push_back(std::move(pe));

@@ -204,7 +204,7 @@ std::string biosVersionText(const std::vector<uint8_t>& b)
         if (b[pcir + 0x14] == images::kCodeX86) {
             const size_t v = pcir + (b[pcir + 0x0C] <= 2 ? 0x18 : 0x1C);
             const unsigned rev = static_cast<unsigned>(images::getLe(b, pcir + 0x12, 2));
-            char text[16];
+            char text[24];
             std::snprintf(text, sizeof text, "%02u.%02u.%02u.%02u", rev >> 8, rev & 0xFF, b[v], b[v + 1]);
             return text;
         }

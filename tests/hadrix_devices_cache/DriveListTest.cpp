@@ -110,9 +110,10 @@ TEST_F(DriveListTest, RedundantSepsArePairedAndTheDrivesCarryTheSmallerId)
     const HXPdEntry sep0 = GetPdInfoByDeviceId(cache(), 0);
     EXPECT_EQ(sep0->partnerEnclDeviceId, 1);
     EXPECT_EQ(sep0->targetId, sep0->devHandle) << "the target id moves with its handle";
-    if (kIsIT)
+    if (kIsIT) {
         EXPECT_TRUE(logged("CollectSasDevInfo: encl dev handle 0x20 has connector name B1  , alt encl dev handle 0x21 "
                            "has connector name A1  , swap dev ids"));
+    }
 }
 
 // An enclosure still collecting its OEM value costs 5 simulated seconds

@@ -122,9 +122,10 @@ TEST_F(TopologyTest, EntriesCarryBothPathsAndTheirEnclosure)
     copy.deviceId = 77;
     EXPECT_FALSE(GetNextPd(cache(), copy));
     rebuild();
-    if (kIsIT)
+    if (kIsIT) {
         EXPECT_TRUE(logged("PrintDeviceList: DeviceId:0x4 DevH:0x16 AltDevH:0x17 EnclDeviceId:0x0 "
                            "PartnerEnclDeviceId:0xffff EnclIndex:0x2 PartnerEnclIndex:0x0"));
+    }
     else
         EXPECT_TRUE(logged("Printing DeviceId:4 deviceHandle:0x16 EnclDeviceId: 0 PartnerEnclDeviceId: 65535 "
                            "EnclIndex: 2 PartnerEnclIndex: 0 slotNumber:4 "));
@@ -147,8 +148,9 @@ TEST_F(TopologyTest, APulledDriveIsFoundByItsOldTargetIdUntilItReturns)
     EXPECT_EQ(gone->deviceId, 2);
     EXPECT_EQ(gone->sasAddr[0], kDrive(1));
     EXPECT_EQ(cache()->m_pdRmvdCount, 1u);
-    if (kIsIT)
+    if (kIsIT) {
         EXPECT_TRUE(logged("GetPdInfoForEventByTargetId: Match m_removed_pdInfo targetId:0x13"));
+    }
     // The drive behind it now has device id 2.
     EXPECT_EQ(GetDeviceIdByTargetId(kCacheCtrl, 0x14), 2u);
 
@@ -156,8 +158,9 @@ TEST_F(TopologyTest, APulledDriveIsFoundByItsOldTargetIdUntilItReturns)
     rebuild();
     EXPECT_EQ(cache()->m_pdRmvdCount, 0u);
     EXPECT_EQ(GetPdInfoForEventByTargetId(cache(), 0x13)->deviceId, 2);
-    if (kIsIT)
+    if (kIsIT) {
         EXPECT_TRUE(logged("GetPdInfoForEventByTargetId: Match m_pdInfo DeviceHandle:0x13  targetId:0x13"));
+    }
 }
 
 } // namespace

@@ -373,9 +373,10 @@ TEST_F(FlashTest, DownloadReplies)
         EXPECT_EQ(flash(image, 0, 0, c.noReset), c.expected) << c.name;
         const auto sent = requests({"FW_DOWNLOAD"});
         ASSERT_EQ(sent.size(), c.segments) << c.name;
-        if (c.segments == 2)
+        if (c.segments == 2) {
             EXPECT_NE(sent[1].find(" offset=16384 "), std::string::npos) << c.name; // the first not resent
         EXPECT_EQ(count("ioctl=MPT3HARDRESET"), c.resets) << c.name;
+        }
     }
 }
 
@@ -678,8 +679,9 @@ TEST_F(BiosFlashTest, NewX86KeepsEfiAndFcodeFromFlash)
     EXPECT_EQ(flash(x86, 1), HX_SUCCESS);
     const auto downloads = requests({"FW_DOWNLOAD"});
     ASSERT_FALSE(downloads.empty());
-    for (const std::string& l : downloads)
+    for (const std::string& l : downloads) {
         EXPECT_NE(l.find("type=0x02"), std::string::npos);
+    }
     EXPECT_NE(downloads.back().find("flags=0x01"), std::string::npos);
     const auto roms = imagesOf(region());
     ASSERT_EQ(roms.size(), 3u);

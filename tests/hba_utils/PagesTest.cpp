@@ -136,8 +136,9 @@ TEST_F(PageRequests, FixedReadsOfTheBoardPages)
     EXPECT_EQ(bios2[1], 112 / 4);   // its length
     EXPECT_EQ(bios2[2], 2);         // page 2
     EXPECT_EQ(bios2[3] & 0x0F, 2);  // of the BIOS
-    for (int i = 112; i < 120; ++i)
+    for (int i = 112; i < 120; ++i) {
         EXPECT_EQ(bios2[i], 0) << i;
+    }
     EXPECT_EQ(ioc8[12] | ioc8[13] << 8, 0x0002); // enclosure/slot mapping
     EXPECT_EQ(std::string(reinterpret_cast<char*>(mfg0) + 4, 7), "SIM00E6");
 }
@@ -164,8 +165,9 @@ TEST_F(PageRequests, TraceBufferLimitsAreWrittenToNvramOnly)
     ASSERT_EQ(after.size(), before.size());
     for (std::size_t i = 0; i < after.size(); ++i) {
         const bool written = i == 78 || (i >= 80 && i <= 83);
-        if (!written)
+        if (!written) {
             EXPECT_EQ(after[i], before[i]) << i;
+        }
     }
     EXPECT_EQ(after[78], 0x89);
     EXPECT_EQ(after[80] | after[81] << 8, 0x1234);

@@ -920,8 +920,9 @@ TEST_F(PdDisplay, EnclosurePositionFromTheEnclosureList)
         EXPECT_EQ(s[c.key], c.value) << c.what;
         const std::vector<std::string> a = keys(d[t + " Device attributes"]);
         EXPECT_EQ(std::count(a.begin(), a.end(), "IOM Port number"), c.iomPort ? 1 : 0) << c.what;
-        if (c.iomPort)
+        if (c.iomPort) {
             EXPECT_EQ(a[a.size() - 2], "IOM Port number");
+        }
     }
 
     // An enclosure list that cannot be read ends the display.
