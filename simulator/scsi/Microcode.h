@@ -26,6 +26,13 @@ namespace quovarn::sim {
 
 class Simulator;
 
+namespace microcode {
+inline constexpr uint8_t kWhole = 0x05;
+inline constexpr uint8_t kOffsets = 0x07;
+inline constexpr uint8_t kDeferred = 0x0E;
+inline constexpr uint8_t kActivate = 0x0F;
+} // namespace microcode
+
 // One download command: its mode (the ATA subcommands as 05h and 07h),
 // where its bytes go and how many the CDB says it carries.
 struct MicrocodeCommand {
