@@ -13,10 +13,8 @@
 #include "hadrix/core/HxResultCodes.h"
 #include "hba/ITUtilsRequest.h"
 #include "runtime/log/DebugLog.h"
-#include "runtime/messages/Messages.h"
 #include "runtime/os/FileIO.h"
 
-#include <cstdarg>
 #include <cstring>
 #include <vector>
 
@@ -53,23 +51,19 @@ std::int64_t readableBytes(FileIO* io, FileHandle* file)
     return total > 0xFFFFFFFF ? -1 : total;
 }
 
-// The catalogue's text, on the console's road: with J on standard error,
-// so that standard output stays one JSON text.
-void printCatalogue(std::uint32_t code, ...)
-{
-    std::string text;
-    va_list args;
-    va_start(args, code);
-    const bool known = formatMessage(code, args, text);
-    va_end(args);
-    if (known)
-        consoleMessage(text.c_str());
-}
-
 void logCdb(const char* routine, const std::uint8_t* cdb, std::uint32_t length)
 {
     debugPrint(3, "%s cdb %02X %02X %02X %02X %02X %02X %02X %02X %02X %02X datalength=%x", routine, cdb[0], cdb[1],
                cdb[2], cdb[3], cdb[4], cdb[5], cdb[6], cdb[7], cdb[8], cdb[9], length);
+}
+
+// The record's CDB (cdbLength bytes of it valid; 0: the CDB's own length)
+// and its data length.
+void putCdb(HX_SCSI_CMD& cmd, const microcode::Cdb& cdb, std::uint32_t dataSize, std::uint8_t cdbLength = 0)
+{
+    std::memcpy(cmd.cdb, cdb.bytes, sizeof cmd.cdb);
+    cmd.cdbLength = cdbLength != 0 ? cdbLength : cdb.length;
+    cmd.dataSize = dataSize;
 }
 
 bool readWhole(FileHandle* file, std::uint8_t* into, std::uint32_t length)
@@ -137,7 +131,7 @@ FileHandle* ITDrEnFwCp::openPrepared(const std::string& path, const PdFwDownload
     FileIO* io = FileIO::getInstance();
     FileHandle* file = io->openRegular(path.c_str());
     if (file == nullptr) {
-        printCatalogue(kMsgOpenFailed, path.c_str());
+        catalogueText(kMsgOpenFailed, path.c_str());
         return nullptr;
     }
     // A file that changed since it was measured and prepared is not sent.
@@ -221,9 +215,7 @@ int ITDrEnFwCp::DoPDFirmwareDownloadMode7(std::uint16_t deviceId, std::uint32_t 
                                                         carried / microcode::kBlock, offset / microcode::kBlock)
                       : writeBufferFor(forceActivate ? microcode::kModeDeferred : microcode::kModeOffsets, offset,
                                        length);
-    std::memcpy(cmd->cdb, cdb.bytes, sizeof cmd->cdb);
-    cmd->cdbLength = cdb.length;
-    cmd->dataSize = carried;
+    putCdb(*cmd, cdb, carried);
     logCdb("DoPDFirmwareDownloadMode7", cmd->cdb, carried);
     const int result = sendRecord(*cmd, ctrlId, deviceId, static_cast<std::uint32_t>(sizeof(HX_SCSI_CMD)) + carried);
     debugPrint(3, "Exiting ITDrEnFwCp::DoPDFirmwareDownloadMode7 rval=%d scsistat=%d", result, cmd->scsiStatus);
@@ -242,18 +234,11 @@ int ITDrEnFwCp::DoPDFirmwareDownloadMode5(std::uint16_t deviceId, std::uint32_t 
     fillHeader(*cmd, deviceId, 0);
     if (!readWhole(file, cmd->data(), size))
         return -1;
-    if (type == kSata) {
-        const microcode::Cdb cdb = microcode::ataDownloadMicrocode(0, microcode::kAtaWhole, padded / microcode::kBlock, 0);
-        std::memcpy(cmd->cdb, cdb.bytes, sizeof cmd->cdb);
-        cmd->cdbLength = cdb.length;
-        cmd->dataSize = padded;
-    } else {
-        const microcode::Cdb cdb = writeBufferFor(microcode::kModeWhole, 0, size);
-        std::memcpy(cmd->cdb, cdb.bytes, sizeof cmd->cdb);
-        // Both forms go as 16 bytes; the 10-byte one ends in six zeros.
-        cmd->cdbLength = 16;
-        cmd->dataSize = size;
-    }
+    // Both WRITE BUFFER forms go as 16 bytes, the 10-byte one ending in six zeros.
+    if (type == kSata)
+        putCdb(*cmd, microcode::ataDownloadMicrocode(0, microcode::kAtaWhole, padded / microcode::kBlock, 0), padded);
+    else
+        putCdb(*cmd, writeBufferFor(microcode::kModeWhole, 0, size), size, 16);
     logCdb("DoPDFirmwareDownloadMode5", cmd->cdb, size);
     const int result = sendRecord(*cmd, ctrlId, deviceId, static_cast<std::uint32_t>(sizeof(HX_SCSI_CMD)) + padded);
     debugPrint(3, "Exiting ITDrEnFwCp::DoPDFirmwareDownloadMode5 rval=%d scsistat=%d", result, cmd->scsiStatus);
@@ -280,10 +265,7 @@ int ITDrEnFwCp::ModeEPdFwdownLoad(std::uint16_t deviceId, std::uint32_t ctrlId, 
             io->close(file);
             return -1;
         }
-        const microcode::Cdb cdb = writeBufferFor(microcode::kModeDeferred, offset, length);
-        std::memcpy(cmd->cdb, cdb.bytes, sizeof cmd->cdb);
-        cmd->cdbLength = cdb.length;
-        cmd->dataSize = length;
+        putCdb(*cmd, writeBufferFor(microcode::kModeDeferred, offset, length), length);
         logCdb("ModeEPdFwdownLoad", cmd->cdb, length);
         const int result =
             sendRecord(*cmd, ctrlId, deviceId, static_cast<std::uint32_t>(sizeof(HX_SCSI_CMD)) + length);
@@ -309,10 +291,8 @@ int ITDrEnFwCp::ModeFPdFwdownLoad(std::uint16_t deviceId, std::uint32_t ctrlId, 
     if (!cmd)
         return -1;
     fillHeader(*cmd, deviceId, 0);
-    const microcode::Cdb cdb = microcode::writeBuffer10(microcode::kModeActivate, bufferId, 0, 0);
-    std::memcpy(cmd->cdb, cdb.bytes, sizeof cmd->cdb);
-    cmd->cdbLength = cdb.length;
-    cmd->dataSize = 0;
+    // The data area stays empty: nothing is carried.
+    putCdb(*cmd, microcode::writeBuffer10(microcode::kModeActivate, bufferId, 0, 0), 0);
     logCdb("ModeFPdFwdownLoad", cmd->cdb, 0);
     const int result =
         sendRecord(*cmd, ctrlId, deviceId, static_cast<std::uint32_t>(sizeof(HX_SCSI_CMD)) + kActivateDataBytes);

@@ -12,6 +12,7 @@
 #include "parser/KeyValue.h"
 #include "parser/TokenIds.h"
 #include "runtime/messages/CtPrint.h"
+#include "simulator/record/FieldTable.h"
 #include "tests/support/TempDir.h"
 #include "transport/controller/Controller.h"
 #include "transport/hadrix/HadrixItDp.h"
@@ -79,16 +80,6 @@ std::uint32_t u32(const std::vector<std::uint8_t>& b, std::size_t at)
     std::memcpy(&v, b.data() + at, 4);
     return v;
 }
-std::string hex(const std::uint8_t* p, std::size_t n)
-{
-    std::string s;
-    char two[3];
-    for (std::size_t i = 0; i < n; ++i) {
-        std::snprintf(two, sizeof two, "%02x", p[i]);
-        s += two;
-    }
-    return s;
-}
 
 // The processor with the settings process would record.
 class Download : public ITDrEnFwCp {
@@ -146,7 +137,7 @@ protected:
         char head[96];
         std::snprintf(head, sizeof head, " dev=%u rc=%u lun=%u dir=%u to=%u len=%u size=%u", r[0] | r[1] << 8, r[2],
                       r[3], r[4], r[8] | r[9] << 8, u32(r, 60), s.dataSize);
-        return hex(r.data() + 12, r[11]) + head;
+        return sim::hexOf(r.data() + 12, r[11]) + head;
     }
     static PdFwDownloadParams record(std::uint32_t length, std::uint8_t delay = 0)
     {
