@@ -102,7 +102,14 @@ protected:
         }
         return out;
     }
-    std::vector<std::string> prepared() const { return logged("PrepareForPDFirmwareDownload deviceId="); }
+    // The preparations: "deviceId=.. cdbCount=.. fileSize=..".
+    std::vector<std::string> prepared() const
+    {
+        std::vector<std::string> out;
+        for (const std::string& line : logged("PrepareForPDFirmwareDownload deviceId="))
+            out.push_back(line.substr(line.find("deviceId=")));
+        return out;
+    }
     std::size_t libraryRequests() const { return logged("HX request sent").size(); }
     // The library's write of SAS IO unit page 1 in the last run.
     std::size_t ioUnitPage1Writes() const { return traced({"action=WRITE_CURRENT", "number=1 ext=0x10"}).size(); }
@@ -126,7 +133,10 @@ protected:
     static Json status(const test::RunResult& r) { return document(r)["Command Status"]; }
     static Json row(const std::string& drive, const std::string& message, int code)
     {
-        return Json{{"Drive", drive}, {"Status", code == 0 ? "Success" : "Failure"}, {"ErrCd", code & 0xFF},
+        // The document shows a negative code by its low byte.
+        return Json{{"Drive", drive},
+                    {"Status", code == 0 ? "Success" : "Failure"},
+                    {"ErrCd", code < 0 ? code & 0xFF : code},
                     {"ErrMsg", message}};
     }
 };
@@ -144,7 +154,7 @@ TEST_F(HbaFwDownload, ModeSevenSendsTheChunksAndTheNextRunShowsTheRevision)
     // two commands for the 40000 bytes, which has the library set the
     // device-missing delay (the bundled page has none).
     EXPECT_EQ(logged("Entering ITUtils::").at(0), "Entering ITUtils::getHxCtrlInfo");
-    EXPECT_EQ(prepared(), std::vector<std::string>{"PrepareForPDFirmwareDownload deviceId=1 cdbCount=2 fileSize=40000"});
+    EXPECT_EQ(prepared(), std::vector<std::string>{"deviceId=1 cdbCount=2 fileSize=40000"});
     EXPECT_EQ(ioUnitPage1Writes(), 1u);
     EXPECT_EQ(writes(), (std::vector<std::string>{"0x0013 3b070000000000800000 32768",
                                                   "0x0013 3b0700008000001c4000 7232"}));
@@ -174,8 +184,8 @@ TEST_F(HbaFwDownload, WithoutAModeARefusedModeSevenFallsBackToTheWholeFile)
     ASSERT_EQ(r.exitStatus, 0) << r.out;
     EXPECT_EQ(status(r)["Description"], "Firmware Download Succeeded.");
     // A second preparation, then the whole file in a 16-byte CDB.
-    EXPECT_EQ(prepared(), (std::vector<std::string>{"PrepareForPDFirmwareDownload deviceId=1 cdbCount=2 fileSize=40000",
-                                                    "PrepareForPDFirmwareDownload deviceId=1 cdbCount=1 fileSize=40000"}));
+    EXPECT_EQ(prepared(), (std::vector<std::string>{"deviceId=1 cdbCount=2 fileSize=40000",
+                                                    "deviceId=1 cdbCount=1 fileSize=40000"}));
     EXPECT_EQ(writes(), (std::vector<std::string>{"0x0013 3b070000000000800000 32768 status=0x02",
                                                   "0x0013 3b0500000000009c4000000000000000 40000"}));
     EXPECT_EQ(field(microcode("activate").at(0), "mode"), "05");
@@ -255,7 +265,7 @@ TEST_F(HbaFwDownload, LargeFilesTakeTheSixteenByteFormAndSataStopsAtThirtyTwoMeb
               Json::array({row("/c2/e0/s0", "-", 0),
                            row("/c2/e0/s4", "Updating the drive firmware with more than 32MB file is not supported.",
                                -1)}));
-    EXPECT_EQ(prepared(), std::vector<std::string>{"PrepareForPDFirmwareDownload deviceId=1 cdbCount=3 fileSize=33554433"});
+    EXPECT_EQ(prepared(), std::vector<std::string>{"deviceId=1 cdbCount=3 fileSize=33554433"});
     for (const std::string& w : writes())
         EXPECT_EQ(w.rfind("0x0013 ", 0), 0u) << w;
 }
@@ -289,8 +299,8 @@ TEST_F(HbaFwDownload, ModeESendsDeferredChunksAndModeFActivatesThem)
     EXPECT_EQ(status(r)["Detailed Status"],
               Json::array({row("/c2/e0/s1", "-", 0),
                            row("/c2/e0/s4", "ModeF PD FW Flash is not supported on SATA Drives.", -1)}));
-    EXPECT_EQ(prepared(), (std::vector<std::string>{"PrepareForPDFirmwareDownload deviceId=2 cdbCount=0 fileSize=0",
-                                                    "PrepareForPDFirmwareDownload deviceId=5 cdbCount=0 fileSize=0"}));
+    EXPECT_EQ(prepared(), (std::vector<std::string>{"deviceId=2 cdbCount=0 fileSize=0",
+                                                    "deviceId=5 cdbCount=0 fileSize=0"}));
     EXPECT_EQ(writes(), std::vector<std::string>{"0x0014 3b0f0000000000000000 0"});
     EXPECT_EQ(field(microcode("activate").at(0), "revision"), "DEF2");
     EXPECT_EQ(revisionShown("/c2/e0/s1"), "DEF2");
@@ -311,7 +321,7 @@ TEST_F(HbaFwDownload, ExpandersTakeTheBufferIdAndTheActivation)
               std::string::npos)
         << r.out;
     EXPECT_EQ(r.out.find("Detailed Status"), std::string::npos) << r.out;
-    EXPECT_EQ(prepared(), std::vector<std::string>{"PrepareForPDFirmwareDownload deviceId=0 cdbCount=2 fileSize=40000"});
+    EXPECT_EQ(prepared(), std::vector<std::string>{"deviceId=0 cdbCount=2 fileSize=40000"});
     EXPECT_EQ(writes(), (std::vector<std::string>{"0x0012 3b0e0200000000800000 32768",
                                                   "0x0012 3b0e02008000001c4000 7232",
                                                   "0x0012 3b0f0200000000000000 0"}));
@@ -344,22 +354,43 @@ TEST_F(HbaFwDownload, DeviceFailuresGetTheirRowsAndTheOtherDevicesGoOn)
 {
     const std::string src = image(4096);
     Json m = bundledMachine();
-    // Slot 1: a target whose LUN 0 is no disk; its LUN 1 gets the file.
-    for (Json& d : hba(m, 2)["sasDevices"])
-        if (d["sasAddress"] == "0x5000c5a0aa000011")
-            d["drive"]["lunTypes"] = Json::array({3, 0});
-    for (Json& d : hba(m, 2)["sasDevices"])
+    for (Json& d : hba(m, 2)["sasDevices"]) {
+        // Slot 0 answers RESERVATION CONFLICT; slot 1 is a target whose LUN
+        // 0 is no disk (its LUN 1 gets the file); slot 2 fails its drive
+        // record's INQUIRY (discovery asked twice before).
         if (d["sasAddress"] == kSlot0)
             d["drive"]["faults"] = Json::parse(R"([{"cdb": "0x3B", "scsiStatus": 24}])");
-    test::RunResult r = load({"/c2/e0/s0-2", "download", src, "mode=7", "J"}, m);
+        if (d["sasAddress"] == "0x5000c5a0aa000011")
+            d["drive"]["lunTypes"] = Json::array({3, 0});
+        if (d["sasAddress"] == "0x5000c5a0aa000021")
+            d["drive"]["faults"] =
+                Json::parse(R"([{"cdb": 18, "page": 0, "skip": 2, "times": 1, "senseKey": 5, "asc": 36}])");
+    }
+    // Slot 6: a PCIe SCSI device, neither SAS, SATA nor NVMe.
+    hba(m, 2)["pcieDevices"][0]["deviceType"] = 4;
+    test::RunResult r = load({"/c2/e0/s0-3,6,9", "download", src, "mode=7", "J"}, m);
     EXPECT_EQ(r.exitStatus, 255);
+    EXPECT_EQ(status(r)["Description"], "Firmware Download Failed.");
     EXPECT_EQ(status(r)["Detailed Status"],
-              Json::array({row("/c2/e0/s0", "PD firmware download failed.", 0x18), row("/c2/e0/s1", "-", 0),
-                           row("/c2/e0/s2", "-", 0)}));
+              Json::array({row("/c2/e0/s9", "Drive not found", -1),
+                           row("/c2/e0/s0", "PD firmware download failed.", 0x18), row("/c2/e0/s1", "-", 0),
+                           row("", "Failed to get PD Info", -1), row("/c2/e0/s3", "-", 0),
+                           row("/c2/e0/s6", "Device type should be either SAS or SATA or NVMe", -1)}));
     const std::vector<std::string> lun = traced({"handle=0x0014", "dir=write"});
     ASSERT_EQ(lun.size(), 1u);
     EXPECT_EQ(field(lun[0], "lun"), "1");
     EXPECT_EQ(microcode("activate").size(), 2u);
+    EXPECT_TRUE(traced({"handle=0x0015", "dir=write"}).empty());
+    EXPECT_TRUE(traced({"handle=0x0019", "dir=write"}).empty());
+
+    // The library cannot write SAS IO unit page 1: the preparation's code.
+    m = bundledMachine();
+    hba(m, 2)["faults"] = Json::parse(
+        R"([{"function": 4, "pageType": 15, "extPageType": 16, "pageNumber": 1, "action": 2, "iocStatus": "0x0022"}])");
+    r = load({"/c2/e0/s0", "download", src, "mode=7", "J"}, m);
+    EXPECT_EQ(r.exitStatus, 255);
+    EXPECT_EQ(status(r)["Detailed Status"], Json::array({row("/c2/e0/s0", "Prepare for download failed.", 0x4022)}));
+    EXPECT_TRUE(writes().empty());
 }
 
 TEST_F(HbaFwDownload, TheIr3FlavourPutsAVolumeMemberInItsUpdateModeAndReachesItByRaidPassThrough)
