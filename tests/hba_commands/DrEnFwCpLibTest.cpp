@@ -42,6 +42,7 @@ struct Seen {
 };
 
 struct Library {
+    std::uint32_t infoResult = 0; // the answer to request 1/0
     std::vector<Seen> seen;
     std::function<void(const Seen&)> then; // runs after each request is kept
 };
@@ -69,7 +70,7 @@ std::uint32_t keep(std::uint32_t flavour, hadrix::HX_LIB_REQUEST* r)
     g_library->seen.push_back(s);
     if (g_library->then)
         g_library->then(g_library->seen.back());
-    return 0;
+    return r->cmdType == 1 && r->cmd == 0 ? g_library->infoResult : 0;
 }
 std::uint32_t itEntry(hadrix::HX_LIB_REQUEST* r) { return keep(15, r); }
 std::uint32_t ir3Entry(hadrix::HX_LIB_REQUEST* r) { return keep(16, r); }
@@ -329,9 +330,10 @@ TEST_F(DrEnFwCpLib, EveryRequestGoesToTheRecordedFlavour)
         EXPECT_EQ(s.flavour, 16u);
 }
 
-// The refusals of options the grammar never leaves out or empty, through
-// process on an HBA of the IT flavour: the text, -1, and no request but
-// the controller information.
+// The refusals the grammar cannot reach (an option it never leaves out or
+// empty, a mode number beyond 8 bits) and a controller that does not
+// answer, through process on an HBA of the IT flavour: the text, the code,
+// and no request but the controller information.
 struct TestId : ControllerId {
     explicit TestId(std::uint8_t type) { setType(type); }
 };
@@ -344,12 +346,17 @@ TEST_F(DrEnFwCpLib, RefusalsTheGrammarCannotReach)
     CtPrint::getInstance()->setMode(CtPrint::MODE_CONSOLE);
     const struct {
         std::vector<std::pair<int, std::string>> options;
+        std::uint32_t infoResult;
+        int code;
         const char* description;
     } cases[] = {
-        {{{parser::TOKEN_OBJ_ENCLOSURE, "0"}, {parser::TOKEN_OBJ_SLOT, "0"}}, "File option is missing"},
-        {{{parser::TOKEN_OBJ_ENCLOSURE, "0"}, {parser::TOKEN_SOURCE_PATH, ""}}, "source file name is missing"},
-        {{{parser::TOKEN_OBJ_ENCLOSURE, "0"}, {parser::TOKEN_SOURCE_PATH, "fw.bin"}, {parser::TOKEN_MODE, "263"}},
-         "Unsupported mode."},
+        {{{parser::TOKEN_OBJ_ENCLOSURE, "0"}, {parser::TOKEN_OBJ_SLOT, "0"}}, 0, -1, "File option is missing"},
+        {{{parser::TOKEN_OBJ_ENCLOSURE, "0"}, {parser::TOKEN_SOURCE_PATH, ""}}, 0, -1, "source file name is missing"},
+        // A number that only ends in the bits of mode 7 is no mode 7.
+        {{{parser::TOKEN_OBJ_ENCLOSURE, "0"}, {parser::TOKEN_SOURCE_PATH, "fw.bin"}, {parser::TOKEN_MODE, "263"}}, 0,
+         -1, "Unsupported mode."},
+        {{{parser::TOKEN_OBJ_ENCLOSURE, "0"}, {parser::TOKEN_SOURCE_PATH, "fw.bin"}}, 0x800A, 0x800A,
+         "Failed to get controller information."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.description);
@@ -362,10 +369,11 @@ TEST_F(DrEnFwCpLib, RefusalsTheGrammarCannotReach)
         }
         CpController run(hba, command);
         library.seen.clear();
+        library.infoResult = c.infoResult;
         MWCliRootCp::responsePrinted = false;
         ITDrEnFwCp cp;
         testing::internal::CaptureStdout();
-        EXPECT_EQ(cp.process(&run, command), -1);
+        EXPECT_EQ(cp.process(&run, command), c.code);
         const std::string printed = testing::internal::GetCapturedStdout();
         EXPECT_NE(printed.find(std::string("Status = Failure\nDescription = ") + c.description + "\n"),
                   std::string::npos)
