@@ -309,6 +309,17 @@ TEST_F(HbaFwDownload, ModeESendsDeferredChunksAndModeFActivatesThem)
     r = again({"/c2/e0/s1", "download", "mode=f", "J"});
     EXPECT_EQ(r.exitStatus, 255);
     EXPECT_EQ(status(r)["Detailed Status"], Json::array({row("/c2/e0/s1", "Mode F activate failed.", 2)}));
+
+    // A drive that refuses the deferred chunks: no activation follows.
+    image(40000, "DEF3");
+    r = load({"/c2/e0/s0", "download", src, "mode=e", "activatenow", "J"},
+             faulted(kSlot0, R"({"cdb": "0x3B", "mode": 14, "skip": 1, "senseKey": 5, "asc": "0x24"})"));
+    EXPECT_EQ(r.exitStatus, 255);
+    EXPECT_EQ(status(r)["Detailed Status"], Json::array({row("/c2/e0/s0", "Mode E download failed.", 2)}));
+    EXPECT_EQ(writes(), (std::vector<std::string>{"0x0013 3b0e0000000000800000 32768",
+                                                  "0x0013 3b0e00008000001c4000 7232 status=0x02"}));
+    EXPECT_TRUE(microcode("activate").empty());
+    EXPECT_TRUE(microcode("deferred").empty());
 }
 
 TEST_F(HbaFwDownload, ExpandersTakeTheBufferIdAndTheActivation)
