@@ -7,6 +7,7 @@
 // the refusals.
 
 #include "tests/hba_commands/DriveRun.h"
+#include "tests/support/HostileFiles.h"
 
 #ifdef QUOVARN_SIM_BIN
 
@@ -459,6 +460,18 @@ TEST_F(HbaFwDownload, RefusalsComeBeforeAnyRequestButTheControllerInformation)
         EXPECT_TRUE(prepared().empty());
         EXPECT_TRUE(writes().empty());
         EXPECT_TRUE(r.err.empty()) << r.err;
+    }
+}
+
+TEST_F(HbaFwDownload, FilesThatAreNoRegularFileAreRefusedAtOnce)
+{
+    for (const auto& [what, path] : test::makeHostileInputs(dir)) {
+        SCOPED_TRACE(what);
+        const test::RunResult r = load({"/c2/e0/s0", "download", "src=" + path, "J"});
+        ASSERT_FALSE(r.timedOut);
+        EXPECT_EQ(r.exitStatus, 255);
+        EXPECT_EQ(status(r)["Description"], "File open failed.");
+        EXPECT_TRUE(prepared().empty());
     }
 }
 
