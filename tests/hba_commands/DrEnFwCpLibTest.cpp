@@ -8,6 +8,7 @@
 #include "hba/ITDrEnFwCp.h"
 
 #include "driver/CpController.h"
+#include "hadrix/core/HxDcmdRecord.h"
 #include "parser/CmdObject.h"
 #include "parser/KeyValue.h"
 #include "parser/TokenIds.h"
