@@ -134,9 +134,16 @@ const FieldDef* iocInfoFields(size_t* count)
 
 Record buildIocFacts(const Hba& h)
 {
-    Record r(sizeof(Facts));
-    for (const auto& d : kFactsDefaults)
-        r.put(factsField(d.name).offset, d.value, factsField(d.name).width);
+    // The defaults are the same for every HBA: laid out once (every MPI
+    // request the driver takes asks for the frame size), and kept to the
+    // end of the process (the state is saved at exit).
+    static const Record* defaults = [] {
+        auto* d = new Record(sizeof(Facts));
+        for (const auto& f : kFactsDefaults)
+            d->put(factsField(f.name).offset, f.value, factsField(f.name).width);
+        return d;
+    }();
+    Record r = *defaults;
     r.u8(offsetof(Facts, msgLength), sizeof(Facts) / 4);
     r.u8(offsetof(Facts, function), mpi::kFunctionIocFacts);
     r.u8(offsetof(Facts, iocNumber), h.ioc);

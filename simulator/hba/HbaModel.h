@@ -34,6 +34,7 @@ struct HbaFault {
     std::optional<uint8_t> pageNumber;
     std::optional<uint8_t> action;
     std::optional<uint8_t> operation;  // frame byte 0: an IO UNIT CONTROL Operation (0x1B), a RAID ACTION Action (0x15, "raidAction")
+    std::optional<uint8_t> cdb;        // a SCSI IO (0x00) or RAID SCSI IO pass-through (0x16) request's first CDB byte
     std::optional<uint16_t> iocStatus; // the reply's IOCStatus, as given
     std::optional<uint32_t> iocLogInfo;
     bool onData = false;               // truncate, patch and garbage act on the data-in bytes, not the reply
