@@ -207,12 +207,16 @@ TEST_F(LaneLib, ARecordOfMoreThan24LanesIsReadToItsRoomOnly)
         lanes[0] = 30;
         for (int i = 0; i < 24; ++i)
             lanes[8 + 16 * i + 8] = static_cast<std::uint8_t>(i + 100);
+        // An NVMe drive on a lane PCIe IO unit page 0 (four lanes) does not hold.
+        lanes[8 + 16 * 10 + 10] = 3 << 2;
         return 0u;
     };
     Shown s = show({"500"});
     EXPECT_EQ(s.code, 0);
     ASSERT_EQ(rows(s).size(), 24u);
     EXPECT_EQ(rows(s)[23]["LaneId"], 123);
+    EXPECT_EQ(rows(s)[10]["Device_Type"], "NVMe End Device");
+    EXPECT_EQ(rows(s)[10]["Attach_DevHndl"], "-");
     // Lane 24 lies beyond the record's entries whatever its count says.
     s = show({"23", "24"});
     EXPECT_EQ(s.code, 1);

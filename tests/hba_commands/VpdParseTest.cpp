@@ -5,7 +5,15 @@
 // number shorter than its prefix); the checksum and the bounds of the VPD
 // print.
 
+#include "tests/hba_utils/UtilsFixture.h"
+
+#include "driver/CmdToolManager.h"
+#include "driver/CpController.h"
+#include "hadrix/core/HxDcmdRecord.h"
 #include "hba/ITStVpdCp.h"
+#include "parser/CmdObject.h"
+#include "parser/KeyValue.h"
+#include "parser/TokenIds.h"
 
 #include "runtime/messages/CtPrint.h"
 #include "driver/CmdToolManager.h"
@@ -210,6 +218,39 @@ TEST(VpdPrint, LengthsFromNvramAreBoundToTheArea)
         EXPECT_EQ(out.find("VPD information incomplete.") == std::string::npos, c.complete) << out;
     }
     MWCliRootCp::responsePrinted = false;
+}
+
+// The page read answered with the library's unknown-controller code.
+class VpdPageRead : public hbatest::HbaUtilsTest {};
+
+TEST_F(VpdPageRead, AnUnknownControllerEndsBothFormsWithItsLine)
+{
+    hbatest::g_standIn = [](const char*, HX_LIB_REQUEST* r) -> std::optional<std::uint32_t> {
+        const auto* in = r->cmdType == 6 && r->cmd == 3 ? reinterpret_cast<const hadrix::HX_DCMD_INPUT_S*>(r->pData)
+                                                        : nullptr;
+        if (in != nullptr && in->opcode == 0x07040000 && in->pData[23] == 9 && in->pData[22] == 1)
+            return 0x800Au;
+        return std::nullopt;
+    };
+    CtPrint::getInstance()->setMode(CtPrint::MODE_CONSOLE);
+    setOutputMode(OUTPUT_TEXT);
+    for (bool program : {false, true}) {
+        SCOPED_TRACE(program);
+        parser::KeyValue vpd(parser::TOKEN_VPD, "");
+        parser::KeyValue set(parser::TOKEN_SET, "");
+        parser::KeyValue file(parser::TOKEN_FILEPATH, dir.file("none.vpd"));
+        parser::CmdObject command;
+        command.getOptionList()->append(program ? &set : &vpd);
+        command.getOptionList()->append(&file);
+        CpController controller(it_, nullptr);
+        ITStVpdCp processor;
+        MWCliRootCp::responsePrinted = false;
+        testing::internal::CaptureStdout();
+        const int code = processor.process(&controller, &command);
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(code, -1);
+        EXPECT_EQ(out, "GetConfigPageInfo: Invalid controller");
+    }
 }
 
 } // namespace vpd_parse_test

@@ -256,7 +256,7 @@ TEST_F(HbaVpd, ImagesThatAreNotProgrammedIncompleteOrMalformed)
     }
 }
 
-TEST_F(HbaVpd, UnreadablePageAndTheIr3Flavour)
+TEST_F(HbaVpd, UnreadableAndUnwritablePagesAndTheIr3Flavour)
 {
     Json m = bundledMachine();
     hba(m, 2)["configPages"].push_back({{"type", 9}, {"number", 1}, {"iocStatus", "0x22"}});
@@ -272,6 +272,15 @@ TEST_F(HbaVpd, UnreadablePageAndTheIr3Flavour)
         EXPECT_EQ(r.out.find("not programmed"), std::string::npos);
         EXPECT_EQ(writes(), 0u);
     }
+
+    // A page NVRAM does not take: nothing is reported as written.
+    m = bundledMachine();
+    hba(m, 2)["configPages"].push_back({{"type", 9}, {"number", 1}, {"attribute", "read-only"}});
+    test::RunResult r = run({"/c2", "set", "updatevpd", "file=" + dir.file("hba.vpd")}, m);
+    EXPECT_EQ(r.exitStatus, 255) << r.out;
+    EXPECT_NE(r.out.find("Status = Failure\nDescription = VPD write failed.\n"), std::string::npos) << r.out;
+    EXPECT_EQ(writes(), 1u);
+    EXPECT_EQ(tracedCount({"action=WRITE_NVRAM", "iocstatus=0x0000"}), 0u);
 
     for (const std::vector<std::string>& args :
          {std::vector<std::string>{"/c3", "show", "vpd", "J"},
