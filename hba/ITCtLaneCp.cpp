@@ -204,13 +204,13 @@ int ITCtLaneCp::handleShowCommand(CpController* controller, CmdObject* command)
     std::unique_ptr<KR_PCIE_LANE_CONNECTIONS> record;
     if (getAllLaneConnectionInfo(controller, record) != 0)
         return handleOuput(-1, "Failed to get pcie Lane Information");
-    const int result = showLanes(controller, command, *record, io0, io0Bytes);
+    const int result = showLanes(command, *record, io0, io0Bytes);
     debugPrint(3, "Exiting ITCtLaneCp::handleShowCommand retCode=%d", result);
     return result;
 }
 
-int ITCtLaneCp::showLanes(CpController*, CmdObject* command, const KR_PCIE_LANE_CONNECTIONS& record,
-                          const std::uint8_t* ioUnit0, std::uint32_t ioUnit0Bytes)
+int ITCtLaneCp::showLanes(CmdObject* command, const KR_PCIE_LANE_CONNECTIONS& record, const std::uint8_t* ioUnit0,
+                          std::uint32_t ioUnit0Bytes)
 {
     // Never more lanes than the record has entries for.
     const std::uint32_t laneCount = std::min<std::uint32_t>(record.count, lanes::kLaneRoom);

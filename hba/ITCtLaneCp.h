@@ -59,8 +59,10 @@ public:
     void addLaneStatusRow(int code, std::uint32_t lane, const std::string& message);
 
 private:
-    int showLanes(CpController* controller, CmdObject* command, const KR_PCIE_LANE_CONNECTIONS& record,
-                  const std::uint8_t* ioUnit0, std::uint32_t ioUnit0Bytes);
+    // The rows of the selected lanes and the status rows of those beyond
+    // the record; 1 when there is one, else 0.
+    int showLanes(CmdObject* command, const KR_PCIE_LANE_CONNECTIONS& record, const std::uint8_t* ioUnit0,
+                  std::uint32_t ioUnit0Bytes);
 
     json::Object statusRow_;
     json::Object laneRow_;

@@ -32,9 +32,7 @@ std::string SystemGetCp::GetSASPhyLinkSpeed(std::uint8_t code) { return ITCtPhyC
 int SystemGetCp::processPhyInfo(CpController* controller)
 {
     debugPrint(3, "Entering SystemGetCp::processPhyInfo");
-    char file[512];
-    std::snprintf(file, sizeof file, "%s/phy_info.txt", hbaFolder_);
-    outputFileName = file;
+    outputFileName = std::string(hbaFolder_) + "/phy_info.txt";
     const hba::HbaIdentity hba = hba::identityOf(controller);
 
     debugPrint(3, "SystemGetCp::process - Getting SASIOUnitPage0 ...");

@@ -253,7 +253,7 @@ TEST_F(LaneLib, AnUnreadableDevicePageShowsNoAttachedValues)
         EXPECT_EQ(all[1][c], "-") << c;
 }
 
-TEST_F(LaneLib, TheKeywordAllAndAnIr3HbaAreRefusedBeforeAnyRequest)
+TEST_F(LaneLib, TheKeywordAllNoLaneOtherVerbsAndAnUnreadableControllerAreRefused)
 {
     g_seen.clear();
     Shown s = show({"0"}, parser::TOKEN_SHOW, true);
