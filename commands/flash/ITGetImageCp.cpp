@@ -72,6 +72,7 @@ int ITGetImageCp::readRegion(MWCliRootCp& reporter, int kind, std::uint32_t ctrl
         return -1;
     }
     region.length = length.dataSize;
+    debugPrint(4, "ITGetImageCp::uploadImage - data request of %u bytes", region.length);
     HX_LIB_REQUEST data = uploadRequest(ctrlId, imageType, region.bytes.get(), region.length);
     const int read = hba::send(dp, data);
     if (read != 0) {

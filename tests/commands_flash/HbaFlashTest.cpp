@@ -180,7 +180,7 @@ TEST_F(HbaFlash, TheIr3ControllerIsResetAfterAFlashUnlessNoresetIsHonoured)
     hba(machine, 3)["faults"] = Json::array({{{"ioctl", "MPT3HARDRESET"}, {"errno", "EIO"}}});
     r = run({"/c3", "download", "file=" + file, "J"}, machine);
     EXPECT_EQ(r.exitStatus, 255);
-    EXPECT_EQ(description(r).rfind("Reset Controller failed. Return code = 0x", 0), 0u) << description(r);
+    EXPECT_EQ(description(r), "Reset Controller failed. Return code = 0xffffffff\n");
     EXPECT_GT(downloads(), 0u);
 }
 
