@@ -69,6 +69,48 @@ TEST_F(HbaFlash, AnOlderMajorNeedsNoverchkAndThenRefusesNoreset)
     EXPECT_EQ(downloads(), 0u);
 }
 
+TEST_F(HbaFlash, PackagesCompareTheirVersionBytesAndNvdataGuardsNoreset)
+{
+    // The package version of the IT HBA is 24.00: byte 15 major, 14 minor.
+    const auto package = [](std::uint8_t major, std::uint8_t minor) {
+        img::PackageRecipe p;
+        p.entries.push_back({1, firmwareImage(2, "25.00.00.00"), {}, {}});
+        img::Bytes b = img::package(p);
+        b[15] = major;
+        b[14] = minor;
+        b[0x37] = 0;
+        std::uint8_t sum = 0;
+        for (std::uint8_t v : b)
+            sum = static_cast<std::uint8_t>(sum + v);
+        b[0x37] = static_cast<std::uint8_t>(0 - sum);
+        return b;
+    };
+    const std::string older = write(package(23, 9), "older.pkg");
+    RunResult r = run({"/c2", "download", "file=" + older, "J"});
+    EXPECT_EQ(description(r),
+              "The image file has older version than that of the controller. The firmware is not flashed.");
+    r = run({"/c2", "download", "file=" + older, "noreset", "J"});
+    EXPECT_EQ(description(r), "noreset option is not allowed during package downgrade.");
+    EXPECT_EQ(downloads(), 0u);
+    const img::Bytes newer = package(24, 1);
+    r = run({"/c2", "download", "file=" + write(newer, "newer.pkg"), "noreset", "J"});
+    EXPECT_EQ(r.exitStatus, 0);
+    EXPECT_EQ(description(r), "Firmware Flash Successful");
+    EXPECT_TRUE(logged(request("0 0 1 0 0", newer.size()))) << lastLog();
+    EXPECT_GT(downloads(), 0u);
+
+    // The same major with an NVDATA older than the controller's 05.01.
+    const std::string sameMajor = write(firmwareImage(2, "24.00.00.00", "05.00.00.00"), "same.bin");
+    r = run({"/c2", "download", "file=" + sameMajor, "noreset", "J"});
+    EXPECT_EQ(r.exitStatus, 255);
+    EXPECT_EQ(description(r), "NVDATA mismatch found.noreset option is not allowed");
+    EXPECT_EQ(downloads(), 0u);
+    r = run({"/c2", "download", "file=" + write(firmwareImage(2, "24.00.00.00", "05.01.00.00"), "same.bin"),
+             "noreset", "J"});
+    EXPECT_EQ(r.exitStatus, 0);
+    EXPECT_TRUE(logged(request("0 0 1 0 0", 16384))) << lastLog();
+}
+
 TEST_F(HbaFlash, ImagesAndFilesRefusedBeforeTheRequest)
 {
     img::Bytes badSum = legacyImage("25.00.00.00");

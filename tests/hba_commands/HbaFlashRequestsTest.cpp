@@ -18,10 +18,12 @@
 #include "parser/TokenIds.h"
 #include "runtime/messages/CtPrint.h"
 #include "runtime/support/RunFlags.h"
+#include "simulator/hba/BoardImages.h"
 #include "simulator/hba/FlashImages.h"
 
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <memory>
 
 namespace quovarn::hbatest {
@@ -235,6 +237,64 @@ TEST_F(HbaFlashRequests, AnAdapterInTheInvalidStateIsFlashedWithoutComparisons)
     sent.clear();
     EXPECT_EQ(download(it_, {{parser::TOKEN_FILEPATH, file(itImage("23.00.00.00"))}}, out), 0) << out;
     EXPECT_EQ(sent.size(), 1u);
+}
+
+TEST_F(HbaFlashRequests, TheBoardsOwnCapabilitiesDecideCpldAndPartInformation)
+{
+    // The library's answer for the IT HBA with the board's fields changed.
+    const auto withInfo = [this](std::function<void(hadrix::KR_CTRL_INFO&)> change) {
+        g_standIn = [this, change](const char*, HX_LIB_REQUEST* r) -> std::optional<std::uint32_t> {
+            if (r->cmdType == 1 && r->cmd == 3) {
+                sent.push_back({*r, {}});
+                return 0u;
+            }
+            if (r->cmdType != 1 || r->cmd != 0 || r->ctrlId != itId)
+                return std::nullopt;
+            const std::uint32_t rc = hadrix::ProcessLibCommandIT(r);
+            change(*reinterpret_cast<hadrix::KR_CTRL_INFO*>(r->pData));
+            return rc;
+        };
+    };
+    withInfo([](hadrix::KR_CTRL_INFO& info) {
+        std::memset(info.productName, 0, sizeof info.productName);
+        std::memcpy(info.productName, ITCtFlshCp::kCpldBoardName, std::strlen(ITCtFlshCp::kCpldBoardName));
+    });
+    std::string out;
+    const std::string cpld = file(img::Bytes(4096, 0x5A), "cpld.bin");
+    EXPECT_EQ(download(it_, {{parser::TOKEN_CPLD, ""}, {parser::TOKEN_FILEPATH, cpld}}, out), 0) << out;
+    EXPECT_EQ(described(out), "CPLD Flash Successful");
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].bytes(5), (std::vector<int>{5, 0, 0, 0, 0}));
+    // Another board of the same flavour has none.
+    withInfo([](hadrix::KR_CTRL_INFO&) {});
+    sent.clear();
+    EXPECT_EQ(download(it_, {{parser::TOKEN_CPLD, ""}, {parser::TOKEN_FILEPATH, cpld}}, out), 255);
+    EXPECT_EQ(described(out), "CPLD download is un-supported");
+    EXPECT_TRUE(sent.empty());
+
+    // A part number in the image needs the controller's part information.
+    withInfo([](hadrix::KR_CTRL_INFO& info) {
+        reinterpret_cast<std::uint8_t*>(&info)[2121] |= 0x08;
+        reinterpret_cast<std::uint8_t*>(&info)[2125] &= static_cast<std::uint8_t>(~0x20);
+        std::memcpy(info.psocPartNumber, "24130", 5);
+    });
+    img::BoardPartRecipe part;
+    part.applications = {"1F5C0A010100\n", "1F5C0A010100\n"};
+    part.environment = {"BASE_PART_NUMBER=24130"};
+    const std::string psoc = file(img::boardPart(part), "psoc.bin");
+    EXPECT_EQ(download(it_, {{parser::TOKEN_PSOC, ""}, {parser::TOKEN_FILEPATH, psoc}}, out), 255);
+    EXPECT_EQ(described(out), "Controller does not support PSOC Part Information.");
+
+    // The other option ROMs' answers.
+    withInfo([](hadrix::KR_CTRL_INFO&) {});
+    const struct {
+        int token;
+        const char* success;
+    } roms[] = {{parser::TOKEN_EFIBIOS, "EFI Bios Flash Successful"}, {parser::TOKEN_FCODE, "Fcode Flash Successful"}};
+    for (const auto& rom : roms) {
+        EXPECT_EQ(download(it_, {{rom.token, ""}, {parser::TOKEN_FILEPATH, cpld}}, out), 0);
+        EXPECT_EQ(described(out), rom.success);
+    }
 }
 
 TEST_F(HbaFlashRequests, RefusalsTheCommandLineCannotReach)
