@@ -1,5 +1,6 @@
 #include "commands/flash/BootloaderHost.h"
 
+#include "hba/ITUtils.h"
 #include "runtime/log/DebugLog.h"
 
 #include <cstring>
@@ -41,24 +42,13 @@ struct Session {
 };
 Session g_session;
 
-int hexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 // n bytes from 2n hexadecimal digits; false at a character that is none.
 bool hexBytes(const char* text, std::size_t n, std::uint8_t* out)
 {
     for (std::size_t i = 0; i < n; ++i) {
-        const int high = hexDigit(text[2 * i]);
-        const int low = hexDigit(text[2 * i + 1]);
-        if (high < 0 || low < 0)
+        const std::uint8_t high = ITUtils::hexCharValue(text[2 * i], 16);
+        const std::uint8_t low = ITUtils::hexCharValue(text[2 * i + 1], 16);
+        if (high == 255 || low == 255)
             return false;
         out[i] = static_cast<std::uint8_t>(high << 4 | low);
     }

@@ -3,6 +3,7 @@
 
 #include "commands/flash/CtFlshCp.h"
 
+#include "commands/flash/FlashOptions.h"
 #include "cvfdata/records/KrCtrlInfo.h"
 #include "cvfdata/records/KrEnergyPack.h"
 #include "driver/CorvaneCreator.h"
@@ -153,12 +154,8 @@ int CtFlshCp::process(CpController* controller, CmdObject* command)
         return refuse(-1, Resource::getInstance()->getMessage(61));
 
     const parser::OptionQuery query(command->getOptionList());
-    const parser::KeyValue* fileOption = query.getKeyValue(parser::TOKEN_FILEPATH, 0);
-    if (fileOption == nullptr)
-        return refuse(-1, "File option is missing");
-    request.path = fileOption->getValue();
-    if (request.path.empty())
-        return refuse(-1, "source file name is missing");
+    if (const char* refusal = imageFileOption(query, request.path))
+        return refuse(-1, refusal);
 
     request.resetNow = query.getTokenCount(parser::TOKEN_RESETNOW) > 0;
     request.noSigChk = query.getTokenCount(parser::TOKEN_NOSIGCHK) > 0;

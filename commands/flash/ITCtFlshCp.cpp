@@ -3,6 +3,7 @@
 
 #include "commands/flash/ITCtFlshCp.h"
 
+#include "commands/flash/FlashOptions.h"
 #include "driver/CpController.h"
 #include "driver/support/Console.h"
 #include "hadrix/core/HxRequestCodes.h"
@@ -149,12 +150,8 @@ int ITCtFlshCp::getFileLength(const char* name, std::uint32_t* length)
 int ITCtFlshCp::readOptions(CmdObject* command, int kind, Request& request)
 {
     const parser::OptionQuery query(command->getOptionList());
-    const parser::KeyValue* file = query.getKeyValue(parser::TOKEN_FILEPATH, 0);
-    if (file == nullptr)
-        return refuse(-1, "File option is missing");
-    request.path = file->getValue();
-    if (request.path.empty())
-        return refuse(-1, "source file name is missing");
+    if (const char* refusal = imageFileOption(query, request.path))
+        return refuse(-1, refusal);
     const auto given = [&query](int token) { return query.getTokenCount(token) > 0; };
     request.noReset = given(parser::TOKEN_NORESET);
     request.noVerChk = given(parser::TOKEN_NOVERCHK);

@@ -1,5 +1,6 @@
 #include "commands/flash/ITEraseCp.h"
 
+#include "commands/flash/FlashOptions.h"
 #include "driver/support/Console.h"
 #include "hadrix/core/HxRequestCodes.h"
 #include "hba/ITUtilsRequest.h"
@@ -15,12 +16,7 @@ namespace {
 
 // The region options in the order they are looked for, the library's
 // erase option of each and its answer.
-struct EraseOption {
-    int token;
-    std::uint8_t option;
-    const char* success;
-};
-constexpr EraseOption kEraseOptions[] = {
+constexpr OptionChoice kEraseOptions[] = {
     {parser::TOKEN_NVSRAM, 1, "NVSRAM Erase Successful"},
     {parser::TOKEN_FWBACKUP, 2, "FWBACKUP Erase Successful"},
     {parser::TOKEN_PERCONFPAGE, 3,
@@ -58,19 +54,13 @@ int ITEraseCp::process(CpController* controller, CmdObject* command)
     if (dp == nullptr)
         return handleOuput(-1, "Failed to get HadrixLIB data provider");
     const parser::OptionQuery query(command->getOptionList());
-    const EraseOption* erase = nullptr;
-    for (const EraseOption& e : kEraseOptions) {
-        if (query.getTokenCount(e.token) > 0) {
-            erase = &e;
-            break;
-        }
-    }
+    const OptionChoice* erase = firstGiven(query, kEraseOptions);
     if (erase == nullptr)
         return handleOuput(-1, "Unsupported erase option");
-    debugPrint(4, "ITEraseCp::process - erase option %u", erase->option);
+    debugPrint(4, "ITEraseCp::process - erase option %u", erase->value);
     consoleMessage("Erasing.Please wait...\n");
     HX_LIB_REQUEST r = hba::libRequest(hadrix::HX_CTRL_CMD_TYPE, hadrix::HX_CLEAR_CTRL_FLASH, hba.ctrlId, nullptr, 0);
-    r.cmdParam_1b[0] = erase->option;
+    r.cmdParam_1b[0] = erase->value;
     std::memcpy(r.cmdParam_1b + 8, &kEraseWord, sizeof kEraseWord); // record offset 24
     const int rc = hba::send(dp, r);
     debugPrint(3, "Exiting ITEraseCp::process library result 0x%x", rc);
@@ -78,7 +68,7 @@ int ITEraseCp::process(CpController* controller, CmdObject* command)
         handleOuput(rc, "Erase operation Failed");
         return -1;
     }
-    return handleOuput(0, erase->success);
+    return handleOuput(0, erase->text);
 }
 
 } // namespace quovarn

@@ -1,5 +1,6 @@
 #include "commands/flash/ITGetImageCp.h"
 
+#include "commands/flash/FlashOptions.h"
 #include "driver/CpController.h"
 #include "hadrix/core/HxRequestCodes.h"
 #include "hadrix/core/HxResultCodes.h"
@@ -17,13 +18,9 @@
 namespace quovarn {
 namespace {
 
-// The region keywords in the order they are looked for.
-struct RegionOption {
-    int token;
-    std::uint8_t imageType;
-    const char* success;
-};
-constexpr RegionOption kRegions[] = {
+// The region keywords in the order they are looked for, the image type
+// each asks for and its answer.
+constexpr OptionChoice kRegions[] = {
     {parser::TOKEN_BIOS, 2, "Upload BIOS Success "},
     {parser::TOKEN_FIRMWARE, 0, "Upload firmware Success"},
     {parser::TOKEN_FWBACKUP, 5, "Upload firmware Back Up Success"},
@@ -116,25 +113,19 @@ int ITGetImageCp::process(CpController* controller, CmdObject* command)
         std::fprintf(stderr, "Unable to create temporary file '%s'\n", name.c_str());
         return handleOuput(1, "Unable to create temporary file '" + name + "'");
     }
-    const RegionOption* region = nullptr;
-    for (const RegionOption& r : kRegions) {
-        if (query.getTokenCount(r.token) > 0) {
-            region = &r;
-            break;
-        }
-    }
+    const OptionChoice* region = firstGiven(query, kRegions);
     if (region == nullptr) {
         io->close(file);
         return 0;
     }
-    int rc = uploadImage(controller, region->imageType, file);
+    int rc = uploadImage(controller, region->value, file);
     // The bytes are only in the file once it is closed.
     if (io->close(file) != 0 && rc == 0) {
         rc = -1;
         handleOuput(rc, kNoWrite);
     }
     if (rc == 0)
-        handleOuput(0, region->success);
+        handleOuput(0, region->text);
     debugPrint(3, "Exiting ITGetImageCp::process retCode=%d", rc);
     return rc;
 }

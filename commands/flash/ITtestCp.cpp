@@ -20,17 +20,6 @@ constexpr std::size_t kHexDigits = 16;
 constexpr std::uint8_t kCurrentFirmware = 0;
 constexpr std::size_t kProductIdAt = 34;
 
-int digitValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 } // namespace
 
 CommandProcessor* ITtestCp::create(std::uint16_t kind)
@@ -50,10 +39,10 @@ std::uint64_t ITtestCp::parseHex(const char* text)
     for (std::size_t i = 0; text != nullptr && i < kHexDigits && text[i] != '\0'; ++i) {
         if (text[i] == 'x' || text[i] == 'X')
             continue;
-        const int digit = digitValue(text[i]);
-        if (digit < 0)
+        const std::uint8_t digit = ITUtils::hexCharValue(text[i], 16);
+        if (digit == 255)
             break;
-        value = value << 4 | static_cast<std::uint64_t>(digit);
+        value = value << 4 | digit;
     }
     return value;
 }

@@ -46,22 +46,6 @@ protected:
         return img::legacyImage(recipe(2, firmware, "05.01.02.03"));
     }
 
-    // A fresh run on the bundled machine in which no file grows past limit bytes.
-    RunResult runLimited(std::vector<std::string> args, unsigned long limit)
-    {
-        dir.write("machine.json", bundledMachine().dump());
-        std::remove(dir.file("state.json").c_str());
-        std::remove(dir.file("trace").c_str());
-        test::RunOptions o;
-        o.args = std::move(args);
-        o.env = {{"QUOVARN_SIM_MACHINE", dir.file("machine.json")},
-                 {"QUOVARN_SIM_STATE", dir.file("state.json")},
-                 {"QUOVARN_SIM_TRACE", dir.file("trace")}};
-        o.cwd = dir.path();
-        o.fileSizeLimit = limit;
-        return test::runProgram(QUOVARN_SIM_BIN, o);
-    }
-
     std::string write(const img::Bytes& bytes, const std::string& name)
     {
         std::ofstream out(dir.file(name), std::ios::binary);

@@ -95,7 +95,9 @@ TEST_F(HbaImageTools, GetFailuresKeepTheFileAndEndTheUpload)
     EXPECT_TRUE(logged("CpControllerMgmt::process HX_EXIT_LIB called for IT"));
     EXPECT_TRUE(logged("CpControllerMgmt::process HX_EXIT_LIB called for IR3"));
     // A file that cannot take the region is no success.
-    const RunResult full = runLimited({"/c2", "get", "bios", "file=" + dir.file("full.bin"), "J"}, 1000);
+    fileSizeLimit = 1000;
+    const RunResult full = run({"/c2", "get", "bios", "file=" + dir.file("full.bin"), "J"});
+    fileSizeLimit = 0;
     EXPECT_EQ(full.exitStatus, 255);
     EXPECT_EQ(description(full), "Failed to write the image to the file.\n");
 }
