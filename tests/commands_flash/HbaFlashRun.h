@@ -22,6 +22,36 @@ using test::RunResult;
 
 class HbaFlashRun : public hbacmd::hbasetrun::HbaSetRun {
 protected:
+    // The bundled machine with what these tests rely on set here: the
+    // HBAs' ids and versions, and the IT HBA's board microcontroller (part
+    // number 24130, firmware 0x000C) with a bootloader of two applications
+    // on rows 32-143 and 144-255 of 64 bytes, the first active.
+    static Json flashMachine()
+    {
+        Json m = bundledMachine();
+        for (int n : {2, 3}) {
+            Json& h = hba(m, n);
+            h["vendorId"] = h["subsystemVendorId"] = "0x1F5C";
+            h["deviceId"] = n == 2 ? "0x00E6" : "0x0097";
+            h["subsystemId"] = n == 2 ? "0x4116" : "0x4208";
+            h["revision"] = 0;
+            h["firmware"] = "24.00.00.00";
+            h["bios"] = "10.00.00.00";
+            h["nvdataDefault"] = h["nvdataPersistent"] = n == 2 ? "05.01.02.03" : "04.02.00.01";
+        }
+        hba(m, 2)["boardMicrocontroller"] = Json::parse(R"J({
+            "partNumber": "0204010300000102", "version": "0000000000010002", "queue": "",
+            "bootloader": {"siliconId": "0x1F5C0A01", "siliconRevision": 1, "version": "0x010300", "checksum": 0,
+                           "arrays": [{"id": 0, "firstRow": 32, "lastRow": 255}], "rowSize": 64,
+                           "applications": 2,
+                           "slots": [{"valid": true, "active": true}, {"valid": false, "active": false}]}})J");
+        return m;
+    }
+    RunResult run(std::vector<std::string> args, const Json& description = flashMachine())
+    {
+        return HbaSetRun::run(std::move(args), description);
+    }
+
     // An image for controller n (2 IT, 3 IR3) as the bundled machine has
     // them: its PCI ids, firmware and NVDATA versions as given. IT: a CBB
     // component image; IR3: the firmware header at 0 in its MPI 2 form.

@@ -184,7 +184,7 @@ TEST_F(HbaFlash, TheLibrarysAnswersAsDescriptionsAndExitStatuses)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.fault);
-        Json machine = bundledMachine();
+        Json machine = flashMachine();
         hba(machine, 2)["faults"] = Json::array({Json::parse(c.fault)});
         const RunResult r = run({"/c2", "download", "file=" + file, "J"}, machine);
         EXPECT_EQ(r.exitStatus, c.exitStatus);
@@ -218,7 +218,7 @@ TEST_F(HbaFlash, TheIr3ControllerIsResetAfterAFlashUnlessNoresetIsHonoured)
     EXPECT_TRUE(logged(request("0 1 0 0 0", image.size()))) << lastLog();
 
     // A reset the driver refuses after a flash that succeeded.
-    Json machine = bundledMachine();
+    Json machine = flashMachine();
     hba(machine, 3)["faults"] = Json::array({{{"ioctl", "MPT3HARDRESET"}, {"errno", "EIO"}}});
     r = run({"/c3", "download", "file=" + file, "J"}, machine);
     EXPECT_EQ(r.exitStatus, 255);

@@ -28,7 +28,7 @@ protected:
 
 TEST_F(HbaImageTools, GetWritesTheRegionByteForByte)
 {
-    Json machine = bundledMachine();
+    Json machine = flashMachine();
     const img::Bytes bios = test::randomBytes(70000, 3);
     hba(machine, 2)["flash"]["regions"]["2"] = hbacmd::hbasetrun::hexOf(bios);
     RunResult r = run({"/c2", "get", "bios", "file=" + dir.file("b.bin")}, machine);
@@ -117,7 +117,7 @@ TEST_F(HbaImageTools, RestartResetsTheAdapter)
     EXPECT_NE(r.out.find("Description = Reset Controller successful\n"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("Ctrl Property        Value"), std::string::npos) << r.out;
 
-    Json machine = bundledMachine();
+    Json machine = flashMachine();
     hba(machine, 2)["faults"] = Json::array({{{"ioctl", "MPT3HARDRESET"}, {"errno", "EIO"}}});
     r = run({"/c2", "restart", "J"}, machine);
     const Json status = documentAfterConsole(r)["Command Status"];
@@ -160,7 +160,7 @@ TEST_F(HbaImageTools, EraseSendsTheRegionsOption)
 
 TEST_F(HbaImageTools, CompareAnswersEveryComparisonWithExitStatus0)
 {
-    Json machine = bundledMachine();
+    Json machine = flashMachine();
     hba(machine, 2)["subsystemVendorId"] = "0x1000";
     hba(machine, 2)["subsystemId"] = "0x3090";
     const struct {

@@ -36,7 +36,7 @@ protected:
     }
     static Json& bootloader(Json& machine) { return hba(machine, 2)["boardMicrocontroller"]["bootloader"]; }
 
-    RunResult program(const img::Bytes& part, const Json& machine = bundledMachine())
+    RunResult program(const img::Bytes& part, const Json& machine = flashMachine())
     {
         return run({"/c2", "download", "psoc", "file=" + write(part, "psoc.bin"), "J"}, machine);
     }
@@ -112,7 +112,7 @@ TEST_F(PsocProgramming, TheComponentForThePartComesFromItsPlaceInAPackage)
 
 TEST_F(PsocProgramming, OneApplicationGoesInPacketsOf32WithoutStatusVerifyOrExit)
 {
-    Json machine = bundledMachine();
+    Json machine = flashMachine();
     Json& b = bootloader(machine);
     b["applications"] = 1;
     b["slots"] = Json::array({Json::object()});
@@ -132,10 +132,10 @@ TEST_F(PsocProgramming, OneApplicationGoesInPacketsOf32WithoutStatusVerifyOrExit
 
 TEST_F(PsocProgramming, AnEnterRefusedTwiceCostsTwoReleasesAndTwoSeconds)
 {
-    const std::int64_t start = bundledMachine()["clock"]["now"].get<std::int64_t>();
+    const std::int64_t start = flashMachine()["clock"]["now"].get<std::int64_t>();
     ASSERT_EQ(program(twoApplications()).exitStatus, 0);
     const std::int64_t plain = clock() - start;
-    Json machine = bundledMachine();
+    Json machine = flashMachine();
     bootloader(machine)["refuseEnter"] = 2;
     const RunResult r = program(twoApplications(), machine);
     EXPECT_EQ(r.exitStatus, 0);
@@ -171,7 +171,7 @@ TEST_F(PsocProgramming, TheBootloadersFailuresLeaveTheRunningApplication)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.fault);
-        Json machine = bundledMachine();
+        Json machine = flashMachine();
         bootloader(machine).update(Json::parse(c.fault));
         const RunResult r = program(twoApplications(), machine);
         EXPECT_EQ(r.exitStatus, 255);
@@ -190,7 +190,7 @@ TEST_F(PsocProgramming, PartsAndControllersRefusedBeforeTheChannel)
     otherSilicon.applications = {application(32), application(144, kSilicon + 1)};
     img::BoardPartRecipe longLine;
     longLine.applications = {application(32), application(144) + ":" + std::string(1535, '0') + "\n"};
-    Json noPart = bundledMachine();
+    Json noPart = flashMachine();
     hba(noPart, 2)["boardMicrocontroller"]["partNumber"] = "";
     const struct {
         int ctrl;
@@ -199,16 +199,16 @@ TEST_F(PsocProgramming, PartsAndControllersRefusedBeforeTheChannel)
         const char* description;
         std::size_t commands;
     } cases[] = {
-        {3, twoApplications(), bundledMachine(), "PSoC programming is not supported on this controller", 0},
-        {2, twoApplications({"BASE_PART_NUMBER=31000"}), bundledMachine(),
+        {3, twoApplications(), flashMachine(), "PSoC programming is not supported on this controller", 0},
+        {2, twoApplications({"BASE_PART_NUMBER=31000"}), flashMachine(),
          "Controller base part number does not match with the image Base part number", 0},
         // The update is needed by a part without a part number too.
         {2, farExtension, noPart, "Controller does not support PSOC Update.", 0},
-        {2, farExtension, bundledMachine(), "PSoC programming failed.", 0},
-        {2, img::boardPart(otherSilicon), bundledMachine(), "PSoC programming failed.", 0},
-        {2, test::randomBytes(300, 7), bundledMachine(), "PSoC programming failed.", 0},
+        {2, farExtension, flashMachine(), "PSoC programming failed.", 0},
+        {2, img::boardPart(otherSilicon), flashMachine(), "PSoC programming failed.", 0},
+        {2, test::randomBytes(300, 7), flashMachine(), "PSoC programming failed.", 0},
         // A line too long for the reader ends the programming as a failure.
-        {2, img::boardPart(longLine), bundledMachine(), "PSoC programming failed.", 9},
+        {2, img::boardPart(longLine), flashMachine(), "PSoC programming failed.", 9},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.description);
