@@ -193,9 +193,10 @@ int ITCtFlshCp::readFile(const Request& request)
         io->close(file);
         return refuse(-1, "Buffer allocation failed for fileBufferPtr");
     }
-    // One read of the whole length: a file that is empty, or shorter now
-    // than it was sized, is not read.
-    const std::size_t items = io->read(fileBuffer_.get(), fileLength_, 1, file);
+    // One read of the whole length of the file sized: one that is empty,
+    // or has changed its size since, is not read.
+    const bool sameSize = io->size(file) == static_cast<std::int64_t>(fileLength_);
+    const std::size_t items = sameSize ? io->read(fileBuffer_.get(), fileLength_, 1, file) : 0;
     io->close(file);
     if (items != 1)
         return refuse(-1, "File read failed.");

@@ -37,7 +37,7 @@ std::uint64_t ITtestCp::parseHex(const char* text)
 {
     std::uint64_t value = 0;
     for (std::size_t i = 0; text != nullptr && i < kHexDigits && text[i] != '\0'; ++i) {
-        if (text[i] == 'x' || text[i] == 'X')
+        if (text[i] == 'x')
             continue;
         const std::uint8_t digit = ITUtils::hexCharValue(text[i], 16);
         if (digit == 255)

@@ -89,8 +89,6 @@ public:
     // no image open or for a line too long for the buffer.
     static int CyBtldr_ReadLine(std::uint32_t* length, char* buffer);
 
-    static const PsocAppImage& application(std::uint8_t appId) { return apps_[appId & 1]; }
-
 private:
     struct Layout {
         bool twoApplications = false;

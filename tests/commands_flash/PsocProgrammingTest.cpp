@@ -130,6 +130,28 @@ TEST_F(PsocProgramming, OneApplicationGoesInPacketsOf32WithoutStatusVerifyOrExit
     EXPECT_EQ(psocVersion(), "0x007B");
 }
 
+TEST_F(PsocProgramming, PacketsCarryTheChecksumTheImageNames)
+{
+    Json m = flashMachine();
+    bootloader(m)["checksum"] = 1;
+    const auto part = [](std::uint8_t checksumType) {
+        img::BoardPartRecipe r;
+        for (std::uint16_t row : {32, 144})
+            r.applications.push_back(
+                img::cyacd(kSilicon, kRevision, checksumType, img::applicationRows(0, row, 2, 64, kNewVersion)));
+        r.environment = {"BASE_PART_NUMBER=24130"};
+        return img::boardPart(r);
+    };
+    RunResult r = program(part(1), m);
+    EXPECT_EQ(r.exitStatus, 0);
+    EXPECT_EQ(bootloaderCommands(),
+              joined({{"0x38", "0x33", "0x33", "0x32"}, kRows144, {"0x36", "0x31", "0x3B"}}));
+    // Sums where the bootloader checks a CRC: every enter is answered 0x08.
+    r = program(part(0), m);
+    EXPECT_EQ(r.exitStatus, 255);
+    EXPECT_EQ(bootloaderCommands(), std::vector<std::string>(10, "0x38 status=0x08"));
+}
+
 TEST_F(PsocProgramming, AnEnterRefusedTwiceCostsTwoReleasesAndTwoSeconds)
 {
     const std::int64_t start = flashMachine()["clock"]["now"].get<std::int64_t>();

@@ -433,7 +433,8 @@ TEST(HbaImageTests, HexValuesSkipTheLetterXAndStopAtAnythingElse)
         std::uint64_t value;
     } cases[] = {{"1000", 0x1000},
                  {"0x1000", 0x1000},
-                 {"1x0X0x0", 0x1000},
+                 {"1x0x0x0", 0x1000},
+                 {"0X1000", 0}, // only the letter x is skipped
                  {"3090:12", 0x3090},
                  {"aBcD", 0xABCD},
                  {"12G4", 0x12},
