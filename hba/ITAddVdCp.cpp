@@ -185,6 +185,10 @@ bool ITAddVdCp::GivenPdsValid(const OptionQuery& query)
         bool found = false;
         for (std::uint32_t i = 0; i < count && !found; ++i) {
             const hadrix::KR_DRIVE_LIST_ENTRY& e = pdList_->entries[i];
+            // An enclosure's own device shares its enclosure and slot with
+            // a drive; it is never one.
+            if (e.deviceId == e.enclDeviceId)
+                continue;
             if (e.enclDeviceId == enclosure && e.slotNumber == slot) {
                 deviceIds_.add(e.deviceId);
                 found = true;
@@ -275,7 +279,8 @@ bool ITAddVdCp::readConfiguration()
     const std::uint64_t needed = sizeof(HX_CONFIG_DATA) + std::uint64_t{header.arrayCount} * sizeof(HX_CONFIG_ARRAY) +
                                  std::uint64_t{header.logDrvCount} * sizeof(HX_LD_CONFIG) +
                                  std::uint64_t{header.sparesCount} * sizeof(HX_CONFIG_SPARE);
-    if (needed > std::min<std::uint64_t>(header.size, config_.size())) {
+    const std::uint64_t stated = header.size;
+    if (needed > std::min<std::uint64_t>(stated, config_.size())) {
         debugPrint(2, "ITAddVdCp: configuration of %u bytes cannot hold its records (%llu)", header.size,
                    static_cast<unsigned long long>(needed));
         return false;

@@ -19,7 +19,8 @@ bool holdsBootablePartition(const std::uint8_t* record)
 {
     HX_PARTITION_HEAD head;
     std::memcpy(&head, record, sizeof head);
-    const std::uint32_t count = std::min<std::uint32_t>(head.partitionCount, HX_PARTITION_ENTRIES);
+    const std::uint32_t stated = head.partitionCount;
+    const std::uint32_t count = std::min<std::uint32_t>(stated, HX_PARTITION_ENTRIES);
     for (std::uint32_t i = 0; i < count; ++i) {
         HX_PARTITION_RECORD_ENTRY entry;
         std::memcpy(&entry, record + sizeof head + i * sizeof entry, sizeof entry);
@@ -43,7 +44,8 @@ ITCpDelVD::BootScan ITCpDelVD::scanForBootable(const hba::HbaIdentity& hba, cons
                                                bool everyEntry, std::uint8_t targetId)
 {
     BootScan scan;
-    const std::uint32_t entries = std::min<std::uint32_t>(map.count, hadrix::HX_LD_OS_MAP_ENTRIES);
+    const std::uint32_t stated = map.count;
+    const std::uint32_t entries = std::min<std::uint32_t>(stated, hadrix::HX_LD_OS_MAP_ENTRIES);
     for (std::uint32_t i = 0; i < entries; ++i) {
         const hadrix::HX_LD_OS_MAP_ENTRY& entry = map.entries[i];
         if (!everyEntry && entry.ldTargetId != targetId)

@@ -97,7 +97,8 @@ int ITForeignCp::forEachConfiguration(int kind, std::uint32_t ctrlId, int (*requ
 {
     // The scan record names at most as many configurations as it has room
     // for, whatever count it states.
-    const std::uint32_t count = std::min<std::uint32_t>(scan_.count, hadrix::KR_MAX_FOREIGN);
+    const std::uint32_t stated = scan_.count;
+    const std::uint32_t count = std::min<std::uint32_t>(stated, hadrix::KR_MAX_FOREIGN);
     for (std::uint32_t i = 0; i < count; ++i) {
         const int result = request(kind, ctrlId, static_cast<std::uint8_t>(i));
         debugPrint(4, "ITForeignCp index=%u retCode=%d", i, result);

@@ -181,7 +181,8 @@ int MWCliRootCp::slExtractVDList(CpController* controller, CmdObject* command, A
     if (listed != 0)
         return 127;
     // Never more entries than the list holds, whatever count it states.
-    const std::uint32_t count = std::min<std::uint32_t>(list->count, hadrix::KR_MAX_LDS);
+    const std::uint32_t stated = list->count;
+    const std::uint32_t count = std::min<std::uint32_t>(stated, hadrix::KR_MAX_LDS);
     if (count == 0)
         return -1;
 
