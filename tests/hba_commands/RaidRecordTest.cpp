@@ -63,6 +63,9 @@ protected:
             const std::pair<int, int> key{r->cmdType, r->cmd};
             if (key == std::pair<int, int>{4, 1} && r->pData != nullptr)
                 sentRecord.assign(r->pData, r->pData + r->dataSize);
+            for (const Refusal& refusal : refusals)
+                if (refusal.type == r->cmdType && refusal.code == r->cmd && refusal.targetId == r->targetId)
+                    return refusal.result;
             auto crafted = answers.find(key);
             if (crafted == answers.end() || r->pData == nullptr)
                 return std::nullopt;
@@ -135,6 +138,13 @@ protected:
         return c;
     }
 
+    // A request of the type and code for the target id that the library
+    // refuses with the result.
+    struct Refusal {
+        int type, code, targetId;
+        std::uint32_t result;
+    };
+    std::vector<Refusal> refusals;
     std::map<std::pair<int, int>, std::vector<std::uint8_t>> answers;
     std::vector<std::uint8_t> sentRecord;
     std::uint16_t enclosure = 0;
@@ -273,6 +283,45 @@ TEST_F(RaidRecord, AVolumeListThatClaimsTooMuch)
     EXPECT_EQ(code, 255) << doc.dump();
     EXPECT_EQ(doc["Command Status"]["Description"], "No VD found!");
     EXPECT_EQ(sent(3, 0), 0u);
+}
+
+TEST_F(RaidRecord, AVolumeThatCannotBeReadIsLeftOut)
+{
+    // Add a second volume, then refuse the record of the last one.
+    ASSERT_EQ(run("/c1 add vd r1 " + drives({2, 3}))["Command Status"]["Status"], "Success");
+    const std::vector<std::uint8_t> ids = targets();
+    ASSERT_EQ(ids.size(), 2u);
+    refusals.push_back({3, 0, ids[1], 0x8019});
+    int code = 0;
+    Json doc = run("/c1/vall show", &code);
+    EXPECT_EQ(code, 0x8019) << doc.dump();
+    EXPECT_EQ(doc["Command Status"]["Status"], "Failure");
+    ASSERT_EQ(doc["Response Data"]["Virtual Drives"].size(), 1u);
+    EXPECT_EQ(doc["Response Data"]["Virtual Drives"][0]["Name"], "vol0");
+    // Its check is not tried (no row), its deletion fails with a row.
+    for (const auto& [command, rows] : {std::pair<const char*, std::size_t>{"/c1/vall start cc", 1},
+                                        {"/c1/vall del force", 2}}) {
+        doc = run(command, &code);
+        EXPECT_EQ(code, 0x8019) << command << doc.dump();
+        EXPECT_EQ(doc["Command Status"]["Detailed Status"].size(), rows) << command;
+    }
+    EXPECT_EQ(doc["Command Status"]["Detailed Status"][1]["ErrMsg"], "Failed to get VD information");
+    EXPECT_EQ(targets().size(), 1u);
+}
+
+TEST_F(RaidRecord, AnUnreadableVolumeList)
+{
+    refusals.push_back({1, 13, 0, 0x8017});
+    for (const char* command : {"/c1/vall show", "/c1/v1 del", "/c1/vall start cc", "/c1/v1 set bootdrive=on"}) {
+        int code = 0;
+        const Json doc = run(command, &code);
+        EXPECT_EQ(code, 255) << command;
+        EXPECT_EQ(doc["Command Status"]["Description"], "Failed to get VD information") << command;
+    }
+    int code = 0;
+    const Json doc = run("/c1 delete config", &code);
+    EXPECT_EQ(code, 0x8017);
+    EXPECT_EQ(doc["Command Status"]["Description"], "Configuration clear failed");
 }
 
 } // namespace raidrecord

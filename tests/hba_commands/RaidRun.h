@@ -83,6 +83,7 @@ protected:
     // The runs that follow keep the IR3 flavour's log (it slows a run
     // down, so only the tests that read the library requests ask for it).
     void watchLibrary() { dir.write("hadrixconf.ini", "DEBUGLEVEL=1\nDEBUGDIR=/var/log\n"); }
+    void unwatchLibrary() { std::remove(dir.file("hadrixconf.ini").c_str()); }
 
     // A fresh run on the machine, then runs on the state it left.
     test::RunResult start(std::vector<std::string> args, const Json& machine)

@@ -136,6 +136,8 @@ TEST_F(HbaAddVd, RefusalsSendNoRecord)
         {{"r1", "drives=0:4,5", "pi"}, "Controller does not support Data Protection."},
         {{"r1", "drives=0:0,4"}, "Some of the specified drives cannot be used for configuration."},
         {{"r1", "size=2TB", "drives=0:4,5"}, "Insufficient space."},
+        // Two blocks over three drives leave none on each.
+        {{"r0", "size=1KB", "drives=0:4-6"}, "Insufficient space."},
     };
     for (const auto& c : cases) {
         std::vector<std::string> args{"/c1", "add", "vd"};
@@ -165,6 +167,20 @@ TEST_F(HbaAddVd, TheOptionsAreCheckedBeforeTheConfigurationAndTheRoomBeforeTheDr
     // r5 is refused before the configuration is read.
     r = start({"/c1", "add", "vd", "r5", "drives=0:4,5", "J"}, full);
     EXPECT_EQ(document(r)["Command Status"]["Description"], "Unsupported RAID level");
+    EXPECT_EQ(requestsFrom("1/4"), (std::vector<std::string>{"1/4", "1/0"}));
+}
+
+TEST_F(HbaAddVd, NoMoreDrivesThanTheArrayHoldsWhateverTheControllerAllows)
+{
+    watchLibrary();
+    Json m = raidMachine(twoMirrors());
+    ir3Of(m)["configPages"].push_back({{"type", 1}, {"number", 6}, {"fields", {{"MaxDrivesRAID0", 64}}}});
+    std::string drives = "drives=0:4";
+    for (int i = 1; i < 33; ++i)
+        drives += ",4";
+    const test::RunResult r = start({"/c1", "add", "vd", "r0", drives, "J"}, m);
+    EXPECT_EQ(r.exitStatus, 255) << r.out;
+    EXPECT_EQ(document(r)["Command Status"]["Description"], "Cannot create configuration with 33 drive(s)");
     EXPECT_EQ(requestsFrom("1/4"), (std::vector<std::string>{"1/4", "1/0"}));
 }
 

@@ -100,9 +100,12 @@ TEST_F(HbaVdOps, TheBundledMirrorIsShownWithTheLegend)
 
 TEST_F(HbaVdOps, ConsistencyChecksStartAndStop)
 {
+    watchLibrary();
     test::RunResult r = start({"/c1/vall", "start", "cc", "J"}, raidMachine(twoMirrors()));
     EXPECT_EQ(r.exitStatus, 0) << r.out;
     EXPECT_EQ(document(r)["Command Status"]["Description"], "Start CC Operation Success");
+    EXPECT_EQ(requestsFrom("1/13"), (std::vector<std::string>{"1/13", "3/0", "3/6", "3/0", "3/6"}));
+    unwatchLibrary();
     EXPECT_EQ(raidActions(),
               (std::vector<std::string>{
                   "action=0x21 voldevhandle=0x03FF physdisknum=0 actiondataword=0x00000002 "
@@ -161,7 +164,8 @@ TEST_F(HbaVdOps, HotSparesAreMadeAndRemoved)
     test::RunResult r = start({"/c1/e0/s4", "add", "hotsparedrive", "J"}, raidMachine(twoMirrors()));
     EXPECT_EQ(r.exitStatus, 0) << r.out;
     EXPECT_EQ(document(r)["Command Status"]["Description"], "Add hotspare Operation Success");
-    EXPECT_EQ(libraryCount("2/10"), 1u);
+    // The selection (drives, enclosures, the named one), the drive, the spare.
+    EXPECT_EQ(requestsFrom("1/4"), (std::vector<std::string>{"1/4", "1/0", "1/5", "8/0", "2/0", "2/10"}));
     // The spare's device handle (slot 4: 14) in ActionDataWord bytes 2-3.
     EXPECT_EQ(raidActions(), (std::vector<std::string>{"action=0x1D voldevhandle=0x0000 physdisknum=0 "
                                                        "actiondataword=0x000E0001 raidaction=CREATE_HOT_SPARE "
@@ -199,6 +203,12 @@ TEST_F(HbaVdOps, ARefusedSpareKeepsItsCodeAndTheOthersChange)
               Json::array({row("Drive", "/c1/e5/s7", "Failure", 255, "Enclosure 5 not found"),
                            row("Drive", "/c1/e0/s7", "Success", 0, "-")}));
     EXPECT_EQ(stateOf(7), "Hotspare");
+
+    // A slot no enclosure has: nothing selected, the command fails.
+    r = again({"/c1/eall/s9", "add", "hotsparedrive", "J"});
+    EXPECT_EQ(r.exitStatus, 255) << r.out;
+    EXPECT_EQ(document(r)["Command Status"]["Description"], "No drive found!");
+    EXPECT_TRUE(raidActions().empty());
 }
 
 TEST_F(HbaVdOps, ForeignConfigurations)
