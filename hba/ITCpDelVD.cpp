@@ -104,8 +104,7 @@ int ITCpDelVD::process(CpController* controller, CmdObject* command)
                 continue;
             }
         }
-        std::memset(info.get(), 0, sizeof *info);
-        const int read = ITUtils::getLdInfo(hba.kind, hba.ctrlId, target, info.get());
+        const int read = hba::readVdInfo(hba, target, *info);
         if (read != 0) {
             code = read;
             crtDtldStatusForPd(name, "Failed to get VD information", read);

@@ -6,7 +6,6 @@
 #include "parser/TokenIds.h"
 #include "runtime/log/DebugLog.h"
 
-#include <cstring>
 #include <memory>
 
 namespace quovarn {
@@ -64,10 +63,8 @@ int ITShowVdInfoCp::process(CpController* controller, CmdObject* command)
     auto info = std::make_unique<HX_LD_INFO>();
     for (std::uint16_t i = 0; i < targets.getCount(); ++i) {
         const auto target = static_cast<std::uint8_t>(targets.get(i));
-        std::memset(info.get(), 0, sizeof *info);
-        const int read = ITUtils::getLdInfo(hba.kind, hba.ctrlId, target, info.get());
+        const int read = hba::readVdInfo(hba, target, *info);
         if (read != 0) {
-            debugPrint(4, "ITShowVdInfoCp::process targetId=%d getLdInfo retCode=%d", target, read);
             code = read;
             continue;
         }

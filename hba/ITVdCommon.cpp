@@ -33,6 +33,15 @@ bool holdsVirtualDrives(const HbaIdentity& hba)
     return info->maxVolumes != 0;
 }
 
+int readVdInfo(const HbaIdentity& hba, std::uint8_t targetId, HX_LD_INFO& info)
+{
+    std::memset(&info, 0, sizeof info);
+    const int result = ITUtils::getLdInfo(hba.kind, hba.ctrlId, targetId, &info);
+    if (result != 0)
+        debugPrint(4, "hba::readVdInfo targetId=%d getLdInfo retCode=%d", targetId, result);
+    return result;
+}
+
 std::string vdName(std::uint8_t ctrl, unsigned targetId)
 {
     char text[32];
@@ -118,8 +127,7 @@ int changeConsistencyChecks(MWCliRootCp& processor, const json::Array& detailed,
     auto info = std::make_unique<HX_LD_INFO>();
     for (std::uint16_t i = 0; i < targets.getCount(); ++i) {
         const auto target = static_cast<std::uint8_t>(targets.get(i));
-        std::memset(info.get(), 0, sizeof *info);
-        const int read = ITUtils::getLdInfo(hba.kind, hba.ctrlId, target, info.get());
+        const int read = readVdInfo(hba, target, *info);
         if (read != 0) {
             code = read;
             continue;

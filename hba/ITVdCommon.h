@@ -16,6 +16,10 @@ namespace quovarn::hba {
 // not 0; a record that cannot be read counts as 0.
 bool holdsVirtualDrives(const HbaIdentity& hba);
 
+// The logical-drive record of a target id (request 3/0) into a zero-filled
+// info; the library's result.
+int readVdInfo(const HbaIdentity& hba, std::uint8_t targetId, HX_LD_INFO& info);
+
 // "/c%d/v%d".
 std::string vdName(std::uint8_t ctrl, unsigned targetId);
 
