@@ -21,7 +21,7 @@ namespace raidrecord {
 using vd_fixture::diskAddress;
 
 // vol0, a RAID 1 of A and B (physical disks 0 and 1, target id 1); C-H
-// free, G and H of 4096-byte blocks; room for four volumes.
+// free, G and H of 1020 blocks of 4096 bytes; room for four volumes.
 Json recordMachine()
 {
     Json m = vd_fixture::raidHba(Json::parse(R"({
@@ -30,6 +30,8 @@ Json recordMachine()
     Json& h = m["hbas"][1];
     h["iocFacts"]["MaxVolumes"] = 4;
     h["sasDevices"][7]["drive"]["blockSize"] = 4096;
+    for (int disk : {6, 7})
+        h["sasDevices"][disk]["drive"]["rawBlocks"] = 1020;
     return m;
 }
 
@@ -197,10 +199,10 @@ TEST_F(RaidRecord, RaidTenAndSectorsOf4096Bytes)
     EXPECT_EQ(sentRecord.at(356), 4);
     EXPECT_EQ(le(sentRecord, 392, 8), 896u);
 
-    // 4096-byte sectors: a strip of 64 KiB is 16 of them (999 -> 992).
+    // 4096-byte sectors: a strip of 64 KiB is 16 of them (1019 -> 1008).
     ASSERT_EQ(run("/c1 add vd r1 " + drives({6, 7}))["Command Status"]["Status"], "Success");
-    EXPECT_EQ(le(sentRecord, 32, 8), 992u);
-    EXPECT_EQ(le(sentRecord, 392, 8), 992u);
+    EXPECT_EQ(le(sentRecord, 32, 8), 1008u);
+    EXPECT_EQ(le(sentRecord, 392, 8), 1008u);
 }
 
 TEST_F(RaidRecord, TheConfigurationIsTrustedOnlyWithinItsBytes)
