@@ -39,24 +39,24 @@ using DriveRequest = int (*)(int kind, std::uint32_t ctrlId, std::uint16_t devic
 // One virtual-drive request with the target id and sequence number.
 using VdRequest = int (*)(int kind, std::uint32_t ctrlId, std::uint8_t targetId, std::uint16_t seqNum);
 
-// What tells adding a hot spare from deleting one.
-struct HotSpareChange {
-    DriveRequest request;
+// What tells one command of a pair from the other (adding a hot spare
+// from deleting one, starting a check from stopping it): its request, the
+// row message of a refused one and the description when all succeeded.
+template <class Request>
+struct RequestTexts {
+    Request request;
     const char* failureText;
     const char* successText;
 };
+using HotSpareChange = RequestTexts<DriveRequest>;
+using CheckChange = RequestTexts<VdRequest>;
+
 // The whole command of either hot-spare processor: the selected drives,
 // one request each, a row per drive; the document is printed. detailed is
 // the processor's "Detailed Status".
 int changeHotSpares(MWCliRootCp& processor, const json::Array& detailed, const HotSpareChange& change,
                     CpController* controller, CmdObject* command);
 
-// What tells starting a consistency check from stopping one.
-struct CheckChange {
-    VdRequest request;
-    const char* failureText;
-    const char* successText;
-};
 // The whole command of either consistency-check processor.
 int changeConsistencyChecks(MWCliRootCp& processor, const json::Array& detailed, const CheckChange& change,
                             CpController* controller, CmdObject* command);

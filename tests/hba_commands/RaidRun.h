@@ -141,6 +141,11 @@ protected:
                 out.push_back(line.substr(line.find("action=")));
         return out;
     }
+    // A "Detailed Status" row: key ("Drive" or "VD") the object.
+    static Json row(const char* key, const char* object, const char* status, int code, const char* message)
+    {
+        return Json{{key, object}, {"Status", status}, {"ErrCd", code}, {"ErrMsg", message}};
+    }
     // The volumes of the IR3 HBA in the saved state.
     Json savedVolumes() const { return Json::parse(dir.read("state.json"))["hbas"][1]["raid"]["volumes"]; }
     Json savedDisks() const { return Json::parse(dir.read("state.json"))["hbas"][1]["raid"]["physDisks"]; }

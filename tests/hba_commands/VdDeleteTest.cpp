@@ -32,10 +32,6 @@ protected:
             out.push_back(v["name"]);
         return out;
     }
-    static Json row(const char* key, const char* object, const char* status, int code, const char* message)
-    {
-        return Json{{key, object}, {"Status", status}, {"ErrCd", code}, {"ErrMsg", message}};
-    }
 };
 
 TEST_F(HbaDeleteVd, ABootableVolumeIsKeptAndTheOtherDeleted)

@@ -17,10 +17,6 @@ constexpr const char* kVdLegend =
 
 class HbaVdOps : public RaidRun {
 protected:
-    static Json row(const char* key, const char* object, const char* status, int code, const char* message)
-    {
-        return Json{{key, object}, {"Status", status}, {"ErrCd", code}, {"ErrMsg", message}};
-    }
     // The library requests of a run that reaches no processor, on the same
     // machine: what every run sends whatever the command.
     std::vector<std::string> baseline()
