@@ -326,5 +326,44 @@ TEST_F(RaidRecord, AnUnreadableVolumeList)
     EXPECT_EQ(doc["Command Status"]["Description"], "Configuration clear failed");
 }
 
+TEST_F(RaidRecord, RefusedLevelsAndNamesSendNoRecord)
+{
+    for (const std::string& options : {std::string("r00"), std::string("r5"), std::string("r1 name=ABCDEFGHIJKLMNOP")}) {
+        int code = 0;
+        const Json doc = run("/c1 add vd " + options + " " + drives({2, 3}), &code);
+        EXPECT_EQ(code, 255) << options;
+        EXPECT_EQ(doc["Command Status"]["Status"], "Failure") << options;
+        EXPECT_EQ(sent(4, 0), 0u) << options;
+        EXPECT_EQ(sent(4, 1), 0u) << options;
+    }
+}
+
+TEST_F(RaidRecord, TheDriveAndVolumeRequestsCarryTheirSequenceNumbers)
+{
+    const auto [c, cSeq] = disk(2);
+    int code = 0;
+    run("/c1/e" + std::to_string(enclosure) + "/s2 add hotsparedrive", &code);
+    ASSERT_EQ(code, 0);
+    ASSERT_EQ(sent(2, 10), 1u);
+    EXPECT_EQ(kept(2, 10)[0].deviceId, c);
+    EXPECT_EQ(kept(2, 10)[0].targetId, cSeq); // the record's byte 10
+    run("/c1/e" + std::to_string(enclosure) + "/s2 delete hotsparedrive", &code);
+    ASSERT_EQ(code, 0);
+    ASSERT_EQ(sent(2, 13), 1u);
+    EXPECT_EQ(kept(2, 13)[0].deviceId, c);
+
+    HX_LD_INFO info{};
+    ASSERT_EQ(ITUtils::getLdInfo(16, ir3Id, 1, &info), 0);
+    for (const auto& [command, type, request] : {std::tuple<const char*, int, int>{"/c1/v1 start cc", 3, 6},
+                                                {"/c1/v1 stop cc", 3, 7},
+                                                {"/c1/v1 del", 3, 3}}) {
+        run(command, &code);
+        EXPECT_EQ(code, 0) << command;
+        ASSERT_EQ(sent(type, request), 1u) << command;
+        EXPECT_EQ(kept(type, request)[0].targetId, 1) << command;
+        EXPECT_EQ(kept(type, request)[0].deviceId, info.head.seqNum) << command; // byte 8
+    }
+}
+
 } // namespace raidrecord
 } // namespace quovarn::hbatest
