@@ -65,6 +65,14 @@ protected:
             const std::pair<int, int> key{r->cmdType, r->cmd};
             if (key == std::pair<int, int>{4, 1} && r->pData != nullptr)
                 sentRecord.assign(r->pData, r->pData + r->dataSize);
+            // The library keeps no sequence numbers: a test may give the
+            // drive and volume records one (byte 2) on top of its answer.
+            if (sequenceNumber != 0 && r->cmd == 0 && (r->cmdType == 2 || r->cmdType == 3) && r->pData != nullptr) {
+                const std::uint32_t result = hadrix::ProcessLibCommandIR3(r);
+                if (result == 0 && r->dataSize >= 4)
+                    std::memcpy(r->pData + 2, &sequenceNumber, 2);
+                return result;
+            }
             for (const Refusal& refusal : refusals)
                 if (refusal.type == r->cmdType && refusal.code == r->cmd && refusal.targetId == r->targetId)
                     return refusal.result;
@@ -147,6 +155,7 @@ protected:
         std::uint32_t result;
     };
     std::vector<Refusal> refusals;
+    std::uint16_t sequenceNumber = 0;
     std::map<std::pair<int, int>, std::vector<std::uint8_t>> answers;
     std::vector<std::uint8_t> sentRecord;
     std::uint16_t enclosure = 0;
@@ -154,6 +163,7 @@ protected:
 
 TEST_F(RaidRecord, TheAddConfigurationRecordByteByByte)
 {
+    sequenceNumber = 0x0BCD;
     const auto [c, cSeq] = disk(2);
     const auto [d, dSeq] = disk(3);
     int code = 0;
@@ -340,7 +350,9 @@ TEST_F(RaidRecord, RefusedLevelsAndNamesSendNoRecord)
 
 TEST_F(RaidRecord, TheDriveAndVolumeRequestsCarryTheirSequenceNumbers)
 {
+    sequenceNumber = 0x1234;
     const auto [c, cSeq] = disk(2);
+    ASSERT_EQ(cSeq, 0x1234);
     int code = 0;
     run("/c1/e" + std::to_string(enclosure) + "/s2 add hotsparedrive", &code);
     ASSERT_EQ(code, 0);
@@ -352,8 +364,6 @@ TEST_F(RaidRecord, TheDriveAndVolumeRequestsCarryTheirSequenceNumbers)
     ASSERT_EQ(sent(2, 13), 1u);
     EXPECT_EQ(kept(2, 13)[0].deviceId, c);
 
-    HX_LD_INFO info{};
-    ASSERT_EQ(ITUtils::getLdInfo(16, ir3Id, 1, &info), 0);
     for (const auto& [command, type, request] : {std::tuple<const char*, int, int>{"/c1/v1 start cc", 3, 6},
                                                 {"/c1/v1 stop cc", 3, 7},
                                                 {"/c1/v1 del", 3, 3}}) {
@@ -361,7 +371,7 @@ TEST_F(RaidRecord, TheDriveAndVolumeRequestsCarryTheirSequenceNumbers)
         EXPECT_EQ(code, 0) << command;
         ASSERT_EQ(sent(type, request), 1u) << command;
         EXPECT_EQ(kept(type, request)[0].targetId, 1) << command;
-        EXPECT_EQ(kept(type, request)[0].deviceId, info.head.seqNum) << command; // byte 8
+        EXPECT_EQ(kept(type, request)[0].deviceId, 0x1234) << command; // byte 8
     }
 }
 
