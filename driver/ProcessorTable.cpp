@@ -61,8 +61,17 @@
 #include "commands/vdset/StartVdOpCp.h"
 #include "commands/vdset/StopVdOps.h"
 #include "driver/MWCliRootCp.h"
+#include "hba/ITAddHSPCp.h"
+#include "hba/ITAddVdCp.h"
+#include "hba/ITCpDelVD.h"
+#include "hba/ITDeleteHSPCp.h"
 #include "hba/ITDrEnFwCp.h"
 #include "hba/ITDrlocateCp.h"
+#include "hba/ITForeignCp.h"
+#include "hba/ITSetVdCp.h"
+#include "hba/ITShowVdInfoCp.h"
+#include "hba/ITStartVdOpCp.h"
+#include "hba/ITStopVdOpCp.h"
 #include "hba/ITShwDrvCp.h"
 #include "hba/ITStBootDevCp.h"
 #include "hba/ITStopDrCp.h"
@@ -107,15 +116,15 @@ constexpr ProcessorRow kHbaSet[] = {
     {"ITtestCp", &registerSub<ITtestCp>, &ITtestCp::getTokenList, {152, 81}}, // kinds: 15, 16
     {"ITCtLaneCp", &registerSub<ITCtLaneCp>, &ITCtLaneCp::getTokenList, {111}}, // kinds: 15
     {"ITEraseCp", &registerSub<ITEraseCp>, &ITEraseCp::getTokenList, {76}}, // kinds: 15
-    {"ITShowVdInfoCp", nullptr, nullptr, {26}}, // kinds: 15, 16
-    {"ITCpDelVD", nullptr, nullptr, {4}}, // kinds: 15, 16
-    {"ITAddHSPCp", nullptr, nullptr, {16}}, // kinds: 15, 16
-    {"ITDeleteHSPCp", nullptr, nullptr, {17}}, // kinds: 15, 16
-    {"ITForeignCp", nullptr, nullptr, {32}}, // kinds: 15, 16
-    {"ITStartVdOpCp", nullptr, nullptr, {37}}, // kinds: 15, 16
-    {"ITStopVdOpCp", nullptr, nullptr, {38}}, // kinds: 15, 16
-    {"ITSetVdCp", nullptr, nullptr, {35}}, // kinds: 15, 16
-    {"ITAddVdCp", nullptr, nullptr, {2}}, // kinds: 15, 16
+    {"ITShowVdInfoCp", &registerSub<ITShowVdInfoCp>, &ITShowVdInfoCp::getTokenList, {26}}, // kinds: 15, 16
+    {"ITCpDelVD", &registerSub<ITCpDelVD>, &ITCpDelVD::getTokenList, {4}}, // kinds: 15, 16
+    {"ITAddHSPCp", &registerSub<ITAddHSPCp>, &ITAddHSPCp::getTokenList, {16}}, // kinds: 15, 16
+    {"ITDeleteHSPCp", &registerSub<ITDeleteHSPCp>, &ITDeleteHSPCp::getTokenList, {17}}, // kinds: 15, 16
+    {"ITForeignCp", &registerSub<ITForeignCp>, &ITForeignCp::getTokenList, {32}}, // kinds: 15, 16
+    {"ITStartVdOpCp", &registerSub<ITStartVdOpCp>, &ITStartVdOpCp::getTokenList, {37}}, // kinds: 15, 16
+    {"ITStopVdOpCp", &registerSub<ITStopVdOpCp>, &ITStopVdOpCp::getTokenList, {38}}, // kinds: 15, 16
+    {"ITSetVdCp", &registerSub<ITSetVdCp>, &ITSetVdCp::getTokenList, {35}}, // kinds: 15, 16
+    {"ITAddVdCp", &registerSub<ITAddVdCp>, &ITAddVdCp::getTokenList, {2}}, // kinds: 15, 16
     {"ITStEncCp", &registerSub<ITStEncCp>, &ITStEncCp::getTokenList, {104}}, // kinds: 15, 16
     {"SetShowOobCp", &registerSub<SetShowOobCp>, &SetShowOobCp::getTokenList, {94}}, // kinds: 7, 15, 16
     {"SpdmSecurityCp", &registerSub<SpdmSecurityCp>, &SpdmSecurityCp::getTokenList, {114}}, // kinds: 7, 15

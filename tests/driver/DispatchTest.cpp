@@ -20,6 +20,7 @@
 #include <nlohmann/json.hpp>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -301,6 +302,25 @@ TEST(ProcessorSets, TablesHoldEveryRegistrationInOrder)
             delete ids;
         }
     }
+}
+
+TEST(ProcessorSets, TheIntegratedRaidRowsOfTheHbaSetAreServed)
+{
+    unsigned count = 0;
+    const ProcessorRow* h = hbaProcessorSet(count);
+    const std::map<std::string, unsigned short> raid = {
+        {"ITShowVdInfoCp", 26}, {"ITCpDelVD", 4}, {"ITAddHSPCp", 16}, {"ITDeleteHSPCp", 17}, {"ITForeignCp", 32},
+        {"ITStartVdOpCp", 37}, {"ITStopVdOpCp", 38}, {"ITSetVdCp", 35}, {"ITAddVdCp", 2}};
+    std::map<std::string, unsigned short> served;
+    for (unsigned i = 0; i < count; ++i) {
+        auto it = raid.find(h[i].className);
+        if (it == raid.end())
+            continue;
+        EXPECT_NE(h[i].registerProcessor, nullptr) << h[i].className;
+        EXPECT_NE(h[i].tokenList, nullptr) << h[i].className;
+        served[h[i].className] = h[i].cpids[0];
+    }
+    EXPECT_EQ(served, raid);
 }
 
 TEST(ProcessorSets, EachSetRegistersOnce)
