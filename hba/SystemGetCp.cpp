@@ -1,10 +1,12 @@
 #include "hba/SystemGetCp.h"
 
+#include "hba/ITCtLaneCp.h"
 #include "hba/ITCtPhyCp.h"
 #include "runtime/log/DebugLog.h"
 #include "runtime/messages/Messages.h"
 #include "runtime/output/Output.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -30,9 +32,7 @@ std::string SystemGetCp::GetSASPhyLinkSpeed(std::uint8_t code) { return ITCtPhyC
 int SystemGetCp::processPhyInfo(CpController* controller)
 {
     debugPrint(3, "Entering SystemGetCp::processPhyInfo");
-    char file[512];
-    std::snprintf(file, sizeof file, "%s/phy_info.txt", hbaFolder_);
-    outputFileName = file;
+    outputFileName = std::string(hbaFolder_) + "/phy_info.txt";
     const hba::HbaIdentity hba = hba::identityOf(controller);
 
     debugPrint(3, "SystemGetCp::process - Getting SASIOUnitPage0 ...");
@@ -90,6 +90,65 @@ int SystemGetCp::processPhyInfo(CpController* controller)
     (*responseData)["Legacy Message"] = json::TrivialType_T<std::string>(ITUtils::getPhyLegend());
     printResponseData();
     debugPrint(3, "Exiting SystemGetCp::processPhyInfo");
+    return 0;
+}
+
+std::string SystemGetCp::mapSpeed(std::uint8_t mask) { return ITCtLaneCp::mapSpeed(mask); }
+
+int SystemGetCp::getAllLaneConnectionInfo(CpController* controller, std::unique_ptr<KR_PCIE_LANE_CONNECTIONS>& record)
+{
+    return ITCtLaneCp::getAllLaneConnectionInfo(controller, record);
+}
+
+int SystemGetCp::processLaneInfo(CpController* controller)
+{
+    debugPrint(3, "Entering SystemGetCp::processLaneInfo");
+    outputFileName = std::string(hbaFolder_) + "/lane_info.txt";
+    const hba::HbaIdentity hba = hba::identityOf(controller);
+
+    hadrix::KR_CTRL_INFO info;
+    std::memset(&info, 0, sizeof info);
+    const int code = ITUtils::getHxCtrlInfo(hba.kind, hba.ctrlId, &info);
+    if (code != 0) {
+        printMessage(1, "Failed to get controller information.");
+        return code;
+    }
+    // No lane table for an HBA without PCIe devices.
+    if ((info.adapterOperations2[0] & 0x10) == 0)
+        return 0;
+    const bool extended = (info.adapterOperations2[3] & 0x02) != 0;
+
+    std::uint8_t* io0 = nullptr;
+    std::uint32_t io0Bytes = 0;
+    const int pageCode = ITUtils::GetPcieIoUnitPage0(controller, &io0, &io0Bytes);
+    std::unique_ptr<std::uint8_t[]> io0Owner(io0);
+    if (pageCode != 0 || io0 == nullptr) {
+        printMessage(1, "Unable to retrieve PcieIoUnitPage0 information");
+        return pageCode != 0 ? pageCode : -1;
+    }
+    std::unique_ptr<KR_PCIE_LANE_CONNECTIONS> record;
+    if (getAllLaneConnectionInfo(controller, record) != 0) {
+        printMessage(1, "Failed to get pcie Lane Information");
+        return -1;
+    }
+
+    json::Array table;
+    json::Object row;
+    const std::uint32_t count = std::min<std::uint32_t>(record->count, lanes::kLaneRoom);
+    for (std::uint32_t lane = 0; lane < count; ++lane) {
+        const KR_PCIE_LANE_CONNECTION& entry = record->lane[lane];
+        lanes::LaneEntry e;
+        std::memcpy(&e, &entry, sizeof e);
+        ITCtLaneCp::buildLaneRow(row, lane, entry, extended,
+                                 ITCtLaneCp::readAttachedDevice(hba.kind, hba.ctrlId, e, lane, io0, io0Bytes), true);
+        table.Insert(row);
+    }
+    if (!table.Empty()) {
+        (*responseData)["LaneInformation"] = table;
+        (*responseData)["Legacy Message"] = json::TrivialType_T<std::string>(ITUtils::getLaneLegend());
+    }
+    printResponseData();
+    debugPrint(3, "Exiting SystemGetCp::processLaneInfo");
     return 0;
 }
 

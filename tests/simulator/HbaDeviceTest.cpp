@@ -106,7 +106,7 @@ TEST_F(BundledDevices, DevicePagesWalkFromAllOnesInHandleOrderAndEndWithInvalidP
         std::vector<uint32_t> deviceInfo; // at 28 of the device page
     } walks[] = {
         {0, 0x12, {17, 18, 19, 20, 21, 22, 23, 24}, {0x102, 0x4401, 0x401, 0x401, 0x401, 0x401, 0x81, 0x81}},
-        {0, 0x1D, {25}, {3}},
+        {0, 0x1D, {25}, {0x13}}, // the NVMe drive, directly attached
         {1, 0x12, {9, 10, 11, 12, 13}, {0x4401, 0x401, 0x401, 0x401, 0x401}},
         {1, 0x1D, {}, {}},
     };
