@@ -132,23 +132,32 @@ const FieldDef* iocInfoFields(size_t* count)
     return kIocInfoFields;
 }
 
-Record buildIocFacts(const Hba& h)
+namespace {
+
+Record buildFacts(const Hba& h)
 {
-    // The defaults are the same for every HBA: laid out once (every MPI
-    // request the driver takes asks for the frame size), and kept to the
-    // end of the process (the state is saved at exit).
-    static const Record* defaults = [] {
-        auto* d = new Record(sizeof(Facts));
-        for (const auto& f : kFactsDefaults)
-            d->put(factsField(f.name).offset, f.value, factsField(f.name).width);
-        return d;
-    }();
-    Record r = *defaults;
+    Record r(sizeof(Facts));
+    for (const auto& d : kFactsDefaults)
+        r.put(factsField(d.name).offset, d.value, factsField(d.name).width);
     r.u8(offsetof(Facts, msgLength), sizeof(Facts) / 4);
     r.u8(offsetof(Facts, function), mpi::kFunctionIocFacts);
     r.u8(offsetof(Facts, iocNumber), h.ioc);
     r.u32(offsetof(Facts, fwVersion), versionWord(h.firmware));
     applyFields(r, kIocFactsFields, sizeof kIocFactsFields / sizeof kIocFactsFields[0], h.iocFacts);
+    return r;
+}
+
+} // namespace
+
+Record buildIocFacts(const Hba& h)
+{
+    // Every MPI request the driver takes asks for the facts (the frame size).
+    if (h.builtFacts.empty() || h.builtFactsFirmware != h.firmware) {
+        h.builtFacts = buildFacts(h).bytes();
+        h.builtFactsFirmware = h.firmware;
+    }
+    Record r(h.builtFacts.size());
+    r.bytes() = h.builtFacts;
     return r;
 }
 

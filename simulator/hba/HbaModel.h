@@ -195,6 +195,10 @@ struct Hba {
     std::vector<uint8_t> vpd;        // manufacturing page 1's VPD area (256 bytes); empty: not programmed
     uint16_t edfbFlags = 0x0001;     // manufacturing page 30; bit 0 set: physical link rates reported
     Json iocFacts = Json::object();  // IOC FACTS reply fields by name
+    // The IOC FACTS reply as built for the firmware named (FactsHandlers.cpp
+    // lays it out once per firmware: the description's fields never change).
+    mutable std::vector<uint8_t> builtFacts;
+    mutable std::string builtFactsFirmware;
     Json iocInfo = Json::object();   // IOC information answer fields by name
     std::vector<HbaFault> faults;
     std::vector<uint8_t> triggers[kTriggerKinds]; // trigger file contents
