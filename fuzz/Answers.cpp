@@ -1,16 +1,54 @@
 #include "fuzz/Answers.h"
 
 #include <cerrno>
+#include <cstddef>
 #include <cstdio>
 
 #include "simulator/Simulator.h"
 #include "simulator/hba/HbaModel.h"
+#include "simulator/hba/MpiDevicePages.h"
 #include "simulator/hba/MpiLayout.h"
+#include "simulator/driver/PacketLayout.h"
 
 namespace quovarn::fuzz {
 namespace {
 
 constexpr std::uint8_t kFrames[] = {3, 4, 5, 7, 8, 9};
+// Seeds keep at most this much of an answer; the rest is the mutations'.
+constexpr std::size_t kSeedAnswerBytes = 4096;
+
+std::uint32_t le32(const std::uint8_t* p)
+{
+    return p[0] | p[1] << 8 | p[2] << 16 | static_cast<std::uint32_t>(p[3]) << 24;
+}
+
+std::vector<std::uint8_t> cut(const std::vector<std::uint8_t>* bytes)
+{
+    if (bytes == nullptr)
+        return {};
+    return std::vector<std::uint8_t>(bytes->begin(),
+                                     bytes->begin() + static_cast<std::ptrdiff_t>(bytes->size() < kSeedAnswerBytes
+                                                                                      ? bytes->size()
+                                                                                      : kSeedAnswerBytes));
+}
+
+std::uint8_t positionOf(unsigned node, bool hba)
+{
+    sim::Simulator& s = sim::Simulator::instance();
+    if (hba) {
+        const auto& hbas = s.hbaSide().hbas;
+        for (std::size_t i = 0; i < hbas.size(); ++i)
+            if (hbas[i].ioc == node)
+                return static_cast<std::uint8_t>(i);
+    } else {
+        const auto& ctrls = s.machine().controllers;
+        for (std::size_t i = 0; i < ctrls.size(); ++i)
+            if (ctrls[i].hostNo == node)
+                return static_cast<std::uint8_t>(i);
+    }
+    return 0;
+}
+
 
 sim::Fault effectsOf(const AnswerRecord& r)
 {
@@ -196,6 +234,50 @@ std::string AnswerRecord::describe() const
     }
     return text;
 }
+
+AnswerRecord recordOfAnswer(const sim::Simulator::Answer& a)
+{
+    AnswerRecord r;
+    r.mode = AnswerRecord::Data;
+    r.times = 1;
+    const std::uint8_t* q = a.request;
+    if (a.road == sim::Simulator::Answer::Road::Cvf) {
+        r.target = positionOf(a.node, false);
+        const std::uint8_t cmd = q[sim::frame::kCmd];
+        if (cmd == 5) {
+            r.kind = AnswerRecord::Dcmd;
+            r.opcode = le32(q + sim::frame::kOpcode);
+        } else {
+            r.kind = AnswerRecord::PassThrough;
+            for (std::uint8_t i = 0; i < sizeof kFrames; ++i)
+                if (kFrames[i] == cmd)
+                    r.frame = i;
+            r.cdb = cmd == 3 || cmd == 4 ? q[sim::frame::kCdb] : AnswerRecord::kAny;
+        }
+        r.data = cut(a.data);
+        return r;
+    }
+    r.kind = AnswerRecord::Mpi;
+    r.target = positionOf(a.node, true);
+    r.function = a.requestBytes > 3 ? q[3] : 0;
+    if (r.function == sim::mpi::kFunctionConfig && a.requestBytes >= sizeof(sim::mpi::ConfigRequest)) {
+        r.action = q[offsetof(sim::mpi::ConfigRequest, action)];
+        r.pageType = q[offsetof(sim::mpi::ConfigRequest, header.pageType)] & 0x0F;
+        r.extPageType = q[offsetof(sim::mpi::ConfigRequest, extPageType)];
+        r.pageNumber = q[offsetof(sim::mpi::ConfigRequest, header.pageNumber)];
+    } else if ((r.function == sim::mpi::kFunctionScsiIo || r.function == sim::mpi::kFunctionRaidScsiIoPassthrough) &&
+               a.requestBytes > offsetof(sim::mpi::ScsiIoRequest, cdb)) {
+        r.cdb = q[offsetof(sim::mpi::ScsiIoRequest, cdb)];
+    }
+    if (a.data != nullptr && !a.data->empty()) {
+        r.mode |= AnswerRecord::OnData;
+        r.data = cut(a.data);
+    } else {
+        r.data = cut(a.reply);
+    }
+    return r;
+}
+
 
 std::vector<AnswerRecord> readAnswers(ByteReader& in)
 {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "fuzz/ByteReader.h"
+#include "simulator/Simulator.h"
 
 namespace quovarn::fuzz {
 
@@ -69,6 +70,10 @@ const std::vector<int>& errnoValues();
 // controllers in their order, then its HBAs in theirs). Records naming a
 // controller or HBA beyond the machine's wrap around.
 void installAnswers(const std::vector<AnswerRecord>& records);
+
+// The record that gives this answer of the machine back as it was given
+// (at most 4096 bytes of it), for one such request (times 1).
+AnswerRecord recordOfAnswer(const sim::Simulator::Answer& a);
 
 // Every record up to the end of the input.
 std::vector<AnswerRecord> readAnswers(ByteReader& in);

@@ -3,8 +3,9 @@
 // command once more with that answer as the input's own (the first time it
 // appears over the list), so that mutation starts from real answers.
 
-#include <cstddef>
 #include <cstdio>
+#include <cstring>
+#include <string>
 #include <map>
 #include <set>
 
@@ -13,93 +14,9 @@
 #include "fuzz/Targets.h"
 #include "fuzz/ToolRun.h"
 #include "simulator/Simulator.h"
-#include "simulator/driver/PacketLayout.h"
-#include "simulator/hba/HbaModel.h"
-#include "simulator/hba/MpiDevicePages.h"
-#include "simulator/hba/MpiLayout.h"
 
 namespace quovarn::fuzz {
 namespace {
-
-// Seeds keep at most this much of an answer; the rest is the mutations'.
-constexpr std::size_t kSeedAnswerBytes = 4096;
-constexpr std::uint8_t kFrames[] = {3, 4, 5, 7, 8, 9};
-
-std::uint32_t le32(const std::uint8_t* p)
-{
-    return p[0] | p[1] << 8 | p[2] << 16 | static_cast<std::uint32_t>(p[3]) << 24;
-}
-
-std::vector<std::uint8_t> cut(const std::vector<std::uint8_t>* bytes)
-{
-    if (bytes == nullptr)
-        return {};
-    return std::vector<std::uint8_t>(bytes->begin(),
-                                     bytes->begin() + static_cast<std::ptrdiff_t>(bytes->size() < kSeedAnswerBytes
-                                                                                      ? bytes->size()
-                                                                                      : kSeedAnswerBytes));
-}
-
-std::uint8_t positionOf(unsigned node, bool hba)
-{
-    sim::Simulator& s = sim::Simulator::instance();
-    if (hba) {
-        const auto& hbas = s.hbaSide().hbas;
-        for (std::size_t i = 0; i < hbas.size(); ++i)
-            if (hbas[i].ioc == node)
-                return static_cast<std::uint8_t>(i);
-    } else {
-        const auto& ctrls = s.machine().controllers;
-        for (std::size_t i = 0; i < ctrls.size(); ++i)
-            if (ctrls[i].hostNo == node)
-                return static_cast<std::uint8_t>(i);
-    }
-    return 0;
-}
-
-// The record that gives this answer back, as the machine gave it.
-AnswerRecord recordOf(const sim::Simulator::Answer& a)
-{
-    AnswerRecord r;
-    r.mode = AnswerRecord::Data;
-    r.times = 1;
-    const std::uint8_t* q = a.request;
-    if (a.road == sim::Simulator::Answer::Road::Cvf) {
-        r.target = positionOf(a.node, false);
-        const std::uint8_t cmd = q[sim::frame::kCmd];
-        if (cmd == 5) {
-            r.kind = AnswerRecord::Dcmd;
-            r.opcode = le32(q + sim::frame::kOpcode);
-        } else {
-            r.kind = AnswerRecord::PassThrough;
-            for (std::uint8_t i = 0; i < sizeof kFrames; ++i)
-                if (kFrames[i] == cmd)
-                    r.frame = i;
-            r.cdb = cmd == 3 || cmd == 4 ? q[sim::frame::kCdb] : AnswerRecord::kAny;
-        }
-        r.data = cut(a.data);
-        return r;
-    }
-    r.kind = AnswerRecord::Mpi;
-    r.target = positionOf(a.node, true);
-    r.function = a.requestBytes > 3 ? q[3] : 0;
-    if (r.function == sim::mpi::kFunctionConfig && a.requestBytes >= sizeof(sim::mpi::ConfigRequest)) {
-        r.action = q[offsetof(sim::mpi::ConfigRequest, action)];
-        r.pageType = q[offsetof(sim::mpi::ConfigRequest, header.pageType)] & 0x0F;
-        r.extPageType = q[offsetof(sim::mpi::ConfigRequest, extPageType)];
-        r.pageNumber = q[offsetof(sim::mpi::ConfigRequest, header.pageNumber)];
-    } else if ((r.function == sim::mpi::kFunctionScsiIo || r.function == sim::mpi::kFunctionRaidScsiIoPassthrough) &&
-               a.requestBytes > offsetof(sim::mpi::ScsiIoRequest, cdb)) {
-        r.cdb = q[offsetof(sim::mpi::ScsiIoRequest, cdb)];
-    }
-    if (a.data != nullptr && !a.data->empty()) {
-        r.mode |= AnswerRecord::OnData;
-        r.data = cut(a.data);
-    } else {
-        r.data = cut(a.reply);
-    }
-    return r;
-}
 
 std::vector<std::uint8_t> selectorOf(const AnswerRecord& r)
 {
@@ -111,6 +28,66 @@ std::vector<std::uint8_t> selectorOf(const AnswerRecord& r)
 
 } // namespace
 
+// The file a file-reading command of the list starts from: one the tool
+// writes on the bundled machine, or one made from it.
+std::vector<std::uint8_t> seedFileFor(const std::vector<std::string>& line)
+{
+    std::string text;
+    for (const std::string& w : line)
+        text += w + " ";
+    struct Producer {
+        const char* command; // the list's command (its start)
+        const char* writer;  // a command of the tool that writes the file, or
+        const char* made;    // a file made from the machine
+    };
+    static const Producer kProducers[] = {
+        {"/c0 set config", "/c0 get config file=@ KRONLY nolog", nullptr},
+        {"/c1 set config", "/c1 get config file=@ KRONLY nolog", nullptr},
+        {"/c0 show pdfailevents", "/c0 show pdfailevents file=@ KRONLY nolog", nullptr},
+        {"/c1 show pdfailevents", "/c1 show pdfailevents file=@ KRONLY nolog", nullptr},
+        {"/c2 show pdfailevents", "/c2 show pdfailevents file=@ nolog", nullptr},
+        {"/c3 show pdfailevents", "/c3 show pdfailevents file=@ nolog", nullptr},
+        {"/c0 set vpd", "/c0 get vpd file=@ KRONLY nolog", nullptr},
+        {"/c1 set vpd", "/c1 get vpd file=@ KRONLY nolog", nullptr},
+        {"/c0 import security", "/c0 get security spdm slotgroup=0 slot=0 file=@ KRONLY nolog", nullptr},
+        {"/c1 import security", "/c1 get security spdm slotgroup=0 slot=0 file=@ KRONLY nolog", nullptr},
+        {"/c0 download file=fuzz-input fwtype", nullptr, "energypack"},
+        {"/c1 download file=fuzz-input fwtype", nullptr, "energypack"},
+        {"/c0 download", nullptr, "package"},
+        {"/c1 download", nullptr, "package"},
+        {"/c2 download psoc", nullptr, "board"},
+        {"/c3 download psoc", nullptr, "board"},
+        {"/c2 download", nullptr, "hbaimage"},
+        {"/c3 download", nullptr, "hbaimage"},
+        {"/c2 set updatevpd", nullptr, "hbavpd"},
+        {"/c3 set updatevpd", nullptr, "hbavpd"},
+        {"/c0 compare securitykey", nullptr, "key"},
+        {"/c1 compare securitykey", nullptr, "key"},
+        {"show file", nullptr, "package"},
+    };
+    for (const Producer& p : kProducers) {
+        if (text.compare(0, std::strlen(p.command), p.command) != 0)
+            continue;
+        if (p.made != nullptr)
+            return machineFile(p.made);
+        std::string writer = p.writer;
+        writer.replace(writer.find('@'), 1, inputFileName());
+        std::vector<std::string> words;
+        for (size_t at = 0, next; at < writer.size(); at = next + 1) {
+            next = writer.find(' ', at);
+            if (next == std::string::npos)
+                next = writer.size();
+            words.push_back(writer.substr(at, next - at));
+        }
+        removeScratchFile(inputFileName());
+        runTool(words);
+        std::vector<std::uint8_t> bytes = readScratchFile(inputFileName());
+        removeScratchFile(inputFileName());
+        return bytes;
+    }
+    return {};
+}
+
 SeedSet commandSeeds()
 {
     SeedSet set;
@@ -118,16 +95,20 @@ SeedSet commandSeeds()
     std::set<std::vector<std::uint8_t>> dictionary;
     for (std::size_t index = 0; index < commandCount(); ++index) {
         const std::uint8_t form = 1; // J, no debug log
+        ByteWriter head;
+        head.u8(static_cast<std::uint8_t>(index)).u8(form);
+        if (commandReadsFile(static_cast<std::uint8_t>(index)))
+            head.counted(seedFileFor(commandLine(static_cast<std::uint8_t>(index), form)));
         std::vector<AnswerRecord> answered;
-        runTool(commandLine(static_cast<std::uint8_t>(index), form), [&answered] {
+        runCommandInput(head.data().data(), head.data().size(), [&answered] {
             sim::Simulator::instance().observeAnswers(
-                [&answered](const sim::Simulator::Answer& a) { answered.push_back(recordOf(a)); });
+                [&answered](const sim::Simulator::Answer& a) { answered.push_back(recordOfAnswer(a)); });
         });
         sim::Simulator::instance().observeAnswers(nullptr);
 
         char name[64];
         std::snprintf(name, sizeof name, "c%02zu", index);
-        set.seeds.push_back({name, {static_cast<std::uint8_t>(index), form}});
+        set.seeds.push_back({name, head.data()});
         std::map<std::vector<std::uint8_t>, unsigned> occurrences;
         for (AnswerRecord& r : answered) {
             const std::vector<std::uint8_t> key = selectorOf(r);
@@ -136,7 +117,7 @@ SeedSet commandSeeds()
                 continue;
             r.skip = static_cast<std::uint8_t>(n);
             ByteWriter w;
-            w.u8(static_cast<std::uint8_t>(index)).u8(form);
+            w.bytes(head.data());
             r.write(w);
             std::snprintf(name, sizeof name, "c%02zu-a%03zu", index, set.seeds.size());
             set.seeds.push_back({name, w.data()});

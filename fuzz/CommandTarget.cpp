@@ -15,7 +15,7 @@ enum class Road { Corvane, Hba, System };
 
 struct Command {
     Road road;
-    const char* words; // after the controller ("/cN"), or the whole line for the system
+    const char* words; // after the controller ("/cN"), or the whole line for the system; "@" the input's file
     bool jsonForm;     // J gives one JSON text (the events and the termination log print their text whatever the mode)
 };
 
@@ -71,12 +71,31 @@ const Command kCommands[] = {
     {Road::Hba, "/eall show all", true},
     {Road::Hba, "/pall show", true},
     {Road::Hba, "/pall show all", true},
+    {Road::Hba, "/lnall show", true},
+    {Road::Hba, "show vpd", true},
+    {Road::Hba, "/vall show", true},
+    {Road::Hba, "/vall show all", true},
     {Road::System, "show", true},
     {Road::System, "show all", true},
     {Road::System, "/call show", true},
+    // The commands that read a file: the input carries it.
+    {Road::Corvane, "set config file=@", true},
+    {Road::Corvane, "download file=@", true},
+    {Road::Corvane, "download file=@ fwtype=2", true},
+    {Road::Corvane, "import security spdm slotgroup=0 slot=1 file=@", true},
+    {Road::Corvane, "compare securitykey file=@", true},
+    {Road::Corvane, "show pdfailevents file=@", true},
+    {Road::Corvane, "set vpd file=@", true},
+    {Road::Hba, "download file=@", true},
+    {Road::Hba, "download psoc file=@", true},
+    {Road::Hba, "set updatevpd file=@", true},
+    {Road::Hba, "show pdfailevents file=@", true},
+    {Road::System, "show file=@", true},
 };
 constexpr std::size_t kCommandCount = sizeof kCommands / sizeof kCommands[0];
 constexpr std::size_t kMaxRecords = 16;
+// The name the input's file has in the scratch directory.
+constexpr const char* kInputFile = "fuzz-input";
 
 std::vector<std::string> words(const std::string& text)
 {
@@ -92,6 +111,10 @@ std::vector<std::string> words(const std::string& text)
 
 std::size_t commandCount() { return kCommandCount; }
 
+bool commandReadsFile(std::uint8_t index) { return std::string(kCommands[index % kCommandCount].words).find('@') != std::string::npos; }
+
+const char* inputFileName() { return kInputFile; }
+
 std::vector<std::string> commandLine(std::uint8_t index, std::uint8_t form)
 {
     const Command& c = kCommands[index % kCommandCount];
@@ -104,6 +127,11 @@ std::vector<std::string> commandLine(std::uint8_t index, std::uint8_t form)
         text = "/c" + std::to_string(ctrl) + (c.words[0] == '/' ? "" : " ") + c.words;
     }
     std::vector<std::string> line = words(text);
+    for (std::string& w : line) {
+        const size_t at = w.find('@');
+        if (at != std::string::npos)
+            w.replace(at, 1, kInputFile);
+    }
     // The Corvane commands leave the library out of the run: the HBA
     // commands fuzz it.
     if (c.road == Road::Corvane)
@@ -115,16 +143,27 @@ std::vector<std::string> commandLine(std::uint8_t index, std::uint8_t form)
     return line;
 }
 
-int runCommandInput(const std::uint8_t* data, std::size_t size)
+int runCommandInput(const std::uint8_t* data, std::size_t size) { return runCommandInput(data, size, {}); }
+
+int runCommandInput(const std::uint8_t* data, std::size_t size, const std::function<void()>& alsoPrepare)
 {
     ByteReader in(data, size);
     const std::uint8_t index = in.u8();
     const std::uint8_t form = in.u8();
+    std::vector<std::uint8_t> file;
+    if (commandReadsFile(index))
+        file = in.counted();
     std::vector<AnswerRecord> records;
     while (!in.atEnd() && records.size() < kMaxRecords)
         records.push_back(AnswerRecord::read(in));
     const std::vector<std::string> line = commandLine(index, form);
-    ToolResult r = runTool(line, [&records] { installAnswers(records); });
+    ToolResult r = runTool(line, [&records, &file, &alsoPrepare] {
+        installAnswers(records);
+        writeScratchFile(kInputFile, file);
+        if (alsoPrepare)
+            alsoPrepare();
+    });
+    removeScratchFile(kInputFile);
     requireOneJsonText(line, r.out);
     return 0;
 }

@@ -21,6 +21,12 @@ struct SeedSet {
     std::vector<std::pair<std::string, std::vector<std::uint8_t>>> dictionary; // comment, entry
 };
 
+// Files made from the bundled machine: "package" (a firmware package for
+// its first Corvane controller), "energypack" (an energy-pack image),
+// "board" (a board-microcontroller image for its IT HBA), "hbaimage" (the
+// IT HBA's flash image), "hbavpd" (a VPD keyword file), "key" (a key file).
+std::vector<std::uint8_t> machineFile(const std::string& kind);
+
 SeedSet commandSeeds();
 SeedSet fileSeeds();
 SeedSet librarySeeds();

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -13,13 +14,20 @@ namespace quovarn::fuzz {
 // One command of a fixed list run in process through CtMain on the bundled
 // machine, with the machine answering from the input where it says so.
 // Byte 0 picks the command, byte 1 its form (bit 0 J, bit 1 with the
-// debug log, bit 2 the second controller of its kind); the rest are answer
-// records (Answers.h).
+// debug log, bit 2 the second controller of its kind); then the file of a
+// command that reads one; the rest are answer records (Answers.h).
 int runCommandInput(const std::uint8_t* data, std::size_t size);
+// The same, with more to do before the tool starts (the corpus tool
+// watches the answers).
+int runCommandInput(const std::uint8_t* data, std::size_t size, const std::function<void()>& alsoPrepare);
 
 // The command lines of the list, in the form byte 1 gives them.
 std::vector<std::string> commandLine(std::uint8_t index, std::uint8_t form);
 std::size_t commandCount();
+// Whether the command reads a file: the input carries it (16-bit length
+// and bytes after byte 1), the command names it by inputFileName().
+bool commandReadsFile(std::uint8_t index);
+const char* inputFileName();
 
 // One file the tool reads: byte 0 picks the reader (FileTargets.cpp), the
 // rest is the file.

@@ -65,27 +65,6 @@ Scratch& scratch()
     return s;
 }
 
-// The scratch directory as the current one for the length of a run.
-class InScratch {
-public:
-    InScratch() : saved_(::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC))
-    {
-        if (saved_ < 0 || ::chdir(scratch().path.c_str()) != 0)
-            fail("cannot enter the scratch directory");
-    }
-    ~InScratch()
-    {
-        if (::fchdir(saved_) != 0)
-            fail("cannot leave the scratch directory");
-        ::close(saved_);
-    }
-    InScratch(const InScratch&) = delete;
-    InScratch& operator=(const InScratch&) = delete;
-
-private:
-    int saved_;
-};
-
 // The machine of the first use, kept for every later run.
 const sim::Simulator::ModelCopy& bundledMachine()
 {
@@ -168,9 +147,52 @@ const std::string& scratchDirectory()
     return scratch().path;
 }
 
+InScratch::InScratch() : saved_(::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC))
+{
+    if (saved_ < 0 || ::chdir(scratchDirectory().c_str()) != 0)
+        fail("cannot enter the scratch directory");
+}
+
+InScratch::~InScratch()
+{
+    if (::fchdir(saved_) != 0)
+        fail("cannot leave the scratch directory");
+    ::close(saved_);
+}
+
+void writeScratchFile(const std::string& name, const std::vector<std::uint8_t>& bytes)
+{
+    const std::string path = scratchDirectory() + "/" + name;
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0)
+        fail("cannot write a scratch file");
+    for (size_t done = 0; done < bytes.size();) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n <= 0)
+            fail("cannot write a scratch file");
+        done += static_cast<size_t>(n);
+    }
+    ::close(fd);
+}
+
+void removeScratchFile(const std::string& name) { ::unlink((scratchDirectory() + "/" + name).c_str()); }
+
+std::vector<std::uint8_t> readScratchFile(const std::string& name)
+{
+    std::vector<std::uint8_t> bytes;
+    const int fd = ::open((scratchDirectory() + "/" + name).c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return bytes;
+    std::uint8_t buffer[65536];
+    for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;)
+        bytes.insert(bytes.end(), buffer, buffer + n);
+    ::close(fd);
+    return bytes;
+}
+
 void restoreMachine() { sim::Simulator::instance().restoreModel(bundledMachine()); }
 
-void resetTool()
+void resetRunSettings()
 {
     helpMode = false;
     allControllersFlag = false;
@@ -214,6 +236,11 @@ void resetTool()
     MWCliRootCp::responsePrinted = false;
     MWCliRootCp::processorCode = 0;
     MWCliRootCp::detailedOnSuccess = false;
+}
+
+void resetTool()
+{
+    resetRunSettings();
 
     // Controller management registers its managers once per process, and
     // a run forgets those that found nothing.

@@ -17,8 +17,29 @@ namespace quovarn::fuzz {
 // "/var/log", and the only place where a run may touch files of the host.
 const std::string& scratchDirectory();
 
+// The scratch directory as the current one for the object's life.
+class InScratch {
+public:
+    InScratch();
+    ~InScratch();
+    InScratch(const InScratch&) = delete;
+    InScratch& operator=(const InScratch&) = delete;
+
+private:
+    int saved_;
+};
+
+// A file of the scratch directory written whole, or removed.
+void writeScratchFile(const std::string& name, const std::vector<std::uint8_t>& bytes);
+void removeScratchFile(const std::string& name);
+std::vector<std::uint8_t> readScratchFile(const std::string& name);
+
 // The bundled machine as it was loaded, put back (both sides, fresh clock).
 void restoreMachine();
+
+// The run-wide flags, output and debug-log settings and the processors'
+// shared state back at the process's start.
+void resetRunSettings();
 
 // Everything the tool keeps for the length of a process, back at its start:
 // the run-wide flags and output settings, controller management's lists,
