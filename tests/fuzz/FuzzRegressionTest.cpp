@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -15,7 +17,27 @@
 #include "fuzz/Targets.h"
 #include "tests/support/BuildPaths.h"
 
+// Under the sanitizers, an allocation larger than any a sound reader asks
+// for fails the test, as the fuzz runs' malloc limit does.
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*)(const volatile void*, std::size_t),
+                                                         void (*)(const volatile void*)) __attribute__((weak));
+
 namespace {
+
+constexpr std::size_t kMallocLimit = std::size_t(2) << 30;
+
+void refuseHugeAllocation(const volatile void*, std::size_t size)
+{
+    if (size > kMallocLimit) {
+        std::fprintf(stderr, "fuzz regression: an allocation of %zu bytes\n", size);
+        std::abort();
+    }
+}
+
+void noFreeHook(const volatile void*) {}
+
+const bool kHooked = __sanitizer_install_malloc_and_free_hooks != nullptr &&
+                     __sanitizer_install_malloc_and_free_hooks(refuseHugeAllocation, noFreeHook) != 0;
 
 struct Finding {
     std::string target;
@@ -50,6 +72,7 @@ class FuzzFinding : public ::testing::TestWithParam<Finding> {};
 
 TEST_P(FuzzFinding, RunsCleanThroughItsTarget)
 {
+    (void)kHooked;
     const Finding& f = GetParam();
     quovarn::fuzz::Entry entry = quovarn::fuzz::entryNamed(f.target);
     ASSERT_NE(entry, nullptr) << "no fuzz target " << f.target;
