@@ -1,6 +1,8 @@
 #include "hba/SystemGetCp.h"
 
+#include "driver/support/Console.h"
 #include "hba/ITCtPhyCp.h"
+#include "hba/SystemGetCpFiles.h"
 #include "runtime/log/DebugLog.h"
 #include "runtime/messages/Messages.h"
 #include "runtime/output/Output.h"
@@ -30,8 +32,9 @@ std::string SystemGetCp::GetSASPhyLinkSpeed(std::uint8_t code) { return ITCtPhyC
 int SystemGetCp::processPhyInfo(CpController* controller)
 {
     debugPrint(3, "Entering SystemGetCp::processPhyInfo");
-    char file[512];
-    std::snprintf(file, sizeof file, "%s/phy_info.txt", hbaFolder_);
+    char file[hba::kPathBytes];
+    if (!hba::formPath(file, "%s/phy_info.txt", hbaFolder_))
+        return -1;
     outputFileName = file;
     const hba::HbaIdentity hba = hba::identityOf(controller);
 
@@ -42,12 +45,12 @@ int SystemGetCp::processPhyInfo(CpController* controller)
     debugPrint(3, "SystemGetCp::process - Getting SASIOUnitPage0 retCode:%d", code);
     std::unique_ptr<std::uint8_t[]> io0Owner(io0);
     if (code != 0 || io0 == nullptr) {
-        printMessage(1, "    Unable to retrieve SASIOUnitPage0 information\n");
+        consoleMessage("    Unable to retrieve SASIOUnitPage0 information\n");
         return -1;
     }
     std::uint8_t mfg5[32] = {};
     if (ITUtils::GetManufacturingPage5(hba.kind, hba.ctrlId, mfg5) != 0) {
-        printMessage(1, "    Unable to retrieve man page information\n");
+        consoleMessage("    Unable to retrieve man page information\n");
         return -1;
     }
     const std::uint32_t count = mfg5[4];
