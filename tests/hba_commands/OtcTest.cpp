@@ -4,7 +4,7 @@
 // option; the machines without IT HBAs; the steps' failures; and the
 // configuration page dump's walks.
 
-#include "tests/hba_commands/BundledRun.h"
+#include "tests/hba_commands/HbaSetRun.h"
 
 #include <algorithm>
 #include <cctype>
@@ -39,32 +39,8 @@ std::string unhex(const std::string& hex)
     return out;
 }
 
-// The bytes the simulated firmware leaves in a registered buffer.
-std::string simulatedBuffer(std::uint8_t type, std::uint32_t id, std::uint32_t size)
-{
-    std::string bytes(size, '\0');
-    for (std::uint32_t offset = 0; offset < size; ++offset) {
-        std::uint32_t x = offset * 2654435761u ^ (id + type * 0x9E3779B9u);
-        x ^= x >> 15;
-        bytes[offset] = static_cast<char>(static_cast<std::uint8_t>(x ^ (x >> 8)));
-    }
-    return bytes;
-}
-
-class Otc : public BundledRun {
+class Otc : public hbasetrun::HbaSetRun {
 protected:
-    // A run on the state the last one left, in the same directory.
-    test::RunResult again(std::vector<std::string> args)
-    {
-        test::RunOptions o;
-        o.args = std::move(args);
-        o.env = {{"QUOVARN_SIM_MACHINE", dir.file("machine.json")},
-                 {"QUOVARN_SIM_STATE", dir.file("state.json")},
-                 {"QUOVARN_SIM_TRACE", dir.file("trace")}};
-        o.cwd = dir.path();
-        std::remove(dir.file("trace").c_str());
-        return test::runProgram(QUOVARN_SIM_BIN, o);
-    }
     // The names in a folder of the test directory, sorted.
     std::vector<std::string> entries(const std::string& folder) const
     {
@@ -191,7 +167,7 @@ TEST_F(Otc, FolderOptionMakesTheMissingFoldersAndASecondRunAppendsTheDocuments)
     const std::uintmax_t phys = sizeOf("logs/a/2-HBA-IT/phy_info.txt");
     ASSERT_GT(showAll, 0u);
 
-    r = again({"get", "otc", "folder=logs/a"});
+    r = next({"get", "otc", "folder=logs/a"});
     EXPECT_EQ(r.exitStatus, 0) << r.out;
     // The documents are appended; the dump, the raw files and the log made anew.
     EXPECT_EQ(sizeOf("logs/a/2-HBA-IT/show_all.txt"), 2 * showAll);
@@ -204,10 +180,10 @@ TEST_F(Otc, FolderOptionMakesTheMissingFoldersAndASecondRunAppendsTheDocuments)
 
     // Quotes and semicolons are part of the name; a name with a blank
     // does not reach the command.
-    r = again({"get", "otc", "folder=q\"x;y"});
+    r = next({"get", "otc", "folder=q\"x;y"});
     EXPECT_EQ(r.exitStatus, 0) << r.out;
     EXPECT_TRUE(isFolder("q\"x;y/2-HBA-IT"));
-    r = again({"get", "otc", "folder=my logs"});
+    r = next({"get", "otc", "folder=my logs"});
     EXPECT_NE(r.exitStatus, 0);
     EXPECT_FALSE(dir.exists("my") || dir.exists("my logs"));
 }
@@ -226,7 +202,7 @@ TEST_F(Otc, AFolderWhosePathsWouldPass511CharactersIsRefusedBeforeAnyFolderIsMad
     EXPECT_NE(r.out.find("Status = Failure\nDescription = Folder Name is not valid\n"), std::string::npos) << r.out;
     EXPECT_EQ(r.out.find("Executing"), std::string::npos);
     EXPECT_FALSE(dir.exists("a"));
-    r = again({"get", "otc", "folder=" + fits});
+    r = next({"get", "otc", "folder=" + fits});
     EXPECT_EQ(r.exitStatus, 0) << r.out;
     EXPECT_TRUE(isFolder(fits + "/2-HBA-IT"));
 }
@@ -336,7 +312,7 @@ TEST_F(OtcTwoHbas, AFailedUploadLeavesNoFwBinTheNextHbaFollowsAndThePageWalksEnd
     EXPECT_EQ(entries("cli_logs"), (std::vector<std::string>{"2-HBA-IT", "3-HBA-IT", "driver_logs.txt"}));
     EXPECT_FALSE(dir.exists("cli_logs/2-HBA-IT/fw.bin"));
     EXPECT_TRUE(dir.exists("cli_logs/2-HBA-IT/coredump_id1_2_5f3a.zip"));
-    EXPECT_TRUE(dir.read("cli_logs/2-HBA-IT/htb.bin") == simulatedBuffer(0, 0x00C0FFEE, 8192));
+    EXPECT_TRUE(dir.read("cli_logs/2-HBA-IT/htb.bin") == simulatedDiagBuffer(0, 0x00C0FFEE, 8192));
     EXPECT_EQ(traced({"MPT3DIAGREADBUFFER ioc=0"}).empty(), false);
     EXPECT_EQ(dir.read("cli_logs/3-HBA-IT/fw.bin"), unhex(kRegion));
     EXPECT_FALSE(dir.exists("cli_logs/3-HBA-IT/htb.bin"));
