@@ -56,6 +56,7 @@
 #include "commands/vdset/StartVdOpCp.h"
 #include "commands/vdset/StopVdOps.h"
 #include "driver/MWCliRootCp.h"
+#include "hba/ITDrEnFwCp.h"
 #include "hba/ITDrlocateCp.h"
 #include "hba/ITShwDrvCp.h"
 #include "hba/ITStBootDevCp.h"
@@ -90,7 +91,7 @@ constexpr ProcessorRow kHbaSet[] = {
     {"ITShwDrvCp", &registerSub<ITShwDrvCp>, &ITShwDrvCp::getTokenList, {15}}, // kinds: 15, 16
     {"ITDrlocateCp", &registerSub<ITDrlocateCp>, &ITDrlocateCp::getTokenList, {19, 20}}, // kinds: 15, 16
     {"ITStBootDevCp", &registerSub<ITStBootDevCp>, &ITStBootDevCp::getTokenList, {33}}, // kinds: 15, 16
-    {"ITDrEnFwCp", nullptr, nullptr, {45}}, // kinds: 15, 16
+    {"ITDrEnFwCp", &registerSub<ITDrEnFwCp>, &ITDrEnFwCp::getTokenList, {45}}, // kinds: 15, 16
     {"HelpCp", &registerSub<HelpCp>, &HelpCp::getTokenList, {1}}, // kinds: every kind
     {"ITCtPhyCp", &registerSub<ITCtPhyCp>, &ITCtPhyCp::getTokenList, {110}}, // kinds: 15, 16
     {"ITGetImageCp", nullptr, nullptr, {74}}, // kinds: 15, 16

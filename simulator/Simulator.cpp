@@ -281,6 +281,9 @@ bool Simulator::load(std::string& error)
 
 void Simulator::save()
 {
+    // The devices learn here that no further microcode segment follows.
+    if (machine_)
+        finishDeviceMicrocode(*this, *hba_);
     if (!machine_ || !saveAllowed_ || (!changed_ && sleptNs_ == 0))
         return;
     const int64_t before = machine_->clock.now;

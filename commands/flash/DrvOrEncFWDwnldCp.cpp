@@ -28,7 +28,6 @@ namespace {
 using parser::OptionQuery;
 
 constexpr std::uint16_t kNoEnclosure = 0xFFFF;
-constexpr std::uint32_t kMostAtaBlocks = 65535;
 constexpr int kNotAllowedAsks = 10;
 constexpr unsigned kNotAllowedWait = 30;
 constexpr int kUnsupportedHardware = 61;
@@ -130,12 +129,8 @@ int DrvOrEncFWDwnldCp::readOptions(CmdObject* command, Run& run)
 {
     const OptionQuery query(command->getOptionList());
     if (const parser::KeyValue* chunk = query.getKeyValue(parser::TOKEN_CHUNK_SIZE, 0)) {
-        // N KiB must give a chunk of 1 byte to 4 GiB - 1: the product is
-        // computed wide, so neither a negative N nor an overflow gets through.
-        const long long kib = parser::getKeyValueLong(chunk);
-        if (kib <= 0 || kib > static_cast<long long>(0xFFFFFFFFu / 1024))
+        if (!microcode::chunkBytesFromKib(parser::getKeyValueLong(chunk), chunkSize))
             return refuse(-1, "Chunksize given is invalid");
-        chunkSize = static_cast<std::uint32_t>(kib * 1024);
     }
     if (const parser::KeyValue* src = query.getKeyValue(parser::TOKEN_SOURCE_PATH, 0)) {
         run.path = src->getValue();
@@ -253,7 +248,7 @@ void DrvOrEncFWDwnldCp::failRow(const std::string& name, const std::string& mess
 const char* DrvOrEncFWDwnldCp::imageRefusal(std::uint8_t type, std::uint8_t mode, bool enclosure) const
 {
     if (type == kSata)
-        return (fileLength + 511ull) / 512 > kMostAtaBlocks ? kSataTooLarge : nullptr;
+        return (fileLength + 511ull) / 512 > microcode::kMostAtaBlocks ? kSataTooLarge : nullptr;
     if (supportPDFWWriteBuffer16 != 0)
         return nullptr;
     const bool large = mode == 5 ? fileLength >= kLargeImage : fileLength > kLargeImage;

@@ -4,6 +4,7 @@
 // drive by drive, as one parallel update of several drives, or per
 // enclosure, and the status of a parallel update (download status).
 
+#include "commands/flash/MicrocodeCdb.h"
 #include "driver/MWCliRootCp.h"
 #include "runtime/os/List.h"
 
@@ -21,15 +22,6 @@ class FileHandle;
 class PhysicalDevice;
 
 #pragma pack(push, 1)
-// The data block of the prepare DCMD (0x01130200).
-struct PdFwDownloadParams {
-    std::uint8_t cdbCount;             // 0: low byte of the data-command count
-    std::uint8_t reserved1;            // 1
-    std::uint16_t reserved2;           // 2
-    std::uint32_t imageLength;         // 4: bytes (mode 5: whole 512-byte blocks)
-    std::uint8_t pdFwDownloadMap[1024]; // 8: bit (id mod 8) of byte (id div 8)
-};
-
 // The parallel update status record of DCMD 0x01130300, as far as it is read.
 struct PdFwDownloadStatus {
     std::uint8_t deviceMap[32];    // 0: bit (id mod 8) of byte (id div 8), ids 0-255
@@ -37,9 +29,6 @@ struct PdFwDownloadStatus {
     std::uint8_t reserved[16640];  // 288
 };
 #pragma pack(pop)
-static_assert(sizeof(PdFwDownloadParams) == 1032, "prepare block");
-static_assert(offsetof(PdFwDownloadParams, imageLength) == 4, "prepare block");
-static_assert(offsetof(PdFwDownloadParams, pdFwDownloadMap) == 8, "prepare block");
 static_assert(sizeof(PdFwDownloadStatus) == 16928, "parallel status record");
 static_assert(offsetof(PdFwDownloadStatus, deviceStatus) == 32, "parallel status record");
 static_assert(offsetof(PdFwDownloadStatus, reserved) == 288, "parallel status record");

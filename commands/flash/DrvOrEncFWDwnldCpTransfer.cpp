@@ -30,70 +30,24 @@ constexpr std::uint32_t kCtrlInfoBytes = 2488;
 constexpr std::uint8_t kWrite = 1;
 constexpr std::uint8_t kRead = 2;
 constexpr std::uint8_t kSenseBytes = 32;
-constexpr std::uint32_t kBlock = 512;
-constexpr std::uint32_t kMost24Bit = 0xFFFFFF;
 constexpr int kPrepareSends = 11;
 constexpr unsigned kBusyWait = 30;
 constexpr int kBusy = 50;
 constexpr std::uint32_t kMessageNoProvider = 0x36016;
 
-constexpr std::uint8_t kModeWhole = 0x05;
-constexpr std::uint8_t kModeOffsets = 0x07;
-constexpr std::uint8_t kModeDeferred = 0x0E;
-constexpr std::uint8_t kModeActivate = 0x0F;
-constexpr std::uint8_t kAtaOffsets = 0x03;
-constexpr std::uint8_t kAtaWhole = 0x07;
+using microcode::kAtaOffsets;
+using microcode::kAtaWhole;
+using microcode::kModeActivate;
+using microcode::kModeDeferred;
+using microcode::kModeOffsets;
+using microcode::kModeWhole;
 
 const char* const kFileOpenFailed = "File open failed.";
 const char* const kFileReadFailed = "File read failed.";
 
 std::uint32_t roundUp512(std::uint32_t length)
 {
-    return static_cast<std::uint32_t>((static_cast<std::uint64_t>(length) + kBlock - 1) / kBlock * kBlock);
-}
-
-void putBe(std::uint8_t* at, std::uint32_t value, int width)
-{
-    for (int i = 0; i < width; ++i)
-        at[i] = static_cast<std::uint8_t>(value >> (8 * (width - 1 - i)));
-}
-
-// WRITE BUFFER: the 10-byte form (24-bit offset and length) or the 16-byte one.
-std::uint8_t writeBufferCdb(std::uint8_t* cdb, bool longForm, std::uint8_t mode, std::uint8_t bufferId,
-                            std::uint32_t offset, std::uint32_t length)
-{
-    std::memset(cdb, 0, 16);
-    if (longForm) {
-        cdb[0] = 0x96;
-        cdb[1] = mode;
-        putBe(cdb + 6, offset, 4);
-        putBe(cdb + 10, length, 4);
-        cdb[14] = bufferId;
-        return 16;
-    }
-    cdb[0] = 0x3B;
-    cdb[1] = mode;
-    cdb[2] = bufferId;
-    putBe(cdb + 3, offset, 3);
-    putBe(cdb + 6, length, 3);
-    return 10;
-}
-
-// ATA PASS-THROUGH (12), PIO data-out, carrying DOWNLOAD MICROCODE.
-std::uint8_t ataDownloadCdb(std::uint8_t* cdb, std::uint8_t subcommand, std::uint32_t blocks, std::uint32_t offset)
-{
-    std::memset(cdb, 0, 16);
-    cdb[0] = 0xA1;
-    cdb[1] = 0x0A;
-    cdb[2] = 0x06;
-    cdb[3] = subcommand;
-    cdb[4] = static_cast<std::uint8_t>(blocks);
-    cdb[5] = static_cast<std::uint8_t>(blocks >> 8);
-    cdb[6] = static_cast<std::uint8_t>(offset);
-    cdb[7] = static_cast<std::uint8_t>(offset >> 8);
-    cdb[8] = 0xA0;
-    cdb[9] = 0x92;
-    return 12;
+    return static_cast<std::uint32_t>(microcode::roundUpToBlocks(length));
 }
 
 // Reads exactly count bytes, or fails: a file that ends early (it changed
@@ -281,19 +235,17 @@ int DrvOrEncFWDwnldCp::sendChunks(CpController* controller, std::uint16_t device
             message = kFileReadFailed;
             return -1;
         }
-        std::uint8_t cdb[16];
         std::uint32_t sent = chunk;
-        std::uint8_t cdbLength = 0;
+        microcode::Cdb cdb;
         if (ata) {
             sent = roundUp512(chunk);
-            cdbLength = ataDownloadCdb(cdb, kAtaOffsets, sent / kBlock, offset / kBlock);
+            cdb = microcode::ataDownloadMicrocode(0, kAtaOffsets, sent / microcode::kBlock, offset / microcode::kBlock);
         } else {
-            cdbLength = writeBufferCdb(cdb, longForm, mode, bufferId, offset, chunk);
+            cdb = microcode::writeBuffer(longForm, mode, bufferId, offset, chunk);
         }
         std::memset(sense, 0, sizeof sense);
-        const int status =
-            IssueSCSIPassthroughCmd(controller, deviceId, kWrite, cdbLength, cdb, sent, buffer.get(), sense,
-                                    kSenseBytes, message);
+        const int status = IssueSCSIPassthroughCmd(controller, deviceId, kWrite, cdb.length, cdb.bytes, sent,
+                                                   buffer.get(), sense, kSenseBytes, message);
         if (status != 0) {
             message = failure != nullptr ? failure : getfwerrordescription(status);
             return status;
@@ -305,11 +257,10 @@ int DrvOrEncFWDwnldCp::sendChunks(CpController* controller, std::uint16_t device
 
 int DrvOrEncFWDwnldCp::sendActivate(CpController* controller, std::uint16_t deviceId, std::string& message)
 {
-    std::uint8_t cdb[16];
     std::uint8_t sense[kSenseBytes] = {};
-    const std::uint8_t cdbLength = writeBufferCdb(cdb, false, kModeActivate, bufferId, 0, 0);
-    return IssueSCSIPassthroughCmd(controller, deviceId, kWrite, cdbLength, cdb, 0, nullptr, sense, kSenseBytes,
-                                   message);
+    const microcode::Cdb cdb = microcode::writeBuffer10(kModeActivate, bufferId, 0, 0);
+    return IssueSCSIPassthroughCmd(controller, deviceId, kWrite, cdb.length, cdb.bytes, 0, nullptr, sense,
+                                   kSenseBytes, message);
 }
 
 FileHandle* DrvOrEncFWDwnldCp::openImage(const char* path, std::uint32_t* length, std::string& message,
@@ -372,23 +323,21 @@ int DrvOrEncFWDwnldCp::writeBufferFullDownload(CpController* controller, std::ui
         message = kFileReadFailed;
         return -1;
     }
-    std::uint8_t cdb[16];
-    std::uint8_t cdbLength = 0;
+    microcode::Cdb cdb;
     if (interfaceType == kSata) {
-        cdbLength = ataDownloadCdb(cdb, kAtaWhole, padded / kBlock, 0);
+        cdb = microcode::ataDownloadMicrocode(0, kAtaWhole, padded / microcode::kBlock, 0);
     } else {
         // The 10-byte form holds lengths below 16 MiB only.
-        const bool longForm = length > kMost24Bit;
+        const bool longForm = !microcode::fitsWriteBuffer10(0, length);
         if (longForm && supportPDFWWriteBuffer16 == 0) {
             message = "Updating the drive firmware with more than 16MB file is not supported.";
             return 255;
         }
-        cdbLength = writeBufferCdb(cdb, longForm, kModeWhole, bufferId, 0, length);
+        cdb = microcode::writeBuffer(longForm, kModeWhole, bufferId, 0, length);
     }
     std::uint8_t sense[kSenseBytes] = {};
-    const int status =
-        IssueSCSIPassthroughCmd(controller, deviceId, kWrite, cdbLength, cdb, padded, buffer.get(), sense, kSenseBytes,
-                                message);
+    const int status = IssueSCSIPassthroughCmd(controller, deviceId, kWrite, cdb.length, cdb.bytes, padded,
+                                               buffer.get(), sense, kSenseBytes, message);
     message = getfwerrordescription(status);
     return status;
 }

@@ -25,7 +25,6 @@
 namespace quovarn {
 namespace {
 
-constexpr std::uint32_t kCtrlInfoBytes = 2488;
 constexpr std::uint32_t kProductNameOffset = 1344;
 constexpr std::uint32_t kProductNameBytes = 80;
 constexpr std::uint32_t kRevisionOffset = 10;

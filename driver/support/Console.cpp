@@ -28,20 +28,41 @@ void consoleMessage(const char* text)
     printMessage(1, text);
 }
 
+namespace {
+
+// The catalogue text of the code formatted with the arguments, on standard
+// error (J's road for the console).
+template <class... Args>
+void toStandardError(std::uint32_t code, Args... args)
+{
+    for (const MessageRecord& record : kMessageTable) {
+        if (record.code != code || record.text == nullptr)
+            continue;
+        char text[2048];
+        std::snprintf(text, sizeof text, record.text, args...);
+        std::fputs(text, stderr);
+        return;
+    }
+}
+
+} // namespace
+
 void catalogueMessage(std::uint32_t code, int a, int b, int c)
 {
     if (!jsonOutput()) {
         printMessage(code, a, b, c);
         return;
     }
-    for (const MessageRecord& record : kMessageTable) {
-        if (record.code != code || record.text == nullptr)
-            continue;
-        char text[2048];
-        std::snprintf(text, sizeof text, record.text, a, b, c);
-        std::fputs(text, stderr);
+    toStandardError(code, a, b, c);
+}
+
+void catalogueText(std::uint32_t code, const char* text)
+{
+    if (!jsonOutput()) {
+        printMessage(code, text);
         return;
     }
+    toStandardError(code, text);
 }
 
 } // namespace quovarn

@@ -11,5 +11,7 @@ void consoleMessage(const char* text);
 // A catalogue message with up to three integer arguments (the checks
 // before a Corvane command).
 void catalogueMessage(std::uint32_t code, int a, int b = 0, int c = 0);
+// A catalogue message with one text argument (its "%s").
+void catalogueText(std::uint32_t code, const char* text);
 
 } // namespace quovarn

@@ -27,7 +27,7 @@ std::uint32_t p32(const HXPage& p, std::size_t off)
            static_cast<std::uint32_t>(p8(p, off + 2)) << 16 | static_cast<std::uint32_t>(p8(p, off + 3)) << 24;
 }
 
-std::uint32_t fillCtrlPropIT(HX_LIB_REQUEST* lplcp)
+[[maybe_unused]] std::uint32_t fillCtrlPropIT(HX_LIB_REQUEST* lplcp)
 {
     const char* f = "GetCtrlProp";
     if (lplcp == nullptr || lplcp->pData == nullptr) {

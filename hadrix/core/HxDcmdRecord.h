@@ -23,9 +23,12 @@ static_assert(offsetof(HX_DCMD_INPUT_S, opcode) == 4, "opcode");
 static_assert(offsetof(HX_DCMD_INPUT_S, mbox) == 8, "mbox");
 static_assert(offsetof(HX_DCMD_INPUT_S, pData) == 28, "pData");
 
-// The mbox bytes the library reads.
-constexpr std::size_t HX_DCMD_MBOX_TEST_TIME = 16; // 0x01120600: seconds
-constexpr std::size_t HX_DCMD_MBOX_DEVICE_ID = 16; // 0x01130200: 16-bit deviceId
+// The mbox bytes the library reads, by their index in mbox: record byte
+// 16, where the tool puts them.
+constexpr std::size_t HX_DCMD_MBOX_TEST_TIME = 8; // 0x01120600: seconds
+constexpr std::size_t HX_DCMD_MBOX_DEVICE_ID = 8; // 0x01130200: 16-bit deviceId
+static_assert(offsetof(HX_DCMD_INPUT_S, mbox) + HX_DCMD_MBOX_DEVICE_ID == 16, "deviceId at record byte 16");
+static_assert(offsetof(HX_DCMD_INPUT_S, mbox) + HX_DCMD_MBOX_TEST_TIME == 16, "test time at record byte 16");
 
 // The opcodes served.
 constexpr std::uint32_t KR_DCMD_CTRL_MFC_DEFAULTS_GET = 0x010E0201;

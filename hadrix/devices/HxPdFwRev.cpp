@@ -26,8 +26,8 @@ namespace {
 constexpr std::uint8_t kInquiryBytes = 96;
 constexpr std::size_t kRevisionAt = 32;
 constexpr std::size_t kRevisionBytes = 4;
-constexpr std::uint8_t kTypeUnknown = 0x1F;
-constexpr std::uint8_t kTypeZoned = 0x14;
+[[maybe_unused]] constexpr std::uint8_t kTypeUnknown = 0x1F;
+[[maybe_unused]] constexpr std::uint8_t kTypeZoned = 0x14;
 constexpr std::uint16_t kLocaleDrive = 0x0002;
 constexpr std::uint32_t kEventPdFwDownloadComplete = 300;
 

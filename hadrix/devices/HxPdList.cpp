@@ -20,7 +20,7 @@ namespace quovarn::hadrix::HX_FLAVOUR {
 namespace {
 
 constexpr unsigned kMaxReceptacle = 8;
-constexpr std::uint32_t kMnf7Bytes = 64;
+[[maybe_unused]] constexpr std::uint32_t kMnf7Bytes = 64;
 
 // Whether at least one PHY of the page has a receptacle 1-8; only PHYs
 // whose entries lie within the bytes read are looked at.

@@ -23,7 +23,6 @@ constexpr std::uint32_t kWaitMs = 1000;
 // End devices (DeviceInfo bits 0-2 equal to 1) of these kinds take part:
 // SATA device, STP and SSP target, ATAPI (IT only) and SEP.
 constexpr std::uint32_t kSasEndDeviceMask = kIsIT ? 0x6680u : 0x4680u;
-constexpr std::uint32_t kSepDevice = 0x4000;
 
 std::uint32_t count(const CHXPDCache& c) { return std::min<std::uint32_t>(c.m_count, HX_MAX_PD_CACHE); }
 std::uint32_t removed(const CHXPDCache& c) { return std::min<std::uint32_t>(c.m_pdRmvdCount, HX_MAX_PD_CACHE); }

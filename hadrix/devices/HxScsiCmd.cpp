@@ -23,11 +23,11 @@ namespace quovarn::hadrix::HX_FLAVOUR {
 namespace {
 
 constexpr std::uint8_t kOpInquiry = 0x12;
-constexpr std::uint8_t kOpModeSense6 = 0x1A;
+[[maybe_unused]] constexpr std::uint8_t kOpModeSense6 = 0x1A;
 constexpr std::uint8_t kOpReadCapacity10 = 0x25;
 constexpr std::uint8_t kOpServiceActionIn16 = 0x9E;
 constexpr std::uint8_t kSaReadCapacity16 = 0x10;
-constexpr std::uint8_t kOpReportLuns = 0xA0;
+[[maybe_unused]] constexpr std::uint8_t kOpReportLuns = 0xA0;
 
 constexpr std::uint8_t kScsiGood = 0x00;
 constexpr std::uint8_t kScsiCheckCondition = 0x02;
@@ -35,7 +35,6 @@ constexpr std::uint8_t kScsiStateAutosenseValid = 0x01;
 
 constexpr std::uint16_t kIocDeviceNotThere = 0x43;
 constexpr std::uint16_t kIocDataUnderrun = 0x45;
-constexpr std::uint16_t kIocTaskTerminated = 0x48;
 constexpr std::uint16_t kIocExtTerminated = 0x4C;
 constexpr std::uint16_t kIocIocTerminated = 0x4B;
 constexpr std::uint32_t kCheckConditionResult = HX_MPI_STATUS_BASE + 0x4C;
@@ -48,7 +47,7 @@ constexpr std::uint32_t kOtherStatusRepeats = 3;
 
 // The builders' time-outs (seconds).
 constexpr std::uint16_t kInquiryTimeout = kIsIT ? 180 : 10;
-constexpr std::uint16_t kLongTimeout = 180;
+[[maybe_unused]] constexpr std::uint16_t kLongTimeout = 180;
 constexpr std::uint16_t kShortTimeout = 10;
 
 struct Sense {

@@ -34,14 +34,14 @@ constexpr std::uint32_t kWorkBytes = kIsIT ? HX_TOPO_WORK_BYTES_IT : HX_TOPO_WOR
 // Node offsets and the length are 16-bit fields.
 constexpr std::size_t kMaxOffset = 0xFFFF;
 constexpr std::uint32_t kReportGeneralResponse = kIsIT ? 32 : 1032;
-constexpr std::uint32_t kDiscoverResponse = 1032;
+[[maybe_unused]] constexpr std::uint32_t kDiscoverResponse = 1032;
 constexpr std::uint8_t kSmpFrameRequest = 0x40;
 constexpr std::uint8_t kSmpReportGeneral = 0x00;
-constexpr std::uint8_t kSmpDiscover = 0x10;
-constexpr std::uint16_t kManufacturing9PcieWordAt = 14;
-constexpr std::uint16_t kManufacturing9PcieBit = 0x0010;
-constexpr std::uint8_t kManagedSwitchLevelKind = 7;
-constexpr std::uint8_t kSwitchRecordType = 7;
+[[maybe_unused]] constexpr std::uint8_t kSmpDiscover = 0x10;
+[[maybe_unused]] constexpr std::uint16_t kManufacturing9PcieWordAt = 14;
+[[maybe_unused]] constexpr std::uint16_t kManufacturing9PcieBit = 0x0010;
+[[maybe_unused]] constexpr std::uint8_t kManagedSwitchLevelKind = 7;
+[[maybe_unused]] constexpr std::uint8_t kSwitchRecordType = 7;
 constexpr std::uint8_t kNoPort = 0;
 
 void put16(std::uint8_t* p, std::uint16_t v)

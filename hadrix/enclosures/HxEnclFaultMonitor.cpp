@@ -155,7 +155,7 @@ struct CtrlLock {
     std::uint32_t rval;
 };
 
-std::int64_t nowMs()
+[[maybe_unused]] std::int64_t nowMs()
 {
     struct timespec ts {};
     os::platform().clockGettime(CLOCK_MONOTONIC, &ts);

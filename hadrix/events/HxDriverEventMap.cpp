@@ -22,7 +22,7 @@ namespace {
 constexpr const char* kName = "MapDriverEvents";
 // The list entries a 200-byte record holds after its 20-byte head.
 constexpr std::uint32_t HX_MAX_SAS_TOPOLOGY_ENTRIES = (200 - 20) / 4;  // 45
-constexpr std::uint32_t HX_MAX_PCIE_TOPOLOGY_ENTRIES = (200 - 20) / 8; // 22
+[[maybe_unused]] constexpr std::uint32_t HX_MAX_PCIE_TOPOLOGY_ENTRIES = (200 - 20) / 8; // 22
 constexpr std::uint32_t HX_TOPOLOGY_RETRIES = 3;
 
 std::uint64_t le(const std::uint8_t* p, std::size_t width)

@@ -298,7 +298,7 @@ std::uint32_t checkExtendedImagesIR3(const HxImageView& image, const CHXCtrl* ct
     return HX_SUCCESS;
 }
 
-std::uint32_t flashFirmwareIR3(const HX_LIB_REQUEST* r, const CHXCtrl* ctrl, const HXPage& ioc0)
+[[maybe_unused]] std::uint32_t flashFirmwareIR3(const HX_LIB_REQUEST* r, const CHXCtrl* ctrl, const HXPage& ioc0)
 {
     const std::uint32_t ctrlId = r->ctrlId;
     const HxImageView image(r->pData, r->dataSize);

@@ -1,19 +1,12 @@
-// Drive and enclosure firmware download as the controller and the devices
-// take it: the prepare (0x01130200: one device or a map of drives, the
-// image length and the count of data commands), the offline control
-// (0x01130100), the parallel update status (0x01130300), and the data
-// commands sent through SCSI pass-through: WRITE BUFFER (10) 3Bh and (16)
-// 96h in modes 05h (whole), 07h (offsets, activate), 0Eh (offsets,
-// deferred) and 0Fh (activate deferred), and ATA PASS-THROUGH (12) A1h
-// carrying DOWNLOAD MICROCODE (92h, subcommand 03h offsets, 07h whole).
-//
-// An activated image gives the device a new revision (INQUIRY bytes
-// 32-35 and the drive record): the image's first four bytes when they are
-// printable, else four hex digits of its hash. The trace carries
+// Drive and enclosure firmware download as the controller takes it: the
+// prepare (0x01130200: one device or a map of drives, the image length
+// and the count of data commands), the offline control (0x01130100), the
+// parallel update status (0x01130300), and the data commands sent through
+// SCSI pass-through to the devices' microcode (scsi/Microcode.h): a
+// prepared download is reassembled by offset and must take the prepared
+// count of commands; under offline control mode 0Eh images wait for their
+// activation. Beside the microcode's own trace lines:
 //   drivefw prepare targets=<ids> length=<n> cdbs=<n> block=<hex of the 1032 bytes>
-//   drivefw activate target=<id> mode=<hh> bytes=<n> hash=<fnv-1a 64> revision=<rev>
-//   drivefw deferred target=<id> bytes=<n> hash=<...>
-//   drivefw refused target=<id> reason=<why>
 // Model members: a controller's "driveFwOffline" (the offline state),
 // "parallelFwStatus" ({"until": epoch (absent: kept), "drives": {"<id>":
 // status}}) and "parallelFwStatusSeconds" (how long a parallel update's
@@ -21,12 +14,12 @@
 // that record, default 0) and "deferredFirmware" (an image waiting for its
 // activation).
 
-#include <cctype>
 #include <cstdio>
 #include <map>
 #include <set>
 
 #include "simulator/Simulator.h"
+#include "simulator/scsi/Microcode.h"
 #include "simulator/scsi/ScsiTarget.h"
 
 namespace quovarn::sim {
@@ -64,37 +57,6 @@ std::map<std::pair<uint16_t, uint16_t>, std::vector<uint8_t>>& offlineImages()
 {
     static std::map<std::pair<uint16_t, uint16_t>, std::vector<uint8_t>> d;
     return d;
-}
-
-uint64_t fnv1a(const uint8_t* p, size_t n)
-{
-    uint64_t h = 1469598103934665603ull;
-    for (size_t i = 0; i < n; ++i) {
-        h ^= p[i];
-        h *= 1099511628211ull;
-    }
-    return h;
-}
-
-uint32_t be(const uint8_t* p, int width)
-{
-    uint32_t v = 0;
-    for (int i = 0; i < width; ++i)
-        v = v << 8 | p[i];
-    return v;
-}
-
-std::string revisionOf(const std::vector<uint8_t>& image)
-{
-    bool printable = image.size() >= 4;
-    for (size_t i = 0; i < 4 && printable; ++i)
-        printable = std::isprint(image[i]) != 0;
-    if (printable)
-        return std::string(image.begin(), image.begin() + 4);
-    char text[8];
-    std::snprintf(text, sizeof text, "%04X",
-                  static_cast<unsigned>(fnv1a(image.data(), image.size()) >> 48));
-    return text;
 }
 
 bool writeBuffer16(const Controller& c) { return fieldNumber(c.info, "pdOpWriteBuffer16") != 0; }
@@ -154,18 +116,10 @@ Json* deviceFields(Controller& c, uint16_t id)
 }
 
 // An image sent under offline control waits for its activation in the model.
-void keepDeferred(Simulator& sim, Controller& c, uint16_t id, const std::vector<uint8_t>& image)
+void keepOfflineImage(Simulator& sim, Controller& c, uint16_t id, const std::vector<uint8_t>& image)
 {
-    Json* f = deviceFields(c, id);
-    if (f == nullptr || image.empty())
-        return;
-    char hash[17];
-    std::snprintf(hash, sizeof hash, "%016llx",
-                  static_cast<unsigned long long>(fnv1a(image.data(), image.size())));
-    (*f)["deferredFirmware"] = {{"bytes", image.size()}, {"hash", hash}, {"revision", revisionOf(image)}};
-    sim.trace("drivefw deferred target=" + std::to_string(id) + " bytes=" + std::to_string(image.size()) +
-              " hash=" + hash);
-    sim.markChanged();
+    if (Json* f = deviceFields(c, id))
+        keepDeferred(sim, *f, id, image);
 }
 
 void setOffline(DcmdContext& ctx)
@@ -180,7 +134,7 @@ void setOffline(DcmdContext& ctx)
         auto& pending = offlineImages();
         for (auto it = pending.begin(); it != pending.end();) {
             if (it->first.first == c.hostNo) {
-                keepDeferred(ctx.sim(), c, it->first.second, it->second);
+                keepOfflineImage(ctx.sim(), c, it->first.second, it->second);
                 it = pending.erase(it);
             } else {
                 ++it;
@@ -212,7 +166,7 @@ void parallelStatus(DcmdContext& ctx)
 
 void refuseData(Simulator& sim, PassThrough& pt, uint16_t target, const char* why, uint8_t asc)
 {
-    sim.trace("drivefw refused target=" + std::to_string(target) + " reason=" + why);
+    traceRefusal(sim, target, why);
     pt.scsiStatus = kCheckCondition;
     pt.sense = fixedSense(0x05, asc, 0x00);
     pt.status = kStatusScsiDoneWithError;
@@ -221,10 +175,7 @@ void refuseData(Simulator& sim, PassThrough& pt, uint16_t target, const char* wh
 void setRevision(Controller& c, uint16_t id, const std::string& revision)
 {
     if (Drive* d = c.findDrive(id)) {
-        d->revision = revision;
-        if (d->inquiry.size() >= 36)
-            for (size_t i = 0; i < 4; ++i)
-                d->inquiry[32 + i] = static_cast<uint8_t>(revision[i]);
+        applyRevision(*d, revision);
     } else if (Enclosure* e = c.findEnclosure(id)) {
         e->revision = revision;
     }
@@ -233,12 +184,7 @@ void setRevision(Controller& c, uint16_t id, const std::string& revision)
 void activate(Simulator& sim, Controller& c, uint16_t target, uint8_t mode, const std::vector<uint8_t>& image,
               const std::set<uint16_t>& devices, bool parallel)
 {
-    const std::string revision = revisionOf(image);
-    char line[160];
-    std::snprintf(line, sizeof line, "drivefw activate target=%u mode=%02X bytes=%zu hash=%016llx revision=%s",
-                  target, mode, image.size(), static_cast<unsigned long long>(fnv1a(image.data(), image.size())),
-                  revision.c_str());
-    sim.trace(line);
+    const std::string revision = traceActivation(sim, target, mode, image);
     for (uint16_t id : devices)
         setRevision(c, id, revision);
     if (parallel) {
@@ -254,49 +200,13 @@ void activate(Simulator& sim, Controller& c, uint16_t target, uint8_t mode, cons
     sim.markChanged();
 }
 
-// One data command: where its bytes go and whether it completes the image.
-struct DataCommand {
-    uint8_t mode = 0;  // 05, 07, 0E, 0F (the ATA forms as 05 and 07)
-    uint32_t offset = 0;
-    uint32_t length = 0;
-    bool ata = false;
-};
-
-bool parse(const uint8_t* cdb, size_t len, DataCommand& dc)
-{
-    if (cdb[0] == 0x3B && len >= 10) {
-        dc.mode = cdb[1] & 0x1F;
-        dc.offset = be(cdb + 3, 3);
-        dc.length = be(cdb + 6, 3);
-    } else if (cdb[0] == 0x96 && len >= 16) {
-        dc.mode = cdb[1] & 0x1F;
-        dc.offset = be(cdb + 6, 4);
-        dc.length = be(cdb + 10, 4);
-    } else if (cdb[0] == 0xA1 && len >= 12 && cdb[9] == 0x92 && cdb[1] == 0x0A && cdb[2] == 0x06) {
-        dc.ata = true;
-        dc.mode = cdb[3] == 0x07 ? 0x05 : cdb[3] == 0x03 ? 0x07 : 0;
-        dc.length = static_cast<uint32_t>(cdb[4] | cdb[5] << 8) * 512;
-        dc.offset = static_cast<uint32_t>(cdb[6] | cdb[7] << 8) * 512;
-    } else {
-        return false;
-    }
-    return dc.mode == 0x05 || dc.mode == 0x07 || dc.mode == 0x0E || dc.mode == 0x0F;
-}
-
 bool countMatches(const Download& d)
 {
     return d.countIsByte ? (d.commands & 0xFF) == d.cdbCount : d.commands == d.cdbCount;
 }
 
-void place(std::vector<uint8_t>& image, uint32_t offset, const std::vector<uint8_t>& data, uint32_t length)
-{
-    if (image.size() < static_cast<size_t>(offset) + length)
-        image.resize(static_cast<size_t>(offset) + length, 0);
-    std::copy(data.begin(), data.begin() + length, image.begin() + offset);
-}
-
 // A data command of a prepared download (the device is one of its targets).
-void preparedData(Simulator& sim, Controller& c, uint16_t t, const DataCommand& dc, const std::vector<uint8_t>& data,
+void preparedData(Simulator& sim, Controller& c, uint16_t t, const MicrocodeCommand& dc, const std::vector<uint8_t>& data,
                   PassThrough& pt)
 {
     Download& d = downloads()[c.hostNo];
@@ -317,7 +227,7 @@ void preparedData(Simulator& sim, Controller& c, uint16_t t, const DataCommand& 
             refuseData(sim, pt, t, "offset", 0x24);
             return;
         }
-        place(d.image, dc.offset, data, dc.length);
+        placeMicrocode(d.image, dc.offset, data.data(), dc.length);
         d.received += dc.length;
     }
     const bool whole = d.received >= d.length;
@@ -343,12 +253,12 @@ void preparedData(Simulator& sim, Controller& c, uint16_t t, const DataCommand& 
 }
 
 // A deferred download or activation under offline control.
-void offlineData(Simulator& sim, Controller& c, uint16_t t, const DataCommand& dc, const std::vector<uint8_t>& data,
+void offlineData(Simulator& sim, Controller& c, uint16_t t, const MicrocodeCommand& dc, const std::vector<uint8_t>& data,
                  PassThrough& pt)
 {
     auto key = std::make_pair(c.hostNo, t);
     if (dc.mode == 0x0E) {
-        place(offlineImages()[key], dc.offset, data, dc.length);
+        placeMicrocode(offlineImages()[key], dc.offset, data.data(), dc.length);
         return;
     }
     if (dc.mode != 0x0F) {
@@ -363,22 +273,15 @@ void offlineData(Simulator& sim, Controller& c, uint16_t t, const DataCommand& d
         return;
     }
     Json* f = deviceFields(c, t);
-    if (f == nullptr || !f->contains("deferredFirmware")) {
+    const std::optional<std::string> revision = f != nullptr ? activateDeferred(sim, *f, t) : std::nullopt;
+    if (!revision) {
         refuseData(sim, pt, t, "nothing-deferred", 0x2C);
         return;
     }
-    const Json deferred = (*f)["deferredFirmware"];
-    f->erase("deferredFirmware");
-    char line[160];
-    std::snprintf(line, sizeof line, "drivefw activate target=%u mode=0F bytes=%llu hash=%s revision=%s", t,
-                  static_cast<unsigned long long>(fieldNumber(deferred, "bytes")),
-                  deferred.value("hash", std::string()).c_str(), deferred.value("revision", std::string()).c_str());
-    sim.trace(line);
-    setRevision(c, t, deferred.value("revision", std::string("0000")));
-    sim.markChanged();
+    setRevision(c, t, *revision);
 }
 
-void dataCommand(Simulator& sim, Controller& c, PassThrough& pt, const DataCommand& dc)
+void dataCommand(Simulator& sim, Controller& c, PassThrough& pt, const MicrocodeCommand& dc)
 {
     const uint16_t t = pt.frame[4];
     Drive* drive = c.findDrive(t);
@@ -426,9 +329,9 @@ void registerDriveFwHandlers(DcmdRegistry& reg)
     const PassThroughHandler* before = reg.findFrame(4);
     PassThroughHandler scsi = before != nullptr ? *before : PassThroughHandler();
     reg.addFrame(4, [scsi](Simulator& sim, Controller& c, PassThrough& pt) {
-        DataCommand dc;
+        MicrocodeCommand dc;
         const size_t len = pt.frame[6] > 16 ? 16 : pt.frame[6];
-        if (parse(pt.frame + 32, len, dc))
+        if (parseMicrocodeCommand(pt.frame + 32, len, dc))
             dataCommand(sim, c, pt, dc);
         else if (scsi)
             scsi(sim, c, pt);

@@ -70,6 +70,7 @@ ScsiIoFault scsiFaultFrom(const Json& source, const std::string& what)
     takeNumber(r, "cdb", f.cdb.emplace(), 0xFF, what) || (f.cdb.reset(), false);
     takeNumber(r, "page", f.page.emplace(), 0xFF, what) || (f.page.reset(), false);
     takeNumber(r, "lun", f.lun.emplace(), 0xFF, what) || (f.lun.reset(), false);
+    takeNumber(r, "mode", f.mode.emplace(), 0x1F, what) || (f.mode.reset(), false);
     takeNumber(r, "iocStatus", f.iocStatus.emplace(), 0xFFFF, what) || (f.iocStatus.reset(), false);
     takeNumber(r, "sasStatus", f.sasStatus.emplace(), 0xFF, what) || (f.sasStatus.reset(), false);
     takeNumber(r, "transferCount", f.transferCount.emplace(), 0xFFFFFFFF, what) || (f.transferCount.reset(), false);

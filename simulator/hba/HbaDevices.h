@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "simulator/machine/Machine.h"
+#include "simulator/scsi/Microcode.h"
 
 namespace quovarn::sim {
 
@@ -28,6 +29,7 @@ struct ScsiIoFault {
     std::optional<uint8_t> cdb;      // operation code
     std::optional<uint8_t> page;     // CDB byte 2 (the VPD page of an INQUIRY)
     std::optional<uint8_t> lun;
+    std::optional<uint8_t> mode;     // the download mode of a microcode command (WRITE BUFFER byte 1)
     std::optional<uint16_t> iocStatus;
     std::optional<uint8_t> sasStatus; // SATA and NVMe pass-through: the reply's SASStatus
     std::optional<uint32_t> transferCount; // with the real answer cut to it
@@ -60,6 +62,8 @@ struct EndDevice {
     bool present = true;             // false: pulled (no pages, SCSI answers 0x43)
     std::optional<uint64_t> sameDeviceAs; // another path of the device with this SAS address
     Json page2 = Json::object();     // a PCIe device's page 2 fields by name
+    // Run-time: the microcode image the device is receiving (DeviceMicrocode.cpp).
+    MicrocodeSegments microcode;
 };
 
 // An expander's PHYs and what each has attached.
@@ -149,12 +153,25 @@ bool isOsDisk(const EndDeviceRef& r);
 
 // The first of the device's faults that acts on a request keyed like a
 // SCSI command: key[0] the operation code (a FIS command, an NVMe opcode),
-// key[2] the page byte; counts the hit.
-ScsiIoFault* matchEndDeviceFault(EndDevice& e, uint8_t lun, const uint8_t* key);
+// key[2] the page byte, mode the download mode of a microcode command (a
+// fault with a mode matches only those); counts the hit.
+ScsiIoFault* matchEndDeviceFault(EndDevice& e, uint8_t lun, const uint8_t* key,
+                                 std::optional<uint8_t> mode = std::nullopt);
 
 // One SCSI command to a device model: data, SCSI status, sense (fixed).
 uint8_t endDeviceRespond(const EndDeviceRef& r, uint8_t lun, const uint8_t* cdb, size_t cdbLength,
                          std::vector<uint8_t>& data, std::vector<uint8_t>& sense);
+// A download microcode command (WRITE BUFFER, ATA DOWNLOAD MICROCODE) to
+// the device (DeviceMicrocode.cpp): its SCSI status and sense; none for
+// any other CDB. dataLength is the request's, dataOut the bytes it wrote.
+std::optional<uint8_t> microcodeRespond(Simulator& sim, const EndDeviceRef& r, uint8_t lun, const uint8_t* cdb,
+                                        size_t cdbLength, uint32_t dataLength, const std::vector<uint8_t>& dataOut,
+                                        std::vector<uint8_t>& sense);
+// The download mode a CDB carries (the ATA subcommands as 05h and 07h);
+// none for any other CDB.
+std::optional<uint8_t> microcodeModeOf(const uint8_t* cdb, size_t cdbLength);
+// A fault refused a download command: the device drops what it was receiving.
+void microcodeRefused(EndDevice& e);
 // The first sectors of the disk as its partitions describe them (sector 0
 // on), and its size in bytes.
 std::vector<uint8_t> diskImage(const EndDevice& d);

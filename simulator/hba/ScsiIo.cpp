@@ -459,7 +459,7 @@ std::string describeScsiIo(const std::vector<uint8_t>& frame)
 
 } // namespace
 
-ScsiIoFault* matchEndDeviceFault(EndDevice& e, uint8_t lun, const uint8_t* cdb)
+ScsiIoFault* matchEndDeviceFault(EndDevice& e, uint8_t lun, const uint8_t* cdb, std::optional<uint8_t> mode)
 {
     ScsiIoFault* chosen = nullptr;
     for (ScsiIoFault& f : e.faults) {
@@ -469,6 +469,8 @@ ScsiIoFault* matchEndDeviceFault(EndDevice& e, uint8_t lun, const uint8_t* cdb)
             continue;
         if (f.lun && *f.lun != lun)
             continue;
+        if (f.mode && f.mode != mode)
+            continue;
         if (faultActs(f.effects) && chosen == nullptr)
             chosen = &f;
     }
@@ -477,7 +479,10 @@ ScsiIoFault* matchEndDeviceFault(EndDevice& e, uint8_t lun, const uint8_t* cdb)
 
 namespace {
 
-ScsiIoFault* matchScsiFault(EndDevice& e, uint8_t lun, const uint8_t* cdb) { return matchEndDeviceFault(e, lun, cdb); }
+ScsiIoFault* matchScsiFault(EndDevice& e, uint8_t lun, const uint8_t* cdb, size_t cdbLength)
+{
+    return matchEndDeviceFault(e, lun, cdb, microcodeModeOf(cdb, cdbLength));
+}
 
 void scsiIo(MpiRequest& req)
 {
@@ -560,12 +565,15 @@ void scsiIo(MpiRequest& req)
     bool sesChanged = false;
     std::string sesNote;
     auto respond = [&]() {
+        if (std::optional<uint8_t> code =
+                microcodeRespond(req.sim(), *ref, lun, cdb, cdbLength, dataLength, req.dataOut(), sense))
+            return *code;
         if (std::optional<uint8_t> ses =
                 sesDeviceRespond(h, *ref, cdb, cdbLength, req.dataOut(), data, sense, sesChanged, sesNote))
             return *ses;
         return endDeviceRespond(*ref, lun, cdb, cdbLength, data, sense);
     };
-    ScsiIoFault* f = matchScsiFault(*ref->model, lun, cdb);
+    ScsiIoFault* f = matchScsiFault(*ref->model, lun, cdb, cdbLength);
     if (f != nullptr && f->gone) {
         // The device leaves as the IOC reports it: pages gone, then its events.
         removeEndDevice(req.sim(), h, handle);
@@ -582,6 +590,10 @@ void scsiIo(MpiRequest& req)
         if (f->effects.scsiStatus) {
             status = *f->effects.scsiStatus;
             sense = f->effects.sense;
+            // A refused download command ends the download; a busy one
+            // was not carried out.
+            if (status == kCheckCondition && microcodeModeOf(cdb, cdbLength))
+                microcodeRefused(*ref->model);
         } else {
             status = respond();
             // Damaged pages: garbage, patched fields or a cut of the answer.

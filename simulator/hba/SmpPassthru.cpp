@@ -30,7 +30,6 @@ constexpr uint8_t kSmpResponseFrame = 0x41;
 constexpr uint8_t kReportGeneral = 0x00;
 constexpr uint8_t kReportPhyErrorLog = 0x11;
 constexpr uint8_t kDiscover = 0x10;
-constexpr uint8_t kResultAccepted = 0x00;
 constexpr uint8_t kResultUnknownFunction = 0x01;
 constexpr uint8_t kResultPhyVacant = 0x10;
 constexpr uint32_t kHbaInfo = 0x71; // what an expander PHY sees of the HBA

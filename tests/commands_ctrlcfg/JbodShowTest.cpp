@@ -59,8 +59,8 @@ TEST_F(JbodShow, WrongNumbersFailTheirEntriesAndTheOthersAreShown)
     RunResult r = cmd({"/c0/jbod0,1,9", "show", "J"});
     OJson d = doc(r);
     EXPECT_EQ(d["Command Status"]["Status"], "Failure");
-    EXPECT_EQ(detailed(d), (OJson{statusRow(0, "-", -1, "Invalid JBOD number"), statusRow(1, "Show", 0, "-"),
-                                  statusRow(9, "-", -1, "Invalid JBOD number")}));
+    EXPECT_EQ(detailed(d), (OJson::array({statusRow(0, "-", -1, "Invalid JBOD number"), statusRow(1, "Show", 0, "-"),
+                                  statusRow(9, "-", -1, "Invalid JBOD number")})));
     EXPECT_EQ(column(d["Response Data"]["JBOD List"], "ID"), (std::vector<std::string>{"1"}));
 }
 
@@ -85,7 +85,7 @@ TEST_F(JbodShow, UnmapRowsFollowTheControllerSetting)
     controller["info"]["vdOpScsiUnmap"] = 0;
     r = cmd({"/c0/jbod1", "show", "unmap", "J"});
     d = doc(r);
-    EXPECT_EQ(detailed(d), (OJson{statusRow(1, "Show", -1, "SCSI Unmap not supported.")}));
+    EXPECT_EQ(detailed(d), (OJson::array({statusRow(1, "Show", -1, "SCSI Unmap not supported.")})));
     EXPECT_FALSE(d.contains("Response Data") && d["Response Data"].contains("JBOD Operation Status"));
 }
 

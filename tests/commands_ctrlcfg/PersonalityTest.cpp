@@ -78,7 +78,7 @@ TEST_F(Personality, WordsSendTheirCodesByOemValue)
         EXPECT_EQ(r.exitStatus, 0);
         ASSERT_EQ(personalityWrites().size(), 1u);
         EXPECT_EQ(mbox(personalityWrites()[0]), c.mbox);
-        EXPECT_EQ(rows(doc), (ordered_json{okRow("Set Personality", c.shown)}));
+        EXPECT_EQ(rows(doc), (ordered_json::array({okRow("Set Personality", c.shown)})));
         // The personality ends the run: no properties write follows.
         EXPECT_TRUE(requests("0x01020200").empty());
         EXPECT_EQ(requested(), std::stol(std::string(c.mbox).substr(0, 2), nullptr, 16));
@@ -94,7 +94,7 @@ TEST_F(Personality, ControllerThatCannotChangeRefusesWithoutACommand)
         ordered_json doc = setJson({"personality=raid"}, &r);
         EXPECT_EQ(r.exitStatus, 255);
         EXPECT_EQ(failures(doc),
-                  (ordered_json{failRow("Set Personality", "Controller does not support setting personality", -1)}));
+                  (ordered_json::array({failRow("Set Personality", "Controller does not support setting personality", -1)})));
         EXPECT_TRUE(personalityWrites().empty());
     }
 }
@@ -106,18 +106,18 @@ TEST_F(Personality, FirmwareAnswersOfTheChange)
     ordered_json doc = setJson({"personality=raid"}, &r);
     EXPECT_EQ(r.exitStatus, 0);
     EXPECT_EQ(rows(doc),
-              (ordered_json{okRow("Set Personality", "RAID (Reboot the system for the change to take effect.)")}));
+              (ordered_json::array({okRow("Set Personality", "RAID (Reboot the system for the change to take effect.)")})));
 
     machine(capable(changeAllowed(1), "\"faults\": [{\"opcode\": \"0x011C0200\", \"status\": 118}]"));
     doc = setJson({"personality=hba"}, &r);
     EXPECT_EQ(r.exitStatus, 118);
-    EXPECT_EQ(failures(doc), (ordered_json{failRow(
-                                 "Set Personality", "HBA (The requested operation is not possible at this time.)", 118)}));
+    EXPECT_EQ(failures(doc), (ordered_json::array({failRow(
+                                 "Set Personality", "HBA (The requested operation is not possible at this time.)", 118)})));
 
     machine(capable(changeAllowed(1), "\"faults\": [{\"opcode\": \"0x011C0200\", \"status\": 3}]"));
     doc = setJson({"personality=hba"}, &r);
     EXPECT_EQ(r.exitStatus, 3);
-    EXPECT_EQ(failures(doc), (ordered_json{failRow("Set Personality", "invalid arguments ", 3)}));
+    EXPECT_EQ(failures(doc), (ordered_json::array({failRow("Set Personality", "invalid arguments ", 3)})));
 }
 
 TEST_F(Personality, BehaviorAndOptionsAreWrittenInOneRecord)
@@ -127,7 +127,7 @@ TEST_F(Personality, BehaviorAndOptionsAreWrittenInOneRecord)
     ordered_json doc = setJson({"personality", "behavior=JBOD", "sesmgmt=on"}, &r);
     EXPECT_EQ(r.exitStatus, 0);
     EXPECT_EQ(description(doc), "Set personality property success");
-    EXPECT_EQ(rows(doc), (ordered_json{methodRow("Behavior Mode", "JBOD"), methodRow("SES Management", "ON")}));
+    EXPECT_EQ(rows(doc), (ordered_json::array({methodRow("Behavior Mode", "JBOD"), methodRow("SES Management", "ON")})));
     // Current read, the read for the new mode, the write.
     std::vector<std::string> mboxes;
     for (const std::string& line : recordRequests())
@@ -144,10 +144,10 @@ TEST_F(Personality, BehaviorAndOptionsAreWrittenInOneRecord)
                    "multiinit=on", "failpdonreadme=on", "securesed=on", "immediate"},
                   &r);
     EXPECT_EQ(r.exitStatus, 0);
-    EXPECT_EQ(rows(doc), (ordered_json{methodRow("Behavior Mode", "JBOD"), methodRow("Low Latency", "LOW"),
+    EXPECT_EQ(rows(doc), (ordered_json::array({methodRow("Behavior Mode", "JBOD"), methodRow("Low Latency", "LOW"),
                                        methodRow("Discard PinnedCache ", "2"), methodRow("Multipath", "ON"),
                                        methodRow("Multi Init", "ON"), methodRow("Fail Pd On Read Error", "ON"),
-                                       methodRow("Secure SED", "ON")}));
+                                       methodRow("Secure SED", "ON")})));
     mboxes.clear();
     for (const std::string& line : recordRequests())
         mboxes.push_back(mbox(line));
@@ -161,8 +161,8 @@ TEST_F(Personality, BehaviorAndOptionsAreWrittenInOneRecord)
     // Off and none clear again; the OEM wording of secure SED.
     machine(capable("", "\"oem\": 2, \"autoConfig\": \"" + hexRecord(16, {{6, 6}, {8, 0x03}, {9, 0x3F}}) + "\""));
     doc = setJson({"personality", "behavior=none", "lowlatency=off", "multipath=off", "securesed=off"}, &r);
-    EXPECT_EQ(rows(doc), (ordered_json{methodRow("Behavior Mode", "NONE"), methodRow("Low Latency", "OFF"),
-                                       methodRow("Multipath", "OFF"), methodRow("Auto Secure JBOD SED", "OFF")}));
+    EXPECT_EQ(rows(doc), (ordered_json::array({methodRow("Behavior Mode", "NONE"), methodRow("Low Latency", "OFF"),
+                                       methodRow("Multipath", "OFF"), methodRow("Auto Secure JBOD SED", "OFF")})));
     a = autoConfig();
     ASSERT_EQ(a.size(), 16u);
     EXPECT_EQ(a[6], 0);
@@ -177,7 +177,7 @@ TEST_F(Personality, PinnedCacheValueBeyondTwoBitsIsRefusedWithoutAWrite)
     RunResult r;
     ordered_json doc = setJson({"personality", "behavior", "multipath=on", "discardpinnedcache=6"}, &r);
     EXPECT_EQ(r.exitStatus, 255);
-    EXPECT_EQ(failures(doc), (ordered_json{failedRow("Discard PinnedCache ", "Invalid value, valid values are 0 to 3", -1)}));
+    EXPECT_EQ(failures(doc), (ordered_json::array({failedRow("Discard PinnedCache ", "Invalid value, valid values are 0 to 3", -1)})));
     EXPECT_TRUE(rows(doc).empty());
     EXPECT_EQ(recordRequests().size(), 1u);
 
@@ -200,7 +200,7 @@ TEST_F(Personality, FailedReadsAndWrites)
     RunResult r;
     ordered_json doc = setJson({"personality", "behavior=jbod"}, &r);
     EXPECT_EQ(r.exitStatus, 3);
-    EXPECT_EQ(failures(doc), (ordered_json{failedRow("Personality Options", "invalid arguments ", 3)}));
+    EXPECT_EQ(failures(doc), (ordered_json::array({failedRow("Personality Options", "invalid arguments ", 3)})));
     EXPECT_EQ(recordRequests().size(), 1u);
 
     // The record of the new mode cannot be read: the row says so and the
@@ -208,7 +208,7 @@ TEST_F(Personality, FailedReadsAndWrites)
     machine(capable("", "\"faults\": [{\"opcode\": \"0x04070100\", \"skip\": 1, \"status\": 3}]"));
     doc = setJson({"personality", "behavior=jbod", "multipath=on"}, &r);
     EXPECT_EQ(r.exitStatus, 3);
-    EXPECT_EQ(failures(doc), (ordered_json{failedRow("Behavior Mode", "invalid arguments ", 3)}));
+    EXPECT_EQ(failures(doc), (ordered_json::array({failedRow("Behavior Mode", "invalid arguments ", 3)})));
     EXPECT_EQ(recordRequests().size(), 2u);
 
     // The write fails with a status the firmware has no text for.

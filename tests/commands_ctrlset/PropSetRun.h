@@ -161,6 +161,16 @@ protected:
             return nlohmann::ordered_json::array();
         return doc["Command Status"]["Detailed Status"];
     }
+    // The rows a case table expects: a braced list of one row is that row
+    // on some compilers and a list of it on others, so both mean the list.
+    static nlohmann::ordered_json rowList(const nlohmann::ordered_json& expected)
+    {
+        if (expected.is_null())
+            return nlohmann::ordered_json::array();
+        if (expected.is_object())
+            return nlohmann::ordered_json::array({expected});
+        return expected;
+    }
     static nlohmann::ordered_json okRow(const std::string& label, const std::string& value)
     {
         nlohmann::ordered_json r;

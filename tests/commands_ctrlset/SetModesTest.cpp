@@ -65,7 +65,7 @@ TEST_F(SetModes, BiosSettingsAreWrittenAtOnceWithTheirChecksum)
         RunResult r;
         ordered_json doc = setJson(c.words, &r);
         EXPECT_EQ(r.exitStatus, 0);
-        EXPECT_EQ(rows(doc), (ordered_json{okRow(c.label, c.shown)}));
+        EXPECT_EQ(rows(doc), (ordered_json::array({okRow(c.label, c.shown)})));
         EXPECT_EQ(requests("0x010C0200").size(), 1u);
         EXPECT_TRUE(requests("0x01020200").empty());
         std::vector<std::uint8_t> b = bios();
@@ -81,17 +81,17 @@ TEST_F(SetModes, BiosRefusalsAndAFailedWrite)
     RunResult r;
     ordered_json doc = setJson({"bios", "DeviceExposure=40"}, &r);
     EXPECT_EQ(r.exitStatus, 255);
-    EXPECT_EQ(failures(doc), (ordered_json{failRow("Device Exposure", "MaxLDs supported by the Controller is 32", -1)}));
+    EXPECT_EQ(failures(doc), (ordered_json::array({failRow("Device Exposure", "MaxLDs supported by the Controller is 32", -1)})));
     doc = setJson({"bios", "DeviceExposure=256"}, &r);
     EXPECT_EQ(failures(doc),
-              (ordered_json{failRow("Device Exposure", "Valid range for  Maximum device is from 0 to 255", -1)}));
+              (ordered_json::array({failRow("Device Exposure", "Valid range for  Maximum device is from 0 to 255", -1)})));
     EXPECT_TRUE(requests("0x010C0200").empty());
 
     // A lone failed BIOS write ends with its status.
     machine(capable("", biosRecord() + ", \"faults\": [{\"opcode\": \"0x010C0200\", \"status\": 3}]"));
     doc = setJson({"stoponerror=on"}, &r);
     EXPECT_EQ(r.exitStatus, 3);
-    EXPECT_EQ(failures(doc), (ordered_json{failRow("Stop On Error", "setbiosSOEStatus failed", 3)}));
+    EXPECT_EQ(failures(doc), (ordered_json::array({failRow("Stop On Error", "setbiosSOEStatus failed", 3)})));
     EXPECT_EQ(bios()[3], 3);
 }
 
@@ -102,7 +102,7 @@ TEST_F(SetModes, HandledAndPropertyCasesTogetherSendBothWrites)
     RunResult r;
     ordered_json doc = setJson({"stoponerror=on", "rebuildrate=30"}, &r);
     EXPECT_EQ(r.exitStatus, 0);
-    EXPECT_EQ(rows(doc), (ordered_json{okRow("Stop On Error", "ON"), okRow("Rebuildrate", "30%")}));
+    EXPECT_EQ(rows(doc), (ordered_json::array({okRow("Stop On Error", "ON"), okRow("Rebuildrate", "30%")})));
     EXPECT_EQ(requests("0x010C0200").size(), 1u);
     EXPECT_EQ(requests("0x01020200").size(), 1u);
     EXPECT_EQ(bios()[3], 0);
@@ -110,7 +110,7 @@ TEST_F(SetModes, HandledAndPropertyCasesTogetherSendBothWrites)
 
     doc = setJson({"immediateio=on", "inactivityprint=on"}, &r);
     EXPECT_EQ(r.exitStatus, 0);
-    EXPECT_EQ(rows(doc), (ordered_json{okRow("Immediate IO", "ON"), okRow("Inactivity Print", "ON")}));
+    EXPECT_EQ(rows(doc), (ordered_json::array({okRow("Immediate IO", "ON"), okRow("Inactivity Print", "ON")})));
     std::vector<std::string> writes = requests("0x01020200");
     ASSERT_EQ(writes.size(), 2u);
     EXPECT_EQ(mbox(writes[0]), "010000000000000000000000"); // the extended record first
@@ -128,7 +128,7 @@ TEST_F(SetModes, HandledCaseDoesNotCancelTheFailedPropertiesWritesRow)
     ordered_json doc = setJson({"stoponerror=on", "rebuildrate=30"}, &r);
     EXPECT_EQ(r.exitStatus, 3);
     EXPECT_EQ(doc["Command Status"]["Description"], "invalid arguments ");
-    EXPECT_EQ(failures(doc), (ordered_json{failRow("-", "Failed to set controller properties", 3)}));
+    EXPECT_EQ(failures(doc), (ordered_json::array({failRow("-", "Failed to set controller properties", 3)})));
     EXPECT_EQ(requests("0x01020200").size(), 1u);
     EXPECT_EQ(bios()[3], 0);
     EXPECT_EQ(properties()[8], 0);
@@ -141,8 +141,8 @@ TEST_F(SetModes, PerfModeWritesTheTuningValuesOfItsMode)
     RunResult r;
     ordered_json doc = setJson({"perfmode=1", "maxflushlines=20", "numiostoorder=20"}, &r);
     EXPECT_EQ(r.exitStatus, 0);
-    EXPECT_EQ(rows(doc), (ordered_json{okRow("Perf Mode", "1"), okRow("Max Flush Lines", "20"),
-                                       okRow("Number of Order IOs", "20")}));
+    EXPECT_EQ(rows(doc), (ordered_json::array({okRow("Perf Mode", "1"), okRow("Max Flush Lines", "20"),
+                                       okRow("Number of Order IOs", "20")})));
     std::vector<std::uint8_t> p = properties();
     EXPECT_EQ(p[47] & 0x03, 1);
     EXPECT_EQ(p[50], 20);
@@ -151,7 +151,7 @@ TEST_F(SetModes, PerfModeWritesTheTuningValuesOfItsMode)
     // A plain mode writes back what it read: an order value of 26 stays 26.
     machine(capable(perf, "", hexRecord(128, {{48, 7}, {49, 26}})));
     doc = setJson({"perfmode=0"}, &r);
-    EXPECT_EQ(rows(doc), (ordered_json{okRow("Perf Mode", "0")}));
+    EXPECT_EQ(rows(doc), (ordered_json::array({okRow("Perf Mode", "0")})));
     p = properties();
     EXPECT_EQ(p[48], 7);
     EXPECT_EQ(p[49], 26);
@@ -183,7 +183,7 @@ TEST_F(SetModes, PerfModeRefusals)
         RunResult r;
         ordered_json doc = setJson(c.words, &r);
         EXPECT_EQ(r.exitStatus, 255);
-        EXPECT_EQ(failures(doc), c.failures);
+        EXPECT_EQ(failures(doc), rowList(c.failures));
         EXPECT_EQ(properties()[51], 0); // no tuning value written
     }
 }
@@ -194,7 +194,7 @@ TEST_F(SetModes, LatencyUnderOemTwo)
     RunResult r;
     ordered_json doc = setJson({"perfmode=1", "maxpdlatencyms=100"}, &r);
     EXPECT_EQ(r.exitStatus, 0);
-    EXPECT_EQ(rows(doc), (ordered_json{okRow("Perf Mode", "1"), okRow("Max PD I/O Latency(ms)", "100")}));
+    EXPECT_EQ(rows(doc), (ordered_json::array({okRow("Perf Mode", "1"), okRow("Max PD I/O Latency(ms)", "100")})));
     EXPECT_EQ(properties()[51], 4);
 }
 
@@ -216,8 +216,8 @@ TEST_F(SetModes, CopybackTargets)
         SCOPED_TRACE(testing::PrintToString(c.words));
         machine(capable("", "", hexRecord(128, {{32, c.before}})));
         ordered_json doc = setJson(c.words);
-        EXPECT_EQ(rows(doc), c.rows.is_null() ? ordered_json::array() : c.rows);
-        EXPECT_EQ(failures(doc), c.failures.is_null() ? ordered_json::array() : c.failures);
+        EXPECT_EQ(rows(doc), rowList(c.rows));
+        EXPECT_EQ(failures(doc), rowList(c.failures));
         EXPECT_EQ(properties()[32] & 0x23, c.after);
     }
 }
@@ -228,7 +228,7 @@ TEST_F(SetModes, AutoConfigSubSettingWritesTheRecordOnly)
     RunResult r;
     ordered_json doc = setJson({"autoconfig", "sesmgmt=off"}, &r);
     EXPECT_EQ(r.exitStatus, 0);
-    EXPECT_EQ(rows(doc), (ordered_json{okRow("SES Management", "off")}));
+    EXPECT_EQ(rows(doc), (ordered_json::array({okRow("SES Management", "off")})));
     std::vector<std::string> writes = recordWrites();
     ASSERT_EQ(writes.size(), 1u);
     EXPECT_EQ(mbox(writes[0]), "010000000000000000000000");
@@ -247,7 +247,7 @@ TEST_F(SetModes, AutoConfigModeChangeReadsTheTargetModesRecords)
     RunResult r;
     ordered_json doc = setJson({"autoconfig=R0", "immediate"}, &r);
     EXPECT_EQ(r.exitStatus, 0);
-    EXPECT_EQ(rows(doc), (ordered_json{okRow("AutoConfig", "R0")}));
+    EXPECT_EQ(rows(doc), (ordered_json::array({okRow("AutoConfig", "R0")})));
     std::vector<std::string> mailboxes;
     for (const std::string& line : requests("0x04070100"))
         mailboxes.push_back(mbox(line));
@@ -269,7 +269,7 @@ TEST_F(SetModes, AutoConfigFailuresSendNoWrite)
     RunResult r;
     ordered_json doc = setJson({"autoconfig", "sesmgmt=off"}, &r);
     EXPECT_EQ(r.exitStatus, 3);
-    EXPECT_EQ(failures(doc), (ordered_json{failRow("AutoConfig", "invalid arguments ", 3)}));
+    EXPECT_EQ(failures(doc), (ordered_json::array({failRow("AutoConfig", "invalid arguments ", 3)})));
     EXPECT_TRUE(recordWrites().empty());
 
     // usecurrent with none on a controller without the none parameters.
@@ -277,7 +277,7 @@ TEST_F(SetModes, AutoConfigFailuresSendNoWrite)
     doc = setJson({"autoconfig=none", "usecurrent"}, &r);
     EXPECT_EQ(r.exitStatus, 1);
     EXPECT_EQ(failures(doc),
-              (ordered_json{failRow("AutoConfig", "suboption useCurrent is not supported in this controller", 1)}));
+              (ordered_json::array({failRow("AutoConfig", "suboption useCurrent is not supported in this controller", 1)})));
     EXPECT_TRUE(recordWrites().empty());
 }
 

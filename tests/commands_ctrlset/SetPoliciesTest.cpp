@@ -107,8 +107,8 @@ TEST_F(SetPolicies, PolicyAndDriveOptionRowsAndBytes)
         ordered_json doc = setJson(c.words, &r);
         const bool refused = !c.failures.is_null();
         EXPECT_EQ(r.exitStatus, refused ? 255 : 0);
-        EXPECT_EQ(rows(doc), c.rows.is_null() ? ordered_json::array() : c.rows);
-        EXPECT_EQ(failures(doc), refused ? c.failures : ordered_json::array());
+        EXPECT_EQ(rows(doc), rowList(c.rows));
+        EXPECT_EQ(failures(doc), refused ? rowList(c.failures) : ordered_json::array());
         std::vector<std::uint8_t> p = properties();
         ASSERT_EQ(p.size(), 128u);
         for (const test::Byte& b : c.bytes)
@@ -122,8 +122,8 @@ TEST_F(SetPolicies, ExtendedPropertiesAreWrittenByTheirCase)
     RunResult r;
     ordered_json doc = setJson({"nvmeThermalPollInterval=65535", "autoSelectBootDrive=on"}, &r);
     EXPECT_EQ(r.exitStatus, 0);
-    EXPECT_EQ(rows(doc), (ordered_json{okRow("NVMe ThermalPollInterval", "65535 second(s)"),
-                                       okRow("Auto select boot drive", "ON")}));
+    EXPECT_EQ(rows(doc), (ordered_json::array({okRow("NVMe ThermalPollInterval", "65535 second(s)"),
+                                       okRow("Auto select boot drive", "ON")})));
     std::vector<std::string> writes = requests("0x01020200");
     ASSERT_EQ(writes.size(), 2u);
     EXPECT_EQ(mbox(writes[0]), "010000000000000000000000");
@@ -134,15 +134,15 @@ TEST_F(SetPolicies, ExtendedPropertiesAreWrittenByTheirCase)
 
     // Bits of the types the command names change; the others stay as read.
     doc = setJson({"pdspindownatshutdown", "sashdd=on", "nvmessd=off"}, &r);
-    EXPECT_EQ(rows(doc), (ordered_json{okRow("Spin Down PDs At Shutdown", "SAS HDDs")}));
+    EXPECT_EQ(rows(doc), (ordered_json::array({okRow("Spin Down PDs At Shutdown", "SAS HDDs")})));
     EXPECT_EQ(properties()[66], 0x0F);
     doc = setJson({"pdspindownatshutdown", "sashdd=off"}, &r);
-    EXPECT_EQ(rows(doc), (ordered_json{okRow("Spin Down PDs At Shutdown", "None")}));
+    EXPECT_EQ(rows(doc), (ordered_json::array({okRow("Spin Down PDs At Shutdown", "None")})));
     EXPECT_EQ(properties()[66], 0x0D);
 
     doc = setJson({"nvmeThermalPollInterval=0"}, &r);
-    EXPECT_EQ(failures(doc), (ordered_json{failRow("NVMe ThermalPollInterval",
-                                                   "Valid range for NVMe ThermalPollInterval is from 1 to 65535", -1)}));
+    EXPECT_EQ(failures(doc), (ordered_json::array({failRow("NVMe ThermalPollInterval",
+                                                   "Valid range for NVMe ThermalPollInterval is from 1 to 65535", -1)})));
 }
 
 TEST_F(SetPolicies, AlarmAndMaintenanceSendTheirOwnCommands)
@@ -151,7 +151,7 @@ TEST_F(SetPolicies, AlarmAndMaintenanceSendTheirOwnCommands)
     RunResult r;
     ordered_json doc = setJson({"alarm=silence"}, &r);
     EXPECT_EQ(r.exitStatus, 0);
-    EXPECT_EQ(rows(doc), (ordered_json{okRow("Alarm", "SILENCE")}));
+    EXPECT_EQ(rows(doc), (ordered_json::array({okRow("Alarm", "SILENCE")})));
     ASSERT_EQ(requests("0x01030400").size(), 1u);
     EXPECT_EQ(mbox(requests("0x01030400")[0]), "000000000000000000000000");
     EXPECT_TRUE(requests("0x01020200").empty());
@@ -163,7 +163,7 @@ TEST_F(SetPolicies, AlarmAndMaintenanceSendTheirOwnCommands)
     EXPECT_EQ(controllerModel()["alarmState"], 0);
 
     doc = setJson({"maintenance", "mode=nodevices"}, &r);
-    EXPECT_EQ(rows(doc), (ordered_json{okRow("Maintenance Mode", "NODEVICES")}));
+    EXPECT_EQ(rows(doc), (ordered_json::array({okRow("Maintenance Mode", "NODEVICES")})));
     ASSERT_EQ(requests("0x011B0100").size(), 1u);
     EXPECT_EQ(mbox(requests("0x011B0100")[0]), "010000000000000000000000");
     // The next run's controller show reads the mode back.
@@ -171,10 +171,10 @@ TEST_F(SetPolicies, AlarmAndMaintenanceSendTheirOwnCommands)
         ordered_json show = commandJson({"/c0", "show", "maintenance"});
         return show["Response Data"]["Controller Properties"];
     };
-    EXPECT_EQ(shown(), (ordered_json{okRow("Maintenance mode Support", "NoDevices")}));
+    EXPECT_EQ(shown(), (ordered_json::array({okRow("Maintenance mode Support", "NoDevices")})));
     setJson({"maintenance", "mode=normal"}, &r);
     EXPECT_EQ(mbox(requests("0x011B0100").at(0)), "000000000000000000000000");
-    EXPECT_EQ(shown(), (ordered_json{okRow("Maintenance mode Support", "Normal")}));
+    EXPECT_EQ(shown(), (ordered_json::array({okRow("Maintenance mode Support", "Normal")})));
 
     // Without the alarm hardware the firmware refuses; a property of the
     // same command is still written.
@@ -185,10 +185,10 @@ TEST_F(SetPolicies, AlarmAndMaintenanceSendTheirOwnCommands)
     ASSERT_EQ(f.size(), 1u);
     EXPECT_EQ(f[0]["Ctrl_Prop"], "Alarm");
     EXPECT_EQ(f[0]["ErrCd"], 0x22);
-    EXPECT_EQ(rows(doc), (ordered_json{okRow("Rebuildrate", "40%")}));
+    EXPECT_EQ(rows(doc), (ordered_json::array({okRow("Rebuildrate", "40%")})));
     EXPECT_EQ(properties()[8], 40);
     doc = setJson({"maintenance", "mode=normal"}, &r);
-    EXPECT_EQ(failures(doc), (ordered_json{failRow("Maintenance Mode", "Controller don't support Maintenance mode", -1)}));
+    EXPECT_EQ(failures(doc), (ordered_json::array({failRow("Maintenance Mode", "Controller don't support Maintenance mode", -1)})));
     EXPECT_TRUE(requests("0x011B0100").empty());
 }
 
@@ -198,7 +198,7 @@ TEST_F(SetPolicies, AFailedAlarmCommandWithoutAFirmwareTextHasItsOwnText)
     RunResult r;
     ordered_json doc = setJson({"alarm=on"}, &r);
     EXPECT_EQ(r.exitStatus, 200) << r.out;
-    EXPECT_EQ(failures(doc), (ordered_json{failRow("Alarm", "setalarmState failed", 200)}));
+    EXPECT_EQ(failures(doc), (ordered_json::array({failRow("Alarm", "setalarmState failed", 200)})));
     // The case is handled: no properties write follows.
     EXPECT_TRUE(requests("0x01020200").empty());
 }
@@ -211,7 +211,7 @@ TEST_F(SetPolicies, HostLedManagementWritesTheRecordAndTheProperty)
     RunResult r;
     ordered_json doc = setJson({"jbodhostledmgmt=on"}, &r);
     EXPECT_EQ(r.exitStatus, 0);
-    EXPECT_EQ(rows(doc), (ordered_json{okRow("Host LED Management for JBOD", "ON")}));
+    EXPECT_EQ(rows(doc), (ordered_json::array({okRow("Host LED Management for JBOD", "ON")})));
     std::vector<std::uint8_t> a = modelRecord("", "autoConfig");
     ASSERT_EQ(a.size(), 16u);
     EXPECT_EQ(a[12] & 0x04, 0x04);
@@ -222,15 +222,15 @@ TEST_F(SetPolicies, HostLedManagementWritesTheRecordAndTheProperty)
     machine(capable("", records + ", \"faults\": [{\"opcode\": \"0x04070100\", \"skip\": 1, \"times\": 1, \"status\": 3}]"));
     doc = setJson({"jbodhostledmgmt=off"}, &r);
     EXPECT_EQ(r.exitStatus, 255); // not a handled case: the final write's code stands, and a row failed
-    EXPECT_EQ(failures(doc), (ordered_json{failRow("Host LED Management for JBOD", "invalid arguments ", 3)}));
+    EXPECT_EQ(failures(doc), (ordered_json::array({failRow("Host LED Management for JBOD", "invalid arguments ", 3)})));
     for (const std::string& line : requests("0x04070100"))
         EXPECT_EQ(mbox(line).rfind("01", 0), std::string::npos) << line;
     EXPECT_TRUE(requests("0x01020200").empty());
 
     machine(capable("", "\"autoConfigSupported\": \"" + hexRecord(16) + "\""));
     doc = setJson({"jbodhostledmgmt=on"}, &r);
-    EXPECT_EQ(failures(doc), (ordered_json{failRow("Host LED Management for JBOD",
-                                                   "Controller does not support Host LED Management for JBOD", -1)}));
+    EXPECT_EQ(failures(doc), (ordered_json::array({failRow("Host LED Management for JBOD",
+                                                   "Controller does not support Host LED Management for JBOD", -1)})));
 }
 
 TEST_F(SetPolicies, DebugLevelsAndRefusals)
@@ -255,7 +255,7 @@ TEST_F(SetPolicies, DebugLevelsAndRefusals)
         RunResult r;
         ordered_json doc = setJson(c.words, &r);
         EXPECT_EQ(r.exitStatus, 0);
-        EXPECT_EQ(rows(doc), (ordered_json{okRow("FW Debug Option", c.shown)}));
+        EXPECT_EQ(rows(doc), (ordered_json::array({okRow("FW Debug Option", c.shown)})));
         ASSERT_EQ(requests("0x01190500").size(), 1u);
         // The 80-byte record: type at 4, option at 6, 1 at 7, the level at 8.
         const std::vector<std::uint8_t> record = fromHex(written("0x01190500"));

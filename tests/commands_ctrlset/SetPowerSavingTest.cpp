@@ -79,8 +79,8 @@ TEST_F(SetPowerSaving, RowsAndPropertyBytesByTypeAndValue)
         RunResult r;
         ordered_json doc = setJson(c.words, &r);
         EXPECT_EQ(r.exitStatus, c.exit);
-        EXPECT_EQ(rows(doc), c.rows.is_null() ? ordered_json::array() : c.rows);
-        EXPECT_EQ(failures(doc), c.failures.is_null() ? ordered_json::array() : c.failures);
+        EXPECT_EQ(rows(doc), rowList(c.rows));
+        EXPECT_EQ(failures(doc), rowList(c.failures));
         // One properties write when a setter changed the copy, none otherwise.
         EXPECT_EQ(requests("0x01020200").size(), c.rows.is_null() ? 0u : 1u);
         std::vector<std::uint8_t> p = properties();

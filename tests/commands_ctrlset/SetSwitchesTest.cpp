@@ -79,8 +79,8 @@ TEST_F(SetSwitches, RowsCodesAndWrittenBytesFollowEachTemplate)
         EXPECT_EQ(r.exitStatus, c.exit);
         EXPECT_EQ(doc["Command Status"]["Status"], c.exit == 0 ? "Success" : "Failure");
         EXPECT_EQ(doc["Command Status"]["Description"], "None");
-        EXPECT_EQ(rows(doc), c.rows.is_null() ? ordered_json::array() : c.rows);
-        EXPECT_EQ(failures(doc), c.failures.is_null() ? ordered_json::array() : c.failures);
+        EXPECT_EQ(rows(doc), rowList(c.rows));
+        EXPECT_EQ(failures(doc), rowList(c.failures));
         EXPECT_EQ(requests("0x01020200").size(), c.writes);
         std::vector<std::uint8_t> p = properties();
         ASSERT_EQ(p.size(), 128u);
@@ -107,13 +107,13 @@ TEST_F(SetSwitches, ClearedCapabilityRefusesWithoutAWrite)
     ordered_json doc = setJson({"rebuildrate=30", "unmap=on", "jbod=on", "eghs", "smarter=on", "largeiosupport=on",
                                 "sesmultipathcfg=on", "ldlimit=max"});
     EXPECT_EQ(failures(doc),
-              (ordered_json{failRow("Rebuildrate", "Operation not supported", -1),
+              (ordered_json::array({failRow("Rebuildrate", "Operation not supported", -1),
                             failRow("Scsi Unmap", "Controller does not support enable/disable Scsi Unmap", -1),
                             failRow("JBOD", "Controller does not support JBOD", -1),
                             failRow("EmergencySmarter", "Controller doesn't support Emergency Spare", -1),
                             failRow("Large IO Support", "Controller does not support enable/disable Large IO Support", -1),
                             failRow("SesMultiPathCfg", "Controller does not support SesMultiPathCfg config", -1),
-                            failRow("LDLimit", "Unsupported", -1)}));
+                            failRow("LDLimit", "Unsupported", -1)})));
     EXPECT_TRUE(requests("0x01020200").empty());
 }
 
@@ -121,11 +121,11 @@ TEST_F(SetSwitches, OemThreeSpeaksTheAlternativeVocabulary)
 {
     machine(capable("\"adpOp2Pi\": 0", "\"oem\": 3"));
     ordered_json doc = setJson({"reconrate=50", "restorehotspare=on"});
-    EXPECT_EQ(rows(doc), (ordered_json{okRow("TransRate", "50%"), okRow("restoreSpareOnInsertion", "ON")}));
+    EXPECT_EQ(rows(doc), (ordered_json::array({okRow("TransRate", "50%"), okRow("restoreSpareOnInsertion", "ON")})));
     doc = setJson({"reconrate=101", "pi", "state=on"});
     EXPECT_EQ(failures(doc),
-              (ordered_json{failRow("TransRate", "Valid range for Transformation rate is from 0 to 100", -1),
-                            failRow("Enable PI", "Controller does not support Data Integrity", -1)}));
+              (ordered_json::array({failRow("TransRate", "Valid range for Transformation rate is from 0 to 100", -1),
+                            failRow("Enable PI", "Controller does not support Data Integrity", -1)})));
 }
 
 TEST_F(SetSwitches, FinalWriteAnswersDecideTheDocument)
@@ -137,7 +137,7 @@ TEST_F(SetSwitches, FinalWriteAnswersDecideTheDocument)
     EXPECT_EQ(r.exitStatus, 0);
     EXPECT_EQ(doc["Command Status"]["Status"], "Success");
     EXPECT_EQ(doc["Command Status"]["Description"], "Please reboot the system for the changes to take effect");
-    EXPECT_EQ(rows(doc), (ordered_json{okRow("Rebuildrate", "30%")}));
+    EXPECT_EQ(rows(doc), (ordered_json::array({okRow("Rebuildrate", "30%")})));
 
     // Another status: the failure row, no property rows, the status is the code.
     machine(capable("", "\"faults\": [{\"opcode\": \"0x01020200\", \"status\": 3}]"));
@@ -145,7 +145,7 @@ TEST_F(SetSwitches, FinalWriteAnswersDecideTheDocument)
     EXPECT_EQ(r.exitStatus, 3);
     EXPECT_EQ(doc["Command Status"]["Status"], "Failure");
     EXPECT_EQ(doc["Command Status"]["Description"], "invalid arguments ");
-    EXPECT_EQ(failures(doc), (ordered_json{failRow("-", "Failed to set controller properties", 3)}));
+    EXPECT_EQ(failures(doc), (ordered_json::array({failRow("-", "Failed to set controller properties", 3)})));
     EXPECT_FALSE(doc.contains("Response Data"));
     EXPECT_EQ(properties()[8], 0);
 }
@@ -177,8 +177,8 @@ TEST_F(SetSwitches, PropertyWithoutACaseIsRefusedNotReportedAsSet)
     RunResult r;
     ordered_json doc = setJson({"autoenhancedimport=on", "rebuildrate=20"}, &r);
     EXPECT_EQ(r.exitStatus, 255);
-    EXPECT_EQ(failures(doc), (ordered_json{failRow("-", "Un-supported command", -1)}));
-    EXPECT_EQ(rows(doc), (ordered_json{okRow("Rebuildrate", "20%")}));
+    EXPECT_EQ(failures(doc), (ordered_json::array({failRow("-", "Un-supported command", -1)})));
+    EXPECT_EQ(rows(doc), (ordered_json::array({okRow("Rebuildrate", "20%")})));
 }
 
 TEST_F(SetSwitches, KeywordOfAnotherCommandIsRefused)
@@ -259,13 +259,13 @@ TEST_F(SetSwitches, JbodOffRefusesWhileAJbodDriveHoldsAPartitionTable)
     RunResult r;
     ordered_json doc = setJson({"jbod=off"}, &r);
     EXPECT_EQ(r.exitStatus, 255);
-    EXPECT_EQ(failures(doc), (ordered_json{failRow("JBOD", "Drive has OS/FS! Use 'force' option to confirm", -1)}));
+    EXPECT_EQ(failures(doc), (ordered_json::array({failRow("JBOD", "Drive has OS/FS! Use 'force' option to confirm", -1)})));
     EXPECT_TRUE(requests("0x01020200").empty());
     EXPECT_EQ(properties()[33] & 0x20, 0x20);
 
     doc = setJson({"jbod=off", "force"}, &r);
     EXPECT_EQ(r.exitStatus, 0);
-    EXPECT_EQ(rows(doc), (ordered_json{okRow("JBOD", "OFF")}));
+    EXPECT_EQ(rows(doc), (ordered_json::array({okRow("JBOD", "OFF")})));
     EXPECT_EQ(properties()[33] & 0x20, 0);
 }
 

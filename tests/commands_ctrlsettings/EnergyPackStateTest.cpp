@@ -21,7 +21,7 @@ protected:
         ordered_json row;
         row["Property"] = "State";
         row["Value"] = state;
-        return ordered_json{row};
+        return ordered_json::array({row});
     }
 };
 

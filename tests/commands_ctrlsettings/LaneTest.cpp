@@ -142,13 +142,13 @@ TEST_F(Lanes, LanesBeyondTheRecordFailTheirOwnRows)
     failed["Lane No"] = 30;
     failed["ErrMsg"] = kBadLane;
     failed["ErrCd"] = 255;
-    EXPECT_EQ(doc["Command Status"]["Detailed Status"], (ordered_json{failed}));
+    EXPECT_EQ(doc["Command Status"]["Detailed Status"], (ordered_json::array({failed})));
     EXPECT_FALSE(doc.contains("Response Data") && doc["Response Data"].contains("LaneInformation"));
 
     doc = lanesJson("/c0/ln2,30", {"show"}, &r);
     EXPECT_EQ(r.exitStatus, 1);
     EXPECT_EQ(doc["Command Status"]["Status"], "Failure");
-    EXPECT_EQ(doc["Command Status"]["Detailed Status"], (ordered_json{failed}));
+    EXPECT_EQ(doc["Command Status"]["Detailed Status"], (ordered_json::array({failed})));
     ASSERT_EQ(member(doc, "LaneInformation").size(), 1u);
     EXPECT_EQ(member(doc, "LaneInformation")[0]["LaneNo"], 2);
 
@@ -160,7 +160,7 @@ TEST_F(Lanes, LanesBeyondTheRecordFailTheirOwnRows)
     doc = lanesJson("/c0/ln24", {"show"}, &r);
     EXPECT_EQ(r.exitStatus, 1);
     failed["Lane No"] = 24;
-    EXPECT_EQ(doc["Command Status"]["Detailed Status"], (ordered_json{failed}));
+    EXPECT_EQ(doc["Command Status"]["Detailed Status"], (ordered_json::array({failed})));
 }
 
 TEST_F(Lanes, FailedReadsAndMissingSupport)
@@ -213,7 +213,7 @@ TEST_F(Lanes, SpeedTextsAndTheirCodes)
         EXPECT_EQ(r.exitStatus, 0);
         EXPECT_EQ(description(doc), "System reboot required");
         EXPECT_EQ(speedRequests(), (std::vector<std::string>{std::string("00") + c.code + "00000000000000000000"}));
-        EXPECT_EQ(member(doc, "Lane Info"), (ordered_json{setOk(0, c.shown, kReboot)}));
+        EXPECT_EQ(member(doc, "Lane Info"), (ordered_json::array({setOk(0, c.shown, kReboot)})));
         nlohmann::json model = controllerModel();
         EXPECT_EQ(model["lanePendingSpeeds"]["0"], std::stoi(c.code, nullptr, 16));
     }
@@ -233,16 +233,16 @@ TEST_F(Lanes, AllLanesSetsEveryLaneTheControllerTakes)
     EXPECT_EQ(r.exitStatus, 1);
     EXPECT_EQ(speedRequests(), (std::vector<std::string>{"000400000000000000000000", "010400000000000000000000",
                                                          "020400000000000000000000"}));
-    EXPECT_EQ(member(doc, "Lane Info"), (ordered_json{setOk(0, "8.0GT/s", "-"), setOk(2, "8.0GT/s", "-")}));
+    EXPECT_EQ(member(doc, "Lane Info"), (ordered_json::array({setOk(0, "8.0GT/s", "-"), setOk(2, "8.0GT/s", "-")})));
     EXPECT_EQ(doc["Command Status"]["Detailed Status"],
-              (ordered_json{setFailed(1, "8.0GT/s", "invalid arguments ", 3)}));
+              (ordered_json::array({setFailed(1, "8.0GT/s", "invalid arguments ", 3)})));
     EXPECT_EQ(description(doc), "System reboot required");
 
     // Lane 24 is one past the record's room: it names every lane in the rows.
     lanes(true, "", 25);
     doc = lanesJson("/c0/ln24", {"set", "lanespeed=16"}, &r);
     EXPECT_EQ(r.exitStatus, 1);
-    EXPECT_EQ(doc["Command Status"]["Detailed Status"], (ordered_json{setFailed("all", "16.0GT/s", kBadLane, -1)}));
+    EXPECT_EQ(doc["Command Status"]["Detailed Status"], (ordered_json::array({setFailed("all", "16.0GT/s", kBadLane, -1)})));
     EXPECT_TRUE(speedRequests().empty());
 
     r = run({"/c0/ln0", "set", "lanespeed=16"});

@@ -45,7 +45,7 @@ TEST_F(EnclProperties, SesEnclosureInTextAndJson)
     Json e = enclosure(252, 2, 0);
     e["psocBlock"] = kPsoc;
     e["ses"]["types"] = {{{"type", 2}, {"count", 1}}};
-    ctrl["enclosures"] = {e};
+    ctrl["enclosures"] = Json::array({e});
     const Json s = showAll("252");
     EXPECT_EQ(keys(s), (std::vector<std::string>{"Information", "Inquiry Data", "EnclSasAddress", "Properties"}));
     EXPECT_EQ(s["Information"], Json::parse(R"({"Device ID": 252, "Position": "2", "Connector Name": "C0 x4",
@@ -75,7 +75,7 @@ TEST_F(EnclProperties, UbmBackplaneNamesItsPortsFromTheConnectorDescriptors)
                          {{"type", 25},
                           {"count", 3},
                           {"descriptors", {"SlimSAS 0-3", "SlimSAS 4-7", "SlimSAS 0-3"}}}};
-    ctrl["enclosures"] = {e};
+    ctrl["enclosures"] = Json::array({e});
     const Json s = showAll("80");
     EXPECT_EQ(s["Information"], Json::parse(R"({"Device ID": 80, "Position": "2",
         "Port Number": "SlimSAS 0-3 & SlimSAS 4-7", "Box": 3, "Location": "EXTERNAL",
@@ -92,7 +92,7 @@ TEST_F(EnclProperties, DirectBackplaneShowsItsPortOnly)
     Json e = enclosure(81, 2, 14);
     e["ses"]["types"] = {{{"type", 23}, {"count", 2}}, {{"type", 25}, {"count", 1}, {"descriptors", {"Port 2"}}}};
     e["psocBlock"] = kPsoc;
-    ctrl["enclosures"] = {e};
+    ctrl["enclosures"] = Json::array({e});
     const Json s = showAll("81");
     EXPECT_EQ(s["Information"], Json::parse(R"({"Device ID": 81, "Port Number": "Port 2", "Enclosure Type": "SES",
         "Status": "OK", "Device Type": "Enclosure"})"));
@@ -108,7 +108,7 @@ TEST_F(EnclProperties, EnumerationConnectorPartnerAndPaths)
     e["pathCount"] = 3;
     e["sasAddress1"] = "0x500605b000e1003e";
     e["psocBlock"] = "33B96B380101000001020304050607F9"; // minor version 1: not shown
-    ctrl["enclosures"] = {e};
+    ctrl["enclosures"] = Json::array({e});
     Json s = showAll("252");
     EXPECT_EQ(s["Information"]["Position"], "Unavailable");
     EXPECT_EQ(s["Information"]["Connector Name"], "Unavailable");
@@ -122,7 +122,7 @@ TEST_F(EnclProperties, EnumerationConnectorPartnerAndPaths)
     e = enclosure(9, 3, 0);
     e["connector"] = 255;
     e["pathCount"] = 0;
-    ctrl["enclosures"] = {e};
+    ctrl["enclosures"] = Json::array({e});
     s = showAll("9");
     EXPECT_EQ(s["Information"]["Connector Name"], "N/A");
     EXPECT_EQ(s["Information"]["Enclosure Type"], "SGPIO");

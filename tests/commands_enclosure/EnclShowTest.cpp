@@ -99,8 +99,8 @@ TEST_F(EnclShow, EachCountColumnTakesItsOwnElementType)
     e["slots"] = 9;
     e["ses"]["types"] = Json::parse(R"([{"type": 23, "count": 9}, {"type": 2, "count": 2}, {"type": 3, "count": 3},
                                         {"type": 4, "count": 4}, {"type": 6, "count": 5}, {"type": 7, "count": 6}])");
-    ctrl["enclosures"] = {e};
-    ctrl["drives"] = {test::enclDrive(0, 252, 0, "0x500605b000d00000")};
+    ctrl["enclosures"] = Json::array({e});
+    ctrl["drives"] = Json::array({test::enclDrive(0, 252, 0, "0x500605b000d00000")});
     const Json row = Json::parse(R"({"EID": 252, "State": "OK", "Slots": 9, "PD": 1, "PS": 2, "Fans": 3, "TSs": 4,
         "Alms": 5, "SIM": 6, "Port#": "C0 & C1 x8", "ProdID": "SimBay 12", "VendorSpecific": " "})");
     const std::string line = "252 OK        9  1  2    3   4    5   6 C0 & C1 x8 SimBay 12                \n";
@@ -147,7 +147,7 @@ TEST_F(EnclShow, PortTextFollowsTheKindOfEnclosure)
         Json e = sesEnclosure(252, "0x500605b000e0003e");
         for (auto it = c.enclosure.begin(); it != c.enclosure.end(); ++it)
             e[it.key()] = it.value();
-        ctrl["enclosures"] = {e};
+        ctrl["enclosures"] = Json::array({e});
         Json rows = properties({"/c0/e252", "show"});
         ASSERT_EQ(rows.size(), 1u) << c.what;
         EXPECT_EQ(rows[0]["Port#"], c.port) << c.what;
@@ -190,7 +190,7 @@ TEST_F(EnclShow, AllEnclosuresListedOnceWithTheLegendOfEitherVocabulary)
 
 TEST_F(EnclShow, UnknownEnclosureIsAFailureRowWithExitStatusZero)
 {
-    ctrl["enclosures"] = {sesEnclosure(252, "0x500605b000e0003e")};
+    ctrl["enclosures"] = Json::array({sesEnclosure(252, "0x500605b000e0003e")});
     RunResult r = runCmd({"/c0/e9", "show", "J"});
     EXPECT_EQ(r.exitStatus, 0) << r.out;
     Json status = document(r)["Command Status"];
@@ -222,7 +222,7 @@ TEST_F(EnclShow, NoEnclosureAtAll)
 
 TEST_F(EnclShow, ControllerSummaryListsTheEnclosures)
 {
-    ctrl["enclosures"] = {sesEnclosure(252, "0x500605b000e0003e")};
+    ctrl["enclosures"] = Json::array({sesEnclosure(252, "0x500605b000e0003e")});
     RunResult r = runCmd({"/c0", "show", "J"});
     ASSERT_EQ(r.exitStatus, 0) << r.out;
     Json data = document(r)["Response Data"];

@@ -3,6 +3,7 @@
 // document (description, detailed-status and response-data rules) and the
 // firmware status texts as processors see them.
 
+#include "commands/flash/DrvOrEncFWDwnldCp.h"
 #include "driver/CmdToolManager.h"
 #include "driver/CpController.h"
 #include "driver/CpRegistry.h"
@@ -11,6 +12,7 @@
 #include "runtime/support/RunFlags.h"
 #include "parser/TokenIds.h"
 #include "driver/support/RuntimeBridge.h"
+#include "hba/ITDrEnFwCp.h"
 #include "parser/CmdObject.h"
 #include "transport/controller/Controller.h"
 
@@ -18,6 +20,7 @@
 #include <nlohmann/json.hpp>
 
 #include <functional>
+#include <memory>
 #include <set>
 #include <string>
 
@@ -318,6 +321,14 @@ TEST(ProcessorSets, EachSetRegistersOnce)
     // while their processors are not part of the program.
     for (unsigned short cpid : {74, 76, 81, 86, 89, 22, 59, 113})
         EXPECT_TRUE(CpSubRegistry::getInstance()->isEmpty(cpid)) << cpid;
+    // The drive and enclosure download: one processor per set, each for its kinds.
+    EXPECT_EQ(CpSubRegistry::getInstance()->count(parser::TOKEN_CPID_PD_FW_DOWNLOAD), 2u);
+    for (unsigned short kind : {7, 15, 16}) {
+        std::unique_ptr<CommandProcessor> p(
+            CpSubRegistry::getInstance()->createFor(parser::TOKEN_CPID_PD_FW_DOWNLOAD, kind));
+        EXPECT_EQ(dynamic_cast<ITDrEnFwCp*>(p.get()) != nullptr, kind != 7) << kind;
+        EXPECT_EQ(dynamic_cast<DrvOrEncFWDwnldCp*>(p.get()) != nullptr, kind == 7) << kind;
+    }
 }
 
 // Controllers of each kind, built over ids of their own.

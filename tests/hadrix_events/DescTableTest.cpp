@@ -16,6 +16,7 @@ namespace {
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wformat-nonliteral"
+#pragma GCC diagnostic ignored "-Wformat-security"
 template <typename... A>
 std::string printRow(std::uint32_t code, A... args)
 {

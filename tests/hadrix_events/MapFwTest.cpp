@@ -104,7 +104,7 @@ TEST_F(MapFwCodeTest, TheRemainingItCodes)
         // The RAID codes are IR3's alone.
         {"a RAID code", Json{{"code", 13}, {"data", "21000205"}}, -1, 0, 0, 0, nullptr, nullptr},
     };
-    runFwCases(cases, [this](const Json& e) { return mapOne(e); });
+    runFwCases(cases, [](const Json& e) { return mapOne(e); });
 }
 #else
 std::string fwSpaces(int n)
@@ -236,7 +236,7 @@ TEST_F(MapFwCodeTest, EveryGroupOfIr3Codes)
         // Not IR3's.
         {"a certificate code", Json{{"code", 100}, {"slot", 3}, {"group", 1}}, -1, 0, 0, 0, nullptr, nullptr},
     };
-    runFwCases(cases, [this](const Json& e) { return mapOne(e); });
+    runFwCases(cases, [](const Json& e) { return mapOne(e); });
 }
 
 TEST_F(MapFwCodeTest, RebuildingCodesReadTheDevicePages)

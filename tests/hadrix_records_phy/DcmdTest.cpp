@@ -103,10 +103,10 @@ TEST_F(DcmdTest, DownloadPreparationOfAnUnknownDrive)
 {
     std::vector<std::uint8_t> buffer(8, 0);
     buffer[1] = 30;
-    EXPECT_EQ(dcmd(0x01130200, nullptr, 8, {{16, 3}}), HX_ERR_NULL_POINTER);
+    EXPECT_EQ(dcmd(0x01130200, nullptr, 8, {{HX_DCMD_MBOX_DEVICE_ID, 3}}), HX_ERR_NULL_POINTER);
     // The delay is byte 1: a one-byte buffer has none.
-    EXPECT_EQ(dcmd(0x01130200, buffer.data(), 1, {{16, 3}}), HX_ERR_INCORRECT_DATA_SIZE);
-    EXPECT_EQ(dcmd(0x01130200, buffer.data(), 8, {{16, 3}}), HX_ERR_DEVICE_NOT_FOUND);
+    EXPECT_EQ(dcmd(0x01130200, buffer.data(), 1, {{HX_DCMD_MBOX_DEVICE_ID, 3}}), HX_ERR_INCORRECT_DATA_SIZE);
+    EXPECT_EQ(dcmd(0x01130200, buffer.data(), 8, {{HX_DCMD_MBOX_DEVICE_ID, 3}}), HX_ERR_DEVICE_NOT_FOUND);
     EXPECT_TRUE(configRequests().empty()); // nothing read or written
 
     HX_DCMD_INPUT_S in{};

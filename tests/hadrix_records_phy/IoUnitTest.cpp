@@ -150,7 +150,7 @@ protected:
     std::uint32_t loopback(std::vector<std::uint8_t>& buffer, std::uint8_t seconds, std::uint32_t length = 72 + 24 * 4)
     {
         buffer.assign(72 + 24 * 4, 0xEE);
-        return dcmd(0x01120600, buffer.data(), length, {{16, seconds}});
+        return dcmd(0x01120600, buffer.data(), length, {{HX_DCMD_MBOX_TEST_TIME, seconds}});
     }
 };
 
@@ -205,7 +205,7 @@ TEST_F(IoUnitTest, LoopbackTimesAndBufferSize)
     EXPECT_EQ(loopback(buffer, 5, 72 + 24 * 4 - 1), HX_ERR_INCORRECT_DATA_SIZE);
     EXPECT_TRUE(ioUnitControls().empty());
     EXPECT_EQ(buffer[68], 0xEE);
-    EXPECT_EQ(dcmd(0x01120600, nullptr, 200, {{16, 5}}), HX_ERR_NULL_POINTER);
+    EXPECT_EQ(dcmd(0x01120600, nullptr, 200, {{HX_DCMD_MBOX_TEST_TIME, 5}}), HX_ERR_NULL_POINTER);
 }
 
 TEST_F(IoUnitTest, LoopbackRecordsOfEachPhy)

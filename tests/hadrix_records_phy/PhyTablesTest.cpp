@@ -454,7 +454,7 @@ TEST_F(BundledTest, ConnectorsPortsAndStateOfTheBundledHbas)
     EXPECT_EQ(GetCtrl(kPhyCtrl)->m_portCount, kIsIT ? 16 : 8);
     std::vector<std::uint8_t> buffer(8, 0);
     EXPECT_EQ(dcmd(0x01130200, nullptr, 8), HX_ERR_NULL_POINTER);
-    EXPECT_EQ(dcmd(0x01130200, buffer.data(), 8, {{16, 0x50}}), HX_ERR_DEVICE_NOT_FOUND);
+    EXPECT_EQ(dcmd(0x01130200, buffer.data(), 8, {{HX_DCMD_MBOX_DEVICE_ID, 0x50}}), HX_ERR_DEVICE_NOT_FOUND);
     if (kIsIT) {
         std::vector<std::uint8_t> lanes(392, 0);
         ASSERT_EQ(dcmd(0x0C010000, lanes.data(), 392), HX_SUCCESS);

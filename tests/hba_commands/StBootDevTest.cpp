@@ -86,7 +86,7 @@ TEST_F(HbaBootDrive, EnclosureSlotMappingWritesFormSixAndTheNextRunShowsIt)
 
 TEST_F(HbaBootDrive, DevicePersistenceMappingWritesTheSasAddress)
 {
-    test::RunResult r = fresh({"/c2/e0/s0", "set", "bootdrive=on"}, withPages({mappingMode(0)}));
+    test::RunResult r = fresh({"/c2/e0/s0", "set", "bootdrive=on"}, withPages(Json::array({mappingMode(0)})));
     ASSERT_EQ(r.exitStatus, 0) << r.out;
     const std::vector<int> page = savedPage(2, 2, 2, "current");
     ASSERT_EQ(page.size(), 112u);
@@ -106,7 +106,7 @@ TEST_F(HbaBootDrive, TheDrivesAlternateEntryIsClearedFirst)
     const Json bios = {{"type", 2},
                        {"number", 2},
                        {"fields", {{"ReqAltBootDeviceForm", 5}, {"RequestedAltBootDevice", alternate}}}};
-    test::RunResult r = fresh({"/c2/e0/s0", "set", "bootdrive=on"}, withPages({bios}));
+    test::RunResult r = fresh({"/c2/e0/s0", "set", "bootdrive=on"}, withPages(Json::array({bios})));
     ASSERT_EQ(r.exitStatus, 0) << r.out;
     const std::vector<int> page = savedPage(2, 2, 2, "nvram");
     ASSERT_EQ(page.size(), 112u);
@@ -130,7 +130,7 @@ TEST_F(HbaBootDrive, RefusalsWriteNothing)
          "Set Boot Drive off Failed.", "Not a valid boot device."},
         {"two drives", {"/c2/e0/s0,1", "set", "bootdrive=on", "J"}, bundledMachine(),
          "Only one drive can be set/unset as Boot Drive.", nullptr},
-        {"mapping mode 2", {"/c2/e0/s0", "set", "bootdrive=on", "J"}, withPages({mappingMode(2)}),
+        {"mapping mode 2", {"/c2/e0/s0", "set", "bootdrive=on", "J"}, withPages(Json::array({mappingMode(2)})),
          "Set Boot Drive Failed.", "Unsupported device mapping mode."},
         {"IOC page 8 unreadable", {"/c2/e0/s0", "set", "bootdrive=on", "J"},
          [] {

@@ -264,6 +264,97 @@ TEST_F(BundledDevices, ScsiCommandsAreAnsweredFromTheDriveModels)
 }
 
 
+TEST_F(BundledDevices, MicrocodeSegmentsFollowEachOtherAndTheDeviceKeepsWhatItTakes)
+{
+    // A write of a download CDB: DataLength length, carried bytes of 'A'.
+    auto write = [this](uint16_t handle, const std::vector<uint8_t>& cdb, uint32_t length, size_t carried,
+                        uint8_t lun = 0) {
+        std::vector<uint8_t> frame = scsiFrame(handle, cdb, length, false, lun);
+        put(frame.data(), 60, 0x01000000, 4);
+        Command c(0, frame);
+        c.dataOut.assign(carried, 'A');
+        c.sense.assign(32, 0);
+        EXPECT_EQ(mptIoctl(sim, kCommand, c.packet()), 0);
+        return c;
+    };
+    auto wb = [](uint8_t mode, uint32_t offset, uint32_t length) {
+        return std::vector<uint8_t>{0x3B, mode, 0, uint8_t(offset >> 16), uint8_t(offset >> 8), uint8_t(offset),
+                                    uint8_t(length >> 16), uint8_t(length >> 8), uint8_t(length), 0};
+    };
+    // Each refusal: CHECK CONDITION, ILLEGAL REQUEST with its code, a trace line.
+    const struct {
+        const char* why;
+        std::vector<std::vector<uint8_t>> before; // taken first, 512 bytes each
+        uint16_t handle;
+        std::vector<uint8_t> cdb;
+        uint32_t length;
+        size_t carried;
+        uint8_t lun;
+        uint8_t asc;
+    } refused[] = {
+        {"gap", {wb(7, 0, 512)}, 19, wb(7, 1024, 512), 512, 512, 0, 0x24},
+        {"gap", {}, 19, wb(7, 512, 512), 512, 512, 0, 0x24},             // nothing started
+        {"gap", {wb(0x0E, 0, 512)}, 19, wb(7, 512, 512), 512, 512, 0, 0x24}, // another mode
+        {"overlap", {wb(7, 0, 512), wb(7, 512, 512)}, 19, wb(7, 256, 512), 512, 512, 0, 0x24},
+        {"data-length", {}, 19, wb(7, 0, 512), 1024, 1024, 0, 0x1A},
+        {"data-length", {}, 19, wb(5, 0, 1000), 1000, 512, 0, 0x1A},      // fewer bytes than said
+        {"offset", {}, 19, wb(5, 512, 512), 512, 512, 0, 0x24},
+        {"not-sata", {}, 19, {0xA1, 0x0A, 0xC6, 0x03, 1, 0, 0, 0, 0xA0, 0x92, 0, 0}, 512, 512, 0, 0x20},
+        {"nothing-deferred", {}, 19, wb(0x0F, 0, 0), 0, 0, 0, 0x2C},
+        {"", {}, 19, wb(7, 0, 512), 512, 512, 1, 0x25},                   // no LUN 1
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.why);
+        for (const std::vector<uint8_t>& cdb : c.before)
+            EXPECT_EQ(write(19, cdb, 512, 512).r(12, 1), 0u);
+        std::remove(dir.file("trace").c_str());
+        sim.traceTo(dir.file("trace"));
+        const Command r = write(c.handle, c.cdb, c.length, c.carried, c.lun);
+        EXPECT_EQ(r.r(12, 1), 2u);
+        EXPECT_EQ(r.sense[2] & 0x0F, 5);
+        EXPECT_EQ(r.sense[12], c.asc);
+        if (*c.why != '\0')
+            EXPECT_EQ(traceLines().at(0), std::string("drivefw refused target=19 reason=") + c.why);
+    }
+    // After a refusal the device starts again at offset 0. The SATA drive
+    // takes the ATA form (whole blocks, at block offsets), the SAS drive a
+    // deferred image; at the end of the run the first is activated, the
+    // second waits, and the state keeps both.
+    EXPECT_EQ(write(23, {0xA1, 0x0A, 0xC6, 0x03, 1, 0, 0, 0, 0xA0, 0x92, 0, 0}, 512, 512).r(12, 1), 0u);
+    EXPECT_EQ(write(23, {0xA1, 0x0A, 0xC6, 0x03, 1, 0, 1, 0, 0xA0, 0x92, 0, 0}, 512, 512).r(12, 1), 0u);
+    EXPECT_EQ(write(19, wb(0x0E, 0, 512), 512, 512).r(12, 1), 0u);
+    std::remove(dir.file("trace").c_str());
+    sim.traceTo(dir.file("trace"));
+    sim.save();
+    const std::vector<std::string> lines = traceLines();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0], "drivefw deferred target=19 bytes=512 hash=" + lines[0].substr(lines[0].find("hash=") + 5));
+    EXPECT_EQ(lines[1].rfind("drivefw activate target=23 mode=07 bytes=1024 hash=", 0), 0u) << lines[1];
+    EXPECT_NE(lines[1].find(" revision=AAAA"), std::string::npos) << lines[1];
+
+    Simulator next;
+    std::string err;
+    ASSERT_TRUE(next.load(err)) << err;
+    sim.traceTo("");
+    next.traceTo(dir.file("trace"));
+    Command inquiry(0, scsiFrame(23, {0x12, 0, 0, 0, 96, 0}, 96));
+    inquiry.dataIn.assign(96, 0);
+    ASSERT_EQ(mptIoctl(next, kCommand, inquiry.packet()), 0);
+    EXPECT_EQ(textAt(inquiry.dataIn, 32, 4), "AAAA");
+    // The deferred image of the SAS drive is activated by mode 0Fh.
+    std::vector<uint8_t> frame = scsiFrame(19, wb(0x0F, 0, 0), 0, false);
+    Command activate(0, frame);
+    activate.sense.assign(32, 0);
+    ASSERT_EQ(mptIoctl(next, kCommand, activate.packet()), 0);
+    EXPECT_EQ(activate.r(12, 1), 0u);
+    Command sas(0, scsiFrame(19, {0x12, 0, 0, 0, 96, 0}, 96));
+    sas.dataIn.assign(96, 0);
+    ASSERT_EQ(mptIoctl(next, kCommand, sas.packet()), 0);
+    EXPECT_EQ(textAt(sas.dataIn, 32, 4), "AAAA");
+    next.traceTo("");
+}
+
+
 // An IT HBA with the special cases: a redundant enclosure (two SEPs, one
 // logical id), a dual-ported drive, a zoned enclosure whose SEP shows twice
 // under one address, a multi-LUN target, a target refusing INQUIRY, a zoned
