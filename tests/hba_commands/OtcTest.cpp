@@ -286,6 +286,11 @@ protected:
             // One PCIe switch, handle 0x0123 at byte 12.
             {{"extType", 0x1C}, {"number", 0}, {"address", 0x20000123}, {"length", 16},
              {"set", {{{"offset", 12}, {"width", 2}, {"value", 0x0123}}}}},
+            // Two Ethernet interfaces; interface 1 has no page 1.
+            {{"extType", 0x19}, {"number", 0}, {"address", 0}, {"length", 12},
+             {"set", {{{"offset", 8}, {"width", 1}, {"value", 2}}}}},
+            {{"extType", 0x19}, {"number", 0}, {"address", 1}, {"length", 12}},
+            {{"extType", 0x19}, {"number", 1}, {"address", 0}, {"length", 16}},
             // The second enclosure names the first's handle: a get-next walk
             // that would answer it again and again.
             {{"extType", 0x15}, {"number", 0}, {"address", 0x10000002},
@@ -350,6 +355,14 @@ TEST_F(OtcTwoHbas, AFailedUploadLeavesNoFwBinTheNextHbaFollowsAndThePageWalksEnd
     EXPECT_EQ(countTitles(all, "SAS Enclosure Page 0 / 0001"), 1u);
     EXPECT_EQ(traced({"mpi ioc=1 function=0x04", "READ_CURRENT", "ext=0x15", "address=0x0000"}).size(), 2u);
     EXPECT_EQ(all.back().rfind("PCIe Link Page 2 / Link ", 0), 0u) << all.back();
+
+    // The Ethernet page 0 that counts the interfaces is not dumped itself.
+    std::vector<std::string> ethernet;
+    for (const std::string& t : all)
+        if (t.rfind("Ethernet", 0) == 0)
+            ethernet.push_back(t);
+    EXPECT_EQ(ethernet, (std::vector<std::string>{"Ethernet Page 0 / 0000", "Ethernet Page 1 / 0000",
+                                                  "Ethernet Page 0 / 0001"}));
 
     // The driver-mapping entry without an identifier is left out; the one
     // after it is tried and dumped.
