@@ -13,6 +13,7 @@
 #include "parser/TokenIds.h"
 #include "driver/support/RuntimeBridge.h"
 #include "hba/ITDrEnFwCp.h"
+#include "hba/SystemGetCp.h"
 #include "parser/CmdObject.h"
 #include "transport/controller/Controller.h"
 
@@ -328,6 +329,12 @@ TEST(ProcessorSets, EachSetRegistersOnce)
             CpSubRegistry::getInstance()->createFor(parser::TOKEN_CPID_PD_FW_DOWNLOAD, kind));
         EXPECT_EQ(dynamic_cast<ITDrEnFwCp*>(p.get()) != nullptr, kind != 7) << kind;
         EXPECT_EQ(dynamic_cast<DrvOrEncFWDwnldCp*>(p.get()) != nullptr, kind == 7) << kind;
+    }
+    // The system-wide collection: in both sets, for a command without a controller only.
+    EXPECT_EQ(CpSubRegistry::getInstance()->count(parser::TOKEN_CPID_SYSTEM_GET), 2u);
+    for (unsigned short kind : {0, 7, 15, 16}) {
+        std::unique_ptr<CommandProcessor> p(CpSubRegistry::getInstance()->createFor(parser::TOKEN_CPID_SYSTEM_GET, kind));
+        EXPECT_EQ(dynamic_cast<SystemGetCp*>(p.get()) != nullptr, kind == 0) << kind;
     }
 }
 
