@@ -17,7 +17,9 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -119,13 +121,13 @@ protected:
         printed = testing::internal::GetCapturedStdout();
         return code;
     }
+    // Every file of the HBA folder, sorted.
     std::vector<std::string> files() const
     {
         std::vector<std::string> names;
-        for (const char* n : {"coredump_id1_2_1.txt", "coredump_id2_4_3.zip", "coredump_id3_6_5.txt",
-                              "coredump_id1_0_0.txt", "coredump_id2_0_0.txt", "htb.bin"})
-            if (dir.exists(std::string("hba/") + n))
-                names.push_back(n);
+        for (const auto& e : std::filesystem::directory_iterator(dir.file("hba")))
+            names.push_back(e.path().filename().string());
+        std::sort(names.begin(), names.end());
         return names;
     }
 
@@ -163,7 +165,7 @@ TEST_F(CollectionSteps, TheCoreDumpWalkStaysInsideTheRegionAndEnds)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         for (const std::string& f : files())
-            std::remove(("hba/" + f).c_str());
+            std::filesystem::remove_all(dir.file("hba/" + f));
         answerCoreDump(region(c.records));
         std::string printed;
         EXPECT_EQ(printing([&] { return collection.processImageCoreDump(controller.get()); }, printed), 0);
