@@ -62,11 +62,13 @@
 #include "hba/ITStBootDevCp.h"
 #include "hba/ITStopDrCp.h"
 #include "hba/ITStCtPrCp.h"
+#include "hba/ITCtLaneCp.h"
 #include "hba/ITCtPhyCp.h"
 #include "hba/ITDiagBuf.h"
 #include "hba/ITSwCtAlCp.h"
 #include "hba/ITShwEncCp.h"
 #include "hba/ITStEncCp.h"
+#include "hba/ITStVpdCp.h"
 #include "hba/ITSwCtPrCp.h"
 #include "hba/ITSwEvtCp.h"
 #include "hba/SystemGetCp.h"
@@ -97,9 +99,9 @@ constexpr ProcessorRow kHbaSet[] = {
     {"ITGetImageCp", nullptr, nullptr, {74}}, // kinds: 15, 16
     {"ITStCtPrCp", &registerSub<ITStCtPrCp>, &ITStCtPrCp::getTokenList, {27}}, // kinds: 15, 16
     {"ITRestartCp", nullptr, nullptr, {50}}, // kinds: 15, 16
-    {"ITStVpdCp", nullptr, nullptr, {86, 89}}, // kinds: 15, 16
+    {"ITStVpdCp", &registerSub<ITStVpdCp>, &ITStVpdCp::getTokenList, {86, 89}}, // kinds: 15, 16
     {"ITtestCp", nullptr, nullptr, {81, 152}}, // kinds: 15, 16
-    {"ITCtLaneCp", nullptr, nullptr, {111}}, // kinds: 15
+    {"ITCtLaneCp", &registerSub<ITCtLaneCp>, &ITCtLaneCp::getTokenList, {111}}, // kinds: 15
     {"ITEraseCp", nullptr, nullptr, {76}}, // kinds: 15
     {"ITShowVdInfoCp", nullptr, nullptr, {26}}, // kinds: 15, 16
     {"ITCpDelVD", nullptr, nullptr, {4}}, // kinds: 15, 16

@@ -145,6 +145,8 @@ public:
     static int GetSasIoUnit1(int kind, std::uint32_t ctrlId, std::uint8_t* out); // 32 bytes
     static int GetConfigSasIoUnitPage250(int kind, std::uint32_t ctrlId, std::uint8_t* out); // 72 bytes
     static int GetPcieIoUnitPage0(quovarn::CpController* controller, std::uint8_t** page);
+    // The same, and the page's length in bytes (the bytes that may be read).
+    static int GetPcieIoUnitPage0(quovarn::CpController* controller, std::uint8_t** page, std::uint32_t* pageBytes);
     // The zero-filled buffer stays with the caller even on failure.
     static int getPcieIoUnitPage1(int kind, std::uint32_t ctrlId, std::uint8_t** page);
     static int setPcieIoUnitPage1(int kind, std::uint32_t ctrlId, const std::uint8_t* page); // 32 bytes

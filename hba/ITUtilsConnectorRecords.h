@@ -35,13 +35,13 @@ struct KR_SAS_PHY_CONNECTIONS {
 };
 struct KR_PCIE_LANE_CONNECTION {
     std::uint64_t wwid;           // 0
-    std::uint16_t reserved8;      // 8
-    std::uint8_t typeAndClocking; // 10
+    std::uint16_t laneId;         // 8
+    std::uint8_t typeAndClocking; // 10: bits 0-1 clock mode, bits 2-5 device type
     std::uint8_t connectorIndex;  // 11: 0xFF none
-    std::uint8_t reserved12;      // 12
-    std::uint8_t port;            // 13: bit 7 port number valid, bits 1-6 port number
-    std::uint8_t maxLinkSpeed;    // 14
-    std::uint8_t linkSpeed;       // 15
+    std::uint8_t supportedSpeeds; // 12: speed bit set
+    std::uint8_t port;            // 13: bit 0 lane disabled, bits 1-6 link (port) number, bit 7 number valid
+    std::uint8_t maxLinkSpeed;    // 14: the current speed in the basic lane format
+    std::uint8_t linkSpeed;       // 15: the current speed in the extended lane format
 };
 struct KR_PCIE_LANE_CONNECTIONS {
     std::uint32_t count;          // 0
@@ -59,8 +59,12 @@ static_assert(offsetof(KR_SAS_PHY_CONNECTION, bits) == 12, "PHY bits");
 static_assert(sizeof(KR_SAS_PHY_CONNECTIONS) == 392, "PHY connection table");
 static_assert(offsetof(KR_SAS_PHY_CONNECTIONS, phy) == 8, "PHY entries");
 static_assert(sizeof(KR_PCIE_LANE_CONNECTION) == 16, "lane entry");
+static_assert(offsetof(KR_PCIE_LANE_CONNECTION, laneId) == 8, "lane id");
 static_assert(offsetof(KR_PCIE_LANE_CONNECTION, connectorIndex) == 11, "lane connector index");
+static_assert(offsetof(KR_PCIE_LANE_CONNECTION, supportedSpeeds) == 12, "lane supported speeds");
 static_assert(offsetof(KR_PCIE_LANE_CONNECTION, port) == 13, "lane port");
+static_assert(offsetof(KR_PCIE_LANE_CONNECTION, maxLinkSpeed) == 14, "lane speed 14");
+static_assert(offsetof(KR_PCIE_LANE_CONNECTION, linkSpeed) == 15, "lane speed 15");
 static_assert(sizeof(KR_PCIE_LANE_CONNECTIONS) == 392, "lane table");
 static_assert(offsetof(KR_PCIE_LANE_CONNECTIONS, lane) == 8, "lane entries");
 

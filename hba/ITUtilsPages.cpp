@@ -439,11 +439,18 @@ int ITUtils::GetConfigSasIoUnitPage250(int kind, std::uint32_t ctrlId, std::uint
 
 int ITUtils::GetPcieIoUnitPage0(quovarn::CpController* controller, std::uint8_t** page)
 {
+    return GetPcieIoUnitPage0(controller, page, nullptr);
+}
+
+int ITUtils::GetPcieIoUnitPage0(quovarn::CpController* controller, std::uint8_t** page, std::uint32_t* pageBytes)
+{
     debugPrint(3, "Entering ITUtils::GetPcieIoUnitPage0");
     PageId id;
     id.type = kTypeExtended;
     id.extType = kExtPcieIoUnit;
-    const int result = pageCopy(controller, id, page);
+    if (pageBytes != nullptr)
+        *pageBytes = 0;
+    const int result = pageCopy(controller, id, page, pageBytes);
     debugPrint(3, "Exiting ITUtils::GetPcieIoUnitPage0 retCode=%d", result);
     return result;
 }

@@ -1,12 +1,14 @@
 #include "hba/SystemGetCp.h"
 
 #include "driver/support/Console.h"
+#include "hba/ITCtLaneCp.h"
 #include "hba/ITCtPhyCp.h"
 #include "hba/SystemGetCpFiles.h"
 #include "runtime/log/DebugLog.h"
 #include "runtime/messages/Messages.h"
 #include "runtime/output/Output.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -93,6 +95,68 @@ int SystemGetCp::processPhyInfo(CpController* controller)
     (*responseData)["Legacy Message"] = json::TrivialType_T<std::string>(ITUtils::getPhyLegend());
     printResponseData();
     debugPrint(3, "Exiting SystemGetCp::processPhyInfo");
+    return 0;
+}
+
+std::string SystemGetCp::mapSpeed(std::uint8_t mask) { return ITCtLaneCp::mapSpeed(mask); }
+
+int SystemGetCp::getAllLaneConnectionInfo(CpController* controller, std::unique_ptr<KR_PCIE_LANE_CONNECTIONS>& record)
+{
+    return ITCtLaneCp::getAllLaneConnectionInfo(controller, record);
+}
+
+int SystemGetCp::processLaneInfo(CpController* controller)
+{
+    debugPrint(3, "Entering SystemGetCp::processLaneInfo");
+    char file[hba::kPathBytes];
+    if (!hba::formPath(file, "%s/lane_info.txt", hbaFolder_))
+        return -1;
+    outputFileName = file;
+    const hba::HbaIdentity hba = hba::identityOf(controller);
+
+    hadrix::KR_CTRL_INFO info;
+    std::memset(&info, 0, sizeof info);
+    const int code = ITUtils::getHxCtrlInfo(hba.kind, hba.ctrlId, &info);
+    if (code != 0) {
+        consoleMessage("Failed to get controller information.");
+        return code;
+    }
+    // No lane table for an HBA without PCIe devices.
+    if ((info.adapterOperations2[0] & 0x10) == 0)
+        return 0;
+    const bool extended = (info.adapterOperations2[3] & 0x02) != 0;
+
+    std::uint8_t* io0 = nullptr;
+    std::uint32_t io0Bytes = 0;
+    const int pageCode = ITUtils::GetPcieIoUnitPage0(controller, &io0, &io0Bytes);
+    std::unique_ptr<std::uint8_t[]> io0Owner(io0);
+    if (pageCode != 0 || io0 == nullptr) {
+        consoleMessage("Unable to retrieve PcieIoUnitPage0 information");
+        return pageCode != 0 ? pageCode : -1;
+    }
+    std::unique_ptr<KR_PCIE_LANE_CONNECTIONS> record;
+    if (getAllLaneConnectionInfo(controller, record) != 0) {
+        consoleMessage("Failed to get pcie Lane Information");
+        return -1;
+    }
+
+    json::Array table;
+    json::Object row;
+    const std::uint32_t count = std::min<std::uint32_t>(record->count, lanes::kLaneRoom);
+    for (std::uint32_t lane = 0; lane < count; ++lane) {
+        const KR_PCIE_LANE_CONNECTION& entry = record->lane[lane];
+        lanes::LaneEntry e;
+        std::memcpy(&e, &entry, sizeof e);
+        ITCtLaneCp::buildLaneRow(row, lane, entry, extended,
+                                 ITCtLaneCp::readAttachedDevice(hba.kind, hba.ctrlId, e, lane, io0, io0Bytes), true);
+        table.Insert(row);
+    }
+    if (!table.Empty()) {
+        (*responseData)["LaneInformation"] = table;
+        (*responseData)["Legacy Message"] = json::TrivialType_T<std::string>(ITUtils::getLaneLegend());
+    }
+    printResponseData();
+    debugPrint(3, "Exiting SystemGetCp::processLaneInfo");
     return 0;
 }
 

@@ -6,8 +6,10 @@
 
 #include "driver/MWCliRootCp.h"
 #include "hba/ITCpFrame.h"
+#include "hba/ITUtilsConnectorRecords.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace quovarn {
@@ -50,14 +52,26 @@ public:
     int processImageUpload(CpController* controller, std::uint8_t region);
     // Every core-dump record into a "coredump_id..." file of its own.
     int processImageCoreDump(CpController* controller);
-    // TEMPORARY stand-in until the lane report is merged: the lane table
-    // into "lane_info.txt".
+    // The lane table of one HBA into "<HBA folder>/lane_info.txt" (none for
+    // an HBA without PCIe devices); 0, the controller information's or PCIe
+    // IO unit page 0's code, or -1 when the lane record cannot be read.
     int processLaneInfo(CpController* controller);
+    // The lane processor's speed text and lane record read.
+    static std::string mapSpeed(std::uint8_t mask);
+    static int getAllLaneConnectionInfo(CpController* controller, std::unique_ptr<KR_PCIE_LANE_CONNECTIONS>& record);
     // The kernel log lines that name "mpt3" into "<folder>/driver_logs.txt"; 0.
     int processEventsLogs(const char* folder);
 
     // The link rate table of the PHY show.
     static std::string GetSASPhyLinkSpeed(std::uint8_t code);
+
+    // The lane table of one HBA into "<HBA folder>/lane_info.txt" (none for
+    // an HBA without PCIe devices); 0, the controller information's or PCIe
+    // IO unit page 0's code, or -1 when the lane record cannot be read.
+    int processLaneInfo(CpController* controller);
+    // The lane processor's speed text and lane record read.
+    static std::string mapSpeed(std::uint8_t mask);
+    static int getAllLaneConnectionInfo(CpController* controller, std::unique_ptr<KR_PCIE_LANE_CONNECTIONS>& record);
 
     // The folder of the HBA being collected (at most 511 characters kept).
     void setHbaFolder(const std::string& folder);

@@ -190,9 +190,6 @@ int SystemGetCp::collectHba(int deviceIndex, CpController* controller, const cha
     return code;
 }
 
-// TEMPORARY stand-in until the lane report is merged.
-int SystemGetCp::processLaneInfo(CpController* /*controller*/) { return 0; }
-
 int SystemGetCp::processFirmwareImage(CpController* controller)
 {
     return processImageUpload(controller, hba::kFirmwareRegion);

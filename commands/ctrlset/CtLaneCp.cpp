@@ -1,6 +1,7 @@
 #include "commands/ctrlset/CtLaneCp.h"
 
 #include "commands/energypack/BbuShared.h"
+#include "cvfdata/LaneTable.h"
 #include "cvfdata/records/KrPhys.h"
 #include "driver/CorvaneCreator.h"
 #include "driver/CpController.h"
@@ -16,7 +17,6 @@
 #include "transport/request/DcmdCvfDpParams.h"
 
 #include <algorithm>
-#include <cinttypes>
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
@@ -26,59 +26,18 @@ namespace {
 
 using namespace parser;
 
-// One lane of the lane record, as the controller lays it out.
-struct LaneEntry {
-    std::uint64_t wwid;           // 0: the attached device
-    std::uint16_t laneId;         // 8
-    std::uint8_t clockAndType;    // 10: bits 0-1 clock mode, 2-5 device type
-    std::uint8_t connector;       // 11
-    std::uint8_t supportedSpeeds; // 12: speed bit set
-    std::uint8_t link;            // 13: bit 0 disabled, 1-6 link number, 7 link number valid
-    std::uint8_t speed14;         // 14: maximum speed, or the current one without byte 15
-    std::uint8_t speed15;         // 15: current speed on controllers that report it
-};
-static_assert(sizeof(LaneEntry) == 16, "lane entry is 16 bytes");
-static_assert(sizeof(LaneEntry) == sizeof(KrLaneConnection), "lane entries of the record");
-static_assert(offsetof(LaneEntry, laneId) == 8, "lane identifier at 8");
-static_assert(offsetof(LaneEntry, clockAndType) == 10, "clock mode and device type at 10");
-static_assert(offsetof(LaneEntry, connector) == 11, "connector at 11");
-static_assert(offsetof(LaneEntry, supportedSpeeds) == 12, "supported speeds at 12");
-static_assert(offsetof(LaneEntry, link) == 13, "link at 13");
-static_assert(offsetof(LaneEntry, speed14) == 14, "speed at 14");
-static_assert(offsetof(LaneEntry, speed15) == 15, "current speed at 15");
+static_assert(sizeof(lanes::LaneEntry) == sizeof(KrLaneConnection), "lane entries of the record");
 
-constexpr int kAllLanes = 500;
+constexpr int kAllLanes = lanes::kAllLanes;
 // The record has room for this many lanes, whatever its count says.
 constexpr std::uint32_t kLaneRoom = sizeof(KrPcieLaneConnections::entry) / sizeof(KrLaneConnection);
-static_assert(kLaneRoom == 24, "the lane record holds 24 lanes");
+static_assert(kLaneRoom == lanes::kLaneRoom, "the lane record holds 24 lanes");
 constexpr std::uint32_t kOpSetLaneSpeed = 0x0C040000;
 constexpr int kStatusReboot = 116;
 constexpr const char* kBadLane = "Either LaneNo is Invalid or Exceeded Max lanes per controller";
 constexpr const char* kNotValid = "Not_Valid";
 
 const char* controllerWord() { return Resource::getInstance()->getPersonality() == 3 ? "Adapter" : "Controller"; }
-
-std::string withUnit(const std::string& speeds) { return speeds.empty() ? "NA" : speeds + "GT/s"; }
-
-const char* clockModeName(unsigned mode)
-{
-    switch (mode) {
-    case 1: return "Common Clocking";
-    case 2: return "SRIS";
-    case 3: return "SRNS";
-    default: return "Unknown";
-    }
-}
-
-const char* deviceTypeName(unsigned type)
-{
-    switch (type) {
-    case 1: return "Switch";
-    case 3: return "NVMe End Device";
-    case 4: return "SCSI Device";
-    default: return "-";
-    }
-}
 
 int speedCode(const std::string& speed)
 {
@@ -99,19 +58,7 @@ CommandProcessor* CtLaneCp::create(std::uint16_t kind) { return createForCorvane
 
 ArrayList<unsigned short>* CtLaneCp::getTokenList() { return cpidTokenList(TOKEN_CPID_CTRL_LANEINFO); }
 
-std::string CtLaneCp::mapSpeed(unsigned char bits)
-{
-    static const char* const kSpeeds[] = {"2.5", "5", "8", "16"};
-    std::string text;
-    for (unsigned i = 0; i < 4; ++i) {
-        if ((bits & (1u << i)) == 0)
-            continue;
-        if (!text.empty())
-            text += ",";
-        text += kSpeeds[i];
-    }
-    return text;
-}
+std::string CtLaneCp::mapSpeed(unsigned char bits) { return lanes::speedText(bits); }
 
 std::string CtLaneCp::normaliseSpeed(const std::string& typed)
 {
@@ -143,29 +90,10 @@ int CtLaneCp::sendCvfSetCmd(std::uint32_t opcode, void* data, std::uint8_t byte0
 
 void CtLaneCp::fillLaneRow(std::uint32_t lane, const std::uint8_t* bytes)
 {
-    LaneEntry e;
+    lanes::LaneEntry e;
     std::memcpy(&e, bytes, sizeof e);
-    const bool disabled = (e.link & 0x01) != 0;
     successRow_.Clear();
-    successRow_["LaneNo"] = json::Number(lane);
-    successRow_["LaneId"] = json::Number(e.laneId);
-    successRow_["Enbl"] = json::String(disabled ? "No" : "Yes");
-    successRow_["Conn"] = json::Number(e.connector);
-    if ((e.link & 0x80) != 0)
-        successRow_["Link"] = json::Number((e.link >> 1) & 0x3F);
-    else
-        successRow_["Link"] = json::String("--");
-    successRow_["CurrSpeed"] = json::String(withUnit(mapSpeed(speedAndClock_ ? e.speed15 : e.speed14)));
-    char wwid[24] = "";
-    if (!disabled)
-        std::snprintf(wwid, sizeof wwid, "0x%016" PRIx64, e.wwid);
-    successRow_["Wwid"] = json::String(wwid);
-    successRow_["SupSpeed"] = json::String(mapSpeed(e.supportedSpeeds));
-    if (speedAndClock_) {
-        successRow_["MaxSpeed"] = json::String(withUnit(mapSpeed(e.speed14)));
-        successRow_["ClockMode"] = json::String(clockModeName(e.clockAndType & 0x03));
-    }
-    successRow_["Device_Type"] = json::String(deviceTypeName((e.clockAndType >> 2) & 0x0F));
+    lanes::addLaneColumns(successRow_, lane, e, speedAndClock_, lanes::DisabledWwid::EmptyText);
 }
 
 void CtLaneCp::fillSetRow(int status, std::uint32_t lane, const std::string& speed, const std::string& error)

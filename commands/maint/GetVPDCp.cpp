@@ -29,27 +29,15 @@ constexpr std::uint32_t kOpVpdRead = 0x010E0384;
 constexpr int kStatusBadChecksum = 176;
 constexpr std::uint32_t kMsgOpenFailed = 0x30009;
 constexpr int kInvalidRegion = -1;
-constexpr std::uint8_t kTagName = 0x82;
+constexpr std::uint8_t kTagName = kVpdTagIdString;
 constexpr std::uint8_t kTagReadOnly = 0x90;
 constexpr std::uint8_t kTagEnd = 0x79;
-constexpr std::uint8_t kTagListEnd = 0x78;
-constexpr std::uint8_t kTagLargeBase = 0x80;
 constexpr const char* kBannerTop = "Quovarn controller management";
 constexpr const char* kBannerBottom = "Vital product data of the controller";
 
 std::string line(std::size_t n, char c) { return std::string(n, c); }
 
 } // namespace
-
-void copyVpdText(char* destination, std::size_t destinationSize, const std::uint8_t* source, std::size_t n)
-{
-    if (destinationSize == 0)
-        return;
-    if (n > destinationSize - 1)
-        n = destinationSize - 1;
-    std::memcpy(destination, source, n);
-    destination[n] = '\0';
-}
 
 GetVPDCp::GetVPDCp()
 {
@@ -271,50 +259,15 @@ int GetVPDCp::formatRegion1(const VpdImage& image, bool& valid)
     banner(77, "\t\t\t\t\t\t\t\tVPD Information");
     append("\n Product Name   : %s ", name);
 
-    int result = 0;
-    std::size_t pos = sizeof head + head.length;
-    while (pos < sizeof image.bytes) {
-        if (b[pos] <= kTagLargeBase) {
-            result = b[pos] == kTagListEnd ? 0 : 1;
-            break;
-        }
-        if (pos + sizeof head > sizeof image.bytes) {
-            result = 1;
-            break;
-        }
-        std::memcpy(&head, b + pos, sizeof head);
-        pos += sizeof head;
-        if (pos + head.length > sizeof image.bytes || !formatVpdKeywords(head.length, b + pos)) {
-            result = 1;
-            break;
-        }
-        pos += head.length;
-    }
+    std::string lines;
+    const VpdWalkEnd end = walkVpdResources(b, sizeof image.bytes, sizeof head + head.length,
+                                            [&lines](const std::uint8_t* data, std::size_t length) {
+                                                return vpdKeywordLines(data, length, lines);
+                                            });
+    const int result = end == VpdWalkEnd::EndTag || end == VpdWalkEnd::AreaEnd ? 0 : 1;
+    append("%s", lines.c_str());
     append("\n%s\n", line(79, '-').c_str());
     return overflow_ ? 1 : result;
-}
-
-bool GetVPDCp::formatVpdKeywords(std::size_t length, const std::uint8_t* list)
-{
-    std::size_t used = 0;
-    while (used < length) {
-        VpdKeywordHead field;
-        if (used + sizeof field > length)
-            return false;
-        std::memcpy(&field, list + used, sizeof field);
-        used += sizeof field;
-        if (used + field.length > length)
-            return false;
-        char value[260] = {};
-        copyVpdText(value, sizeof value, list + used, field.length);
-        used += field.length;
-        if (field.keyword[0] == 'R' && field.keyword[1] == 'V')
-            append("\n %c%c             : 0x%02x ", field.keyword[0], field.keyword[1],
-                   static_cast<unsigned char>(value[0]));
-        else
-            append("\n %c%c             : %s", field.keyword[0], field.keyword[1], value);
-    }
-    return true;
 }
 
 } // namespace quovarn

@@ -218,8 +218,12 @@ std::uint32_t GetCtrlPcieConfigLaneConnectionInfo(HX_LIB_REQUEST* lplcp)
         e.connectorIndex = HxConnectorIndex(mnf7, i);
         e.byte12 = 0x0F;
         e.linkAndEnabled = static_cast<std::uint8_t>((page0[at0 + HX_IO_UNIT0_PORT] & 0x3F) << 1);
+        // The record's readers take bit 0 as the lane's disabled flag: a
+        // disabled lane says so there too, not only by a clear bit 7.
         if ((page0[at0 + HX_IO_UNIT0_PHY_FLAGS] & HX_PHY_FLAGS_DISABLED) == 0)
             e.linkAndEnabled |= 0x80;
+        else
+            e.linkAndEnabled |= 0x01;
         e.maxLinkSpeed = inPage1 ? maximumSpeed(page1[at1 + HX_PCIE_IO_UNIT1_MAX_MIN_RATE]) : 0;
         e.linkSpeed = negotiatedSpeed(page0[at0 + HX_IO_UNIT0_NEGOTIATED_RATE]);
         HXDebugLog(HX_DBG_DETAIL, "%s: laneIndex: 0x%x, lane->connectorIndex: 0x%x", f, i, e.connectorIndex);

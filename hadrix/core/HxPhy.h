@@ -37,7 +37,7 @@ struct KR_PCIE_LANE_CONNECTION {
     std::uint8_t typeAndClocking; // 10: bits 0-1 clocking mode, 2-5 device type
     std::uint8_t connectorIndex; // 11: 0xFF unknown
     std::uint8_t byte12;         // 12: 0x0F
-    std::uint8_t linkAndEnabled; // 13: bits 1-6 link number, bit 7 enabled
+    std::uint8_t linkAndEnabled; // 13: bit 0 disabled, bits 1-6 link number, bit 7 enabled
     std::uint8_t maxLinkSpeed;   // 14: 1 2.5, 2 5, 4 8, 8 16 GT/s
     std::uint8_t linkSpeed;      // 15
 };

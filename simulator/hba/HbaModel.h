@@ -191,6 +191,7 @@ struct Hba {
     std::string nvdataDefault = "01.00.00.00";    // IO unit page 0
     std::string nvdataPersistent = "01.00.00.00";
     std::optional<bool> pcieSupport; // manufacturing page 9; absent: lanes > 0
+    std::vector<uint8_t> vpd;        // manufacturing page 1's VPD area (256 bytes); empty: not programmed
     uint16_t edfbFlags = 0x0001;     // manufacturing page 30; bit 0 set: physical link rates reported
     Json iocFacts = Json::object();  // IOC FACTS reply fields by name
     Json iocInfo = Json::object();   // IOC information answer fields by name
@@ -242,9 +243,16 @@ HbaSide hbaSideFrom(Json& machineFields, const Machine& m);
 void loadTopology(Hba& h, Json& members);
 // Writes them back into the HBA's JSON form, handles included.
 void topologyToJson(const Hba& h, Json& j);
+<<<<<<< HEAD
 // The end of a run: every device takes the segmented microcode image it
 // was receiving (DeviceMicrocode.cpp).
 void finishDeviceMicrocode(Simulator& sim, HbaSide& side);
+=======
+// The 256-byte VPD area a description's "vpd" gives (hex, or an object of
+// an identifier string and keywords); empty for null. Throws
+// std::invalid_argument.
+std::vector<uint8_t> vpdAreaFrom(const Json& vpd);
+>>>>>>> w/i66
 // Writes the HBA side into a machine's JSON form.
 void hbaSideToJson(const HbaSide& side, Json& machine);
 // "24.00.00.00" as the 32-bit word the IOC reports (major in the top byte);

@@ -420,6 +420,7 @@ void loadTopology(Hba& h, Json& members)
         h.pcieSupport = pcie;
     }
     board.number("edfbFlags", h.edfbFlags, 0xFFFF);
+    h.vpd = vpdAreaFrom(board.take("vpd", Json()));
     members = std::move(board.rest());
     loadPhys(h, members);
     loadLanes(h, members);
@@ -440,6 +441,8 @@ void topologyToJson(const Hba& h, Json& j)
     if (h.pcieSupport)
         j["pcieSupport"] = *h.pcieSupport;
     j["edfbFlags"] = hex(h.edfbFlags, 4);
+    if (!h.vpd.empty())
+        j["vpd"] = hexOf(h.vpd.data(), h.vpd.size());
     Json phys = Json::array();
     for (const SasPhy& p : h.sasPhys) {
         Json e = {{"port", p.port},

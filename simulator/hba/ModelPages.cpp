@@ -274,6 +274,13 @@ void boardPages(Hba& h)
     // The board texts are programmed into NVRAM.
     add(h, kPageTypeManufacturing, 0, 0, 0, 0, m0, kPageAttributePersistent);
 
+    // The vital product data live in NVRAM; an HBA without them has an
+    // unprogrammed (zero) area.
+    Record m1(sizeof(ManufacturingPage1));
+    for (size_t i = 0; i < h.vpd.size() && i < sizeof(ManufacturingPage1::vpd); ++i)
+        m1.u8(offsetof(ManufacturingPage1, vpd) + i, h.vpd[i]);
+    add(h, kPageTypeManufacturing, 0, 1, 0, 0, m1, kPageAttributePersistent);
+
     // The serial boot ROM's settings: its copy (current) and NVRAM's agree
     // until a description makes them differ.
     Record m2(sizeof(ManufacturingPage2));
@@ -526,6 +533,7 @@ void pciePages(Hba& h)
             if (h.pcieLanes[i].attached && *h.pcieLanes[i].attached == d.wwid) {
                 dev.u16(offsetof(PcieDevicePage0, parentDevHandle), kControllerDevHandle);
                 dev.u8(offsetof(PcieDevicePage0, portNum), i);
+                dev.u8(offsetof(PcieDevicePage0, physicalPort), h.pcieLanes[i].link);
                 dev.u8(offsetof(PcieDevicePage0, negotiatedLinkRate), h.pcieLanes[i].linkRate());
                 break;
             }

@@ -21,6 +21,12 @@ struct ManufacturingPage0 {
     char boardTracerNumber[16];
 };
 
+// Manufacturing page 1 (type 0x09, number 1): the PCI vital product data.
+struct ManufacturingPage1 {
+    ConfigPageHeader header;
+    uint8_t vpd[256];
+};
+
 // Manufacturing page 2 (type 0x09, number 2): the chip's identity and the
 // hardware settings of the serial boot ROM (the current copy what the ROM
 // holds, the NVRAM copy what it is to hold).
@@ -470,6 +476,8 @@ static_assert(sizeof(ManufacturingPage0) == 76, "manufacturing page 0");
 static_assert(offsetof(ManufacturingPage0, boardName) == 28, "BoardName");
 static_assert(offsetof(ManufacturingPage0, boardAssembly) == 44, "BoardAssembly");
 static_assert(offsetof(ManufacturingPage0, boardTracerNumber) == 60, "BoardTracerNumber");
+static_assert(sizeof(ManufacturingPage1) == 260, "manufacturing page 1");
+static_assert(offsetof(ManufacturingPage1, vpd) == 4, "VPD area");
 static_assert(sizeof(ManufacturingPage4) == 108, "manufacturing page 4");
 static_assert(offsetof(ManufacturingPage4, flags) == 8, "manufacturing page 4 flags");
 static_assert(offsetof(ManufacturingPage4, raid1VolumeSettings) == 76, "RAID1VolumeSettings");

@@ -320,7 +320,7 @@ TEST(ProcessorSets, EachSetRegistersOnce)
     EXPECT_EQ(root->count(822), before + 1);
     // CPIDs served only by HBA processors, and those nobody serves, stay empty
     // while their processors are not part of the program.
-    for (unsigned short cpid : {74, 76, 81, 86, 89, 22, 59, 113})
+    for (unsigned short cpid : {74, 76, 81, 22, 59, 113})
         EXPECT_TRUE(CpSubRegistry::getInstance()->isEmpty(cpid)) << cpid;
     // The drive and enclosure download: one processor per set, each for its kinds.
     EXPECT_EQ(CpSubRegistry::getInstance()->count(parser::TOKEN_CPID_PD_FW_DOWNLOAD), 2u);

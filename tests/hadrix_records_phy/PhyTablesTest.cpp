@@ -242,10 +242,10 @@ TEST_F(LaneTest, LaneTableWithClockingSpeedsAndConnectors)
         std::uint8_t byte10, connector, byte13, maximum, speed;
     };
     // Lane 0: NVMe, SRIS clocking, 8 GT/s of 8; lane 1: a switch on a
-    // disabled lane whose minimum rate is set; lane 2: nothing, outside
-    // page 1.
+    // disabled lane (bit 0, the readers' disabled flag) whose minimum rate
+    // is set; lane 2: nothing, outside page 1.
     const Expected expected[] = {{0x0102030405060708ull, 3 << 2 | 2, 1, 5 << 1 | 0x80, 4, 4},
-                                 {0x11, 1 << 2 | 0, 1, 6 << 1, 0, 1},
+                                 {0x11, 1 << 2 | 0, 1, 6 << 1 | 0x01, 0, 1},
                                  {0, 0, 1, 7 << 1 | 0x80, 0, 0}};
     for (std::size_t i = 0; i < 3; ++i) {
         SCOPED_TRACE(i);

@@ -267,8 +267,9 @@ TEST_F(HbaFwDownload, LargeFilesTakeTheSixteenByteFormAndSataStopsAtThirtyTwoMeb
                            row("/c2/e0/s4", "Updating the drive firmware with more than 32MB file is not supported.",
                                -1)}));
     EXPECT_EQ(prepared(), std::vector<std::string>{"deviceId=1 cdbCount=3 fileSize=33554433"});
-    for (const std::string& w : writes())
+    for (const std::string& w : writes()) {
         EXPECT_EQ(w.rfind("0x0013 ", 0), 0u) << w;
+    }
 }
 
 TEST_F(HbaFwDownload, ModeESendsDeferredChunksAndModeFActivatesThem)
@@ -455,8 +456,9 @@ TEST_F(HbaFwDownload, RefusalsComeBeforeAnyRequestButTheControllerInformation)
         EXPECT_EQ(r.exitStatus, 255) << r.out;
         EXPECT_EQ(status(r)["Status"], "Failure");
         EXPECT_EQ(status(r)["Description"], c.description);
-        if (c.requests != kAny)
+        if (c.requests != kAny) {
             EXPECT_EQ(libraryRequests(), c.requests) << debugLog();
+        }
         EXPECT_TRUE(prepared().empty());
         EXPECT_TRUE(writes().empty());
         EXPECT_TRUE(r.err.empty()) << r.err;

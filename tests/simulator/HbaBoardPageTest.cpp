@@ -4,6 +4,7 @@
 // and the security page (present, or refused with a given IOC status),
 // their named fields, and the two HBAs of the bundled machine.
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <string>
@@ -178,6 +179,55 @@ TEST_F(HbaBoardPageTest, SecurityPagesPresentOrRefusedWithTheirStatus)
     // Without an entry there is no security page.
     use(hbaMachine());
     EXPECT_EQ(send(0, configFrame(kReadNvram, 0x0F, 0, 0x10000000, 0x1F), 4264).iocStatus(), 0x0022u);
+}
+
+TEST_F(HbaBoardPageTest, ManufacturingPage1HoldsTheDescribedVpdInNvram)
+{
+    Json m = boardMachine();
+    m["hbas"][0]["vpd"] = Json::parse(R"({"idString": "Board", "readOnly": [{"keyword": "PN", "data": "P-1"}],
+                                         "readWrite": [{"keyword": "V1", "data": "rw"}]})");
+    m["hbas"][1]["vpd"] = "82 0100 41 78";
+    use(m);
+    std::vector<uint8_t> m1 = page(0, 0x09, 1, 0, 0, kReadNvram);
+    ASSERT_EQ(m1.size(), 260u);
+    // The identifier string, the read-only resource of PN and RV, the
+    // read-write resource, the end tag, then zeros.
+    const std::vector<uint8_t> area(m1.begin() + 4, m1.end());
+    const std::vector<uint8_t> want = {0x82, 5, 0, 'B', 'o', 'a', 'r', 'd', 0x90, 10, 0, 'P', 'N', 3, 'P', '-',
+                                       '1', 'R', 'V', 1, area[20], 0x91, 5, 0, 'V', '1', 2, 'r', 'w', 0x78};
+    EXPECT_EQ(std::vector<uint8_t>(area.begin(), area.begin() + static_cast<long>(want.size())), want);
+    unsigned sum = 0;
+    for (size_t i = 0; i <= 20; ++i)
+        sum += area[i];
+    EXPECT_EQ(sum % 256, 0u);
+    EXPECT_EQ(std::count(area.begin() + static_cast<long>(want.size()), area.end(), 0),
+              static_cast<long>(256 - want.size()));
+    // Persistent: its header says so, and NVRAM takes a write.
+    Command h = send(0, configFrame(kHeader, 0x09, 1), 0);
+    EXPECT_EQ(h.r(23, 1), 0x29u);
+    std::vector<uint8_t> ir = page(1, 0x09, 1, 0, 0, kReadNvram);
+    EXPECT_EQ(std::vector<uint8_t>(ir.begin() + 4, ir.begin() + 9), (std::vector<uint8_t>{0x82, 1, 0, 'A', 0x78}));
+
+    // Without a description the area is not programmed.
+    use(hbaMachine());
+    const std::vector<uint8_t> blank = page(0, 0x09, 1, 0, 0, kReadNvram);
+    EXPECT_EQ(std::count(blank.begin() + 4, blank.end(), 0), 256);
+
+    const char* const refused[] = {
+        R"({"idString": "x", "readOnly": [{"keyword": "PNX", "data": "1"}]})",
+        R"({"idString": "x", "readOnly": [{"keyword": "PN", "data": "1", "size": 1}]})",
+        R"({"idString": "x", "tag": 1})",
+        R"("82zz")",
+        R"(12)",
+    };
+    for (const char* vpd : refused) {
+        Json bad = hbaMachine();
+        bad["hbas"][0]["vpd"] = Json::parse(vpd);
+        EXPECT_THROW(useMachine(bad), std::invalid_argument) << vpd;
+    }
+    Json tooLong = hbaMachine();
+    tooLong["hbas"][0]["vpd"] = {{"idString", std::string(254, 'x')}};
+    EXPECT_THROW(useMachine(tooLong), std::invalid_argument);
 }
 
 TEST(HbaBundledMachine, TheBundledHbasHaveTheirBoardsConnectorsAndLanes)

@@ -106,7 +106,7 @@ TEST_F(BundledDevices, DevicePagesWalkFromAllOnesInHandleOrderAndEndWithInvalidP
         std::vector<uint32_t> deviceInfo; // at 28 of the device page
     } walks[] = {
         {0, 0x12, {17, 18, 19, 20, 21, 22, 23, 24}, {0x102, 0x4401, 0x401, 0x401, 0x401, 0x401, 0x81, 0x81}},
-        {0, 0x1D, {25}, {3}},
+        {0, 0x1D, {25}, {0x13}}, // the NVMe drive, directly attached
         {1, 0x12, {9, 10, 11, 12, 13}, {0x4401, 0x401, 0x401, 0x401, 0x401}},
         {1, 0x1D, {}, {}},
     };
@@ -305,16 +305,18 @@ TEST_F(BundledDevices, MicrocodeSegmentsFollowEachOtherAndTheDeviceKeepsWhatItTa
     };
     for (const auto& c : refused) {
         SCOPED_TRACE(c.why);
-        for (const std::vector<uint8_t>& cdb : c.before)
+        for (const std::vector<uint8_t>& cdb : c.before) {
             EXPECT_EQ(write(19, cdb, 512, 512).r(12, 1), 0u);
+        }
         std::remove(dir.file("trace").c_str());
         sim.traceTo(dir.file("trace"));
         const Command r = write(c.handle, c.cdb, c.length, c.carried, c.lun);
         EXPECT_EQ(r.r(12, 1), 2u);
         EXPECT_EQ(r.sense[2] & 0x0F, 5);
         EXPECT_EQ(r.sense[12], c.asc);
-        if (*c.why != '\0')
+        if (*c.why != '\0') {
             EXPECT_EQ(traceLines().at(0), std::string("drivefw refused target=19 reason=") + c.why);
+        }
     }
     // After a refusal the device starts again at offset 0. The SATA drive
     // takes the ATA form (whole blocks, at block offsets), the SAS drive a
