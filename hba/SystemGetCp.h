@@ -65,14 +65,6 @@ public:
     // The link rate table of the PHY show.
     static std::string GetSASPhyLinkSpeed(std::uint8_t code);
 
-    // The lane table of one HBA into "<HBA folder>/lane_info.txt" (none for
-    // an HBA without PCIe devices); 0, the controller information's or PCIe
-    // IO unit page 0's code, or -1 when the lane record cannot be read.
-    int processLaneInfo(CpController* controller);
-    // The lane processor's speed text and lane record read.
-    static std::string mapSpeed(std::uint8_t mask);
-    static int getAllLaneConnectionInfo(CpController* controller, std::unique_ptr<KR_PCIE_LANE_CONNECTIONS>& record);
-
     // The folder of the HBA being collected (at most 511 characters kept).
     void setHbaFolder(const std::string& folder);
     const char* hbaFolder() const { return hbaFolder_; }

@@ -243,16 +243,13 @@ HbaSide hbaSideFrom(Json& machineFields, const Machine& m);
 void loadTopology(Hba& h, Json& members);
 // Writes them back into the HBA's JSON form, handles included.
 void topologyToJson(const Hba& h, Json& j);
-<<<<<<< HEAD
 // The end of a run: every device takes the segmented microcode image it
 // was receiving (DeviceMicrocode.cpp).
 void finishDeviceMicrocode(Simulator& sim, HbaSide& side);
-=======
 // The 256-byte VPD area a description's "vpd" gives (hex, or an object of
 // an identifier string and keywords); empty for null. Throws
 // std::invalid_argument.
 std::vector<uint8_t> vpdAreaFrom(const Json& vpd);
->>>>>>> w/i66
 // Writes the HBA side into a machine's JSON form.
 void hbaSideToJson(const HbaSide& side, Json& machine);
 // "24.00.00.00" as the 32-bit word the IOC reports (major in the top byte);

@@ -104,12 +104,19 @@ TEST_F(Otc, BundledMachineCollectsTheItHbaOnly)
     EXPECT_EQ(entries("cli_logs"), (std::vector<std::string>{"2-HBA-IT", "driver_logs.txt"}));
     EXPECT_EQ(entries("cli_logs/2-HBA-IT"),
               (std::vector<std::string>{"config_pages.txt", "coredump_id1_2_5f3a.zip", "coredump_id2_2_5f3b.txt",
-                                        "coredump_id3_ab_10.txt", "fw.bin", "phy_info.txt", "show_all.txt"}));
+                                        "coredump_id3_ab_10.txt", "fw.bin", "lane_info.txt", "phy_info.txt",
+                                        "show_all.txt"}));
     const std::string showAll = dir.read("cli_logs/2-HBA-IT/show_all.txt");
     EXPECT_EQ(showAll.find("Basics :"), 1u) << showAll.substr(0, 200);
     EXPECT_NE(showAll.find("Serial Number = SIMHBA2IT0001"), std::string::npos);
     EXPECT_EQ(showAll.find("Command Status"), std::string::npos);
     EXPECT_NE(dir.read("cli_logs/2-HBA-IT/phy_info.txt").find("Phy Info :"), std::string::npos);
+    // The lane table, with the NVMe drive on lane 8.
+    const std::string lanes = dir.read("cli_logs/2-HBA-IT/lane_info.txt");
+    EXPECT_EQ(lanes.find("LaneInformation :"), 1u) << lanes;
+    EXPECT_NE(lanes.find("     8  65535 Yes     2    8 8GT/s     0x0025385a71b00001 2.5,5,8,16 NVMe End Device"),
+              std::string::npos)
+        << lanes;
     EXPECT_EQ(dir.read("cli_logs/2-HBA-IT/config_pages.txt").rfind("\nManufacturing Page 0\n00 13 00 29 ", 0), 0u);
 
     // The core dump's records, B before A, ".zip" for the compressed one;
@@ -144,6 +151,8 @@ TEST_F(Otc, WithJTheDocumentsAreOneJsonTextAndTheOtherFilesAreWritten)
     ASSERT_GE(docs.size(), 3u) << r.out;
     EXPECT_EQ(keysOf(docs[0]).front(), "Basics");
     EXPECT_EQ(keysOf(docs[1]).front(), "Phy Info");
+    ASSERT_EQ(docs.size(), 4u);
+    EXPECT_EQ(keysOf(docs[2]).front(), "LaneInformation");
     const Json& status = docs.back()["Command Status"];
     EXPECT_EQ(keysOf(status), (std::vector<std::string>{"CLI Version", "Operating system", "Status", "Description"}));
     EXPECT_EQ(status["Status"], "Success");
@@ -152,6 +161,7 @@ TEST_F(Otc, WithJTheDocumentsAreOneJsonTextAndTheOtherFilesAreWritten)
     EXPECT_EQ(r.err.rfind(hbaLines(2), 0), 0u) << r.err;
     EXPECT_FALSE(dir.exists("cli_logs/2-HBA-IT/show_all.txt"));
     EXPECT_FALSE(dir.exists("cli_logs/2-HBA-IT/phy_info.txt"));
+    EXPECT_FALSE(dir.exists("cli_logs/2-HBA-IT/lane_info.txt"));
     EXPECT_EQ(entries("cli_logs/2-HBA-IT").size(), 5u);
     EXPECT_EQ(dir.read("cli_logs/driver_logs.txt"), kDriverLog);
 }
@@ -258,8 +268,9 @@ TEST_F(Otc, WithoutItHbasTheCommandIsRefusedAndRttdumpIsUnsupported)
     EXPECT_FALSE(dir.exists("cli_logs"));
 }
 
-// Two IT HBAs: controller 2 without a firmware region but with a
-// registered trace buffer, controller 3 with 8 PHYs and pages of its own.
+// Two IT HBAs: controller 2 without a firmware region or PCIe devices but
+// with a registered trace buffer, controller 3 with 8 PHYs and pages of its
+// own.
 class OtcTwoHbas : public Otc {
 protected:
     static Json machine()
@@ -268,6 +279,11 @@ protected:
         Json first = m["hbas"][0];
         first["flash"]["regions"] = {{"1", ""}};
         first["diagBuffers"]["buffers"] = {{"0", {{"uniqueId", "0x00C0FFEE"}, {"size", 8192}, {"flags", 7}}}};
+        // No PCIe devices: no lane table.
+        first["lanes"] = 0;
+        first["pcieSupport"] = false;
+        first.erase("pcieLanes");
+        first.erase("pcieDevices");
         Json second = m["hbas"][0];
         second["ioc"] = 1;
         second["hostNo"] = 3;
@@ -316,6 +332,8 @@ TEST_F(OtcTwoHbas, AFailedUploadLeavesNoFwBinTheNextHbaFollowsAndThePageWalksEnd
     EXPECT_NE(r.out.find("Status = Failure\nDescription = OTC \n"), std::string::npos) << r.out;
     EXPECT_EQ(entries("cli_logs"), (std::vector<std::string>{"2-HBA-IT", "3-HBA-IT", "driver_logs.txt"}));
     EXPECT_FALSE(dir.exists("cli_logs/2-HBA-IT/fw.bin"));
+    EXPECT_FALSE(dir.exists("cli_logs/2-HBA-IT/lane_info.txt"));
+    EXPECT_TRUE(dir.exists("cli_logs/3-HBA-IT/lane_info.txt"));
     EXPECT_TRUE(dir.exists("cli_logs/2-HBA-IT/coredump_id1_2_5f3a.zip"));
     EXPECT_TRUE(dir.read("cli_logs/2-HBA-IT/htb.bin") == simulatedDiagBuffer(0, 0x00C0FFEE, 8192));
     EXPECT_EQ(traced({"MPT3DIAGREADBUFFER ioc=0"}).empty(), false);
