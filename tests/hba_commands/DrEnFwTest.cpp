@@ -380,7 +380,7 @@ TEST_F(HbaFwDownload, DeviceFailuresGetTheirRowsAndTheOtherDevicesGoOn)
                 Json::parse(R"([{"cdb": 18, "page": 0, "skip": 2, "times": 1, "senseKey": 5, "asc": 36}])");
     }
     // Slot 6: a PCIe SCSI device, neither SAS, SATA nor NVMe.
-    hba(m, 2)["pcieDevices"][0]["deviceType"] = 4;
+    hba(m, 2)["pcieDevices"][0]["deviceInfo"] = "0x00000014";
     test::RunResult r = load({"/c2/e0/s0-3,6,9", "download", src, "mode=7", "J"}, m);
     EXPECT_EQ(r.exitStatus, 255);
     EXPECT_EQ(status(r)["Description"], "Firmware Download Failed.");
