@@ -49,17 +49,10 @@ inline unsigned deviceType(const LaneEntry& e) { return (e.clockAndType >> 2) & 
 // comma-separated in bit order; empty when no bit is set.
 std::string speedText(std::uint8_t bits);
 
-// What a disabled lane shows as its WWID.
-enum class DisabledWwid {
-    EmptyText, // "Wwid" holds an empty text
-    NoColumn,  // the row has no "Wwid"
-};
-
 // Appends the columns of the entry to row: "LaneNo", "LaneId", "Enbl",
 // "Conn", "Link", "CurrSpeed", "Wwid", "SupSpeed", with the extended
 // format "MaxSpeed" and "ClockMode" (and the current speed from byte 15),
-// then "Device_Type".
-void addLaneColumns(json::Object& row, std::uint32_t lane, const LaneEntry& entry, bool extended,
-                    DisabledWwid disabledWwid);
+// then "Device_Type". A disabled lane's "Wwid" is an empty text.
+void addLaneColumns(json::Object& row, std::uint32_t lane, const LaneEntry& entry, bool extended);
 
 } // namespace quovarn::lanes

@@ -83,6 +83,12 @@ public:
     // unreadable), 126 (enclosure list unreadable) or the last named
     // enclosure's request code.
     int slExtractDriveList(CpController* controller, CmdObject* command, ArrayList<unsigned short>* deviceIds);
+    // Virtual-drive selection on an HBA (defined with the HBA processors):
+    // the library target ids the command's virtual-drive options name, in
+    // the order of the library's list ("VD not found" rows for the numbers
+    // that name none). 0 (also with nothing found), -1 (no virtual drive
+    // at all) or 127 (the list unreadable).
+    int slExtractVDList(CpController* controller, CmdObject* command, ArrayList<unsigned short>* targetIds);
     // The drives of the list sorted by enclosure and slot into records; 0.
     int sortDriveRecords(const ::HX_PD_LIST_BUFFER& list, std::vector<hba::HbaDriveRecord>& records);
     // Request 8/0 for one enclosure (2048-byte answer); the library's result.

@@ -14,6 +14,11 @@
 #include "commands/flash/CtFlshCp.h"
 #include "commands/flash/CtGGFlashCp.h"
 #include "commands/flash/DrvOrEncFWDwnldCp.h"
+#include "commands/flash/ITCtFlshCp.h"
+#include "commands/flash/ITEraseCp.h"
+#include "commands/flash/ITGetImageCp.h"
+#include "commands/flash/ITRestartCp.h"
+#include "commands/flash/ITtestCp.h"
 #include "commands/foreign/ForeignCp.h"
 #include "commands/energypack/SwBbuCp.h"
 #include "commands/eventlog/SwEvtCp.h"
@@ -56,8 +61,17 @@
 #include "commands/vdset/StartVdOpCp.h"
 #include "commands/vdset/StopVdOps.h"
 #include "driver/MWCliRootCp.h"
+#include "hba/ITAddHSPCp.h"
+#include "hba/ITAddVdCp.h"
+#include "hba/ITCpDelVD.h"
+#include "hba/ITDeleteHSPCp.h"
 #include "hba/ITDrEnFwCp.h"
 #include "hba/ITDrlocateCp.h"
+#include "hba/ITForeignCp.h"
+#include "hba/ITSetVdCp.h"
+#include "hba/ITShowVdInfoCp.h"
+#include "hba/ITStartVdOpCp.h"
+#include "hba/ITStopVdOpCp.h"
 #include "hba/ITShwDrvCp.h"
 #include "hba/ITStBootDevCp.h"
 #include "hba/ITStopDrCp.h"
@@ -85,7 +99,7 @@ namespace {
 constexpr ProcessorRow kHbaSet[] = {
     {"ShowSystemCp", &registerSub<ShowSystemCp>, &ShowSystemCp::getTokenList, {14}}, // kinds: 0
     {"MWCliRootCp", &registerRoot<MWCliRootCp>, &MWCliRootCp::getTokenList, {}},
-    {"ITCtFlshCp", nullptr, nullptr, {105}}, // kinds: 15, 16
+    {"ITCtFlshCp", &registerSub<ITCtFlshCp>, &ITCtFlshCp::getTokenList, {105}}, // kinds: 15, 16
     {"ITSwCtPrCp", &registerSub<ITSwCtPrCp>, &ITSwCtPrCp::getTokenList, {12}}, // kinds: 15, 16
     {"ITSwCtAlCp", &registerSub<ITSwCtAlCp>, &ITSwCtAlCp::getTokenList, {47}}, // kinds: 15, 16
     {"ITStopDrCp", &registerSub<ITStopDrCp>, &ITStopDrCp::getTokenList, {20}}, // kinds: 15, 16
@@ -96,22 +110,22 @@ constexpr ProcessorRow kHbaSet[] = {
     {"ITDrEnFwCp", &registerSub<ITDrEnFwCp>, &ITDrEnFwCp::getTokenList, {45}}, // kinds: 15, 16
     {"HelpCp", &registerSub<HelpCp>, &HelpCp::getTokenList, {1}}, // kinds: every kind
     {"ITCtPhyCp", &registerSub<ITCtPhyCp>, &ITCtPhyCp::getTokenList, {110}}, // kinds: 15, 16
-    {"ITGetImageCp", nullptr, nullptr, {74}}, // kinds: 15, 16
+    {"ITGetImageCp", &registerSub<ITGetImageCp>, &ITGetImageCp::getTokenList, {74}}, // kinds: 15, 16
     {"ITStCtPrCp", &registerSub<ITStCtPrCp>, &ITStCtPrCp::getTokenList, {27}}, // kinds: 15, 16
-    {"ITRestartCp", nullptr, nullptr, {50}}, // kinds: 15, 16
+    {"ITRestartCp", &registerSub<ITRestartCp>, &ITRestartCp::getTokenList, {50}}, // kinds: 15, 16
     {"ITStVpdCp", &registerSub<ITStVpdCp>, &ITStVpdCp::getTokenList, {86, 89}}, // kinds: 15, 16
-    {"ITtestCp", nullptr, nullptr, {81, 152}}, // kinds: 15, 16
+    {"ITtestCp", &registerSub<ITtestCp>, &ITtestCp::getTokenList, {152, 81}}, // kinds: 15, 16
     {"ITCtLaneCp", &registerSub<ITCtLaneCp>, &ITCtLaneCp::getTokenList, {111}}, // kinds: 15
-    {"ITEraseCp", nullptr, nullptr, {76}}, // kinds: 15
-    {"ITShowVdInfoCp", nullptr, nullptr, {26}}, // kinds: 15, 16
-    {"ITCpDelVD", nullptr, nullptr, {4}}, // kinds: 15, 16
-    {"ITAddHSPCp", nullptr, nullptr, {16}}, // kinds: 15, 16
-    {"ITDeleteHSPCp", nullptr, nullptr, {17}}, // kinds: 15, 16
-    {"ITForeignCp", nullptr, nullptr, {32}}, // kinds: 15, 16
-    {"ITStartVdOpCp", nullptr, nullptr, {37}}, // kinds: 15, 16
-    {"ITStopVdOpCp", nullptr, nullptr, {38}}, // kinds: 15, 16
-    {"ITSetVdCp", nullptr, nullptr, {35}}, // kinds: 15, 16
-    {"ITAddVdCp", nullptr, nullptr, {2}}, // kinds: 15, 16
+    {"ITEraseCp", &registerSub<ITEraseCp>, &ITEraseCp::getTokenList, {76}}, // kinds: 15
+    {"ITShowVdInfoCp", &registerSub<ITShowVdInfoCp>, &ITShowVdInfoCp::getTokenList, {26}}, // kinds: 15, 16
+    {"ITCpDelVD", &registerSub<ITCpDelVD>, &ITCpDelVD::getTokenList, {4}}, // kinds: 15, 16
+    {"ITAddHSPCp", &registerSub<ITAddHSPCp>, &ITAddHSPCp::getTokenList, {16}}, // kinds: 15, 16
+    {"ITDeleteHSPCp", &registerSub<ITDeleteHSPCp>, &ITDeleteHSPCp::getTokenList, {17}}, // kinds: 15, 16
+    {"ITForeignCp", &registerSub<ITForeignCp>, &ITForeignCp::getTokenList, {32}}, // kinds: 15, 16
+    {"ITStartVdOpCp", &registerSub<ITStartVdOpCp>, &ITStartVdOpCp::getTokenList, {37}}, // kinds: 15, 16
+    {"ITStopVdOpCp", &registerSub<ITStopVdOpCp>, &ITStopVdOpCp::getTokenList, {38}}, // kinds: 15, 16
+    {"ITSetVdCp", &registerSub<ITSetVdCp>, &ITSetVdCp::getTokenList, {35}}, // kinds: 15, 16
+    {"ITAddVdCp", &registerSub<ITAddVdCp>, &ITAddVdCp::getTokenList, {2}}, // kinds: 15, 16
     {"ITStEncCp", &registerSub<ITStEncCp>, &ITStEncCp::getTokenList, {104}}, // kinds: 15, 16
     {"SetShowOobCp", &registerSub<SetShowOobCp>, &SetShowOobCp::getTokenList, {94}}, // kinds: 7, 15, 16
     {"SpdmSecurityCp", &registerSub<SpdmSecurityCp>, &SpdmSecurityCp::getTokenList, {114}}, // kinds: 7, 15

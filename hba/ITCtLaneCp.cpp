@@ -121,8 +121,7 @@ void ITCtLaneCp::buildLaneRow(json::Object& row, std::uint32_t lane, const KR_PC
                               bool extended, const AttachedDevice& device, bool collection)
 {
     row.Clear();
-    lanes::addLaneColumns(row, lane, entryOf(entry), extended,
-                          collection ? lanes::DisabledWwid::NoColumn : lanes::DisabledWwid::EmptyText);
+    lanes::addLaneColumns(row, lane, entryOf(entry), extended);
     text(row, "Attach_PhyID", device.phyId);
     text(row, "Attach_DevHndl", device.handle);
     text(row, "Port", device.port);

@@ -102,3 +102,53 @@ static_assert(sizeof(HX_LD_LIST) == 4104 && sizeof(HX_LD_PD_LIST) == 516 && size
 
 // The partition record buffer of requests 0/8 and 0/11.
 constexpr std::uint32_t HX_PARTITION_INFO_BYTES = 14344;
+
+#pragma pack(push, 1)
+
+// The partition record as the tool reads it: an 8-byte head, then entries
+// of 112 bytes (as many as the buffer holds).
+struct HX_PARTITION_HEAD {
+    std::uint32_t partitionStyle; // 0: 0 MBR, 1 GPT
+    std::uint32_t partitionCount; // 4: partitions found (may exceed the entries written)
+};
+struct HX_PARTITION_RECORD_ENTRY {
+    std::uint8_t bootable;        // 0: 1 for an active MBR partition or a GPT EFI system partition
+    std::uint8_t partitionType;   // 1
+    std::uint8_t reserved2[110];  // 2
+};
+
+// The record of request 4/1: the configuration head, one array and one
+// logical drive, then reserved bytes.
+struct HX_ADD_CONFIG_RECORD {
+    HX_CONFIG_DATA header;                // 0
+    quovarn::hadrix::KR_ARRAY array;      // 32
+    quovarn::hadrix::KR_LD_CONFIG ld;     // 320
+    std::uint8_t reserved576[296];        // 576
+};
+
+#pragma pack(pop)
+
+constexpr std::uint32_t HX_PARTITION_ENTRIES =
+    (HX_PARTITION_INFO_BYTES - sizeof(HX_PARTITION_HEAD)) / sizeof(HX_PARTITION_RECORD_ENTRY);
+
+static_assert(sizeof(HX_PARTITION_HEAD) == 8, "partition record head");
+static_assert(offsetof(HX_PARTITION_HEAD, partitionCount) == 4, "partition count");
+static_assert(sizeof(HX_PARTITION_RECORD_ENTRY) == 112, "partition entry");
+static_assert(HX_PARTITION_ENTRIES == 128, "partition entries of the record");
+static_assert(sizeof(HX_ADD_CONFIG_RECORD) == 872, "add configuration record");
+static_assert(offsetof(HX_ADD_CONFIG_RECORD, array) == 32, "add configuration array");
+static_assert(offsetof(HX_ADD_CONFIG_RECORD, array) + offsetof(quovarn::hadrix::KR_ARRAY, arrayRef) == 42,
+              "array reference");
+static_assert(offsetof(HX_ADD_CONFIG_RECORD, array) + offsetof(quovarn::hadrix::KR_ARRAY, pd) == 64,
+              "array drives");
+static_assert(offsetof(HX_ADD_CONFIG_RECORD, ld) == 320, "add configuration logical drive");
+static_assert(offsetof(HX_ADD_CONFIG_RECORD, ld) + offsetof(quovarn::hadrix::KR_LD_CONFIG, properties) +
+                      offsetof(quovarn::hadrix::KR_LD_PROPERTIES, name) == 324,
+              "logical drive name");
+static_assert(offsetof(HX_ADD_CONFIG_RECORD, ld) + offsetof(quovarn::hadrix::KR_LD_CONFIG, params) == 352,
+              "logical drive parameters");
+static_assert(offsetof(HX_ADD_CONFIG_RECORD, ld) + offsetof(quovarn::hadrix::KR_LD_CONFIG, params) +
+                      offsetof(quovarn::hadrix::KR_LD_PARAMETERS, PI) == 369,
+              "protection byte");
+static_assert(offsetof(HX_ADD_CONFIG_RECORD, ld) + offsetof(quovarn::hadrix::KR_LD_CONFIG, span) == 384,
+              "span 0");

@@ -16,7 +16,9 @@
 #include "parser/TokenIds.h"
 #include "runtime/log/DebugLog.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -165,6 +167,43 @@ int MWCliRootCp::slExtractDriveList(CpController* controller, CmdObject* command
     }
     for (std::uint32_t i = 0; i < enclCount; ++i)
         takeSlots(enclosures[i].deviceId);
+    return 0;
+}
+
+int MWCliRootCp::slExtractVDList(CpController* controller, CmdObject* command, ArrayList<unsigned short>* targetIds)
+{
+    debugPrint(3, "Entering MWCliRootCp::slExtractVDList");
+    const hba::HbaIdentity hba = hba::identityOf(controller);
+    auto list = std::make_unique<HX_LD_LIST>();
+    std::memset(list.get(), 0, sizeof *list);
+    const int listed = ITUtils::GetLdList(hba.kind, hba.ctrlId, list.get());
+    debugPrint(4, "MWCliRootCp::slExtractVDList GetldList return with %d", listed);
+    if (listed != 0)
+        return 127;
+    // Never more entries than the list holds, whatever count it states.
+    const std::uint32_t stated = list->count;
+    const std::uint32_t count = std::min<std::uint32_t>(stated, hadrix::KR_MAX_LDS);
+    if (count == 0)
+        return -1;
+
+    OptionQuery query(command->getOptionList());
+    if (optionValue(query, parser::TOKEN_OBJ_VD, 0) == kAll) {
+        for (std::uint32_t i = 0; i < count; ++i)
+            targetIds->add(list->ld[i].targetId);
+        return 0;
+    }
+    const int vdOptions = query.getTokenCount(parser::TOKEN_OBJ_VD);
+    for (int n = 0; n < vdOptions; ++n) {
+        const auto number = static_cast<std::uint8_t>(optionValue(query, parser::TOKEN_OBJ_VD, n));
+        bool found = false;
+        for (std::uint32_t i = 0; i < count; ++i)
+            if (list->ld[i].targetId == number) {
+                targetIds->add(list->ld[i].targetId);
+                found = true;
+            }
+        if (!found)
+            crtDtldStatusForVd(named("/c%d/v%d", hba.ctrlNumber, number), "VD not found", -1);
+    }
     return 0;
 }
 

@@ -1257,7 +1257,10 @@ std::shared_ptr<Handle> SimPlatform::openNode(const std::string& p, int flags, i
                     // An HBA's disk carries the sectors its drive model describes.
                     Hba& hba = sim_.hbaSide().hbas.at(static_cast<size_t>(d.hba));
                     if (const RaidVolume* v = d.isLd ? hba.raid.volumeByHandle(d.id) : nullptr) {
-                        // A volume is a blank disk of its size.
+                        // A volume is a disk of its size with the partition
+                        // tables its description gives.
+                        const std::vector<uint8_t> image = diskImage(v->partitions, v->maxLba + 1);
+                        h->content.assign(image.begin(), image.end());
                         h->diskBytes = (v->maxLba + 1) * v->blockSize;
                         h->sectors = true;
                     } else if (std::optional<EndDeviceRef> r = d.isLd ? std::nullopt : findEndDevice(hba, d.id)) {

@@ -93,7 +93,7 @@ void CtLaneCp::fillLaneRow(std::uint32_t lane, const std::uint8_t* bytes)
     lanes::LaneEntry e;
     std::memcpy(&e, bytes, sizeof e);
     successRow_.Clear();
-    lanes::addLaneColumns(successRow_, lane, e, speedAndClock_, lanes::DisabledWwid::EmptyText);
+    lanes::addLaneColumns(successRow_, lane, e, speedAndClock_);
 }
 
 void CtLaneCp::fillSetRow(int status, std::uint32_t lane, const std::string& speed, const std::string& error)

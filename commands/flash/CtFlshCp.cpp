@@ -3,6 +3,7 @@
 
 #include "commands/flash/CtFlshCp.h"
 
+#include "commands/flash/FlashOptions.h"
 #include "cvfdata/records/KrCtrlInfo.h"
 #include "cvfdata/records/KrEnergyPack.h"
 #include "driver/CorvaneCreator.h"
@@ -153,12 +154,8 @@ int CtFlshCp::process(CpController* controller, CmdObject* command)
         return refuse(-1, Resource::getInstance()->getMessage(61));
 
     const parser::OptionQuery query(command->getOptionList());
-    const parser::KeyValue* fileOption = query.getKeyValue(parser::TOKEN_FILEPATH, 0);
-    if (fileOption == nullptr)
-        return refuse(-1, "File option is missing");
-    request.path = fileOption->getValue();
-    if (request.path.empty())
-        return refuse(-1, "source file name is missing");
+    if (const char* refusal = imageFileOption(query, request.path))
+        return refuse(-1, refusal);
 
     request.resetNow = query.getTokenCount(parser::TOKEN_RESETNOW) > 0;
     request.noSigChk = query.getTokenCount(parser::TOKEN_NOSIGCHK) > 0;
@@ -404,31 +401,20 @@ int CtFlshCp::chooseBoardComponent(const Request& request, const KrCtrlInfo& inf
 
     const std::string partText = field(info.psocPartNumber, kPsocPartChars);
     const long ctrlPart = std::strtol(partText.substr(0, partText.find('-')).c_str(), nullptr, 10);
-    bool partFound = false;
-    bool chosen = false;
-    for (std::uint32_t i = 0; i < handler_.count && !chosen; ++i) {
-        FlashHdrSlot& slot = handler_.slots[i];
-        if (!codeStarts(slot.header, "PBLP"))
-            continue;
-        const std::uint8_t* block = nullptr;
-        std::size_t bytes = 0;
-        if (!handler_.environmentOf(slot, &block, &bytes))
-            return refuse(-1, kInvalidImage);
-        slot.environment = const_cast<std::uint8_t*>(block);
-        const char* part = ImageHandler::findEnvValue("BASE_PART_NUMBER", block, bytes);
-        if (part == nullptr)
-            continue;
-        partFound = true;
-        if (std::strtol(part, nullptr, 10) != ctrlPart)
-            continue;
+    const BoardComponentMatch match =
+        handler_.matchBoardComponent([ctrlPart](const char* part) { return std::strtol(part, nullptr, 10) == ctrlPart; });
+    if (match.broken)
+        return refuse(-1, kInvalidImage);
+    const bool partFound = match.carriesPart;
+    const bool chosen = match.chosen != nullptr;
+    if (chosen) {
         if (request.resetNow && oemWording)
             return refuse(-1, "Controller does not support PSOC flash with Reset Now option");
-        chosen = true;
         // The component goes from where its header is in the file.
-        sendStart_ = handler_.positionOf(slot);
-        sendBytes_ = slot.header.length;
+        sendStart_ = handler_.positionOf(*match.chosen);
+        sendBytes_ = match.chosen->header.length;
         wholeFile_ = false;
-        const char* fw = ImageHandler::findEnvValue("FW", block, bytes);
+        const char* fw = ImageHandler::findEnvValue("FW", match.environment, match.environmentBytes);
         if (fw == nullptr)
             return refuse(-1, "Failed to read the PSOC FW version from the file.");
         if (!request.noVerChk) {

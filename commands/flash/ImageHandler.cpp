@@ -229,6 +229,33 @@ bool ImageHandler::environmentOf(const FlashHdrSlot& slot, const std::uint8_t** 
     return true;
 }
 
+BoardComponentMatch ImageHandler::matchBoardComponent(const std::function<bool(const char*)>& partMatches)
+{
+    BoardComponentMatch match;
+    for (std::uint32_t i = 0; i < count && match.chosen == nullptr; ++i) {
+        FlashHdrSlot& slot = slots[i];
+        if (std::strncmp(slot.header.componentCode, "PBLP", 4) != 0)
+            continue;
+        const std::uint8_t* block = nullptr;
+        std::size_t bytes = 0;
+        if (!environmentOf(slot, &block, &bytes)) {
+            match.broken = true;
+            continue;
+        }
+        slot.environment = const_cast<std::uint8_t*>(block);
+        const char* part = findEnvValue("BASE_PART_NUMBER", block, bytes);
+        if (part == nullptr)
+            continue;
+        match.carriesPart = true;
+        if (!partMatches(part))
+            continue;
+        match.chosen = &slot;
+        match.environment = block;
+        match.environmentBytes = bytes;
+    }
+    return match;
+}
+
 bool ImageHandler::versionText(const _FLASH_HDR& header, const char** text)
 {
     const auto* bytes = reinterpret_cast<const char*>(&header);

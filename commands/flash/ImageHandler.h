@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 
 namespace quovarn {
 
@@ -22,6 +23,19 @@ struct FlashHdrSlot {
     std::uint8_t* environment;           // set by a caller that looks the environment up
     std::uint32_t offset;                // the sum of the lengths of the components before it
     std::uint8_t* start;                 // the component inside the buffer (= headerAddress)
+};
+
+// What the board-microcontroller ("PBLP") components of a scan say about
+// a board's part number: whether one carries a BASE_PART_NUMBER, and the
+// first whose number the caller accepts, with its environment block. A
+// component or environment that does not lie in the file carries nothing;
+// broken tells that one was met before a choice.
+struct BoardComponentMatch {
+    bool carriesPart = false;
+    bool broken = false;
+    FlashHdrSlot* chosen = nullptr;
+    const std::uint8_t* environment = nullptr;
+    std::size_t environmentBytes = 0;
 };
 
 class ImageHandler {
@@ -70,6 +84,10 @@ public:
     // Whether every component the scan accepted covers its header and lies
     // in the file.
     bool componentsInside() const;
+    // Walks the scan's "PBLP" components in order, storing each one's
+    // environment block in its slot, until partMatches accepts the value
+    // of a component's BASE_PART_NUMBER.
+    BoardComponentMatch matchBoardComponent(const std::function<bool(const char* partNumber)>& partMatches);
 
     FlashHdrSlot slots[kMaxSlots];
     std::uint32_t count = 0;

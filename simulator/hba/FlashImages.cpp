@@ -183,6 +183,7 @@ Bytes componentImage(const FirmwareRecipe& recipe)
     putLe(b, app + 0x10, kSigApp, 4);
     putLe(b, app + 0x2C, recipe.packageVersion, 4);
     putLe(b, app + 0x54, recipe.version, 4);
+    putLe(b, app + 0x58, recipe.nvdata.empty() ? 0 : recipe.nvdata.front().version, 4);
     const size_t end = putChain(b, recipe, app, app + kChainStart, app + 0x7C);
     b.resize(std::max(end, recipe.size), 0);
     putLe(b, app + 0x18, b.size() - app, 4);

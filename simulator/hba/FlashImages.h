@@ -92,7 +92,8 @@ FirmwareRecipe recipeFor(uint16_t vendorId, uint16_t deviceId, uint8_t revision,
                      uint16_t subsystemId, uint32_t version, uint32_t nvdataVersion);
 
 // Component image: CBB component at 0 (0x1000 bytes, the hardware-settings
-// block at 0x400), the APP component after it with the extended images
+// block at 0x400), the APP component after it (its version at 0x54, the
+// first NVDATA image's version at 0x58) with the extended images
 // (supported devices first, then the NVDATA images), both CRCs set.
 Bytes componentImage(const FirmwareRecipe& recipe);
 // Offset of the APP header in a component image built above.

@@ -69,6 +69,7 @@ struct ToolboxCleanRequest {
 static_assert(sizeof(ToolboxCleanRequest) == 16, "TOOLBOX clean frame");
 static_assert(offsetof(ToolboxCleanRequest, flags) == 0x0C, "clean flags");
 
+constexpr uint8_t kTypeCurrentFirmware = 0;
 constexpr uint8_t kTypeFirmware = 1;
 constexpr uint8_t kTypeBios = 2;
 constexpr uint8_t kTypeWholeFlash = 10;
@@ -229,6 +230,9 @@ std::string biosVersionText(const std::vector<uint8_t>& b)
 void fwUpload(MpiRequest& req)
 {
     const uint8_t type = static_cast<uint8_t>(req.field(offsetof(FwUploadRequest, imageType), 1));
+    // The running firmware is the firmware region until a reset makes a
+    // pending image the region.
+    const uint8_t region = type == kTypeCurrentFirmware ? kTypeFirmware : type;
     const uint64_t offset = req.field(offsetof(FwUploadRequest, imageOffset), 4);
     const uint64_t size = req.field(offsetof(FwUploadRequest, imageSize), 4);
     Record r(sizeof(FwUploadReply));
@@ -236,7 +240,7 @@ void fwUpload(MpiRequest& req)
     r.u8(offsetof(FwUploadReply, msgLength), sizeof(FwUploadReply) / 4);
     r.u8(offsetof(FwUploadReply, function), mpi::kFunctionFwUpload);
     const Hba& h = req.hba();
-    const uint64_t length = flashLength(h, type);
+    const uint64_t length = flashLength(h, region);
     r.u32(offsetof(FwUploadReply, actualImageSize), static_cast<uint32_t>(length));
     req.reply(r);
     req.note(" actual=" + std::to_string(length));
@@ -246,13 +250,13 @@ void fwUpload(MpiRequest& req)
         req.status(mpi::kIocStatusInvalidField);
         return;
     }
-    if (type == kTypeWholeFlash) {
+    if (region == kTypeWholeFlash) {
         req.data(std::vector<uint8_t>(static_cast<size_t>(size), 0));
         return;
     }
-    const auto region = flashRegion(h, type);
-    req.data(std::vector<uint8_t>(region->begin() + static_cast<std::ptrdiff_t>(offset),
-                                  region->begin() + static_cast<std::ptrdiff_t>(offset + size)));
+    const auto bytes = flashRegion(h, region);
+    req.data(std::vector<uint8_t>(bytes->begin() + static_cast<std::ptrdiff_t>(offset),
+                                  bytes->begin() + static_cast<std::ptrdiff_t>(offset + size)));
 }
 
 void fwDownload(MpiRequest& req)

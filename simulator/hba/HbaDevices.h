@@ -175,6 +175,9 @@ void microcodeRefused(EndDevice& e);
 // The first sectors of the disk as its partitions describe them (sector 0
 // on), and its size in bytes.
 std::vector<uint8_t> diskImage(const EndDevice& d);
+// The same for a disk of blocks 512-byte sectors whose "mbr", "gpt" and
+// "sectors" members are those of partitions (a volume's, for one).
+std::vector<uint8_t> diskImage(const Json& partitions, uint64_t blocks);
 uint64_t diskBytes(const EndDevice& d);
 
 } // namespace quovarn::sim

@@ -1,12 +1,15 @@
 // The ISTWI bus to the board microcontroller (TOOLBOX tool 3): reserve and
 // release of the channel, reads of the part number and the version, and
-// reads and writes of the channel through the description's byte queue.
+// reads and writes of the channel through the description's byte queue;
+// with a bootloader described, each write is its command and its reply
+// the queue (BoardBootloader.h).
 
 #include <algorithm>
 #include <cstdio>
 #include <string>
 
 #include "simulator/Simulator.h"
+#include "simulator/hba/BoardBootloader.h"
 #include "simulator/hba/HbaModel.h"
 #include "simulator/hba/Ioc.h"
 #include "simulator/hba/MpiLayout.h"
@@ -98,6 +101,9 @@ void istwiTool(MpiRequest& req)
         if (written.size() > kWrittenMax)
             written.erase(written.begin(), written.end() - kWrittenMax);
         m["written"] = hexOf(written.data(), written.size());
+        if (m.contains("bootloader"))
+            bootloaderCommand(req.sim(), h, m,
+                              std::vector<uint8_t>(req.dataOut().begin(), req.dataOut().begin() + n));
         req.changed();
         return;
     }

@@ -123,6 +123,14 @@ std::optional<uint32_t> driveAttributes(Hba& h, uint16_t handle)
     return ref->model->drive.blockSize == 4096 ? kGeneric4K : 0;
 }
 
+// OEMSpecificAttributes of a free disk: bit 0 when its drive is capable of
+// protection information.
+uint32_t freeDiskOemAttributes(Hba& h, uint16_t handle)
+{
+    std::optional<EndDeviceRef> ref = findEndDevice(h, handle);
+    return ref && ref->model != nullptr && drivePiCapable(ref->model->drive) ? kOemPiCapable : 0;
+}
+
 // 0x23: compatibility check of a drive for a volume: written 16 bytes
 // (volume or drive handle, device handle, 32-bit check type); the reply
 // carries the drive's GenericAttributes at 24 and OEMSpecificAttributes
@@ -147,10 +155,16 @@ void compatibilityCheck(RaidActionCall& call)
     }
     call.replyData(20, 0, 1); // compatible
     call.replyData(24, (d != nullptr ? d->genericAttributes : 0) | drive.value_or(0), 4);
-    call.replyData(28, d != nullptr ? d->oemAttributes : 0, 4);
+    call.replyData(28, d != nullptr ? d->oemAttributes : freeDiskOemAttributes(call.hba(), handle), 4);
 }
 
 } // namespace
+
+bool drivePiCapable(const Drive& d)
+{
+    auto it = d.fields.find("piCapable");
+    return it != d.fields.end() && (it->is_boolean() ? it->get<bool>() : numberFrom(*it) != 0);
+}
 
 RaidActionCall::RaidActionCall(MpiRequest& req)
     : req_(req), action_(static_cast<uint8_t>(req.field(kAction, 1))),

@@ -72,12 +72,17 @@ void refuse(RaidActionCall& call, const char* why)
     call.status(kInvalidField);
 }
 
+// ActionDataWord bit 31 of 0x02: the volume uses protection information.
+constexpr uint32_t kCreateWithPi = 0x80000000u;
+
 // 0x02: the structure is checked whole before the model changes: a known
 // volume type, its member count, members that are free disks of one block
-// size, and a VolumeMaxLBA the members can hold. The new handle (below
+// size (capable of protection information when the volume is to use it),
+// and a VolumeMaxLBA the members can hold. The new handle (below
 // MaxDevHandle) goes to reply byte 20; the members leave the host's view.
 void createVolume(RaidActionCall& call)
 {
+    const bool withPi = (call.actionDataWord() & kCreateWithPi) != 0;
     const std::vector<uint8_t>& d = call.dataOut();
     if (d.size() < kCreationHead)
         return refuse(call, "creation structure too short");
@@ -99,6 +104,8 @@ void createVolume(RaidActionCall& call)
             return refuse(call, "member is no free disk");
         if (blockSize != 0 && e->drive.blockSize != blockSize)
             return refuse(call, "members of different block sizes");
+        if (withPi && !drivePiCapable(e->drive))
+            return refuse(call, "member without protection information");
         blockSize = e->drive.blockSize;
         smallest = std::min(smallest, e->drive.rawBlocks);
         handles.push_back(handle);
@@ -131,6 +138,8 @@ void createVolume(RaidActionCall& call)
         disk.number = call.raid().freeDiskNumber();
         disk.handle = member;
         disk.state = kDiskOptimal;
+        if (drivePiCapable(endDeviceByHandle(call.hba(), member)->drive))
+            disk.oemAttributes = kOemPiCapable | (withPi ? kOemPiEnabled : 0);
         call.raid().physDisks.push_back(disk);
         v.members.push_back(disk.number);
     }

@@ -187,6 +187,11 @@ RaidVolume volumeFrom(Json e, const std::string& what)
             v.operation = operationFrom(*it, what + ".operation");
         e.erase(it);
     }
+    for (const char* key : {"mbr", "gpt", "sectors"})
+        if (auto it = e.find(key); it != e.end()) {
+            v.partitions[key] = std::move(*it);
+            e.erase(it);
+        }
     noneLeft(e, what);
     return v;
 }
@@ -340,6 +345,11 @@ void loadRaid(Hba& h, Json& members)
                 v.maxLba = defaultMaxLba(h, r, v);
             if (v.wwid == 0)
                 v.wwid = 0x6000000000000000ull | (h.sasAddress & 0x0FFFFFFFFFFF0000ull) | v.handle;
+            try {
+                diskImage(v.partitions, v.maxLba + 1); // a mistaken partition table is refused here
+            } catch (const std::invalid_argument& ex) {
+                throw std::invalid_argument(what + ": " + ex.what());
+            }
             r.volumes.push_back(std::move(v));
         }
         raid.erase(p);
@@ -421,6 +431,8 @@ void raidToJson(const Hba& h, Json& j)
                               {"blocksPerSecond", op.blocksPerSecond},
                               {"elapsedSeconds", op.elapsedSeconds}};
         }
+        for (auto it = v.partitions.begin(); it != v.partitions.end(); ++it)
+            e[it.key()] = it.value();
         volumes.push_back(e);
     }
     j["raid"] = {{"configNum", r.activeConfigNum}, {"physDisks", disks}, {"volumes", volumes}};

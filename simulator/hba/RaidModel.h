@@ -117,6 +117,7 @@ struct RaidVolume {
     std::vector<uint8_t> members; // physical disk numbers, in member order
     uint8_t configNum = 0;        // the configuration it belongs to (foreign volumes: their own)
     std::optional<RaidOperation> operation;
+    Json partitions;              // "mbr", "gpt" or "sectors" of its disk node (null: a blank disk)
     bool inactive() const { return (statusFlags & 0x4) != 0; }
 };
 
@@ -135,6 +136,14 @@ struct RaidModel {
     uint8_t freeDiskNumber() const;
     uint16_t freeVolumeHandle(uint16_t maxDevHandle) const;
 };
+
+// OEMSpecificAttributes bits of the compatibility check (reply byte 28):
+// the drive is capable of protection information; the volume it belongs
+// to was created with it.
+constexpr uint32_t kOemPiCapable = 0x1;
+constexpr uint32_t kOemPiEnabled = 0x2;
+// A drive whose description marks it "piCapable" (RaidActions.cpp).
+bool drivePiCapable(const Drive& d);
 
 // The HBA's MaxDevHandle (IOC FACTS).
 uint16_t maxDevHandleOf(const Hba& h);

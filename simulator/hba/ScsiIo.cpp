@@ -314,15 +314,16 @@ uint64_t diskBytes(const EndDevice& d)
     return d.drive.rawBlocks * (d.drive.blockSize == 0 ? 512 : d.drive.blockSize);
 }
 
-std::vector<uint8_t> diskImage(const EndDevice& d)
+std::vector<uint8_t> diskImage(const Json& partitions, uint64_t blocks)
 {
     std::vector<uint8_t> image(kSector, 0);
-    const uint64_t blocks = d.drive.rawBlocks == 0 ? 1 : d.drive.rawBlocks;
-    if (auto it = d.partitions.find("mbr"); it != d.partitions.end())
+    if (blocks == 0)
+        blocks = 1;
+    if (auto it = partitions.find("mbr"); it != partitions.end())
         mbrImage(image, *it);
-    if (auto it = d.partitions.find("gpt"); it != d.partitions.end())
+    if (auto it = partitions.find("gpt"); it != partitions.end())
         gptImage(image, *it, blocks);
-    if (auto it = d.partitions.find("sectors"); it != d.partitions.end()) {
+    if (auto it = partitions.find("sectors"); it != partitions.end()) {
         if (!it->is_object())
             throw std::invalid_argument("drive.sectors must map sector numbers to hex");
         for (auto s = it->begin(); s != it->end(); ++s) {
@@ -336,6 +337,8 @@ std::vector<uint8_t> diskImage(const EndDevice& d)
     }
     return image;
 }
+
+std::vector<uint8_t> diskImage(const EndDevice& d) { return diskImage(d.partitions, d.drive.rawBlocks); }
 
 uint8_t endDeviceRespond(const EndDeviceRef& r, uint8_t lun, const uint8_t* cdb, size_t len, std::vector<uint8_t>& data,
                          std::vector<uint8_t>& sense)

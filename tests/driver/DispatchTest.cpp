@@ -21,6 +21,7 @@
 #include <nlohmann/json.hpp>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -304,6 +305,25 @@ TEST(ProcessorSets, TablesHoldEveryRegistrationInOrder)
     }
 }
 
+TEST(ProcessorSets, TheIntegratedRaidRowsOfTheHbaSetAreServed)
+{
+    unsigned count = 0;
+    const ProcessorRow* h = hbaProcessorSet(count);
+    const std::map<std::string, unsigned short> raid = {
+        {"ITShowVdInfoCp", 26}, {"ITCpDelVD", 4}, {"ITAddHSPCp", 16}, {"ITDeleteHSPCp", 17}, {"ITForeignCp", 32},
+        {"ITStartVdOpCp", 37}, {"ITStopVdOpCp", 38}, {"ITSetVdCp", 35}, {"ITAddVdCp", 2}};
+    std::map<std::string, unsigned short> served;
+    for (unsigned i = 0; i < count; ++i) {
+        auto it = raid.find(h[i].className);
+        if (it == raid.end())
+            continue;
+        EXPECT_NE(h[i].registerProcessor, nullptr) << h[i].className;
+        EXPECT_NE(h[i].tokenList, nullptr) << h[i].className;
+        served[h[i].className] = h[i].cpids[0];
+    }
+    EXPECT_EQ(served, raid);
+}
+
 TEST(ProcessorSets, EachSetRegistersOnce)
 {
     registerCorvaneProcessors();
@@ -320,7 +340,7 @@ TEST(ProcessorSets, EachSetRegistersOnce)
     EXPECT_EQ(root->count(822), before + 1);
     // CPIDs served only by HBA processors, and those nobody serves, stay empty
     // while their processors are not part of the program.
-    for (unsigned short cpid : {74, 76, 81, 22, 59, 113})
+    for (unsigned short cpid : {22, 59, 113})
         EXPECT_TRUE(CpSubRegistry::getInstance()->isEmpty(cpid)) << cpid;
     // The drive and enclosure download: one processor per set, each for its kinds.
     EXPECT_EQ(CpSubRegistry::getInstance()->count(parser::TOKEN_CPID_PD_FW_DOWNLOAD), 2u);

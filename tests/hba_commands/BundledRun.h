@@ -71,6 +71,7 @@ protected:
                  {"QUOVARN_SIM_STATE", dir.file("state.json")},
                  {"QUOVARN_SIM_TRACE", dir.file("trace")}};
         o.cwd = dir.path();
+        o.fileSizeLimit = fileSizeLimit;
         return test::runProgram(QUOVARN_SIM_BIN, o);
     }
     static Json document(const test::RunResult& r) { return Json::parse(r.out)["Controllers"].at(0); }
@@ -89,6 +90,8 @@ protected:
     }
 
     test::TempDir dir;
+    // Not 0: no file the runs that follow write grows past this many bytes.
+    unsigned long fileSizeLimit = 0;
 };
 
 } // namespace quovarn::hbacmd

@@ -2,8 +2,17 @@
 // drive order, the chip names) and the section builders' bounds on the
 // records they read, over a stand-in library entry.
 
+#include "hba/ITAddHSPCp.h"
+#include "hba/ITAddVdCp.h"
 #include "hba/ITCpChips.h"
+#include "hba/ITCpDelVD.h"
 #include "hba/ITCpFrame.h"
+#include "hba/ITDeleteHSPCp.h"
+#include "hba/ITForeignCp.h"
+#include "hba/ITSetVdCp.h"
+#include "hba/ITShowVdInfoCp.h"
+#include "hba/ITStartVdOpCp.h"
+#include "hba/ITStopVdOpCp.h"
 #include "hba/ITSwCtAlCp.h"
 #include "hba/ITSwCtPrCp.h"
 #include "runtime/messages/CtPrint.h"
@@ -58,6 +67,33 @@ TEST(HbaFrame, CreatorsServeTheHbaKindsOnly)
     ids.reset(ITSwCtAlCp::getTokenList());
     ASSERT_EQ(ids->getCount(), 1);
     EXPECT_EQ(ids->get(0), 47);
+}
+
+TEST(HbaFrame, TheIntegratedRaidCreatorsAndIdLists)
+{
+    const struct {
+        CommandProcessor* (*create)(std::uint16_t);
+        ArrayList<unsigned short>* (*tokenList)();
+        unsigned short cpid;
+    } classes[] = {
+        {&ITShowVdInfoCp::create, &ITShowVdInfoCp::getTokenList, 26}, {&ITCpDelVD::create, &ITCpDelVD::getTokenList, 4},
+        {&ITAddHSPCp::create, &ITAddHSPCp::getTokenList, 16},     {&ITDeleteHSPCp::create, &ITDeleteHSPCp::getTokenList, 17},
+        {&ITForeignCp::create, &ITForeignCp::getTokenList, 32},   {&ITStartVdOpCp::create, &ITStartVdOpCp::getTokenList, 37},
+        {&ITStopVdOpCp::create, &ITStopVdOpCp::getTokenList, 38}, {&ITSetVdCp::create, &ITSetVdCp::getTokenList, 35},
+        {&ITAddVdCp::create, &ITAddVdCp::getTokenList, 2},
+    };
+    for (const auto& c : classes) {
+        for (std::uint16_t kind : {0, 7, 14, 17})
+            EXPECT_EQ(c.create(kind), nullptr) << c.cpid << " " << kind;
+        for (int round = 0; round < 2; ++round)
+            for (std::uint16_t kind : {15, 16}) {
+                std::unique_ptr<CommandProcessor> p(c.create(kind));
+                EXPECT_NE(p, nullptr) << c.cpid << " " << kind;
+            }
+        std::unique_ptr<ArrayList<unsigned short>> ids(c.tokenList());
+        ASSERT_EQ(ids->getCount(), 1) << c.cpid;
+        EXPECT_EQ(ids->get(0), c.cpid);
+    }
 }
 
 TEST(HbaFrame, StatusAndPropertyRows)

@@ -296,6 +296,13 @@ TEST_F(LaneLib, TheCollectionsLaneReport)
     EXPECT_EQ(text.find("ABS Access"), std::string::npos);
     EXPECT_NE(text.find("0x00000000000000b1"), std::string::npos);
     EXPECT_EQ(text.find("0x00000000000000b2"), std::string::npos); // the disabled lane's
+    // The disabled lane's later values stand under their own headers.
+    const std::size_t header = text.find("LaneNo LaneId");
+    ASSERT_NE(header, std::string::npos);
+    const std::size_t disabled = text.find("     1  65535 No ");
+    ASSERT_NE(disabled, std::string::npos) << text;
+    const std::size_t lineStart = text.rfind('\n', header) + 1;
+    EXPECT_EQ(text.compare(disabled + (text.find("SupSpeed", header) - lineStart), 10, "2.5,5,8,16"), 0) << text;
 
     // An HBA without PCIe devices writes no lane table.
     g_standIn = [](const char*, HX_LIB_REQUEST* r) -> std::optional<std::uint32_t> {
@@ -313,7 +320,7 @@ TEST_F(LaneLib, TheCollectionsLaneReport)
     EXPECT_FALSE(std::ifstream(dir.file("lane_info.txt")).good());
 }
 
-TEST(LaneRow, TheCollectionsRowHasNoWwidForADisabledLaneAndNoAccess)
+TEST(LaneRow, TheCollectionsRowHasAnEmptyWwidForADisabledLaneAndNoAccess)
 {
     KR_PCIE_LANE_CONNECTION e{};
     e.wwid = 0x1122334455667788ull;
@@ -324,9 +331,12 @@ TEST(LaneRow, TheCollectionsRowHasNoWwidForADisabledLaneAndNoAccess)
     std::vector<std::string> names;
     for (const auto& m : row)
         names.push_back(m.name);
-    EXPECT_EQ(names, (std::vector<std::string>{"LaneNo", "LaneId", "Enbl", "Conn", "Link", "CurrSpeed", "SupSpeed",
-                                               "Device_Type", "Attach_PhyID", "Attach_DevHndl", "Port", "DIRAD",
-                                               "DTYPE", "ABS"}));
+    // The row keeps its "Wwid", empty: without it the text table of the
+    // report would put the later values under the wrong headers.
+    EXPECT_EQ(names, (std::vector<std::string>{"LaneNo", "LaneId", "Enbl", "Conn", "Link", "CurrSpeed", "Wwid",
+                                               "SupSpeed", "Device_Type", "Attach_PhyID", "Attach_DevHndl", "Port",
+                                               "DIRAD", "DTYPE", "ABS"}));
+    EXPECT_EQ(static_cast<const json::String&>(row["Wwid"]).Value(), "");
     EXPECT_EQ(static_cast<const json::String&>(row["Device_Type"]).Value(), "SCSI Device");
     // The show's row of the same lane: an empty WWID text and "Access".
     ITCtLaneCp::buildLaneRow(row, 5, e, false, ITCtLaneCp::AttachedDevice{}, false);

@@ -197,8 +197,9 @@ TEST_F(HbaVpd, FilesAndImagesThatAreRefusedWriteNothing)
         EXPECT_EQ(r.exitStatus, 255) << r.out;
         EXPECT_NE(r.out.find(std::string("Status = Failure\nDescription = ") + c.description), std::string::npos)
             << r.out;
-        if (c.line != nullptr)
+        if (c.line != nullptr) {
             EXPECT_NE(r.out.find(c.line), std::string::npos) << r.out;
+        }
         EXPECT_EQ(writes(), 0u);
     }
 

@@ -5,11 +5,16 @@
 // (the volume indicator on the simulated clock, firmware update mode,
 // compatibility check, an unknown action, a fault by action) with their
 // trace, SCSI IO to members, spares and the volume, RAID pass-through, the
-// host's disk nodes and the state.
+// host's disk nodes (a volume's with its partition table), protection
+// information of free drives and of a volume created with it, and the
+// state.
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <stdexcept>
+
+#include <fcntl.h>
 
 #include <gtest/gtest.h>
 
@@ -354,6 +359,86 @@ TEST_F(HbaRaidTest, ARebuildReportsEachTenthAndKeepsItsMemberOutOfSync)
     P().sleep(10);
     page(0x08, 0, 0x100003FE);
     EXPECT_EQ(percents().size(), 3u);
+}
+
+TEST_F(HbaRaidTest, TheVolumesDiskReadsItsPartitionTableAndAMistakenOneIsRefused)
+{
+    Json m = raidMachine();
+    m["hbas"][1]["raid"]["volumes"][0]["mbr"] = Json::parse(R"([{"status": "0x80", "type": "0x07", "sectors": 900}])");
+    use(m);
+    std::string node;
+    for (const OsDisk& d : Simulator::instance().disks())
+        if (d.hba == 1 && d.isLd)
+            node = std::string("/dev/sd") + static_cast<char>('a' + d.index);
+    ASSERT_FALSE(node.empty());
+    const int disk = P().open(node.c_str(), O_RDONLY);
+    ASSERT_GE(disk, 0) << node;
+    std::vector<uint8_t> sector(512, 0);
+    EXPECT_EQ(P().read(disk, sector.data(), sector.size()), 512);
+    P().close(disk);
+    EXPECT_EQ(sector[446], 0x80);
+    EXPECT_EQ(sector[450], 0x07);
+    EXPECT_EQ(get(sector.data(), 454, 4), 2048u); // the default start
+    EXPECT_EQ(get(sector.data(), 458, 4), 900u);
+    EXPECT_EQ(sector[510], 0x55);
+    EXPECT_EQ(sector[511], 0xAA);
+
+    m["hbas"][1]["raid"]["volumes"][0]["mbr"] = Json::array({nullptr, nullptr, nullptr, nullptr, nullptr});
+    EXPECT_THROW(Simulator::instance().useMachine(machineFromJson(m)), std::invalid_argument);
+}
+
+// Three free drives beside raidMachine's (handles 14-16, slots 5-7), the
+// first two capable of protection information.
+Json protectionMachine()
+{
+    Json m = raidMachine();
+    Json& h = m["hbas"][1];
+    for (int i = 0; i < 3; ++i) {
+        const std::string address = "0x5000c5a0cc0000" + std::to_string(5 + i) + "1";
+        h["sasPhys"].push_back({{"attached", address}});
+        h["sasDevices"].push_back({{"sasAddress", address}, {"deviceInfo", "0x401"}, {"handle", 14 + i},
+                                   {"slot", 5 + i},
+                                   {"drive", {{"vendor", "QVNSIM"}, {"product", "SIMSAS PI"}, {"rawBlocks", 2000},
+                                              {"piCapable", i < 2}}}});
+    }
+    return m;
+}
+
+TEST_F(HbaRaidTest, ProtectionInformationOfFreeDrivesAndOfAVolumeCreatedWithIt)
+{
+    use(protectionMachine());
+    auto oemOf = [this](uint16_t handle) {
+        std::vector<uint8_t> drive(16, 0);
+        put(drive.data(), 0, handle, 2);
+        put(drive.data(), 4, 1, 4);
+        Command c = send(action(0x23, handle, 0xFF, 0), 0, drive);
+        EXPECT_EQ(c.iocStatus(), 0u) << handle;
+        return c.r(28, 4);
+    };
+    EXPECT_EQ(oemOf(14), 1u);
+    EXPECT_EQ(oemOf(16), 0u);
+    // A RAID 1 of 999 blocks with protection information.
+    auto create = [](uint16_t a, uint16_t b) {
+        std::vector<uint8_t> d(44 + 8, 0);
+        d[0] = 2;
+        d[1] = 2;
+        put(d.data(), 16, 998, 8);
+        put(d.data(), 44 + 2, a, 2);
+        d[44 + 4 + 1] = 1;
+        put(d.data(), 44 + 4 + 2, b, 2);
+        return d;
+    };
+    EXPECT_EQ(send(action(0x02, 0, 0, 0x80000000), 0, create(14, 16)).iocStatus(), 0x0007u);
+    Command made = send(action(0x02, 0, 0, 0x80000000), 0, create(14, 15));
+    ASSERT_EQ(made.iocStatus(), 0u);
+    // Its members answer capable and in use.
+    std::vector<uint8_t> member(16, 0);
+    put(member.data(), 0, static_cast<uint16_t>(made.r(20, 2)), 2);
+    put(member.data(), 2, 14, 2);
+    put(member.data(), 4, 2, 4);
+    Command c = send(action(0x23, static_cast<uint16_t>(made.r(20, 2)), 0xFF, 0), 0, member);
+    ASSERT_EQ(c.iocStatus(), 0u);
+    EXPECT_EQ(c.r(28, 4), 3u);
 }
 
 TEST(HbaRaidState, ChangesPersistAndTheBundledIr3HbaHasItsMirror)

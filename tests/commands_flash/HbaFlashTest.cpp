@@ -1,0 +1,248 @@
+// /cN download file= on the HBAs of the bundled machine through
+// quovarn-sim: images built for them flashed whole with the flash
+// request's parameters, the version and no-reset rules, the images and
+// files refused before the request, the library's answers, and the IR3
+// flavour's reset after a flash.
+
+#include "tests/commands_flash/HbaFlashRun.h"
+
+#ifdef QUOVARN_SIM_BIN
+
+namespace quovarn::hbaflash {
+namespace hba_flash_test {
+
+class HbaFlash : public HbaFlashRun {
+protected:
+    // The flash request's parameter bytes 0-4 and data size, as logged.
+    static std::string request(const char* bytes, std::size_t size)
+    {
+        return std::string("flash request: parameters ") + bytes + " data size " + std::to_string(size);
+    }
+    std::size_t downloads() const { return tracedCount({"name=FW_DOWNLOAD"}); }
+    std::size_t resets() const { return tracedCount({"ioctl=MPT3HARDRESET"}); }
+    std::string firmwareOf(int n)
+    {
+        const RunResult r = next({"/c" + std::to_string(n), "show", "J"});
+        return documentAfterConsole(r)["Response Data"]["FW Version"].get<std::string>();
+    }
+};
+
+TEST_F(HbaFlash, AnItImageOfANewerMajorIsFlashedWholeAndRunsAfterTheReset)
+{
+    const img::Bytes image = firmwareImage(2, "25.00.00.00");
+    const RunResult r = run({"/c2", "download", "file=" + write(image, "it.bin")});
+    EXPECT_EQ(r.exitStatus, 0) << r.out;
+    // The progress line comes before the document, on standard output.
+    EXPECT_EQ(r.out.find("Downloading image.Please wait...\n\n"), 0u) << r.out;
+    EXPECT_NE(r.out.find("Status = Success\nDescription = Firmware Flash Successful\n"), std::string::npos) << r.out;
+    EXPECT_TRUE(logged(request("0 0 0 0 0", image.size()))) << lastLog();
+    const auto segments = traced({"name=FW_DOWNLOAD"});
+    ASSERT_FALSE(segments.empty());
+    for (const std::string& s : segments)
+        EXPECT_NE(s.find(" total=" + std::to_string(image.size()) + " "), std::string::npos) << s;
+    // The library resets the IT flavour's controller itself.
+    EXPECT_EQ(resets(), 1u);
+    EXPECT_EQ(firmwareOf(2), "25.00.00.00");
+}
+
+TEST_F(HbaFlash, AnOlderMajorNeedsNoverchkAndThenRefusesNoreset)
+{
+    const std::string file = write(firmwareImage(2, "23.00.00.00"), "old.bin");
+    RunResult r = run({"/c2", "download", "file=" + file, "J"});
+    EXPECT_EQ(r.exitStatus, 255);
+    EXPECT_EQ(description(r),
+              "The image file has older version than that of the controller. The firmware is not flashed.");
+    EXPECT_EQ(downloads(), 0u);
+
+    // Downgrading: byte 1 is the IR3 flavour's; JSON keeps the progress line
+    // off its standard output.
+    r = run({"/c2", "download", "file=" + file, "noverchk", "J"});
+    EXPECT_EQ(r.exitStatus, 0);
+    EXPECT_EQ(Json::parse(r.out)["Controllers"][0]["Command Status"]["Description"], "Firmware Flash Successful");
+    EXPECT_NE(r.err.find("Downloading image.Please wait..."), std::string::npos);
+    EXPECT_TRUE(logged(request("0 0 0 0 0", 16384))) << lastLog();
+    EXPECT_GT(downloads(), 0u);
+
+    r = run({"/c2", "download", "file=" + file, "noverchk", "noreset", "J"});
+    EXPECT_EQ(r.exitStatus, 255);
+    EXPECT_EQ(description(r), "noreset option is not allowed during firmware downgrade");
+    EXPECT_EQ(downloads(), 0u);
+}
+
+TEST_F(HbaFlash, PackagesCompareTheirVersionBytesAndNvdataGuardsNoreset)
+{
+    // The package version of the IT HBA is 24.00: byte 15 major, 14 minor.
+    const auto package = [](std::uint8_t major, std::uint8_t minor) {
+        img::PackageRecipe p;
+        p.entries.push_back({1, firmwareImage(2, "25.00.00.00"), {}, {}});
+        img::Bytes b = img::package(p);
+        b[15] = major;
+        b[14] = minor;
+        b[0x37] = 0;
+        std::uint8_t sum = 0;
+        for (std::uint8_t v : b)
+            sum = static_cast<std::uint8_t>(sum + v);
+        b[0x37] = static_cast<std::uint8_t>(0 - sum);
+        return b;
+    };
+    const std::string older = write(package(23, 9), "older.pkg");
+    RunResult r = run({"/c2", "download", "file=" + older, "J"});
+    EXPECT_EQ(description(r),
+              "The image file has older version than that of the controller. The firmware is not flashed.");
+    r = run({"/c2", "download", "file=" + older, "noreset", "J"});
+    EXPECT_EQ(description(r), "noreset option is not allowed during package downgrade.");
+    EXPECT_EQ(downloads(), 0u);
+    const img::Bytes newer = package(24, 1);
+    r = run({"/c2", "download", "file=" + write(newer, "newer.pkg"), "noreset", "J"});
+    EXPECT_EQ(r.exitStatus, 0);
+    EXPECT_EQ(description(r), "Firmware Flash Successful");
+    EXPECT_TRUE(logged(request("0 0 1 0 0", newer.size()))) << lastLog();
+    EXPECT_GT(downloads(), 0u);
+
+    // The same major with an NVDATA older than the controller's 05.01.
+    const std::string sameMajor = write(firmwareImage(2, "24.00.00.00", "05.00.00.00"), "same.bin");
+    r = run({"/c2", "download", "file=" + sameMajor, "noreset", "J"});
+    EXPECT_EQ(r.exitStatus, 255);
+    EXPECT_EQ(description(r), "NVDATA mismatch found.noreset option is not allowed");
+    EXPECT_EQ(downloads(), 0u);
+    r = run({"/c2", "download", "file=" + write(firmwareImage(2, "24.00.00.00", "05.01.00.00"), "same.bin"),
+             "noreset", "J"});
+    EXPECT_EQ(r.exitStatus, 0);
+    EXPECT_TRUE(logged(request("0 0 1 0 0", 16384))) << lastLog();
+}
+
+TEST_F(HbaFlash, ImagesAndFilesRefusedBeforeTheRequest)
+{
+    img::Bytes badSum = legacyImage("25.00.00.00");
+    badSum[100] ^= 0x40;
+    // A version block whose offset (word 24) lies beyond the file.
+    img::Bytes farBlock = firmwareImage(2, "25.00.00.00");
+    img::putLe(farBlock, 24, farBlock.size() - 40, 4);
+    img::PackageRecipe p;
+    p.entries.push_back({1, firmwareImage(2, "25.00.00.00"), {}, {}});
+    img::Bytes brokenPackage = img::package(p);
+    brokenPackage[brokenPackage.size() - 1] ^= 1;
+    const struct {
+        int ctrl;
+        img::Bytes image;
+        std::vector<std::string> words;
+        const char* description;
+    } cases[] = {
+        {3, img::package(p), {}, "Unsupported image."},
+        {2, badSum, {}, "The image checksum is invalid."},
+        {2, brokenPackage, {}, "The image checksum is invalid."},
+        {3, firmwareImage(2, "25.00.00.00"), {}, "The image signature is invalid."},
+        {3, legacyImage("25.00.00.00"), {}, "The image signature is invalid."},
+        {2, firmwareImage(3, "25.00.00.00"), {}, "The image signature is invalid."},
+        {2, farBlock, {}, "The image signature is invalid."},
+        {2, img::Bytes{0x42, 0x00, 0x00}, {}, "The image signature is invalid."},
+        {2, img::Bytes{}, {}, "File read failed."},
+        {2, firmwareImage(2, "25.00.00.00"), {"forcehcb"}, "ForceHCB option is unsupported in this platform."},
+        {3, firmwareImage(3, "25.00.00.00"), {"forcehcb"}, "ForceHCB option is unsupported."},
+        {2, firmwareImage(2, "25.00.00.00"), {"cpld"}, "CPLD download is un-supported"},
+        {3, firmwareImage(3, "25.00.00.00"), {"cpld"}, "CPLD download is un-supported"},
+    };
+    // The words after the file that the grammar accepts before it.
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.description);
+        std::vector<std::string> args = {"/c" + std::to_string(c.ctrl), "download"};
+        const bool leading = !c.words.empty() && c.words[0] == "cpld";
+        if (leading)
+            args.push_back("cpld");
+        args.push_back("file=" + write(c.image, "image.bin"));
+        if (!leading)
+            args.insert(args.end(), c.words.begin(), c.words.end());
+        args.push_back("J");
+        const RunResult r = run(args);
+        EXPECT_EQ(r.exitStatus, 255);
+        EXPECT_EQ(description(r), c.description);
+        EXPECT_EQ(status(r)["Status"], "Failure");
+        EXPECT_EQ(downloads(), 0u);
+        EXPECT_FALSE(logged("flash request:"));
+    }
+    // A name that is no regular file.
+    for (const std::string& name : {dir.file("missing.bin"), dir.path()}) {
+        const RunResult r = run({"/c2", "download", "file=" + name, "J"});
+        EXPECT_EQ(r.exitStatus, 255);
+        EXPECT_EQ(description(r), "\nFile doesn't exists or not a regular file. Name " + name + ".\n\n");
+    }
+}
+
+TEST_F(HbaFlash, TheLibrarysAnswersAsDescriptionsAndExitStatuses)
+{
+    const std::string file = write(firmwareImage(2, "25.00.00.00"), "it.bin");
+    const struct {
+        const char* fault;
+        int exitStatus;
+        const char* status;
+        const char* description;
+    } cases[] = {
+        {R"({"function": 9, "iocLogInfo": "0x30010412"})", 0, "Success",
+         "CRITICAL! Flash successful. Please power cycle the system for the changes to take effect"},
+        {R"({"function": 9, "iocStatus": 2})", 2, "Failure", "Controller is busy. Please retry after sometime"},
+        {R"({"function": 9, "iocStatus": 7})", 255, "Failure", "Flash failed."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fault);
+        Json machine = flashMachine();
+        hba(machine, 2)["faults"] = Json::array({Json::parse(c.fault)});
+        const RunResult r = run({"/c2", "download", "file=" + file, "J"}, machine);
+        EXPECT_EQ(r.exitStatus, c.exitStatus);
+        EXPECT_EQ(status(r)["Status"], c.status);
+        EXPECT_EQ(description(r), c.description);
+    }
+}
+
+TEST_F(HbaFlash, TheIr3ControllerIsResetAfterAFlashUnlessNoresetIsHonoured)
+{
+    const img::Bytes image = firmwareImage(3, "25.00.00.00");
+    const std::string file = write(image, "ir3.bin");
+    RunResult r = run({"/c3", "download", "file=" + file, "J"});
+    EXPECT_EQ(r.exitStatus, 0);
+    EXPECT_EQ(description(r), "Firmware Flash Successful");
+    EXPECT_TRUE(logged(request("0 0 0 0 0", image.size()))) << lastLog();
+    // The tool's reset request follows the last segment and activates the image.
+    const std::string trace = dir.read("trace");
+    EXPECT_LT(trace.rfind("name=FW_DOWNLOAD"), trace.find("ioctl=MPT3HARDRESET ioc=1"));
+    EXPECT_EQ(resets(), 1u);
+    EXPECT_EQ(firmwareOf(3), "25.00.00.00");
+
+    r = run({"/c3", "download", "file=" + file, "noreset", "J"});
+    EXPECT_EQ(r.exitStatus, 0);
+    EXPECT_TRUE(logged(request("0 0 1 0 0", image.size())));
+    EXPECT_EQ(resets(), 0u);
+    EXPECT_EQ(firmwareOf(3), "24.00.00.00");
+
+    // An older image with noverchk: byte 1 asks the library to downgrade.
+    r = run({"/c3", "download", "file=" + write(firmwareImage(3, "23.00.00.00"), "old.bin"), "noverchk", "J"});
+    EXPECT_TRUE(logged(request("0 1 0 0 0", image.size()))) << lastLog();
+
+    // A reset the driver refuses after a flash that succeeded.
+    Json machine = flashMachine();
+    hba(machine, 3)["faults"] = Json::array({{{"ioctl", "MPT3HARDRESET"}, {"errno", "EIO"}}});
+    r = run({"/c3", "download", "file=" + file, "J"}, machine);
+    EXPECT_EQ(r.exitStatus, 255);
+    EXPECT_EQ(description(r), "Reset Controller failed. Return code = 0xffffffff\n");
+    EXPECT_GT(downloads(), 0u);
+}
+
+TEST_F(HbaFlash, OptionRomsGoWithTheirTypeAndTheNoResetFlag)
+{
+    const img::Bytes rom = img::romSet({{img::kCodeX86, 0x00E6, img::versionWord("11.00.00.00"), 4, false, 3, ""}});
+    const std::string file = write(rom, "bios.rom");
+    RunResult r = run({"/c2", "download", "bios", "file=" + file, "noreset", "J"});
+    EXPECT_EQ(r.exitStatus, 0);
+    EXPECT_EQ(description(r), "Bios Flash Successful");
+    EXPECT_TRUE(logged(request("1 0 1 0 0", rom.size()))) << lastLog();
+    for (const std::string& s : traced({"name=FW_DOWNLOAD"}))
+        EXPECT_NE(s.find("type=0x02"), std::string::npos) << s;
+
+    r = run({"/c2", "download", "file=" + write(firmwareImage(2, "25.00.00.00"), "it.bin"), "force", "J"});
+    EXPECT_EQ(r.exitStatus, 0);
+    EXPECT_TRUE(logged(request("0 0 0 0 8", 16384))) << lastLog();
+}
+
+} // namespace hba_flash_test
+} // namespace quovarn::hbaflash
+
+#endif

@@ -1,0 +1,251 @@
+// /cN download psoc file= through quovarn-sim: the board microcontroller
+// of the bundled IT HBA (part number 24130, a bootloader of two
+// applications, the first active) programmed from parts built for it, as
+// the bootloader's commands in the trace show; the one-application layout;
+// the parts and controllers refused; the bootloader's failures.
+
+#include "tests/commands_flash/HbaFlashRun.h"
+#include "tests/commands_flash/ImageMaker.h"
+
+#ifdef QUOVARN_SIM_BIN
+
+namespace quovarn::hbaflash {
+namespace psoc_programming_test {
+
+constexpr std::uint32_t kSilicon = 0x1F5C0A01;
+constexpr std::uint8_t kRevision = 1;
+const std::uint8_t kNewVersion[3] = {1, 2, 3};
+const char* const kSuccess = "CRITICAL! PSoC programming successful. Please power cycle the system for changes to "
+                             "take effect.";
+
+class PsocProgramming : public HbaFlashRun {
+protected:
+    // An application of two 64-byte rows from firstRow.
+    static std::string application(std::uint16_t firstRow, std::uint32_t silicon = kSilicon,
+                                   const std::string& eol = "\n")
+    {
+        return img::cyacd(silicon, kRevision, 0, img::applicationRows(0, firstRow, 2, 64, kNewVersion), eol);
+    }
+    // The bootloader's halves: application 0 from row 32, 1 from row 144.
+    static img::Bytes twoApplications(const std::vector<std::string>& env = {"BASE_PART_NUMBER=24130", "FW=12"})
+    {
+        img::BoardPartRecipe r;
+        r.applications = {application(32), application(144)};
+        r.environment = env;
+        return img::boardPart(r);
+    }
+    static Json& bootloader(Json& machine) { return hba(machine, 2)["boardMicrocontroller"]["bootloader"]; }
+
+    RunResult program(const img::Bytes& part, const Json& machine = flashMachine())
+    {
+        return run({"/c2", "download", "psoc", "file=" + write(part, "psoc.bin"), "J"}, machine);
+    }
+    // The channel's reservations and releases of the last run.
+    std::size_t reservations() const { return tracedCount({"name=TOOLBOX", "action=0x10"}); }
+    std::size_t releases() const { return tracedCount({"name=TOOLBOX", "action=0x11"}); }
+    std::int64_t clock() const { return Json::parse(dir.read("state.json"))["clock"]["now"].get<std::int64_t>(); }
+    std::string psocVersion()
+    {
+        return documentAfterConsole(next({"/c2", "show", "J"}))["Response Data"]["PSOC FW Version"].get<std::string>();
+    }
+};
+
+const std::vector<std::string> kRows144 = {"0x39", "0x3A", "0x39", "0x3A"};
+
+std::vector<std::string> joined(std::initializer_list<std::vector<std::string>> parts)
+{
+    std::vector<std::string> out;
+    for (const auto& p : parts)
+        out.insert(out.end(), p.begin(), p.end());
+    return out;
+}
+
+TEST_F(PsocProgramming, TheApplicationNotActiveIsProgrammedMadeActiveAndVerified)
+{
+    const RunResult r = run({"/c2", "download", "psoc", "file=" + write(twoApplications(), "psoc.bin")});
+    EXPECT_EQ(r.exitStatus, 0) << r.out;
+    EXPECT_EQ(r.out.find("Downloading image.Please wait...\n\n"), 0u) << r.out;
+    EXPECT_NE(r.out.find("Description = " + std::string(kSuccess) + "\n"), std::string::npos) << r.out;
+    // Enter, the status of both, the flash size once, application 1's rows,
+    // set active, verify and exit.
+    EXPECT_EQ(bootloaderCommands(),
+              joined({{"0x38", "0x33", "0x33", "0x32"}, kRows144, {"0x36", "0x31", "0x3B"}}));
+    EXPECT_EQ(traced({"bootloader ioc=0 command=0x33", "application=1"}).size(), 1u);
+    EXPECT_EQ(traced({"bootloader ioc=0 command=0x39 length=67", "row=144"}).size(), 1u);
+    // One reservation for the part number, one for the programming.
+    EXPECT_EQ(reservations(), 2u);
+    EXPECT_EQ(releases(), 2u);
+    EXPECT_TRUE(logged("CyBtldr: appId = 1, arrayId = 0, rowNum = 91")) << lastLog();
+    // Application 1 runs: the board's firmware version is its own.
+    EXPECT_EQ(psocVersion(), "0x007B");
+    // The next programming writes application 0, which is the inactive one now.
+    ASSERT_EQ(next({"/c2", "download", "psoc", "file=" + dir.file("psoc.bin"), "J"}).exitStatus, 0);
+    EXPECT_EQ(bootloaderCommands(), joined({{"0x38", "0x33", "0x32", "0x39", "0x3A", "0x39", "0x3A", "0x36", "0x31",
+                                             "0x3B"}}));
+}
+
+TEST_F(PsocProgramming, TheComponentForThePartComesFromItsPlaceInAPackage)
+{
+    // A firmware component, a part for another board, then this board's.
+    test::ComponentSpec app;
+    app.code = "APP ";
+    app.version = "25.00.00.00";
+    img::Bytes package = test::component(app);
+    const img::Bytes other = twoApplications({"BASE_PART_NUMBER=31000", "FW=12"});
+    img::BoardPartRecipe mine;
+    mine.applications = {application(32, kSilicon, "\r\n"), application(144, kSilicon, "\r\n")};
+    // Its last line without a line feed.
+    mine.applications[1].resize(mine.applications[1].size() - 2);
+    mine.environment = {"FW=12", "BASE_PART_NUMBER=24130"};
+    const img::Bytes part = img::boardPart(mine);
+    package.insert(package.end(), other.begin(), other.end());
+    package.insert(package.end(), part.begin(), part.end());
+    const RunResult r = program(package);
+    EXPECT_EQ(r.exitStatus, 0) << r.out;
+    EXPECT_EQ(description(r), kSuccess);
+    EXPECT_TRUE(logged("programming the component at " + std::to_string(package.size() - part.size()) + " of " +
+                       std::to_string(part.size()) + " bytes"))
+        << lastLog();
+    EXPECT_EQ(bootloaderCommands(),
+              joined({{"0x38", "0x33", "0x33", "0x32"}, kRows144, {"0x36", "0x31", "0x3B"}}));
+}
+
+TEST_F(PsocProgramming, OneApplicationGoesInPacketsOf32WithoutStatusVerifyOrExit)
+{
+    Json machine = flashMachine();
+    Json& b = bootloader(machine);
+    b["applications"] = 1;
+    b["slots"] = Json::array({Json::object()});
+    img::BoardPartRecipe r;
+    r.code = "PSOC";
+    r.applications = {application(40)};
+    const RunResult run = program(img::boardPart(r), machine);
+    EXPECT_EQ(run.exitStatus, 0) << run.out;
+    EXPECT_EQ(description(run), kSuccess);
+    const std::vector<std::string> row = {"0x37", "0x37", "0x37", "0x39", "0x3A"};
+    EXPECT_EQ(bootloaderCommands(), joined({{"0x38", "0x32"}, row, row}));
+    EXPECT_EQ(tracedCount({"bootloader ioc=0 command=0x37 length=21 "}), 6u);
+    EXPECT_EQ(tracedCount({"bootloader ioc=0 command=0x39 length=4 "}), 2u);
+    EXPECT_EQ(releases(), 2u);
+    EXPECT_EQ(psocVersion(), "0x007B");
+}
+
+TEST_F(PsocProgramming, PacketsCarryTheChecksumTheImageNames)
+{
+    Json m = flashMachine();
+    bootloader(m)["checksum"] = 1;
+    const auto part = [](std::uint8_t checksumType) {
+        img::BoardPartRecipe r;
+        for (std::uint16_t row : {32, 144})
+            r.applications.push_back(
+                img::cyacd(kSilicon, kRevision, checksumType, img::applicationRows(0, row, 2, 64, kNewVersion)));
+        r.environment = {"BASE_PART_NUMBER=24130"};
+        return img::boardPart(r);
+    };
+    RunResult r = program(part(1), m);
+    EXPECT_EQ(r.exitStatus, 0);
+    EXPECT_EQ(bootloaderCommands(),
+              joined({{"0x38", "0x33", "0x33", "0x32"}, kRows144, {"0x36", "0x31", "0x3B"}}));
+    // Sums where the bootloader checks a CRC: every enter is answered 0x08.
+    r = program(part(0), m);
+    EXPECT_EQ(r.exitStatus, 255);
+    EXPECT_EQ(bootloaderCommands(), std::vector<std::string>(10, "0x38 status=0x08"));
+}
+
+TEST_F(PsocProgramming, AnEnterRefusedTwiceCostsTwoReleasesAndTwoSeconds)
+{
+    const std::int64_t start = flashMachine()["clock"]["now"].get<std::int64_t>();
+    ASSERT_EQ(program(twoApplications()).exitStatus, 0);
+    const std::int64_t plain = clock() - start;
+    Json machine = flashMachine();
+    bootloader(machine)["refuseEnter"] = 2;
+    const RunResult r = program(twoApplications(), machine);
+    EXPECT_EQ(r.exitStatus, 0);
+    EXPECT_EQ(description(r), kSuccess);
+    EXPECT_EQ(bootloaderCommands(), joined({{"0x38 status=0x0F", "0x38 status=0x0F", "0x38", "0x33", "0x33", "0x32"},
+                                            kRows144,
+                                            {"0x36", "0x31", "0x3B"}}));
+    EXPECT_EQ(reservations(), 4u);
+    EXPECT_EQ(releases(), 4u);
+    EXPECT_EQ(clock() - start - plain, 2);
+
+    // Ten refusals are the end.
+    bootloader(machine)["refuseEnter"] = 10;
+    const RunResult refused = program(twoApplications(), machine);
+    EXPECT_EQ(refused.exitStatus, 255);
+    EXPECT_EQ(description(refused), "PSoC programming failed.");
+    EXPECT_EQ(bootloaderCommands().size(), 10u);
+    EXPECT_EQ(releases(), 11u);
+}
+
+TEST_F(PsocProgramming, TheBootloadersFailuresLeaveTheRunningApplication)
+{
+    const struct {
+        const char* fault;
+        std::vector<std::string> commands;
+    } cases[] = {
+        // A row that does not verify: nothing counts as programmed.
+        {R"({"failRowVerify": 145})", joined({{"0x38", "0x33", "0x33", "0x32"}, kRows144, {"0x3B"}})},
+        // The application's checksum: the other one is made active again.
+        {R"({"failApplicationVerify": true})",
+         joined({{"0x38", "0x33", "0x33", "0x32"}, kRows144, {"0x36", "0x31", "0x36", "0x3B"}})},
+        {R"({"refuseStatus": true})", {"0x38", "0x33 status=0x0F", "0x3B"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fault);
+        Json machine = flashMachine();
+        bootloader(machine).update(Json::parse(c.fault));
+        const RunResult r = program(twoApplications(), machine);
+        EXPECT_EQ(r.exitStatus, 255);
+        EXPECT_EQ(description(r), "PSoC programming failed.");
+        EXPECT_EQ(bootloaderCommands(), c.commands);
+        EXPECT_EQ(releases(), 2u);
+        EXPECT_EQ(psocVersion(), "0x000C");
+    }
+}
+
+TEST_F(PsocProgramming, PartsAndControllersRefusedBeforeTheChannel)
+{
+    img::Bytes farExtension = twoApplications();
+    img::putLe(farExtension, img::kBoardFirstExtensionAt, farExtension.size() - 16, 4);
+    img::BoardPartRecipe otherSilicon;
+    otherSilicon.applications = {application(32), application(144, kSilicon + 1)};
+    img::BoardPartRecipe longLine;
+    longLine.applications = {application(32), application(144) + ":" + std::string(1535, '0') + "\n"};
+    Json noPart = flashMachine();
+    hba(noPart, 2)["boardMicrocontroller"]["partNumber"] = "";
+    const struct {
+        int ctrl;
+        img::Bytes part;
+        Json machine;
+        const char* description;
+        std::size_t commands;
+    } cases[] = {
+        {3, twoApplications(), flashMachine(), "PSoC programming is not supported on this controller", 0},
+        {2, twoApplications({"BASE_PART_NUMBER=31000"}), flashMachine(),
+         "Controller base part number does not match with the image Base part number", 0},
+        // The update is needed by a part without a part number too.
+        {2, farExtension, noPart, "Controller does not support PSOC Update.", 0},
+        {2, farExtension, flashMachine(), "PSoC programming failed.", 0},
+        {2, img::boardPart(otherSilicon), flashMachine(), "PSoC programming failed.", 0},
+        {2, test::randomBytes(300, 7), flashMachine(), "PSoC programming failed.", 0},
+        // A line too long for the reader ends the programming as a failure.
+        {2, img::boardPart(longLine), flashMachine(), "PSoC programming failed.", 9},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.description);
+        const RunResult r =
+            run({"/c" + std::to_string(c.ctrl), "download", "psoc", "file=" + write(c.part, "psoc.bin"), "J"},
+                c.machine);
+        EXPECT_EQ(r.exitStatus, 255);
+        EXPECT_EQ(description(r), c.description);
+        EXPECT_EQ(bootloaderCommands().size(), c.commands);
+        // The part number's reservation alone, or the programming's too.
+        EXPECT_EQ(reservations(), c.commands == 0 ? 1u : 2u);
+    }
+}
+
+} // namespace psoc_programming_test
+} // namespace quovarn::hbaflash
+
+#endif

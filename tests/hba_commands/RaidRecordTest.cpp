@@ -1,0 +1,379 @@
+// The integrated-RAID processors of an HBA run in process on a small
+// simulated IR3 HBA (the real library behind a recording entry): the
+// 872-byte record of add vd byte by byte, and the bounds the processors
+// keep on what the library answers, with answers a test crafts for the
+// configuration, the drive map, the partition records and the volume list.
+
+#include "driver/CmdToolManager.h"
+#include "driver/CpController.h"
+#include "driver/ProcessorTable.h"
+#include "driver/support/RuntimeBridge.h"
+#include "parser/CommandLine.h"
+#include "parser/Tokenizer.h"
+#include "tests/hba_utils/VdFixture.h"
+
+#include <cstring>
+#include <map>
+
+namespace quovarn::hbatest {
+namespace raidrecord {
+
+using vd_fixture::diskAddress;
+
+// vol0, a RAID 1 of A and B (physical disks 0 and 1, target id 1); C-H
+// free, G and H of 1020 blocks of 4096 bytes; room for four volumes.
+Json recordMachine()
+{
+    Json m = vd_fixture::raidHba(Json::parse(R"({
+      "physDisks": [{"number": 0, "handle": 32}, {"number": 1, "handle": 33}],
+      "volumes": [{"type": 2, "members": [0, 1], "name": "vol0"}]})"));
+    Json& h = m["hbas"][1];
+    h["iocFacts"]["MaxVolumes"] = 4;
+    h["sasDevices"][7]["drive"]["blockSize"] = 4096;
+    for (int disk : {6, 7})
+        h["sasDevices"][disk]["drive"]["rawBlocks"] = 1020;
+    return m;
+}
+
+std::uint64_t le(const std::vector<std::uint8_t>& b, std::size_t at, std::size_t width)
+{
+    std::uint64_t v = 0;
+    for (std::size_t i = 0; i < width; ++i)
+        v |= static_cast<std::uint64_t>(b.at(at + i)) << (8 * i);
+    return v;
+}
+void put(std::vector<std::uint8_t>& b, std::size_t at, std::uint64_t v, std::size_t width)
+{
+    for (std::size_t i = 0; i < width; ++i)
+        b.at(at + i) = static_cast<std::uint8_t>(v >> (8 * i));
+}
+
+class RaidRecord : public vd_fixture::VdTest {
+protected:
+    Json machine() const override { return recordMachine(); }
+
+    void SetUp() override
+    {
+        VdTest::SetUp();
+        registerItProcessors();
+        disableFilePrint();
+        setOutputMode(parser::kOutputJson);
+        // Every request is kept; the 4/1 record whole, as it was sent; a
+        // crafted answer replaces the library's where the test gives one.
+        g_standIn = [this](const char*, HX_LIB_REQUEST* r) -> std::optional<std::uint32_t> {
+            requests.push_back(*r);
+            const std::pair<int, int> key{r->cmdType, r->cmd};
+            if (key == std::pair<int, int>{4, 1} && r->pData != nullptr)
+                sentRecord.assign(r->pData, r->pData + r->dataSize);
+            // The library keeps no sequence numbers: a test may give the
+            // drive and volume records one (byte 2) on top of its answer.
+            if (sequenceNumber != 0 && r->cmd == 0 && (r->cmdType == 2 || r->cmdType == 3) && r->pData != nullptr) {
+                const std::uint32_t result = hadrix::ProcessLibCommandIR3(r);
+                if (result == 0 && r->dataSize >= 4)
+                    std::memcpy(r->pData + 2, &sequenceNumber, 2);
+                return result;
+            }
+            for (const Refusal& refusal : refusals)
+                if (refusal.type == r->cmdType && refusal.code == r->cmd && refusal.targetId == r->targetId)
+                    return refusal.result;
+            auto crafted = answers.find(key);
+            if (crafted == answers.end() || r->pData == nullptr)
+                return std::nullopt;
+            std::memset(r->pData, 0, r->dataSize);
+            std::memcpy(r->pData, crafted->second.data(), std::min<std::size_t>(crafted->second.size(), r->dataSize));
+            return 0u;
+        };
+    }
+
+    // The command on the IR3 HBA (controller 1) in process; its document.
+    Json run(const std::string& text, int* code = nullptr)
+    {
+        requests.clear();
+        auto* command = new CmdObject();
+        parser::Tokenizer tokenizer;
+        EXPECT_NE(tokenizer.tokenize(parser::normalizeCommand(text + " ", false).c_str(), command), nullptr) << text;
+        ir3_->getControllerId()->setCtrlNum(1);
+        ITCpController controller(ir3_, command);
+        setResponseCounts(1);
+        ::testing::internal::CaptureStdout();
+        const int rc = controller.execute();
+        const std::string out = ::testing::internal::GetCapturedStdout();
+        if (code != nullptr)
+            *code = rc;
+        return Json::parse(out)["Controllers"][0];
+    }
+
+    // The library's device id and the sequence number of the disk in slot.
+    std::pair<std::uint16_t, std::uint16_t> disk(int slot)
+    {
+        HX_PD_LIST_BUFFER list{};
+        EXPECT_EQ(ITUtils::GetPdList(16, ir3Id, &list), 0);
+        const std::uint64_t address = std::stoull(diskAddress(slot), nullptr, 16);
+        for (std::uint32_t i = 0; i < list.header.count; ++i)
+            if (list.entries[i].sasAddr[0] == address) {
+                KrPdInfo pd{};
+                EXPECT_EQ(ITUtils::getPdInfo(16, ir3Id, list.entries[i].deviceId, &pd, 1), 0);
+                enclosure = list.entries[i].enclDeviceId;
+                return {list.entries[i].deviceId, pd.seqNum};
+            }
+        ADD_FAILURE() << "no disk in slot " << slot;
+        return {0xFFFF, 0};
+    }
+    // "drives=E:s,t" for the disks' enclosure.
+    std::string drives(std::initializer_list<int> slots)
+    {
+        disk(*slots.begin());
+        std::string text = "drives=" + std::to_string(enclosure) + ":";
+        for (int s : slots)
+            text += (text.back() == ':' ? "" : ",") + std::to_string(s);
+        return text;
+    }
+    std::size_t sent(int type, int code) const { return kept(type, code).size(); }
+    // A configuration answer: the head, then the arrays' references and the
+    // logical drives' target ids at their offsets.
+    static std::vector<std::uint8_t> configuration(std::uint32_t size, const std::vector<std::uint16_t>& arrayRefs,
+                                                   const std::vector<std::uint8_t>& targets, std::size_t bytes = 872)
+    {
+        std::vector<std::uint8_t> c(bytes, 0);
+        put(c, 0, size, 4);
+        put(c, 4, arrayRefs.size(), 2);
+        put(c, 6, 288, 2);
+        put(c, 8, targets.size(), 2);
+        put(c, 10, 256, 2);
+        put(c, 14, 40, 2);
+        for (std::size_t a = 0; a < arrayRefs.size(); ++a)
+            put(c, 32 + 288 * a + 10, arrayRefs[a], 2);
+        for (std::size_t l = 0; l < targets.size(); ++l)
+            c.at(32 + 288 * arrayRefs.size() + 256 * l) = targets[l];
+        return c;
+    }
+
+    // A request of the type and code for the target id that the library
+    // refuses with the result.
+    struct Refusal {
+        int type, code, targetId;
+        std::uint32_t result;
+    };
+    std::vector<Refusal> refusals;
+    std::uint16_t sequenceNumber = 0;
+    std::map<std::pair<int, int>, std::vector<std::uint8_t>> answers;
+    std::vector<std::uint8_t> sentRecord;
+    std::uint16_t enclosure = 0;
+};
+
+TEST_F(RaidRecord, TheAddConfigurationRecordByteByByte)
+{
+    sequenceNumber = 0x0BCD;
+    const auto [c, cSeq] = disk(2);
+    const auto [d, dSeq] = disk(3);
+    int code = 0;
+    const Json doc = run("/c1 add vd r1 name=Fresh " + drives({3, 2}), &code);
+    ASSERT_EQ(code, 0) << doc.dump();
+    ASSERT_EQ(sent(4, 1), 1u);
+    EXPECT_EQ(kept(4, 1)[0].dataSize, 872u);
+    ASSERT_EQ(sentRecord.size(), 872u);
+
+    // Disks of 1000 blocks report 999; whole strips of 128 blocks: 896.
+    std::vector<std::uint8_t> expected(872, 0);
+    put(expected, 4, 1, 2);     // one array
+    put(expected, 6, 288, 2);
+    put(expected, 8, 1, 2);     // one logical drive
+    put(expected, 10, 256, 2);
+    put(expected, 14, 40, 2);
+    put(expected, 32, 896, 8);  // the array's size
+    expected[40] = 2;
+    put(expected, 42, 1, 2);    // vol0's array is 0: the free reference 1
+    put(expected, 64, d, 2);    // command order: D, then C
+    put(expected, 66, dSeq, 2);
+    put(expected, 68, 24, 2);
+    put(expected, 72, c, 2);
+    put(expected, 74, cSeq, 2);
+    put(expected, 76, 24, 2);
+    expected[320] = 0;          // vol0 has target id 1: the free one is 0
+    std::memcpy(&expected[324], "Fresh", 5);
+    expected[352] = 1;          // RAID 1
+    expected[355] = 7;          // the controller's strip code
+    expected[356] = 2;
+    expected[357] = 1;          // span depth
+    expected[358] = 3;          // optimal
+    put(expected, 392, 896, 8); // blocks on each drive
+    put(expected, 400, 1, 2);   // the span's array
+    for (std::size_t i = 0; i < expected.size(); ++i)
+        EXPECT_EQ(sentRecord[i], expected[i]) << "byte " << i;
+}
+
+TEST_F(RaidRecord, RaidTenAndSectorsOf4096Bytes)
+{
+    ASSERT_EQ(run("/c1 add vd r10 " + drives({2, 3, 4, 5}))["Command Status"]["Status"], "Success");
+    EXPECT_EQ(sentRecord.at(352), 17); // RAID 1E
+    EXPECT_EQ(sentRecord.at(356), 4);
+    EXPECT_EQ(le(sentRecord, 392, 8), 896u);
+
+    // 4096-byte sectors: a strip of 64 KiB is 16 of them (1019 -> 1008).
+    ASSERT_EQ(run("/c1 add vd r1 " + drives({6, 7}))["Command Status"]["Status"], "Success");
+    EXPECT_EQ(le(sentRecord, 32, 8), 1008u);
+    EXPECT_EQ(le(sentRecord, 392, 8), 1008u);
+}
+
+TEST_F(RaidRecord, TheConfigurationIsTrustedOnlyWithinItsBytes)
+{
+    const std::string command = "/c1 add vd r1 " + drives({2, 3});
+    const struct {
+        const char* what;
+        std::vector<std::uint8_t> answer;
+        std::size_t reads;
+    } untrusted[] = {
+        {"above 64 KiB", configuration(64 * 1024 + 1, {}, {}), 1},
+        {"three arrays in 872 bytes", configuration(872, {0, 1, 2}, {}), 1},
+        {"records beyond the stated size", configuration(400, {0}, {1}), 1},
+        // Read again at its size, which still cannot hold the records.
+        {"records beyond the size read again", configuration(900, {0, 1}, {1, 2}), 2},
+    };
+    for (const auto& c : untrusted) {
+        answers[{4, 0}] = c.answer;
+        const Json doc = run(command);
+        EXPECT_EQ(doc["Command Status"]["Description"], "Unable to read the configuration") << c.what;
+        EXPECT_EQ(sent(4, 0), c.reads) << c.what;
+        if (c.reads == 2) {
+            EXPECT_EQ(kept(4, 0)[1].dataSize, 900u) << c.what;
+        }
+        EXPECT_EQ(sent(2, 0), 0u) << c.what;
+        EXPECT_EQ(sent(4, 1), 0u) << c.what;
+    }
+
+    // References of 256 and above mark no array id; target ids are 8-bit.
+    answers[{4, 0}] = configuration(32 + 2 * 288 + 256, {257, 0}, {0});
+    ASSERT_EQ(run(command)["Command Status"]["Status"], "Success");
+    EXPECT_EQ(le(sentRecord, 42, 2), 1u);
+    EXPECT_EQ(le(sentRecord, 400, 2), 1u);
+    EXPECT_EQ(sentRecord.at(320), 1);
+}
+
+TEST_F(RaidRecord, TheDeletionWalksStayWithinTheirRecords)
+{
+    // A map that claims 5000 entries, all of vol0 (target 1): 300 are read.
+    std::vector<std::uint8_t> map(10804, 0);
+    put(map, 0, 5000, 4);
+    for (std::size_t e = 0; e < 300; ++e)
+        put(map, 4 + 36 * e, 1, 4);
+    answers[{1, 12}] = map;
+    // Partition records that claim 100000 entries, none bootable.
+    std::vector<std::uint8_t> partitions(14344, 0);
+    put(partitions, 4, 100000, 4);
+    answers[{0, 8}] = partitions;
+    int code = 0;
+    Json doc = run("/c1/v1 del", &code);
+    EXPECT_EQ(code, 0) << doc.dump();
+    EXPECT_EQ(sent(0, 8), 300u);
+    EXPECT_EQ(sent(3, 3), 1u);
+}
+
+TEST_F(RaidRecord, TheLastPartitionTheRecordHoldsCounts)
+{
+    std::vector<std::uint8_t> map(10804, 0);
+    put(map, 0, 1, 4);
+    put(map, 4, 1, 4);
+    answers[{1, 12}] = map;
+    std::vector<std::uint8_t> partitions(14344, 0);
+    put(partitions, 4, 1000, 4);
+    partitions.at(8 + 112 * 127) = 1; // entry 127, the last of the record
+    answers[{0, 8}] = partitions;
+    int code = 0;
+    const Json doc = run("/c1/v1 del", &code);
+    EXPECT_EQ(code, 255) << doc.dump();
+    EXPECT_EQ(doc["Command Status"]["Detailed Status"][0]["ErrMsg"], "VD has OS/FS, use 'force' option");
+    EXPECT_EQ(sent(3, 3), 0u);
+}
+
+TEST_F(RaidRecord, AVolumeListThatClaimsTooMuch)
+{
+    std::vector<std::uint8_t> list(4104, 0);
+    put(list, 0, 100000, 4);
+    answers[{1, 13}] = list;
+    int code = 0;
+    const Json doc = run("/c1/v5 show", &code);
+    EXPECT_EQ(code, 255) << doc.dump();
+    EXPECT_EQ(doc["Command Status"]["Description"], "No VD found!");
+    EXPECT_EQ(sent(3, 0), 0u);
+}
+
+TEST_F(RaidRecord, AVolumeThatCannotBeReadIsLeftOut)
+{
+    // Add a second volume, then refuse the record of the last one.
+    ASSERT_EQ(run("/c1 add vd r1 " + drives({2, 3}))["Command Status"]["Status"], "Success");
+    const std::vector<std::uint8_t> ids = targets();
+    ASSERT_EQ(ids.size(), 2u);
+    refusals.push_back({3, 0, ids[1], 0x8019});
+    int code = 0;
+    Json doc = run("/c1/vall show", &code);
+    EXPECT_EQ(code, 0x8019) << doc.dump();
+    EXPECT_EQ(doc["Command Status"]["Status"], "Failure");
+    ASSERT_EQ(doc["Response Data"]["Virtual Drives"].size(), 1u);
+    EXPECT_EQ(doc["Response Data"]["Virtual Drives"][0]["Name"], "vol0");
+    // Its check is not tried (no row), its deletion fails with a row.
+    for (const auto& [command, rows] : {std::pair<const char*, std::size_t>{"/c1/vall start cc", 1},
+                                        {"/c1/vall del force", 2}}) {
+        doc = run(command, &code);
+        EXPECT_EQ(code, 0x8019) << command << doc.dump();
+        EXPECT_EQ(doc["Command Status"]["Detailed Status"].size(), rows) << command;
+    }
+    EXPECT_EQ(doc["Command Status"]["Detailed Status"][1]["ErrMsg"], "Failed to get VD information");
+    EXPECT_EQ(targets().size(), 1u);
+}
+
+TEST_F(RaidRecord, AnUnreadableVolumeList)
+{
+    refusals.push_back({1, 13, 0, 0x8017});
+    for (const char* command : {"/c1/vall show", "/c1/v1 del", "/c1/vall start cc", "/c1/v1 set bootdrive=on"}) {
+        int code = 0;
+        const Json doc = run(command, &code);
+        EXPECT_EQ(code, 255) << command;
+        EXPECT_EQ(doc["Command Status"]["Description"], "Failed to get VD information") << command;
+    }
+    int code = 0;
+    const Json doc = run("/c1 delete config", &code);
+    EXPECT_EQ(code, 0x8017);
+    EXPECT_EQ(doc["Command Status"]["Description"], "Configuration clear failed");
+}
+
+TEST_F(RaidRecord, RefusedLevelsAndNamesSendNoRecord)
+{
+    for (const std::string& options : {std::string("r00"), std::string("r5"), std::string("r1 name=ABCDEFGHIJKLMNOP")}) {
+        int code = 0;
+        const Json doc = run("/c1 add vd " + options + " " + drives({2, 3}), &code);
+        EXPECT_EQ(code, 255) << options;
+        EXPECT_EQ(doc["Command Status"]["Status"], "Failure") << options;
+        EXPECT_EQ(sent(4, 0), 0u) << options;
+        EXPECT_EQ(sent(4, 1), 0u) << options;
+    }
+}
+
+TEST_F(RaidRecord, TheDriveAndVolumeRequestsCarryTheirSequenceNumbers)
+{
+    sequenceNumber = 0x1234;
+    const auto [c, cSeq] = disk(2);
+    ASSERT_EQ(cSeq, 0x1234);
+    int code = 0;
+    run("/c1/e" + std::to_string(enclosure) + "/s2 add hotsparedrive", &code);
+    ASSERT_EQ(code, 0);
+    ASSERT_EQ(sent(2, 10), 1u);
+    EXPECT_EQ(kept(2, 10)[0].deviceId, c);
+    EXPECT_EQ(kept(2, 10)[0].targetId, cSeq); // the record's byte 10
+    run("/c1/e" + std::to_string(enclosure) + "/s2 delete hotsparedrive", &code);
+    ASSERT_EQ(code, 0);
+    ASSERT_EQ(sent(2, 13), 1u);
+    EXPECT_EQ(kept(2, 13)[0].deviceId, c);
+
+    for (const auto& [command, type, request] : {std::tuple<const char*, int, int>{"/c1/v1 start cc", 3, 6},
+                                                {"/c1/v1 stop cc", 3, 7},
+                                                {"/c1/v1 del", 3, 3}}) {
+        run(command, &code);
+        EXPECT_EQ(code, 0) << command;
+        ASSERT_EQ(sent(type, request), 1u) << command;
+        EXPECT_EQ(kept(type, request)[0].targetId, 1) << command;
+        EXPECT_EQ(kept(type, request)[0].deviceId, 0x1234) << command; // byte 8
+    }
+}
+
+} // namespace raidrecord
+} // namespace quovarn::hbatest

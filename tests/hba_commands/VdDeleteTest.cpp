@@ -1,0 +1,144 @@
+// /cN/vN del and /cN delete config on an HBA with integrated RAID, run end
+// to end: the boot guard over the volumes' partition tables (an active MBR
+// partition or an EFI system partition keeps a volume unless forced), the
+// rows and codes, the requests the guard and the deletion send, and what
+// the next run shows.
+
+#include "tests/hba_commands/RaidRun.h"
+
+#ifdef QUOVARN_SIM_BIN
+
+namespace quovarn::hbacmd::raidrun {
+namespace vddelete {
+
+constexpr const char* kEfiSystem = "C12A7328-F81F-11D2-BA4B-00A0C93EC93B";
+
+// twoMirrors with the second volume's disk partitioned as given.
+Json withSystemDisk(const char* scheme, const Json& entries)
+{
+    Json raid = twoMirrors();
+    raid["volumes"][1][scheme] = entries;
+    return raid;
+}
+
+Json activeMbr() { return Json::array({{{"status", "0x80"}, {"type", "0x83"}, {"start", 2048}, {"sectors", 4096}}}); }
+
+class HbaDeleteVd : public RaidRun {
+protected:
+    std::vector<std::string> names() const
+    {
+        std::vector<std::string> out;
+        for (const Json& v : savedVolumes())
+            out.push_back(v["name"]);
+        return out;
+    }
+};
+
+TEST_F(HbaDeleteVd, ABootableVolumeIsKeptAndTheOtherDeleted)
+{
+    watchLibrary();
+    test::RunResult r = start({"/c1/vall", "del", "J"}, raidMachine(withSystemDisk("mbr", activeMbr())));
+    EXPECT_EQ(r.exitStatus, 255) << r.out;
+    const Json status = document(r)["Command Status"];
+    EXPECT_EQ(status["Status"], "Failure");
+    EXPECT_EQ(status["Description"], "None");
+    // Negative codes are written as 255.
+    EXPECT_EQ(status["Detailed Status"],
+              Json::array({row("Drive", "/c1/v1", "Success", 0, "-"),
+                           row("Drive", "/c1/v2", "Failure", 255, "VD has OS/FS, use 'force' option")}));
+    // Per volume its map and the partition table of its disk; only the
+    // first is read and deleted.
+    EXPECT_EQ(requestsFrom("1/13"),
+              (std::vector<std::string>{"1/13", "1/12", "0/8", "3/0", "3/3", "1/12", "0/8"}));
+    EXPECT_EQ(raidActions().size(), 1u);
+    EXPECT_EQ(raidActions().at(0).rfind("action=0x03 voldevhandle=0x03FF ", 0), 0u) << raidActions().at(0);
+    EXPECT_EQ(names(), (std::vector<std::string>{"system"}));
+
+    r = again({"/c1/vall", "show", "J"});
+    ASSERT_EQ(document(r)["Response Data"]["Virtual Drives"].size(), 1u);
+    EXPECT_EQ(document(r)["Response Data"]["Virtual Drives"][0]["Name"], "system");
+
+    // Forced: no map and no partition table is read.
+    r = start({"/c1/vall", "del", "force", "J"}, raidMachine(withSystemDisk("mbr", activeMbr())));
+    EXPECT_EQ(r.exitStatus, 0) << r.out;
+    EXPECT_EQ(document(r)["Command Status"]["Description"], "VD Delete successful");
+    EXPECT_EQ(requestsFrom("1/13"), (std::vector<std::string>{"1/13", "3/0", "3/3", "3/0", "3/3"}));
+    EXPECT_TRUE(names().empty());
+}
+
+TEST_F(HbaDeleteVd, WhatMakesADiskBootable)
+{
+    const struct {
+        const char* scheme;
+        Json entries;
+        bool kept;
+    } cases[] = {
+        {"mbr", activeMbr(), true},
+        {"mbr", Json::array({nullptr, {{"status", 0}, {"type", "0x83"}, {"sectors", 4096}}}), false},
+        {"gpt", {{"partitions", Json::array({{{"type", kEfiSystem}, {"first", 2048}, {"last", 4095}}})}}, true},
+        {"gpt", {{"partitions", Json::array({{{"first", 2048}, {"last", 4095}}})}, {"generate", 2}}, false},
+    };
+    for (const auto& c : cases) {
+        const test::RunResult r = start({"/c1/v2", "del", "J"}, raidMachine(withSystemDisk(c.scheme, c.entries)));
+        EXPECT_EQ(r.exitStatus, c.kept ? 255 : 0) << c.scheme << r.out;
+        EXPECT_EQ(names(), c.kept ? (std::vector<std::string>{"data", "system"}) : (std::vector<std::string>{"data"}))
+            << c.scheme << " " << c.entries.dump();
+    }
+}
+
+TEST_F(HbaDeleteVd, AnIncompleteMapKeepsTheVolume)
+{
+    // A failed volume has no disk: the map of the volumes cannot be
+    // completed (0x801C).
+    Json raid = twoMirrors();
+    raid["volumes"][1]["state"] = 1;
+    const test::RunResult r = start({"/c1/v1", "del", "J"}, raidMachine(raid));
+    EXPECT_EQ(r.exitStatus, 0x801C & 0xFF) << r.out;
+    EXPECT_EQ(document(r)["Command Status"]["Detailed Status"],
+              Json::array({row("Drive", "/c1/v1", "Failure", 255, "Failed to get VD boot information")}));
+    EXPECT_TRUE(raidActions().empty());
+    EXPECT_EQ(names(), (std::vector<std::string>{"data", "system"}));
+}
+
+TEST_F(HbaDeleteVd, NamedVolumesThatAreNotThere)
+{
+    const test::RunResult r = start({"/c1/v7,1", "del", "J"}, raidMachine(twoMirrors()));
+    EXPECT_EQ(r.exitStatus, 255) << r.out;
+    EXPECT_EQ(document(r)["Command Status"]["Detailed Status"],
+              Json::array({row("VD", "/c1/v7", "Failure", 255, "VD not found"), row("Drive", "/c1/v1", "Success", 0, "-")}));
+    EXPECT_EQ(names(), (std::vector<std::string>{"system"}));
+}
+
+TEST_F(HbaDeleteVd, TheConfigurationClear)
+{
+    watchLibrary();
+    const Json machine = raidMachine(withSystemDisk("mbr", activeMbr()));
+    test::RunResult r = start({"/c1", "delete", "config", "J"}, machine);
+    EXPECT_EQ(r.exitStatus, 255) << r.out;
+    EXPECT_EQ(document(r)["Command Status"]["Description"], "Some of the VD's has OS/FS, use 'force' option");
+    EXPECT_EQ(requestsFrom("1/13"), (std::vector<std::string>{"1/13", "1/12", "0/8", "0/8"}));
+    EXPECT_TRUE(raidActions().empty());
+
+    r = start({"/c1", "delete", "config", "force", "J"}, machine);
+    EXPECT_EQ(r.exitStatus, 0) << r.out;
+    EXPECT_EQ(document(r)["Command Status"]["Status"], "Success");
+    EXPECT_EQ(document(r)["Command Status"]["Description"], "Configuration cleared successfully");
+    EXPECT_EQ(requestsFrom("1/13"), (std::vector<std::string>{"1/13", "4/2"}));
+    EXPECT_EQ(raidActions().size(), 2u);
+    EXPECT_TRUE(names().empty());
+
+    // Nothing left: the two forms answer with their own texts.
+    for (const auto& [args, text] : {std::pair<std::vector<std::string>, const char*>{{"/c1", "delete", "config", "J"},
+                                                                                      "No VD is Configured"},
+                                     {{"/c1/vall", "del", "J"}, "No VD is configured!"}}) {
+        r = again(args);
+        EXPECT_EQ(r.exitStatus, 0) << r.out;
+        EXPECT_EQ(document(r)["Command Status"]["Status"], "Success");
+        EXPECT_EQ(document(r)["Command Status"]["Description"], text);
+    }
+}
+
+} // namespace vddelete
+} // namespace quovarn::hbacmd::raidrun
+
+#endif

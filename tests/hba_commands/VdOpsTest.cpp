@@ -1,0 +1,295 @@
+// The virtual-drive show, consistency checks, boot selection, hot spares
+// and foreign configurations of an HBA with integrated RAID, run end to
+// end; and the answer of every integrated-RAID command on an IT HBA.
+
+#include "tests/hba_commands/RaidRun.h"
+
+#ifdef QUOVARN_SIM_BIN
+
+namespace quovarn::hbacmd::raidrun {
+namespace vdops {
+
+constexpr const char* kVdLegend =
+    "VD=Virtual Drive|OfLn=OffLine|Pdgd=Partially Degraded|Dgrd=Degraded\n"
+    "Optl=Optimal|RO=Read Only|RW=Read Write|Consist=Consistent|R=Read Ahead Always\n"
+    "NR=No Read Ahead|WB=WriteBack|AWB=Always WriteBack|WT=WriteThrough|C=Cached IO\n"
+    "D=Direct IO|Check Consistency\n";
+
+class HbaVdOps : public RaidRun {
+protected:
+    // The library requests of a run that reaches no processor, on the same
+    // machine: what every run sends whatever the command.
+    std::vector<std::string> baseline()
+    {
+        again({"/c1", "show", "mfg"});
+        return libraryRequests();
+    }
+    // The state a saved disk's drive is shown in by the next run.
+    std::string stateOf(int slot)
+    {
+        const test::RunResult r = again({"/c1/e0/s" + std::to_string(slot), "show", "J"});
+        return document(r)["Response Data"]["Drive Information"].at(0)["State"];
+    }
+    // Two foreign RAID 1 configurations beside twoMirrors: "guest" on
+    // slots 4 and 5 (configuration 2) and "guest2" on slots 6 and 7
+    // (configuration 3, the first the scan finds: its handle is lower).
+    static Json foreignRaid()
+    {
+        Json raid = twoMirrors();
+        for (int n = 4; n < 8; ++n)
+            raid["physDisks"].push_back(physDisk(n, n));
+        for (const auto& [name, a, config] : {std::tuple<const char*, int, int>{"guest", 4, 2}, {"guest2", 6, 3}}) {
+            Json v = mirror(name, a, a + 1);
+            v["statusFlags"] = "0x4";
+            v["inactiveStatus"] = 2;
+            v["configNum"] = config;
+            raid["volumes"].push_back(v);
+        }
+        return raid;
+    }
+};
+
+TEST_F(HbaVdOps, ShowPlainAllMissingAndRefused)
+{
+    test::RunResult r = start({"/c1/vall", "show", "J"}, raidMachine(twoMirrors()));
+    EXPECT_EQ(r.exitStatus, 0) << r.out;
+    Json data = document(r)["Response Data"];
+    // The legend is for the text output only.
+    EXPECT_EQ(keysOf(data), (std::vector<std::string>{"Virtual Drives"}));
+    ASSERT_EQ(data["Virtual Drives"].size(), 2u);
+    EXPECT_EQ(keysOf(data["Virtual Drives"][0]),
+              (std::vector<std::string>{"VD", "TYPE", "State", "Access", "Consist", "Cache", "Size", "Name"}));
+    EXPECT_EQ(data["Virtual Drives"][0]["VD"], "1");
+    EXPECT_EQ(data["Virtual Drives"][1]["Name"], "system");
+
+    r = again({"/c1/vall", "show", "all", "J"});
+    data = document(r)["Response Data"];
+    EXPECT_FALSE(data.contains("Virtual Drives"));
+    for (const char* key : {"/c1/v1", "PDs for VD 1", "VD1 Properties", "/c1/v2", "PDs for VD 2", "VD2 Properties"})
+        EXPECT_TRUE(data.contains(key)) << key;
+
+    r = again({"/c1/v7", "show", "J"});
+    EXPECT_EQ(r.exitStatus, 255) << r.out;
+    EXPECT_EQ(document(r)["Command Status"]["Description"], "No VD found!");
+    EXPECT_EQ(document(r)["Command Status"]["Detailed Status"],
+              Json::array({row("VD", "/c1/v7", "Failure", 255, "VD not found")}));
+
+    // Refused forms send nothing.
+    watchLibrary();
+    const std::vector<std::string> nothing = baseline();
+    for (const char* form : {"cc", "bgi", "init"}) {
+        r = again({"/c1/v1", "show", form, "J"});
+        EXPECT_EQ(r.exitStatus, 255) << form << r.out;
+        EXPECT_EQ(document(r)["Command Status"]["Description"], "Unsupported command") << form;
+        EXPECT_EQ(libraryRequests(), nothing) << form;
+    }
+}
+
+TEST_F(HbaVdOps, TheBundledMirrorIsShownWithTheLegend)
+{
+    const test::RunResult r = run({"/c3/vall", "show"});
+    EXPECT_EQ(r.exitStatus, 0) << r.out;
+    EXPECT_NE(r.out.find("Virtual Drives :\n==============\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("1  RAID1 Optl  RW     No      NRWTD 1.819 TB SimMirror \n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(kVdLegend), std::string::npos) << r.out;
+}
+
+TEST_F(HbaVdOps, ConsistencyChecksStartAndStop)
+{
+    watchLibrary();
+    test::RunResult r = start({"/c1/vall", "start", "cc", "J"}, raidMachine(twoMirrors()));
+    EXPECT_EQ(r.exitStatus, 0) << r.out;
+    EXPECT_EQ(document(r)["Command Status"]["Description"], "Start CC Operation Success");
+    EXPECT_EQ(requestsFrom("1/13"), (std::vector<std::string>{"1/13", "3/0", "3/6", "3/0", "3/6"}));
+    unwatchLibrary();
+    EXPECT_EQ(raidActions(),
+              (std::vector<std::string>{
+                  "action=0x21 voldevhandle=0x03FF physdisknum=0 actiondataword=0x00000002 "
+                  "raidaction=START_RAID_FUNCTION iocstatus=0x0000",
+                  "action=0x21 voldevhandle=0x03FE physdisknum=0 actiondataword=0x00000002 "
+                  "raidaction=START_RAID_FUNCTION iocstatus=0x0000"}));
+    for (const Json& v : savedVolumes())
+        EXPECT_EQ(v["operation"]["kind"], 2) << v.dump();
+
+    r = again({"/c1/v1", "stop", "cc", "J"});
+    EXPECT_EQ(r.exitStatus, 0) << r.out;
+    EXPECT_EQ(document(r)["Command Status"]["Description"], "Stop CC Operation Success");
+    EXPECT_FALSE(savedVolumes()[0].contains("operation"));
+    // A check already running, and none to stop: the row of each.
+    r = again({"/c1/v2", "start", "cc", "J"});
+    EXPECT_EQ(document(r)["Command Status"]["Detailed Status"][0]["ErrMsg"], "Start CC failed") << r.out;
+    r = again({"/c1/v1", "stop", "cc", "J"});
+    EXPECT_EQ(r.exitStatus, 0x4007 & 0xFF) << r.out;
+    EXPECT_EQ(document(r)["Command Status"]["Description"], "None");
+    EXPECT_EQ(document(r)["Command Status"]["Detailed Status"],
+              Json::array({row("Drive", "/c1/v1", "Failure", 0x4007, "Stop CC failed")}));
+    // A missing volume fails the command though the other was checked.
+    r = again({"/c1/v7,1", "start", "cc", "J"});
+    EXPECT_EQ(r.exitStatus, 255) << r.out;
+    EXPECT_EQ(document(r)["Command Status"]["Detailed Status"],
+              Json::array({row("VD", "/c1/v7", "Failure", 255, "VD not found"), row("Drive", "/c1/v1", "Success", 0, "-")}));
+    // Other operations are refused without a request.
+    for (const char* verb : {"start", "stop"}) {
+        r = again({"/c1/v1", verb, "init", "J"});
+        EXPECT_EQ(document(r)["Command Status"]["Description"], "Unsupported command") << verb;
+        EXPECT_TRUE(raidActions().empty());
+    }
+}
+
+TEST_F(HbaVdOps, TheBootVolumeIsNotSelectedYet)
+{
+    watchLibrary();
+    test::RunResult r = start({"/c1/v1", "set", "bootdrive=on", "J"}, raidMachine(twoMirrors()));
+    EXPECT_EQ(r.exitStatus, 255) << r.out;
+    EXPECT_EQ(document(r)["Command Status"]["Description"], "Un-supported command");
+    // The selection's list only: no drive record, no BIOS page.
+    EXPECT_EQ(requestsFrom("1/13"), (std::vector<std::string>{"1/13"}));
+    EXPECT_TRUE(traced({"name=CONFIG", "type=0x02 number=2 "}).empty());
+
+    r = again({"/c1/vall", "set", "bootdrive=off", "J"});
+    EXPECT_EQ(document(r)["Command Status"]["Description"], "Only one VD can be set/unset as Boot Drive.");
+    EXPECT_EQ(requestsFrom("1/13"), (std::vector<std::string>{"1/13"}));
+    r = again({"/c1/v1", "set", "wrcache=wb", "J"});
+    EXPECT_EQ(document(r)["Command Status"]["Description"], "Un-supported command");
+    EXPECT_EQ(libraryCount("1/13"), 0u);
+}
+
+TEST_F(HbaVdOps, HotSparesAreMadeAndRemoved)
+{
+    watchLibrary();
+    test::RunResult r = start({"/c1/e0/s4", "add", "hotsparedrive", "J"}, raidMachine(twoMirrors()));
+    EXPECT_EQ(r.exitStatus, 0) << r.out;
+    EXPECT_EQ(document(r)["Command Status"]["Description"], "Add hotspare Operation Success");
+    // The selection (drives, enclosures, the named one), the drive, the spare.
+    EXPECT_EQ(requestsFrom("1/4"), (std::vector<std::string>{"1/4", "1/0", "1/5", "8/0", "2/0", "2/10"}));
+    // The spare's device handle (slot 4: 14) in ActionDataWord bytes 2-3.
+    EXPECT_EQ(raidActions(), (std::vector<std::string>{"action=0x1D voldevhandle=0x0000 physdisknum=0 "
+                                                       "actiondataword=0x000E0001 raidaction=CREATE_HOT_SPARE "
+                                                       "iocstatus=0x0000"}));
+    EXPECT_EQ(stateOf(4), "Hotspare");
+
+    r = again({"/c1/e0/s4", "delete", "hotsparedrive", "J"});
+    EXPECT_EQ(r.exitStatus, 0) << r.out;
+    EXPECT_EQ(document(r)["Command Status"]["Description"], "Delete hotspare Operation Success");
+    EXPECT_EQ(libraryCount("2/13"), 1u);
+    EXPECT_EQ(stateOf(4), "UGood");
+}
+
+TEST_F(HbaVdOps, ARefusedSpareKeepsItsCodeAndTheOthersChange)
+{
+    Json m = raidMachine(twoMirrors());
+    ir3Of(m)["faults"] = Json::array({{{"raidAction", "0x1D"}, {"skip", 1}, {"times", 1}, {"iocStatus", "0x0007"}}});
+    test::RunResult r = start({"/c1/e0/s4-6", "add", "hotsparedrive", "J"}, m);
+    EXPECT_EQ(r.exitStatus, 0x4007 & 0xFF) << r.out;
+    const Json status = document(r)["Command Status"];
+    EXPECT_EQ(status["Status"], "Failure");
+    EXPECT_EQ(status["Description"], "None");
+    EXPECT_EQ(status["Detailed Status"], Json::array({row("Drive", "/c1/e0/s4", "Success", 0, "-"),
+                                                      row("Drive", "/c1/e0/s5", "Failure", 0x4007, "Add hotspare failed"),
+                                                      row("Drive", "/c1/e0/s6", "Success", 0, "-")}));
+    EXPECT_EQ(stateOf(4), "Hotspare");
+    EXPECT_EQ(stateOf(5), "UGood");
+    EXPECT_EQ(stateOf(6), "Hotspare");
+
+    // A named enclosure that is not there fails the command; the drives of
+    // the other still change.
+    r = start({"/c1/e0,5/s7", "add", "hotsparedrive", "J"}, raidMachine(twoMirrors()));
+    EXPECT_EQ(r.exitStatus, 255) << r.out;
+    EXPECT_EQ(document(r)["Command Status"]["Detailed Status"],
+              Json::array({row("Drive", "/c1/e5/s7", "Failure", 255, "Enclosure 5 not found"),
+                           row("Drive", "/c1/e0/s7", "Success", 0, "-")}));
+    EXPECT_EQ(stateOf(7), "Hotspare");
+
+    // A slot no enclosure has: nothing selected, the command fails.
+    r = again({"/c1/eall/s9", "add", "hotsparedrive", "J"});
+    EXPECT_EQ(r.exitStatus, 255) << r.out;
+    EXPECT_EQ(document(r)["Command Status"]["Description"], "No drive found!");
+    EXPECT_TRUE(raidActions().empty());
+}
+
+TEST_F(HbaVdOps, ForeignConfigurations)
+{
+    test::RunResult r = start({"/c1/fall", "show", "J"}, raidMachine(twoMirrors()));
+    EXPECT_EQ(r.exitStatus, 0) << r.out;
+    EXPECT_EQ(document(r)["Command Status"]["Status"], "Success");
+    EXPECT_EQ(document(r)["Command Status"]["Description"], "Couldn't find any foreign Configuration");
+
+    watchLibrary();
+    r = start({"/c1/fall", "show", "J"}, raidMachine(foreignRaid()));
+    EXPECT_EQ(r.exitStatus, 0) << r.out;
+    EXPECT_EQ(document(r)["Command Status"]["Description"], "Operation on foreign configuration Succeeded");
+    Json data = document(r)["Response Data"];
+    EXPECT_EQ(keysOf(data), (std::vector<std::string>{"Foreign VD List"}));
+    EXPECT_EQ(data["Foreign VD List"].at(0)["Name"], "guest2");
+    r = again({"/c1/fall", "show", "all", "J"});
+    data = document(r)["Response Data"];
+    EXPECT_EQ(keysOf(data), (std::vector<std::string>{"Foreign VD List", "Foreign Drive List"}));
+    EXPECT_EQ(data["Foreign Drive List"].size(), 2u);
+
+    r = again({"/c1/fall", "import", "preview", "J"});
+    EXPECT_EQ(r.exitStatus, 0) << r.out;
+    EXPECT_EQ(libraryCount("4/5"), 2u); // its size, then the configuration
+    EXPECT_EQ(libraryCount("4/6"), 0u);
+    EXPECT_TRUE(raidActions().empty());
+
+    // Index 0 (guest2) and then index 1 (guest) go.
+    r = again({"/c1/fall", "del", "J"});
+    EXPECT_EQ(r.exitStatus, 0) << r.out;
+    EXPECT_EQ(libraryCount("4/7"), 2u);
+    ASSERT_EQ(raidActions().size(), 2u);
+    EXPECT_EQ(raidActions()[0].rfind("action=0x03 voldevhandle=0x03FC ", 0), 0u);
+    EXPECT_EQ(raidActions()[1].rfind("action=0x03 voldevhandle=0x03FD ", 0), 0u);
+    r = again({"/c1/fall", "show", "J"});
+    EXPECT_EQ(document(r)["Command Status"]["Description"], "Couldn't find any foreign Configuration");
+
+    // A refused index 0 ends the deletion there.
+    Json refusing = raidMachine(foreignRaid());
+    ir3Of(refusing)["faults"] = Json::array({{{"raidAction", "0x03"}, {"times", 1}, {"iocStatus", "0x0007"}}});
+    r = start({"/c1/fall", "del", "J"}, refusing);
+    EXPECT_EQ(r.exitStatus, 0x4007 & 0xFF) << r.out;
+    EXPECT_EQ(document(r)["Command Status"]["Status"], "Failure");
+    EXPECT_EQ(libraryCount("4/7"), 1u);
+    EXPECT_EQ(raidActions().size(), 1u);
+
+    // Imported, both join the volumes the next run lists.
+    r = start({"/c1/fall", "import", "J"}, raidMachine(foreignRaid()));
+    EXPECT_EQ(r.exitStatus, 0) << r.out;
+    EXPECT_EQ(libraryCount("4/6"), 2u);
+    r = again({"/c1/vall", "show", "J"});
+    const Json rows = document(r)["Response Data"]["Virtual Drives"];
+    ASSERT_EQ(rows.size(), 4u) << r.out;
+    EXPECT_EQ(rows[2]["Name"], "guest");
+    EXPECT_EQ(rows[3]["Name"], "guest2");
+}
+
+TEST_F(HbaVdOps, AnItHbaHoldsNoVirtualDrives)
+{
+    const std::vector<std::vector<std::string>> commands = {
+        {"/c0/vall", "show"},
+        {"/c0/v0", "del"},
+        {"/c0", "delete", "config"},
+        {"/c0/e0/s0", "add", "hotsparedrive"},
+        {"/c0/e0/s0", "delete", "hotsparedrive"},
+        {"/c0/fall", "show"},
+        {"/c0/vall", "start", "cc"},
+        {"/c0/vall", "stop", "cc"},
+        {"/c0", "add", "vd", "r1", "drives=0:0,1"},
+    };
+    const Json machine = raidMachine(twoMirrors());
+    for (std::vector<std::string> args : commands) {
+        args.push_back("J");
+        const test::RunResult r = start(args, machine);
+        EXPECT_EQ(r.exitStatus, 255) << args[1] << r.out;
+        EXPECT_EQ(document(r)["Command Status"]["Description"], "Unsupported command") << args[0] << " " << args[1];
+    }
+    // The boot selection reads no controller information: the IT flavour
+    // refuses the volume list.
+    const test::RunResult r = start({"/c0/v0", "set", "bootdrive=on", "J"}, machine);
+    EXPECT_EQ(r.exitStatus, 255) << r.out;
+    EXPECT_EQ(document(r)["Command Status"]["Description"], "Failed to get VD information");
+}
+
+} // namespace vdops
+} // namespace quovarn::hbacmd::raidrun
+
+#endif
