@@ -3,6 +3,7 @@
 
 #include "hba/SystemGetCp.h"
 
+#include "commands/flash/ITGetImageCp.h"
 #include "driver/support/Console.h"
 #include "hadrix/core/HxRequestCodes.h"
 #include "hba/ITDiagBuf.h"
@@ -44,29 +45,6 @@ int uploadRequest(int kind, std::uint32_t ctrlId, std::uint8_t region, std::uint
     const int code = hba::send(dp, r);
     *size = r.dataSize;
     return code;
-}
-
-// TEMPORARY until the image upload processor is merged: the upload of one
-// region into an open file, answered the way its uploadImage answers
-// (early answers, held back during the collection). Replaced by
-// ITGetImageCp::create and ITGetImageCp::uploadImage.
-int uploadImageStandIn(MWCliRootCp& reporter, CpController* controller, std::uint8_t region, FileHandle* file)
-{
-    const hba::HbaIdentity hba = hba::identityOf(controller);
-    std::uint32_t length = 0;
-    if (uploadRequest(hba.kind, hba.ctrlId, region, nullptr, &length) != 0)
-        reporter.handleOuput(-1, "Failed to Get the Length of Image.\n");
-    std::unique_ptr<std::uint8_t[]> image = collectionBuffer(length);
-    if (!image)
-        return -1;
-    std::uint32_t got = length;
-    const int code = uploadRequest(hba.kind, hba.ctrlId, region, image.get(), &got);
-    if (code != 0) {
-        reporter.handleOuput(-1, "Failed to upload the image \n");
-        return code;
-    }
-    FileIO* io = FileIO::getInstance();
-    return io->write(image.get(), 1, length, file) == length ? 0 : -1;
 }
 
 // One valid record of the region at offset: the head read, its data and
@@ -153,7 +131,10 @@ int SystemGetCp::processImageUpload(CpController* controller, std::uint8_t regio
     FileHandle* out = io->openNoFollow(file, "wb");
     if (out == nullptr)
         return -1;
-    int code = uploadImageStandIn(*this, controller, region, out); // TEMPORARY: ITGetImageCp::uploadImage
+    const hba::HbaIdentity hba = hba::identityOf(controller);
+    std::unique_ptr<CommandProcessor> processor(ITGetImageCp::create(static_cast<std::uint16_t>(hba.kind)));
+    auto* upload = dynamic_cast<ITGetImageCp*>(processor.get());
+    int code = upload != nullptr ? upload->uploadImage(controller, region, out) : -1;
     if (io->close(out) != 0 && code == 0)
         code = -1;
     if (code != 0) {

@@ -324,7 +324,7 @@ TEST_F(OtcTwoHbas, AFailedUploadLeavesNoFwBinTheNextHbaFollowsAndThePageWalksEnd
     EXPECT_NE(r.exitStatus, 0) << r.out << r.err;
     // The upload's own answer is a console line of the step.
     EXPECT_NE(r.out.find("4. Capturing the Host Trace Buffer...\n5. Capturing the flash image...\n"
-                         "    Failed to upload the image \n    Firmware data not available\n"
+                         "    Failed to Get the Length of Image.\n    Firmware data not available\n"
                          "6. Capturing the coredump...\n7."),
               std::string::npos)
         << r.out;
