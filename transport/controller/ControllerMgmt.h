@@ -29,10 +29,6 @@ public:
     static ArrayList<CtVendorDeviceId*>* getVendorDeviceIds();
     static uint16_t getControllerMgmtCount();
 
-    // The HBA road (the in-house library) plugs its manager in here; until
-    // then ids of types 15 and 16 find no manager.
-    static void setHbaControllerMgmt(ControllerMgmt* mgmt);
-
 protected:
     ControllerMgmt();
 };
