@@ -930,7 +930,7 @@ public:
     bool timedWait(std::unique_lock<std::mutex>& lock, std::condition_variable& cv, unsigned int milliseconds,
                    const std::function<bool()>& done) override
     {
-        return sim_.timedWait(lock, cv, milliseconds, done);
+        return sim_.timedWait(lock, cv, milliseconds, done, [this](int64_t ns) { advance(ns); });
     }
     void threadAnnounced(int delta) override { sim_.threadAnnounced(delta); }
     void threadStarted(const char* name) override { sim_.threadStarted(name); }
@@ -957,7 +957,8 @@ public:
         return 0;
     }
 
-    // A test's advance of the clock: as a sleep of nobody.
+    // A test's advance of the clock, or the time of a main-thread wait
+    // nobody else can end: as a sleep of nobody.
     void advance(int64_t ns)
     {
         Lock lock(mutex_);
