@@ -64,8 +64,9 @@ public:
     int SmartGetCommandStatus();
     int DiagIdentify(uint8_t* out512);
     int GetBlockInfo(uint16_t unused, uint16_t* flashAddress, uint32_t* statusCode);
-    // A SATA pass-through request for the caller to send and delete; none
-    // (and libraryStatus set) on the library path.
+    // A SATA pass-through request for the caller to send and delete: on an
+    // IT HBA the library's STP pass-through request (libraryStatus is not
+    // used), else the controller's; none for a write without its data.
     DpParams* createStpRequest(uint8_t target, uint8_t unused, const uint8_t* fis, uint32_t fisLength,
                                uint8_t* response, uint32_t length, uint8_t* data, uint8_t direction,
                                uint32_t stpFlags, int* libraryStatus = nullptr);

@@ -78,7 +78,6 @@ CpControllerMgmt::CpControllerMgmt()
     registerCpControllers();
     ControllerMgmt::getInstance();
     registerControllerMgmts();
-    registerHbaControllerMgmt();
 }
 
 CpControllerMgmt::~CpControllerMgmt()

@@ -7,6 +7,7 @@
 #include "parser/TokenIds.h"
 #include "driver/Version.h"
 #include "cvfdata/records/KrPdInfo.h"
+#include "driver/support/Console.h"
 #include "driver/support/RuntimeBridge.h"
 #include "parser/CmdObject.h"
 #include "transport/controller/Controller.h"
@@ -22,6 +23,7 @@ bool MWCliRootCp::noController = false;
 RaidManager* MWCliRootCp::currentRaidManager = nullptr;
 CpController* MWCliRootCp::currentCpController = nullptr;
 bool MWCliRootCp::responsePrinted = false;
+bool MWCliRootCp::answersHeld = false;
 int MWCliRootCp::processorCode = 0;
 bool MWCliRootCp::detailedOnSuccess = false;
 ArrayList<::KrPdInfo>* MWCliRootCp::pdInfoList = nullptr;
@@ -152,6 +154,15 @@ int MWCliRootCp::handleOuput(int code, std::string description)
 {
     debugPrint(3, "Entering MWCliRootCp::handleOuput retCode=%d, DriveFull=%d", code,
                DriveFull ? 1 : 0);
+    if (answersHeld) {
+        if (!description.empty()) {
+            std::string line = "    " + description;
+            if (line.back() != '\n')
+                line.push_back('\n');
+            consoleMessage(line.c_str());
+        }
+        return code;
+    }
     CtPrint::getInstance()->print("", true);
 
     json::Object status;

@@ -125,6 +125,11 @@ public:
     static RaidManager* currentRaidManager;
     static CpController* currentCpController;
     static bool responsePrinted;
+    // Set while routines run as steps of another command's work (the
+    // system-wide collection): an answer they give early is not the
+    // command's document but a console line, its description with a
+    // four-blank indent; handleOuput then only returns the code.
+    static bool answersHeld;
     static int processorCode;
     static bool detailedOnSuccess;
     static ArrayList<::KrPdInfo>* pdInfoList;

@@ -85,6 +85,7 @@
 #include "hba/ITStVpdCp.h"
 #include "hba/ITSwCtPrCp.h"
 #include "hba/ITSwEvtCp.h"
+#include "hba/SystemGetCp.h"
 
 // A processor joins the program by filling its row below: its registration
 // (&registerSub<Class>) and its id list (&Class::getTokenList), with the
@@ -129,7 +130,7 @@ constexpr ProcessorRow kHbaSet[] = {
     {"SetShowOobCp", &registerSub<SetShowOobCp>, &SetShowOobCp::getTokenList, {94}}, // kinds: 7, 15, 16
     {"SpdmSecurityCp", &registerSub<SpdmSecurityCp>, &SpdmSecurityCp::getTokenList, {114}}, // kinds: 7, 15
     {"ITSwEvtCp", &registerSub<ITSwEvtCp>, &ITSwEvtCp::getTokenList, {7}}, // kinds: 15
-    {"SystemGetCp", nullptr, nullptr, {95}}, // kinds: 0
+    {"SystemGetCp", &registerSub<SystemGetCp>, &SystemGetCp::getTokenList, {95}}, // kinds: 0
     {"ITDiagBuf", &registerSub<ITDiagBuf>, &ITDiagBuf::getTokenList, {115}}, // kinds: 15, 16
 };
 
@@ -200,7 +201,7 @@ constexpr ProcessorRow kCorvaneSet[] = {
     {"CtGGFlashCp", &registerSub<CtGGFlashCp>, &CtGGFlashCp::getTokenList, {73}}, // kinds: 7
     {"DeqLgCp", &registerSub<DeqLgCp>, &DeqLgCp::getTokenList, {42}}, // kinds: 7
     {"SnapdumpCp", &registerSub<SnapdumpCp>, &SnapdumpCp::getTokenList, {112}}, // kinds: 7
-    {"SystemGetCp", nullptr, nullptr, {95}}, // kinds: 0
+    {"SystemGetCp", &registerSub<SystemGetCp>, &SystemGetCp::getTokenList, {95}}, // kinds: 0
     {"GetVPDCp", &registerSub<GetVPDCp>, &GetVPDCp::getTokenList, {84}}, // kinds: 7
     {"DpmStatCp", &registerSub<DpmStatCp>, &DpmStatCp::getTokenList, {102}}, // kinds: 7
     {"SetShowOobCp", &registerSub<SetShowOobCp>, &SetShowOobCp::getTokenList, {94}}, // kinds: 7, 15, 16

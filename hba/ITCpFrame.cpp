@@ -6,6 +6,7 @@
 #include "hadrix/core/HxRequestCodes.h"
 #include "hba/ITUtilsRequest.h"
 #include "runtime/messages/Messages.h"
+#include "runtime/os/FileIO.h"
 #include "runtime/os/Platform.h"
 #include "transport/controller/Controller.h"
 #include "transport/hadrix/HxItDiscovery.h"
@@ -166,6 +167,17 @@ std::vector<HbaDriveRecord> createSortedPdData(const HX_PD_LIST_BUFFER& list)
             if (records[j].enclDeviceId == records[j + 1].enclDeviceId && records[j].slot > records[j + 1].slot)
                 std::swap(records[j], records[j + 1]);
     return records;
+}
+
+bool writeRawFile(const char* path, const std::uint8_t* data, std::size_t size)
+{
+    FileIO* files = FileIO::getInstance();
+    FileHandle* file = files->openNoFollow(path, "wb");
+    if (file == nullptr)
+        return false;
+    const std::size_t written = size == 0 ? 0 : files->write(data, 1, size, file);
+    const bool closed = files->close(file) == 0;
+    return written == size && closed;
 }
 
 int sendControllerRequest(int kind, std::uint32_t ctrlId, std::uint8_t code, void* record, std::uint32_t bytes)

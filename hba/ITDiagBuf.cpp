@@ -22,7 +22,7 @@ using parser::OptionQuery;
 
 // Application flags of a registered buffer.
 constexpr std::uint16_t kFlagOwned = 0x1;
-constexpr std::uint16_t kFlagValidData = 0x2;
+constexpr std::uint16_t kFlagValidData = hba::kDiagFlagValidData;
 constexpr std::uint16_t kFlagFirmwareAccess = 0x4;
 constexpr std::uint16_t kFlagDynamicAllocation = 0x8;
 
@@ -38,8 +38,7 @@ constexpr std::uint32_t kSnapshotBuffer = 1;
 constexpr std::uint32_t kTraceSizeFloor = 0x1FFFF;
 constexpr std::uint32_t kSnapshotSizeFloor = 0x1FFFFF;
 constexpr std::uint32_t kSizeCeiling = 0x4003FF;
-// The largest buffer the tool asks the library to copy into memory.
-constexpr std::uint32_t kMaxReadBytes = 64u << 20;
+constexpr std::uint32_t kMaxReadBytes = hba::kDiagMaxReadBytes;
 
 // Trigger classes, in the order every operation takes them.
 constexpr std::uint32_t kTriggerMaster = 1;
@@ -463,24 +462,25 @@ int ITDiagBuf::readDiagBuff(std::uint32_t ctrlId, int kind)
     std::unique_ptr<std::uint8_t[]> buffer(new (std::nothrow) std::uint8_t[bufferSize_]());
     if (!buffer)
         return handleOuput(-1, "Invalid buffer parameter");
-    hba::HBA_DIAG_READ_RECORD r;
-    std::memset(&r, 0, sizeof r);
-    r.bufferType = static_cast<std::uint8_t>(bufferType_);
-    r.uniqueId = uniqueId_;
-    r.length = bufferSize_;
-    r.address = reinterpret_cast<std::uintptr_t>(buffer.get());
-    const int rval = hba::sendControllerRequest(kind, ctrlId, hadrix::HX_DIAG_BUFFER_READ_EXT,
-                                                reinterpret_cast<std::uint8_t*>(&r), sizeof r);
+    const int rval = hba::readDiagBuffer(kind, ctrlId, static_cast<std::uint8_t>(bufferType_), uniqueId_,
+                                         buffer.get(), bufferSize_);
     if (rval != 0)
         return rval;
-    FileIO* files = FileIO::getInstance();
-    FileHandle* file = files->openNoFollow(fileName_.c_str(), "wb");
-    if (file == nullptr)
-        return -1;
-    const std::size_t written = files->write(buffer.get(), 1, bufferSize_, file);
-    const bool closed = files->close(file) == 0;
     // A file that does not hold the whole buffer is no successful read.
-    return written == bufferSize_ && closed ? 0 : -1;
+    return hba::writeRawFile(fileName_.c_str(), buffer.get(), bufferSize_) ? 0 : -1;
+}
+
+int hba::readDiagBuffer(int kind, std::uint32_t ctrlId, std::uint8_t type, std::uint32_t uniqueId,
+                        std::uint8_t* buffer, std::uint32_t size)
+{
+    HBA_DIAG_READ_RECORD r;
+    std::memset(&r, 0, sizeof r);
+    r.bufferType = type;
+    r.uniqueId = uniqueId;
+    r.length = size;
+    r.address = reinterpret_cast<std::uintptr_t>(buffer);
+    return sendControllerRequest(kind, ctrlId, hadrix::HX_DIAG_BUFFER_READ_EXT, reinterpret_cast<std::uint8_t*>(&r),
+                                 sizeof r);
 }
 
 int ITDiagBuf::releaseDiagBuff(std::uint32_t ctrlId, int kind)

@@ -130,6 +130,16 @@ static_assert(sizeof(HBA_SCSI_TRIGGERS) == 84, "SCSI triggers");
 static_assert(offsetof(HBA_SCSI_TRIGGER_ENTRY, senseKey) == 2, "SCSI sense key");
 #pragma pack(pop)
 
+// Application flags of a buffer: it holds valid data (is registered).
+inline constexpr std::uint16_t kDiagFlagValidData = 0x2;
+// The largest buffer the tool asks the library to copy into memory.
+inline constexpr std::uint32_t kDiagMaxReadBytes = 64u << 20;
+
+// Request 1/55: the registered buffer of the type and unique id into
+// buffer, size bytes of it; the library's result.
+int readDiagBuffer(int kind, std::uint32_t ctrlId, std::uint8_t type, std::uint32_t uniqueId, std::uint8_t* buffer,
+                   std::uint32_t size);
+
 } // namespace hba
 
 class ITDiagBuf : public MWCliRootCp {

@@ -1,7 +1,9 @@
 #include "hba/SystemGetCp.h"
 
+#include "driver/support/Console.h"
 #include "hba/ITCtLaneCp.h"
 #include "hba/ITCtPhyCp.h"
+#include "hba/SystemGetCpFiles.h"
 #include "runtime/log/DebugLog.h"
 #include "runtime/messages/Messages.h"
 #include "runtime/output/Output.h"
@@ -32,7 +34,10 @@ std::string SystemGetCp::GetSASPhyLinkSpeed(std::uint8_t code) { return ITCtPhyC
 int SystemGetCp::processPhyInfo(CpController* controller)
 {
     debugPrint(3, "Entering SystemGetCp::processPhyInfo");
-    outputFileName = std::string(hbaFolder_) + "/phy_info.txt";
+    char file[hba::kPathBytes];
+    if (!hba::formPath(file, "%s/phy_info.txt", hbaFolder_))
+        return -1;
+    outputFileName = file;
     const hba::HbaIdentity hba = hba::identityOf(controller);
 
     debugPrint(3, "SystemGetCp::process - Getting SASIOUnitPage0 ...");
@@ -42,12 +47,12 @@ int SystemGetCp::processPhyInfo(CpController* controller)
     debugPrint(3, "SystemGetCp::process - Getting SASIOUnitPage0 retCode:%d", code);
     std::unique_ptr<std::uint8_t[]> io0Owner(io0);
     if (code != 0 || io0 == nullptr) {
-        printMessage(1, "    Unable to retrieve SASIOUnitPage0 information\n");
+        consoleMessage("    Unable to retrieve SASIOUnitPage0 information\n");
         return -1;
     }
     std::uint8_t mfg5[32] = {};
     if (ITUtils::GetManufacturingPage5(hba.kind, hba.ctrlId, mfg5) != 0) {
-        printMessage(1, "    Unable to retrieve man page information\n");
+        consoleMessage("    Unable to retrieve man page information\n");
         return -1;
     }
     const std::uint32_t count = mfg5[4];
@@ -103,14 +108,17 @@ int SystemGetCp::getAllLaneConnectionInfo(CpController* controller, std::unique_
 int SystemGetCp::processLaneInfo(CpController* controller)
 {
     debugPrint(3, "Entering SystemGetCp::processLaneInfo");
-    outputFileName = std::string(hbaFolder_) + "/lane_info.txt";
+    char file[hba::kPathBytes];
+    if (!hba::formPath(file, "%s/lane_info.txt", hbaFolder_))
+        return -1;
+    outputFileName = file;
     const hba::HbaIdentity hba = hba::identityOf(controller);
 
     hadrix::KR_CTRL_INFO info;
     std::memset(&info, 0, sizeof info);
     const int code = ITUtils::getHxCtrlInfo(hba.kind, hba.ctrlId, &info);
     if (code != 0) {
-        printMessage(1, "Failed to get controller information.");
+        consoleMessage("Failed to get controller information.");
         return code;
     }
     // No lane table for an HBA without PCIe devices.
@@ -123,12 +131,12 @@ int SystemGetCp::processLaneInfo(CpController* controller)
     const int pageCode = ITUtils::GetPcieIoUnitPage0(controller, &io0, &io0Bytes);
     std::unique_ptr<std::uint8_t[]> io0Owner(io0);
     if (pageCode != 0 || io0 == nullptr) {
-        printMessage(1, "Unable to retrieve PcieIoUnitPage0 information");
+        consoleMessage("Unable to retrieve PcieIoUnitPage0 information");
         return pageCode != 0 ? pageCode : -1;
     }
     std::unique_ptr<KR_PCIE_LANE_CONNECTIONS> record;
     if (getAllLaneConnectionInfo(controller, record) != 0) {
-        printMessage(1, "Failed to get pcie Lane Information");
+        consoleMessage("Failed to get pcie Lane Information");
         return -1;
     }
 

@@ -100,8 +100,12 @@ int kernelVersionAtLeast(const std::string& release, int major, int minor)
     return ma > major || (ma == major && mi >= minor);
 }
 
+// The kernel's record device of its message log.
+constexpr int kKmsgMajor = 1;
+constexpr int kKmsgMinor = 11;
+
 struct Handle {
-    enum class Type { File, Dir, Corvane, Disk, Mpt };
+    enum class Type { File, Dir, Corvane, Disk, Mpt, Kmsg };
     Type type = Type::File;
     std::string path;
     std::string content;
@@ -113,6 +117,7 @@ struct Handle {
     int diskIndex = 0; // Disk: the n of sdX
     bool sectors = false;  // Disk: reads give its sectors (content, then zeros up to diskBytes)
     uint64_t diskBytes = 0;
+    bool nonBlocking = false; // Kmsg: opened with O_NONBLOCK
 };
 
 } // namespace
@@ -326,6 +331,8 @@ public:
         Lock lock(mutex_);
         int err = 0;
         auto h = openNode(p, flags, err);
+        if (h && h->type == Handle::Type::Kmsg)
+            h->nonBlocking = (flags & O_NONBLOCK) != 0;
         if (!h) {
             errno = err;
             return -1;
@@ -350,7 +357,36 @@ public:
         if (!h)
             return ::read(fd, buf, count);
         Lock lock(mutex_);
+        if (h->type == Handle::Type::Kmsg)
+            return readKmsg(*h, buf, count);
         return readHandle(*h, buf, count);
+    }
+
+    // One record per read, in the device's format; EAGAIN once every record
+    // was read (a blocking reader would wait for the next one: the
+    // simulated log gets none, so it is told the same and traced), EINVAL
+    // for a buffer that cannot hold the record.
+    ssize_t readKmsg(Handle& h, void* buf, size_t count)
+    {
+        const std::vector<KernelLogRecord>& records = sim_.machine().kernelLog.records;
+        if (h.pos >= records.size()) {
+            sim_.trace(std::string("kmsg read end") + (h.nonBlocking ? "" : " blocking"));
+            errno = EAGAIN;
+            return -1;
+        }
+        const KernelLogRecord& r = records[h.pos];
+        char head[96];
+        std::snprintf(head, sizeof head, "%u,%llu,%llu,-;", r.priority, static_cast<unsigned long long>(r.sequence),
+                      static_cast<unsigned long long>(r.usec));
+        const std::string record = head + r.text + "\n";
+        if (count < record.size()) {
+            errno = EINVAL;
+            return -1;
+        }
+        std::memcpy(buf, record.data(), record.size());
+        ++h.pos;
+        sim_.trace("kmsg read seq=" + std::to_string(r.sequence));
+        return static_cast<ssize_t>(record.size());
     }
 
     static ssize_t readHandle(Handle& h, void* buf, size_t count)
@@ -857,9 +893,19 @@ public:
         case CLOCK_MONOTONIC:
         case CLOCK_MONOTONIC_COARSE:
         case CLOCK_MONOTONIC_RAW:
-        case CLOCK_BOOTTIME:
             sim_.monotonic(ts);
             return 0;
+        case CLOCK_BOOTTIME: {
+            // The time since the simulated machine booted.
+            const int64_t boot = sim_.machine().kernelLog.bootTime;
+            sim_.now(ts);
+            int64_t ns = (static_cast<int64_t>(ts->tv_sec) - boot) * 1000000000 + ts->tv_nsec;
+            if (ns < 0)
+                ns = 0;
+            ts->tv_sec = static_cast<time_t>(ns / 1000000000);
+            ts->tv_nsec = static_cast<long>(ns % 1000000000);
+            return 0;
+        }
         default:
             return ::clock_gettime(clock, ts);
         }
@@ -913,7 +959,7 @@ public:
     bool timedWait(std::unique_lock<std::mutex>& lock, std::condition_variable& cv, unsigned int milliseconds,
                    const std::function<bool()>& done) override
     {
-        return sim_.timedWait(lock, cv, milliseconds, done);
+        return sim_.timedWait(lock, cv, milliseconds, done, [this](int64_t ns) { advance(ns); });
     }
     void threadAnnounced(int delta) override { sim_.threadAnnounced(delta); }
     void threadStarted(const char* name) override { sim_.threadStarted(name); }
@@ -940,7 +986,8 @@ public:
         return 0;
     }
 
-    // A test's advance of the clock: as a sleep of nobody.
+    // A test's advance of the clock, or the time of a main-thread wait
+    // nobody else can end: as a sleep of nobody.
     void advance(int64_t ns)
     {
         Lock lock(mutex_);
@@ -1154,6 +1201,8 @@ void SimPlatform::buildTree(VirtualFs& fs)
         fs.device("/dev/" + d.name, false, 8, 16 * d.index, 0660);
     }
 
+    fs.device("/dev/kmsg", true, kKmsgMajor, kKmsgMinor, 0644);
+
     // /dev nodes that persist between runs (the tool's mknod among them).
     for (const DevNode& n : m.devNodes)
         if (!n.path.empty() && n.path[0] == '/')
@@ -1207,7 +1256,15 @@ std::shared_ptr<Handle> SimPlatform::openNode(const std::string& p, int flags, i
         return h;
     case VNode::Kind::CharDev: {
         Machine& m = sim_.machine();
-        if (n->major == mpt::kNodeMajor && n->minor == mpt::kNodeMinor && sim_.hbaSide().driverLoaded) {
+        if (n->major == kKmsgMajor && n->minor == kKmsgMinor) {
+            if (m.kernelLog.restricted) {
+                sim_.trace("kmsg open errno=EPERM");
+                err = EPERM;
+                return nullptr;
+            }
+            sim_.trace("kmsg open");
+            h->type = Handle::Type::Kmsg;
+        } else if (n->major == mpt::kNodeMajor && n->minor == mpt::kNodeMinor && sim_.hbaSide().driverLoaded) {
             h->type = Handle::Type::Mpt;
         } else if (n->major != 0 && n->major == m.driverMajor("corvane_sas_ioctl")) {
             h->type = Handle::Type::Corvane;

@@ -112,8 +112,28 @@ void Simulator::wakeExpired()
     }
 }
 
+// Every background thread waits (in poll() with nothing to read, or in a
+// timed wait short of its deadline) and none is announced or running.
+// Called with the waits' mutex held.
+bool Simulator::backgroundIdle(const Waits& w) const
+{
+    if (w.announced != 0)
+        return false;
+    const bool pending = mptEventsPending();
+    for (const auto& t : w.threads) {
+        if (t.second == ThreadState::Running)
+            return false;
+        if (t.second == ThreadState::Polling && pending)
+            return false;
+    }
+    for (const std::shared_ptr<Waiter>& x : w.waiters)
+        if (x->expired)
+            return false;
+    return true;
+}
+
 bool Simulator::timedWait(std::unique_lock<std::mutex>& lock, std::condition_variable& cv, unsigned int milliseconds,
-                          const std::function<bool()>& done)
+                          const std::function<bool()>& done, const std::function<void(int64_t)>& advance)
 {
     if (done())
         return true;
@@ -124,11 +144,13 @@ bool Simulator::timedWait(std::unique_lock<std::mutex>& lock, std::condition_var
     me->cv = &cv;
     me->mutex = lock.mutex();
     const std::thread::id id = std::this_thread::get_id();
+    bool mainThread = false;
     {
         std::lock_guard<std::mutex> g(w.mutex);
         me->deadline = sleptNs_ + static_cast<int64_t>(milliseconds) * 1000000;
         w.waiters.push_back(me);
-        if (w.threads.count(id) != 0)
+        mainThread = w.threads.count(id) == 0;
+        if (!mainThread)
             w.threads[id] = ThreadState::Waiting;
         w.changed.notify_all();
     }
@@ -136,13 +158,32 @@ bool Simulator::timedWait(std::unique_lock<std::mutex>& lock, std::condition_var
         if (done())
             break;
         bool expired = false;
+        int64_t passes = -1; // the time the main thread lets pass, when it does
         {
             std::lock_guard<std::mutex> g(w.mutex);
             expired = me->expired;
+            if (!expired && mainThread && advance && backgroundIdle(w)) {
+                // Nobody else can end the wait or move the clock: its time
+                // passes now, as a sleep's would.
+                me->expired = true;
+                passes = std::max<int64_t>(0, me->deadline - sleptNs_);
+            }
+        }
+        if (passes >= 0) {
+            lock.unlock();
+            advance(passes);
+            lock.lock();
+            break;
         }
         if (expired)
             break;
-        cv.wait(lock);
+        if (mainThread && advance)
+            // Looks again at the background threads now and then: a change
+            // of theirs does not notify this wait's condition. The real
+            // time only paces the check; it never decides the outcome.
+            cv.wait_for(lock, std::chrono::milliseconds(1));
+        else
+            cv.wait(lock);
     }
     // Leave the list with the caller's mutex released, so an advancing
     // thread about to notify it can finish. The thread counts as running
@@ -206,21 +247,7 @@ const char* Simulator::threadName() { return tlsThreadName; }
 bool Simulator::waitUntilIdle(int realMs)
 {
     Waits& w = waits();
-    const auto idle = [&] {
-        if (w.announced != 0)
-            return false;
-        const bool pending = mptEventsPending();
-        for (const auto& t : w.threads) {
-            if (t.second == ThreadState::Running)
-                return false;
-            if (t.second == ThreadState::Polling && pending)
-                return false;
-        }
-        for (const std::shared_ptr<Waiter>& x : w.waiters)
-            if (x->expired)
-                return false;
-        return true;
-    };
+    const auto idle = [&] { return backgroundIdle(w); };
     // The real-time bound only keeps a broken test from hanging; it never
     // decides what the threads do.
     std::unique_lock<std::mutex> g(w.mutex);

@@ -87,9 +87,13 @@ public:
 
     // Timed waits of the tool's threads (simulator/SimThreads.cpp): a wait
     // ends on a notify of cv or when the simulated clock reaches its
-    // deadline through other threads' sleeps or advanceClock.
+    // deadline through other threads' sleeps or advanceClock. A wait of the
+    // main thread (a thread not started as one of the tool's background
+    // threads) that no running background thread can end passes its time
+    // as a sleep would: advance moves the clock on (with the platform's
+    // lock, which the waiter does not hold).
     bool timedWait(std::unique_lock<std::mutex>& lock, std::condition_variable& cv, unsigned int milliseconds,
-                   const std::function<bool()>& done);
+                   const std::function<bool()>& done, const std::function<void(int64_t)>& advance = nullptr);
     // Moves the clock on without sleeping and ends the waits that reached
     // their deadline (the platform's lock held by the caller).
     void advanceClock(int64_t ns);
@@ -192,6 +196,7 @@ private:
     struct Waits;
     std::shared_ptr<Waits> waits_; // made on first use (SimThreads.cpp)
     Waits& waits() const;
+    bool backgroundIdle(const Waits& w) const;
     std::function<void()> clockListener_;
     void wakeExpired();
     struct timespec monoStart_ {};

@@ -1,7 +1,8 @@
 #include "commands/sysshow/ShowSystemCp.h"
 
 #include "commands/ctrlshow/SwCtPrCp.h"
-#include "commands/sysshow/HbaLibrary.h"
+#include "hadrix/core/HxRequestCodes.h"
+#include "hba/ITUtilsRequest.h"
 #include "driver/CorvaneCreator.h"
 #include "driver/CpController.h"
 #include "driver/CpControllerMgmt.h"
@@ -155,8 +156,9 @@ int ShowSystemCp::getHXITVersion(char* out)
     if (bridge == nullptr)
         return -1;
     std::uint8_t data[28] = {};
-    int result =
-        sendLibRequest(bridge, hadrix::HX_SYSTEM_CMD_TYPE, hadrix::HX_GET_LIB_VERSION_EXT, 0, data, sizeof data);
+    HX_LIB_REQUEST request = hba::libRequest(hadrix::HX_SYSTEM_CMD_TYPE, hadrix::HX_GET_LIB_VERSION_EXT, 0, data,
+                                             sizeof data);
+    const int result = hba::send(bridge, request);
     if (result == 0) {
         std::string text;
         for (std::size_t at = 0; at < sizeof data; at += 4)
@@ -173,7 +175,9 @@ int ShowSystemCp::getHXIR3Version(char* out)
     if (bridge == nullptr)
         return -1;
     std::uint8_t data[15] = {};
-    int result = sendLibRequest(bridge, hadrix::HX_SYSTEM_CMD_TYPE, hadrix::HX_GET_LIB_VERSION, 0, data, sizeof data);
+    HX_LIB_REQUEST request = hba::libRequest(hadrix::HX_SYSTEM_CMD_TYPE, hadrix::HX_GET_LIB_VERSION, 0, data,
+                                             sizeof data);
+    const int result = hba::send(bridge, request);
     if (result != 0) {
         char message[80];
         std::snprintf(message, sizeof message, "LibraryVersion: ProcessLibCommandCall failed; rval = 0x%X\n",

@@ -2,9 +2,10 @@
 // counts and health per Corvane controller, one row of identity columns
 // per HBA.
 
-#include "commands/sysshow/HbaLibrary.h"
 #include "commands/sysshow/ShowSystemCp.h"
+#include "hadrix/core/HxRequestCodes.h"
 #include "hba/ITCpChips.h"
+#include "hba/ITCpFrame.h"
 #include "hba/ITUtils.h"
 
 #include "driver/CpController.h"
@@ -17,6 +18,7 @@
 #include "runtime/log/DebugLog.h"
 #include "runtime/support/RunFlags.h"
 #include "transport/controller/Controller.h"
+#include "transport/hadrix/HxItDiscovery.h"
 
 #include <cstdio>
 #include <cstring>
@@ -112,18 +114,6 @@ bool isEpdGroup(ArrayList<Array*>* arrays)
 }
 
 } // namespace
-
-int sendLibRequest(HadrixItDp* bridge, std::uint8_t type, std::uint8_t code, std::uint32_t ctrlId,
-                   std::uint8_t* data, std::uint32_t bytes)
-{
-    HX_LIB_REQUEST request{};
-    request.cmdType = type;
-    request.cmd = code;
-    request.ctrlId = ctrlId;
-    request.dataSize = bytes;
-    request.pData = data;
-    return static_cast<int>(bridge->processLibCommand(&request));
-}
 
 int ShowSystemCp::GetBasicCtrlInfo(int kind, CpController* controller, json::Array& rows)
 {
@@ -274,11 +264,7 @@ int ShowSystemCp::GetITCtrlInfo(int idType, CpController* controller, json::Obje
 
 int ShowSystemCp::getITPciInfo(int idType, std::uint32_t libraryCtrlId, std::uint8_t* block)
 {
-    HadrixItDp* bridge = HadrixItDp::getInstance(static_cast<std::uint32_t>(idType));
-    if (bridge == nullptr)
-        return -1;
-    int result =
-        sendLibRequest(bridge, hadrix::HX_CTRL_CMD_TYPE, hadrix::HX_GET_PCI_INFO, libraryCtrlId, block, kPciInfoBytes);
+    const int result = hba::sendControllerRequest(idType, libraryCtrlId, hadrix::HX_GET_PCI_INFO, block, kPciInfoBytes);
     if (result != 0)
         debugPrint(4, "Entering ShowSystemCp::getITPciInfo Error executing command _GET_PCI_INFO.");
     return result;

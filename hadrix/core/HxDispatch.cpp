@@ -27,13 +27,11 @@
 
 namespace quovarn::hadrix::HX_FLAVOUR {
 
-std::uint32_t HXNotYetServed(HX_LIB_REQUEST*) { return HX_ERR_NOT_SUPPORTED; }
-
 HXDispatchTable::HXDispatchTable()
 {
     for (const HxRequestInfo& r : kHxRequests)
         if ((r.flavours & kFlavourBit) != 0 && r.cmdType < kTypes)
-            handlers_[r.cmdType][r.cmd] = HXNotYetServed;
+            listed_[r.cmdType][r.cmd] = true;
 }
 
 HXRequestHandler HXDispatchTable::handler(std::uint8_t cmdType, std::uint8_t cmd) const
@@ -41,9 +39,14 @@ HXRequestHandler HXDispatchTable::handler(std::uint8_t cmdType, std::uint8_t cmd
     return cmdType < kTypes ? handlers_[cmdType][cmd] : nullptr;
 }
 
+bool HXDispatchTable::listed(std::uint8_t cmdType, std::uint8_t cmd) const
+{
+    return cmdType < kTypes && listed_[cmdType][cmd];
+}
+
 HXRequestHandler HXDispatchTable::install(std::uint8_t cmdType, std::uint8_t cmd, HXRequestHandler handler)
 {
-    if (cmdType >= kTypes || handlers_[cmdType][cmd] == nullptr || handler == nullptr)
+    if (cmdType >= kTypes || !listed_[cmdType][cmd] || handler == nullptr)
         throw std::logic_error("no request " + std::to_string(cmdType) + "/" + std::to_string(cmd) +
                                " in this library flavour");
     HXRequestHandler previous = handlers_[cmdType][cmd];

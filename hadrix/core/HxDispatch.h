@@ -1,9 +1,8 @@
 #pragma once
 // The flavour's request handlers by type and code. Every pair the request
-// table lists for the flavour has a slot; until the handler of a pair is
-// built, its slot answers HX_ERR_NOT_SUPPORTED (0x800D) after the entry's
-// checks. A part of the library that builds handlers installs them from its
-// registration function, called once from RegisterRequestHandlers.
+// table lists for the flavour has a slot, which the part of the library
+// that serves the request fills from its registration function, called once
+// from RegisterRequestHandlers.
 //
 // A handler gets the caller's whole record and returns the request's
 // result; it runs with the controller's mutex held (every type but 0) and
@@ -18,18 +17,17 @@ namespace quovarn::hadrix::HX_FLAVOUR {
 
 using HXRequestHandler = std::uint32_t (*)(HX_LIB_REQUEST* lplcp);
 
-// The answer of a listed pair whose handler is not built yet.
-std::uint32_t HXNotYetServed(HX_LIB_REQUEST* lplcp);
-
 class HXDispatchTable {
 public:
     static constexpr std::uint8_t kTypes = 9; // request types 0 to 8
 
-    // Listed pairs of the flavour start as HXNotYetServed, all others empty.
+    // Every slot starts empty; the listed pairs of the flavour take handlers.
     HXDispatchTable();
 
     // The handler of a pair, or null when the flavour does not list it.
     HXRequestHandler handler(std::uint8_t cmdType, std::uint8_t cmd) const;
+    // Whether the flavour's request table lists the pair.
+    bool listed(std::uint8_t cmdType, std::uint8_t cmd) const;
     // Installs the handler of a listed pair and returns the one it
     // replaces; a pair the flavour does not list is a programming error
     // (std::logic_error), as the entry would never reach it.
@@ -37,6 +35,7 @@ public:
 
 private:
     HXRequestHandler handlers_[kTypes][256] = {};
+    bool listed_[kTypes][256] = {};
 };
 
 // The flavour's table, filled by RegisterRequestHandlers on first use.

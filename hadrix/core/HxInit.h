@@ -1,7 +1,7 @@
 #pragma once
 // Library initialisation (0/0) with controller discovery, the library exit
-// (0/9), the process finaliser and the controller reset (1/26), with the
-// stand-ins of the later services they call.
+// (0/9), the process finaliser and the controller reset (1/26), and what
+// they call of the library's other parts.
 
 #include <cstddef>
 #include <cstdint>
@@ -81,9 +81,9 @@ constexpr std::uint32_t HX_EVENT_QUEUE_START_WORD32 = 0x10000u;
 // The longest wait for a device-cache rebuild at discovery, in seconds.
 constexpr std::uint32_t HX_CACHE_REBUILD_WAIT_S = 300;
 
-// ---- what initialisation calls in the later services --------------------
-// Stand-ins until the event delivery, firmware, device and controller
-// record services are built.
+// ---- what initialisation calls in the library's other parts -------------
+// The event registration, enclosure, device, firmware and controller
+// record services (each defined with its part).
 std::uint32_t CAenRegistration_GetMutex();
 void CAenRegistration_ClearTable();
 std::uint32_t InternalRegisterForAEN();

@@ -104,8 +104,10 @@ public:
     // or when `milliseconds` have passed. Returns `done()` as it stands at
     // the end. Linux waits in real time; the simulator ends the wait only on
     // a notify or when its clock reaches the deadline through other
-    // threads' sleeps or a test's advance, never through the waiting
-    // thread itself.
+    // threads' sleeps or a test's advance; a background thread never ends
+    // its own wait. A wait of the main thread that no background thread
+    // can end any more (all of them wait) passes its time as a sleep
+    // would, so a run never hangs on it.
     virtual bool timedWait(std::unique_lock<std::mutex>& lock, std::condition_variable& cv,
                            unsigned int milliseconds, const std::function<bool()>& done) = 0;
 

@@ -55,6 +55,9 @@ const WalkedPage kWalkedPages[] = {
     {0x0F, 0x15, -1, 0xFFFF, 0x10000000, 0},          // enclosure
     {0x0F, 0x16, -1, 0xFF, 0x10000000, 0},            // RAID configuration, by ConfigNum
     {0x0F, 0x1D, -1, 0xFFFF, 0x20000000, 0},          // PCIe device
+    {0x0F, 0x11, 250, 0xFFFF, 0x20000000, 0},         // SAS expander page 250
+    {0x0F, 0x18, -1, 0xFF, 0x10000000, 0},            // SAS port, by port number
+    {0x0F, 0x1C, -1, 0xFFFF, 0x20000000, 0},          // PCIe switch
 };
 
 const WalkedPage* walked(uint8_t type, uint8_t extType, uint8_t number)

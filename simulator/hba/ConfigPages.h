@@ -65,6 +65,10 @@ ConfigPage makeModelPage(uint8_t type, uint8_t extType, uint8_t number, uint32_t
 // PHY written again after its counters changed.
 void buildBoardAndTopologyPages(Hba& h);
 const PageLayout* modelPageLayout(uint8_t type, uint8_t extType, uint8_t number);
+// PortMappingPages.cpp: SAS port page 0 per port, SAS device page 1 per
+// device and the driver-mapping entries of the description; their count.
+void buildPortAndMappingPages(Hba& h);
+size_t driverMappingEntries(const Hba& h);
 // UtilityPages.cpp: manufacturing page 11, BIOS page 2, IOC page 8 and the
 // SAS and PCIe IO unit pages 250 of the model, and their layouts.
 void buildUtilityPages(Hba& h);

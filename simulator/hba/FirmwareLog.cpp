@@ -85,10 +85,13 @@ ConfigPage* logPageOf(Hba& h)
     return nullptr;
 }
 
-std::vector<uint8_t> pageBytes(const FirmwareLog& log)
+std::vector<uint8_t> pageBytes(const Hba& h)
 {
+    const FirmwareLog& log = h.firmwareLog;
     Record r(sizeof(LogPage0) + sizeof(LogEntry) * log.capacity);
     r.u16(offsetof(LogPage0, numLogEntries), log.entries.size());
+    // The firmware keeps the number of its driver-mapping entries here.
+    r.u16(offsetof(LogPage0, reserved8), driverMappingEntries(h));
     for (size_t i = 0; i < log.entries.size(); ++i) {
         const FirmwareLogEntry& e = log.entries[i];
         const size_t at = sizeof(LogPage0) + sizeof(LogEntry) * i;
@@ -109,7 +112,7 @@ void refreshPage(Hba& h)
         buildFirmwareLogPage(h);
         return;
     }
-    const ConfigPage fresh = makeModelPage(kPageTypeExtended, kExtLog, 0, 0, p->version, pageBytes(h.firmwareLog),
+    const ConfigPage fresh = makeModelPage(kPageTypeExtended, kExtLog, 0, 0, p->version, pageBytes(h),
                                            p->attribute);
     p->current = fresh.current;
     p->defaults = fresh.defaults;
@@ -269,7 +272,7 @@ void buildFirmwareLogPage(Hba& h)
     if (!h.firmwareLog.present)
         return;
     h.configPages.push_back(
-        makeModelPage(kPageTypeExtended, kExtLog, 0, 0, 1, pageBytes(h.firmwareLog), h.firmwareLog.attribute));
+        makeModelPage(kPageTypeExtended, kExtLog, 0, 0, 1, pageBytes(h), h.firmwareLog.attribute));
 }
 
 bool isFirmwareLogPage(const ConfigPage& p)

@@ -256,20 +256,44 @@ Bytes package(const PackageRecipe& recipe)
     return b;
 }
 
-Bytes coreDump(const std::vector<Bytes>& payloads)
+Bytes coreDump(const std::vector<CoreDumpRecord>& records)
 {
+    constexpr size_t kHeader = 0x100;
+    constexpr size_t kNames = 0x80;
     Bytes b;
-    for (const Bytes& p : payloads) {
+    for (const CoreDumpRecord& r : records) {
+        if (r.raw) {
+            b.insert(b.end(), r.data.begin(), r.data.end());
+            continue;
+        }
         const size_t at = b.size();
-        b.resize(at + 0x100, 0);
+        const size_t end = kHeader + r.data.size();
+        b.resize(at + kHeader, 0);
         putLe(b, at, kComponentSignature0, 4);
+        putLe(b, at + 0x08, end, 4);
         putLe(b, at + 0x10, kSigDump, 4);
-        putLe(b, at + 0x18, 0x100 + p.size(), 4);
+        putLe(b, at + 0x14, kHeader, 4);
+        putLe(b, at + 0x18, end, 4);
+        putLe(b, at + 0x24, kNames, 4);
         putLe(b, at + 0x30, kSigFexp, 4);
-        putLe(b, at + 0x7C, 0x100 + p.size(), 4);
-        b.insert(b.end(), p.begin(), p.end());
+        b[at + 0x3D] = r.compressed ? 1 : 0;
+        putLe(b, at + 0x7C, r.size.value_or(static_cast<uint32_t>(end)), 4);
+        putLe(b, at + kNames, r.nameA, 4);
+        putLe(b, at + kNames + 4, r.nameB, 4);
+        b.insert(b.end(), r.data.begin(), r.data.end());
     }
     return b;
+}
+
+Bytes coreDump(const std::vector<Bytes>& payloads)
+{
+    std::vector<CoreDumpRecord> records;
+    for (const Bytes& p : payloads) {
+        CoreDumpRecord r;
+        r.data = p;
+        records.push_back(std::move(r));
+    }
+    return coreDump(records);
 }
 
 Bytes romImage(const RomRecipe& recipe)

@@ -141,8 +141,21 @@ struct PackageRecipe {
 // fixed through the unread header byte 0x37.
 Bytes package(const PackageRecipe& recipe);
 
-// A core-dump region: segments of a component header ("DUMP" at 0x10,
-// "FEXP" at 0x30, the segment's length at 0x7C and 0x18) and their payloads.
+// One record of a core-dump region: a 256-byte component header ("DUMP"
+// at 0x10, "FEXP" at 0x30, the record's size at 0x7C and 0x18), the end and
+// start of its data at 0x08 and 0x14, the offset 0x80 of its two name
+// values A and B at 0x24, the compressed flag at 0x3D; then the data. Raw
+// bytes stand as they are (no header).
+struct CoreDumpRecord {
+    Bytes data;
+    uint32_t nameA = 0;
+    uint32_t nameB = 0;
+    bool compressed = false;
+    std::optional<uint32_t> size; // the next record's distance; default: header and data
+    bool raw = false;
+};
+Bytes coreDump(const std::vector<CoreDumpRecord>& records);
+// Records of the payloads, names 0, not compressed.
 Bytes coreDump(const std::vector<Bytes>& payloads);
 
 // PCI expansion ROM images: 0x55 0xAA, the PCIR pointer at 0x18, the PCIR

@@ -158,10 +158,23 @@ std::optional<std::vector<uint8_t>> describedCoreDump(const Json& flash)
     auto it = flash.find("coreDump");
     if (it == flash.end() || !it->is_array())
         return std::nullopt;
-    std::vector<images::Bytes> payloads;
-    for (const Json& p : *it)
-        payloads.push_back(bytesFromHex(p.get<std::string>()));
-    return images::coreDump(payloads);
+    std::vector<images::CoreDumpRecord> records;
+    for (const Json& p : *it) {
+        images::CoreDumpRecord r;
+        if (p.is_string()) {
+            r.data = bytesFromHex(p.get<std::string>());
+        } else {
+            r.data = bytesFromHex(p.value("data", std::string()));
+            r.raw = p.value("raw", false);
+            r.nameA = static_cast<uint32_t>(numberFrom(p.value("nameA", Json(0))));
+            r.nameB = static_cast<uint32_t>(numberFrom(p.value("nameB", Json(0))));
+            r.compressed = p.value("compressed", false);
+            if (p.contains("size"))
+                r.size = static_cast<uint32_t>(numberFrom(p["size"]));
+        }
+        records.push_back(std::move(r));
+    }
+    return images::coreDump(records);
 }
 
 // The firmware header of an image and the extended-image chain's base.

@@ -550,6 +550,7 @@ void buildBoardAndTopologyPages(Hba& h)
     sasPages(h);
     pciePages(h);
     buildDevicePages(h);
+    buildPortAndMappingPages(h);
     buildFirmwareLogPage(h);
     buildUtilityPages(h);
 }

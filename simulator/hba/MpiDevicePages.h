@@ -1,7 +1,8 @@
 #pragma once
 // The pages and messages of the devices behind an HBA (little-endian,
 // packed), written down on the IOC's side: SAS enclosure page 0, SAS
-// expander pages 0 and 1, PCIe device page 2, and the SCSI IO request and
+// expander pages 0 and 1, PCIe device page 2, SAS port page 0, SAS device
+// page 1, driver mapping page 0, and the SCSI IO request and
 // reply that the SCSI IO and RAID pass-through functions share.
 
 #include <cstddef>
@@ -209,7 +210,58 @@ static_assert(offsetof(ScsiIoReply, iocStatus) == 14, "SCSI IO IOCStatus");
 static_assert(offsetof(ScsiIoReply, transferCount) == 20, "TransferCount");
 static_assert(offsetof(ScsiIoReply, senseCount) == 24, "SenseCount");
 
-enum : uint8_t { kExtSasEnclosure = 0x15 };
+#pragma pack(push, 1)
+// SAS port page 0 (extended 0x18, number 0, address 0x10000000 + port).
+struct SasPortPage0 {
+    ConfigExtPageHeader header;
+    uint8_t portNumber;
+    uint8_t physicalPort;
+    uint8_t portWidth;
+    uint8_t physicalPortWidth;
+    uint8_t zoneGroup;
+    uint8_t reserved13[3];
+    uint64_t sasAddress;
+    uint16_t deviceInfo;
+    uint16_t reserved26;
+    uint32_t reserved28;
+};
+
+// SAS device page 1 (extended 0x12, number 1, address 0x20000000 + handle).
+struct SasDevicePage1 {
+    ConfigExtPageHeader header;
+    uint32_t reserved8;
+    uint64_t sasAddress;
+    uint32_t reserved20;
+    uint16_t devHandle;
+    uint16_t reserved26;
+    uint8_t initialRegDeviceFis[20];
+};
+
+// Driver mapping page 0 (extended 0x17, number 0, address 0x00010000 +
+// entry index): one entry of the firmware's persistent device mapping.
+struct DriverMappingPage0 {
+    ConfigExtPageHeader header;
+    uint64_t physicalIdentifier; // 0: the entry maps nothing
+    uint16_t mappingInformation;
+    uint16_t deviceIndex;
+    uint32_t physicalBitsMapping;
+    uint32_t reserved24;
+};
+#pragma pack(pop)
+static_assert(sizeof(SasPortPage0) == 32, "SAS port page 0");
+static_assert(offsetof(SasPortPage0, portNumber) == 8, "PortNumber");
+static_assert(offsetof(SasPortPage0, portWidth) == 10, "PortWidth");
+static_assert(offsetof(SasPortPage0, sasAddress) == 16, "port SASAddress");
+static_assert(sizeof(SasDevicePage1) == 48, "SAS device page 1");
+static_assert(offsetof(SasDevicePage1, sasAddress) == 12, "page 1 SASAddress");
+static_assert(offsetof(SasDevicePage1, devHandle) == 24, "page 1 DevHandle");
+static_assert(sizeof(DriverMappingPage0) == 28, "driver mapping page 0");
+static_assert(offsetof(DriverMappingPage0, physicalIdentifier) == 8, "PhysicalIdentifier");
+static_assert(offsetof(DriverMappingPage0, deviceIndex) == 18, "DeviceIndex");
+
+enum : uint8_t { kExtSasEnclosure = 0x15, kExtDriverMapping = 0x17, kExtSasPort = 0x18 };
+constexpr uint32_t kAddressFormPort = 0x10000000;
+constexpr uint32_t kAddressFormMappingEntry = 0x00010000;
 
 // Page address forms of the expander and enclosure pages.
 constexpr uint32_t kAddressFormHandlePhy = 0x10000000; // expander page 1; enclosure by handle

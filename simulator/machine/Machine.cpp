@@ -723,6 +723,29 @@ Machine machineFromJson(Json j)
         takeBool(c, "realSleep", m.clock.realSleep);
         r.erase(it);
     }
+    m.kernelLog.bootTime = m.clock.now - 3600;
+    if (auto it = r.find("kernelLog"); it != r.end()) {
+        Json k = restOf(*it, "kernelLog");
+        takeSigned(k, "bootTime", m.kernelLog.bootTime);
+        takeBool(k, "restricted", m.kernelLog.restricted);
+        uint64_t next = 1;
+        takeList(k, "records", m.kernelLog.records, [&next](Json e) {
+            KernelLogRecord record;
+            Json rr = restOf(std::move(e), "record");
+            record.sequence = next;
+            takeNumber(rr, "priority", record.priority);
+            takeNumber(rr, "sequence", record.sequence);
+            takeNumber(rr, "usec", record.usec);
+            takeString(rr, "text", record.text);
+            if (!rr.empty())
+                throw std::invalid_argument("unknown member " + rr.begin().key());
+            next = record.sequence + 1;
+            return record;
+        });
+        if (!k.empty())
+            throw std::invalid_argument("unknown kernelLog member " + k.begin().key());
+        r.erase(it);
+    }
     m.drivers = {{"corvane_sas_ioctl", 250}, {"corvane_swr_ioctl", 0}};
     if (auto it = r.find("drivers"); it != r.end()) {
         Json d = restOf(*it, "drivers");
@@ -768,6 +791,10 @@ Json machineToJson(const Machine& m)
                             std::to_string((a >> 16) & 255) + "." + std::to_string(a >> 24);
     }
     j["clock"] = {{"now", m.clock.now}, {"realTime", m.clock.realTime}, {"realSleep", m.clock.realSleep}};
+    Json records = Json::array();
+    for (const KernelLogRecord& k : m.kernelLog.records)
+        records.push_back({{"priority", k.priority}, {"sequence", k.sequence}, {"usec", k.usec}, {"text", k.text}});
+    j["kernelLog"] = {{"bootTime", m.kernelLog.bootTime}, {"restricted", m.kernelLog.restricted}, {"records", records}};
     Json d = Json::object();
     for (const KernelDriver& kd : m.drivers)
         d[kd.name] = kd.major;

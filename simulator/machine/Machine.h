@@ -242,9 +242,25 @@ struct ClockSettings {
     bool realSleep = false;       // really sleep
 };
 
+// One record of the kernel's message log.
+struct KernelLogRecord {
+    unsigned priority = 6;     // facility and level (6: kernel, informational)
+    uint64_t sequence = 0;     // default: one more than the record before
+    uint64_t usec = 0;         // microseconds since boot
+    std::string text;
+};
+
+// The kernel's message log ("kernelLog"), served at /dev/kmsg.
+struct KernelLog {
+    int64_t bootTime = 0;      // seconds since 1970; default: an hour before the clock's first time
+    bool restricted = false;   // opening /dev/kmsg is refused (EPERM), as under restricted log access
+    std::vector<KernelLogRecord> records;
+};
+
 struct Machine {
     HostInfo host;
     ClockSettings clock;
+    KernelLog kernelLog;
     std::vector<KernelDriver> drivers;
     std::vector<DevNode> devNodes;     // nodes under /dev that persist between runs
     std::vector<Controller> controllers;

@@ -2,7 +2,12 @@
 // over the real bridge with a stand-in request entry in place of both
 // library flavours, and the name=value lookup of environment blocks.
 
-#include "commands/sysshow/HbaLibrary.h"
+#include "hadrix/core/HxConfigPageRecord.h"
+#include "hadrix/core/HxDcmdRecord.h"
+#include "hadrix/core/HxLibRequest.h"
+#include "hadrix/core/HxRequestCodes.h"
+#include "transport/hadrix/HadrixItDp.h"
+#include "transport/hadrix/HxItDiscovery.h"
 #include "commands/sysshow/ShowSystemCp.h"
 #include "driver/CpController.h"
 #include "runtime/support/RunFlags.h"

@@ -13,6 +13,7 @@
 #include "parser/TokenIds.h"
 #include "driver/support/RuntimeBridge.h"
 #include "hba/ITDrEnFwCp.h"
+#include "hba/SystemGetCp.h"
 #include "parser/CmdObject.h"
 #include "transport/controller/Controller.h"
 
@@ -24,6 +25,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace quovarn {
 namespace {
@@ -272,55 +274,59 @@ TEST(RootProcessor, AcceptsOnlyKindZeroAndServesThirtyVerbs)
     delete verbs;
 }
 
-TEST(ProcessorSets, TablesHoldEveryRegistrationInOrder)
+// The registration order of both sets, class by class.
+const std::vector<std::string> kHbaOrder = {
+    "ShowSystemCp", "MWCliRootCp", "ITCtFlshCp", "ITSwCtPrCp", "ITSwCtAlCp", "ITStopDrCp", "ITShwEncCp",
+    "ITShwDrvCp", "ITDrlocateCp", "ITStBootDevCp", "ITDrEnFwCp", "HelpCp", "ITCtPhyCp", "ITGetImageCp",
+    "ITStCtPrCp", "ITRestartCp", "ITStVpdCp", "ITtestCp", "ITCtLaneCp", "ITEraseCp", "ITShowVdInfoCp",
+    "ITCpDelVD", "ITAddHSPCp", "ITDeleteHSPCp", "ITForeignCp", "ITStartVdOpCp", "ITStopVdOpCp", "ITSetVdCp",
+    "ITAddVdCp", "ITStEncCp", "SetShowOobCp", "SpdmSecurityCp", "ITSwEvtCp", "SystemGetCp", "ITDiagBuf"};
+const std::vector<std::string> kCorvaneOrder = {
+    "CtFlshCp", "DrvOrEncFWDwnldCp", "MWCliRootCp", "SwCtPrCp", "StCtPrCp", "ScrtyCp", "SwCtAlCp", "SwAliLogCp",
+    "SwBbuCp", "ShowSystemCp", "ShowVdInfoCp", "ShowDriveCp", "StartDrvOps", "StopDrvOps", "ShowDrvOpStatus",
+    "CpDelVD", "AddVDCp", "ForeignCp", "HelpCp", "StartVdOpCp", "CtPhyCp", "PreservedCacheCp", "ShowEncInfoCp",
+    "SetFacDefaultsCp", "SetGetConfigCp", "SwEvtCp", "SetDrvStateCp", "StopVdOpCp", "NvmeErrorHandlerCp", "ResCtrP",
+    "StopCtrP", "StrtCtrP", "SusCtrP", "StBbuCp", "AddHSPCp", "DeleteHSPCp", "PauseDrvOps", "ResumeDrvOps",
+    "CpShowFreeSpc", "CpShowDgrp", "InsertDrvCp", "SetVdPropCp", "SuspendVdOpCp", "ResumeVdOpCp", "ExpandVdCp",
+    "CtLaneCp", "ShwMcCp", "FlushCacheCp", "FlashEraseCp", "DownGradeCp", "RestartCp", "SetDgCp", "CtModeMuxCp",
+    "ShutDownCp", "BbmtCp", "TrmLgCP", "MirrorCp", "CtProfileCp", "ShowEpdInfoCp", "SetPersonalityCp",
+    "StartDiagCp", "ResetDrvPhyErrorCcounters", "CtGGFlashCp", "DeqLgCp", "SnapdumpCp", "SystemGetCp", "GetVPDCp",
+    "DpmStatCp", "SetShowOobCp", "SpdmSecurityCp"};
+
+TEST(ProcessorSets, EveryRowIsRegisteredInOrderWithItsClasssIdList)
 {
+    struct Set {
+        const ProcessorRow* rows;
+        unsigned count;
+        const std::vector<std::string>& order;
+    };
     unsigned corvane = 0, hba = 0;
     const ProcessorRow* r = corvaneProcessorSet(corvane);
     const ProcessorRow* h = hbaProcessorSet(hba);
-    ASSERT_EQ(corvane, 70u);
-    ASSERT_EQ(hba, 35u);
-    EXPECT_STREQ(r[0].className, "CtFlshCp");
-    EXPECT_STREQ(r[2].className, "MWCliRootCp");
-    EXPECT_STREQ(h[1].className, "MWCliRootCp");
-    std::set<std::string> inCorvane, shared;
-    for (unsigned i = 0; i < corvane; ++i)
-        inCorvane.insert(r[i].className);
-    for (unsigned i = 0; i < hba; ++i)
-        if (inCorvane.count(h[i].className))
-            shared.insert(h[i].className);
-    EXPECT_EQ(shared, (std::set<std::string>{"MWCliRootCp", "ShowSystemCp", "HelpCp", "SystemGetCp", "SetShowOobCp",
-                                             "SpdmSecurityCp"}));
-    // A processor that is part of the program serves exactly the CPIDs of its row.
-    for (const ProcessorRow* set : {r, h}) {
-        unsigned n = set == r ? corvane : hba;
-        for (unsigned i = 0; i < n; ++i) {
-            if (set[i].tokenList == nullptr || std::string(set[i].className) == "MWCliRootCp")
-                continue;
-            ArrayList<unsigned short>* ids = set[i].tokenList();
-            for (unsigned short j = 0; j < ids->getCount(); ++j)
-                EXPECT_EQ(ids->get(j), set[i].cpids[j]) << set[i].className;
-            delete ids;
+    for (const Set& set : {Set{r, corvane, kCorvaneOrder}, Set{h, hba, kHbaOrder}}) {
+        std::vector<std::string> names;
+        for (unsigned i = 0; i < set.count; ++i) {
+            const ProcessorRow& row = set.rows[i];
+            names.push_back(row.className);
+            // No row is left without its processor.
+            EXPECT_NE(row.registerProcessor, nullptr) << row.className;
+            ASSERT_NE(row.tokenList, nullptr) << row.className;
+            std::vector<unsigned short> listed;
+            for (unsigned short cpid : row.cpids)
+                if (cpid != 0)
+                    listed.push_back(cpid);
+            std::vector<unsigned short> ids;
+            if (std::string(row.className) != "MWCliRootCp") {
+                ArrayList<unsigned short>* list = row.tokenList();
+                ASSERT_NE(list, nullptr) << row.className;
+                for (unsigned short j = 0; j < list->getCount(); ++j)
+                    ids.push_back(list->get(j));
+                delete list;
+            }
+            EXPECT_EQ(ids, listed) << row.className;
         }
+        EXPECT_EQ(names, set.order);
     }
-}
-
-TEST(ProcessorSets, TheIntegratedRaidRowsOfTheHbaSetAreServed)
-{
-    unsigned count = 0;
-    const ProcessorRow* h = hbaProcessorSet(count);
-    const std::map<std::string, unsigned short> raid = {
-        {"ITShowVdInfoCp", 26}, {"ITCpDelVD", 4}, {"ITAddHSPCp", 16}, {"ITDeleteHSPCp", 17}, {"ITForeignCp", 32},
-        {"ITStartVdOpCp", 37}, {"ITStopVdOpCp", 38}, {"ITSetVdCp", 35}, {"ITAddVdCp", 2}};
-    std::map<std::string, unsigned short> served;
-    for (unsigned i = 0; i < count; ++i) {
-        auto it = raid.find(h[i].className);
-        if (it == raid.end())
-            continue;
-        EXPECT_NE(h[i].registerProcessor, nullptr) << h[i].className;
-        EXPECT_NE(h[i].tokenList, nullptr) << h[i].className;
-        served[h[i].className] = h[i].cpids[0];
-    }
-    EXPECT_EQ(served, raid);
 }
 
 TEST(ProcessorSets, EachSetRegistersOnce)
@@ -337,8 +343,10 @@ TEST(ProcessorSets, EachSetRegistersOnce)
     EXPECT_EQ(root->count(parser::TOKEN_SHOW), before + 1);
     EXPECT_EQ(root->count(799), before + 1);
     EXPECT_EQ(root->count(822), before + 1);
-    // CPIDs served only by HBA processors, and those nobody serves, stay empty
-    // while their processors are not part of the program.
+    // The CPIDs only HBA processors serve are served now; those no
+    // processor serves stay empty.
+    for (unsigned short cpid : {74, 76, 81, 86, 89, 95, 104, 115, 152})
+        EXPECT_FALSE(CpSubRegistry::getInstance()->isEmpty(cpid)) << cpid;
     for (unsigned short cpid : {22, 59, 113})
         EXPECT_TRUE(CpSubRegistry::getInstance()->isEmpty(cpid)) << cpid;
     // The drive and enclosure download: one processor per set, each for its kinds.
@@ -348,6 +356,12 @@ TEST(ProcessorSets, EachSetRegistersOnce)
             CpSubRegistry::getInstance()->createFor(parser::TOKEN_CPID_PD_FW_DOWNLOAD, kind));
         EXPECT_EQ(dynamic_cast<ITDrEnFwCp*>(p.get()) != nullptr, kind != 7) << kind;
         EXPECT_EQ(dynamic_cast<DrvOrEncFWDwnldCp*>(p.get()) != nullptr, kind == 7) << kind;
+    }
+    // The system-wide collection: in both sets, for a command without a controller only.
+    EXPECT_EQ(CpSubRegistry::getInstance()->count(parser::TOKEN_CPID_SYSTEM_GET), 2u);
+    for (unsigned short kind : {0, 7, 15, 16}) {
+        std::unique_ptr<CommandProcessor> p(CpSubRegistry::getInstance()->createFor(parser::TOKEN_CPID_SYSTEM_GET, kind));
+        EXPECT_EQ(dynamic_cast<SystemGetCp*>(p.get()) != nullptr, kind == 0) << kind;
     }
 }
 

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <set>
 
 #ifdef QUOVARN_SIM_BIN
 
@@ -106,8 +107,10 @@ TEST_F(HbaRun, CallShowReachesEveryControllerAndEndsBothFlavours)
     const std::size_t ir3 = r.out.find("Controller = 3\n");
     ASSERT_NE(it, std::string::npos);
     ASSERT_NE(ir3, std::string::npos);
-    EXPECT_EQ(r.out.find("Status = Success\n", it), r.out.find("Status", it));
-    EXPECT_EQ(r.out.find("Status = Success\n", ir3), r.out.find("Status", ir3));
+    for (int n = 0; n < 4; ++n) {
+        const std::size_t at = r.out.find("Controller = " + std::to_string(n) + "\n");
+        EXPECT_EQ(r.out.find("Status = Success\n", at), r.out.find("Status", at)) << n;
+    }
     EXPECT_LT(r.out.find("PD LIST", it), ir3);
     EXPECT_NE(r.out.find("Virtual Drives = 1\n", ir3), std::string::npos);
     EXPECT_EQ(r.out.find("Un-supported command"), std::string::npos) << r.out;
@@ -216,6 +219,89 @@ TEST_F(HbaRun, CommandsWithoutAnHbaProcessorAreUnsupported)
         EXPECT_EQ(r.out.find("Un-supported command"), std::string::npos) << what << r.out;
         EXPECT_NE(r.out.find("Controller = 3\n"), std::string::npos) << r.out;
     }
+}
+
+// One command per CPID of the HBA processors, on the bundled machine's IT
+// HBA (controller 2) and, for the integrated-RAID commands, its IR3 HBA
+// (controller 3): each reaches its processor, which sends requests of its
+// own (library requests between its start and the run's exits).
+TEST_F(HbaRun, DispatchTourReachesEveryHbaProcessor)
+{
+    struct Stop {
+        int cpid;
+        std::vector<std::string> args;
+        const char* processor;
+        // The processor's own refusal, where it makes one.
+        const char* refusal;
+    };
+    dir.write("bad.img", "not an image\n");
+    dir.write("hba.vpd", "LR_ID_STRING_TAG=0x82\nLR_ID_STRING_LENGTH=0x06\nLR_ID_STRING=\"Tour 1\"\n"
+                         "LR_VPD_TAG=0x90\nLR_VPD_LENGTH=0x08\nVPD_KEYWORD=PN VPD_LENGTH=0x04 VPD_DATA=ABCD\n"
+                         "VPD_KEYWORD=RV\nVPD_LENGTH=0x01\nVPD_DATA=\nLR_END_TAG=0x78\n");
+    const Stop stops[] = {
+        {12, {"/c2", "show"}, "ITSwCtPrCp", nullptr},
+        {47, {"/c2", "show", "all"}, "ITSwCtAlCp", nullptr},
+        {25, {"/c2/e0", "show"}, "ITShwEncCp", nullptr},
+        {15, {"/c2/e0/s0", "show"}, "ITShwDrvCp", nullptr},
+        {110, {"/c2/p0", "show"}, "ITCtPhyCp", nullptr},
+        {111, {"/c2/ln0", "show"}, "ITCtLaneCp", nullptr},
+        {86, {"/c2", "show", "vpd"}, "ITStVpdCp", nullptr},
+        {94, {"/c2", "show", "oob"}, "SetShowOobCp", nullptr},
+        {114, {"/c2", "show", "security", "spdm", "slotgroup=0", "slot=0"}, "SpdmSecurityCp",
+         "Platform security feature is not supported"},
+        {7, {"/c2", "show", "events"}, "ITSwEvtCp", nullptr},
+        {115, {"/c2", "db", "query", "type=trace"}, "ITDiagBuf", "No buffer registered."},
+        {74, {"/c2", "get", "bios", "file=bios.bin"}, "ITGetImageCp", nullptr},
+        {81, {"/c2", "compare", "firmware", "ver=24.00.00.00"}, "ITtestCp", nullptr},
+        {19, {"/c2/e0/s0", "start", "locate"}, "ITDrlocateCp", nullptr},
+        {20, {"/c2/e0/s0", "stop", "locate"}, "ITStopDrCp", nullptr},
+        {33, {"/c2/e0/s0", "set", "bootdrive=on"}, "ITStBootDevCp", nullptr},
+        {104, {"/c2/e0", "set", "time=systemtime"}, "ITStEncCp", nullptr},
+        {27, {"/c2", "set", "htbparams=off"}, "ITStCtPrCp", nullptr},
+        {89, {"/c2", "set", "updatevpd", "file=hba.vpd"}, "ITStVpdCp", nullptr},
+        {45, {"/c2/e0/s0", "download", "src=bad.img", "mode=7"}, "ITDrEnFwCp", nullptr},
+        {105, {"/c2", "download", "file=bad.img"}, "ITCtFlshCp", nullptr},
+        {50, {"/c2", "restart"}, "ITRestartCp", nullptr},
+        {76, {"/c2", "erase", "perconfpage"}, "ITEraseCp", nullptr},
+        {95, {"get", "otc"}, "SystemGetCp", nullptr},
+        {26, {"/c3/v1", "show"}, "ITShowVdInfoCp", nullptr},
+        {32, {"/c3/fall", "show"}, "ITForeignCp", nullptr},
+        {37, {"/c3/v1", "start", "cc"}, "ITStartVdOpCp", nullptr},
+        {38, {"/c3/v1", "stop", "cc"}, "ITStopVdOpCp", nullptr},
+        // The boot volume is not selected: the processor's own answer.
+        {35, {"/c3/v1", "set", "bootdrive=on"}, "ITSetVdCp", "Un-supported command"},
+        {17, {"/c3/e0/s2", "delete", "hotsparedrive"}, "ITDeleteHSPCp", nullptr},
+        {2, {"/c3", "add", "vd", "r1", "drives=0:2,3"}, "ITAddVdCp", nullptr},
+        {4, {"/c3/v2", "del"}, "ITCpDelVD", nullptr},
+        {16, {"/c3/e0/s3", "add", "hotsparedrive"}, "ITAddHSPCp", nullptr},
+    };
+    dir.write("machine.json", bundledMachine().dump());
+    std::remove(dir.file("state.json").c_str());
+    std::set<int> toured;
+    for (const Stop& stop : stops) {
+        SCOPED_TRACE(stop.processor);
+        std::remove(dir.file("quovarn.log").c_str());
+        const RunResult r = again(stop.args);
+        toured.insert(stop.cpid);
+        const std::vector<std::string> log = splitLines(dir.read("quovarn.log"));
+        const std::string entering = std::string("Entering ") + stop.processor + "::process";
+        const auto start = std::find_if(log.begin(), log.end(),
+                                        [&](const std::string& l) { return l.find(entering) != std::string::npos; });
+        ASSERT_NE(start, log.end()) << r.out;
+        std::size_t sent = 0;
+        for (auto it = start; it != log.end() && it->find("HX_EXIT_LIB called") == std::string::npos; ++it)
+            sent += it->find("HX request sent") != std::string::npos ? 1 : 0;
+        EXPECT_GT(sent, 0u) << r.out;
+        if (stop.refusal == nullptr) {
+            EXPECT_EQ(r.out.find("Un-supported command"), std::string::npos) << r.out;
+            EXPECT_EQ(r.out.find("Unsupported command"), std::string::npos) << r.out;
+        } else {
+            EXPECT_NE(r.out.find(std::string("Description = ") + stop.refusal), std::string::npos) << r.out;
+        }
+    }
+    // Every CPID of the HBA set's processors (152, a verb token, is no command's).
+    EXPECT_EQ(toured, (std::set<int>{2, 4, 7, 12, 15, 16, 17, 19, 20, 25, 26, 27, 32, 33, 35, 37, 38, 45, 47, 50,
+                                     74, 76, 81, 86, 89, 94, 95, 104, 105, 110, 111, 114, 115}));
 }
 
 TEST_F(HbaRun, ABusyRunSendsNoExitAndStillEndsPromptly)

@@ -5,7 +5,9 @@
 #include <cstring>
 #include <thread>
 
+#include "hadrix/core/HxDispatch.h"
 #include "hadrix/core/HxMpiIoctl.h"
+#include "hadrix/core/HxRequestCodes.h"
 #include "tests/hadrix_core/HadrixFixture.h"
 
 namespace quovarn::hadrix::HX_FLAVOUR::testing {
@@ -27,6 +29,29 @@ std::uint32_t takenElsewhere(HX_MUTEX* mutex)
     });
     other.join();
     return rv;
+}
+
+// Every request the flavour's table lists reaches a handler of its own,
+// but those the entry answers itself (8/3; IT's 1/46, 1/47 and 1/51).
+TEST(DispatchTable, EveryListedRequestHasItsHandler)
+{
+    const HXDispatchTable& table = HXDispatch();
+    std::size_t listed = 0;
+    for (const HxRequestInfo& r : kHxRequests) {
+        if ((r.flavours & kFlavourBit) == 0)
+            continue;
+        EXPECT_TRUE(table.listed(r.cmdType, r.cmd)) << r.name;
+        const bool byEntry = (r.cmdType == HX_ENCL_CMD_TYPE && r.cmd == HX_LOCATE_ENCL) ||
+                             (kIsIT && r.cmdType == HX_CTRL_CMD_TYPE &&
+                              (r.cmd == HX_CTRL_RESERVED_46 || r.cmd == HX_CTRL_RESERVED_47 ||
+                               r.cmd == HX_CTRL_RESERVED_51));
+        EXPECT_EQ(table.handler(r.cmdType, r.cmd) != nullptr, !byEntry) << r.name;
+        ++listed;
+    }
+    EXPECT_GT(listed, 50u);
+    // A pair the flavour does not list has no slot.
+    EXPECT_FALSE(table.listed(HX_CTRL_CMD_TYPE, 255));
+    EXPECT_EQ(table.handler(HX_CTRL_CMD_TYPE, 255), nullptr);
 }
 
 TEST_F(ObjectsTest, ControllersAreNumberedAndFoundBySlotAndId)

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <functional>
@@ -34,6 +35,18 @@ inline std::size_t countOf(const std::string& text, const std::string& part)
     for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
         ++n;
     return n;
+}
+
+// The bytes the simulated firmware leaves in a registered diagnostic buffer.
+inline std::string simulatedDiagBuffer(std::uint8_t type, std::uint32_t id, std::uint32_t size)
+{
+    std::string bytes(size, '\0');
+    for (std::uint32_t offset = 0; offset < size; ++offset) {
+        std::uint32_t x = offset * 2654435761u ^ (id + type * 0x9E3779B9u);
+        x ^= x >> 15;
+        bytes[offset] = static_cast<char>(static_cast<std::uint8_t>(x ^ (x >> 8)));
+    }
+    return bytes;
 }
 
 class BundledRun : public testing::Test {

@@ -45,17 +45,6 @@ protected:
         }
         return v;
     }
-    // The bytes the simulated firmware leaves in a buffer.
-    static std::string simulatedBuffer(std::uint8_t type, std::uint32_t id, std::uint32_t size)
-    {
-        std::string bytes(size, '\0');
-        for (std::uint32_t offset = 0; offset < size; ++offset) {
-            std::uint32_t x = offset * 2654435761u ^ (id + type * 0x9E3779B9u);
-            x ^= x >> 15;
-            bytes[offset] = static_cast<char>(static_cast<std::uint8_t>(x ^ (x >> 8)));
-        }
-        return bytes;
-    }
     static std::string hexRecord(std::uint32_t count, const std::vector<std::uint32_t>& words, std::size_t bytes)
     {
         std::string out;
@@ -110,7 +99,7 @@ TEST_F(HbaDiagBuf, RegisterQueryReadReleaseUnregister)
     EXPECT_EQ(r.exitStatus, 0) << r.out;
     EXPECT_EQ(description(r), "Buffer successfully read.");
     EXPECT_EQ(queryRows(r), kRegisteredRows);
-    EXPECT_TRUE(dir.read("t.bin") == simulatedBuffer(0, 0xABCDEF00, 262144));
+    EXPECT_TRUE(dir.read("t.bin") == simulatedDiagBuffer(0, 0xABCDEF00, 262144));
     EXPECT_EQ(traced({"MPT3DIAGREADBUFFER"}).size(), 4u); // 64 KiB pieces
 
     r = again({"/c2", "db", "release", "type=trace"});

@@ -68,7 +68,6 @@ protected:
         HbaTest::SetUp();
         sim::Simulator::instance().traceTo(dir.file("trace"));
         ITUtils::forgetCtrlPropForTest();
-        registerHbaControllerMgmt();
         ids_ = HxItControllerMgmt::getInstance(0)->detect();
         ASSERT_NE(ids_, nullptr);
         controllers_ = ControllerMgmt::getInstance()->createControllers(ids_);

@@ -4,7 +4,10 @@
 
 #include <cerrno>
 #include <climits>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
+#include <thread>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -289,6 +292,46 @@ TEST(SimPlatform, VarLogIsADirectoryOfTheMachineKeptOnTheHost)
     EXPECT_EQ(P().stat("/var/log", &st), -1);
     EXPECT_EQ(errno, ENOENT);
     EXPECT_EQ(P().fopen("/var/log/lib.txt.1", "r"), nullptr);
+}
+
+// A wait of the main thread that no background thread can end passes its
+// time on the simulated clock (a run never hangs on it); one that a running
+// background thread ends by its notify leaves the clock where it was.
+TEST(SimPlatform, TheMainThreadsTimedWaitEndsWhenNobodyElseCan)
+{
+    useMachine(smallMachine());
+    std::mutex m;
+    std::condition_variable cv;
+    bool flag = false;
+    struct timespec t0, t1, t2;
+    P().clockGettime(CLOCK_MONOTONIC, &t0);
+    {
+        std::unique_lock<std::mutex> lock(m);
+        EXPECT_FALSE(P().timedWait(lock, cv, 2500, [&] { return flag; }));
+    }
+    P().clockGettime(CLOCK_MONOTONIC, &t1);
+    const int64_t passed = (t1.tv_sec - t0.tv_sec) * 1000000000LL + (t1.tv_nsec - t0.tv_nsec);
+    // The monotonic clock runs on in real time too: a margin for that.
+    EXPECT_GE(passed, 2500000000LL);
+    EXPECT_LT(passed, 3500000000LL);
+
+    P().threadAnnounced(1);
+    std::thread worker([&] {
+        P().threadStarted("monitor");
+        {
+            std::lock_guard<std::mutex> g(m);
+            flag = true;
+        }
+        cv.notify_all();
+        P().threadEnded();
+    });
+    {
+        std::unique_lock<std::mutex> lock(m);
+        EXPECT_TRUE(P().timedWait(lock, cv, 60000, [&] { return flag; }));
+    }
+    worker.join();
+    P().clockGettime(CLOCK_MONOTONIC, &t2);
+    EXPECT_LT((t2.tv_sec - t1.tv_sec) * 1000000000LL + (t2.tv_nsec - t1.tv_nsec), 1000000000LL);
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 
 #include "transport/controller/Controller.h"
 #include "transport/controller/ControllerMgmt.h"
+#include "transport/hadrix/HxItDiscovery.h"
 #include "transport/linux/LinuxCtrlId.h"
 #include "transport/provider/CvfDataProvider.h"
 #include "transport/provider/LinuxCvfDataProvider.h"
@@ -233,8 +234,9 @@ TEST(ControllerMgmtTest, CreateControllersKeepsAnEmptyListApartFromNone)
     ControllerMgmt* mgmt = ControllerMgmt::getInstance();
     ArrayList<ControllerId*> empty(0);
     EXPECT_EQ(mgmt->createControllers(&empty), nullptr);
-    // Ids of the library flavours have no manager until the library is built.
-    EXPECT_EQ(ControllerMgmt::getControllerMgmtFor(16), nullptr);
+    // Ids of the library flavours go to the library's manager.
+    EXPECT_EQ(ControllerMgmt::getControllerMgmtFor(15), HxItControllerMgmt::getInstance(0));
+    EXPECT_EQ(ControllerMgmt::getControllerMgmtFor(16), HxItControllerMgmt::getInstance(0));
     EXPECT_EQ(ControllerMgmt::getControllerMgmtFor(0), LinuxControllerMgmt::getInstance());
     EXPECT_EQ(ControllerMgmt::getControllerMgmtFor(200), LinuxControllerMgmt::getInstance());
 }

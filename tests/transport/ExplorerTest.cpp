@@ -259,7 +259,8 @@ TEST_F(ExplorerTest, PassWithoutControllersForgetsTheManagerAndAsksNoneAgain)
     kernel().writeFile("/proc/devices", "Character devices:\n  1 mem\n");
     ControllerMgmt::getInstance();
     registerControllerMgmts();
-    ASSERT_EQ(ControllerMgmt::getControllerMgmtCount(), 1);
+    // The Corvane driver's manager, then the library's; neither finds any.
+    ASSERT_EQ(ControllerMgmt::getControllerMgmtCount(), 2);
     EXPECT_EQ(ControllerMgmt::getInstance()->detect(), nullptr);
     EXPECT_EQ(ControllerMgmt::getControllerMgmtCount(), 0);
     // Even with a controller now present, a later pass asks no manager.

@@ -50,7 +50,6 @@ TEST_F(RealLibrary, BundledHbasComeOutItFirstWithTheirPciAddresses)
 
 TEST_F(RealLibrary, ManagerBuildsAnHbaControllerWithItsFlavoursProvider)
 {
-    registerHbaControllerMgmt();
     ArrayList<ControllerId*>* ids = HxItControllerMgmt::getInstance(0)->detect();
     ASSERT_NE(ids, nullptr);
     ASSERT_EQ(ids->getCount(), 2);

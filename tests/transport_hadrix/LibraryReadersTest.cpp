@@ -38,7 +38,6 @@ protected:
     void SetUp() override
     {
         HbaTest::SetUp();
-        registerHbaControllerMgmt();
         ids_ = HxItControllerMgmt::getInstance(0)->detect();
         ASSERT_NE(ids_, nullptr);
         controllers_ = ControllerMgmt::getInstance()->createControllers(ids_);

@@ -1,6 +1,7 @@
 #include "transport/controller/ControllerMgmt.h"
 
 #include "transport/controller/Controller.h"
+#include "transport/hadrix/HxItDiscovery.h"
 #include "transport/linux/LinuxCddp.h"
 #include "transport/linux/LinuxControllerExplorer.h"
 #include "transport/linux/LinuxCtrlId.h"
@@ -11,7 +12,6 @@ namespace {
 ArrayList<ControllerMgmt*>* g_managers = nullptr;
 ArrayList<CtVendorDeviceId*>* g_vendorDeviceIds = nullptr;
 bool g_classesRegistered = false;
-ControllerMgmt* g_hbaMgmt = nullptr;
 
 } // namespace
 
@@ -76,12 +76,10 @@ void ControllerMgmt::releaseVendorDeviceIds()
 
 ArrayList<CtVendorDeviceId*>* ControllerMgmt::getVendorDeviceIds() { return g_vendorDeviceIds; }
 
-void ControllerMgmt::setHbaControllerMgmt(ControllerMgmt* mgmt) { g_hbaMgmt = mgmt; }
-
 ControllerMgmt* ControllerMgmt::getControllerMgmtFor(uint8_t idType)
 {
     if (idType == 15 || idType == 16)
-        return g_hbaMgmt;
+        return HxItControllerMgmt::getInstance(0);
     return LinuxControllerMgmt::getInstance();
 }
 
@@ -202,8 +200,8 @@ void registerControllerClasses()
     OemControllerRegistration<HxItController, Controller> r4;
 }
 
-// The HBA manager of the in-house library registers itself with
-// addControllerMgmt and setHbaControllerMgmt when it is built.
+// The managers in the order discovery asks them: the Corvane driver's,
+// then the in-house library's (its IR3 flavour, then its IT flavour).
 void registerControllerMgmts()
 {
     static bool done = false;
@@ -211,4 +209,5 @@ void registerControllerMgmts()
         return;
     done = true;
     ControllerMgmtRegistration<LinuxControllerMgmt> linuxMgmt;
+    ControllerMgmtRegistration<HxItControllerMgmt> hbaMgmt;
 }

@@ -34,10 +34,6 @@ public:
     static ControllerMgmt* getControllerMgmtAt(uint16_t index);
     static void forgetControllerMgmtsForTest();
 
-    // The HBA road (the in-house library) plugs its manager in here; until
-    // then ids of types 15 and 16 find no manager.
-    static void setHbaControllerMgmt(ControllerMgmt* mgmt);
-
 protected:
     ControllerMgmt();
 };

@@ -283,13 +283,3 @@ Controller* HxItControllerMgmt::create(ControllerId* id)
     return controller;
 }
 
-void registerHbaControllerMgmt()
-{
-    static bool done = false;
-    if (done)
-        return;
-    done = true;
-    HxItControllerMgmt* mgmt = HxItControllerMgmt::getInstance(0);
-    ControllerMgmt::addControllerMgmt(mgmt);
-    ControllerMgmt::setHbaControllerMgmt(mgmt);
-}

@@ -76,7 +76,8 @@ private:
 
 class HxItControllerMgmt : public ControllerMgmt {
 public:
-    static HxItControllerMgmt* getInstance(uint8_t off);
+    // The manager of both library flavours (built with off 0).
+    static HxItControllerMgmt* getInstance(uint8_t off = 0);
     ArrayList<ControllerId*>* detect() override;
     ArrayList<Controller*>* createControllers(ArrayList<ControllerId*>* ids) override;
     Controller* create(ControllerId* id) override;
@@ -86,7 +87,3 @@ private:
     explicit HxItControllerMgmt(uint8_t off);
     uint8_t off_;
 };
-
-// Registers the HBA manager after the Corvane one (once per process), so
-// that Corvane ids come first, then the IT flavour's, then the IR3 flavour's.
-void registerHbaControllerMgmt();

@@ -1,0 +1,145 @@
+// Speed of HBA commands on a large simulated HBA: one IT HBA whose
+// expander holds 250 SAS drives in one enclosure, and the whole run of
+// quovarn-sim for the controller show, the drive table and the controller
+// report (discovery, the library's requests, the simulator's answers and
+// its state kept between runs, as an administrator's run has them).
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+#include <nlohmann/json.hpp>
+
+#include "tests/support/RunProgram.h"
+#include "tests/support/TempDir.h"
+
+namespace {
+
+using Json = nlohmann::json;
+
+constexpr int kDrives = 250;
+
+std::string hexAddress(unsigned long long v)
+{
+    char text[24];
+    std::snprintf(text, sizeof text, "0x%016llx", v);
+    return text;
+}
+
+// Manufacturing page 7: four connectors of four PHYs each.
+Json connectors()
+{
+    Json c = Json::array();
+    for (int k = 0; k < 4; ++k)
+        c.push_back({{"name", "C" + std::to_string(k / 2) + "." + std::to_string(k % 2)},
+                     {"location", "internal"},
+                     {"receptacleId", k + 1},
+                     {"phys", {4 * k, 4 * k + 1, 4 * k + 2, 4 * k + 3}}});
+    return c;
+}
+
+Json largeHbaMachine()
+{
+    const std::string hba = "0x5fffff1000e0f000";
+    const std::string expander = "0x5fffff3000e0f0ff";
+    Json phys = Json::array();
+    Json attached = Json::array();
+    for (int p = 0; p < 4; ++p) {
+        phys.push_back({{"attached", expander}, {"port", 0}, {"attachedPhy", p}});
+        attached.push_back({{"phy", p}, {"sasAddress", hba}, {"attachedPhy", p}});
+    }
+    Json devices = Json::array();
+    for (int d = 0; d < kDrives; ++d) {
+        const std::string address = hexAddress(0x5000c5a0c0000000ull + static_cast<unsigned>(d));
+        attached.push_back({{"phy", 4 + d}, {"sasAddress", address}});
+        char serial[16];
+        std::snprintf(serial, sizeof serial, "QVB%05d", d);
+        devices.push_back({{"sasAddress", address},
+                           {"deviceInfo", "0x00000401"},
+                           {"enclosure", 3},
+                           {"slot", d},
+                           {"drive",
+                            {{"vendor", "QVNSIM"},
+                             {"product", "SIMSAS HDD 4T"},
+                             {"revision", "0002"},
+                             {"serial", serial},
+                             {"rawBlocks", 7814037168ull},
+                             {"media", "HDD"}}}});
+    }
+    devices.insert(devices.begin(), Json{{"sasAddress", expander},
+                                         {"deviceInfo", "0x00000102"},
+                                         {"enclosure", 3},
+                                         {"expander", {{"phys", 4 + kDrives}, {"attached", attached}}}});
+    Json h = {{"flavour", "IT"},
+              {"ioc", 0},
+              {"hostNo", 2},
+              {"pci", "0000:41:00.0"},
+              {"deviceId", "0x00E6"},
+              {"sasAddress", hba},
+              {"phys", 16},
+              {"connectors", connectors()},
+              {"boardMicrocontroller", {{"partNumber", "0204010300000102"}, {"version", "0000000000010002"}}},
+              {"firmware", "24.00.00.00"},
+              {"bios", "10.00.00.00"},
+              {"sasPhys", phys},
+              {"sasDevices", devices},
+              {"enclosures",
+               Json::array({{{"handle", 1}, {"logicalId", hba}, {"managementType", 0}, {"numSlots", 16}},
+                            {{"handle", 3},
+                             {"logicalId", "0x5fffff3000e0f0fd"},
+                             {"managementType", 0},
+                             {"numSlots", kDrives},
+                             {"level", 1}}})}};
+    return {{"mpt3sas", {{"version", "43.100.00.00"}}}, {"hbas", Json::array({h})}};
+}
+
+struct Machine {
+    quovarn::test::TempDir dir;
+    Machine() { dir.write("machine.json", largeHbaMachine().dump()); }
+    quovarn::test::RunResult run(const std::vector<std::string>& args)
+    {
+        quovarn::test::RunOptions o;
+        o.args = args;
+        o.args.push_back("nolog");
+        o.env = {{"QUOVARN_SIM_MACHINE", dir.file("machine.json")}, {"QUOVARN_SIM_STATE", dir.file("state.json")}};
+        o.cwd = dir.path();
+        return quovarn::test::runProgram(QUOVARN_SIM_BIN, o);
+    }
+};
+
+Machine& machine()
+{
+    static Machine m;
+    return m;
+}
+
+void runCommand(benchmark::State& state, std::vector<std::string> args)
+{
+    Machine& m = machine();
+    if (m.run(args).exitStatus != 0) { // the first run writes the state
+        state.SkipWithError("the command failed");
+        return;
+    }
+    for (auto _ : state) {
+        const quovarn::test::RunResult r = m.run(args);
+        if (r.exitStatus != 0) {
+            state.SkipWithError("the command failed");
+            break;
+        }
+    }
+}
+
+void ControllerShow(benchmark::State& state) { runCommand(state, {"/c0", "show"}); }
+void DriveTable(benchmark::State& state) { runCommand(state, {"/c0/eall/sall", "show"}); }
+void DriveDetails(benchmark::State& state) { runCommand(state, {"/c0/eall/sall", "show", "all", "J"}); }
+void ControllerReport(benchmark::State& state) { runCommand(state, {"/c0", "show", "all"}); }
+
+BENCHMARK(ControllerShow)->Unit(benchmark::kMillisecond);
+BENCHMARK(DriveTable)->Unit(benchmark::kMillisecond);
+BENCHMARK(DriveDetails)->Unit(benchmark::kMillisecond);
+BENCHMARK(ControllerReport)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
