@@ -24,6 +24,18 @@ if(QUOVARN_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+# libFuzzer: the tool's libraries and the simulator carry the fuzzer's
+# coverage instrumentation (the sanitizer runtime of every other executable
+# of the build provides its callbacks); only the fuzz targets link libFuzzer
+# (quovarn_fuzz_target).
+if(QUOVARN_FUZZ AND NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+  message(FATAL_ERROR "QUOVARN_FUZZ needs clang (-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++)")
+endif()
+set(QUOVARN_FUZZ_COVERAGE "")
+if(QUOVARN_FUZZ)
+  set(QUOVARN_FUZZ_COVERAGE -fsanitize=fuzzer-no-link)
+endif()
+
 # ThreadSanitizer: a build type of its own (it cannot share a build with
 # AddressSanitizer), for the tests of the library's threads:
 #   cmake -S . -B build/tsan -DCMAKE_BUILD_TYPE=ThreadSanitize
@@ -68,7 +80,7 @@ endfunction()
 function(quovarn_library name)
   cmake_parse_arguments(QL "BACKEND" "" "SOURCES;DEPS" ${ARGN})
   add_library(${name} STATIC ${QL_SOURCES})
-  target_compile_options(${name} PRIVATE ${QUOVARN_WARNINGS})
+  target_compile_options(${name} PRIVATE ${QUOVARN_WARNINGS} ${QUOVARN_FUZZ_COVERAGE})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR})
   if(QL_DEPS)
     target_link_libraries(${name} PUBLIC ${QL_DEPS})
@@ -131,4 +143,21 @@ function(quovarn_hadrix_test name)
       LIBS "$<LINK_GROUP:RESCAN,${hx_joined},qv_runtime_os,qv_simulator>" ${QHT_LIBS})
     quovarn_hadrix_flavour(${name}_${flavour}_tests ${flavour})
   endforeach()
+endfunction()
+
+# quovarn_fuzz_target(<name> SOURCES ... LIBS ...)
+# A libFuzzer executable (QUOVARN_FUZZ builds only), with the sanitizers of
+# the build and at least AddressSanitizer and UndefinedBehaviorSanitizer.
+function(quovarn_fuzz_target name)
+  cmake_parse_arguments(QF "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${QF_SOURCES})
+  target_compile_options(${name} PRIVATE ${QUOVARN_WARNINGS} -fsanitize=fuzzer)
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR})
+  target_link_libraries(${name} PRIVATE ${QF_LIBS} Threads::Threads)
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  if(NOT QUOVARN_SANITIZE)
+    target_compile_options(${name} PRIVATE -fsanitize=address,undefined -fno-sanitize-recover=undefined)
+    target_link_options(${name} PRIVATE -fsanitize=address,undefined)
+  endif()
+  quovarn_nopie(${name})
 endfunction()

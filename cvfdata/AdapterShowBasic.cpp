@@ -14,6 +14,7 @@
 #include "cvfdata/records/KrSchedule.h"
 #include "cvfdata/records/KrShowRecords.h"
 #include "model/ModelDebug.h"
+#include "runtime/os/Platform.h"
 #include "runtime/os/System.h"
 #include "runtime/support/RunFlags.h"
 #include "transport/controller/Controller.h"
@@ -202,7 +203,7 @@ int AdapterDataCvf::getShowBasic(json::Object* section)
     if (status != 0)
         return status;
     show::text(s, "Current Controller Date/Time", show::dateTimeText(show::firmwareLocalTime(le32(ctrlInfo_ + 1460))));
-    const time_t now = std::time(nullptr);
+    const time_t now = os::platform().time(nullptr);
     struct tm local {};
     localtime_r(&now, &local);
     show::text(s, "Current System Date/time", show::dateTimeText(local));
@@ -419,7 +420,7 @@ int AdapterDataCvf::getBasicCtrlInfo(json::Object* response)
     status = getMFCdata();
     if (status != 0)
         return status;
-    const time_t now = std::time(nullptr);
+    const time_t now = os::platform().time(nullptr);
     struct tm local {};
     localtime_r(&now, &local);
     uint32_t oem = 0;

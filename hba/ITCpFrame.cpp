@@ -7,6 +7,7 @@
 #include "hba/ITUtilsRequest.h"
 #include "runtime/messages/Messages.h"
 #include "runtime/os/FileIO.h"
+#include "runtime/os/Platform.h"
 #include "transport/controller/Controller.h"
 #include "transport/hadrix/HxItDiscovery.h"
 
@@ -120,7 +121,7 @@ std::uint64_t le64(const std::uint8_t* p) { return le32(p) | static_cast<std::ui
 
 std::string localTimeText()
 {
-    const std::time_t now = std::time(nullptr);
+    const std::time_t now = os::platform().time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
     char text[64];

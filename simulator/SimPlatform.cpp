@@ -176,22 +176,51 @@ public:
     // The host file behind a path of the real system: the path itself, or,
     // for the simulated machine's "/var/log", the file of that name in the
     // directory kept beside the state. False (ENOENT) when the machine has
-    // no such directory.
+    // no such directory, and (EACCES) for a file outside the directory the
+    // runs are confined to.
     bool hostPath(const char* path, std::string& host)
     {
         host = path != nullptr ? path : "";
-        if (path == nullptr || path[0] != '/')
-            return true;
-        const std::string n = lexicalPath(path);
-        if (n != "/var/log" && n.compare(0, 9, "/var/log/") != 0)
-            return true;
-        const std::string dir = sim_.varLogDirectory();
-        if (dir.empty()) {
-            errno = ENOENT;
+        if (path != nullptr && path[0] == '/') {
+            const std::string n = lexicalPath(path);
+            if (n == "/var/log" || n.compare(0, 9, "/var/log/") == 0) {
+                const std::string dir = sim_.varLogDirectory();
+                if (dir.empty()) {
+                    errno = ENOENT;
+                    return false;
+                }
+                host = dir + n.substr(8);
+            }
+        }
+        if (path != nullptr && !insideHostRoot(host)) {
+            errno = EACCES;
             return false;
         }
-        host = dir + n.substr(8);
         return true;
+    }
+
+    // A path of the host inside the directory the machine's runs are
+    // confined to (Simulator::confineHostFiles), relative paths taken from
+    // the current directory; every path when there is none.
+    bool insideHostRoot(const std::string& path)
+    {
+        const std::string& root = sim_.hostFilesRoot();
+        if (root.empty())
+            return true;
+        std::string absolute = path;
+        if (path.empty() || path[0] != '/') {
+            char cwd[PATH_MAX];
+            if (::getcwd(cwd, sizeof cwd) == nullptr)
+                return false;
+            absolute = std::string(cwd) + "/" + path;
+        }
+        const std::string n = lexicalPath(absolute);
+        static const char* const kDevices[] = {"/dev/null", "/dev/zero", "/dev/urandom", "/dev/random"};
+        for (const char* d : kDevices)
+            if (n == d)
+                return true;
+        const std::string r = lexicalPath(root);
+        return n == r || (n.size() > r.size() && n.compare(0, r.size(), r) == 0 && n[r.size()] == '/');
     }
 
     VirtualFs& tree()

@@ -66,6 +66,14 @@ int64_t Simulator::simulatedNs() const
     return sleptNs_;
 }
 
+void Simulator::resetClock()
+{
+    Waits& w = waits();
+    std::lock_guard<std::mutex> lock(w.mutex);
+    sleptNs_ = 0;
+    modelLoadedNs_ = 0;
+}
+
 void Simulator::advanceClock(int64_t ns)
 {
     if (ns <= 0)

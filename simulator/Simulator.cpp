@@ -179,6 +179,28 @@ void Simulator::useMachine(Machine m)
     ++generation_;
 }
 
+struct Simulator::ModelCopy {
+    Machine machine;
+    HbaSide hba;
+};
+
+std::shared_ptr<const Simulator::ModelCopy> Simulator::copyModel()
+{
+    ensureLoaded();
+    return std::make_shared<const ModelCopy>(ModelCopy{*machine_, *hba_});
+}
+
+void Simulator::restoreModel(const ModelCopy& copy)
+{
+    ensureLoaded();
+    *machine_ = copy.machine;
+    *hba_ = copy.hba;
+    resetClock();
+    saveAllowed_ = false;
+    changed_ = false;
+    ++generation_;
+}
+
 void Simulator::ensureLoaded()
 {
     if (machine_)

@@ -54,6 +54,13 @@ public:
     HbaSide& hbaSide();
     // Replaces the model (for tests in the same process); nothing is saved.
     void useMachine(Machine m);
+    // The whole model (both sides) as it stands, and the model put back
+    // from such a copy with a fresh clock and nothing to save: for many
+    // runs in one process that each start from the same machine (the fuzz
+    // targets).
+    struct ModelCopy;
+    std::shared_ptr<const ModelCopy> copyModel();
+    void restoreModel(const ModelCopy& copy);
     // Loads QUOVARN_SIM_MACHINE / QUOVARN_SIM_STATE now; false with a
     // message in error when the description cannot be used.
     bool load(std::string& error);
@@ -122,6 +129,36 @@ public:
     // tests in the same process.
     void varLogTo(const std::string& directory);
 
+    // Files of the host (every path the simulated machine does not
+    // provide) only inside this directory from now on; any other path is
+    // refused with EACCES, except /dev/null, /dev/zero, /dev/urandom and
+    // /dev/random. Empty: every path (the default). For runs whose input
+    // names files (the fuzz targets).
+    void confineHostFiles(const std::string& directory) { hostFilesRoot_ = directory; }
+    const std::string& hostFilesRoot() const { return hostFilesRoot_; }
+
+    // One answer of a driver to the tool: the request it answers (the CVF
+    // frame, or the MPI request frame) and what went back (the MPI reply
+    // frame, the data moved to the tool's buffer, the frame's status).
+    struct Answer {
+        enum class Road { Cvf, Mpi };
+        Road road = Road::Cvf;
+        unsigned node = 0;            // the Corvane host number, or the HBA's ioc number
+        const uint8_t* request = nullptr;
+        size_t requestBytes = 0;
+        const std::vector<uint8_t>* reply = nullptr; // MPI only
+        const std::vector<uint8_t>* data = nullptr;  // data to the tool (empty: none)
+        unsigned status = 0;          // CVF frame status, MPI IOCStatus
+    };
+    // Every answer is shown to the observer while one is set (empty: none);
+    // the fuzz corpus is seeded from them.
+    void observeAnswers(std::function<void(const Answer&)> observer) { answerObserver_ = std::move(observer); }
+    void answered(const Answer& a)
+    {
+        if (answerObserver_)
+            answerObserver_(a);
+    }
+
     // The OS disks, in sd order.
     const std::vector<OsDisk>& disks();
 
@@ -140,6 +177,8 @@ public:
 
 private:
     void ensureLoaded();
+    // The clock back at the model's start (no sleep, no advance).
+    void resetClock();
     void rebuildDisks();
 
     std::unique_ptr<Machine> machine_;
@@ -166,6 +205,8 @@ private:
     int traceFd_ = -1;
     std::mutex traceMutex_;
     std::string varLogDir_;
+    std::string hostFilesRoot_;
+    std::function<void(const Answer&)> answerObserver_;
     bool varLogSet_ = false;
     bool varLogMade_ = false;
 };

@@ -261,7 +261,9 @@ int SpdmSecurityCp::handleImportCSR()
     case InputFileResult::TooLarge: return handleOuput(-1, "File size is more than 4096 bytes");
     default: return handleOuput(-1, "Failed to open the file");
     }
-    std::memcpy(record->bytes + kChainData, chain.data(), chain.size());
+    // An empty file is an empty chain: nothing to copy.
+    if (!chain.empty())
+        std::memcpy(record->bytes + kChainData, chain.data(), chain.size());
     return finishWrite(sendImport(*record));
 }
 

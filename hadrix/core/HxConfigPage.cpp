@@ -236,7 +236,9 @@ std::uint32_t GetConfigPage(HX_CONFIG_PAGE* icp, std::uint8_t action)
     }
     if (icp->dataLen > callerLen || icp->pData.size() < icp->dataLen)
         icp->pData.resize(icp->dataLen);
-    std::memcpy(icp->pData.data(), data.data(), icp->dataLen);
+    // A page the IOC calls empty moves nothing (and its buffer is none).
+    if (icp->dataLen != 0)
+        std::memcpy(icp->pData.data(), data.data(), icp->dataLen);
     HXDebugLog(HX_DBG_DETAIL,
                "%s: Successfully obtained configuration page: pageType 0x%x, pageNumber 0x%x, dataLen 0x%x, rval 0x%x",
                f, icp->request.Header.PageType, icp->request.Header.PageNumber, icp->dataLen, rval);

@@ -18,6 +18,10 @@ namespace quovarn::hadrix {
 struct HX_DCMD_INPUT_S;
 } // namespace quovarn::hadrix
 
+namespace quovarn::hadrix {
+constexpr std::uint32_t HX_MAX_REGION_BYTES = 64u << 20;
+}
+
 namespace quovarn::hadrix::HX_FLAVOUR {
 
 // The firmware version text "%.2d.%.2d.%.2d.%.2d" into text (32 bytes).
@@ -31,6 +35,11 @@ std::uint32_t psocGetPartNo(std::uint32_t ctrlId, std::uint8_t* partNo);
 // Uploads a flash region; with no buffer only its byte count.
 std::uint32_t UploadImage(std::uint32_t ctrlId, std::uint8_t imageType, std::uint8_t* buffer,
                           std::uint32_t bufferSize, std::uint32_t offset, std::uint32_t* bytesRead);
+// The byte count of a region an upload of length 0 learned, when it is one
+// to read: no HBA's flash holds more than HX_MAX_REGION_BYTES, so a longer
+// one is a wrong answer of the IOC and gives 0x800C (logged with the
+// caller's name) instead of a buffer of that size.
+std::uint32_t CheckRegionLength(const char* caller, std::uint32_t length);
 // The certificate commands of DCMDs 0x01300100, 0x01300200, 0x01300300.
 std::uint32_t ExportCSR(std::uint32_t ctrlId, HX_DCMD_INPUT_S* input);
 std::uint32_t ImportCertificateChain(std::uint32_t ctrlId, HX_DCMD_INPUT_S* input);

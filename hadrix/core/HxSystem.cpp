@@ -62,8 +62,10 @@ void ResetSystemObject()
     HXInitMutex(&s.m_mutex);
     HXInitMutex(&s.m_CacheUpdateMutex);
     TableLock lock("ResetSystemObject");
-    for (CHXCtrl& c : s.ctrls)
-        c = CHXCtrl();
+    // Only AddCtrl fills slots: the others are as the program started.
+    for (std::uint32_t i = 0; i < s.slotsFilled && i < HX_MAX_CTRLS; ++i)
+        s.ctrls[i] = CHXCtrl();
+    s.slotsFilled = 0;
     s.ctrlCount = 0;
     s.initialised = 0;
     s.flags = 0;
@@ -167,6 +169,8 @@ std::uint32_t AddCtrl(const CHXCtrl& ctrl)
         return HX_ERR_INVALID_PARAMETER;
     s.ctrls[s.ctrlCount] = ctrl;
     ++s.ctrlCount;
+    if (s.slotsFilled < s.ctrlCount)
+        s.slotsFilled = s.ctrlCount;
     return HX_SUCCESS;
 }
 

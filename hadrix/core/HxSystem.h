@@ -120,6 +120,7 @@ struct CHXSystem {
     char libPath[1024] = {};     // LIBPATH of the configuration file; nothing reads it
     std::uint32_t ctrlCount = 0; // used slots, from slot 0 upwards
     CHXCtrl ctrls[HX_MAX_CTRLS];
+    std::uint32_t slotsFilled = 0; // slots AddCtrl ever filled (the ones ResetSystemObject puts back)
     std::uint32_t initialised = 0; // set by 0/0; stays set after 0/9
     HX_LIB_PARAMETERS libParameters = {};
     std::uint8_t m_supportUnknownSCSIDevice = 0;

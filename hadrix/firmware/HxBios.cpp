@@ -237,6 +237,8 @@ std::uint32_t GetAllBiosVersions(std::uint32_t ctrlId, std::uint32_t* x86Bios, s
     std::uint32_t bios = 0, efi = 0, fc = 0;
     std::uint32_t size = 0;
     std::uint32_t rval = UploadImage(ctrlId, MPI2_FW_UPLOAD_ITYPE_BIOS_FLASH, nullptr, 0, 0, &size);
+    if (rval == HX_SUCCESS)
+        rval = CheckRegionLength(f, size);
     std::vector<std::uint8_t> region;
     if (rval == HX_SUCCESS && size != 0) {
         region.assign(size, 0);
@@ -395,6 +397,8 @@ std::uint32_t doBiosFcodeUpload(const HX_LIB_REQUEST* component, std::vector<std
     // The region is read once and walked in memory.
     std::uint32_t size = 0;
     std::uint32_t rval = UploadImage(ctrlId, MPI2_FW_UPLOAD_ITYPE_BIOS_FLASH, nullptr, 0, 0, &size);
+    if (rval == HX_SUCCESS)
+        rval = CheckRegionLength(f, size);
     std::vector<std::uint8_t> region;
     if (rval == HX_SUCCESS && size != 0) {
         region.assign(size, 0);

@@ -181,6 +181,8 @@ std::uint32_t readVersions(const FlashComponent& c, std::uint8_t imageFlag, FwVe
     const std::uint32_t lead = HxImageView(flashed.data(), flashed.size()).u32(0x2C);
     std::uint32_t regionLength = 0;
     rval = UploadImage(ctrlId, MPI2_FW_UPLOAD_ITYPE_FW_FLASH, nullptr, 0, 0, &regionLength);
+    if (rval == HX_SUCCESS)
+        rval = CheckRegionLength(kFlash, regionLength);
     if (rval == HX_SUCCESS && (static_cast<std::uint64_t>(lead) + 256 > regionLength))
         rval = HX_ERR_INVALID_FLASH_IMAGE;
     if (rval == HX_SUCCESS) {

@@ -82,6 +82,8 @@ std::uint32_t uploadNvdata(HX_LIB_REQUEST* r)
         }
         return rval;
     }
+    if ((rval = CheckRegionLength(f, length)) != HX_SUCCESS)
+        return rval;
     std::vector<std::uint8_t> region(length, 0);
     std::uint32_t got = 0;
     rval = UploadImage(r->ctrlId, MPI2_FW_UPLOAD_ITYPE_FW_FLASH, region.data(), length, 0, &got);
@@ -118,6 +120,8 @@ std::uint32_t uploadCoreDump(HX_LIB_REQUEST* r)
     const char* f = "UploadCtrlImage";
     std::uint32_t length = 0;
     std::uint32_t rval = UploadImage(r->ctrlId, MPI2_FW_UPLOAD_ITYPE_CORE_DUMP, nullptr, 0, 0, &length);
+    if (rval == HX_SUCCESS)
+        rval = CheckRegionLength(f, length);
     if (r->pData == nullptr) {
         r->dataSize = length;
         HXDebugLog(HX_DBG_DETAIL, "%s: pData is NULL: actualImageLen 0x%x retVal 0x%x", f, length, rval);
@@ -166,6 +170,8 @@ std::uint32_t uploadRegion(HX_LIB_REQUEST* r, std::uint8_t type)
     const char* f = "UploadCtrlImage";
     std::uint32_t length = 0;
     std::uint32_t rval = UploadImage(r->ctrlId, type, nullptr, 0, 0, &length);
+    if (rval == HX_SUCCESS)
+        rval = CheckRegionLength(f, length);
     HXDebugLog(HX_DBG_DETAIL, "%s: imagetype = 0x%x imageLen 0x%x actualImageLen 0x%x", f, type, r->dataSize, length);
     if (r->pData == nullptr) {
         r->dataSize = length;
@@ -275,6 +281,14 @@ std::uint32_t doFwDownload(std::uint32_t ctrlId, std::uint8_t imageType, const s
         HXDebugLog(HX_DBG_DETAIL, "%s: Download succeeded", f);
     HXDebugLog(HX_DBG_ENTRY_EXIT, "%s: Exit, retVal = 0x%x", f, rval);
     return rval;
+}
+
+std::uint32_t CheckRegionLength(const char* caller, std::uint32_t length)
+{
+    if (length <= HX_MAX_REGION_BYTES)
+        return HX_SUCCESS;
+    HXDebugLog(HX_DBG_ERROR, "%s: region length 0x%x is more than any flash holds", caller, length);
+    return HX_ERR_INCORRECT_DATA_SIZE;
 }
 
 std::uint32_t UploadImage(std::uint32_t ctrlId, std::uint8_t imageType, std::uint8_t* buffer,
@@ -462,7 +476,7 @@ std::uint8_t is64BitProcessorCapable(std::uint32_t ctrlId)
         return 0;
     // The leading block must leave room for the header inside the region.
     const std::uint32_t leading = v.u32(offsetof(MPI2_FW_IMAGE_HEADER, imageSize));
-    if (leading > regionLength || regionLength - leading < 256)
+    if (CheckRegionLength(f, regionLength) != HX_SUCCESS || leading > regionLength || regionLength - leading < 256)
         return 0;
     std::vector<std::uint8_t> image(leading + 256u, 0);
     std::uint32_t got = 0;

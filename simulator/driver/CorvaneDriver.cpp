@@ -159,6 +159,7 @@ int Simulator::corvaneIoctl(int nodeType, unsigned long request, void* arg)
             moved = static_cast<uint32_t>(toHost(e0, out));
         else if ((flags & 0x08) != 0)
             moved = static_cast<uint32_t>(e0.length);
+        answered({Answer::Road::Cvf, pkt.hostNo, fr, sizeof pkt.frame, nullptr, &out, ctx.status()});
         fr[frame::kStatus] = ctx.status();
         fr[frame::kScsiStatus] = 0;
         wr32(fr + frame::kTransferLength, moved);
@@ -262,6 +263,10 @@ int Simulator::corvaneIoctl(int nodeType, unsigned long request, void* arg)
             if (cmd == 3 || cmd == 4 || cmd == 7 || i == 1)
                 moved = static_cast<uint32_t>(n);
         }
+        // The entry with the device's data: the SCSI, SMP and FIS answer
+        // (entry 0), the STP and NVMe data (entry 1).
+        answered({Answer::Road::Cvf, pkt.hostNo, fr, sizeof pkt.frame, nullptr,
+                  &pt.out[cmd == 3 || cmd == 4 || cmd == 7 ? 0 : 1], pt.status});
         if ((flags & 0x10) == 0 && cmd != 7)
             moved = static_cast<uint32_t>(entry(entries - 1).length);
         if (pt.transferLength >= 0)

@@ -40,6 +40,8 @@ void applyDataFaults(const Fault* f, std::vector<uint8_t>& out, size_t capacity,
 {
     if (f == nullptr)
         return;
+    if (f->data)
+        out = *f->data;
     if (f->garbage) {
         if (out.empty())
             out.resize(capacity);

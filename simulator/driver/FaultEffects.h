@@ -18,8 +18,9 @@ bool faultActs(Fault& f);
 // The name the trace gives an errno ("EBUSY", ...; "errno" for others).
 const char* errnoName(int e);
 
-// Garbage (pseudo-random bytes, capacity of them when the answer is
-// empty), then the patches, then the cut of the fault, on an answer.
+// The fault's own bytes, garbage (pseudo-random bytes, capacity of them
+// when the answer is empty), then the patches, then the cut of the fault,
+// on an answer.
 void applyDataFaults(const Fault* f, std::vector<uint8_t>& out, size_t capacity, uint32_t seed);
 
 } // namespace quovarn::sim

@@ -132,7 +132,9 @@ const FieldDef* iocInfoFields(size_t* count)
     return kIocInfoFields;
 }
 
-Record buildIocFacts(const Hba& h)
+namespace {
+
+Record buildFacts(const Hba& h)
 {
     Record r(sizeof(Facts));
     for (const auto& d : kFactsDefaults)
@@ -142,6 +144,20 @@ Record buildIocFacts(const Hba& h)
     r.u8(offsetof(Facts, iocNumber), h.ioc);
     r.u32(offsetof(Facts, fwVersion), versionWord(h.firmware));
     applyFields(r, kIocFactsFields, sizeof kIocFactsFields / sizeof kIocFactsFields[0], h.iocFacts);
+    return r;
+}
+
+} // namespace
+
+Record buildIocFacts(const Hba& h)
+{
+    // Every MPI request the driver takes asks for the facts (the frame size).
+    if (h.builtFacts.empty() || h.builtFactsFirmware != h.firmware) {
+        h.builtFacts = buildFacts(h).bytes();
+        h.builtFactsFirmware = h.firmware;
+    }
+    Record r(h.builtFacts.size());
+    r.bytes() = h.builtFacts;
     return r;
 }
 

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <map>
+#include <mutex>
 #include <string>
 
 #include "simulator/Simulator.h"
@@ -111,12 +112,30 @@ std::string versionText(uint32_t v)
     return t;
 }
 
-std::vector<uint8_t> defaultFirmware(const Hba& h)
+std::vector<uint8_t> buildDefaultFirmware(const Hba& h)
 {
     images::FirmwareRecipe s =
         images::recipeFor(h.pci.vendorId, h.pci.deviceId, h.pci.revision, h.pci.subsystemVendorId, h.pci.subsystemId,
                           versionWord(h.firmware), versionWord(h.nvdataDefault));
     return h.flavour == HbaFlavour::IT ? images::componentImage(s) : images::headerFirstImage(s);
+}
+
+// The image an HBA of these ids and versions holds, built once: every
+// flash read, upload and version query of every run asks for it. Kept to
+// the end of the process (the state is saved at exit).
+std::vector<uint8_t> defaultFirmware(const Hba& h)
+{
+    static auto* mutex = new std::mutex;
+    static auto* built = new std::map<std::string, std::vector<uint8_t>>;
+    char key[160];
+    std::snprintf(key, sizeof key, "%d %04X %04X %02X %04X %04X %s %s", h.flavour == HbaFlavour::IT ? 1 : 0,
+                  h.pci.vendorId, h.pci.deviceId, h.pci.revision, h.pci.subsystemVendorId, h.pci.subsystemId,
+                  h.firmware.c_str(), h.nvdataDefault.c_str());
+    std::lock_guard<std::mutex> lock(*mutex);
+    auto it = built->find(key);
+    if (it == built->end())
+        it = built->emplace(key, buildDefaultFirmware(h)).first;
+    return it->second;
 }
 
 // The option ROM of an IT HBA: x86 BIOS of the HBA's "bios" version, EFI

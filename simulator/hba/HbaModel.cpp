@@ -173,12 +173,23 @@ HbaFault hbaFaultFrom(const Json& j)
         m.number("iocLogInfo", l, 0xFFFFFFFF);
         f.iocLogInfo = l;
     }
+    if (m.has("cdb")) {
+        uint8_t cdb = 0;
+        m.number("cdb", cdb, 0xFF);
+        f.cdb = cdb;
+        if (f.function && *f.function != mpi::kFunctionScsiIo && *f.function != mpi::kFunctionRaidScsiIoPassthrough)
+            throw std::invalid_argument("cdb is matched on SCSI IO and RAID SCSI IO pass-through requests only");
+        if (f.ioctl && *f.ioctl != "MPT3COMMAND")
+            throw std::invalid_argument("cdb is matched on MPT3COMMAND only");
+        if (!f.function)
+            f.function = mpi::kFunctionScsiIo;
+    }
     std::string part = "reply";
     m.text("part", part);
     if (part != "reply" && part != "data")
         throw std::invalid_argument("part must be reply or data");
     f.onData = part == "data";
-    for (const char* corvaneOnly : {"opcode", "frame", "cdb", "status", "scsiStatus", "sense", "ebusy"})
+    for (const char* corvaneOnly : {"opcode", "frame", "status", "scsiStatus", "sense", "ebusy"})
         if (m.has(corvaneOnly))
             throw std::invalid_argument(std::string("unknown fault member ") + corvaneOnly);
     Json& rest = m.rest();

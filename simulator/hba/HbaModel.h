@@ -34,6 +34,7 @@ struct HbaFault {
     std::optional<uint8_t> pageNumber;
     std::optional<uint8_t> action;
     std::optional<uint8_t> operation;  // frame byte 0: an IO UNIT CONTROL Operation (0x1B), a RAID ACTION Action (0x15, "raidAction")
+    std::optional<uint8_t> cdb;        // a SCSI IO (0x00) or RAID SCSI IO pass-through (0x16) request's first CDB byte
     std::optional<uint16_t> iocStatus; // the reply's IOCStatus, as given
     std::optional<uint32_t> iocLogInfo;
     bool onData = false;               // truncate, patch and garbage act on the data-in bytes, not the reply
@@ -194,6 +195,10 @@ struct Hba {
     std::vector<uint8_t> vpd;        // manufacturing page 1's VPD area (256 bytes); empty: not programmed
     uint16_t edfbFlags = 0x0001;     // manufacturing page 30; bit 0 set: physical link rates reported
     Json iocFacts = Json::object();  // IOC FACTS reply fields by name
+    // The IOC FACTS reply as built for the firmware named (FactsHandlers.cpp
+    // lays it out once per firmware: the description's fields never change).
+    mutable std::vector<uint8_t> builtFacts;
+    mutable std::string builtFactsFirmware;
     Json iocInfo = Json::object();   // IOC information answer fields by name
     std::vector<HbaFault> faults;
     std::vector<uint8_t> triggers[kTriggerKinds]; // trigger file contents

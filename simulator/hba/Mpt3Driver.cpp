@@ -19,6 +19,7 @@
 #include "simulator/driver/FaultEffects.h"
 #include "simulator/hba/FlashRegions.h"
 #include "simulator/hba/Ioc.h"
+#include "simulator/hba/MpiDevicePages.h"
 #include "simulator/hba/MpiLayout.h"
 #include "simulator/hba/MptLayout.h"
 #include "simulator/hba/SecurityModels.h"
@@ -28,6 +29,8 @@ namespace {
 
 // What the driver will map for one data buffer of a request.
 constexpr uint32_t kMaxDataBytes = 16u << 20;
+// The CDB of a SCSI IO request (a RAID SCSI IO pass-through has it there too).
+constexpr size_t kCdbOffset = offsetof(mpi::ScsiIoRequest, cdb);
 
 std::string hex(uint64_t v, int digits)
 {
@@ -125,6 +128,8 @@ int command(ControlCall& call)
         std::vector<uint8_t>& damaged = f->onData ? req.dataInBytes() : req.replyBytes();
         applyDataFaults(&f->effects, damaged, f->onData ? pkt.dataInSize : req.replyBytes().size(), function);
     }
+    call.sim().answered({Simulator::Answer::Road::Mpi, call.iocNumber(), req.frame().data(), req.frame().size(),
+                         &req.replyBytes(), &req.dataInBytes(), req.iocStatus()});
     toUser(pkt.replyFrameBuf, req.replyBytes(), pkt.maxReplyBytes);
     toUser(pkt.dataInBuf, req.dataInBytes(), pkt.dataInSize);
     toUser(pkt.senseDataBuf, req.senseBytes(), pkt.maxSenseBytes);
@@ -194,6 +199,8 @@ HbaFault* ControlCall::fault(std::optional<uint8_t> function, const std::vector<
         if (f.function && *f.function == mpi::kFunctionConfig && (frame == nullptr || !configFaultMatches(f, *frame)))
             continue;
         if (f.operation && (frame == nullptr || frame->empty() || (*frame)[0] != *f.operation))
+            continue;
+        if (f.cdb && (frame == nullptr || frame->size() <= kCdbOffset || (*frame)[kCdbOffset] != *f.cdb))
             continue;
         // An enclosure-processor request's Action (1 read, 0 write status).
         if (f.action && f.function && *f.function == 0x18 && (frame == nullptr || frame->size() < 5 || (*frame)[4] != *f.action))

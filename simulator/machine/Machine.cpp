@@ -679,6 +679,10 @@ Fault faultFromJson(const Json& j)
         r.erase(it);
     }
     takeBool(r, "garbage", f.garbage);
+    if (r.contains("data")) {
+        f.data.emplace();
+        takeBytes(r, "data", *f.data);
+    }
     r.erase("comment");
     if (!r.empty())
         throw std::invalid_argument("unknown fault member " + r.begin().key());

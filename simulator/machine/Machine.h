@@ -42,6 +42,7 @@ struct Fault {
     std::vector<Patch> patch;         // overwrite reply fields (short or oversized counts)
     std::optional<uint32_t> truncate; // return at most this many bytes
     bool garbage = false;             // return pseudo-random bytes instead
+    std::optional<std::vector<uint8_t>> data; // return these bytes instead (then patch and truncate)
     Json source;                      // the description, written back on save
 
     uint32_t hits = 0;                // matches seen in this run (not saved)

@@ -101,6 +101,8 @@ TEST_F(CtrlSummary, JsonSummaryHoldsTheBasicBlockThenTheTablesInOrder)
                                         "Missing Drives", "Virtual Drives", "VD LIST", "JBOD Drives", "JBOD LIST",
                                         "Physical Drives", "PD LIST", "Enclosures", "Enclosure LIST"}));
     EXPECT_EQ(data["Security Protocol"], "SPDM-1.02.00");
+    // The time of the machine the tool runs on (the simulated clock).
+    EXPECT_EQ(data["System Time"].get<std::string>().substr(0, 14), "01/01/2026 00:") << data["System Time"];
     EXPECT_EQ(data["Drive Groups"], 1);
     EXPECT_EQ(data["Missing Drives Count"], 1);
     EXPECT_EQ(data["Missing Drives"], nlohmann::ordered_json::parse(R"([{"Array": 0, "Row": 1, "Size": "1000.000 GB"}])"));

@@ -52,6 +52,8 @@ TEST_F(HbaCtrlShow, ItSummaryHasTheBasicFactsAndTheSortedDriveTable)
     EXPECT_EQ(data["Board Assembly"], "SIMASM-2416-A02");
     EXPECT_EQ(data["Security Protocol"], "None");
     EXPECT_EQ(data["Requested Boot Drive"], "Not Set");
+    // The time of the machine the tool runs on (the simulated clock).
+    EXPECT_EQ(data["System Time"].get<std::string>().substr(0, 14), "01/01/2026 00:") << data["System Time"];
     // The enclosure's own device gets no row and is not counted.
     ASSERT_EQ(data["PD LIST"].size(), 7u);
     EXPECT_EQ(data["Physical Drives"], 7);

@@ -43,6 +43,17 @@ uint16_t ControllerMgmt::getControllerMgmtCount()
     return g_managers != nullptr ? g_managers->getCount() : 0;
 }
 
+ControllerMgmt* ControllerMgmt::getControllerMgmtAt(uint16_t index)
+{
+    return g_managers != nullptr && index < g_managers->getCount() ? g_managers->get(index) : nullptr;
+}
+
+void ControllerMgmt::forgetControllerMgmtsForTest()
+{
+    delete g_managers;
+    g_managers = nullptr;
+}
+
 void ControllerMgmt::addVendorDeviceIds(ArrayList<CtVendorDeviceId*>* ids)
 {
     if (ids == nullptr)

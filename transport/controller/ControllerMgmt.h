@@ -28,6 +28,11 @@ public:
     static void releaseVendorDeviceIds();
     static ArrayList<CtVendorDeviceId*>* getVendorDeviceIds();
     static uint16_t getControllerMgmtCount();
+    // The registered managers by position (null past the end). detect()
+    // forgets the ones that found nothing; a process that runs several
+    // commands (the in-process tests) puts them back with these.
+    static ControllerMgmt* getControllerMgmtAt(uint16_t index);
+    static void forgetControllerMgmtsForTest();
 
 protected:
     ControllerMgmt();
