@@ -13,9 +13,7 @@ namespace quovarn {
 
 namespace {
 
-constexpr std::uint8_t kExtended = 0x0F;
 constexpr std::uint8_t kExtPcieDevice = 0x1D;
-constexpr std::uint32_t kHandleForm = 0x20000000;
 // PCIe IO unit page 0: 20-byte entries from 16, the AttachedDevHandle at 8.
 constexpr std::uint32_t kIo0Entries = 16;
 constexpr std::uint32_t kIo0Entry = 20;
@@ -97,7 +95,8 @@ ITCtLaneCp::AttachedDevice ITCtLaneCp::readAttachedDevice(int kind, std::uint32_
     std::uint8_t* page = nullptr;
     std::uint16_t bytes = 0;
     const int code =
-        ITUtils::GetConfigPageByPagenum(kind, ctrlId, kExtended, kExtPcieDevice, 0, &page, &bytes, kHandleForm + handle);
+        ITUtils::GetConfigPageByPagenum(kind, ctrlId, kPageTypeExtended, kExtPcieDevice, 0, &page, &bytes,
+                                        kPageAddressByHandle + handle);
     std::unique_ptr<std::uint8_t[]> owned(page);
     // A page that was not read, or too short for its fields, shows nothing:
     // never the values of another lane's device.

@@ -22,13 +22,11 @@ using hadrix::KR_SAS_CONFIG_PAGE;
 
 namespace {
 
-constexpr std::uint8_t kExtended = 0x0F;
 constexpr std::uint8_t kExtSasPhy = 0x13;
 constexpr std::uint8_t kExtSasDevice = 0x12;
 constexpr std::uint8_t kExtSasIoUnit = 0x10;
 constexpr std::uint8_t kExtPcieIoUnit = 0x1B;
 constexpr std::uint8_t kExtPcieLink = 0x1E;
-constexpr std::uint32_t kHandleForm = 0x20000000;
 constexpr std::uint32_t kLinkForm = 0x10000000;
 constexpr std::uint32_t kAllPhys = 500;
 constexpr std::uint32_t kHead = hadrix::HX_SAS_CONFIG_PAGE_DATA;
@@ -101,7 +99,8 @@ int readPage(int kind, std::uint32_t ctrlId, std::uint8_t extType, std::uint8_t 
 {
     std::uint8_t* page = nullptr;
     std::uint16_t size = 0;
-    const int code = ITUtils::GetConfigPageByPagenum(kind, ctrlId, kExtended, extType, number, &page, &size, address);
+    const int code =
+        ITUtils::GetConfigPageByPagenum(kind, ctrlId, kPageTypeExtended, extType, number, &page, &size, address);
     if (code != 0) {
         delete[] page;
         return code;
@@ -126,7 +125,7 @@ struct PageRequest {
         h.extPageType = extType;
         h.reserved7[13] = version; // byte 20: the page version
         h.pageNumber = number;
-        h.pageType = kExtended;
+        h.pageType = kPageTypeExtended;
         h.pageAddress = address;
         std::memcpy(record.data(), &h, sizeof h);
     }
@@ -273,7 +272,7 @@ int ITCtPhyCp::readPhyPage0(int kind, std::uint32_t ctrlId, std::uint32_t phy, s
     *bytes = 0;
     std::uint8_t* p = nullptr;
     std::uint16_t size = 0;
-    int code = ITUtils::GetConfigPageByPagenum(kind, ctrlId, kExtended, kExtSasPhy, 0, &p, &size, phy);
+    int code = ITUtils::GetConfigPageByPagenum(kind, ctrlId, kPageTypeExtended, kExtSasPhy, 0, &p, &size, phy);
     // A page too short for the attached device's fields is not read.
     if (code == 0 && !phyPage0Usable(p, size))
         code = -1;
@@ -293,8 +292,8 @@ int ITCtPhyCp::readDevicePage0(int kind, std::uint32_t ctrlId, std::uint16_t han
     *bytes = 0;
     std::uint8_t* p = nullptr;
     std::uint16_t size = 0;
-    int code = ITUtils::GetConfigPageByPagenum(kind, ctrlId, kExtended, kExtSasDevice, 0, &p, &size,
-                                               kHandleForm | handle);
+    int code = ITUtils::GetConfigPageByPagenum(kind, ctrlId, kPageTypeExtended, kExtSasDevice, 0, &p, &size,
+                                               kPageAddressByHandle | handle);
     if (code == 0 && !devicePage0Usable(p, size))
         code = -1;
     if (code != 0) {

@@ -21,7 +21,6 @@ constexpr std::uint8_t kActionReadCurrent = 1;
 constexpr std::uint8_t kActionWriteNvram = 4;
 constexpr std::uint8_t kActionReadNvram = 6;
 constexpr std::uint8_t kTypeManufacturing = 9;
-constexpr std::uint8_t kTypeExtended = 0x0F;
 constexpr std::uint8_t kExtSasIoUnit = 0x10;
 constexpr std::uint32_t kOperationFailed = 0x36113;
 // The room of a header request's record.
@@ -87,7 +86,7 @@ int readPorts(int kind, std::uint32_t ctrlId, std::size_t numPhys, std::vector<s
 {
     ConfigPageHead h;
     h.action = kActionHeader;
-    h.pageType = kTypeExtended;
+    h.pageType = kPageTypeExtended;
     h.extPageType = kExtSasIoUnit;
     h.pageNumber = 1;
     std::vector<std::uint8_t> header = newRecord(kHeaderRoom);

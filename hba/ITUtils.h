@@ -31,6 +31,12 @@ class Object;
 namespace quovarn {
 class CpController;
 class MWCliRootCp;
+
+// Configuration pages the HBA layer reads itself: the page type of an
+// extended page, and the address form of a page named by a device handle
+// (the handle in the low 16 bits).
+constexpr std::uint8_t kPageTypeExtended = 0x0F;
+constexpr std::uint32_t kPageAddressByHandle = 0x20000000;
 }
 
 // The drive list of request 1/4 as the caller receives it: the header and

@@ -25,6 +25,7 @@ using quovarn::hadrix::KR_SAS_CONFIG_PAGE;
 using quovarn::hba::flavourOf;
 using quovarn::hba::libRequest;
 using quovarn::hba::send;
+using quovarn::kPageTypeExtended;
 
 static_assert(sizeof(KR_SAS_CONFIG_PAGE) == 28, "page record head up to the page address");
 static_assert(offsetof(KR_SAS_CONFIG_PAGE, extPageLength) == 4, "extPageLength");
@@ -46,7 +47,6 @@ constexpr std::uint8_t kActionReadNvram = 6;
 constexpr std::uint8_t kTypeIoc = 1;
 constexpr std::uint8_t kTypeBios = 2;
 constexpr std::uint8_t kTypeManufacturing = 9;
-constexpr std::uint8_t kTypeExtended = 0x0F;
 constexpr std::uint8_t kExtSasIoUnit = 0x10;
 constexpr std::uint8_t kExtPcieIoUnit = 0x1B;
 // The host trace buffer fields of manufacturing page 11.
@@ -64,7 +64,7 @@ struct PageId {
     std::uint8_t version = 0;
     std::uint8_t direction = 3; // the DCMD's direction byte
     bool actionParam = true;    // cmdParam_1b[0] = 1
-    bool extended() const { return type == kTypeExtended; }
+    bool extended() const { return type == kPageTypeExtended; }
 };
 
 // A page record: the 31-byte head and room for the page data.
@@ -169,7 +169,7 @@ int eventCountersPage(HadrixItDp* dp, std::uint32_t ctrlId, std::uint8_t extType
                       std::uint8_t* out)
 {
     PageId id;
-    id.type = kTypeExtended;
+    id.type = kPageTypeExtended;
     id.extType = extType;
     id.number = 250;
     id.direction = 2;
@@ -396,7 +396,7 @@ int ITUtils::GetSasIoUnitPage0(quovarn::CpController* controller, std::uint8_t**
 {
     debugPrint(3, "Entering ITUtils::GetSasIoUnitPage0");
     PageId id;
-    id.type = kTypeExtended;
+    id.type = kPageTypeExtended;
     id.extType = kExtSasIoUnit;
     id.version = 5;
     if (pageBytes != nullptr)
@@ -415,7 +415,7 @@ int ITUtils::GetSasIoUnit1(int kind, std::uint32_t ctrlId, std::uint8_t* out)
     if (dp == nullptr)
         return -1;
     PageId id;
-    id.type = kTypeExtended;
+    id.type = kPageTypeExtended;
     id.extType = kExtSasIoUnit;
     id.number = 1;
     id.version = 9;
@@ -446,7 +446,7 @@ int ITUtils::GetPcieIoUnitPage0(quovarn::CpController* controller, std::uint8_t*
 {
     debugPrint(3, "Entering ITUtils::GetPcieIoUnitPage0");
     PageId id;
-    id.type = kTypeExtended;
+    id.type = kPageTypeExtended;
     id.extType = kExtPcieIoUnit;
     if (pageBytes != nullptr)
         *pageBytes = 0;
@@ -464,7 +464,7 @@ int ITUtils::getPcieIoUnitPage1(int kind, std::uint32_t ctrlId, std::uint8_t** p
     if (dp == nullptr)
         return -1;
     PageId id;
-    id.type = kTypeExtended;
+    id.type = kPageTypeExtended;
     id.extType = kExtPcieIoUnit;
     id.number = 1;
     PageRecord header(63 - kHead);
@@ -495,7 +495,7 @@ int ITUtils::setPcieIoUnitPage1(int kind, std::uint32_t ctrlId, const std::uint8
     if (dp == nullptr)
         return -1;
     PageId id;
-    id.type = kTypeExtended;
+    id.type = kPageTypeExtended;
     id.extType = kExtPcieIoUnit;
     id.number = 1;
     PageRecord rec(0);
@@ -535,7 +535,7 @@ int ITUtils::GetConfigPageByPagenum(int kind, std::uint32_t ctrlId, std::uint8_t
         return -1;
     PageId id;
     id.type = pageType;
-    id.extType = pageType == kTypeExtended ? extPageType : 0;
+    id.extType = pageType == kPageTypeExtended ? extPageType : 0;
     id.number = pageNum;
     id.address = pageAddress;
     id.direction = 2;

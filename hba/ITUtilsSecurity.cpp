@@ -22,6 +22,7 @@ using quovarn::MfgExtPage50;
 using quovarn::MfgExtPage51;
 using quovarn::MfgExtPage52;
 using quovarn::SpdmSecurityPage0;
+using quovarn::kPageTypeExtended;
 using quovarn::hadrix::HX_DCMD_INPUT_S;
 using quovarn::hadrix::KR_CTRL_INFO;
 using quovarn::hadrix::KR_SAS_CONFIG_PAGE;
@@ -36,7 +37,6 @@ constexpr std::uint8_t kDcmdPassthru = 3;
 constexpr std::uint32_t kHead = quovarn::hadrix::HX_SAS_CONFIG_PAGE_DATA;
 constexpr std::uint8_t kActionReadCurrent = 1;
 constexpr std::uint8_t kActionReadNvram = 6;
-constexpr std::uint8_t kTypeExtended = 0x0F;
 constexpr std::uint8_t kExtManufacturing = 0x1A;
 constexpr std::uint8_t kExtSecurity = 0x1F;
 constexpr std::uint32_t kSecurityPageAddress = 0x10000000;
@@ -104,7 +104,7 @@ int readExtPage(const char* name, int kind, std::uint32_t ctrlId, std::uint8_t e
     head.extPageLength = static_cast<std::uint16_t>(pageBytes / 4);
     head.extPageType = extType;
     head.pageNumber = number;
-    head.pageType = kTypeExtended;
+    head.pageType = kPageTypeExtended;
     head.pageAddress = address;
     std::memcpy(record, &head, sizeof head);
 

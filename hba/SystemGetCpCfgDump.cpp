@@ -24,7 +24,6 @@ constexpr std::uint8_t kIoUnit = 0;
 constexpr std::uint8_t kIoc = 1;
 constexpr std::uint8_t kBios = 2;
 constexpr std::uint8_t kManufacturing = 9;
-constexpr std::uint8_t kExtended = 15;
 constexpr std::uint8_t kExtSasIoUnit = 0x10;
 constexpr std::uint8_t kExtSasExpander = 0x11;
 constexpr std::uint8_t kExtSasDevice = 0x12;
@@ -45,7 +44,6 @@ constexpr std::uint8_t kExtSecurity = 0x1F;
 // walk), one object by handle, one expander PHY, one PCIe link, one
 // driver-mapping entry.
 constexpr std::uint32_t kWalkStart = 0xFFFF;
-constexpr std::uint32_t kByHandle = 0x20000000;
 constexpr std::uint32_t kByPhyAndHandle = 0x10000000;
 constexpr std::uint32_t kByLink = 0x10000000;
 constexpr std::uint32_t kByEntry = 0x00010000;
@@ -130,7 +128,7 @@ public:
         long previous = -1;
         for (unsigned objects = 0; objects < kMaxWalkObjects; ++objects) {
             Page page;
-            if (!read(kExtended, extType, number, address, page) || !page.holds(at, width))
+            if (!read(kPageTypeExtended, extType, number, address, page) || !page.holds(at, width))
                 return;
             const std::uint32_t object = width == 1 ? page.u8(at) : page.u16(at);
             if (static_cast<long>(object) <= previous) {
@@ -151,7 +149,7 @@ public:
             dump(page, format0, h);
             for (const auto& f : further) {
                 Page more;
-                if (read(kExtended, extType, f.first, kByHandle + h, more))
+                if (read(kPageTypeExtended, extType, f.first, kPageAddressByHandle + h, more))
                     dump(more, f.second, h);
             }
         });
@@ -193,7 +191,7 @@ void expanderWalk(PageDump& d)
         const unsigned phys = page.holds(32, 1) ? page.u8(32) : 0;
         for (unsigned phy = 0; phy < phys; ++phy) {
             Page more;
-            if (d.read(kExtended, kExtSasExpander, 1, kByPhyAndHandle + (phy << kPhyShift) + h, more))
+            if (d.read(kPageTypeExtended, kExtSasExpander, 1, kByPhyAndHandle + (phy << kPhyShift) + h, more))
                 d.dump(more, "\nSAS Expander Page 1 / Handle %04x / Phy %d", h, phy);
         }
     });
@@ -203,14 +201,14 @@ void phyWalk(PageDump& d)
 {
     for (unsigned phy = 0; phy < kMaxPhys; ++phy) {
         Page page;
-        if (!d.read(kExtended, kExtSasPhy, 0, phy, page))
+        if (!d.read(kPageTypeExtended, kExtSasPhy, 0, phy, page))
             return;
         d.dump(page, "\nSAS Phy Page 0 / Phy %02x", phy);
         static const char* const kFurther[] = {"\nSAS Phy Page 1 / Phy %02x", "\nSAS Phy Page 2 / Phy %02x",
                                                "\nSAS Phy Page 3 / Phy %02x", "\nSAS Phy Page 4 / Phy %02x"};
         for (std::uint8_t n = 1; n <= 4; ++n) {
             Page more;
-            if (d.read(kExtended, kExtSasPhy, n, phy, more))
+            if (d.read(kPageTypeExtended, kExtSasPhy, n, phy, more))
                 d.dump(more, kFurther[n - 1], phy);
         }
     }
@@ -220,7 +218,7 @@ void phyWalk(PageDump& d)
 unsigned logPage(PageDump& d)
 {
     Page page;
-    if (!d.read(kExtended, kExtLog, 0, 0, page))
+    if (!d.read(kPageTypeExtended, kExtLog, 0, 0, page))
         return 0;
     d.dump(page, "\nLOG Page 0");
     return page.holds(8, 2) ? page.u16(8) : 0;
@@ -231,7 +229,7 @@ void driverMappingWalk(PageDump& d, unsigned entries)
     for (unsigned i = 0; i < entries; ++i) {
         Page page;
         // An entry without a physical identifier maps nothing.
-        if (d.read(kExtended, kExtDriverMapping, 0, kByEntry + i, page) && page.holds(8, 8) && page.u64(8) != 0)
+        if (d.read(kPageTypeExtended, kExtDriverMapping, 0, kByEntry + i, page) && page.holds(8, 8) && page.u64(8) != 0)
             d.dump(page, "\nDriver Mapping Page 0 / %04x", i);
     }
 }
@@ -239,14 +237,14 @@ void driverMappingWalk(PageDump& d, unsigned entries)
 void ethernetWalk(PageDump& d)
 {
     Page first;
-    if (!d.read(kExtended, kExtEthernet, 0, 0, first))
+    if (!d.read(kPageTypeExtended, kExtEthernet, 0, 0, first))
         return;
     const unsigned interfaces = first.holds(8, 1) ? first.u8(8) : 0;
     for (unsigned i = 0; i < interfaces; ++i) {
         Page page;
-        if (d.read(kExtended, kExtEthernet, 0, i, page))
+        if (d.read(kPageTypeExtended, kExtEthernet, 0, i, page))
             d.dump(page, "\nEthernet Page 0 / %04x", i);
-        if (d.read(kExtended, kExtEthernet, 1, i, page))
+        if (d.read(kPageTypeExtended, kExtEthernet, 1, i, page))
             d.dump(page, "\nEthernet Page 1 / %04x", i);
     }
 }
@@ -255,12 +253,12 @@ void linkWalk(PageDump& d)
 {
     for (unsigned link = 0; link < kMaxLinks; ++link) {
         Page page;
-        if (!d.read(kExtended, kExtPcieLink, 1, kByLink + link, page))
+        if (!d.read(kPageTypeExtended, kExtPcieLink, 1, kByLink + link, page))
             return;
         d.dump(page, "\nPCIe Link Page 1 / Link %02x", link);
-        if (d.read(kExtended, kExtPcieLink, 2, kByLink + link, page))
+        if (d.read(kPageTypeExtended, kExtPcieLink, 2, kByLink + link, page))
             d.dump(page, "\nPCIe Link Page 2 / Link %02x", link);
-        if (d.read(kExtended, kExtPcieLink, 3, kByLink + link, page))
+        if (d.read(kPageTypeExtended, kExtPcieLink, 3, kByLink + link, page))
             d.dump(page, "\nPCIe Link Page 3 / Link %02x", link);
     }
 }
@@ -279,11 +277,11 @@ int SystemGetCp::processCfgDumpAll(CpController* controller)
         return -1;
     PageDump d(hba::identityOf(controller), file);
     d.numbered(kManufacturing, 0, 0, 31, "\nManufacturing Page %d");
-    d.numbered(kExtended, kExtManufacturing, 40, 60, "\nExt Manufacturing Page %d");
+    d.numbered(kPageTypeExtended, kExtManufacturing, 40, 60, "\nExt Manufacturing Page %d");
     d.numbered(kIoc, 0, 0, 10, "\nIOC Page %d");
     d.numbered(kIoUnit, 0, 0, 13, "\nIO Unit Page %d");
-    d.numbered(kExtended, kExtSasIoUnit, 0, 16, "\nSAS IO Unit Page %d");
-    d.numbered(kExtended, kExtSasIoUnit, kPage250, kPage250, "\nSAS IO Unit Page %d");
+    d.numbered(kPageTypeExtended, kExtSasIoUnit, 0, 16, "\nSAS IO Unit Page %d");
+    d.numbered(kPageTypeExtended, kExtSasIoUnit, kPage250, kPage250, "\nSAS IO Unit Page %d");
     d.numbered(kBios, 0, 0, 4, "\nBIOS Page %d");
     sasPortWalk(d);
     d.deviceWalk(kExtSasDevice, 24, "\nSAS Device Page 0 / Handle %04X", {{1, "\nSAS Device Page 1 / Handle %04X"}});
@@ -294,7 +292,7 @@ int SystemGetCp::processCfgDumpAll(CpController* controller)
     phyWalk(d);
     driverMappingWalk(d, logPage(d));
     ethernetWalk(d);
-    d.numbered(kExtended, kExtSecurity, 0, 2, "\nSecurity Page %d");
+    d.numbered(kPageTypeExtended, kExtSecurity, 0, 2, "\nSecurity Page %d");
     processCfgDumpPciePages(controller, file);
     // A file that did not get every page is no dump.
     const bool closed = io->close(file) == 0;
@@ -305,8 +303,8 @@ int SystemGetCp::processCfgDumpAll(CpController* controller)
 void SystemGetCp::processCfgDumpPciePages(CpController* controller, FileHandle* file)
 {
     PageDump d(hba::identityOf(controller), file);
-    d.numbered(kExtended, kExtPcieIoUnit, 0, 4, "\nPCIe IO Unit Page %d");
-    d.numbered(kExtended, kExtPcieIoUnit, kPage250, kPage250, "\nPCIe IO Unit Page %d");
+    d.numbered(kPageTypeExtended, kExtPcieIoUnit, 0, 4, "\nPCIe IO Unit Page %d");
+    d.numbered(kPageTypeExtended, kExtPcieIoUnit, kPage250, kPage250, "\nPCIe IO Unit Page %d");
     d.deviceWalk(kExtPcieSwitch, 12, "\nPCIe Switch Page 0 / Handle %04x", {{1, "\nPCIe Switch Page 1 / Handle %04x"}});
     d.page250Walk(kExtPcieSwitch, "\nPCIe Switch Page 250 / Handle %04x");
     d.deviceWalk(kExtPcieDevice, 24, "\nPCIe Device Page 0 / Handle %04x",
