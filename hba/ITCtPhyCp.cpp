@@ -51,9 +51,6 @@ constexpr std::size_t kEventCountAt = 12;
 constexpr std::size_t kEventsAt = 16;
 constexpr std::size_t kEventEntry = 8;
 
-constexpr std::uint8_t kActionHeader = 0;
-constexpr std::uint8_t kActionReadCurrent = 1;
-constexpr std::uint8_t kActionWriteCurrent = 2;
 
 void text(json::Object& o, const char* name, const std::string& value)
 {
@@ -641,7 +638,7 @@ int ITCtPhyCp::showPhys(const std::vector<std::uint32_t>& phys, bool all, std::u
 int ITCtPhyCp::GetPhyLinkErrorStat(std::uint32_t phy)
 {
     debugPrint(3, "Entering ITCtPhyCp::GetPhyLinkErrorStat");
-    PageRequest header(59, kActionHeader, kExtSasPhy, 1, 1, phy);
+    PageRequest header(59, kPageActionHeader, kExtSasPhy, 1, 1, phy);
     header.setLengths(0, 4);
     int code = header.send(hba_.kind, hba_.ctrlId);
     if (code != 0) {
@@ -650,7 +647,7 @@ int ITCtPhyCp::GetPhyLinkErrorStat(std::uint32_t phy)
         return code;
     }
     const std::uint8_t words = static_cast<std::uint8_t>(header.head().extPageLength & 0xFF);
-    PageRequest current(4u * words + kHead, kActionReadCurrent, kExtSasPhy, 1, 1, phy);
+    PageRequest current(4u * words + kHead, kPageActionReadCurrent, kExtSasPhy, 1, 1, phy);
     current.setLengths(0, words);
     code = current.send(hba_.kind, hba_.ctrlId);
     // The four counters end at byte 28 of the page.
@@ -815,7 +812,7 @@ int ITCtPhyCp::showEvents(const std::vector<std::uint32_t>& phys, bool all, std:
 int ITCtPhyCp::SetPhyState(bool enable, std::uint32_t count, bool all, std::uint32_t phy, std::string& message)
 {
     debugPrint(3, "Entering ITCtPhyCp::SetPhyState");
-    PageRequest header(63, kActionHeader, kExtSasIoUnit, 9, 1, 0);
+    PageRequest header(63, kPageActionHeader, kExtSasIoUnit, 9, 1, 0);
     header.setLengths(0, 4);
     int code = header.send(hba_.kind, hba_.ctrlId);
     if (code != 0) {
@@ -823,7 +820,7 @@ int ITCtPhyCp::SetPhyState(bool enable, std::uint32_t count, bool all, std::uint
         return code;
     }
     const std::uint16_t words = header.head().extPageLength;
-    PageRequest page(4u * words + kHead, kActionReadCurrent, kExtSasIoUnit, 9, 1, 0);
+    PageRequest page(4u * words + kHead, kPageActionReadCurrent, kExtSasIoUnit, 9, 1, 0);
     page.setLengths(words, static_cast<std::uint8_t>(words));
     code = page.send(hba_.kind, hba_.ctrlId);
     if (code != 0) {
@@ -855,7 +852,7 @@ int ITCtPhyCp::SetPhyState(bool enable, std::uint32_t count, bool all, std::uint
         change(flags);
     }
     std::memcpy(page.page(), work.data(), work.size());
-    page.setAction(kActionWriteCurrent);
+    page.setAction(kPageActionWriteCurrent);
     code = page.send(hba_.kind, hba_.ctrlId);
     if (code != 0) {
         message = "Unable to complete Phy operation";

@@ -16,11 +16,6 @@ namespace quovarn::hba {
 namespace {
 
 constexpr std::size_t kHead = hadrix::HX_SAS_CONFIG_PAGE_DATA;
-constexpr std::uint8_t kActionHeader = 0;
-constexpr std::uint8_t kActionReadCurrent = 1;
-constexpr std::uint8_t kActionWriteNvram = 4;
-constexpr std::uint8_t kActionReadNvram = 6;
-constexpr std::uint8_t kTypeManufacturing = 9;
 constexpr std::uint8_t kExtSasIoUnit = 0x10;
 constexpr std::uint32_t kOperationFailed = 0x36113;
 // The room of a header request's record.
@@ -52,7 +47,7 @@ ConfigPageHead manufacturingHead(std::uint8_t action, std::uint8_t number, std::
 {
     ConfigPageHead h;
     h.action = action;
-    h.pageType = kTypeManufacturing;
+    h.pageType = kPageTypeManufacturing;
     h.pageNumber = number;
     h.pageLength = static_cast<std::uint8_t>(bytes / 4);
     return h;
@@ -63,7 +58,7 @@ ConfigPageHead manufacturingHead(std::uint8_t action, std::uint8_t number, std::
 int manufacturingPageBytes(int kind, std::uint32_t ctrlId, std::uint8_t number, std::uint32_t* bytes)
 {
     std::vector<std::uint8_t> header = newRecord(kHeaderRoom);
-    const int result = sendConfigPage(kind, ctrlId, manufacturingHead(kActionHeader, number, kHeaderRoom), header);
+    const int result = sendConfigPage(kind, ctrlId, manufacturingHead(kPageActionHeader, number, kHeaderRoom), header);
     *bytes = result == 0 ? configPageBytes(header, false) / 4 * 4 : 0;
     return result;
 }
@@ -85,7 +80,7 @@ int readManufacturingPage(int kind, std::uint32_t ctrlId, std::uint8_t number, s
 int readPorts(int kind, std::uint32_t ctrlId, std::size_t numPhys, std::vector<std::uint8_t>& ports)
 {
     ConfigPageHead h;
-    h.action = kActionHeader;
+    h.action = kPageActionHeader;
     h.pageType = kPageTypeExtended;
     h.extPageType = kExtSasIoUnit;
     h.pageNumber = 1;
@@ -97,7 +92,7 @@ int readPorts(int kind, std::uint32_t ctrlId, std::size_t numPhys, std::vector<s
     if (bytes <= kIoUnit1PhysAt)
         return -1;
     std::vector<std::uint8_t> record = newRecord(bytes);
-    h.action = kActionReadNvram;
+    h.action = kPageActionReadNvram;
     h.extPageLength = static_cast<std::uint16_t>(bytes / 4);
     result = sendConfigPage(kind, ctrlId, h, record);
     if (result != 0)
@@ -200,7 +195,7 @@ int SetManufacturingPage0(ITStCtPrCp* processor, CpController* controller, CmdOb
     const HbaIdentity hba = identityOf(controller);
     std::vector<std::uint8_t> record;
     std::uint32_t read = 0;
-    int result = readManufacturingPage(hba.kind, ctrlId, 0, kActionReadNvram, kPage0Bytes, record, &read);
+    int result = readManufacturingPage(hba.kind, ctrlId, 0, kPageActionReadNvram, kPage0Bytes, record, &read);
     // The board texts end at byte 76: a shorter page cannot hold them.
     if (result != 0 || read < kPage0Bytes) {
         debugPrint(1, "SetManufacturingPage0: reading manufacturing page 0 failed retCode=%d length=%u", result, read);
@@ -219,7 +214,7 @@ int SetManufacturingPage0(ITStCtPrCp* processor, CpController* controller, CmdOb
     std::memcpy(text, value.data(), value.size());
     std::memcpy(pageOf(record) + (assembly ? kAssemblyAt : kTracerAt), text, kBoardTextBytes);
     // The length travels in 4-byte units, as in every page request.
-    result = sendConfigPage(hba.kind, ctrlId, manufacturingHead(kActionWriteNvram, 0, kPage0Bytes), record);
+    result = sendConfigPage(hba.kind, ctrlId, manufacturingHead(kPageActionWriteNvram, 0, kPage0Bytes), record);
     if (result != 0) {
         debugPrint(1, "SetManufacturingPage0: writing manufacturing page 0 failed retCode=%d", result);
         printMessage(kOperationFailed, static_cast<int>(hba.ctrlNumber));
@@ -239,7 +234,7 @@ int SetManufacturingPage5(ITStCtPrCp* processor, CpController* controller, CmdOb
         return -1;
     std::vector<std::uint8_t> record;
     std::uint32_t read = 0;
-    if (readManufacturingPage(hba.kind, ctrlId, 5, kActionReadNvram, bytes, record, &read) != 0)
+    if (readManufacturingPage(hba.kind, ctrlId, 5, kPageActionReadNvram, bytes, record, &read) != 0)
         return -1;
     // Only entries within the page read are written.
     const std::size_t numPhys = read > kPage5PhysAt ? pageOf(record)[kPage5PhysAt] : 0;
@@ -293,7 +288,7 @@ int SetManufacturingPage5(ITStCtPrCp* processor, CpController* controller, CmdOb
 
     std::vector<std::uint8_t> out = newRecord(bytes);
     std::copy(work.begin(), work.end(), pageOf(out));
-    const int written = sendConfigPage(hba.kind, ctrlId, manufacturingHead(kActionWriteNvram, 5, bytes), out);
+    const int written = sendConfigPage(hba.kind, ctrlId, manufacturingHead(kPageActionWriteNvram, 5, bytes), out);
     if (written != 0) {
         debugPrint(1, "SetManufacturingPage5: writing manufacturing page 5 failed retCode=%d", written);
         return written;
@@ -321,10 +316,10 @@ int SetSbr(ITStCtPrCp*, CpController* controller, CmdObject*, std::uint32_t ctrl
     std::vector<std::uint8_t> current;
     std::vector<std::uint8_t> nvram;
     std::uint32_t read = 0;
-    result = readManufacturingPage(hba.kind, ctrlId, 2, kActionReadCurrent, bytes, current, &read);
+    result = readManufacturingPage(hba.kind, ctrlId, 2, kPageActionReadCurrent, bytes, current, &read);
     if (result != 0)
         return result;
-    result = readManufacturingPage(hba.kind, ctrlId, 2, kActionReadNvram, bytes, nvram, &read);
+    result = readManufacturingPage(hba.kind, ctrlId, 2, kPageActionReadNvram, bytes, nvram, &read);
     if (result != 0)
         return result;
     if (ComparePageData(pageOf(current), pageOf(nvram), bytes)) {
@@ -332,7 +327,7 @@ int SetSbr(ITStCtPrCp*, CpController* controller, CmdObject*, std::uint32_t ctrl
         return 0;
     }
     // Writing the NVRAM copy again has the firmware program the SBR from it.
-    result = sendConfigPage(hba.kind, ctrlId, manufacturingHead(kActionWriteNvram, 2, bytes), nvram);
+    result = sendConfigPage(hba.kind, ctrlId, manufacturingHead(kPageActionWriteNvram, 2, bytes), nvram);
     if (result == 0)
         *updated = 1;
     debugPrint(3, "Exiting SetSbr retCode=%d", result);

@@ -19,8 +19,6 @@ using hba::BiosPage2;
 using hba::BiosPage2BootDevice;
 using parser::OptionQuery;
 
-constexpr std::uint8_t kActionReadCurrent = 1;
-constexpr std::uint8_t kActionWriteNvram = 4;
 constexpr std::uint8_t kFormNone = 0;
 constexpr std::uint8_t kFormSasAddress = 5;
 constexpr std::uint8_t kFormEnclosureSlot = 6;
@@ -89,7 +87,7 @@ int ITStBootDevCp::transferBiosPage2(const hba::HbaIdentity& hba, std::uint8_t a
     transfer->pageLength = sizeof(BiosPage2);
     transfer->pageNumber = 2;
     transfer->pageType = 2;
-    if (action == kActionWriteNvram)
+    if (action == kPageActionWriteNvram)
         std::memcpy(&transfer->page, &page, sizeof page);
 
     hadrix::HX_DCMD_INPUT_S input;
@@ -102,7 +100,7 @@ int ITStBootDevCp::transferBiosPage2(const hba::HbaIdentity& hba, std::uint8_t a
                                                      reinterpret_cast<std::uint8_t*>(&input), sizeof input);
     request.cmdParam_1b[0] = 1;
     const int result = hba::send(dp, request);
-    if (result == 0 && action == kActionReadCurrent)
+    if (result == 0 && action == kPageActionReadCurrent)
         std::memcpy(&page, &transfer->page, sizeof page);
     return result;
 }
@@ -126,7 +124,7 @@ int ITStBootDevCp::setBootDrive(CpController* controller, CmdObject* command, co
 
     BiosPage2 page;
     std::memset(&page, 0, sizeof page);
-    int result = transferBiosPage2(hba, kActionReadCurrent, page);
+    int result = transferBiosPage2(hba, kPageActionReadCurrent, page);
     if (result != 0) {
         crtDtldStatusForPd(name, "Unable to retrieve BIOS pages", result);
         return handleOuput(result, std::string());
@@ -158,7 +156,7 @@ int ITStBootDevCp::setBootDrive(CpController* controller, CmdObject* command, co
         }
         requested.form = kFormNone;
         page.current.form = kFormNone;
-        result = transferBiosPage2(hba, kActionWriteNvram, page);
+        result = transferBiosPage2(hba, kPageActionWriteNvram, page);
         if (result != 0) {
             crtDtldStatusForPd(name, "Unable to set BIOS pages.", result);
             return handleOuput(result, std::string());
@@ -191,7 +189,7 @@ int ITStBootDevCp::setBootDrive(CpController* controller, CmdObject* command, co
         alternate.addressOrLogicalId = 0;
         alternate.slot = 0;
     }
-    result = transferBiosPage2(hba, kActionWriteNvram, page);
+    result = transferBiosPage2(hba, kPageActionWriteNvram, page);
     if (result != 0) {
         crtDtldStatusForPd(name, "Error setting boot device.", result);
         return handleOuput(result, std::string());
@@ -204,7 +202,7 @@ int ITStBootDevCp::setBootDrive(CpController* controller, CmdObject* command, co
         page.requested.addressOrLogicalId = enclosureLogicalId(*pd);
         page.requested.slot = pd->slotNumber;
     }
-    result = transferBiosPage2(hba, kActionWriteNvram, page);
+    result = transferBiosPage2(hba, kPageActionWriteNvram, page);
     if (result != 0) {
         crtDtldStatusForPd(name, "Error setting boot device.", result);
         return handleOuput(result, std::string());

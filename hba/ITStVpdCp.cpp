@@ -19,9 +19,6 @@ namespace quovarn {
 namespace {
 
 constexpr std::size_t kHead = hadrix::HX_SAS_CONFIG_PAGE_DATA;
-constexpr std::uint8_t kActionWriteNvram = 4;
-constexpr std::uint8_t kActionReadNvram = 6;
-constexpr std::uint8_t kTypeManufacturing = 9;
 constexpr std::uint8_t kPageNumber = 1;
 // A keyword file is a few hundred bytes; anything near this is no VPD.
 constexpr std::uint64_t kMaxFileBytes = 1u << 20;
@@ -35,7 +32,7 @@ hba::ConfigPageHead pageOneHead(std::uint8_t action)
 {
     hba::ConfigPageHead h;
     h.action = action;
-    h.pageType = kTypeManufacturing;
+    h.pageType = kPageTypeManufacturing;
     h.pageNumber = kPageNumber;
     return h;
 }
@@ -96,7 +93,7 @@ int ITStVpdCp::readPage(const hba::HbaIdentity& hba)
 {
     record_.assign(kBufferBytes, 0);
     areaBytes_ = 0;
-    const int code = hba::sendConfigPage(hba.kind, hba.ctrlId, pageOneHead(kActionReadNvram), record_);
+    const int code = hba::sendConfigPage(hba.kind, hba.ctrlId, pageOneHead(kPageActionReadNvram), record_);
     if (code != 0) {
         if (code == static_cast<int>(hadrix::HX_ERR_INVALID_CTRL)) {
             print("GetConfigPageInfo: Invalid controller");
@@ -117,7 +114,7 @@ int ITStVpdCp::readPage(const hba::HbaIdentity& hba)
 
 int ITStVpdCp::writePage(const hba::HbaIdentity& hba)
 {
-    return hba::sendConfigPage(hba.kind, hba.ctrlId, pageOneHead(kActionWriteNvram), record_);
+    return hba::sendConfigPage(hba.kind, hba.ctrlId, pageOneHead(kPageActionWriteNvram), record_);
 }
 
 int ITStVpdCp::programFromFile(const hba::HbaIdentity& hba, const std::string& path)

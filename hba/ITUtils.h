@@ -32,9 +32,16 @@ namespace quovarn {
 class CpController;
 class MWCliRootCp;
 
-// Configuration pages the HBA layer reads itself: the page type of an
-// extended page, and the address form of a page named by a device handle
-// (the handle in the low 16 bits).
+// Configuration pages the HBA layer reads and writes itself: the actions,
+// the page types it names, and the address form of a page named by a
+// device handle (the handle in the low 16 bits).
+constexpr std::uint8_t kPageActionHeader = 0;
+constexpr std::uint8_t kPageActionReadCurrent = 1;
+constexpr std::uint8_t kPageActionWriteCurrent = 2;
+constexpr std::uint8_t kPageActionWriteNvram = 4;
+constexpr std::uint8_t kPageActionReadDefault = 5;
+constexpr std::uint8_t kPageActionReadNvram = 6;
+constexpr std::uint8_t kPageTypeManufacturing = 9;
 constexpr std::uint8_t kPageTypeExtended = 0x0F;
 constexpr std::uint32_t kPageAddressByHandle = 0x20000000;
 }

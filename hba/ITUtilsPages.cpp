@@ -25,7 +25,12 @@ using quovarn::hadrix::KR_SAS_CONFIG_PAGE;
 using quovarn::hba::flavourOf;
 using quovarn::hba::libRequest;
 using quovarn::hba::send;
+using quovarn::kPageActionHeader;
+using quovarn::kPageActionReadCurrent;
+using quovarn::kPageActionReadNvram;
+using quovarn::kPageActionWriteNvram;
 using quovarn::kPageTypeExtended;
+using quovarn::kPageTypeManufacturing;
 
 static_assert(sizeof(KR_SAS_CONFIG_PAGE) == 28, "page record head up to the page address");
 static_assert(offsetof(KR_SAS_CONFIG_PAGE, extPageLength) == 4, "extPageLength");
@@ -40,13 +45,8 @@ namespace {
 
 constexpr std::uint8_t kDcmdPassthru = 3;
 constexpr std::uint32_t kHead = quovarn::hadrix::HX_SAS_CONFIG_PAGE_DATA;
-constexpr std::uint8_t kActionHeader = 0;
-constexpr std::uint8_t kActionReadCurrent = 1;
-constexpr std::uint8_t kActionWriteNvram = 4;
-constexpr std::uint8_t kActionReadNvram = 6;
 constexpr std::uint8_t kTypeIoc = 1;
 constexpr std::uint8_t kTypeBios = 2;
-constexpr std::uint8_t kTypeManufacturing = 9;
 constexpr std::uint8_t kExtSasIoUnit = 0x10;
 constexpr std::uint8_t kExtPcieIoUnit = 0x1B;
 // The host trace buffer fields of manufacturing page 11.
@@ -86,7 +86,7 @@ struct PageRecord {
 // request names 4 words in the standard length field only).
 void fillHead(PageRecord& rec, const PageId& id, std::uint8_t action, std::uint32_t words)
 {
-    const bool header = action == kActionHeader;
+    const bool header = action == kPageActionHeader;
     KR_SAS_CONFIG_PAGE h;
     std::memset(&h, 0, sizeof h);
     h.action = action;
@@ -139,7 +139,7 @@ int headerFirst(HadrixItDp* dp, std::uint32_t ctrlId, const PageId& id, std::siz
                 std::uint8_t action, std::size_t minData, PageRecord& rec, std::uint32_t* pageBytes)
 {
     PageRecord header(headerRecordBytes - kHead);
-    fillHead(header, id, kActionHeader, 4);
+    fillHead(header, id, kPageActionHeader, 4);
     if (sendPage(dp, ctrlId, id, header) != 0)
         return -1;
     const std::uint32_t length =
@@ -174,7 +174,7 @@ int eventCountersPage(HadrixItDp* dp, std::uint32_t ctrlId, std::uint8_t extType
     id.number = 250;
     id.direction = 2;
     id.actionParam = false;
-    return fixedRead(dp, ctrlId, id, kActionReadCurrent, bytes, out, static_cast<std::uint32_t>(bytes / 4));
+    return fixedRead(dp, ctrlId, id, kPageActionReadCurrent, bytes, out, static_cast<std::uint32_t>(bytes / 4));
 }
 
 bool hbaIds(ControllerId* id, int* kind, std::uint32_t* ctrlId)
@@ -209,7 +209,7 @@ int pageCopy(quovarn::CpController* controller, const PageId& id, std::uint8_t**
         return -1;
     PageRecord rec(0);
     std::uint32_t length = 0;
-    const int result = headerFirst(dp, ctrlId, id, 67, kActionReadCurrent, 0, rec, &length);
+    const int result = headerFirst(dp, ctrlId, id, 67, kPageActionReadCurrent, 0, rec, &length);
     if (result != 0) {
         *page = nullptr;
         return result;
@@ -241,8 +241,8 @@ int ITUtils::GetManufacturingPage0(int kind, std::uint32_t ctrlId, std::uint8_t*
     if (dp == nullptr)
         return -1;
     PageId id;
-    id.type = kTypeManufacturing;
-    const int result = fixedRead(dp, ctrlId, id, kActionReadNvram, 76, out, 76 / 4);
+    id.type = kPageTypeManufacturing;
+    const int result = fixedRead(dp, ctrlId, id, kPageActionReadNvram, 76, out, 76 / 4);
     debugPrint(3, "Exiting ITUtils::GetManufacturingPage0 retCode=%d", result);
     return result;
 }
@@ -256,9 +256,9 @@ int ITUtils::GetManufacturingPage5(int kind, std::uint32_t ctrlId, std::uint8_t*
     if (dp == nullptr)
         return -1;
     PageId id;
-    id.type = kTypeManufacturing;
+    id.type = kPageTypeManufacturing;
     id.number = 5;
-    const int result = headerFirstCopy(dp, ctrlId, id, 63, kActionReadNvram, 32, out);
+    const int result = headerFirstCopy(dp, ctrlId, id, 63, kPageActionReadNvram, 32, out);
     debugPrint(3, "Exiting ITUtils::GetManufacturingPage5 retCode=%d", result);
     return result;
 }
@@ -274,11 +274,11 @@ int ITUtils::getNumPhys(ControllerId* controllerId)
     if (dp == nullptr)
         return -1;
     PageId id;
-    id.type = kTypeManufacturing;
+    id.type = kPageTypeManufacturing;
     id.number = 5;
     PageRecord rec(0);
     std::uint32_t length = 0;
-    const int result = headerFirst(dp, ctrlId, id, 71, kActionReadNvram, 8, rec, &length);
+    const int result = headerFirst(dp, ctrlId, id, 71, kPageActionReadNvram, 8, rec, &length);
     const int phys = result == 0 ? rec.data()[4] : -1;
     debugPrint(3, "Exiting ITUtils::getNumPhys numPhys=%d", phys);
     return phys;
@@ -295,7 +295,7 @@ int ITUtils::getBiosPage2(int kind, std::uint32_t ctrlId, std::uint8_t* out)
     PageId id;
     id.type = kTypeBios;
     id.number = 2;
-    const int result = fixedRead(dp, ctrlId, id, kActionReadCurrent, 120, out, 120 / 4);
+    const int result = fixedRead(dp, ctrlId, id, kPageActionReadCurrent, 120, out, 120 / 4);
     debugPrint(3, "Exiting ITUtils::getBiosPage2 retCode=%d", result);
     return result;
 }
@@ -311,7 +311,7 @@ int ITUtils::getIocPage8(int kind, std::uint32_t ctrlId, std::uint8_t* out)
     PageId id;
     id.type = kTypeIoc;
     id.number = 8;
-    const int result = fixedRead(dp, ctrlId, id, kActionReadCurrent, 24, out, 24 / 4);
+    const int result = fixedRead(dp, ctrlId, id, kPageActionReadCurrent, 24, out, 24 / 4);
     debugPrint(3, "Exiting ITUtils::getIocPage8 retCode=%d", result);
     return result;
 }
@@ -326,11 +326,11 @@ int ITUtils::getHTBInfo(int kind, std::uint32_t ctrlId, std::uint32_t* maxSize, 
     if (dp == nullptr)
         return -1;
     PageId id;
-    id.type = kTypeManufacturing;
+    id.type = kPageTypeManufacturing;
     id.number = 11;
     PageRecord rec(0);
     std::uint32_t length = 0;
-    const int result = headerFirst(dp, ctrlId, id, 123, kActionReadNvram, kHtbPageBytes, rec, &length);
+    const int result = headerFirst(dp, ctrlId, id, 123, kPageActionReadNvram, kHtbPageBytes, rec, &length);
     if (result == -1) {
         debugPrint(3, "ITUtils::getHTBInfo failed in reading the header information retCode=%d", result);
         return -1;
@@ -358,11 +358,11 @@ int ITUtils::SetHTBInfo(int kind, std::uint32_t ctrlId, std::uint32_t maxSize, s
     if (dp == nullptr)
         return -1;
     PageId id;
-    id.type = kTypeManufacturing;
+    id.type = kPageTypeManufacturing;
     id.number = 11;
     PageRecord rec(0);
     std::uint32_t length = 0;
-    int result = headerFirst(dp, ctrlId, id, 123, kActionReadNvram, kHtbPageBytes, rec, &length);
+    int result = headerFirst(dp, ctrlId, id, 123, kPageActionReadNvram, kHtbPageBytes, rec, &length);
     if (result == -1) {
         debugPrint(3, "ITUtils::setHTBInfo failed in reading the header information retCode=%d", result);
         return -1;
@@ -379,7 +379,7 @@ int ITUtils::SetHTBInfo(int kind, std::uint32_t ctrlId, std::uint32_t maxSize, s
     d[kHtbMin] = static_cast<std::uint8_t>(minSize);
     d[kHtbMin + 1] = static_cast<std::uint8_t>(minSize >> 8);
     d[kHtbDecrement] = static_cast<std::uint8_t>(decrementSize);
-    fillHead(rec, id, kActionWriteNvram, length / 4);
+    fillHead(rec, id, kPageActionWriteNvram, length / 4);
     result = sendPage(dp, ctrlId, id, rec);
     if (result != 0)
         debugPrint(3, "ITUtils::setHTBInfo failed in setting the HTB information retCode=%d", result);
@@ -419,7 +419,7 @@ int ITUtils::GetSasIoUnit1(int kind, std::uint32_t ctrlId, std::uint8_t* out)
     id.extType = kExtSasIoUnit;
     id.number = 1;
     id.version = 9;
-    const int result = headerFirstCopy(dp, ctrlId, id, 63, kActionReadNvram, 32, out);
+    const int result = headerFirstCopy(dp, ctrlId, id, 63, kPageActionReadNvram, 32, out);
     debugPrint(3, "Exiting ITUtils::GetSasIoUnit1 retCode=%d", result);
     return result;
 }
@@ -468,7 +468,7 @@ int ITUtils::getPcieIoUnitPage1(int kind, std::uint32_t ctrlId, std::uint8_t** p
     id.extType = kExtPcieIoUnit;
     id.number = 1;
     PageRecord header(63 - kHead);
-    fillHead(header, id, kActionHeader, 4);
+    fillHead(header, id, kPageActionHeader, 4);
     if (sendPage(dp, ctrlId, id, header) != 0)
         return -1;
     const std::uint32_t length = 4u * header.head().extPageLength;
@@ -478,7 +478,7 @@ int ITUtils::getPcieIoUnitPage1(int kind, std::uint32_t ctrlId, std::uint8_t** p
         return -1;
     *page = copy;
     PageRecord rec(std::max<std::size_t>(length, 32));
-    fillHead(rec, id, kActionReadCurrent, length / 4);
+    fillHead(rec, id, kPageActionReadCurrent, length / 4);
     const int result = sendPage(dp, ctrlId, id, rec);
     if (result == 0)
         std::memcpy(copy, rec.data(), 32);
@@ -500,10 +500,10 @@ int ITUtils::setPcieIoUnitPage1(int kind, std::uint32_t ctrlId, const std::uint8
     id.number = 1;
     PageRecord rec(0);
     std::uint32_t length = 0;
-    int result = headerFirst(dp, ctrlId, id, 63, kActionReadCurrent, 32, rec, &length);
+    int result = headerFirst(dp, ctrlId, id, 63, kPageActionReadCurrent, 32, rec, &length);
     if (result == 0) {
         std::memcpy(rec.data(), page, 32);
-        fillHead(rec, id, kActionWriteNvram, std::max<std::uint32_t>(length, 32) / 4);
+        fillHead(rec, id, kPageActionWriteNvram, std::max<std::uint32_t>(length, 32) / 4);
         result = sendPage(dp, ctrlId, id, rec);
     }
     debugPrint(3, "Exiting ITUtils::setPcieIoUnitPage1 retCode=%d", result);
@@ -541,7 +541,7 @@ int ITUtils::GetConfigPageByPagenum(int kind, std::uint32_t ctrlId, std::uint8_t
     id.direction = 2;
     PageRecord rec(0);
     std::uint32_t length = 0;
-    int result = headerFirst(dp, ctrlId, id, 67, kActionReadCurrent, 0, rec, &length);
+    int result = headerFirst(dp, ctrlId, id, 67, kPageActionReadCurrent, 0, rec, &length);
     // The length travels as 16 bits: a longer page is not handed over cut.
     if (result == 0 && length > 0xFFFF)
         result = -1;

@@ -22,6 +22,8 @@ using quovarn::MfgExtPage50;
 using quovarn::MfgExtPage51;
 using quovarn::MfgExtPage52;
 using quovarn::SpdmSecurityPage0;
+using quovarn::kPageActionReadCurrent;
+using quovarn::kPageActionReadNvram;
 using quovarn::kPageTypeExtended;
 using quovarn::hadrix::HX_DCMD_INPUT_S;
 using quovarn::hadrix::KR_CTRL_INFO;
@@ -35,8 +37,6 @@ namespace {
 
 constexpr std::uint8_t kDcmdPassthru = 3;
 constexpr std::uint32_t kHead = quovarn::hadrix::HX_SAS_CONFIG_PAGE_DATA;
-constexpr std::uint8_t kActionReadCurrent = 1;
-constexpr std::uint8_t kActionReadNvram = 6;
 constexpr std::uint8_t kExtManufacturing = 0x1A;
 constexpr std::uint8_t kExtSecurity = 0x1F;
 constexpr std::uint32_t kSecurityPageAddress = 0x10000000;
@@ -223,25 +223,25 @@ int ITUtils::getSecureBootDetails(int kind, std::uint32_t ctrlId, json::Object& 
 
 int ITUtils::GetMfgExtPage49(int kind, std::uint32_t ctrlId, MfgExtPage49* out)
 {
-    return readExtPage("GetMfgExtPage49", kind, ctrlId, kExtManufacturing, 49, kActionReadCurrent, 0,
+    return readExtPage("GetMfgExtPage49", kind, ctrlId, kExtManufacturing, 49, kPageActionReadCurrent, 0,
                        reinterpret_cast<std::uint8_t*>(out), sizeof(MfgExtPage49));
 }
 
 int ITUtils::GetMfgExtPage50(int kind, std::uint32_t ctrlId, MfgExtPage50* out)
 {
-    return readExtPage("GetMfgExtPage50", kind, ctrlId, kExtManufacturing, 50, kActionReadCurrent, 0,
+    return readExtPage("GetMfgExtPage50", kind, ctrlId, kExtManufacturing, 50, kPageActionReadCurrent, 0,
                        reinterpret_cast<std::uint8_t*>(out), sizeof(MfgExtPage50));
 }
 
 int ITUtils::GetMfgExtPage51(int kind, std::uint32_t ctrlId, MfgExtPage51* out)
 {
-    return readExtPage("GetMfgExtPage51", kind, ctrlId, kExtManufacturing, 51, kActionReadCurrent, 0,
+    return readExtPage("GetMfgExtPage51", kind, ctrlId, kExtManufacturing, 51, kPageActionReadCurrent, 0,
                        reinterpret_cast<std::uint8_t*>(out), sizeof(MfgExtPage51));
 }
 
 int ITUtils::GetMfgExtPage52(int kind, std::uint32_t ctrlId, MfgExtPage52* out)
 {
-    return readExtPage("GetMfgExtPage52", kind, ctrlId, kExtManufacturing, 52, kActionReadCurrent, 0,
+    return readExtPage("GetMfgExtPage52", kind, ctrlId, kExtManufacturing, 52, kPageActionReadCurrent, 0,
                        reinterpret_cast<std::uint8_t*>(out), sizeof(MfgExtPage52));
 }
 
@@ -249,7 +249,7 @@ int ITUtils::getSecurityPage0(int kind, std::uint32_t ctrlId, std::uint8_t slotG
                               SpdmSecurityPage0* out)
 {
     const std::uint32_t address = kSecurityPageAddress + static_cast<std::uint32_t>(slotGroup) * 256u + slot;
-    return readExtPage("getSecurityPage0", kind, ctrlId, kExtSecurity, 0, kActionReadNvram, address,
+    return readExtPage("getSecurityPage0", kind, ctrlId, kExtSecurity, 0, kPageActionReadNvram, address,
                        reinterpret_cast<std::uint8_t*>(out), sizeof(SpdmSecurityPage0));
 }
 

@@ -23,7 +23,6 @@ namespace {
 constexpr std::uint8_t kIoUnit = 0;
 constexpr std::uint8_t kIoc = 1;
 constexpr std::uint8_t kBios = 2;
-constexpr std::uint8_t kManufacturing = 9;
 constexpr std::uint8_t kExtSasIoUnit = 0x10;
 constexpr std::uint8_t kExtSasExpander = 0x11;
 constexpr std::uint8_t kExtSasDevice = 0x12;
@@ -276,7 +275,7 @@ int SystemGetCp::processCfgDumpAll(CpController* controller)
     if (file == nullptr)
         return -1;
     PageDump d(hba::identityOf(controller), file);
-    d.numbered(kManufacturing, 0, 0, 31, "\nManufacturing Page %d");
+    d.numbered(kPageTypeManufacturing, 0, 0, 31, "\nManufacturing Page %d");
     d.numbered(kPageTypeExtended, kExtManufacturing, 40, 60, "\nExt Manufacturing Page %d");
     d.numbered(kIoc, 0, 0, 10, "\nIOC Page %d");
     d.numbered(kIoUnit, 0, 0, 13, "\nIO Unit Page %d");

@@ -30,12 +30,6 @@ constexpr long long kMaxSize = 65535;
 
 // Manufacturing page 19 of an HBA and its requests.
 constexpr std::size_t kPageHead = hadrix::HX_SAS_CONFIG_PAGE_DATA;
-constexpr std::uint8_t kActionHeader = 0;
-constexpr std::uint8_t kActionReadCurrent = 1;
-constexpr std::uint8_t kActionWriteNvram = 4;
-constexpr std::uint8_t kActionReadDefault = 5;
-constexpr std::uint8_t kActionReadNvram = 6;
-constexpr std::uint8_t kTypeManufacturing = 9;
 constexpr std::uint8_t kPage19 = 19;
 constexpr std::size_t kHeaderRoom = 48;
 constexpr std::size_t kReadBytes = 48;
@@ -57,7 +51,7 @@ hba::ConfigPageHead page19Head(std::uint8_t action, std::uint8_t words)
 {
     hba::ConfigPageHead h;
     h.action = action;
-    h.pageType = kTypeManufacturing;
+    h.pageType = kPageTypeManufacturing;
     h.pageNumber = kPage19;
     h.pageLength = words;
     return h;
@@ -81,7 +75,7 @@ void put32(std::uint8_t* p, std::uint32_t v)
 int page19Words(int kind, std::uint32_t ctrlId, std::uint8_t* words)
 {
     std::vector<std::uint8_t> header(kPageHead + kHeaderRoom, 0);
-    const int result = hba::sendConfigPage(kind, ctrlId, page19Head(kActionHeader, 4), header);
+    const int result = hba::sendConfigPage(kind, ctrlId, page19Head(kPageActionHeader, 4), header);
     *words = result == 0 ? header[kPageHead + 1] : 0;
     return result;
 }
@@ -241,7 +235,7 @@ int SetShowOobCp::GetTransportMode(CpController* controller, bool current)
     if (words == 0)
         record.resize(kPageHead + 4);
     result = hba::sendConfigPage(id.kind, id.ctrlId,
-                                 page19Head(current ? kActionReadCurrent : kActionReadDefault, words), record);
+                                 page19Head(current ? kPageActionReadCurrent : kPageActionReadDefault, words), record);
     if (result != 0) {
         debugPrint(3, "SetShowOobCp::GetTransportMode - Exiting retCode:%d", result);
         return result;
@@ -288,7 +282,7 @@ int SetShowOobCp::SetTransportMode(CpController* controller, const std::string& 
     if (result != 0)
         return result;
     std::vector<std::uint8_t> record(kPageHead + std::max<std::size_t>(4u * words, 4), 0);
-    result = hba::sendConfigPage(id.kind, id.ctrlId, page19Head(kActionReadNvram, words), record);
+    result = hba::sendConfigPage(id.kind, id.ctrlId, page19Head(kPageActionReadNvram, words), record);
     if (result != 0) {
         debugPrint(3, "SetShowOobCp::SetTransportMode - Exiting retCode:%d", result);
         return result;
@@ -329,7 +323,7 @@ int SetShowOobCp::SetTransportMode(CpController* controller, const std::string& 
     put16(page + kPacketAt, maxPacketSize);
     debugPrint(3, "SetShowOobCp::SetTransportMode - mode=%x maxPayloadSize=%d maxPacketSize=%d", flags,
                maxPayloadSize, maxPacketSize);
-    result = hba::sendConfigPage(id.kind, id.ctrlId, page19Head(kActionWriteNvram, words), record);
+    result = hba::sendConfigPage(id.kind, id.ctrlId, page19Head(kPageActionWriteNvram, words), record);
     if (result != 0) {
         description = "Unable to set OOB mode.";
         debugPrint(3, "SetShowOobCp::SetTransportMode - Exiting retCode:%d", result);
