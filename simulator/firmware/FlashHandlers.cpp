@@ -9,6 +9,7 @@
 #include <map>
 
 #include "simulator/Simulator.h"
+#include "simulator/record/Record.h"
 
 namespace quovarn::sim {
 namespace {
@@ -104,16 +105,6 @@ uint32_t imageCrc(const std::vector<uint8_t>& b, size_t length)
         if (i < kCrcAt || i >= kCrcResumeAt)
             crc = table[(crc ^ b[i]) & 0xFF] ^ (crc >> 8);
     return crc;
-}
-
-uint64_t fnv1a(const std::vector<uint8_t>& b)
-{
-    uint64_t h = 1469598103934665603ull;
-    for (uint8_t x : b) {
-        h ^= x;
-        h *= 1099511628211ull;
-    }
-    return h;
 }
 
 // The value of key= in the environment block of the component at 'at'.

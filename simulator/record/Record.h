@@ -90,4 +90,15 @@ inline uint64_t readLe(const uint8_t* p, size_t size, size_t off, size_t width)
     return v;
 }
 
+// The 64-bit FNV-1a hash by which the trace names an image a device took.
+inline uint64_t fnv1a(const std::vector<uint8_t>& bytes)
+{
+    uint64_t h = 1469598103934665603ull;
+    for (uint8_t b : bytes) {
+        h ^= b;
+        h *= 1099511628211ull;
+    }
+    return h;
+}
+
 } // namespace quovarn::sim

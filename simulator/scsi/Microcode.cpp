@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "simulator/Simulator.h"
+#include "simulator/record/Record.h"
 
 namespace quovarn::sim {
 namespace {
@@ -24,7 +25,7 @@ uint32_t be(const uint8_t* p, int width)
 std::string hashText(const std::vector<uint8_t>& image)
 {
     char hash[17];
-    std::snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(microcodeHash(image)));
+    std::snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(fnv1a(image)));
     return hash;
 }
 
@@ -53,16 +54,6 @@ bool parseMicrocodeCommand(const uint8_t* cdb, size_t len, MicrocodeCommand& dc)
     return dc.mode == 0x05 || dc.mode == 0x07 || dc.mode == 0x0E || dc.mode == 0x0F;
 }
 
-uint64_t microcodeHash(const std::vector<uint8_t>& image)
-{
-    uint64_t h = 1469598103934665603ull;
-    for (uint8_t b : image) {
-        h ^= b;
-        h *= 1099511628211ull;
-    }
-    return h;
-}
-
 std::string microcodeRevision(const std::vector<uint8_t>& image)
 {
     bool printable = image.size() >= 4;
@@ -71,7 +62,7 @@ std::string microcodeRevision(const std::vector<uint8_t>& image)
     if (printable)
         return std::string(image.begin(), image.begin() + 4);
     char text[8];
-    std::snprintf(text, sizeof text, "%04X", static_cast<unsigned>(microcodeHash(image) >> 48));
+    std::snprintf(text, sizeof text, "%04X", static_cast<unsigned>(fnv1a(image) >> 48));
     return text;
 }
 

@@ -44,7 +44,6 @@ struct MicrocodeCommand {
 // false for a CDB that is no download command.
 bool parseMicrocodeCommand(const uint8_t* cdb, size_t cdbLength, MicrocodeCommand& out);
 
-uint64_t microcodeHash(const std::vector<uint8_t>& image);
 std::string microcodeRevision(const std::vector<uint8_t>& image);
 // Copies length bytes of data to offset, growing the image as needed.
 void placeMicrocode(std::vector<uint8_t>& image, uint32_t offset, const uint8_t* data, uint32_t length);
