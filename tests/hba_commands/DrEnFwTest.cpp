@@ -6,6 +6,7 @@
 // run shows, the fall-back to mode 5, the modes e and f, the expanders and
 // the refusals.
 
+#include "tests/commands_flash/ImageMaker.h"
 #include "tests/hba_commands/DriveRun.h"
 #include "tests/support/HostileFiles.h"
 
@@ -20,20 +21,11 @@ namespace drenfwtest {
 constexpr const char* kStarting = "Starting microcode update.please wait...\n";
 constexpr const char* kExpanderUpdating = "Expander FW update is in progress. It takes several minutes to complete";
 
-std::uint64_t fnv1a(const std::string& bytes)
-{
-    std::uint64_t h = 1469598103934665603ull;
-    for (unsigned char b : bytes) {
-        h ^= b;
-        h *= 1099511628211ull;
-    }
-    return h;
-}
-
 std::string hashText(const std::string& bytes)
 {
     char text[17];
-    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(fnv1a(bytes)));
+    const std::uint64_t hash = test::fnv1a(test::Bytes(bytes.begin(), bytes.end()));
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
     return text;
 }
 
