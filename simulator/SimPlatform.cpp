@@ -66,30 +66,33 @@ std::string firstComponents(const std::string& p, int n)
 }
 
 // An absolute path with repeated slashes, "." and ".." folded away
-// lexically ("/var//log/./x" is "/var/log/x").
+// lexically ("/var//log/./x" is "/var/log/x"). Every file operation of a run
+// asks for it, so it is built in one string.
 std::string lexicalPath(const std::string& path)
 {
-    std::vector<std::string> parts;
+    std::string out;
+    out.reserve(path.size() + 1);
+    const size_t size = path.size();
     size_t i = 0;
-    while (i < path.size()) {
-        while (i < path.size() && path[i] == '/')
+    while (i < size) {
+        while (i < size && path[i] == '/')
             ++i;
-        size_t j = path.find('/', i);
-        if (j == std::string::npos)
-            j = path.size();
-        const std::string part = path.substr(i, j - i);
-        if (part == "..") {
-            if (!parts.empty())
-                parts.pop_back();
-        } else if (!part.empty() && part != ".") {
-            parts.push_back(part);
+        size_t j = i;
+        while (j < size && path[j] != '/')
+            ++j;
+        const size_t length = j - i;
+        if (length == 2 && path[i] == '.' && path[i + 1] == '.') {
+            const size_t slash = out.rfind('/');
+            out.resize(slash == std::string::npos ? 0 : slash);
+        } else if (length > 0 && !(length == 1 && path[i] == '.')) {
+            out += '/';
+            out.append(path, i, length);
         }
         i = j;
     }
-    std::string out;
-    for (const std::string& part : parts)
-        out += "/" + part;
-    return out.empty() ? "/" : out;
+    if (out.empty())
+        out = "/";
+    return out;
 }
 
 int kernelVersionAtLeast(const std::string& release, int major, int minor)
@@ -180,8 +183,15 @@ public:
     // runs are confined to.
     bool hostPath(const char* path, std::string& host)
     {
-        host = path != nullptr ? path : "";
-        if (path != nullptr && path[0] == '/') {
+        if (path == nullptr) {
+            host.clear();
+            return true;
+        }
+        bool inside = false;
+        if (path[0] != '/') {
+            host = path;
+            inside = insideHostRoot(host);
+        } else {
             const std::string n = lexicalPath(path);
             if (n == "/var/log" || n.compare(0, 9, "/var/log/") == 0) {
                 const std::string dir = sim_.varLogDirectory();
@@ -190,13 +200,15 @@ public:
                     return false;
                 }
                 host = dir + n.substr(8);
+                inside = insideHostRoot(host);
+            } else {
+                host = path;
+                inside = insideLexicalRoot(n);
             }
         }
-        if (path != nullptr && !insideHostRoot(host)) {
+        if (!inside)
             errno = EACCES;
-            return false;
-        }
-        return true;
+        return inside;
     }
 
     // A path of the host inside the directory the machine's runs are
@@ -204,36 +216,80 @@ public:
     // the current directory; every path when there is none.
     bool insideHostRoot(const std::string& path)
     {
+        if (sim_.hostFilesRoot().empty())
+            return true;
+        if (!path.empty() && path[0] == '/')
+            return insideLexicalRoot(lexicalPath(path));
+        char cwd[PATH_MAX];
+        if (::getcwd(cwd, sizeof cwd) == nullptr)
+            return false;
+        return insideLexicalRoot(lexicalPath(std::string(cwd) + "/" + path));
+    }
+
+    // The same for a path already folded (lexicalPath).
+    bool insideLexicalRoot(const std::string& n)
+    {
         const std::string& root = sim_.hostFilesRoot();
         if (root.empty())
             return true;
-        std::string absolute = path;
-        if (path.empty() || path[0] != '/') {
-            char cwd[PATH_MAX];
-            if (::getcwd(cwd, sizeof cwd) == nullptr)
-                return false;
-            absolute = std::string(cwd) + "/" + path;
-        }
-        const std::string n = lexicalPath(absolute);
         static const char* const kDevices[] = {"/dev/null", "/dev/zero", "/dev/urandom", "/dev/random"};
         for (const char* d : kDevices)
             if (n == d)
                 return true;
-        const std::string r = lexicalPath(root);
+        std::string r;
+        {
+            Lock lock(mutex_);
+            if (root != confinedRoot_) {
+                confinedRoot_ = root;
+                lexicalRoot_ = lexicalPath(root);
+            }
+            r = lexicalRoot_;
+        }
         return n == r || (n.size() > r.size() && n.compare(0, r.size(), r) == 0 && n[r.size()] == '/');
     }
 
+    // The tree of the model as it is now, built when the model has changed.
+    // The tree of the model as last restored from a copy is kept aside when
+    // a change replaces it, for the next restore (the fuzz targets restore
+    // one copy before every run).
     VirtualFs& tree()
     {
-        if (!tree_ || treeGeneration_ != sim_.generation()) {
-            tree_ = std::make_unique<VirtualFs>();
-            buildTree(*tree_);
-            treeGeneration_ = sim_.generation();
+        const uint64_t generation = sim_.generation();
+        if (tree_ && treeGeneration_ == generation)
+            return *tree_;
+        if (tree_ && treeGeneration_ == sim_.restoredGeneration()) {
+            restoredTree_ = std::move(tree_);
+            restoredTreeGeneration_ = treeGeneration_;
+        } else if (restoredTree_ && restoredTreeGeneration_ == generation) {
+            tree_ = std::move(restoredTree_);
+            treeGeneration_ = generation;
+            return *tree_;
         }
+        tree_ = std::make_unique<VirtualFs>();
+        buildTree(*tree_);
+        treeGeneration_ = generation;
         return *tree_;
     }
 
     void buildTree(VirtualFs& fs);
+
+    // A change of the model made through the tree (before: the generation
+    // the change ended), applied to the current tree as well instead of
+    // building it again. The tree of the model as restored stays as it was,
+    // for the next restore.
+    template <class Change>
+    void changeTree(uint64_t before, Change change)
+    {
+        if (!tree_ || treeGeneration_ != before)
+            return; // built afresh on its next use
+        if (treeGeneration_ == sim_.restoredGeneration()) {
+            restoredTree_ = std::move(tree_);
+            restoredTreeGeneration_ = before;
+            tree_ = restoredTree_->clone();
+        }
+        change(*tree_);
+        treeGeneration_ = sim_.generation();
+    }
 
     // ---- descriptors --------------------------------------------------
     int newFd(std::shared_ptr<Handle> h)
@@ -642,8 +698,11 @@ public:
         dn.major = static_cast<int>(major(dev));
         dn.minor = static_cast<int>(minor(dev));
         dn.mode = mode & 07777;
+        const uint64_t before = sim_.generation();
         sim_.machine().devNodes.push_back(dn);
         sim_.markChanged();
+        // Built afresh, the tree would end with the same node.
+        changeTree(before, [&dn](VirtualFs& t) { t.device(dn.path, dn.charDevice, dn.major, dn.minor, dn.mode); });
         char line[256];
         std::snprintf(line, sizeof line, "dev mknod path=%s type=%s major=%d minor=%d mode=%04o", dn.path.c_str(),
                       dn.charDevice ? "char" : "block", dn.major, dn.minor, dn.mode);
@@ -1011,6 +1070,10 @@ private:
     Simulator& sim_;
     std::unique_ptr<VirtualFs> tree_;
     uint64_t treeGeneration_ = 0;
+    std::unique_ptr<VirtualFs> restoredTree_;
+    uint64_t restoredTreeGeneration_ = 0;
+    std::string confinedRoot_; // the confining directory, and folded
+    std::string lexicalRoot_;
     std::map<int, std::shared_ptr<Handle>> handles_;
     std::recursive_mutex mutex_;
     // Threads to be cancelled at their next poll(), and the write ends of

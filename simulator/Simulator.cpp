@@ -176,18 +176,19 @@ void Simulator::useMachine(Machine m)
     saveAllowed_ = false;
     changed_ = false;
     sleptNs_ = 0;
-    ++generation_;
+    newGeneration();
 }
 
 struct Simulator::ModelCopy {
     Machine machine;
     HbaSide hba;
+    uint64_t number; // unique in the process
 };
 
 std::shared_ptr<const Simulator::ModelCopy> Simulator::copyModel()
 {
     ensureLoaded();
-    return std::make_shared<const ModelCopy>(ModelCopy{*machine_, *hba_});
+    return std::make_shared<const ModelCopy>(ModelCopy{*machine_, *hba_, ++copiesMade_});
 }
 
 void Simulator::restoreModel(const ModelCopy& copy)
@@ -198,7 +199,16 @@ void Simulator::restoreModel(const ModelCopy& copy)
     resetClock();
     saveAllowed_ = false;
     changed_ = false;
-    ++generation_;
+    // The model is the copy again: the tree and the disks built from it
+    // after its last restore hold again, unless the model changed since
+    // (a change gives a new generation, and the caches are built afresh).
+    if (restoredCopy_ == copy.number) {
+        generation_ = restoredGeneration_;
+    } else {
+        newGeneration();
+        restoredCopy_ = copy.number;
+        restoredGeneration_ = generation_;
+    }
 }
 
 void Simulator::ensureLoaded()
@@ -297,7 +307,7 @@ bool Simulator::load(std::string& error)
         // A fresh state is written on first use.
         changed_ = true;
     }
-    ++generation_;
+    newGeneration();
     return true;
 }
 
@@ -359,7 +369,7 @@ void Simulator::save()
 void Simulator::markChanged()
 {
     changed_ = true;
-    ++generation_;
+    newGeneration();
 }
 
 int64_t Simulator::now() const
@@ -404,19 +414,31 @@ void Simulator::sleepFor(int64_t ns)
     advanceClock(ns);
 }
 
+void Simulator::openTraceLocked()
+{
+    if (traceChecked_)
+        return;
+    traceChecked_ = true;
+    const char* path = ::getenv("QUOVARN_SIM_TRACE");
+    if (path != nullptr && path[0] != '\0') {
+        tracePath_ = path;
+        traceFd_ = ::open(path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOFOLLOW, 0644);
+        if (traceFd_ < 0)
+            warn("cannot open the trace file " + tracePath_ + ": " + std::strerror(errno));
+    }
+}
+
+bool Simulator::tracing()
+{
+    std::lock_guard<std::mutex> lock(traceMutex_);
+    openTraceLocked();
+    return traceFd_ >= 0;
+}
+
 void Simulator::trace(const std::string& line)
 {
     std::lock_guard<std::mutex> lock(traceMutex_);
-    if (!traceChecked_) {
-        traceChecked_ = true;
-        const char* path = ::getenv("QUOVARN_SIM_TRACE");
-        if (path != nullptr && path[0] != '\0') {
-            tracePath_ = path;
-            traceFd_ = ::open(path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOFOLLOW, 0644);
-            if (traceFd_ < 0)
-                warn("cannot open the trace file " + tracePath_ + ": " + std::strerror(errno));
-        }
-    }
+    openTraceLocked();
     if (traceFd_ < 0)
         return;
     std::string l;

@@ -71,8 +71,15 @@ public:
 
     // The model changed (state to be saved, device tree to be rebuilt).
     void markChanged();
+    // The model changed in what neither the file tree nor the disks show
+    // (the driver's event mask, say): the state is saved, nothing is built
+    // afresh.
+    void markStateChanged() { changed_ = true; }
     bool changed() const { return changed_; }
     uint64_t generation() const { return generation_; }
+    // The generation of the model as last restored from a copy (0 before
+    // any): what is built for it holds again at its next restore.
+    uint64_t restoredGeneration() const { return restoredGeneration_; }
 
     // Clock: machine time and a monotonic clock, both advanced by sleeps.
     int64_t now() const;
@@ -117,6 +124,9 @@ public:
 
     // One line to the request trace (QUOVARN_SIM_TRACE), when tracing.
     void trace(const std::string& line);
+    // Whether lines go to a trace: the requests most often answered build
+    // their lines only then.
+    bool tracing();
     // Trace to this file from now on (empty: stop); for tests in the same process.
     void traceTo(const std::string& path);
 
@@ -186,8 +196,18 @@ private:
     DcmdRegistry registry_;
     bool changed_ = false;
     bool saveAllowed_ = false;
+    // Every state of the model that the caches built from it (the file tree,
+    // the disks) may see has a generation number of its own, never given
+    // twice: lastGeneration_ is the last one given.
     uint64_t generation_ = 1;
+    uint64_t lastGeneration_ = 1;
     uint64_t disksGeneration_ = 0;
+    // The copy last restored and the generation its state was given, so that
+    // restoring it again brings back that generation and what was built for it.
+    uint64_t restoredCopy_ = 0; // its number (ModelCopy::number), 0 for none
+    uint64_t restoredGeneration_ = 0;
+    uint64_t copiesMade_ = 0;
+    void newGeneration() { generation_ = ++lastGeneration_; }
     std::vector<OsDisk> disks_;
     std::string statePath_;
     std::string descriptionPath_;
@@ -204,6 +224,7 @@ private:
     bool traceChecked_ = false;
     int traceFd_ = -1;
     std::mutex traceMutex_;
+    void openTraceLocked();
     std::string varLogDir_;
     std::string hostFilesRoot_;
     std::function<void(const Answer&)> answerObserver_;

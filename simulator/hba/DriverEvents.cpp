@@ -694,7 +694,7 @@ int eventEnableIoctl(ControlCall& call)
     DriverEvents& ev = call.hba().events;
     if (m != ev.mask) {
         ev.mask = m;
-        call.sim().markChanged();
+        call.sim().markStateChanged();
     }
     return call.done(" size=" + std::to_string(call.maxDataSize()) + " mask=" + maskText(m) +
                      (f != nullptr ? " fault" : ""));

@@ -103,14 +103,19 @@ int command(ControlCall& call)
     if (known != nullptr && frameBytes < known->minFrame)
         return call.refuse(EINVAL, "frame-length");
 
-    char head[256];
-    std::snprintf(head, sizeof head, "mpi ioc=%u function=0x%02X%s%s frame=%u timeout=%u in=%u out=%u reply=%u sense=%u",
-                  call.iocNumber(), function, known != nullptr ? " name=" : "",
-                  known != nullptr ? known->name.c_str() : "", static_cast<unsigned>(frameBytes), pkt.timeout,
-                  pkt.dataInSize, pkt.dataOutSize, pkt.maxReplyBytes, pkt.maxSenseBytes);
-    std::string line = head;
-    if (known != nullptr && known->describe)
-        line += known->describe(frame);
+    const bool traced = call.sim().tracing();
+    std::string line;
+    if (traced) {
+        char head[256];
+        std::snprintf(head, sizeof head,
+                      "mpi ioc=%u function=0x%02X%s%s frame=%u timeout=%u in=%u out=%u reply=%u sense=%u",
+                      call.iocNumber(), function, known != nullptr ? " name=" : "",
+                      known != nullptr ? known->name.c_str() : "", static_cast<unsigned>(frameBytes), pkt.timeout,
+                      pkt.dataInSize, pkt.dataOutSize, pkt.maxReplyBytes, pkt.maxSenseBytes);
+        line = head;
+        if (known != nullptr && known->describe)
+            line += known->describe(frame);
+    }
     HbaFault* f = call.fault(function, &frame);
     if (int e = call.faultErrno(f, line))
         return e;
@@ -134,6 +139,8 @@ int command(ControlCall& call)
     toUser(pkt.dataInBuf, req.dataInBytes(), pkt.dataInSize);
     toUser(pkt.senseDataBuf, req.senseBytes(), pkt.maxSenseBytes);
 
+    if (!traced)
+        return 0;
     std::string tail = " iocstatus=" + hex(readLe(req.replyBytes().data(), req.replyBytes().size(),
                                                   offsetof(mpi::DefaultReply, iocStatus), 2), 4);
     if (req.logInfo() != 0)

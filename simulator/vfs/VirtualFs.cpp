@@ -38,6 +38,37 @@ VirtualFs::VirtualFs() : root_(std::make_unique<VNode>())
     root_->ino = 2;
 }
 
+namespace {
+
+std::unique_ptr<VNode> cloneNode(const VNode& from, VNode* parent)
+{
+    auto n = std::make_unique<VNode>();
+    n->kind = from.kind;
+    n->name = from.name;
+    n->parent = parent;
+    n->content = from.content;
+    n->store = from.store;
+    n->target = from.target;
+    n->major = from.major;
+    n->minor = from.minor;
+    n->mode = from.mode;
+    n->ino = from.ino;
+    n->children.reserve(from.children.size());
+    for (const auto& c : from.children)
+        n->children.push_back(cloneNode(*c, n.get()));
+    return n;
+}
+
+} // namespace
+
+std::unique_ptr<VirtualFs> VirtualFs::clone() const
+{
+    auto copy = std::make_unique<VirtualFs>();
+    copy->root_ = cloneNode(*root_, nullptr);
+    copy->nextIno_ = nextIno_;
+    return copy;
+}
+
 VNode* VirtualFs::dir(const std::string& path)
 {
     VNode* cur = root_.get();

@@ -33,6 +33,8 @@ struct VNode {
 class VirtualFs {
 public:
     VirtualFs();
+    // A deep copy: the same nodes, numbers and order, owned by the copy.
+    std::unique_ptr<VirtualFs> clone() const;
 
     VNode* root() { return root_.get(); }
     // Directory at an absolute path, created with its parents.
