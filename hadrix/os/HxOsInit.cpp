@@ -160,13 +160,16 @@ std::uint32_t OSSpecificInit()
 
 std::uint32_t OSSpecificDiscoverCtrl()
 {
+    // One fresh controller for every ioc number tried: the table takes a
+    // copy, and a controller with its empty drive cache is large, so it is
+    // made once rather than for each of the numbers.
+    CHXCtrl prepared;
     for (std::uint32_t ioc = 0; ioc <= kLastIoc; ++ioc) {
         if (GetCtrlCount() >= HX_MAX_CONTROLLERS) {
             HXDebugLog(HX_DBG_WARNING, "%s: controller count has reached HX_MAX_CONTROLLERS",
                        "OSSpecificDiscoverCtrl");
             break;
         }
-        CHXCtrl prepared;
         prepared.m_handle = ioc;
         // Removing a refused controller lowers the count again, so the
         // accepted ones are numbered without gaps.
