@@ -143,8 +143,21 @@ public:
     {
         if (path == nullptr || path[0] != '/')
             return std::string();
-        std::string p = path;
         const char* sysfs = ::getenv("SYSFS_PATH");
+        if (sysfs == nullptr || sysfs[0] != '/') {
+            // Most paths a run names are the host's (the logs): known by
+            // their first component without building anything.
+            const char* top = path;
+            while (*top == '/')
+                ++top;
+            const size_t length = std::strcspn(top, "/");
+            const auto is = [top, length](const char* name) {
+                return length == std::strlen(name) && std::strncmp(top, name, length) == 0;
+            };
+            if (!is("sys") && !is("proc") && !is("dev"))
+                return std::string();
+        }
+        std::string p = path;
         if (sysfs != nullptr && sysfs[0] == '/') {
             std::string root = sysfs;
             while (root.size() > 1 && root.back() == '/')
@@ -194,7 +207,7 @@ public:
         } else {
             const std::string n = lexicalPath(path);
             if (n == "/var/log" || n.compare(0, 9, "/var/log/") == 0) {
-                const std::string dir = sim_.varLogDirectory();
+                const std::string& dir = sim_.varLogDirectory();
                 if (dir.empty()) {
                     errno = ENOENT;
                     return false;

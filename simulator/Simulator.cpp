@@ -121,7 +121,7 @@ Simulator& Simulator::instance()
     return *sim;
 }
 
-std::string Simulator::varLogDirectory()
+const std::string& Simulator::varLogDirectory()
 {
     if (!varLogSet_) {
         ensureLoaded();

@@ -134,7 +134,7 @@ public:
     // "var/log" beside the state file (created on first use, private to the
     // user), or the one set by varLogTo; empty when there is none (a model
     // set with useMachine and no varLogTo), and "/var/log" does not exist.
-    std::string varLogDirectory();
+    const std::string& varLogDirectory();
     // Keeps "/var/log" in this host directory from now on (empty: none); for
     // tests in the same process.
     void varLogTo(const std::string& directory);

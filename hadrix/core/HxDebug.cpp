@@ -78,7 +78,8 @@ void applyDefaults(CHXDebug& d)
 }
 
 // Opens the log for appending: created with mode 0600 when missing, never
-// through a link, and only when it is a regular file.
+// through a link, and only when it is a regular file (the no-follow open
+// refuses anything else).
 FileHandle* openLogFile(const char* path)
 {
     if (path[0] == '\0')
@@ -86,8 +87,6 @@ FileHandle* openLogFile(const char* path)
     const int fd = os::platform().open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0600);
     if (fd >= 0)
         os::platform().close(fd);
-    if (!isRegularFile(path))
-        return nullptr;
     return FileIO::getInstance()->openNoFollow(path, "a");
 }
 

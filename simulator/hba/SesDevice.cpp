@@ -84,15 +84,24 @@ struct TypeRef {
     Json* j;
     uint8_t subEnclosure;
     uint8_t type() const { return static_cast<uint8_t>(num(*j, "type")); }
+    // A member array of the type, read in place (an element page asks for
+    // every element); null when there is none.
+    const Json* array(const char* key) const
+    {
+        if (!j->is_object())
+            return nullptr;
+        const auto it = j->find(key);
+        return it != j->end() && it->is_array() ? &*it : nullptr;
+    }
     uint8_t count() const
     {
-        const Json el = j->value("elements", Json::array());
-        return static_cast<uint8_t>(num(*j, "count", el.is_array() ? el.size() : 0));
+        const Json* el = array("elements");
+        return static_cast<uint8_t>(num(*j, "count", el != nullptr ? el->size() : 0));
     }
     Bytes4 element(size_t i) const
     {
-        const Json el = j->value("elements", Json::array());
-        return el.is_array() && i < el.size() ? four(el[i]) : Bytes4{0, 0, 0, 0};
+        const Json* el = array("elements");
+        return el != nullptr && i < el->size() ? four((*el)[i]) : Bytes4{0, 0, 0, 0};
     }
     Bytes4 overall() const { return four(j->value("overall", Json())); }
     Bytes4 defaultThreshold() const
@@ -101,8 +110,8 @@ struct TypeRef {
     }
     Bytes4 threshold(size_t i) const
     {
-        const Json t = j->value("thresholds", Json::array());
-        return t.is_array() && i < t.size() ? four(t[i], defaultThreshold()) : defaultThreshold();
+        const Json* t = array("thresholds");
+        return t != nullptr && i < t->size() ? four((*t)[i], defaultThreshold()) : defaultThreshold();
     }
     Bytes4 overallThreshold() const { return four(j->value("overallThreshold", Json()), defaultThreshold()); }
     std::string text() const { return str(*j, "text", ""); }
@@ -234,7 +243,8 @@ std::vector<uint8_t> elementPage(const Content& c, uint8_t page)
     for (const TypeRef& t : c.types) {
         const Bytes4 o = page == 0x05 ? t.overallThreshold() : t.overall();
         d.insert(d.end(), o.begin(), o.end());
-        for (size_t i = 0; i < t.count(); ++i) {
+        const size_t count = t.count();
+        for (size_t i = 0; i < count; ++i) {
             const Bytes4 b = page == 0x05 ? t.threshold(i) : t.element(i);
             d.insert(d.end(), b.begin(), b.end());
         }
