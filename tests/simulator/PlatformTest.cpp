@@ -73,6 +73,54 @@ TEST(SimPlatform, NodeIsCreatedWithMknodAndAnsweredOnlyWithTheDriversMajor)
     EXPECT_TRUE(Simulator::instance().changed());
 }
 
+// A model restored from a copy answers as the copy, whatever the run before
+// it changed through the file tree (a node made) or beside it (a host's
+// name), and a node made after a restore is there at once.
+TEST(SimPlatform, ARestoredModelAnswersAsTheCopyWhateverTheRunBeforeChanged)
+{
+    useMachine(smallMachine());
+    Simulator& sim = Simulator::instance();
+    const auto copy = sim.copyModel();
+    const char* node = "/dev/corvane_sas_ioctl_node";
+    const char* procName = "/sys/class/scsi_host/host0/proc_name";
+    for (int run = 0; run < 3; ++run) {
+        sim.restoreModel(*copy);
+        struct stat st;
+        EXPECT_NE(P().stat(node, &st), 0) << "run " << run;
+        EXPECT_EQ(errno, ENOENT);
+        EXPECT_EQ(readAll(procName), "corvane_sas\n") << "run " << run;
+        ASSERT_EQ(P().mknod(node, S_IFCHR | 0400, makedev(250, 0)), 0) << "run " << run;
+        ASSERT_EQ(P().stat(node, &st), 0);
+        EXPECT_EQ(major(st.st_rdev), 250u);
+        EXPECT_EQ(st.st_mode & 0777, 0400u);
+        if (run == 1) {
+            // A change of the model the tree shows, made after the node.
+            sim.machine().controllers.at(0).procName = "renamed";
+            sim.markChanged();
+            EXPECT_EQ(readAll(procName), "renamed\n");
+            ASSERT_EQ(P().stat(node, &st), 0);
+        }
+        if (run == 2) {
+            ASSERT_EQ(P().unlink(node), 0);
+            EXPECT_NE(P().stat(node, &st), 0);
+        }
+    }
+    sim.restoreModel(*copy);
+    struct stat st;
+    EXPECT_NE(P().stat(node, &st), 0);
+    EXPECT_EQ(readAll(procName), "corvane_sas\n");
+    // Two copies restored in turn: each answers as itself.
+    sim.machine().controllers.at(0).procName = "second";
+    sim.markChanged();
+    const auto second = sim.copyModel();
+    for (int turn = 0; turn < 2; ++turn) {
+        sim.restoreModel(*copy);
+        EXPECT_EQ(readAll(procName), "corvane_sas\n") << "turn " << turn;
+        sim.restoreModel(*second);
+        EXPECT_EQ(readAll(procName), "second\n") << "turn " << turn;
+    }
+}
+
 TEST(SimPlatform, ScsiHostTreeGivesProcNameAndPciAddress)
 {
     useMachine(twoControllers());
