@@ -212,8 +212,14 @@ public:
                     errno = ENOENT;
                     return false;
                 }
-                host = dir + n.substr(8);
-                inside = insideHostRoot(host);
+                if (dir[0] == '/') {
+                    // The rest of a folded path keeps the folded directory folded.
+                    host.assign(lexicalVarLog(dir)).append(n, 8, std::string::npos);
+                    inside = insideLexicalRoot(host);
+                } else {
+                    host = dir + n.substr(8);
+                    inside = insideHostRoot(host);
+                }
             } else {
                 host = path;
                 inside = insideLexicalRoot(n);
@@ -249,16 +255,24 @@ public:
         for (const char* d : kDevices)
             if (n == d)
                 return true;
-        std::string r;
-        {
-            Lock lock(mutex_);
-            if (root != confinedRoot_) {
-                confinedRoot_ = root;
-                lexicalRoot_ = lexicalPath(root);
-            }
-            r = lexicalRoot_;
+        Lock lock(mutex_);
+        if (root != confinedRoot_) {
+            confinedRoot_ = root;
+            lexicalRoot_ = lexicalPath(root);
         }
+        const std::string& r = lexicalRoot_;
         return n == r || (n.size() > r.size() && n.compare(0, r.size(), r) == 0 && n[r.size()] == '/');
+    }
+
+    // The machine's "/var/log" directory on the host, folded.
+    std::string lexicalVarLog(const std::string& dir)
+    {
+        Lock lock(mutex_);
+        if (dir != varLogDir_) {
+            varLogDir_ = dir;
+            lexicalVarLog_ = lexicalPath(dir);
+        }
+        return lexicalVarLog_;
     }
 
     // The tree of the model as it is now, built when the model has changed.
@@ -1087,6 +1101,8 @@ private:
     uint64_t restoredTreeGeneration_ = 0;
     std::string confinedRoot_; // the confining directory, and folded
     std::string lexicalRoot_;
+    std::string varLogDir_; // the machine's /var/log on the host, and folded
+    std::string lexicalVarLog_;
     std::map<int, std::shared_ptr<Handle>> handles_;
     std::recursive_mutex mutex_;
     // Threads to be cancelled at their next poll(), and the write ends of
