@@ -12,7 +12,6 @@
 #include <sys/stat.h>
 
 #include "hadrix/core/HxResultCodes.h"
-#include "runtime/os/FileIO.h"
 #include "runtime/os/Platform.h"
 
 namespace quovarn::hadrix::HX_FLAVOUR {
@@ -78,16 +77,23 @@ void applyDefaults(CHXDebug& d)
 }
 
 // Opens the log for appending: created with mode 0600 when missing, never
-// through a link, and only when it is a regular file (the no-follow open
-// refuses anything else).
-FileHandle* openLogFile(const char* path)
+// through a link, and only when it is a regular file (never blocking on
+// anything else); its size in *size. -1 when it cannot be opened.
+int openLogFile(const char* path, std::uint64_t* size)
 {
     if (path[0] == '\0')
-        return nullptr;
-    const int fd = os::platform().open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0600);
-    if (fd >= 0)
+        return -1;
+    const int fd =
+        os::platform().open(path, O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return -1;
+    struct stat st {};
+    if (os::platform().fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         os::platform().close(fd);
-    return FileIO::getInstance()->openNoFollow(path, "a");
+        return -1;
+    }
+    *size = static_cast<std::uint64_t>(st.st_size);
+    return fd;
 }
 
 std::uint64_t rotationLimit(const CHXDebug& d)
@@ -101,23 +107,33 @@ std::uint64_t rotationLimit(const CHXDebug& d)
 }
 
 // Opens the log (debug mutex held) and rotates it when it has grown above
-// its limit; null when it cannot be opened.
-FileHandle* openAndRotate(CHXDebug& d)
+// its limit; -1 when it cannot be opened.
+int openAndRotate(CHXDebug& d)
 {
-    FileIO* io = FileIO::getInstance();
-    FileHandle* f = openLogFile(d.logFilePath);
-    if (f == nullptr || d.rotating)
-        return f;
-    io->seek(f, 0, SEEK_END);
-    const std::int64_t size = io->tell(f);
-    if (size < 0 || static_cast<std::uint64_t>(size) <= rotationLimit(d))
-        return f;
-    io->close(f);
+    std::uint64_t size = 0;
+    const int fd = openLogFile(d.logFilePath, &size);
+    if (fd < 0 || d.rotating || size <= rotationLimit(d))
+        return fd;
+    os::platform().close(fd);
     const std::uint32_t keep = kIsIT && d.debugLevel == 0 ? kKeepQuiet : kKeepLogging;
     d.rotating = true;
     RotateLog(d.logFilePath, keep);
     d.rotating = false;
-    return openLogFile(d.logFilePath);
+    return openLogFile(d.logFilePath, &size);
+}
+
+// The whole text to the descriptor, as far as the file takes it.
+void writeAll(int fd, const std::string& text)
+{
+    std::size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t n = os::platform().write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return;
+        done += static_cast<std::size_t>(n);
+    }
 }
 
 // "Thu Jan  1 00:00:00.007 2026 " from the platform's clock.
@@ -179,15 +195,13 @@ std::uint32_t writeLocked(CHXDebug& d, Compose compose)
         return HX_ERR_MUTEX_ACQUIRE; // retired at exit: the line is not written
     std::uint32_t result = HX_SUCCESS;
     d.logFile = openAndRotate(d);
-    if (d.logFile == nullptr) {
+    if (d.logFile < 0) {
         result = HX_ERR_NULL_POINTER;
     } else {
         makeTimeStamp(d);
-        const std::string text = compose(d.timeStamp);
-        FileIO* io = FileIO::getInstance();
-        io->write(text.data(), 1, text.size(), d.logFile);
-        io->close(d.logFile);
-        d.logFile = nullptr;
+        writeAll(d.logFile, compose(d.timeStamp));
+        os::platform().close(d.logFile);
+        d.logFile = -1;
     }
     HXReleaseMutex(&d.mutex);
     return result;

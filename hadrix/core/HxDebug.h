@@ -13,10 +13,6 @@
 #include "hadrix/core/Flavour.h"
 #include "hadrix/core/HxMutex.h"
 
-namespace quovarn {
-class FileHandle;
-}
-
 namespace quovarn::hadrix {
 
 // Message classes of flavour IT (flavour IR3 takes the argument and ignores it).
@@ -48,7 +44,7 @@ struct HXI2CSettings {
 
 // The debug object (gHXDebugIT in flavour IT, one more in IR3).
 struct CHXDebug {
-    FileHandle* logFile = nullptr;      // open only while a line or a dump is written
+    int logFile = -1;                   // the log's descriptor, open only while a line or a dump is written
     HX_MUTEX mutex;                     // serialises writers; innermost of the library's locks
     std::uint8_t debugLevel = 0;        // 0, 1 or 2
     std::uint8_t append = 1;            // 1 append, 0 the old log is deleted at initialisation
