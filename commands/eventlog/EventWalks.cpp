@@ -16,9 +16,11 @@
 #include "parser/TokenIds.h"
 #include "runtime/log/DebugLog.h"
 #include "runtime/messages/Messages.h"
+#include "runtime/os/DiagnosticStream.h"
 #include "runtime/os/FileIO.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -223,7 +225,14 @@ int SwEvtCp::collectLocale(Walk& walk, std::uint32_t start, std::uint32_t word, 
     if (status != 0)
         return status;
     if (count == 0) {
-        printMessage(kMsgNoEventsLogged, static_cast<int>(walk.index), kind);
+        // With J the standard output is the one JSON document: the console
+        // line goes to standard error then.
+        if (FILE* diagnostics = diagnosticStream(); diagnostics != stdout) {
+            CtMessage line(kMsgNoEventsLogged);
+            std::fprintf(diagnostics, line.getText().c_str(), static_cast<int>(walk.index), kind);
+        } else {
+            printMessage(kMsgNoEventsLogged, static_cast<int>(walk.index), kind);
+        }
         return 0;
     }
     return collectEvents(walk, start, word, count, events);

@@ -223,6 +223,14 @@ TEST_F(PdFailEvents, FileWithoutEventsStaysUsable)
     EXPECT_EQ(r.out.rfind("Adapter 0: No PD related event logged.\n", 0), 0u) << r.out;
     EXPECT_TRUE(dir.exists("empty.csv"));
     EXPECT_EQ(dir.read("empty.csv"), "");
+
+    // With J the line goes to standard error: the output is one document.
+    r = run({"/c0", "show", "pdfailevents", "file=empty-j.csv", "J"});
+    EXPECT_EQ(r.exitStatus, 0);
+    EXPECT_EQ(r.err, "Adapter 0: No PD related event logged.\n");
+    const Json doc = Json::parse(r.out)["Controllers"].at(0);
+    EXPECT_EQ(doc["Response Data"], Json::parse(R"({"Controller Properties": [{"Ctrl": 0, "Status": "Success",
+        "Method": "PDEventLog", "Value": "Events"}]})"));
 }
 
 TEST_F(PdFailEvents, CountBeyondTheLogCollectsWhatIsThere)
