@@ -1,12 +1,12 @@
 #include "hba/ITCpFrame.h"
 
 #include "driver/CpController.h"
+#include "driver/support/Console.h"
 #include "hadrix/core/HxConfigPageRecord.h"
 #include "hadrix/core/HxDcmdRecord.h"
 #include "hadrix/core/HxRequestCodes.h"
 #include "hba/ITUtilsRequest.h"
 #include "runtime/messages/Messages.h"
-#include "runtime/os/DiagnosticStream.h"
 #include "runtime/os/FileIO.h"
 #include "runtime/os/Platform.h"
 #include "transport/controller/Controller.h"
@@ -69,17 +69,13 @@ void buildPropRow(std::uint8_t ctrl, int code, const std::string& label, const s
 
 void printRequestFailure(const char* requestName, int code)
 {
-    const std::string line = std::string("\nError executing command ") + requestName + ".\n";
     // With J the standard output is the one JSON document: the console's
     // lines go to standard error then.
-    if (FILE* diagnostics = diagnosticStream(); diagnostics != stdout) {
-        std::fprintf(diagnostics, "%sReturn Code: 0x%.4x \n", line.c_str(), static_cast<unsigned>(code));
-        return;
-    }
-    printMessage(1, line.c_str());
-    printMessage(1, "Return Code: 0x");
-    printMessage(4, code);
-    printMessage(2);
+    const std::string line = std::string("\nError executing command ") + requestName + ".\n";
+    consoleMessage(line.c_str());
+    consoleMessage("Return Code: 0x");
+    catalogueLine(4, code);
+    consoleMessage("\n");
 }
 
 void buildEnclosureRow(int kind, std::uint32_t ctrlId, const EnclRecord& e, json::Object& row)

@@ -8,6 +8,7 @@
 #include "commands/eventlog/EventSink.h"
 
 #include "driver/CpController.h"
+#include "driver/support/Console.h"
 #include "model/Adapter.h"
 #include "model/RaidManager.h"
 #include "model/VirtualDisk.h"
@@ -16,11 +17,9 @@
 #include "parser/TokenIds.h"
 #include "runtime/log/DebugLog.h"
 #include "runtime/messages/Messages.h"
-#include "runtime/os/DiagnosticStream.h"
 #include "runtime/os/FileIO.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -227,12 +226,7 @@ int SwEvtCp::collectLocale(Walk& walk, std::uint32_t start, std::uint32_t word, 
     if (count == 0) {
         // With J the standard output is the one JSON document: the console
         // line goes to standard error then.
-        if (FILE* diagnostics = diagnosticStream(); diagnostics != stdout) {
-            CtMessage line(kMsgNoEventsLogged);
-            std::fprintf(diagnostics, line.getText().c_str(), static_cast<int>(walk.index), kind);
-        } else {
-            printMessage(kMsgNoEventsLogged, static_cast<int>(walk.index), kind);
-        }
+        catalogueLine(kMsgNoEventsLogged, static_cast<int>(walk.index), kind);
         return 0;
     }
     return collectEvents(walk, start, word, count, events);

@@ -1,13 +1,41 @@
 #pragma once
 // The driver's own console messages (registry overflows, check failures
 // before a command runs), printed through the message catalogue's plain
-// "%s" form so that they take the console printer's path.
+// "%s" form so that they take the console printer's path. With J the
+// standard output carries one JSON text: they go to standard error then.
 
 #include <cstdint>
+#include <cstdio>
+
+#include "runtime/messages/Messages.h"
 
 namespace quovarn {
 
+namespace console {
+// Whether the answer is a JSON document now.
+bool jsonOutput();
+// The catalogue's format of a code, or null.
+const char* catalogueFormat(std::uint32_t code);
+} // namespace console
+
 void consoleMessage(const char* text);
+
+// A catalogue message with its arguments, on the console or, with J, on
+// standard error.
+template <class... Args>
+void catalogueLine(std::uint32_t code, Args... args)
+{
+    if (!console::jsonOutput()) {
+        printMessage(code, args...);
+        return;
+    }
+    if (const char* format = console::catalogueFormat(code)) {
+        char text[2048]; // as long as the console's own texts
+        std::snprintf(text, sizeof text, format, args...);
+        std::fputs(text, stderr);
+    }
+}
+
 // A catalogue message with up to three integer arguments (the checks
 // before a Corvane command).
 void catalogueMessage(std::uint32_t code, int a, int b = 0, int c = 0);
