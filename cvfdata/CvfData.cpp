@@ -22,9 +22,11 @@ constexpr uint32_t kOpCfgRead = 0x04010000;
 constexpr uint32_t kOpEnclList = 0x09010000;
 constexpr uint32_t kOpSpinUp = 0x020D0200;
 constexpr uint32_t kEnclListSize = 4616;
-// No firmware list or configuration of this system comes near this size;
-// a count that asks for more is not believed.
-constexpr uint64_t kMaxListBytes = 1u << 20;
+// No controller of this family attaches more drives than this; a drive
+// list that claims more is a damaged answer. Believing it would build an
+// element and send a request for every claimed drive, into lists that grow
+// a few elements at a time: minutes of work on a count of 65,535.
+constexpr uint32_t kMaxDrives = 2048;
 
 struct Registry {
     CvfData* entries[CvfData::kMaxEntries] = {};
@@ -121,13 +123,13 @@ int CvfData::readDriveList(uint32_t opcode, uint8_t** cache, uint32_t* cacheSize
     if (status != 0)
         return status;
     const uint32_t count = le32(probe + offsetof(KrPdListHeader, count));
-    const uint64_t size = sizeof(KrPdListHeader) + uint64_t(count) * sizeof(KrPdListEntry);
-    if (count > 0xFFFF || size > kMaxListBytes) {
+    if (count > kMaxDrives) {
         modelDebug(4, "CvfData::%s drive count %u is not believable", name, count);
         return -1;
     }
+    const auto size = static_cast<uint32_t>(sizeof(KrPdListHeader) + count * sizeof(KrPdListEntry));
     auto* buffer = new uint8_t[size]();
-    status = sendDcmd(controller_, opcode, Mailbox(), buffer, static_cast<uint32_t>(size));
+    status = sendDcmd(controller_, opcode, Mailbox(), buffer, size);
     const uint32_t readCount = le32(buffer + offsetof(KrPdListHeader, count));
     if (status == 0 && (readCount > count || sizeof(KrPdListHeader) + uint64_t(readCount) * sizeof(KrPdListEntry) >
                                                  le32(buffer + offsetof(KrPdListHeader, size)))) {
@@ -142,7 +144,7 @@ int CvfData::readDriveList(uint32_t opcode, uint8_t** cache, uint32_t* cacheSize
         return status;
     }
     *cache = buffer;
-    *cacheSize = static_cast<uint32_t>(size);
+    *cacheSize = size;
     return 0;
 }
 

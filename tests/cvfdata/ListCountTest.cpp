@@ -74,6 +74,8 @@ struct CountCase {
 const CountCase kCases[] = {
     {"drive count 0xFFFFFFFF in the probe", patch("0x02010000", 0, 4, 4, 0xFFFFFFFFu), readDrives, "0x02010000", 32},
     {"drive count 0x10000 in the probe", patch("0x02010000", 0, 4, 4, 0x10000), readDrives, "0x02010000", 32},
+    {"drive count 2049 in the probe", patch("0x02010000", 0, 4, 4, 2049), readDrives, "0x02010000", 32},
+    {"system count 2049", patch("0x02010100", 0, 4, 4, 2049), readSystemDrives, "0x02010100", 32},
     {"drive count grows in the second read", patch("0x02010000", 1, 4, 4, 5), readDrives, "0x02010000", 8 + 4 * 24},
     {"drive count beyond the list's own size", patch("0x02010000", 0, 4, 4, 6), readDrives, "0x02010000", 8 + 6 * 24},
     {"system count 0xFFFFFFFF", patch("0x02010100", 0, 4, 4, 0xFFFFFFFFu), readSystemDrives, "0x02010100", 32},
@@ -116,6 +118,27 @@ TEST(ListCounts, TheQuietMachineReadsEveryList)
     uint8_t* list = nullptr;
     ASSERT_EQ(cache->getKrPdList(&list), 0);
     EXPECT_EQ(le32(list + 4), 4u);
+    CvfData::releaseInstance(sim.ctrl());
+}
+
+TEST(ListCounts, TheLargestDriveCountIsRead)
+{
+    // A probe that claims 2048 drives sizes the second read for them all;
+    // the list then holds the machine's own four.
+    Json m = threeDrives();
+    Json probe = patch("0x02010000", 0, 4, 4, 2048);
+    probe["times"] = 1;
+    m["controllers"][0]["faults"] = Json::array({probe});
+    SimController sim(m);
+    CvfData* cache = CvfData::getInstance(sim.ctrl());
+    uint8_t* list = nullptr;
+    uint32_t size = 0;
+    ASSERT_EQ(cache->getKrPdList(&list, &size), 0);
+    EXPECT_EQ(size, 8u + 2048 * 24);
+    EXPECT_EQ(le32(list + 4), 4u);
+    const auto reads = sim.requests("0x02010000");
+    ASSERT_EQ(reads.size(), 2u);
+    EXPECT_EQ(SimController::length(reads[1]), 8u + 2048 * 24);
     CvfData::releaseInstance(sim.ctrl());
 }
 
