@@ -33,6 +33,17 @@ namespace {
 constexpr std::uint32_t kWorkBytes = kIsIT ? HX_TOPO_WORK_BYTES_IT : HX_TOPO_WORK_BYTES_IR3;
 // Node offsets and the length are 16-bit fields.
 constexpr std::size_t kMaxOffset = 0xFFFF;
+
+// The work areas of finished walks, kept for the next ones of the thread:
+// a drive's information walks the whole topology, once for every drive of
+// a list, and a fresh area of IR3's size is a mapping of its own each time.
+// A walk inside a walk takes another area.
+std::vector<std::vector<std::uint8_t>>& spareWorkAreas()
+{
+    thread_local std::vector<std::vector<std::uint8_t>> spare;
+    return spare;
+}
+constexpr std::size_t kMaxSpareWorkAreas = 2;
 constexpr std::uint32_t kReportGeneralResponse = kIsIT ? 32 : 1032;
 [[maybe_unused]] constexpr std::uint32_t kDiscoverResponse = 1032;
 constexpr std::uint8_t kSmpFrameRequest = 0x40;
@@ -135,8 +146,22 @@ public:
         std::memcpy(&header, m_pdList.data(), sizeof header);
         m_pdCount = std::min<std::uint32_t>(header.count, 256);
         m_expanders.reserve(HX_TOPO_MAX_EXPANDERS);
+        std::vector<std::vector<std::uint8_t>>& spare = spareWorkAreas();
+        if (!spare.empty()) {
+            m_buffer = std::move(spare.back());
+            spare.pop_back();
+        }
     }
-    ~CTopologyDiscovery() {}
+    ~CTopologyDiscovery()
+    {
+        std::vector<std::vector<std::uint8_t>>& spare = spareWorkAreas();
+        if (spare.size() < kMaxSpareWorkAreas && m_buffer.capacity() != 0) {
+            m_buffer.clear();
+            spare.push_back(std::move(m_buffer));
+        }
+    }
+    CTopologyDiscovery(const CTopologyDiscovery&) = delete;
+    CTopologyDiscovery& operator=(const CTopologyDiscovery&) = delete;
 
     const KR_DRIVE_LIST_ENTRY* pd(std::uint32_t i) const
     {
