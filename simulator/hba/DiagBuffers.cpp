@@ -88,7 +88,7 @@ void put32(uint8_t* p, size_t at, uint64_t v)
 int begin(ControlCall& call, size_t payload, bool exact = true)
 {
     HbaFault* f = call.fault();
-    if (int e = call.faultErrno(f, call.head()))
+    if (int e = call.faultErrno(f))
         return e;
     const uint64_t expected = payload + kSlack;
     if (exact ? call.maxDataSize() != expected : call.maxDataSize() < expected)

@@ -670,7 +670,7 @@ void clockChangesDue(Simulator& sim, HbaSide& side)
 int eventQueryIoctl(ControlCall& call)
 {
     HbaFault* f = call.fault();
-    if (int e = call.faultErrno(f, call.head()))
+    if (int e = call.faultErrno(f))
         return e;
     const DriverEvents& ev = call.hba().events;
     Record r(sizeof(EventQuery));
@@ -686,7 +686,7 @@ int eventQueryIoctl(ControlCall& call)
 int eventEnableIoctl(ControlCall& call)
 {
     HbaFault* f = call.fault();
-    if (int e = call.faultErrno(f, call.head()))
+    if (int e = call.faultErrno(f))
         return e;
     std::array<uint32_t, 4> m{};
     for (size_t i = 0; i < 4; ++i)
@@ -703,7 +703,7 @@ int eventEnableIoctl(ControlCall& call)
 int eventReportIoctl(ControlCall& call)
 {
     HbaFault* f = call.fault();
-    if (int e = call.faultErrno(f, call.head()))
+    if (int e = call.faultErrno(f))
         return e;
     const DriverEvents& ev = call.hba().events;
     const size_t room = (call.maxDataSize() - 12) / sizeof(DriverEventRecord);

@@ -149,16 +149,38 @@ Record buildFacts(const Hba& h)
 
 } // namespace
 
-Record buildIocFacts(const Hba& h)
+namespace {
+
+// Every MPI request the driver takes asks for the facts (the frame size):
+// they are built once for the HBA's firmware.
+const std::vector<uint8_t>& builtIocFacts(const Hba& h)
 {
-    // Every MPI request the driver takes asks for the facts (the frame size).
     if (h.builtFacts.empty() || h.builtFactsFirmware != h.firmware) {
         h.builtFacts = buildFacts(h).bytes();
         h.builtFactsFirmware = h.firmware;
     }
-    Record r(h.builtFacts.size());
-    r.bytes() = h.builtFacts;
+    return h.builtFacts;
+}
+
+} // namespace
+
+Record buildIocFacts(const Hba& h)
+{
+    const std::vector<uint8_t>& facts = builtIocFacts(h);
+    Record r(facts.size());
+    r.bytes() = facts;
     return r;
+}
+
+uint64_t iocFactsField(const Hba& h, size_t offset, size_t width)
+{
+    const std::vector<uint8_t>& facts = builtIocFacts(h);
+    if (offset + width > facts.size() || width > 8)
+        return 0;
+    uint64_t v = 0;
+    for (size_t i = 0; i < width; ++i)
+        v |= static_cast<uint64_t>(facts[offset + i]) << (8 * i);
+    return v;
 }
 
 Record buildIocInfo(const HbaSide& side, const Hba& h)

@@ -140,6 +140,8 @@ void registerRaidActionHandler(MpiRegistry& reg);     // RaidActions.cpp: functi
 const FieldDef* iocFactsFields(size_t* count);
 const FieldDef* iocInfoFields(size_t* count);
 Record buildIocFacts(const Hba& h);
+// One little-endian field of those facts, without a copy of them.
+uint64_t iocFactsField(const Hba& h, size_t offset, size_t width);
 Record buildIocInfo(const HbaSide& side, const Hba& h);
 
 } // namespace quovarn::sim

@@ -57,7 +57,7 @@ std::vector<uint8_t> fromUser(uint64_t address, uint32_t size)
 int iocInfo(ControlCall& call)
 {
     HbaFault* f = call.fault();
-    if (int e = call.faultErrno(f, call.head()))
+    if (int e = call.faultErrno(f))
         return e;
     std::vector<uint8_t> answer = buildIocInfo(call.side(), call.hba()).bytes();
     applyDataFaults(f != nullptr ? &f->effects : nullptr, answer, mpt::kIocInfoPayload, mpt::kIocInfo);
@@ -68,7 +68,7 @@ int iocInfo(ControlCall& call)
 int hardReset(ControlCall& call)
 {
     HbaFault* f = call.fault();
-    if (int e = call.faultErrno(f, call.head()))
+    if (int e = call.faultErrno(f))
         return e;
     ++call.hba().resets;
     resetConfigPages(call.hba());
@@ -86,7 +86,7 @@ int command(ControlCall& call)
     std::memcpy(&pkt, call.record(), mpt::kFrameOffset);
     Hba& h = call.hba();
     const uint64_t frameBytes = static_cast<uint64_t>(pkt.dataSgeOffset) * 4;
-    const uint64_t frameLimit = buildIocFacts(h).get(offsetof(mpi::IocFactsReply, iocRequestFrameSize), 2) * 4;
+    const uint64_t frameLimit = iocFactsField(h, offsetof(mpi::IocFactsReply, iocRequestFrameSize), 2) * 4;
     if (frameBytes == 0 || frameBytes > frameLimit)
         return call.refuse(EINVAL, "frame-size");
     if (pkt.dataInSize > kMaxDataBytes || pkt.dataOutSize > kMaxDataBytes)
@@ -182,7 +182,11 @@ const ControlIoctl* controlIoctlNumbered(unsigned number)
 ControlCall::ControlCall(Simulator& sim, HbaSide& side, Hba& hba, const ControlIoctl& ioctl, void* arg)
     : sim_(sim), side_(side), hba_(hba), ioctl_(ioctl), arg_(arg)
 {
-    head_ = std::string("mpt ioctl=") + ioctl.name + " ioc=" + std::to_string(iocNumber());
+}
+
+std::string ControlCall::head() const
+{
+    return std::string("mpt ioctl=") + ioctl_.name + " ioc=" + std::to_string(iocNumber());
 }
 
 uint32_t ControlCall::iocNumber() const
@@ -226,15 +230,24 @@ int ControlCall::faultErrno(HbaFault* f, const std::string& line)
     return -f->effects.errnoValue;
 }
 
+int ControlCall::faultErrno(HbaFault* f)
+{
+    if (f == nullptr || f->effects.errnoValue == 0)
+        return 0;
+    return faultErrno(f, head());
+}
+
 int ControlCall::refuse(int err, const char* why)
 {
-    sim_.trace(head_ + " malformed=" + why + " errno=" + errnoName(err));
+    if (sim_.tracing())
+        sim_.trace(head() + " malformed=" + why + " errno=" + errnoName(err));
     return -err;
 }
 
 int ControlCall::done(const std::string& tail)
 {
-    sim_.trace(head_ + " rc=0" + tail);
+    if (sim_.tracing())
+        sim_.trace(head() + " rc=0" + tail);
     return 0;
 }
 

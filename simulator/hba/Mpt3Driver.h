@@ -41,8 +41,9 @@ public:
     // The record as the caller passed it, and the bytes after its header.
     uint8_t* record() { return static_cast<uint8_t*>(arg_); }
     uint8_t* payload() { return record() + 12; }
-    // "mpt ioctl=NAME ioc=N", the head of this ioctl's trace line.
-    const std::string& head() const { return head_; }
+    // "mpt ioctl=NAME ioc=N", the head of this ioctl's trace line (built
+    // on demand: most calls trace nothing).
+    std::string head() const;
 
     // The first of the HBA's faults that acts on this ioctl (every match
     // is counted); function narrows it to the faults of one MPI function,
@@ -51,6 +52,8 @@ public:
     // When the fault makes the ioctl fail: traces it and answers -errno;
     // else 0.
     int faultErrno(HbaFault* f, const std::string& line);
+    // The same with the call's own head as the line.
+    int faultErrno(HbaFault* f);
     // A refused record: traced with the check it failed, -errno.
     int refuse(int err, const char* why);
     // Success: traces the line with rc=0 and what follows.
@@ -62,7 +65,6 @@ private:
     Hba& hba_;
     const ControlIoctl& ioctl_;
     void* arg_;
-    std::string head_;
 };
 
 struct ControlIoctl {

@@ -241,7 +241,7 @@ void smpPassthrough(MpiRequest& req)
         resp.resize(room);
         ioc = kIocStatusSmpDataOverrun;
     }
-    const size_t frameLimit = buildIocFacts(h).get(offsetof(IocFactsReply, replyFrameSize), 1) * 4;
+    const size_t frameLimit = iocFactsField(h, offsetof(IocFactsReply, replyFrameSize), 1) * 4;
     if (req.replyCapacity() > frameLimit)
         ioc = kIocStatusInternalError;
     finish(ioc, 0, resp, faulted);
