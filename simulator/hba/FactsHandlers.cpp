@@ -175,12 +175,7 @@ Record buildIocFacts(const Hba& h)
 uint64_t iocFactsField(const Hba& h, size_t offset, size_t width)
 {
     const std::vector<uint8_t>& facts = builtIocFacts(h);
-    if (offset + width > facts.size() || width > 8)
-        return 0;
-    uint64_t v = 0;
-    for (size_t i = 0; i < width; ++i)
-        v |= static_cast<uint64_t>(facts[offset + i]) << (8 * i);
-    return v;
+    return readLe(facts.data(), facts.size(), offset, width);
 }
 
 Record buildIocInfo(const HbaSide& side, const Hba& h)

@@ -10,6 +10,17 @@
 
 namespace quovarn::sim {
 
+// Little-endian reads from a byte span, bounded by its size.
+inline uint64_t readLe(const uint8_t* p, size_t size, size_t off, size_t width)
+{
+    if (p == nullptr || off + width > size || width > 8)
+        return 0;
+    uint64_t v = 0;
+    for (size_t i = 0; i < width; ++i)
+        v |= static_cast<uint64_t>(p[off + i]) << (8 * i);
+    return v;
+}
+
 class Record {
 public:
     explicit Record(size_t size = 0) : bytes_(size, 0) {}
@@ -65,30 +76,11 @@ public:
     }
     void raw(size_t off, const std::vector<uint8_t>& src) { raw(off, src.data(), src.size()); }
 
-    uint64_t get(size_t off, size_t width) const
-    {
-        if (off + width > bytes_.size() || width > 8)
-            return 0;
-        uint64_t v = 0;
-        for (size_t i = 0; i < width; ++i)
-            v |= static_cast<uint64_t>(bytes_[off + i]) << (8 * i);
-        return v;
-    }
+    uint64_t get(size_t off, size_t width) const { return readLe(bytes_.data(), bytes_.size(), off, width); }
 
 private:
     std::vector<uint8_t> bytes_;
 };
-
-// Little-endian reads from a byte span, bounded by its size.
-inline uint64_t readLe(const uint8_t* p, size_t size, size_t off, size_t width)
-{
-    if (p == nullptr || off + width > size || width > 8)
-        return 0;
-    uint64_t v = 0;
-    for (size_t i = 0; i < width; ++i)
-        v |= static_cast<uint64_t>(p[off + i]) << (8 * i);
-    return v;
-}
 
 // The 64-bit FNV-1a hash by which the trace names an image a device took.
 inline uint64_t fnv1a(const std::vector<uint8_t>& bytes)
