@@ -110,23 +110,25 @@ std::uint32_t readStatus(const MPI2_CONFIG_REPLY& reply)
     return HX_MPI_STATUS_BASE + status;
 }
 
-// One read of dataLen bytes with the action: the send's result or the
-// reply's; the reply is handed back.
+// One read of dataLen bytes with the action into data (zero-filled first):
+// the send's result or the reply's; the reply is handed back. A page can be
+// a quarter of a megabyte, so the data comes straight into the vector the
+// caller keeps rather than through a copy.
 std::uint32_t readOnce(HX_CONFIG_PAGE* icp, std::uint8_t action, std::vector<std::uint8_t>& data,
                        MPI2_CONFIG_REPLY* reply)
 {
     const char* f = "GetConfigPage";
     HX_MPI_IOCTL m = makeBlock(*icp, action);
+    data.assign(icp->dataLen != 0 ? icp->dataLen : 1, 0);
     m.dataReadSize = icp->dataLen;
-    m.pDataRead = AllocMpiBuffer(icp->dataLen);
+    m.pDataRead = data.data();
     std::uint32_t rval = SendMpiIoctl(&m);
+    m.pDataRead = nullptr; // data's own, not one of the block's buffers
     if (rval != HX_SUCCESS) {
         HXDebugLog(HX_DBG_ERROR, "%s: SendMpiIoctl failed with rval = 0x%x and errno = 0x%x", f, rval, errno);
     } else {
         *reply = replyOf(m);
         rval = readStatus(*reply);
-        if (rval == HX_SUCCESS)
-            data.assign(m.pDataRead, m.pDataRead + icp->dataLen);
     }
     FreeMpiIoctlBuffers(&m);
     return rval;
@@ -234,11 +236,14 @@ std::uint32_t GetConfigPage(HX_CONFIG_PAGE* icp, std::uint8_t action)
                    icp->request.Header.PageType, icp->request.Header.PageNumber, icp->dataLen, rval);
         return rval;
     }
-    if (icp->dataLen > callerLen || icp->pData.size() < icp->dataLen)
-        icp->pData.resize(icp->dataLen);
-    // A page the IOC calls empty moves nothing (and its buffer is none).
-    if (icp->dataLen != 0)
+    if (icp->dataLen > callerLen || icp->pData.size() < icp->dataLen) {
+        // The read's buffer becomes the page's (its first dataLen bytes).
+        data.resize(icp->dataLen);
+        icp->pData = std::move(data);
+    } else if (icp->dataLen != 0) {
+        // A page the IOC calls empty moves nothing (and its buffer is none).
         std::memcpy(icp->pData.data(), data.data(), icp->dataLen);
+    }
     HXDebugLog(HX_DBG_DETAIL,
                "%s: Successfully obtained configuration page: pageType 0x%x, pageNumber 0x%x, dataLen 0x%x, rval 0x%x",
                f, icp->request.Header.PageType, icp->request.Header.PageNumber, icp->dataLen, rval);

@@ -25,6 +25,7 @@
 #include "hadrix/devices/HxDiscovery.h"
 #include "hadrix/devices/HxPassthru.h"
 #include "hadrix/devices/HxPdList.h"
+#include "hadrix/devices/HxRebuild.h"
 #include "hadrix/enclosures/HxEnclList.h"
 
 namespace quovarn::hadrix::HX_FLAVOUR {
@@ -536,7 +537,7 @@ std::uint32_t CTopologyDiscovery::visitSasExpander(int index)
     std::uint16_t handle = HX_FIRST_HANDLE;
     std::uint16_t expHandle = 0;
     bool found = false;
-    for (;;) {
+    for (std::uint32_t walked = 0; walked < HX_MAX_WALKED_DEVICES; ++walked) {
         HX_DEVICE_ADDRESS a{};
         a.ctrlId = m_ctrlId;
         a.targetId = handle;
@@ -554,8 +555,10 @@ std::uint32_t CTopologyDiscovery::visitSasExpander(int index)
                        expHandle, static_cast<unsigned long long>(self.sasAddr));
             break;
         }
-        // A walk that does not move on would never end.
-        if (handle != HX_FIRST_HANDLE && next <= handle)
+        // A walk that does not move on would never end: after the first
+        // page, each handle must be above the one before (a page naming
+        // 0xFFFF, the start, again ends it too).
+        if (walked != 0 && next <= handle)
             break;
         handle = next;
     }

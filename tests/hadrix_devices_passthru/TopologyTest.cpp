@@ -260,6 +260,37 @@ TEST_F(BundledTopologyTest, TheBundledHbaShowsItsExpanderWithTheSepAndTheDrives)
     EXPECT_EQ(t.at(t.ctrlNode(8) + 12, 8), 0x0025385a71b00001ull);
 }
 
+#if defined(QUOVARN_HX_IT)
+// Every SAS expander page 0 names the handle the enumeration starts from
+// (0xFFFF) and an address no expander has: read by next handle, such pages
+// would never end the enumeration.
+class EndlessExpanderPagesTest : public PassthruTest {
+protected:
+    Json machine() const override
+    {
+        Json m = fabricMachine();
+        for (Json& h : m["hbas"])
+            h["faults"] = Json::parse(R"([{"extPageType": "0x11", "pageNumber": 0, "action": 1, "part": "data",
+              "patch": [{"offset": 12, "width": 8, "value": 1}, {"offset": 24, "width": 2, "value": 65535}]}])");
+        return m;
+    }
+};
+
+TEST_F(EndlessExpanderPagesTest, TheExpanderEnumerationEndsWhenTheHandleDoesNotRise)
+{
+    clearTrace();
+    const Topology t = topology(*this);
+    EXPECT_EQ(t.result, HX_ERR_DEVICE_NOT_FOUND);
+    // Each of the two expanders on the controller's PHYs (X in the wide
+    // port, Z1) reads the first page and the one it names, then gives up.
+    std::vector<std::string> reads;
+    for (const std::string& l : mpi("0x04"))
+        if (topoHas(l, " action=READ_CURRENT ") && topoHas(l, " number=0 ext=0x11 "))
+            reads.push_back(l.substr(l.find(" address=")));
+    EXPECT_EQ(reads, std::vector<std::string>(4, reads.empty() ? "" : reads.front())) << reads.size();
+}
+#endif
+
 } // namespace
 } // namespace quovarn::hadrix::HX_FLAVOUR::testing
 
