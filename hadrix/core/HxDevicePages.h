@@ -36,8 +36,9 @@ static_assert(offsetof(HX_DEVICE_ADDRESS, form) == 12, "form");
 constexpr std::uint8_t HX_PAGE_FORM_GET_NEXT_HANDLE = 0; // the next handle above devHandle
 constexpr std::uint8_t HX_PAGE_FORM_HANDLE = 2;          // 0x20000000 + devHandle
 constexpr std::uint32_t HX_DEVICE_PAGE0_BYTES = 56;
-// The handle a get-next walk starts from.
+// The handle a get-next walk starts from, and the most pages one walks.
 constexpr std::uint16_t HX_FIRST_HANDLE = 0xFFFF;
+constexpr std::uint32_t HX_MAX_WALKED_DEVICES = 256;
 
 // SAS device page 0 fields (page offsets).
 constexpr std::size_t HX_SAS_DEV0_SLOT = 8;

@@ -44,7 +44,4 @@ std::uint32_t CollectPcieDevInfo(CHXCtrl* ctrl);
 #endif
 std::uint32_t UpdateEnclInfo(CHXCtrl* ctrl);
 
-// The longest get-next-handle walk.
-constexpr std::uint32_t HX_MAX_WALKED_DEVICES = 256;
-
 } // namespace quovarn::hadrix::HX_FLAVOUR

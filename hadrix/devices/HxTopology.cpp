@@ -25,7 +25,6 @@
 #include "hadrix/devices/HxDiscovery.h"
 #include "hadrix/devices/HxPassthru.h"
 #include "hadrix/devices/HxPdList.h"
-#include "hadrix/devices/HxRebuild.h"
 #include "hadrix/enclosures/HxEnclList.h"
 
 namespace quovarn::hadrix::HX_FLAVOUR {
