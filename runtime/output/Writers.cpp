@@ -1,5 +1,6 @@
 #include "runtime/output/Writers.h"
 
+#include "runtime/output/DisplayText.h"
 #include "runtime/output/Output.h"
 
 #include <cstdarg>
@@ -23,36 +24,6 @@ std::string withoutTrailingAmpersand(const std::string& name)
 }
 
 bool endsWithAmpersand(const std::string& name) { return !name.empty() && name.back() == '&'; }
-
-// Length of a valid UTF-8 sequence starting at p (of at most n bytes), or 0.
-size_t utf8Sequence(const unsigned char* p, size_t n)
-{
-    size_t len;
-    unsigned char c = p[0];
-    if (c >= 0xC2 && c <= 0xDF)
-        len = 2;
-    else if (c >= 0xE0 && c <= 0xEF)
-        len = 3;
-    else if (c >= 0xF0 && c <= 0xF4)
-        len = 4;
-    else
-        return 0;
-    if (len > n)
-        return 0;
-    for (size_t i = 1; i < len; ++i) {
-        if ((p[i] & 0xC0) != 0x80)
-            return 0;
-    }
-    if (c == 0xE0 && p[1] < 0xA0)
-        return 0; // overlong
-    if (c == 0xED && p[1] >= 0xA0)
-        return 0; // surrogate
-    if (c == 0xF0 && p[1] < 0x90)
-        return 0;
-    if (c == 0xF4 && p[1] >= 0x90)
-        return 0;
-    return len;
-}
 
 std::string textForm(const UnknownElement& element, int32_t* alignment)
 {
@@ -149,7 +120,7 @@ void JWriter::writeQuoted(const std::string& text)
         } else if (c < 0x80) {
             out += static_cast<char>(c);
         } else {
-            size_t len = utf8Sequence(p + i, n - i);
+            size_t len = utf8SequenceLength(p + i, n - i);
             if (len > 0) {
                 out.append(reinterpret_cast<const char*>(p + i), len);
                 i += len - 1;
