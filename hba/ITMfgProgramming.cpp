@@ -1,5 +1,6 @@
 #include "hba/ITMfgProgramming.h"
 
+#include "driver/support/Console.h"
 #include "hba/ITCpFrame.h"
 #include "hba/ITStCtPrCp.h"
 #include "hadrix/core/HxConfigPageRecord.h"
@@ -7,7 +8,7 @@
 #include "parser/OptionQuery.h"
 #include "parser/TokenIds.h"
 #include "runtime/log/DebugLog.h"
-#include "runtime/messages/Messages.h"
+#include "runtime/output/DisplayText.h"
 
 #include <algorithm>
 #include <cstring>
@@ -37,7 +38,12 @@ constexpr std::size_t kPage5DeviceNameAt = 8;
 constexpr std::size_t kIoUnit1PhysAt = 16;
 constexpr std::size_t kIoUnit1EntriesAt = 20;
 constexpr std::size_t kIoUnit1Entry = 12;
-// The partial form of the address.
+// The address text: at most 16 characters, the prefix counted, 8 digits
+// to a word; the partial form takes the 7 characters of the high part and
+// the first 9 of the low part.
+constexpr std::size_t kMaxAddressText = 16;
+constexpr std::size_t kWordDigits = 8;
+constexpr std::size_t kHighDigits = 7;
 constexpr std::size_t kLowDigits = 9;
 
 std::vector<std::uint8_t> newRecord(std::size_t bytes) { return std::vector<std::uint8_t>(kHead + bytes, 0); }
@@ -131,21 +137,29 @@ bool ConvertHex(const char* text, std::uint32_t* low, std::uint32_t* high)
     for (std::size_t i = end; text[i] != '\0'; ++i)
         if (text[i] != ' ')
             return false;
+    // The length counts the prefix; no digit at all is no address.
     const std::size_t digits = end - prefix;
-    if (end > 16 || digits == 0)
+    if (end > kMaxAddressText || digits == 0)
         return false;
-    const std::size_t highDigits = digits > 8 ? digits - 8 : 0;
-    std::uint32_t h = 0;
-    std::uint32_t l = 0;
-    for (std::size_t i = 0; i < digits; ++i) {
-        const std::uint8_t v = ITUtils::hexCharValue(text[prefix + i], 16);
-        if (v == 255)
+    for (std::size_t i = prefix; i < end; ++i)
+        if (!isHexDigit(text[i]))
             return false;
-        std::uint32_t& word = i < highDigits ? h : l;
-        word = word << 4 | v;
+    auto valueOf = [text](std::size_t from, std::size_t to) {
+        std::uint32_t v = 0;
+        for (std::size_t i = from; i < to; ++i)
+            v = v << 4 | ITUtils::hexCharValue(text[i], 16);
+        return v;
+    };
+    if (end <= kWordDigits) {
+        // A short text is the low word alone; the high word stays.
+        *low = valueOf(prefix, end);
+        return true;
     }
-    *low = l;
-    *high = h;
+    // A longer one gives its first 8 digits to the high word, the rest to
+    // the low word.
+    const std::size_t split = prefix + std::min(digits, kWordDigits);
+    *high = valueOf(prefix, split);
+    *low = valueOf(split, end);
     return true;
 }
 
@@ -199,14 +213,18 @@ int SetManufacturingPage0(ITStCtPrCp* processor, CpController* controller, CmdOb
     // The board texts end at byte 76: a shorter page cannot hold them.
     if (result != 0 || read < kPage0Bytes) {
         debugPrint(1, "SetManufacturingPage0: reading manufacturing page 0 failed retCode=%d length=%u", result, read);
-        printMessage(kOperationFailed, static_cast<int>(hba.ctrlNumber));
+        catalogueLine(kOperationFailed, static_cast<int>(hba.ctrlNumber));
         return -1;
     }
     parser::OptionQuery query(command->getOptionList());
     const bool assembly = query.getTokenCount(parser::TOKEN_ASSEMBLYNUMBER) > 0;
     const KeyValue* option = query.getKeyValue(assembly ? parser::TOKEN_ASSEMBLYNUMBER : parser::TOKEN_TRACERNUMBER, 0);
     const std::string value = option != nullptr ? option->getValue() : std::string();
-    if (value.size() > kMaxBoardText) {
+    // The show prints the field as stored: a control byte or a byte that is
+    // no UTF-8 there would act on the terminal, and a cut that splits a
+    // character stores one.
+    if (value.size() > kMaxBoardText || !isDisplayText(value) ||
+        !isDisplayText(value.data(), std::min(value.size(), kBoardTextBytes))) {
         processor->handleOuput(-1, assembly ? "Invalid Assembly Number. \n" : "Invalid Tracer Number. \n");
         return -1;
     }
@@ -217,7 +235,7 @@ int SetManufacturingPage0(ITStCtPrCp* processor, CpController* controller, CmdOb
     result = sendConfigPage(hba.kind, ctrlId, manufacturingHead(kPageActionWriteNvram, 0, kPage0Bytes), record);
     if (result != 0) {
         debugPrint(1, "SetManufacturingPage0: writing manufacturing page 0 failed retCode=%d", result);
-        printMessage(kOperationFailed, static_cast<int>(hba.ctrlNumber));
+        catalogueLine(kOperationFailed, static_cast<int>(hba.ctrlNumber));
         return -1;
     }
     debugPrint(3, "Exiting SetManufacturingPage0");
@@ -259,15 +277,14 @@ int SetManufacturingPage5(ITStCtPrCp* processor, CpController* controller, CmdOb
     if (processor->isPartialAddress()) {
         const KeyValue* lowOption = query.getKeyValue(parser::TOKEN_SASADDLOW, 0);
         const std::string lowText = lowOption != nullptr ? lowOption->getValue() : std::string();
-        // Exactly nine digits: a shorter or prefixed low part would shift
-        // the address.
-        if (lowText.size() != kLowDigits || !std::all_of(lowText.begin(), lowText.end(), isHexDigit)) {
+        // A low part of fewer than nine characters would shift the address.
+        if (lowText.size() < kLowDigits) {
             processor->handleOuput(-1, "Invalid SAS Address");
             return -1;
         }
-        text = text.substr(0, 7) + lowText;
+        text = text.substr(0, kHighDigits) + lowText.substr(0, kLowDigits);
     } else {
-        text = text.substr(0, 16);
+        text = text.substr(0, kMaxAddressText);
     }
     std::uint32_t low = 0;
     std::uint32_t high = 0;

@@ -19,8 +19,9 @@ class ITStCtPrCp;
 namespace quovarn::hba {
 
 // The assembly number (when given) or the tracer number into NVRAM: 0 or
-// -1 (a failed read or write says so on the console; a value longer than
-// 17 characters prints the document).
+// -1 (a failed read or write says so on the console, on standard error with
+// J; a value longer than 17 characters, or one with a control character or
+// bytes that are no UTF-8, prints the document).
 int SetManufacturingPage0(ITStCtPrCp* processor, CpController* controller, CmdObject* command,
                           std::uint32_t ctrlId);
 // The SAS address over the PHYs of manufacturing page 5 in NVRAM, then the
@@ -34,10 +35,11 @@ int SetSbr(ITStCtPrCp* processor, CpController* controller, CmdObject* command, 
            std::uint8_t* updated);
 
 // A hexadecimal address (an optional "0x"/"0X", at most 16 characters with
-// it, up to a blank) as two words, right-aligned: the last 8 digits the low
-// word, those before the high word (0 for up to 8 digits). False for no
+// it, up to a blank) as two words: a text of at most 8 characters is the
+// low word (the high word is left as it was); a longer one gives its first
+// 8 digits to the high word and the rest to the low word. False for no
 // digit, more than 16 characters, a character that is not a digit or
-// anything but blanks after a blank.
+// anything but blanks after a blank (the words are then left as they were).
 bool ConvertHex(const char* text, std::uint32_t* low, std::uint32_t* high);
 // The sasaddhi value of the partial form, else the sasadd value; "" when
 // the command has neither.

@@ -168,9 +168,9 @@ int ITStCtPrCp::hostTraceBuffer(const hba::HbaIdentity& hba, const parser::Optio
     const int code = ITUtils::SetHTBInfo(hba.kind, hba.ctrlId, static_cast<std::uint32_t>(maxSize),
                                          static_cast<std::uint32_t>(minSize), static_cast<std::uint32_t>(decrement));
     if (code != 0) {
-        std::string text = code == -1 ? "man page 11 is not supported." : getfwerrordescription(code);
-        if (text.empty())
-            text = ITUtils::retrieveHXErrorString(code);
+        // The firmware's text of the code; none above 254, and the
+        // description then shows its default.
+        const std::string text = code == -1 ? "man page 11 is not supported." : getfwerrordescription(code);
         addRow(hba.ctrlNumber, true, "Host Trace Buffer parameters", text);
         failed_ = true;
         description_ = text;

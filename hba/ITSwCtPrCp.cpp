@@ -6,6 +6,7 @@
 #include "parser/OptionQuery.h"
 #include "parser/TokenIds.h"
 #include "runtime/log/DebugLog.h"
+#include "runtime/output/DisplayText.h"
 
 #include <cstdio>
 #include <cstring>
@@ -74,9 +75,12 @@ std::string pciAddress(const HX_PCI_INFO& pci)
     return t;
 }
 
+// A board text as NVRAM holds it, with a control character or a byte that
+// is no UTF-8 shown as "?": a stored escape sequence never reaches the
+// terminal.
 std::string boardText(const std::uint8_t* page0, std::size_t at)
 {
-    return hba::fieldText(page0 + at, kBoardTextBytes);
+    return displayText(hba::fieldText(page0 + at, kBoardTextBytes));
 }
 
 // The requested boot device of BIOS page 2.

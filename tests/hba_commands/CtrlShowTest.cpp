@@ -172,6 +172,74 @@ TEST_F(HbaCtrlShow, PropertyRowsInCommandOrder)
                               {"Ctrl_Prop": "Ctrl temperature(Degree Celsius)", "Value": "38"}])J"));
 }
 
+TEST_F(HbaCtrlShow, HostTraceBufferDisabledAndItsFailures)
+{
+    // A maximum size of 0: the buffer is disabled.
+    Json m = bundledMachine();
+    hba(m, 2)["configPages"].push_back(
+        {{"type", 9}, {"number", 11}, {"set", Json::array({{{"offset", 80}, {"width", 4}, {"value", 0}}})}});
+    test::RunResult r = run({"/c2", "show", "htbparams", "J"}, m);
+    ASSERT_EQ(r.exitStatus, 0) << r.out;
+    Json doc = document(r);
+    EXPECT_EQ(doc["Command Status"]["Status"], "Success");
+    EXPECT_EQ(doc["Response Data"]["Controller Properties"],
+              Json::parse(R"J([{"Ctrl_Prop": "Host Trace Buffer", "Value": "Disabled"}])J"));
+
+    // No page 11 (its header cannot be read) and a page NVRAM cannot give.
+    Json absent = bundledMachine();
+    hba(absent, 2)["configPages"].push_back({{"type", 9}, {"number", 11}, {"absent", true}});
+    Json unreadable = bundledMachine();
+    hba(unreadable, 2)["faults"].push_back({{"pageType", 9}, {"pageNumber", 11}, {"action", 6}, {"iocStatus", "0x0022"}});
+    const struct {
+        const char* what;
+        const Json* machine;
+        int exitStatus;
+        const char* row;
+    } cases[] = {
+        {"absent", &absent, 255,
+         R"J([{"Ctrl": 2, "Status": "Failed", "ErrCd": 255, "ErrMsg": "man page 11 is not supported."}])J"},
+        {"unreadable", &unreadable, 0x22,
+         R"J([{"Ctrl": 2, "Status": "Failed", "ErrCd": 16418, "ErrMsg": "Failed to get Host Trace Buffer parameters"}])J"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        r = run({"/c2", "show", "htbparams", "J"}, *c.machine);
+        EXPECT_EQ(r.exitStatus, c.exitStatus) << r.out;
+        doc = document(r);
+        EXPECT_EQ(doc["Command Status"]["Status"], "Failure");
+        EXPECT_EQ(doc["Command Status"]["Description"], "None");
+        EXPECT_EQ(doc["Command Status"]["Detailed Status"], Json::parse(c.row));
+        EXPECT_EQ(doc["Response Data"]["Controller Properties"], Json::parse(c.row));
+    }
+}
+
+TEST_F(HbaCtrlShow, StoredControlBytesOfTheBoardTextsShowAsQuestionMarks)
+{
+    // An escape sequence and a bell in the name, a C1 control character in
+    // the tracer number, a byte that is no UTF-8 in the assembly number.
+    Json m = bundledMachine();
+    hba(m, 2)["configPages"].push_back(
+        {{"type", 9},
+         {"number", 0},
+         {"fields", {{"BoardName", "\u001b[2J\u0007HBA"}, {"BoardTracerNumber", "T\u009b1m\u00e9"}}},
+         {"set", Json::array({{{"offset", 44}, {"width", 8}, {"value", 0x41FF4241}}})}});
+    test::RunResult r = run({"/c2", "show", "boardname", "tracernumber", "assemblynumber"}, m);
+    ASSERT_EQ(r.exitStatus, 0) << r.out;
+    for (char c : {'\x1b', '\x07', '\xff'})
+        EXPECT_EQ(r.out.find(c), std::string::npos) << static_cast<int>(c);
+    EXPECT_EQ(r.out.find("\xc2\x9b"), std::string::npos);
+    EXPECT_NE(r.out.find("Board Name      ?[2J?HBA \n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("Tracer Number   T?1m\xc3\xa9 "), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("Assembly Number AB?A "), std::string::npos) << r.out;
+
+    r = run({"/c2", "show", "J"}, m);
+    ASSERT_EQ(r.exitStatus, 0) << r.out;
+    const Json data = document(r)["Response Data"];
+    EXPECT_EQ(data["Board Name"], "?[2J?HBA");
+    EXPECT_EQ(data["Board Assembly"], "AB?A");
+    EXPECT_EQ(data["Board Tracer Number"], "T?1m\xc3\xa9");
+}
+
 TEST_F(HbaCtrlShow, PcieIoUnitPage1FlagsGiveTheClockAndPerstTexts)
 {
     const struct {

@@ -11,7 +11,7 @@
 namespace quovarn {
 namespace itmfgprogramming_test {
 
-TEST(HbaSasAddressText, ConvertHexTakesTheDigitsRightAligned)
+TEST(HbaSasAddressText, ConvertHexGivesTheFirstEightDigitsToTheHighWord)
 {
     const struct {
         const char* text;
@@ -20,11 +20,18 @@ TEST(HbaSasAddressText, ConvertHexTakesTheDigitsRightAligned)
         std::uint32_t low;
     } cases[] = {
         {"5fffff1000e0f100", true, 0x5fffff10, 0x00e0f100},
-        {"0x5fffff1000e0f1", true, 0x005fffff, 0x1000e0f1},
-        {"0X12345678", true, 0, 0x12345678},
-        {"1e0f1", true, 0, 0x1e0f1},
         {"5FFFFF1000E0F100", true, 0x5fffff10, 0x00e0f100},
-        {"1e0f1   ", true, 0, 0x1e0f1},
+        // 9 to 16 characters, the prefix counted: the first 8 digits after
+        // it are the high word, the rest the low word.
+        {"0x5fffff1000e0f1", true, 0x5fffff10, 0x0000e0f1},
+        {"123456789", true, 0x12345678, 0x9},
+        {"0X12345678", true, 0x12345678, 0},
+        {"0x1234567", true, 0x1234567, 0},
+        // At most 8 characters: the low word alone, the high word as it was.
+        {"0x123456", true, 7, 0x123456},
+        {"12345678", true, 7, 0x12345678},
+        {"1e0f1", true, 7, 0x1e0f1},
+        {"1e0f1   ", true, 7, 0x1e0f1},
         // No digit, too long (the prefix counts), a stray character, a
         // digit after a blank.
         {"", false, 7, 7},
@@ -32,6 +39,7 @@ TEST(HbaSasAddressText, ConvertHexTakesTheDigitsRightAligned)
         {"5fffff1000e0f1000", false, 7, 7},
         {"0x5fffff1000e0f100", false, 7, 7},
         {"5fffff1000e0f10g", false, 7, 7},
+        {"0x5fffff10x0e0f1", false, 7, 7},
         {"5fffff10 0e0f100", false, 7, 7},
     };
     for (const auto& c : cases) {

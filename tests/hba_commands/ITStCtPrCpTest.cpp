@@ -6,6 +6,8 @@
 
 #include "tests/hba_commands/HbaSetRun.h"
 
+#include <cstring>
+
 #ifdef QUOVARN_SIM_BIN
 
 namespace quovarn::hbacmd {
@@ -112,6 +114,40 @@ TEST_F(HbaSet, BoardTextGoesToNvramAndTheNextRunShowsIt)
     }
 }
 
+TEST_F(HbaSet, BoardTextsWithControlBytesOrBytesThatAreNoUtf8AreRefused)
+{
+    // Each would reach the terminal of whoever shows the board texts.
+    const struct {
+        const char* what;
+        std::string value;
+    } cases[] = {
+        {"an escape sequence", "\x1b[2J\x1b[H"},
+        {"a bell", "AB\aC"},
+        {"a control byte", "A\x01"},
+        {"delete", "AB\x7f"},
+        {"a C1 control character", "A\xc2\x9b" "2J"},
+        {"a byte that starts no character", "AB\xff"},
+        {"an overlong form", "A\xc0\xaf"},
+        {"a cut character", "A\xe2\x82"},
+        // 17 bytes whose first 16 would end inside the last character.
+        {"a character split at 16 bytes", "ABCDEFGHIJKLMNO\xc3\xa9"},
+    };
+    for (const BoardText& t : kBoardTexts) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(t.keyword) + ": " + c.what);
+            test::RunResult r = run({"/c2", "set", std::string(t.keyword) + "=" + c.value, "J"});
+            expectRefused(r, t.invalid);
+            EXPECT_EQ(textAt(page(2, kMfg, 0, "nvram"), t.offset, std::strlen(t.bundled)), t.bundled);
+        }
+        // UTF-8 text is stored and shown as it is.
+        const std::string accented = "Gr\xc3\xb6\xc3\x9f" "e-\xe2\x82\xac";
+        test::RunResult r = run({"/c2", "set", std::string(t.keyword) + "=" + accented, "J"});
+        expectProperty(r, propRow(t.label, accented));
+        r = next({"/c2", "show", t.keyword, "J"});
+        EXPECT_EQ(document(r)["Response Data"]["Controller Properties"][0], propRow(t.label, accented));
+    }
+}
+
 TEST_F(HbaSet, FailedBoardTextReadOrWriteSaysSoOnTheConsole)
 {
     // A page 0 too short for the board texts counts as a failed read; a
@@ -121,14 +157,21 @@ TEST_F(HbaSet, FailedBoardTextReadOrWriteSaysSoOnTheConsole)
     Json refusedWrite = bundledMachine();
     hba(refusedWrite, 2)["faults"].push_back({{"pageType", 9}, {"pageNumber", 0}, {"action", 4}, {"iocStatus", "0x0020"}});
     for (const Json* machine : {&shortPage, &refusedWrite}) {
+        // With J the line goes to standard error and standard output is
+        // the document alone.
         test::RunResult r = run({"/c2", "set", "tracernumber=ABC123", "J"}, *machine);
         EXPECT_EQ(r.exitStatus, 255) << r.out;
-        EXPECT_EQ(r.out.rfind("Adapter 2: Operation failed.\n", 0), 0u) << r.out;
-        const Json doc = documentAfterConsole(r);
+        EXPECT_EQ(r.err, "Adapter 2: Operation failed.\n");
+        const Json doc = document(r);
         EXPECT_EQ(doc["Command Status"]["Status"], "Failure");
         EXPECT_EQ(doc["Command Status"]["Detailed Status"],
                   Json::array({failureRow("Tracer Number", "Failed to programmed Tracer Number ")}));
         EXPECT_EQ(tracedCount({"WRITE_NVRAM", "iocstatus=0x0000"}), 0u);
+        // The text form prints it ahead of the document.
+        r = run({"/c2", "set", "assemblynumber=ABC123"}, *machine);
+        EXPECT_EQ(r.exitStatus, 255);
+        EXPECT_EQ(r.out.rfind("Adapter 2: Operation failed.\n", 0), 0u) << r.out;
+        EXPECT_NE(r.out.find("Status = Failure"), std::string::npos) << r.out;
     }
 }
 
@@ -192,9 +235,12 @@ TEST_F(HbaSet, SasAddressWrapsInItsLowBitsAndFollowsTheChosenMethod)
         {{"sasadd=5fffff1000e0f100", "devicename"}, {{0, 0x5fffff1000e0f100ull}, {9, 0x5fffff1000e0f109ull}}, 0x5fffff1000e0f100ull},
         // The base plus the port of SAS IO unit page 1 (PHYs 0-3 share port 0).
         {{"sasadd=5fffff1000e0f100", "methodport"}, {{0, 0x5fffff1000e0f100ull}, {3, 0x5fffff1000e0f100ull}, {4, 0x5fffff1000e0f104ull}, {15, 0x5fffff1000e0f10full}}, 0},
-        // A prefixed address is taken as the number it writes.
-        {{"sasadd=0x5fffff1000e0f1"}, {{0, 0x005fffff1000e0f1ull}, {1, 0x005fffff1000e0f2ull}}, 0},
-        {{"sasaddhi=0x5ffff", "sasaddlow=f1000e0f1"}, {{0, 0x005fffff1000e0f1ull}, {1, 0x005fffff1000e0f2ull}}, 0},
+        // A prefixed address gives the first 8 digits after its prefix to
+        // the high word and the other 6 to the low word.
+        {{"sasadd=0x5fffff1000e0f1"}, {{0, 0x5fffff100000e0f1ull}, {1, 0x5fffff100000e0f2ull}}, 0},
+        {{"sasaddhi=0x5ffff", "sasaddlow=f1000e0f1"}, {{0, 0x5fffff100000e0f1ull}, {1, 0x5fffff100000e0f2ull}}, 0},
+        // A longer low part gives its first 9 characters.
+        {{"sasaddhi=5fffff1", "sasaddlow=000e0f1009"}, {{0, 0x5fffff1000e0f100ull}, {15, 0x5fffff1000e0f10full}}, 0},
     };
     for (const AddressCase& c : cases) {
         SCOPED_TRACE(c.options[0] + (c.options.size() > 1 ? " " + c.options[1] : ""));
@@ -221,10 +267,11 @@ TEST_F(HbaSet, AddressesThatWouldBeWrongAreNeverWritten)
         {{"sasadd=5fffff1000e0f1000"}, "Invalid SAS Address \n"},
         {{"sasaddhi=5fffff", "sasaddlow=1000e0f100"}, "Partial SAS Address should be 7 hex digits only\n"},
         {{"sasadd=5fffff1000e0f10g"}, "Invalid SAS Address"},
-        // A low part of other than nine digits would shift the address.
+        // A low part of fewer than nine characters would shift the address;
+        // a prefix inside the address is no digit.
         {{"sasaddhi=5fffff1", "sasaddlow=00e0f100"}, "Invalid SAS Address"},
         {{"sasaddhi=5fffff1", "sasaddlow=0x0e0f100"}, "Invalid SAS Address"},
-        {{"sasaddhi=5fffff1", "sasaddlow=000e0f1000"}, "Invalid SAS Address"},
+        {{"sasaddhi=5fffff1", "sasaddlow=00e0f10g0"}, "Invalid SAS Address"},
     };
     test::RunResult baseline = run({"/c2", "set", "bootwithpinnedcache=on", "J"});
     expectRefused(baseline, "Un-supported Command");
@@ -385,6 +432,28 @@ TEST_F(HbaSet, HostTraceBufferOffDisablesWithTheDescriptionAlone)
     EXPECT_EQ(failed["Command Status"]["Description"], "man page 11 is not supported.");
     EXPECT_EQ(failed["Command Status"]["Detailed Status"],
               Json::array({failureRow("Host Trace Buffer parameters", "man page 11 is not supported.")}));
+
+    // A write NVRAM refuses: the firmware status table has no text for a
+    // library code (above 254), so the row's text is empty and the
+    // description its default.
+    machine = bundledMachine();
+    hba(machine, 2)["faults"].push_back({{"pageType", 9}, {"pageNumber", 11}, {"action", 4}, {"iocStatus", "0x0020"}});
+    for (const char* form : {"htbparams=off", "htbparams"}) {
+        SCOPED_TRACE(form);
+        std::vector<std::string> args = {"/c2", "set", form};
+        if (std::string(form) == "htbparams")
+            args.insert(args.end(), {"maxsize=1024", "minsize=128", "decrementsize=1"});
+        args.push_back("J");
+        r = run(args, machine);
+        EXPECT_EQ(r.exitStatus, 0x20) << r.out;
+        const Json refused = document(r);
+        EXPECT_EQ(refused["Command Status"]["Status"], "Failure");
+        EXPECT_EQ(refused["Command Status"]["Description"], "None");
+        EXPECT_EQ(refused["Command Status"]["Detailed Status"],
+                  Json::array({failureRow("Host Trace Buffer parameters", "")}));
+        EXPECT_FALSE(refused.contains("Response Data"));
+        EXPECT_EQ(tracedCount({"WRITE_NVRAM type=0x09 number=11 ", "iocstatus=0x0020"}), 1u);
+    }
 }
 
 // ---- reference clock and PERST -----------------------------------------
