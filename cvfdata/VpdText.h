@@ -29,6 +29,8 @@ static_assert(sizeof(VpdKeywordHead) == 3);
 static_assert(offsetof(VpdKeywordHead, length) == 2);
 
 constexpr std::uint8_t kVpdTagIdString = 0x82;
+constexpr std::uint8_t kVpdTagReadOnly = 0x90;
+constexpr std::uint8_t kVpdTagReadWrite = 0x91;
 constexpr std::uint8_t kVpdTagEnd = 0x78;
 // Tags above this one are large resources.
 constexpr std::uint8_t kVpdTagLargeBase = 0x80;
@@ -42,6 +44,14 @@ void copyVpdText(char* destination, std::size_t destinationSize, const std::uint
 // "0x%02x " of its first byte. False when a keyword reaches past the
 // data; the lines before it are kept.
 bool vpdKeywordLines(const std::uint8_t* data, std::size_t length, std::string& lines);
+
+// What keeps an image from being a VPD area, or an empty text for a sound
+// one: the identifier string first; after it only read-only and read-write
+// resources, each inside the image, their keywords covering them exactly;
+// at least one read-only resource, each closed by the keyword "RV" whose
+// first byte makes every byte of the image up to it sum to 0 modulo 256;
+// the end tag as the image's last byte.
+std::string vpdImageFault(const std::uint8_t* image, std::size_t size);
 
 // How a walk over the resources of an image ended.
 enum class VpdWalkEnd {

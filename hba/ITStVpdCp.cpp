@@ -73,10 +73,11 @@ int ITStVpdCp::process(CpController* controller, CmdObject* command)
     const parser::OptionQuery q(command->getOptionList());
     const bool program = q.getTokenCount(parser::TOKEN_SET) > 0;
 
-    // Without the page as it stands neither form goes on: a write would put
-    // a zeroed header and area over NVRAM, a show would call an unread page
-    // not programmed.
-    if (readPage(hba) != 0)
+    // A show goes on with the zeroed page of a failed read (nothing is
+    // programmed then); a write needs the page as it stands, or it would
+    // put a zeroed header and area over NVRAM.
+    const int read = readPage(hba);
+    if (program && read != 0)
         return -1;
     int result = 0;
     if (!program) {
@@ -103,6 +104,8 @@ int ITStVpdCp::readPage(const hba::HbaIdentity& hba)
                           static_cast<unsigned>(code));
             print(line);
         }
+        // Whatever a failed request left is no page.
+        record_.assign(kBufferBytes, 0);
         return code;
     }
     // The VPD area is what the page's own header covers, at most 256 bytes.
@@ -141,6 +144,14 @@ int ITStVpdCp::programFromFile(const hba::HbaIdentity& hba, const std::string& p
     std::uint32_t length = 0;
     if (!parseVpd(reinterpret_cast<const char*>(text.data()), text.size(), image, length))
         return handleOuput(-1, "VPD File parse failed.\n");
+    // The lengths of a file go into the image unchanged: an image whose
+    // resources and keywords do not add up, whose read-only part is not
+    // closed by its checksum or that lacks the end tag is never written.
+    const std::string fault = vpdImageFault(image.data(), length);
+    if (!fault.empty()) {
+        print("VPD image refused: " + fault + "\n");
+        return handleOuput(-1, kInvalidData);
+    }
     std::memcpy(record_.data() + kHead + kPageHeaderBytes, image.data(), length);
     if (writePage(hba) != 0)
         return handleOuput(-1, "VPD write failed.\n");

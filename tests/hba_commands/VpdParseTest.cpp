@@ -10,6 +10,7 @@
 #include "driver/CmdToolManager.h"
 #include "driver/CpController.h"
 #include "hadrix/core/HxDcmdRecord.h"
+#include "cvfdata/VpdText.h"
 #include "hba/ITStVpdCp.h"
 #include "parser/CmdObject.h"
 #include "parser/KeyValue.h"
@@ -220,10 +221,62 @@ TEST(VpdPrint, LengthsFromNvramAreBoundToTheArea)
     MWCliRootCp::responsePrinted = false;
 }
 
+// The image a file built, judged as a VPD area before it is written.
+TEST(VpdImage, OnlyASoundAreaPasses)
+{
+    // The identifier string "ID" (0-4), the read-only resource at 5 with PN
+    // (keyword at 8) and RV (keyword at 12, checksum at 15).
+    auto closed = [](std::vector<std::uint8_t> b) {
+        unsigned sum = 0;
+        for (std::uint8_t v : b)
+            sum += v;
+        b.push_back(static_cast<std::uint8_t>(0x100 - sum % 0x100));
+        return b;
+    };
+    const std::vector<std::uint8_t> readOnly = closed({0x82, 2, 0, 'I', 'D', 0x90, 8, 0, 'P', 'N', 1, 'Z', 'R', 'V', 1});
+    auto with = [](std::vector<std::uint8_t> b, std::vector<std::uint8_t> tail) {
+        b.insert(b.end(), tail.begin(), tail.end());
+        return b;
+    };
+    const struct {
+        const char* what;
+        std::vector<std::uint8_t> image;
+        const char* fault; // empty: sound
+    } cases[] = {
+        {"sound", with(readOnly, {0x78}), ""},
+        {"with a read-write resource", with(readOnly, {0x91, 5, 0, 'V', '1', 2, 'o', 'k', 0x78}), ""},
+        {"an empty read-write resource", with(readOnly, {0x91, 0, 0, 0x78}), ""},
+        {"empty", {}, "the image has no end tag"},
+        {"the end tag alone", {0x78}, "the image has no read-only resource"},
+        {"another first tag", with({0x90, 0, 0}, {0x78}), "the image does not begin with the identifier string"},
+        {"a cut head", {0x82, 2}, "the resource at offset 0 is cut at the end of the image"},
+        {"a string past the image", {0x82, 9, 0, 'I', 'D'}, "the resource at offset 0 reaches past the image"},
+        {"a second identifier string", with(readOnly, {0x82, 0, 0, 0x78}), "the tag 0x82 at offset 16 is no VPD resource"},
+        {"a small resource", with(readOnly, {0x10, 0x78}), "the tag 0x10 at offset 16 is no VPD resource"},
+        {"a cut keyword head", with({0x82, 0, 0, 0x91, 2, 0, 'V', '1'}, {0x78}),
+         "the keyword at offset 6 is cut at the end of its resource"},
+        {"a checksum of nothing", {0x82, 0, 0, 0x90, 3, 0, 'R', 'V', 0, 0x78},
+         "the checksum keyword RV at offset 6 holds no checksum"},
+        {"no checksum keyword", {0x82, 0, 0, 0x90, 4, 0, 'P', 'N', 1, 'Z', 0x78},
+         "the read-only resource at offset 3 does not end with the checksum keyword RV"},
+        {"an empty read-only resource", {0x82, 0, 0, 0x90, 0, 0, 0x78},
+         "the read-only resource at offset 3 does not end with the checksum keyword RV"},
+        {"bytes after the end tag", with(readOnly, {0x78, 0}), "the end tag at offset 16 is not the image's last byte"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(vpdImageFault(c.image.data(), c.image.size()), c.fault);
+    }
+    // A checksum one off.
+    std::vector<std::uint8_t> off = with(readOnly, {0x78});
+    ++off[15];
+    EXPECT_EQ(vpdImageFault(off.data(), off.size()), "the checksum at offset 15 does not make the bytes up to it sum to 0");
+}
+
 // The page read answered with the library's unknown-controller code.
 class VpdPageRead : public hbatest::HbaUtilsTest {};
 
-TEST_F(VpdPageRead, AnUnknownControllerEndsBothFormsWithItsLine)
+TEST_F(VpdPageRead, AnUnknownControllerGivesItsLineAndNeverAWrite)
 {
     hbatest::g_standIn = [](const char*, HX_LIB_REQUEST* r) -> std::optional<std::uint32_t> {
         const auto* in = r->cmdType == 6 && r->cmd == 3 ? reinterpret_cast<const hadrix::HX_DCMD_INPUT_S*>(r->pData)
@@ -248,9 +301,20 @@ TEST_F(VpdPageRead, AnUnknownControllerEndsBothFormsWithItsLine)
         testing::internal::CaptureStdout();
         const int code = processor.process(&controller, &command);
         const std::string out = testing::internal::GetCapturedStdout();
-        EXPECT_EQ(code, -1);
-        EXPECT_EQ(out, "GetConfigPageInfo: Invalid controller");
+        EXPECT_EQ(out.rfind("GetConfigPageInfo: Invalid controller", 0), 0u) << out;
+        if (program) {
+            // Nothing to write over: the command ends there.
+            EXPECT_EQ(code, -1);
+            EXPECT_EQ(out, "GetConfigPageInfo: Invalid controller");
+        } else {
+            // The show goes on with a zeroed page.
+            EXPECT_EQ(code, 0);
+            EXPECT_NE(out.find("Description = VPD information is not programmed on this controller"),
+                      std::string::npos)
+                << out;
+        }
     }
+    MWCliRootCp::responsePrinted = false;
 }
 
 } // namespace vpd_parse_test

@@ -172,6 +172,15 @@ TEST_F(HbaVpd, SetWritesTheImageToNvramAndTheNextShowPrintsIt)
 TEST_F(HbaVpd, FilesAndImagesThatAreRefusedWriteNothing)
 {
     const std::string idString = "LR_ID_STRING_TAG=0x82\nLR_ID_STRING_LENGTH=0x03\nLR_ID_STRING=HBA\n";
+    // The identifier string HBA (bytes 0-5), a read-only resource at 6 of
+    // PN (keyword at 9) and RV (keyword at 13, checksum at 16), the end tag.
+    const std::string rv = " VPD_KEYWORD=RV VPD_LENGTH=0x01 VPD_DATA=CHECKSUM";
+    const std::string pnAndRv = " VPD_KEYWORD=PN VPD_LENGTH=0x01 VPD_DATA=Z" + rv + "\n";
+    const std::string readOnly = "LR_VPD_TAG=0x90 LR_VPD_LENGTH=0x08" + pnAndRv;
+    const char* const kStringLength = "LR_ID_STRING_LENGTH=0x03";
+    auto image = [](const std::string& stringLength, const std::string& resources) {
+        return "LR_ID_STRING_TAG=0x82\n" + stringLength + "\nLR_ID_STRING=HBA\n" + resources + "\nSR_END_TAG\n";
+    };
     std::string long256 = idString + "LR_VPD_TAG=0x90 LR_VPD_LENGTH=0xFF\n";
     for (int i = 0; i < 4; ++i)
         long256 += "VPD_KEYWORD=V" + std::to_string(i) + " VPD_LENGTH=0x40 VPD_DATA=RESERVED\n";
@@ -190,6 +199,38 @@ TEST_F(HbaVpd, FilesAndImagesThatAreRefusedWriteNothing)
         {"over the area", long256, "VPD data exceeds the 256 bytes of the VPD area\n", "VPD File parse failed.\n"},
         {"a length over its field", idString + "VPD_KEYWORD=PN VPD_LENGTH=0x104 VPD_DATA=ABCD\n",
          "VPD_LENGTH 0x104 exceeds its field (0xFF)\n", "VPD File parse failed.\n"},
+        // Files that parse into images that are no VPD area: the lengths
+        // written in a file go into the image as they stand.
+        {"a string cut by its length", image("LR_ID_STRING_LENGTH=0x05", readOnly),
+         "VPD image refused: the tag 0x00 at offset 8 is no VPD resource\n", "Invalid VPD data."},
+        {"a string longer than its length", image("LR_ID_STRING_LENGTH=0x02", readOnly),
+         "VPD image refused: the tag 0x41 at offset 5 is no VPD resource\n", "Invalid VPD data."},
+        {"a resource past the image", image(kStringLength, "LR_VPD_TAG=0x90 LR_VPD_LENGTH=0x20" + pnAndRv),
+         "VPD image refused: the resource at offset 6 reaches past the image\n", "Invalid VPD data."},
+        {"a resource shorter than its keywords", image(kStringLength, "LR_VPD_TAG=0x90 LR_VPD_LENGTH=0x04" + pnAndRv),
+         "VPD image refused: the read-only resource at offset 6 does not end with the checksum keyword RV\n",
+         "Invalid VPD data."},
+        {"a keyword past its resource",
+         image(kStringLength, "LR_VPD_TAG=0x90 LR_VPD_LENGTH=0x08 VPD_KEYWORD=PN VPD_LENGTH=0x02 VPD_DATA=ZZ" + rv),
+         "VPD image refused: the keyword at offset 14 reaches past its resource\n", "Invalid VPD data."},
+        {"a wrong checksum",
+         image(kStringLength, "LR_VPD_TAG=0x90 LR_VPD_LENGTH=0x08 VPD_KEYWORD=PN VPD_LENGTH=0x01 VPD_DATA=Z "
+                              "VPD_KEYWORD=RV VPD_LENGTH=0x01 VPD_DATA=Q"),
+         "VPD image refused: the checksum at offset 16 does not make the bytes up to it sum to 0\n",
+         "Invalid VPD data."},
+        {"a keyword after the checksum",
+         image(kStringLength, "LR_VPD_TAG=0x90 LR_VPD_LENGTH=0x08" + rv + " VPD_KEYWORD=PN VPD_LENGTH=0x01 VPD_DATA=Z"),
+         "VPD image refused: a keyword at offset 13 follows the checksum keyword RV\n", "Invalid VPD data."},
+        {"no read-only resource", idString + "SR_END_TAG\n", "VPD image refused: the image has no read-only resource\n",
+         "Invalid VPD data."},
+        {"no end tag", idString + readOnly, "VPD image refused: the image has no end tag\n", "Invalid VPD data."},
+        {"bytes after the end tag", idString + readOnly + "SR_END_TAG LR_VPD_TAG=0x91 LR_VPD_LENGTH=0x00\n",
+         "VPD image refused: the end tag at offset 17 is not the image's last byte\n", "Invalid VPD data."},
+        {"another resource", image(kStringLength, "LR_VPD_TAG=0x92 LR_VPD_LENGTH=0x08" + pnAndRv),
+         "VPD image refused: the tag 0x92 at offset 6 is no VPD resource\n", "Invalid VPD data."},
+        {"no identifier string first",
+         "LR_ID_STRING_TAG=0x90\nLR_ID_STRING_LENGTH=0x03\nLR_ID_STRING=HBA\n" + readOnly + "SR_END_TAG\n",
+         "VPD image refused: the image does not begin with the identifier string\n", "Invalid VPD data."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -261,23 +302,31 @@ TEST_F(HbaVpd, UnreadableAndUnwritablePagesAndTheIr3Flavour)
 {
     Json m = bundledMachine();
     hba(m, 2)["configPages"].push_back({{"type", 9}, {"number", 1}, {"iocStatus", "0x22"}});
-    for (const std::vector<std::string>& args :
-         {std::vector<std::string>{"/c2", "show", "vpd"},
-          std::vector<std::string>{"/c2", "set", "updatevpd", "file=" + file("hba.vpd", kKeywordFile)}}) {
-        SCOPED_TRACE(args[1]);
-        test::RunResult r = run(args, m);
-        EXPECT_EQ(r.exitStatus, 255) << r.out;
-        EXPECT_NE(r.out.find("GetConfigPageInfo: ProcessLibCommandCall failed; rval = 0x"), std::string::npos)
-            << r.out;
-        EXPECT_NE(r.out.find("Status = Failure"), std::string::npos);
-        EXPECT_EQ(r.out.find("not programmed"), std::string::npos);
-        EXPECT_EQ(writes(), 0u);
-    }
+    // The show says so on the console and goes on with a zeroed page.
+    test::RunResult r = run({"/c2", "show", "vpd"}, m);
+    EXPECT_EQ(r.exitStatus, 0) << r.out;
+    EXPECT_EQ(r.out.rfind("GetConfigPageInfo: ProcessLibCommandCall failed; rval = 0x4022\n", 0), 0u) << r.out;
+    EXPECT_NE(r.out.find("Status = Success\nDescription = VPD information is not programmed on this controller\n"),
+              std::string::npos)
+        << r.out;
+    EXPECT_EQ(r.out.find("VPD Information"), std::string::npos);
+    r = run({"/c2", "show", "vpd", "J"}, m);
+    EXPECT_EQ(r.exitStatus, 0);
+    EXPECT_EQ(r.err, "GetConfigPageInfo: ProcessLibCommandCall failed; rval = 0x4022\n");
+    EXPECT_EQ(document(r)["Command Status"]["Description"], "VPD information is not programmed on this controller");
+    EXPECT_EQ(writes(), 0u);
+
+    // A write never puts a zeroed header and area over a page it could not read.
+    r = run({"/c2", "set", "updatevpd", "file=" + file("hba.vpd", kKeywordFile)}, m);
+    EXPECT_EQ(r.exitStatus, 255) << r.out;
+    EXPECT_EQ(r.out.rfind("GetConfigPageInfo: ProcessLibCommandCall failed; rval = 0x4022\n", 0), 0u) << r.out;
+    EXPECT_NE(r.out.find("Status = Failure\nDescription = None\n"), std::string::npos) << r.out;
+    EXPECT_EQ(writes(), 0u);
 
     // A page NVRAM does not take: nothing is reported as written.
     m = bundledMachine();
     hba(m, 2)["configPages"].push_back({{"type", 9}, {"number", 1}, {"attribute", "read-only"}});
-    test::RunResult r = run({"/c2", "set", "updatevpd", "file=" + dir.file("hba.vpd")}, m);
+    r = run({"/c2", "set", "updatevpd", "file=" + dir.file("hba.vpd")}, m);
     EXPECT_EQ(r.exitStatus, 255) << r.out;
     EXPECT_NE(r.out.find("Status = Failure\nDescription = VPD write failed.\n"), std::string::npos) << r.out;
     EXPECT_EQ(writes(), 1u);
