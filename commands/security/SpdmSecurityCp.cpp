@@ -52,6 +52,68 @@ void putLe(std::uint8_t* at, std::uint32_t value, int width)
         at[i] = static_cast<std::uint8_t>(value >> (8 * i));
 }
 
+// A certificate is one DER SEQUENCE: tag 0x30, a definite length in its
+// shortest form, then that many bytes. Its whole length (head included)
+// when one starts at p and ends within the n bytes, else 0.
+constexpr std::uint8_t kDerSequence = 0x30;
+constexpr std::uint8_t kDerLongForm = 0x80;
+constexpr std::size_t kDerMaxLengthBytes = 4;
+
+std::size_t derSequenceBytes(const std::uint8_t* p, std::size_t n)
+{
+    if (n < 2 || p[0] != kDerSequence)
+        return 0;
+    std::size_t head = 2;
+    std::size_t length = p[1];
+    if ((p[1] & kDerLongForm) != 0) {
+        const std::size_t count = p[1] & 0x7Fu;
+        // No indefinite length, no leading zero, no long form for what the
+        // short form holds.
+        if (count == 0 || count > kDerMaxLengthBytes || n - head < count || p[head] == 0)
+            return 0;
+        length = 0;
+        for (std::size_t i = 0; i < count; ++i)
+            length = length << 8 | p[head + i];
+        head += count;
+        if (length < kDerLongForm)
+            return 0;
+    }
+    return length <= n - head ? head + length : 0;
+}
+
+// One or more DER certificates whose lengths cover the bytes exactly.
+bool isDerChain(const std::uint8_t* p, std::size_t n)
+{
+    if (n == 0)
+        return false;
+    while (n > 0) {
+        const std::size_t bytes = derSequenceBytes(p, n);
+        if (bytes == 0)
+            return false;
+        p += bytes;
+        n -= bytes;
+    }
+    return true;
+}
+
+// The chain as SPDM carries it is taken too: its 2-byte length covering
+// the whole, 2 reserved zero bytes and the root hash (32, 48 or 64 bytes,
+// the digest sizes of the SPDM hashes) in front of the DER certificates.
+constexpr std::size_t kSpdmChainHead = 4;
+constexpr std::size_t kSpdmRootHashBytes[] = {32, 48, 64};
+
+bool isSpdmChain(const std::vector<std::uint8_t>& file)
+{
+    if (file.size() <= kSpdmChainHead || (file[0] | file[1] << 8) != static_cast<int>(file.size()) || file[2] != 0 ||
+        file[3] != 0)
+        return false;
+    for (std::size_t hash : kSpdmRootHashBytes)
+        if (file.size() > kSpdmChainHead + hash &&
+            isDerChain(file.data() + kSpdmChainHead + hash, file.size() - kSpdmChainHead - hash))
+            return true;
+    return false;
+}
+
 } // namespace
 
 CommandProcessor* SpdmSecurityCp::create(std::uint16_t kind)
@@ -261,9 +323,13 @@ int SpdmSecurityCp::handleImportCSR()
     case InputFileResult::TooLarge: return handleOuput(-1, "File size is more than 4096 bytes");
     default: return handleOuput(-1, "Failed to open the file");
     }
-    // An empty file is an empty chain: nothing to copy.
-    if (!chain.empty())
-        std::memcpy(record->bytes + kChainData, chain.data(), chain.size());
+    // The record carries no length: the controller finds the chain's end in
+    // the chain itself, so what is sent must be one.
+    if (chain.empty())
+        return handleOuput(-1, "File is empty");
+    if (!isDerChain(chain.data(), chain.size()) && !isSpdmChain(chain))
+        return handleOuput(-1, "File is not a DER certificate chain");
+    std::memcpy(record->bytes + kChainData, chain.data(), chain.size());
     return finishWrite(sendImport(*record));
 }
 
@@ -350,7 +416,9 @@ std::string SpdmSecurityCp::errorText(int status)
 int SpdmSecurityCp::handleGetCSR()
 {
     const auto* page = reinterpret_cast<const SpdmSecurityPage0*>(pageBytes.data());
-    if (pageStatus != 0 || page->flags == 0)
+    // A slot whose flags are set but that holds no chain has nothing to
+    // write: the file stays as it is.
+    if (pageStatus != 0 || page->flags == 0 || page->chainLength == 0)
         return handleOuput(-1, "Security page is empty for this slot");
     if (page->chainLength > kChainMax)
         return handleOuput(-1, "Invalid length reported by the controller");

@@ -142,10 +142,13 @@ TEST_F(SpdmHba, ExportWritesTheCsrAndTheNextRunsSeeTheSlot)
     EXPECT_EQ(document(r)["Command Status"]["Description"], "Another export operation in process.");
     EXPECT_EQ(dir.read("csr.pem"), "old");
 
-    // The chain: its length, zero, the 32-byte root hash of the group's SHA-256, a DER sequence.
+    // The chain: its length, zero, the 32-byte root hash of the group's
+    // SHA-256, a DER sequence (of a NULL).
     std::string chain(40, '\0');
     chain[0] = 40;
     chain[36] = 0x30;
+    chain[37] = 0x02;
+    chain[38] = 0x05;
     dir.write("chain", chain);
     r = again(cmd("/c0", {"import", "security", "spdm", "slotgroup=1", "slot=0", "file=chain", "seal"}));
     ASSERT_EQ(r.exitStatus, 0) << r.out << r.err;
@@ -161,6 +164,34 @@ TEST_F(SpdmHba, ExportWritesTheCsrAndTheNextRunsSeeTheSlot)
     r = again(cmd("/c0", {"set", "security", "spdm", "slotgroup=1", "slot=0", "invalidate", "force"}));
     EXPECT_NE(r.exitStatus, 0);
     EXPECT_EQ(document(r)["Command Status"]["Description"], "Contents of the specified slot cannot be altered.");
+}
+
+TEST_F(SpdmHba, NoChainIsSentOrWrittenWhereThereIsNone)
+{
+    // A file that is no certificate chain: no TOOLBOX request at all.
+    dir.write("subject", "CN=host\n");
+    RunResult r = runOn(hbaMachine(), cmd("/c0", {"export", "security", "spdm", "slotgroup=1", "slot=0",
+                                                   "subject=subject", "file=csr.pem"}));
+    ASSERT_EQ(r.exitStatus, 0) << r.out << r.err;
+    for (const auto& [file, text] : {std::pair<std::string, const char*>{"", "File is empty"},
+                                     {std::string(40, '\0'), "File is not a DER certificate chain"},
+                                     {dir.read("csr.pem"), "File is not a DER certificate chain"}}) {
+        SCOPED_TRACE(text);
+        dir.write("chain", file);
+        r = again(cmd("/c0", {"import", "security", "spdm", "slotgroup=1", "slot=0", "file=chain"}));
+        EXPECT_EQ(r.exitStatus, 255);
+        EXPECT_EQ(document(r)["Command Status"]["Status"], "Failure");
+        EXPECT_EQ(document(r)["Command Status"]["Description"], text);
+        EXPECT_TRUE(certificateRequests().empty());
+    }
+
+    // A slot whose flags are set but that holds no chain: the file stays.
+    dir.write("back", "old chain");
+    r = again(cmd("/c0", {"get", "security", "spdm", "slotgroup=2", "slot=2", "file=back"}));
+    EXPECT_EQ(r.exitStatus, 255) << r.out;
+    EXPECT_EQ(document(r)["Command Status"]["Status"], "Failure");
+    EXPECT_EQ(document(r)["Command Status"]["Description"], "Security page is empty for this slot");
+    EXPECT_EQ(dir.read("back"), "old chain");
 }
 
 TEST_F(SpdmHba, OutputsThatAreNoRegularFileAreLeftAlone)

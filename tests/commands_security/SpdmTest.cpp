@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -199,16 +201,25 @@ TEST_F(Spdm, SubjectFileLimits)
     EXPECT_EQ(written("0x01300100").substr(2 * 24, 10), "434e3d7800");
 }
 
+// A chain as SPDM carries it: its length, two zero bytes, a 32-byte root
+// hash, then one DER certificate (a SEQUENCE of an INTEGER).
+std::string spdmChain()
+{
+    std::string chain = std::string("\x29\x00\x00\x00", 4) + std::string(32, '\xA5');
+    return chain + std::string("\x30\x03\x02\x01\x05", 5);
+}
+
 TEST_F(Spdm, ImportGetInvalidate)
 {
-    const std::string chain = std::string("\x08\x00\x01\x02\x03\x04\x05\x06", 8);
+    const std::string chain = spdmChain();
     dir.write("chain", chain);
     RunResult r = on(machine(), cmd({"import", "security", "spdm", "slotgroup=1", "slot=0", "file=chain", "seal"}));
     ASSERT_EQ(r.exitStatus, 0) << r.out << r.err;
     EXPECT_EQ(document(r)["Command Status"]["Description"], "Import Certificate Chain");
     const std::string sent = written("0x01300200");
     ASSERT_EQ(sent.size(), 2u * 4104);
-    EXPECT_EQ(sent.substr(0, 2 * 16), "0100010000000000" "0800010203040506");
+    EXPECT_EQ(sent.substr(0, 2 * 16), "0100010000000000" "29000000a5a5a5a5");
+    EXPECT_EQ(sent.substr(2 * (8 + 36), 2 * 6), "300302010500");
 
     r = again(cmd({"get", "security", "spdm", "slotgroup=1", "slot=0", "file=back"}));
     ASSERT_EQ(r.exitStatus, 0) << r.out << r.err;
@@ -232,6 +243,78 @@ TEST_F(Spdm, ImportGetInvalidate)
     r = again(cmd({"import", "security", "spdm", "slotgroup=1", "slot=0", "file=long"}));
     EXPECT_EQ(document(r)["Command Status"]["Description"], "File size is more than 4096 bytes");
     EXPECT_TRUE(requests({"0x01300200"}).empty());
+}
+
+TEST_F(Spdm, ImportTakesOnlyACertificateChain)
+{
+    // The record carries no length: a file that is no chain is refused
+    // before anything is sent.
+    const std::string cert = std::string("\x30\x03\x02\x01\x05", 5);
+    const struct {
+        const char* what;
+        std::string file;
+        const char* text;
+    } refused[] = {
+        {"an empty file", "", "File is empty"},
+        {"text", "-----BEGIN CERTIFICATE-----\n", "File is not a DER certificate chain"},
+        {"another tag", std::string("\x31\x03\x02\x01\x05", 5), "File is not a DER certificate chain"},
+        {"a certificate cut", cert.substr(0, 4), "File is not a DER certificate chain"},
+        {"a byte after the chain", cert + "\n", "File is not a DER certificate chain"},
+        {"a second certificate cut", cert + cert.substr(0, 2), "File is not a DER certificate chain"},
+        {"an indefinite length", std::string("\x30\x80\x02\x01\x05\x00\x00", 7), "File is not a DER certificate chain"},
+        {"a long form of a short length", std::string("\x30\x81\x03\x02\x01\x05", 6),
+         "File is not a DER certificate chain"},
+        {"a length with a leading zero", std::string("\x30\x82\x00\x03\x02\x01\x05", 7),
+         "File is not a DER certificate chain"},
+        {"a length past the file", std::string("\x30\x82\x01\x00", 4) + std::string(200, '\x01'),
+         "File is not a DER certificate chain"},
+        {"an SPDM chain of another length", "\x2a" + spdmChain().substr(1), "File is not a DER certificate chain"},
+        {"an SPDM chain with reserved bytes set", spdmChain().substr(0, 2) + "\x01" + spdmChain().substr(3),
+         "File is not a DER certificate chain"},
+        {"an SPDM chain without a certificate", std::string("\x24\x00\x00\x00", 4) + std::string(32, '\0'),
+         "File is not a DER certificate chain"},
+    };
+    bool first = true;
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.what);
+        dir.write("chain", c.file);
+        const auto args = cmd({"import", "security", "spdm", "slotgroup=1", "slot=0", "file=chain"});
+        RunResult r = first ? on(machine(), args) : again(args);
+        first = false;
+        EXPECT_EQ(r.exitStatus, 255) << r.out;
+        EXPECT_EQ(document(r)["Command Status"]["Status"], "Failure");
+        EXPECT_EQ(document(r)["Command Status"]["Description"], c.text);
+        EXPECT_TRUE(requests({"0x01300200"}).empty());
+    }
+
+    // Certificates whose lengths cover the file, with a long-form length
+    // among them, go as they are; so does the SPDM form with a 48-byte hash.
+    const std::string longCert = std::string("\x30\x81\x82\x04\x81\x7f", 6) + std::string(127, 'L');
+    std::string spdm48 = std::string("\x39\x00\x00\x00", 4) + std::string(48, '\x5a') + cert;
+    for (const std::string& file : {cert, cert + longCert, spdm48}) {
+        dir.write("chain", file);
+        RunResult r = again(cmd({"import", "security", "spdm", "slotgroup=1", "slot=0", "file=chain"}));
+        ASSERT_EQ(r.exitStatus, 0) << r.out << r.err;
+        std::string hex;
+        char t[3];
+        for (unsigned char b : file) {
+            std::snprintf(t, sizeof t, "%02x", b);
+            hex += t;
+        }
+        EXPECT_EQ(written("0x01300200").substr(2 * 8, hex.size()), hex);
+    }
+}
+
+TEST_F(Spdm, GetOfASlotWithoutAChainLeavesTheFileAlone)
+{
+    // Flags set, no chain held: nothing to write, and the file stays.
+    dir.write("back", "old chain");
+    RunResult r = on(machine(", \"slots\": {\"0/1\": {\"flags\": 2}}"),
+                     cmd({"get", "security", "spdm", "slotgroup=0", "slot=1", "file=back"}));
+    EXPECT_EQ(r.exitStatus, 255) << r.out;
+    EXPECT_EQ(document(r)["Command Status"]["Status"], "Failure");
+    EXPECT_EQ(document(r)["Command Status"]["Description"], "Security page is empty for this slot");
+    EXPECT_EQ(dir.read("back"), "old chain");
 }
 
 TEST_F(Spdm, TextForm)
