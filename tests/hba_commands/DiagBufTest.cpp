@@ -153,21 +153,51 @@ TEST_F(HbaDiagBuf, SnapshotRowEndsWithBlankAndLineFeedAndTriggerReleaseRows)
                             }));
 }
 
+// One command of each form of db on controller ctrl.
+std::vector<std::vector<std::string>> everyForm(const std::string& ctrl)
+{
+    std::vector<std::vector<std::string>> forms = {
+        {"register", "type=trace"}, {"query", "type=trace"}, {"read", "type=trace", "file=x.bin"},
+        {"release", "type=trace"},  {"unregister", "type=trace"}, {"get", "type=all"},
+        {"set", "master=1"},        {"delete", "type=all"}};
+    for (std::vector<std::string>& f : forms)
+        f.insert(f.begin(), {ctrl, "db"});
+    return forms;
+}
+
 TEST_F(HbaDiagBuf, Ir3ControllerRefusesEveryForm)
 {
-    for (std::vector<std::string> args : {std::vector<std::string>{"/c3", "db", "register", "type=trace"},
-                                          {"/c3", "db", "query", "type=trace"},
-                                          {"/c3", "db", "read", "type=trace", "file=x.bin"},
-                                          {"/c3", "db", "release", "type=trace"},
-                                          {"/c3", "db", "unregister", "type=trace"},
-                                          {"/c3", "db", "get", "type=all"},
-                                          {"/c3", "db", "set", "master=1"},
-                                          {"/c3", "db", "delete", "type=all"}}) {
+    for (const std::vector<std::string>& args : everyForm("/c3")) {
         const test::RunResult r = run(args);
         EXPECT_EQ(r.exitStatus, 255) << args[2];
         EXPECT_NE(r.out.find("Status = Failure\nDescription = Un-supported Command\n"), std::string::npos) << r.out;
         EXPECT_TRUE(traced({"MPT3DIAG"}).empty()) << args[2];
         EXPECT_TRUE(traced({"diag_trigger"}).empty()) << args[2];
+    }
+}
+
+TEST_F(HbaDiagBuf, UnreadableHostTraceBufferLimitsEndEveryFormBeforeAnyRequest)
+{
+    // No manufacturing page 11: its header cannot be read (-1). A page that
+    // NVRAM cannot give: the library's code of the read.
+    Json absent = bundledMachine();
+    hba(absent, 2)["configPages"].push_back({{"type", 9}, {"number", 11}, {"absent", true}});
+    Json unreadable = bundledMachine();
+    hba(unreadable, 2)["faults"].push_back({{"pageType", 9}, {"pageNumber", 11}, {"action", 6}, {"iocStatus", "0x0022"}});
+    for (const auto& [machine, exitStatus] : {std::pair<const Json*, int>{&absent, 255}, {&unreadable, 0x22}}) {
+        for (std::vector<std::string> args : everyForm("/c2")) {
+            SCOPED_TRACE(args[2] + " " + std::to_string(exitStatus));
+            args.push_back("J");
+            const test::RunResult r = run(args, *machine);
+            EXPECT_EQ(r.exitStatus, exitStatus) << r.out;
+            const Json doc = document(r);
+            EXPECT_EQ(doc["Command Status"]["Status"], "Failure");
+            EXPECT_EQ(doc["Command Status"]["Description"], "unable to retrieve host trace buffer");
+            EXPECT_FALSE(doc.contains("Response Data"));
+            EXPECT_TRUE(traced({"MPT3DIAG"}).empty());
+            EXPECT_TRUE(traced({"diag_trigger"}).empty());
+            EXPECT_FALSE(dir.exists("x.bin"));
+        }
     }
 }
 
