@@ -135,6 +135,50 @@ std::uint32_t verifyBiosFcodeImage(std::uint16_t ctrlDeviceId, const std::uint8_
     return HX_SUCCESS;
 }
 
+std::uint32_t CheckRomLayout(const HxImageView& image)
+{
+    const char* f = "CheckRomLayout";
+    std::size_t at = 0;
+    if (kIsIT && (image.u32(0) >> 24) == 0xEB) {
+        const std::uint32_t size = image.u32(0x18);
+        if (size != image.size() || size <= 256) {
+            HXDebugLog(HX_DBG_ERROR, "%s: BIOS component of 0x%x bytes, image of 0x%zx bytes", f, size, image.size());
+            return HX_ERR_INVALID_FLASH_IMAGE_SIZE;
+        }
+        at = 256;
+    }
+    const std::size_t first = at;
+    // Each image is at least one 512-byte block long: the walk ends within
+    // size / 512 steps.
+    for (bool last = false; at < image.size();) {
+        const std::uint32_t signature = image.u16(at);
+        if (last || !image.has(at, 2) ||
+            (signature != HX_ROM_SIGNATURE && signature != HX_ROM_SIGNATURE_BLANK)) {
+            HXDebugLog(HX_DBG_ERROR, "%s: No ROM image at 0x%zx of 0x%zx bytes", f, at, image.size());
+            return last || at != first ? HX_ERR_INVALID_FLASH_IMAGE_SIZE : HX_ERR_ROM_SIGNATURE;
+        }
+        const HxImageView rest = image.sub(at, image.size() - at);
+        PCI_ROM_HEADER rom;
+        PCI_DATA_STRUCTURE pcir;
+        if (!rest.read(0, rom) || static_cast<std::size_t>(rom.pcirOffset) + 24 >= rest.size()) {
+            HXDebugLog(HX_DBG_ERROR, "%s: Image's PCIR offset %04x is invalid at 0x%zx!", f, rom.pcirOffset, at);
+            return HX_ERR_BIOS_INCOMPATIBLE;
+        }
+        if (!ReadPcir(rest, 0, pcir)) {
+            HXDebugLog(HX_DBG_ERROR, "%s: Image's PCIR signature is invalid at 0x%zx!", f, at);
+            return HX_ERR_ROM_SIGNATURE;
+        }
+        const std::uint32_t length = romLength(pcir);
+        if (length == 0 || length > rest.size()) {
+            HXDebugLog(HX_DBG_ERROR, "%s: ROM image at 0x%zx of 0x%x bytes, 0x%zx left", f, at, length, rest.size());
+            return HX_ERR_INVALID_FLASH_IMAGE_SIZE;
+        }
+        last = (pcir.indicator & HX_PCIR_LAST_IMAGE) != 0;
+        at += length;
+    }
+    return HX_SUCCESS;
+}
+
 std::uint32_t GetCoreImage(const std::uint8_t* image, std::uint32_t length, HX_ROM_PARTS& parts)
 {
     const char* f = "GetCoreImage";

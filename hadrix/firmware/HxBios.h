@@ -88,6 +88,12 @@ std::uint8_t HexDigitValue(char c);
 bool ReadPcir(const HxImageView& view, std::size_t offset, PCI_DATA_STRUCTURE& pcir);
 std::uint32_t verifyBiosFcodeImage(std::uint16_t ctrlDeviceId, const std::uint8_t* image, std::uint32_t length,
                                    std::uint8_t codeType, bool skip);
+// An option ROM as the bytes of a flash request: its ROM images one after
+// another to its end, each with its ROM signature, its PCIR and a length
+// that stays in the bytes, none after the one flagged last; on the first
+// flavour a BIOS component image (first word's top byte 0xEB) is as long as
+// its header says and holds such a set behind its 256 bytes.
+std::uint32_t CheckRomLayout(const HxImageView& image);
 // Splits a ROM set; 0x810E when an image has no PCIR or no length (the
 // parts found before it are kept).
 std::uint32_t GetCoreImage(const std::uint8_t* image, std::uint32_t length, HX_ROM_PARTS& parts);

@@ -359,6 +359,21 @@ std::uint32_t checkExtendedImagesIR3(const HxImageView& image, const CHXCtrl* ct
     return HX_ERR_IMAGE_NOT_ALLOWED;
 }
 
+// Every component is checked before the first is sent: a package whose
+// firmware (flashed last) is damaged flashes none of its BIOS images.
+std::uint32_t checkLayouts(const std::vector<FlashComponent>& components)
+{
+    for (const FlashComponent& c : components) {
+        const std::uint32_t rval = CheckImageLayout(c);
+        if (rval != HX_SUCCESS) {
+            HXDebugLog(HX_DBG_ERROR, "%s: Image Type:0x%x Image Size:0x%x refused, retVal 0x%x", kFlash,
+                       c.cmdParam_1b[0], c.dataSize, rval);
+            return rval;
+        }
+    }
+    return HX_SUCCESS;
+}
+
 std::uint32_t readIocPage0(std::uint32_t ctrlId, HXPage& page)
 {
     page.assign(28, 0);
@@ -423,7 +438,9 @@ std::uint32_t FlashCtrlFirmware(HX_LIB_REQUEST* r)
     HXPage ioc0;
     std::uint32_t rval = HX_SUCCESS;
     if constexpr (!kIsIT) {
-        rval = readIocPage0(r->ctrlId, ioc0);
+        rval = checkLayouts({*r});
+        if (rval == HX_SUCCESS)
+            rval = readIocPage0(r->ctrlId, ioc0);
         if (rval != HX_SUCCESS)
             return rval;
         if (r->cmdParam_1b[0] != 0) {
@@ -466,6 +483,9 @@ std::uint32_t FlashCtrlFirmware(HX_LIB_REQUEST* r)
     } else {
         components.push_back(*r);
     }
+    rval = checkLayouts(components);
+    if (rval != HX_SUCCESS)
+        return rval;
     rval = readIocPage0(r->ctrlId, ioc0);
     if (rval != HX_SUCCESS)
         return rval;

@@ -1,10 +1,12 @@
 #include "hadrix/firmware/HxFwImage.h"
 
+#include <algorithm>
 #include <array>
 
 #include "hadrix/core/HxDebug.h"
 #include "hadrix/core/HxPageReaders.h"
 #include "hadrix/core/HxResultCodes.h"
+#include "hadrix/firmware/HxBios.h"
 
 namespace quovarn::hadrix::HX_FLAVOUR {
 namespace {
@@ -119,7 +121,12 @@ std::uint32_t checkHardwareSettings(const HxImageView& image, std::uint32_t ctrl
     return HX_SUCCESS;
 }
 
-std::uint32_t validateComponentImage(const HxImageView& image, std::uint32_t ctrlId, const CHXCtrl* ctrl)
+// A component image's components follow one another from its start to its
+// end: each a component header whose size covers the header and stays in
+// the image, the boot component ("CBB ") first and only there (a second
+// one begins a second image), each with its CRC. A cut image, one with
+// bytes after its last component or one written twice is refused.
+std::uint32_t componentImageLayout(const HxImageView& image)
 {
     const char* f = "ValidateFirmwareImage";
     MPI26_COMPONENT_IMAGE_HEADER h;
@@ -132,6 +139,43 @@ std::uint32_t validateComponentImage(const HxImageView& image, std::uint32_t ctr
         HXDebugLog(HX_DBG_ERROR, "%s: CRC check failed", f);
         return HX_ERR_IMAGE_CHECKSUM;
     }
+    // The firmware component follows the boot component.
+    if (h.componentSize == image.size()) {
+        HXDebugLog(HX_DBG_ERROR, "%s: No firmware component after the boot component of 0x%x bytes", f,
+                   h.componentSize);
+        return HX_ERR_INVALID_FLASH_IMAGE_FW;
+    }
+    // Each component holds at least its header: the walk ends within
+    // size / 256 steps.
+    unsigned index = 1;
+    for (std::size_t at = h.componentSize; at < image.size(); at += h.componentSize, ++index) {
+        if (!image.read(at, h) || h.signature0 != MPI26_IMAGE_HEADER_SIGNATURE0_MPI26 ||
+            h.signature1 == HX_SIGNATURE1_CBB || h.componentSize < sizeof h ||
+            h.componentSize > image.size() - at) {
+            HXDebugLog(HX_DBG_ERROR, "%s: Component %u at 0x%zx does not fit the image of 0x%zx bytes", f, index, at,
+                       image.size());
+            return HX_ERR_INVALID_FLASH_IMAGE_SIZE;
+        }
+        if (index == 1 && h.signature1 != HX_SIGNATURE1_APP) {
+            HXDebugLog(HX_DBG_ERROR, "%s: Component 1 at 0x%zx is 0x%x, not the firmware component", f, at,
+                       h.signature1);
+            return HX_ERR_INVALID_FLASH_IMAGE_FW;
+        }
+        if (!IsImageCrcGood(image.data() + at, static_cast<std::uint32_t>(image.size() - at))) {
+            HXDebugLog(HX_DBG_ERROR, "%s: CRC check failed for component %u at 0x%zx", f, index, at);
+            return HX_ERR_IMAGE_CHECKSUM;
+        }
+    }
+    return HX_SUCCESS;
+}
+
+std::uint32_t validateComponentImage(const HxImageView& image, std::uint32_t ctrlId, const CHXCtrl* ctrl)
+{
+    const char* f = "ValidateFirmwareImage";
+    if (const std::uint32_t rval = componentImageLayout(image); rval != HX_SUCCESS)
+        return rval;
+    MPI26_COMPONENT_IMAGE_HEADER h;
+    image.read(0, h);
     HXDebugLog(HX_DBG_DETAIL, "%s: Firmware Version %02d.%02d.%02d.%02d", f, h.componentVersion >> 24,
                (h.componentVersion >> 16) & 0xFF, (h.componentVersion >> 8) & 0xFF, h.componentVersion & 0xFF);
     if (DoesFwImageMatchController(image.data(), static_cast<std::uint32_t>(image.size()), ctrl, true) != 1) {
@@ -151,7 +195,10 @@ std::uint32_t validateComponentImage(const HxImageView& image, std::uint32_t ctr
     return HX_SUCCESS;
 }
 
-std::uint32_t validateLegacyImage(const HxImageView& image, std::uint32_t ctrlId, const CHXCtrl* ctrl)
+// A legacy image is its leading block (as long as the leading header's word
+// at 0x2C says) and the firmware behind it (as long as the firmware
+// header's ImageSize says), nothing more, and its 32-bit words sum to 0.
+std::uint32_t legacyImageLayout(const HxImageView& image, MPI2_FW_IMAGE_HEADER& fw)
 {
     const char* f = "ValidateFirmwareImage";
     MPI2_FW_IMAGE_HEADER leading;
@@ -160,7 +207,6 @@ std::uint32_t validateLegacyImage(const HxImageView& image, std::uint32_t ctrlId
         HXDebugLog(HX_DBG_ERROR, "%s: Failed  0x%x", f, leading.signature0);
         return HX_ERR_IMAGE_SIGNATURE;
     }
-    MPI2_FW_IMAGE_HEADER fw;
     if (!image.read(leading.imageSize, fw)) {
         HXDebugLog(HX_DBG_ERROR, "%s: Firmware header offset 0x%x outside the image", f, leading.imageSize);
         return HX_ERR_IMAGE_SIGNATURE;
@@ -169,15 +215,27 @@ std::uint32_t validateLegacyImage(const HxImageView& image, std::uint32_t ctrlId
     // form is checked as fully as one of the newer.
     if (!isMpi26Signature0(fw.signature0))
         HXDebugLog(HX_DBG_DETAIL, "%s: STAGE 1 Failed", f);
-    if (image.size() >= 4) {
-        std::uint32_t sum = 0;
-        for (std::size_t i = 0; i + 4 <= image.size(); i += 4)
-            sum += image.u32(i);
-        if (sum != 0) {
-            HXDebugLog(HX_DBG_ERROR, "%s: Image's checksum is invalid!", f);
-            return HX_ERR_IMAGE_CHECKSUM;
-        }
+    if (static_cast<std::uint64_t>(leading.imageSize) + fw.imageSize != image.size()) {
+        HXDebugLog(HX_DBG_ERROR, "%s: Leading block of 0x%x bytes and firmware of 0x%x bytes, image of 0x%zx bytes", f,
+                   leading.imageSize, fw.imageSize, image.size());
+        return HX_ERR_INVALID_FLASH_IMAGE_SIZE;
     }
+    std::uint32_t sum = 0;
+    for (std::size_t i = 0; i + 4 <= image.size(); i += 4)
+        sum += image.u32(i);
+    if (sum != 0) {
+        HXDebugLog(HX_DBG_ERROR, "%s: Image's checksum is invalid!", f);
+        return HX_ERR_IMAGE_CHECKSUM;
+    }
+    return HX_SUCCESS;
+}
+
+std::uint32_t validateLegacyImage(const HxImageView& image, std::uint32_t ctrlId, const CHXCtrl* ctrl)
+{
+    const char* f = "ValidateFirmwareImage";
+    MPI2_FW_IMAGE_HEADER fw;
+    if (const std::uint32_t rval = legacyImageLayout(image, fw); rval != HX_SUCCESS)
+        return rval;
     if (((fw.productId >> 8) & 0xF) == 0x7) {
         HXDebugLog(HX_DBG_ERROR, "%s: IR FW flashing unsupported!!!", f);
         return HX_ERR_IR_FIRMWARE;
@@ -192,6 +250,19 @@ std::uint32_t validateLegacyImage(const HxImageView& image, std::uint32_t ctrlId
         nvdata == nullptr) {
         HXDebugLog(HX_DBG_ERROR, "%s: ERROR: Firmware Image does not have a valid NVDATA image! ", f);
         return HX_ERR_IMAGE_NVDATA;
+    }
+    return HX_SUCCESS;
+}
+
+// The second flavour's image begins with its firmware header, whose
+// ImageSize is the whole image.
+[[maybe_unused]] std::uint32_t headerFirstLayout(const HxImageView& image)
+{
+    MPI2_FW_IMAGE_HEADER fw;
+    if (!image.read(0, fw) || fw.imageSize != image.size()) {
+        HXDebugLog(HX_DBG_ERROR, "%s: ImageSize 0x%x, image of 0x%zx bytes", "FlashCtrlFirmware", fw.imageSize,
+                   image.size());
+        return HX_ERR_INVALID_FLASH_IMAGE_SIZE;
     }
     return HX_SUCCESS;
 }
@@ -225,7 +296,12 @@ std::uint32_t ImageDecode(const HX_LIB_REQUEST* request, std::vector<FlashCompon
     }
     HXDebugLog(HX_DBG_DETAIL, "%s: %s", f, typeText);
     const std::size_t n = header.numComponents;
+    if (n == 0) {
+        HXDebugLog(HX_DBG_ERROR, "%s: Package without components", f);
+        return HX_ERR_INVALID_FLASH_IMAGE;
+    }
     std::vector<FlashComponent> slots(n);
+    std::uint64_t end = 0;
     bool firmwareSeen = false;
     std::size_t next = 0;
     for (std::size_t i = 0; i < n; ++i) {
@@ -242,6 +318,7 @@ std::uint32_t ImageDecode(const HX_LIB_REQUEST* request, std::vector<FlashCompon
             HXDebugLog(HX_DBG_ERROR, "%s: Component at offset 0x%x size 0x%x outside the package", f, e.offset, e.size);
             return HX_ERR_INVALID_FLASH_IMAGE;
         }
+        end = std::max<std::uint64_t>(end, static_cast<std::uint64_t>(e.offset) + e.size);
         std::size_t slot;
         if (e.componentType == 1) {
             if (firmwareSeen) {
@@ -261,9 +338,34 @@ std::uint32_t ImageDecode(const HX_LIB_REQUEST* request, std::vector<FlashCompon
         HXDebugLog(HX_DBG_DETAIL, "%s: Component %zu type 0x%x offset 0x%x size 0x%x", f, i, e.componentType, e.offset,
                    e.size);
     }
+    // The package ends with its last component: a cut one is refused
+    // above, one with bytes after it (or written twice) here.
+    if (end != package.size()) {
+        HXDebugLog(HX_DBG_ERROR, "%s: Package of 0x%zx bytes, its components end at 0x%llx", f, package.size(),
+                   static_cast<unsigned long long>(end));
+        return HX_ERR_INVALID_FLASH_IMAGE_SIZE;
+    }
     components = std::move(slots);
     HXDebugLog(HX_DBG_ENTRY_EXIT, "%s: Exit rval 0x%x", f, HX_SUCCESS);
     return HX_SUCCESS;
+}
+
+std::uint32_t CheckImageLayout(const FlashComponent& c)
+{
+    const HxImageView view(c.pData, c.dataSize);
+    switch (c.cmdParam_1b[0]) {
+    case 0:
+        if constexpr (!kIsIT)
+            return headerFirstLayout(view);
+        if (view.u32(0) == MPI26_IMAGE_HEADER_SIGNATURE0_MPI26)
+            return componentImageLayout(view);
+        MPI2_FW_IMAGE_HEADER fw;
+        return legacyImageLayout(view, fw);
+    case 1:
+    case 2:
+    case 3: return CheckRomLayout(view);
+    default: return HX_SUCCESS;
+    }
 }
 
 std::uint32_t ValidateFirmwareImage(const std::uint8_t* image, std::uint32_t length, std::uint32_t ctrlId,

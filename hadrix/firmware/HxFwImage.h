@@ -20,6 +20,10 @@ namespace quovarn::hadrix {
 
 // The result codes of the image checks, by what they mean here.
 constexpr std::uint32_t HX_ERR_INVALID_FLASH_IMAGE = 0x800F;
+// The image's length is not what its headers add up to.
+constexpr std::uint32_t HX_ERR_INVALID_FLASH_IMAGE_SIZE = 0x8011;
+// A component image without its firmware component.
+constexpr std::uint32_t HX_ERR_INVALID_FLASH_IMAGE_FW = 0x8012;
 constexpr std::uint32_t HX_ERR_IMAGE_NOT_ALLOWED = 0x8113;
 constexpr std::uint32_t HX_ERR_IR_FIRMWARE = 0x8149;
 constexpr std::uint32_t HX_ERR_IMAGE_SIGNATURE = 0x8155;
@@ -211,8 +215,16 @@ namespace quovarn::hadrix::HX_FLAVOUR {
 // Takes a package apart: one flash component per table entry, the
 // firmware component (type 1) last. components is resized to the count.
 std::uint32_t ImageDecode(const HX_LIB_REQUEST* request, std::vector<FlashComponent>& components);
+// What one flash component's bytes must be before anything of a request
+// is sent, read from the bytes alone: a firmware image whose components
+// (a component image's chain, a legacy image's leading block and firmware,
+// the second flavour's image from its header) cover the component exactly,
+// each with its CRC or the image with its sum; an option ROM whose images
+// lie one after another to its end. CPLD and whole-region images carry no
+// layout of their own and pass.
+std::uint32_t CheckImageLayout(const FlashComponent& component);
 // Validates one firmware image against the controller; imageFlag 1 for a
-// component image, 0 for a legacy image.
+// component image, 0 for a legacy image. The image's layout comes first.
 std::uint32_t ValidateFirmwareImage(const std::uint8_t* image, std::uint32_t length, std::uint32_t ctrlId,
                                     std::uint8_t* imageFlag, std::uint8_t flashMask);
 // The extended image of the type: its header (a pointer into image) and,

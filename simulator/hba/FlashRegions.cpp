@@ -117,7 +117,12 @@ std::vector<uint8_t> buildDefaultFirmware(const Hba& h)
     images::FirmwareRecipe s =
         images::recipeFor(h.pci.vendorId, h.pci.deviceId, h.pci.revision, h.pci.subsystemVendorId, h.pci.subsystemId,
                           versionWord(h.firmware), versionWord(h.nvdataDefault));
-    return h.flavour == HbaFlavour::IT ? images::componentImage(s) : images::headerFirstImage(s);
+    if (h.flavour == HbaFlavour::IT)
+        return images::componentImage(s);
+    // The IR3 firmware's header carries the signature words of the MPI 2
+    // form, which the tool checks before it flashes an image of that kind.
+    s.mpi2Form = true;
+    return images::headerFirstImage(s);
 }
 
 // The image an HBA of these ids and versions holds, built once: every

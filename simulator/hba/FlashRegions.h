@@ -4,9 +4,10 @@
 // 23 the core dump, any other type the description gives (opaque bytes).
 // Regions not described are built from the description: the firmware
 // region as an image of the HBA's firmware and NVDATA versions for its
-// PCI ids (a component image on an IT HBA, a header-first image on an IR3
-// HBA). Written regions are kept in the HBA's "flash" member, so the state
-// carries them into the next run.
+// PCI ids (a component image on an IT HBA, a header-first image with the
+// signature words of the MPI 2 form on an IR3 HBA). Written regions are
+// kept in the HBA's "flash" member, so the state carries them into the
+// next run.
 //
 // FW UPLOAD answers [offset, offset + size) of a region with its length
 // in ActualImageSize (ImageSize 0: the length alone; an absent or erased

@@ -168,6 +168,106 @@ TEST_F(HbaFlash, ImagesAndFilesRefusedBeforeTheRequest)
     }
 }
 
+// The image controller 2 runs, as get firmware writes it, damaged: the
+// library refuses every copy before the first download segment, and the
+// copy itself flashes.
+TEST_F(HbaFlash, DamagedCopiesOfTheRunningImageAreRefusedBeforeAnyDownload)
+{
+    ASSERT_EQ(run({"/c2", "get", "firmware", "file=" + dir.file("own.bin")}).exitStatus, 0);
+    const std::string text = dir.read("own.bin");
+    const img::Bytes own(text.begin(), text.end());
+    const std::size_t app = img::getLe(own, 0x18, 4);
+    ASSERT_EQ(img::getLe(own, app + 0x10, 4), img::kSigApp);
+    img::Bytes flipped = own;
+    flipped[app + 0x1000] ^= 0x01;
+    img::Bytes longer = own;
+    img::putLe(longer, app + 0x18, own.size() - app + 0x100, 4);
+    img::setComponentCrc(longer, app);
+    img::Bytes junk = own;
+    junk.insert(junk.end(), 16, 0xA5);
+    img::Bytes twice = own;
+    twice.insert(twice.end(), own.begin(), own.end());
+    const struct {
+        const char* name;
+        img::Bytes image;
+        int exitStatus;
+        const char* description;
+    } cases[] = {
+        {"cut to 5/16", img::Bytes(own.begin(), own.begin() + own.size() * 5 / 16), 0x11, "Invalid Flash Image Size"},
+        {"a byte of the firmware component flipped", flipped, 0x09, "Invalid Flash Image Check Sum"},
+        {"the firmware component's size", longer, 0x11, "Invalid Flash Image Size"},
+        {"junk appended", junk, 0x11, "Invalid Flash Image Size"},
+        {"written twice", twice, 0x11, "Invalid Flash Image Size"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string file = "file=" + write(c.image, "damaged.bin");
+        RunResult r = run({"/c2", "download", file});
+        EXPECT_EQ(r.exitStatus, c.exitStatus);
+        EXPECT_EQ(r.out, "Downloading image.Please wait...\n\n"
+                         "CLI Version = 001.0001.0000.0000 December 16, 2026\n"
+                         "Operating system = Linux 5.14.0-sim\n"
+                         "Controller = 2\n"
+                         "Status = Failure\n"
+                         "Description = " + std::string(c.description) + "\n\n");
+        // The request reached the library, which sent no segment.
+        EXPECT_TRUE(logged(request("0 0 0 0 0", c.image.size()))) << lastLog();
+        EXPECT_EQ(downloads(), 0u);
+        EXPECT_EQ(resets(), 0u);
+
+        r = run({"/c2", "download", file, "J"});
+        EXPECT_EQ(r.exitStatus, c.exitStatus);
+        EXPECT_EQ(r.err, "Downloading image.Please wait...\n\n");
+        EXPECT_EQ(Json::parse(r.out), Json::parse(R"J({"Controllers": [{"Command Status": {
+                      "CLI Version": "001.0001.0000.0000 December 16, 2026",
+                      "Operating system": "Linux 5.14.0-sim", "Controller": 2, "Status": "Failure",
+                      "Description": ")J" + std::string(c.description) + R"J("}}]})J"));
+        EXPECT_EQ(downloads(), 0u);
+    }
+    const RunResult r = run({"/c2", "download", "file=" + dir.file("own.bin"), "J"});
+    EXPECT_EQ(r.exitStatus, 0);
+    EXPECT_EQ(description(r), "Firmware Flash Successful");
+    EXPECT_GT(downloads(), 0u);
+}
+
+// Controller 3's running image, as get firmware writes it, is an image the
+// IR3 download takes; damaged copies are refused before any segment.
+TEST_F(HbaFlash, TheIr3ImageRoundTripsThroughGetAndDownload)
+{
+    ASSERT_EQ(run({"/c3", "get", "firmware", "file=" + dir.file("own.bin")}).exitStatus, 0);
+    const std::string text = dir.read("own.bin");
+    const img::Bytes own(text.begin(), text.end());
+    RunResult r = run({"/c3", "download", "file=" + dir.file("own.bin"), "J"});
+    EXPECT_EQ(r.exitStatus, 0);
+    EXPECT_EQ(description(r), "Firmware Flash Successful");
+    EXPECT_TRUE(logged(request("0 0 0 0 0", own.size()))) << lastLog();
+    EXPECT_GT(downloads(), 0u);
+    EXPECT_EQ(resets(), 1u);
+    EXPECT_EQ(firmwareOf(3), "24.00.00.00");
+
+    img::Bytes zeros = own;
+    zeros.insert(zeros.end(), 64, 0);
+    r = run({"/c3", "download", "file=" + write(zeros, "zeros.bin")});
+    EXPECT_EQ(r.exitStatus, 0x11);
+    EXPECT_NE(r.out.find("Status = Failure\nDescription = Invalid Flash Image Size\n"), std::string::npos) << r.out;
+    EXPECT_EQ(downloads(), 0u);
+    EXPECT_EQ(resets(), 0u);
+    // A copy cut after its last non-zero word still sums to 0.
+    r = run({"/c3", "download", "file=" + write(img::Bytes(own.begin(), own.begin() + own.size() * 5 / 16), "cut.bin"),
+             "J"});
+    EXPECT_EQ(r.exitStatus, 0x11);
+    EXPECT_EQ(description(r), "Invalid Flash Image Size");
+    EXPECT_EQ(downloads(), 0u);
+    // A flipped byte breaks the sum, which the tool checks itself.
+    img::Bytes flipped = own;
+    flipped[0x200] ^= 0x01;
+    r = run({"/c3", "download", "file=" + write(flipped, "flipped.bin"), "J"});
+    EXPECT_EQ(r.exitStatus, 255);
+    EXPECT_EQ(description(r), "The image checksum is invalid.");
+    EXPECT_FALSE(logged("flash request:"));
+    EXPECT_EQ(downloads(), 0u);
+}
+
 TEST_F(HbaFlash, TheLibrarysAnswersAsDescriptionsAndExitStatuses)
 {
     const std::string file = write(firmwareImage(2, "25.00.00.00"), "it.bin");

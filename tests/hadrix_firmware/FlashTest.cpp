@@ -311,6 +311,208 @@ TEST_F(FlashTest, SecondFlavourWorker)
     EXPECT_NE(trace().front().find(" type=0x01 number=0 "), std::string::npos); // IOC page 0 first
 }
 
+// Damaged copies of a valid image: cut, with bytes appended, written
+// twice, a header field changed (its CRC set again) or one byte flipped.
+struct Damaged {
+    std::string name;
+    img::Bytes bytes;
+    std::uint32_t expected;
+};
+
+img::Bytes cut(const img::Bytes& b, std::size_t n)
+{
+    return img::Bytes(b.begin(), b.begin() + static_cast<std::ptrdiff_t>(n));
+}
+img::Bytes appended(img::Bytes b, const img::Bytes& more)
+{
+    b.insert(b.end(), more.begin(), more.end());
+    return b;
+}
+img::Bytes flipped(img::Bytes b, std::size_t at)
+{
+    b[at] ^= 0x10;
+    return b;
+}
+
+// What every image loses alike: its end, bytes after it, a second copy.
+void cutsAndAppends(std::vector<Damaged>& out, const img::Bytes& good,
+                    const std::function<std::uint32_t(std::size_t)>& cutCode)
+{
+    for (std::size_t k = 1; k < 16; ++k)
+        out.push_back({"cut to " + std::to_string(k) + "/16", cut(good, good.size() * k / 16),
+                       cutCode(good.size() * k / 16)});
+    out.push_back({"cut by one byte", cut(good, good.size() - 1), cutCode(good.size() - 1)});
+    out.push_back({"cut by four bytes", cut(good, good.size() - 4), cutCode(good.size() - 4)});
+    const img::Bytes head(good.begin(), good.begin() + 256);
+    for (const auto& [name, more] : std::vector<std::pair<std::string, img::Bytes>>{
+             {"one zero byte appended", img::Bytes(1, 0)},
+             {"four zero bytes appended", img::Bytes(4, 0)},
+             {"a block of zeros appended", img::Bytes(512, 0)},
+             {"its first 256 bytes appended", head},
+             {"written twice", good}})
+        out.push_back({name, appended(good, more), HX_ERR_INVALID_FLASH_IMAGE_SIZE});
+}
+
+// Flips every stride-th byte outside the spans given: each must break the
+// image's CRC or sum.
+void flips(std::vector<Damaged>& out, const img::Bytes& good, std::size_t stride,
+           const std::vector<std::pair<std::size_t, std::size_t>>& spared, std::uint32_t code)
+{
+    for (std::size_t at = 0; at < good.size(); at += stride) {
+        bool skip = false;
+        for (const auto& [from, to] : spared)
+            skip = skip || (at >= from && at < to);
+        if (!skip)
+            out.push_back({"byte " + std::to_string(at) + " flipped", flipped(good, at), code});
+    }
+}
+
+TEST_F(FlashTest, DamagedCopiesOfTheOwnImageSendNoDownload)
+{
+    initWith();
+    const img::Bytes own =
+        sim::flashRegion(sim::Simulator::instance().hbaSide().hbas[kFwHba], 1).value_or(img::Bytes{});
+    ASSERT_FALSE(own.empty());
+    std::vector<Damaged> cases;
+    if (kIsIT) {
+        // A boot component, then the firmware component to the end.
+        const std::size_t app = img::getLe(own, 0x18, 4);
+        ASSERT_EQ(img::getLe(own, app + 0x10, 4), img::kSigApp);
+        cutsAndAppends(cases, own, [app](std::size_t n) {
+            return n < app    ? HX_ERR_IMAGE_CHECKSUM
+                   : n == app ? HX_ERR_INVALID_FLASH_IMAGE_FW
+                              : HX_ERR_INVALID_FLASH_IMAGE_SIZE;
+        });
+        const auto field = [&own](std::size_t component, std::size_t at, std::uint32_t v) {
+            img::Bytes b = own;
+            img::putLe(b, component + at, v, 4);
+            img::setComponentCrc(b, component);
+            return b;
+        };
+        const std::uint32_t appSize = static_cast<std::uint32_t>(own.size() - app);
+        cases.push_back({"boot component half as long", field(0, 0x18, static_cast<std::uint32_t>(app / 2)),
+                         HX_ERR_INVALID_FLASH_IMAGE_SIZE});
+        cases.push_back({"firmware component longer", field(app, 0x18, appSize + 0x100),
+                         HX_ERR_INVALID_FLASH_IMAGE_SIZE});
+        cases.push_back({"firmware component shorter", field(app, 0x18, appSize - 0x100),
+                         HX_ERR_INVALID_FLASH_IMAGE_SIZE});
+        cases.push_back({"firmware component shorter than its header", field(app, 0x18, 0x80),
+                         HX_ERR_INVALID_FLASH_IMAGE_SIZE});
+        cases.push_back({"second component not the firmware", field(app, 0x10, 0x20505058),
+                         HX_ERR_INVALID_FLASH_IMAGE_FW});
+        cases.push_back({"second component without its signature", field(app, 0, 0xEB000043),
+                         HX_ERR_INVALID_FLASH_IMAGE_SIZE});
+        cases.push_back({"first word", flipped(own, 0), HX_ERR_IMAGE_SIGNATURE});
+        cases.push_back({"boot signature", flipped(own, 0x10), HX_ERR_IMAGE_SIGNATURE});
+        // Every other byte is covered by its component's CRC.
+        flips(cases, own, 61, {{0, 4}, {0x10, 0x14}, {0x18, 0x1C}, {app, app + 4}, {app + 0x10, app + 0x14},
+                                {app + 0x18, app + 0x1C}},
+              HX_ERR_IMAGE_CHECKSUM);
+        cases.push_back({"firmware component's CRC", flipped(own, app + 0x39), HX_ERR_IMAGE_CHECKSUM});
+        cases.push_back({"firmware component's last byte", flipped(own, own.size() - 1), HX_ERR_IMAGE_CHECKSUM});
+    } else {
+        // The firmware header first: its ImageSize is the image's.
+        cutsAndAppends(cases, own, [](std::size_t) { return HX_ERR_INVALID_FLASH_IMAGE_SIZE; });
+        img::Bytes size = own;
+        img::putLe(size, 0x2C, own.size() - 4, 4);
+        img::fixDwordSum(size, 0x24);
+        cases.push_back({"ImageSize shorter", size, HX_ERR_INVALID_FLASH_IMAGE_SIZE});
+        flips(cases, own, 61, {{0x2C, 0x30}}, HX_ERR_IMAGE_CHECKSUM);
+    }
+    for (Damaged& c : cases) {
+        clearTrace();
+        EXPECT_EQ(flash(c.bytes), c.expected) << c.name;
+        EXPECT_EQ(count("name=FW_DOWNLOAD"), 0u) << c.name;
+        EXPECT_EQ(count("ioctl=MPT3HARDRESET"), 0u) << c.name;
+    }
+    EXPECT_GT(cases.size(), 250u);
+    // The copy itself.
+    img::Bytes copy = own;
+    clearTrace();
+    EXPECT_EQ(flash(copy), HX_SUCCESS);
+    EXPECT_GT(count("name=FW_DOWNLOAD"), 0u);
+}
+
+TEST_F(FlashTest, DamagedLegacyImagesPackagesAndRomsSendNoDownload)
+{
+    if (!kIsIT)
+        GTEST_SKIP() << "legacy images, packages and the BIOS region are the first flavour's";
+    initWith();
+    std::vector<Damaged> cases;
+    const img::Bytes legacy = img::legacyImage(recipe());
+    const std::size_t header = img::getLe(legacy, 0x2C, 4);
+    cutsAndAppends(cases, legacy, [header](std::size_t n) {
+        return n < header + 0x40 ? HX_ERR_IMAGE_SIGNATURE : HX_ERR_INVALID_FLASH_IMAGE_SIZE;
+    });
+    img::Bytes longer = legacy;
+    img::putLe(longer, header + 0x2C, img::getLe(legacy, header + 0x2C, 4) + 4, 4);
+    img::fixDwordSum(longer, header + 0x24);
+    cases.push_back({"legacy ImageSize longer", longer, HX_ERR_INVALID_FLASH_IMAGE_SIZE});
+    flips(cases, legacy, 97, {{4, 8}, {0x2C, 0x30}, {header + 0x2C, header + 0x30}}, HX_ERR_IMAGE_CHECKSUM);
+
+    // A package of a BIOS component and the firmware: a damaged firmware
+    // stops the BIOS component too, which would go first.
+    const img::Bytes firmwareImage = img::componentImage(recipe());
+    const img::Bytes rom = img::romSet({{img::kCodeX86, kFwDevice, 0x0B000000, 4, false, 3, "x86 BIOS 11"}});
+    const auto pkg = [&](const img::Bytes& fw, const img::Bytes& bios, std::optional<std::uint32_t> biosSize = {}) {
+        img::PackageRecipe p;
+        p.entries.push_back({2, bios, {}, biosSize});
+        p.entries.push_back({1, fw, {}, {}});
+        return img::package(p);
+    };
+    const img::Bytes package = pkg(firmwareImage, img::biosComponent(rom));
+    cases.push_back({"package, firmware byte flipped", pkg(flipped(firmwareImage, 0x2000), img::biosComponent(rom)),
+                     HX_ERR_IMAGE_CHECKSUM});
+    cases.push_back({"package, firmware cut", pkg(cut(firmwareImage, 0x3000), img::biosComponent(rom)),
+                     HX_ERR_INVALID_FLASH_IMAGE_SIZE});
+    cases.push_back({"package, BIOS component shorter", pkg(firmwareImage, img::biosComponent(rom), 0x600),
+                     HX_ERR_INVALID_FLASH_IMAGE_SIZE});
+    cases.push_back({"package, zeros appended", appended(package, img::Bytes(16, 0)), HX_ERR_INVALID_FLASH_IMAGE_SIZE});
+    cases.push_back({"package written twice", appended(package, package), HX_ERR_INVALID_FLASH_IMAGE_SIZE});
+
+    for (Damaged& c : cases) {
+        clearTrace();
+        EXPECT_EQ(flash(c.bytes), c.expected) << c.name;
+        EXPECT_EQ(count("name=FW_DOWNLOAD"), 0u) << c.name;
+    }
+    // Option ROMs, as BIOS images.
+    img::Bytes pcir = img::romSet({{img::kCodeX86, kFwDevice, 0x0B000000, 2, false, 3, ""},
+                                   {img::kCodeEfi, kFwDevice, 0x0B000001, 2, false, 3, ""}});
+    pcir[1024 + 0x40] = 'X';
+    img::Bytes noLength = img::romImage({img::kCodeX86, kFwDevice, 0x0B000000, 2, true, 3, ""});
+    img::putLe(noLength, 0x50, 0, 2);
+    img::Bytes farPcir = img::romSet({{img::kCodeX86, kFwDevice, 0x0B000000, 2, false, 3, ""},
+                                      {img::kCodeEfi, kFwDevice, 0x0B000001, 2, false, 3, ""}});
+    img::putLe(farPcir, 1024 + 0x18, 0x3F0, 2);
+    const std::vector<Damaged> roms = {
+        {"ROM cut by a block", cut(rom, rom.size() - 512), HX_ERR_INVALID_FLASH_IMAGE_SIZE},
+        {"ROM cut by a byte", cut(rom, rom.size() - 1), HX_ERR_INVALID_FLASH_IMAGE_SIZE},
+        {"ROM with a block of zeros appended", appended(rom, img::Bytes(512, 0)), HX_ERR_INVALID_FLASH_IMAGE_SIZE},
+        {"ROM written twice", appended(rom, rom), HX_ERR_INVALID_FLASH_IMAGE_SIZE},
+        {"second ROM image without its PCIR", pcir, HX_ERR_ROM_SIGNATURE},
+        {"second ROM image's PCIR outside it", farPcir, HX_ERR_BIOS_INCOMPATIBLE},
+        {"ROM image of no length", noLength, HX_ERR_INVALID_FLASH_IMAGE_SIZE},
+        {"BIOS component with zeros appended", appended(img::biosComponent(rom), img::Bytes(4, 0)),
+         HX_ERR_INVALID_FLASH_IMAGE_SIZE},
+        {"BIOS component cut", cut(img::biosComponent(rom), 0x100 + rom.size() - 512), HX_ERR_INVALID_FLASH_IMAGE_SIZE},
+    };
+    for (const Damaged& c : roms) {
+        img::Bytes b = c.bytes;
+        clearTrace();
+        EXPECT_EQ(flash(b, 1), c.expected) << c.name;
+        EXPECT_EQ(count("name=FW_DOWNLOAD"), 0u) << c.name;
+    }
+    // The valid ones flash: the package's two components, the ROM alone.
+    img::Bytes good = package;
+    clearTrace();
+    EXPECT_EQ(flash(good), HX_SUCCESS);
+    EXPECT_EQ(count("flags=0x01"), 2u);
+    img::Bytes goodRom = rom;
+    clearTrace();
+    EXPECT_EQ(flash(goodRom, 1), HX_SUCCESS);
+    EXPECT_EQ(count("flags=0x01"), 1u);
+}
+
 TEST_F(FlashTest, EmptyRequestsAreRefused)
 {
     initWith();

@@ -134,12 +134,25 @@ TEST_F(ImageTest, Refusals)
              img::setComponentCrc(b, 0);
          },
          0, 0x800F},
+        // Chains of an APP component whose CRC holds: the walk itself.
         {"chain loops", true, nullptr,
-         [](img::Bytes& b) { putWord(b, img::kAppHeaderOffset + 0x100 + 0x0C, 0x100); }, 0, 0x810B},
+         [](img::Bytes& b) {
+             putWord(b, img::kAppHeaderOffset + 0x100 + 0x0C, 0x100);
+             img::setComponentCrc(b, img::kAppHeaderOffset);
+         },
+         0, 0x810B},
         {"chain leaves the image", true, nullptr,
-         [](img::Bytes& b) { putWord(b, img::kAppHeaderOffset + 0x7C, 0x7FFFFFF0); }, 0, 0x810F},
+         [](img::Bytes& b) {
+             putWord(b, img::kAppHeaderOffset + 0x7C, 0x7FFFFFF0);
+             img::setComponentCrc(b, img::kAppHeaderOffset);
+         },
+         0, 0x810F},
         {"device count past the image", true, nullptr,
-         [](img::Bytes& b) { b[img::kAppHeaderOffset + 0x100 + 0x42] = 0xFF; }, 0, 0},
+         [](img::Bytes& b) {
+             b[img::kAppHeaderOffset + 0x100 + 0x42] = 0xFF;
+             img::setComponentCrc(b, img::kAppHeaderOffset);
+         },
+         0, 0},
         {"APP header past the image", true, nullptr, [](img::Bytes& b) { putWord(b, 0x18, 0xFFFFFF00); }, 0, 0x8109},
         {"legacy IR product", false, [](Recipe& s) { s.productId = 0x0700; }, nullptr, 0, 0x8149},
         {"legacy sum", false, nullptr, [](img::Bytes& b) { b[0x2000] ^= 1; }, 0, 0x8109},
