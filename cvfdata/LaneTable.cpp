@@ -44,7 +44,8 @@ std::string speedText(std::uint8_t bits)
     return text;
 }
 
-void addLaneColumns(json::Object& row, std::uint32_t lane, const LaneEntry& e, bool extended)
+void addLaneColumns(json::Object& row, std::uint32_t lane, const LaneEntry& e, bool extended,
+                    DisabledWwid disabledWwid)
 {
     const bool disabled = isDisabled(e);
     row["LaneNo"] = json::Number(lane);
@@ -57,12 +58,12 @@ void addLaneColumns(json::Object& row, std::uint32_t lane, const LaneEntry& e, b
         row["Link"] = json::String("--");
     row["CurrSpeed"] = json::String(withUnit(speedText(extended ? e.speed15 : e.speed14)));
     // The text is built anew for every lane: a disabled lane never shows
-    // the WWID of the lane before it. Its row keeps the column, empty, so
-    // that the values after it stay under their headers in a text table.
+    // the WWID of the lane before it.
     char wwid[24] = "";
     if (!disabled)
         std::snprintf(wwid, sizeof wwid, "0x%016" PRIx64, e.wwid);
-    row["Wwid"] = json::String(wwid);
+    if (!disabled || disabledWwid == DisabledWwid::Empty)
+        row["Wwid"] = json::String(wwid);
     row["SupSpeed"] = json::String(speedText(e.supportedSpeeds));
     if (extended) {
         row["MaxSpeed"] = json::String(withUnit(speedText(e.speed14)));

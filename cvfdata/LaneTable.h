@@ -49,10 +49,16 @@ inline unsigned deviceType(const LaneEntry& e) { return (e.clockAndType >> 2) & 
 // comma-separated in bit order; empty when no bit is set.
 std::string speedText(std::uint8_t bits);
 
+// What a disabled lane's row holds for its WWID: an empty "Wwid" (the lane
+// tables of the commands) or no "Wwid" member at all (the HBA lane report
+// of the system-wide collection).
+enum class DisabledWwid { Empty, Absent };
+
 // Appends the columns of the entry to row: "LaneNo", "LaneId", "Enbl",
 // "Conn", "Link", "CurrSpeed", "Wwid", "SupSpeed", with the extended
 // format "MaxSpeed" and "ClockMode" (and the current speed from byte 15),
-// then "Device_Type". A disabled lane's "Wwid" is an empty text.
-void addLaneColumns(json::Object& row, std::uint32_t lane, const LaneEntry& entry, bool extended);
+// then "Device_Type". A disabled lane's "Wwid" is as disabledWwid says.
+void addLaneColumns(json::Object& row, std::uint32_t lane, const LaneEntry& entry, bool extended,
+                    DisabledWwid disabledWwid = DisabledWwid::Empty);
 
 } // namespace quovarn::lanes

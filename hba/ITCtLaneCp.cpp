@@ -120,7 +120,8 @@ void ITCtLaneCp::buildLaneRow(json::Object& row, std::uint32_t lane, const KR_PC
                               bool extended, const AttachedDevice& device, bool collection)
 {
     row.Clear();
-    lanes::addLaneColumns(row, lane, entryOf(entry), extended);
+    lanes::addLaneColumns(row, lane, entryOf(entry), extended,
+                          collection ? lanes::DisabledWwid::Absent : lanes::DisabledWwid::Empty);
     text(row, "Attach_PhyID", device.phyId);
     text(row, "Attach_DevHndl", device.handle);
     text(row, "Port", device.port);

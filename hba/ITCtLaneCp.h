@@ -51,7 +51,8 @@ public:
                                              std::uint32_t lane, const std::uint8_t* ioUnit0,
                                              std::uint32_t ioUnit0Bytes);
     // The whole row of a lane into row (cleared first). The collection's
-    // variant has no "Access".
+    // variant has no "Access", and a disabled lane's row there has no
+    // "Wwid".
     static void buildLaneRow(json::Object& row, std::uint32_t lane, const KR_PCIE_LANE_CONNECTION& entry,
                              bool extended, const AttachedDevice& device, bool collection);
 

@@ -332,7 +332,8 @@ void ITCtPhyCp::buildPhyInfoRow(json::Object& row, std::uint32_t phy, const std:
     text(row, "AhDH", formatted("%04lx", handle));
     text(row, "AhDevAddr", hex16(hba::le64(a + kSasAddressAt)));
     text(row, "Port", formatted("%d", a[kPhysicalPortAt]));
-    text(row, "Vendor", (info & 0x1000) != 0 ? "Corvane" : "-");
+    // DeviceInfo bit 12: a device of the HBA's maker.
+    text(row, "Vendor", (info & 0x1000) != 0 ? "Korvel" : "-");
     text(row, "SMPT", bit(0x100));
     text(row, "SMPI", bit(0x10));
     text(row, "STPT", bit(0x200));

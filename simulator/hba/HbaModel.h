@@ -72,7 +72,9 @@ struct SasPhy {
     uint8_t port = 0;              // default: the PHY's number
     uint8_t portFlags = 0;
     uint8_t phyFlags = 0;          // bit 3: disabled
-    std::optional<uint8_t> negotiatedLinkRate; // absent: 0x0B with a device attached, else 0
+    // The physical rate in the low nibble, the logical one in the high
+    // nibble. Absent: 0xBB (12 Gbit/s both) with a device attached, else 0.
+    std::optional<uint8_t> negotiatedLinkRate;
     uint32_t deviceInfo = 0x71;    // ControllerPhyDeviceInfo: SMP, STP and SSP initiator, end device
     uint8_t maxMinLinkRate = 0xB8; // 12 Gbit/s maximum, 1.5 minimum
     uint8_t programmedLinkRate = 0xB8;
@@ -94,7 +96,7 @@ struct SasPhy {
     {
         if (hostDisabled)
             return 0x11;
-        return negotiatedLinkRate.value_or(attached ? 0x0B : 0x00);
+        return negotiatedLinkRate.value_or(attached ? 0xBB : 0x00);
     }
 };
 

@@ -296,13 +296,20 @@ TEST_F(LaneLib, TheCollectionsLaneReport)
     EXPECT_EQ(text.find("ABS Access"), std::string::npos);
     EXPECT_NE(text.find("0x00000000000000b1"), std::string::npos);
     EXPECT_EQ(text.find("0x00000000000000b2"), std::string::npos); // the disabled lane's
-    // The disabled lane's later values stand under their own headers.
+    // The disabled lane's row has no "Wwid" member: the text table lays a
+    // row's cells out in order, so its supported speeds take the place of
+    // the WWID and every later value stands one column to the left.
     const std::size_t header = text.find("LaneNo LaneId");
     ASSERT_NE(header, std::string::npos);
     const std::size_t disabled = text.find("     1  65535 No ");
     ASSERT_NE(disabled, std::string::npos) << text;
     const std::size_t lineStart = text.rfind('\n', header) + 1;
-    EXPECT_EQ(text.compare(disabled + (text.find("SupSpeed", header) - lineStart), 10, "2.5,5,8,16"), 0) << text;
+    EXPECT_EQ(text.compare(disabled + (text.find("Wwid", header) - lineStart), 10, "2.5,5,8,16"), 0) << text;
+    EXPECT_EQ(text.compare(disabled + (text.find("SupSpeed", header) - lineStart), 15, "NVMe End Device"), 0)
+        << text;
+    const std::size_t enabled = text.find("     2  65535 Yes ");
+    ASSERT_NE(enabled, std::string::npos) << text;
+    EXPECT_EQ(text.compare(enabled + (text.find("SupSpeed", header) - lineStart), 10, "2.5,5,8,16"), 0) << text;
 
     // An HBA without PCIe devices writes no lane table.
     g_standIn = [](const char*, HX_LIB_REQUEST* r) -> std::optional<std::uint32_t> {
@@ -320,25 +327,33 @@ TEST_F(LaneLib, TheCollectionsLaneReport)
     EXPECT_FALSE(std::ifstream(dir.file("lane_info.txt")).good());
 }
 
-TEST(LaneRow, TheCollectionsRowHasAnEmptyWwidForADisabledLaneAndNoAccess)
+TEST(LaneRow, TheCollectionsRowOfADisabledLaneHasNoWwidAndNoRowHasAccess)
 {
     KR_PCIE_LANE_CONNECTION e{};
     e.wwid = 0x1122334455667788ull;
     e.port = 0x01; // disabled
     e.typeAndClocking = 4 << 2;
     json::Object row;
+    auto names = [&row]() {
+        std::vector<std::string> v;
+        for (const auto& m : row)
+            v.push_back(m.name);
+        return v;
+    };
     ITCtLaneCp::buildLaneRow(row, 5, e, false, ITCtLaneCp::AttachedDevice{}, true);
-    std::vector<std::string> names;
-    for (const auto& m : row)
-        names.push_back(m.name);
-    // The row keeps its "Wwid", empty: without it the text table of the
-    // report would put the later values under the wrong headers.
-    EXPECT_EQ(names, (std::vector<std::string>{"LaneNo", "LaneId", "Enbl", "Conn", "Link", "CurrSpeed", "Wwid",
-                                               "SupSpeed", "Device_Type", "Attach_PhyID", "Attach_DevHndl", "Port",
-                                               "DIRAD", "DTYPE", "ABS"}));
-    EXPECT_EQ(static_cast<const json::String&>(row["Wwid"]).Value(), "");
+    EXPECT_EQ(names(), (std::vector<std::string>{"LaneNo", "LaneId", "Enbl", "Conn", "Link", "CurrSpeed", "SupSpeed",
+                                                 "Device_Type", "Attach_PhyID", "Attach_DevHndl", "Port", "DIRAD",
+                                                 "DTYPE", "ABS"}));
     EXPECT_EQ(static_cast<const json::String&>(row["Device_Type"]).Value(), "SCSI Device");
-    // The show's row of the same lane: an empty WWID text and "Access".
+    // An enabled lane of the report keeps its WWID.
+    e.port = 0x00;
+    ITCtLaneCp::buildLaneRow(row, 5, e, false, ITCtLaneCp::AttachedDevice{}, true);
+    EXPECT_EQ(names(), (std::vector<std::string>{"LaneNo", "LaneId", "Enbl", "Conn", "Link", "CurrSpeed", "Wwid",
+                                                 "SupSpeed", "Device_Type", "Attach_PhyID", "Attach_DevHndl", "Port",
+                                                 "DIRAD", "DTYPE", "ABS"}));
+    EXPECT_EQ(static_cast<const json::String&>(row["Wwid"]).Value(), "0x1122334455667788");
+    // The show's row of the disabled lane: an empty WWID text and "Access".
+    e.port = 0x01;
     ITCtLaneCp::buildLaneRow(row, 5, e, false, ITCtLaneCp::AttachedDevice{}, false);
     EXPECT_EQ(static_cast<const json::String&>(row["Wwid"]).Value(), "");
     EXPECT_EQ(static_cast<const json::String&>(row["Access"]).Value(), "-");

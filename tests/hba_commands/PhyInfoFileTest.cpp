@@ -57,7 +57,8 @@ protected:
     }
 };
 
-// The table rows of the text, each split at its blanks.
+// The table rows of the text, each split at its blanks; a link rate such
+// as "12.0 Gbps" stays one cell.
 std::vector<std::vector<std::string>> tableRows(const std::string& text)
 {
     std::vector<std::vector<std::string>> rows;
@@ -65,8 +66,12 @@ std::vector<std::vector<std::string>> tableRows(const std::string& text)
     for (std::string line; std::getline(in, line);) {
         std::istringstream words(line);
         std::vector<std::string> row;
-        for (std::string w; words >> w;)
-            row.push_back(w);
+        for (std::string w; words >> w;) {
+            if (w == "Gbps" && row.size() == 2)
+                row.back() += " " + w;
+            else
+                row.push_back(w);
+        }
         if (row.size() == 22 && std::isdigit(static_cast<unsigned char>(row[0][0])))
             rows.push_back(row);
     }
@@ -83,8 +88,10 @@ TEST_F(PhyInfoFile, RowsOfTheAttachedPhysWithTheCollectionsFormats)
               std::string::npos);
     const auto rows = tableRows(text);
     ASSERT_EQ(rows.size(), 16u) << text;
-    // Columns: 0 PhyNo, 2 HBASASADDR, 3 Enbl, 4 APhy, 6 AhDevAddr, 13 SSPT,
-    // 18 SATAH, 19 SATAE, 20 DTYPE. The SAS disk's 0x405 shows DTYPE 1.
+    // Columns: 0 PhyNo, 1 SASLinkSpeed, 2 HBASASADDR, 3 Enbl, 4 APhy, 6
+    // AhDevAddr, 13 SSPT, 18 SATAH, 19 SATAE, 20 DTYPE. The SAS disk's
+    // 0x405 shows DTYPE 1.
+    EXPECT_EQ(rows[0][1], "12.0 Gbps");
     EXPECT_EQ(rows[0][6], "5000C500000000C1");
     EXPECT_EQ(rows[0][13], "1");
     EXPECT_EQ(rows[0][20], "1");

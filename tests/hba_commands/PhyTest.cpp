@@ -142,7 +142,7 @@ TEST_F(HbaPhy, DeviceBitsRatesAndTheMakersDevice)
     ASSERT_EQ(rows.size(), 3u);
     EXPECT_EQ(rows[0]["APhy"], " 0"); // "%2d" for listed PHYs
     EXPECT_EQ(rows[1]["APhy"], " 1");
-    EXPECT_EQ(rows[0]["Vendor"], "Corvane");
+    EXPECT_EQ(rows[0]["Vendor"], "Korvel");
     EXPECT_EQ(rows[0]["SMPT"], "1");
     EXPECT_EQ(rows[0]["STPT"], "1");
     EXPECT_EQ(rows[0]["DIRAD"], "0");

@@ -99,7 +99,8 @@ TEST_F(HbaPhyPageTest, SasIoUnitPagesCarryEveryPhyOfTheModel)
         uint32_t deviceInfo;
         unsigned handle;
     } wants[] = {
-        {0, 0, 0, 0, 0x0B, 0x71, 0x20}, {1, 1, 0, 0, 0x0A, 0x71, 9}, {2, 1, 8, 0, 0x0B, 0x71, 9},
+        // An attached PHY's rate: 12 Gbit/s physical and logical by default.
+        {0, 0, 0, 0, 0xBB, 0x71, 0x20}, {1, 1, 0, 0, 0x0A, 0x71, 9}, {2, 1, 8, 0, 0xBB, 0x71, 9},
         {3, 3, 0, 8, 0x00, 0x71, 0},    {4, 4, 0, 0, 0x00, 0x71, 0},  {7, 7, 0, 0, 0x00, 0x01, 0},
     };
     for (const Want& w : wants) {
@@ -140,13 +141,15 @@ TEST_F(HbaPhyPageTest, SasPhyPagesGiveTheAttachedPhyTheVirtualBitAndTheCounters)
     struct Want {
         unsigned phy, handle, attachedPhy;
         uint32_t phyInfo;
+        unsigned rate;
         uint32_t counters[4];
     } wants[] = {
-        {0, 0x20, 0, 0, {1, 2, 3, 4}},
-        {2, 9, 5, 0, {0, 0, 0, 0}},
-        {3, 0, 0, 0, {0, 0, 0, 0}},
-        {6, 0, 0, 0x1002, {0, 0, 0, 0}},
-        {7, 0, 0, 0x1000, {0, 0, 0, 0}},
+        {0, 0x20, 0, 0, 0xBB, {1, 2, 3, 4}},
+        {1, 9, 4, 0, 0x0A, {0, 0, 0, 0}},
+        {2, 9, 5, 0, 0xBB, {0, 0, 0, 0}},
+        {3, 0, 0, 0, 0x00, {0, 0, 0, 0}},
+        {6, 0, 0, 0x1002, 0x00, {0, 0, 0, 0}},
+        {7, 0, 0, 0x1000, 0x00, {0, 0, 0, 0}},
     };
     for (const Want& w : wants) {
         std::vector<uint8_t> p0 = ext(0x13, 0, w.phy);
@@ -154,6 +157,7 @@ TEST_F(HbaPhyPageTest, SasPhyPagesGiveTheAttachedPhyTheVirtualBitAndTheCounters)
         EXPECT_EQ(at(p0, 12, 2), w.handle) << w.phy;      // AttachedDevHandle
         EXPECT_EQ(at(p0, 14, 1), w.attachedPhy) << w.phy; // AttachedPhyIdentifier
         EXPECT_EQ(at(p0, 24, 4), w.phyInfo) << w.phy;     // PhyInfo
+        EXPECT_EQ(at(p0, 28, 1), w.rate) << w.phy;        // NegotiatedLinkRate
         std::vector<uint8_t> p1 = ext(0x13, 1, w.phy);
         ASSERT_EQ(p1.size(), 28u);
         for (size_t k = 0; k < 4; ++k)
