@@ -218,27 +218,47 @@ int CyBtldr_GetApplicationStatus(std::uint8_t appId, std::uint8_t* valid, std::u
     return rc;
 }
 
-int ProcessDataRow_v0(RowAction action, std::uint8_t appId, std::uint32_t length, const char* line,
-                      RowProgress progress)
+namespace {
+
+// The bytes of a row line: array id, row number, data length, the data and
+// the checksum; the line's framing, length and checksum checked.
+int parseRow(std::uint32_t length, const char* line, std::vector<std::uint8_t>& b)
 {
     if (line == nullptr || length < 1 + 2 * kRowFieldBytes || (length - 1) % 2 != 0)
         return kBtldrErrLength;
     if (line[0] != ':')
         return kBtldrErrCommand;
-    std::vector<std::uint8_t> b((length - 1) / 2);
+    b.assign((length - 1) / 2, 0);
     if (!hexBytes(line + 1, b.size(), b.data()))
         return kBtldrErrData;
-    const std::uint8_t arrayId = b[0];
-    const auto row = static_cast<std::uint16_t>(b[1] << 8 | b[2]);
     const std::size_t size = static_cast<std::size_t>(b[3] << 8 | b[4]);
     if (size + kRowFieldBytes != b.size())
         return kBtldrErrLength;
     std::uint8_t sum = 0;
     for (std::uint8_t v : b)
         sum = static_cast<std::uint8_t>(sum + v);
-    if (sum != 0)
-        return kBtldrErrChecksum;
-    int rc = knowArray(arrayId);
+    return sum == 0 ? kBtldrSuccess : kBtldrErrChecksum;
+}
+
+} // namespace
+
+int CyBtldr_CheckRow(std::uint32_t length, const char* line)
+{
+    std::vector<std::uint8_t> b;
+    return parseRow(length, line, b);
+}
+
+int ProcessDataRow_v0(RowAction action, std::uint8_t appId, std::uint32_t length, const char* line,
+                      RowProgress progress)
+{
+    std::vector<std::uint8_t> b;
+    int rc = parseRow(length, line, b);
+    if (rc != kBtldrSuccess)
+        return rc;
+    const std::uint8_t arrayId = b[0];
+    const auto row = static_cast<std::uint16_t>(b[1] << 8 | b[2]);
+    const std::size_t size = static_cast<std::size_t>(b[3] << 8 | b[4]);
+    rc = knowArray(arrayId);
     if (rc != kBtldrSuccess)
         return rc;
     if (row < g_session.firstRow || row > g_session.lastRow)

@@ -73,6 +73,9 @@ int CyBtldr_GetApplicationStatus(std::uint8_t appId, std::uint8_t* valid, std::u
 // checksum and progress is told.
 int ProcessDataRow_v0(RowAction action, std::uint8_t appId, std::uint32_t length, const char* line,
                       RowProgress progress);
+// Whether a ".cyacd" row line is one ProcessDataRow_v0 can send, read from
+// the line alone: its framing, its length field and its checksum.
+int CyBtldr_CheckRow(std::uint32_t length, const char* line);
 // Makes the application the active one (0x36).
 int CyBtldr_SetApplicationStatus(std::uint8_t appId);
 // Whether the programmed application's checksum is good (0x31).

@@ -18,6 +18,7 @@ enum : std::uint32_t { kReserve = 0, kRelease = 1, kRead = 2, kWrite = 3 };
 // The fields the layouts read lie in the header's first 128 bytes.
 constexpr std::uint32_t kHeaderFieldBytes = 128;
 constexpr std::uint32_t kCodeAt = 16;
+constexpr std::uint32_t kPartLengthAt = 24;
 constexpr std::uint32_t kTesselLengthAt = 8;
 constexpr std::uint32_t kTesselStartAt = 12;
 constexpr std::uint32_t kFirstExtensionAt = 124;
@@ -201,6 +202,13 @@ bool PSOCHandler::locateApplications(const std::uint8_t* part, std::uint32_t len
     const std::uint8_t* header = getFlashHeader(part);
     if (length < kHeaderFieldBytes)
         return false;
+    // A part cut short, with bytes after it or written twice is not the
+    // part its header describes.
+    if (ImageHandler::wordAt(header + kPartLengthAt) != length) {
+        debugPrint(4, "PSOCProgramming: the part's header gives %u bytes, %u were given",
+                   ImageHandler::wordAt(header + kPartLengthAt), length);
+        return false;
+    }
     if (std::memcmp(header + kCodeAt, "PSOC", 4) == 0) {
         layout.twoApplications = false;
         const std::uint32_t size = ImageHandler::wordAt(header + kTesselLengthAt);
@@ -243,6 +251,24 @@ bool PSOCHandler::readHeaderLine(std::uint8_t appId, char* line)
     CyBtldr_OpenDataFile(apps_[appId].image, apps_[appId].size);
     std::uint32_t length = 0;
     return CyBtldr_ReadLine(&length, line) == kBtldrSuccess;
+}
+
+// The application's rows after its header line, each one that could be
+// sent: a damaged line is found before the first row is programmed.
+bool PSOCHandler::rowsReadable(std::uint8_t appId, char* line)
+{
+    bool readable = readHeaderLine(appId, line);
+    for (std::uint32_t length = 0; readable;) {
+        const int rc = CyBtldr_ReadLine(&length, line);
+        if (rc == kBtldrErrEof)
+            break;
+        readable = rc == kBtldrSuccess && CyBtldr_CheckRow(length, line) == kBtldrSuccess;
+        if (!readable)
+            debugPrint(4, "PSOCProgramming: application %d has a damaged line before offset %llu", appId,
+                       static_cast<unsigned long long>(cursor_.tell()));
+    }
+    CyBtldr_CloseDataFile();
+    return readable;
 }
 
 int PSOCHandler::programOne(char* line)
@@ -304,6 +330,10 @@ int PSOCHandler::PSOCProgramming(std::uint32_t ctrlId, const std::uint8_t* part,
     if (layout.twoApplications)
         rc |= CyBtldr_ProcessImage(1, apps_[1].image, apps_[1].size, line.get());
     if (rc != kBtldrSuccess) {
+        debugPrint(4, "PSOCProgramming: error in image file");
+        return -1;
+    }
+    if (!rowsReadable(0, line.get()) || (layout.twoApplications && !rowsReadable(1, line.get()))) {
         debugPrint(4, "PSOCProgramming: error in image file");
         return -1;
     }

@@ -62,7 +62,9 @@ public:
     static constexpr int kStartAttempts = 10;
 
     // 0 when an application image was programmed, -1 otherwise; every
-    // offset and length the part holds is checked against partLength.
+    // offset and length the part holds is checked against partLength, which
+    // is the length its header gives, and every line of its applications is
+    // read and checked before the bootloader is asked for anything.
     static int PSOCProgramming(std::uint32_t ctrlId, const std::uint8_t* part, std::uint32_t partLength);
     static const std::uint8_t* getFlashHeader(const std::uint8_t* part) { return part; }
 
@@ -99,6 +101,7 @@ private:
     static int programOne(char* line);
     static int programInactive(char* line);
     static bool readHeaderLine(std::uint8_t appId, char* line);
+    static bool rowsReadable(std::uint8_t appId, char* line);
 
     static std::uint32_t ctrlId_;
     static PsocAppImage apps_[2];

@@ -229,8 +229,9 @@ TEST_F(PsocProgramming, PartsAndControllersRefusedBeforeTheChannel)
         {2, farExtension, flashMachine(), "PSoC programming failed.", 0},
         {2, img::boardPart(otherSilicon), flashMachine(), "PSoC programming failed.", 0},
         {2, test::randomBytes(300, 7), flashMachine(), "PSoC programming failed.", 0},
-        // A line too long for the reader ends the programming as a failure.
-        {2, img::boardPart(longLine), flashMachine(), "PSoC programming failed.", 9},
+        // A line too long for the reader: the image is refused before the
+        // bootloader is started.
+        {2, img::boardPart(longLine), flashMachine(), "PSoC programming failed.", 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.description);
@@ -242,6 +243,67 @@ TEST_F(PsocProgramming, PartsAndControllersRefusedBeforeTheChannel)
         EXPECT_EQ(bootloaderCommands().size(), c.commands);
         // The part number's reservation alone, or the programming's too.
         EXPECT_EQ(reservations(), c.commands == 0 ? 1u : 2u);
+    }
+}
+
+// Copies of a valid part damaged: cut, with bytes after it, written twice,
+// or one row line changed where its length, text or checksum no longer
+// hold. Each is refused before the bootloader hears of it (the part
+// number's reservation alone), whichever application the line is in.
+TEST_F(PsocProgramming, DamagedPartsAreRefusedBeforeTheBootloader)
+{
+    const img::Bytes good = twoApplications();
+    const auto rowAt = [&good](const char* text) {
+        const std::string all(good.begin(), good.end());
+        const std::size_t at = all.find(text);
+        EXPECT_NE(at, std::string::npos) << text;
+        return at;
+    };
+    // Application 0's second row (33) and application 1's first (144).
+    const std::size_t row33 = rowAt(":0000210040");
+    const std::size_t row144 = rowAt(":0000900040");
+    const auto changed = [&good](std::size_t at, char c) {
+        img::Bytes b = good;
+        b[at] = static_cast<std::uint8_t>(b[at] == static_cast<std::uint8_t>(c) ? '1' : c);
+        return b;
+    };
+    // Without a part number the file is the part (a package's part is
+    // taken by the length its header gives, whatever follows it).
+    const img::Bytes whole = twoApplications({"FW=12"});
+    img::Bytes twice = whole;
+    twice.insert(twice.end(), whole.begin(), whole.end());
+    img::Bytes junk = whole;
+    junk.insert(junk.end(), 8, 0x20);
+    const struct {
+        const char* name;
+        img::Bytes part;
+    } cases[] = {
+        {"cut to 5/16", img::Bytes(good.begin(), good.begin() + good.size() * 5 / 16)},
+        {"cut by one byte", img::Bytes(good.begin(), good.end() - 1)},
+        {"the part cut by one byte", img::Bytes(whole.begin(), whole.end() - 1)},
+        {"bytes appended", junk},
+        {"written twice", twice},
+        {"a data digit of row 33", changed(row33 + 20, 'E')},
+        {"the checksum of row 144", changed(row144 + 11 + 128, 'F')},
+        {"the length of row 144", changed(row144 + 10, '1')},
+        {"no hexadecimal digit in row 33", changed(row33 + 30, 'G')},
+        {"row 144 without its colon", changed(row144, ';')},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const RunResult r = program(c.part);
+        EXPECT_EQ(r.exitStatus, 255);
+        EXPECT_EQ(description(r), "PSoC programming failed.");
+        EXPECT_EQ(r.err, "Downloading image.Please wait...\n\n");
+        EXPECT_TRUE(bootloaderCommands().empty());
+        EXPECT_EQ(reservations(), 1u);
+        EXPECT_EQ(psocVersion(), "0x000C");
+    }
+    // The parts themselves.
+    for (const img::Bytes& part : {good, whole}) {
+        const RunResult r = program(part);
+        EXPECT_EQ(r.exitStatus, 0);
+        EXPECT_EQ(description(r), kSuccess);
     }
 }
 
