@@ -31,6 +31,8 @@ public:
 
 private:
     int runCorvaneChecks();
+    // The failure document of a controller that could not be initialised.
+    int reportInitFailure(std::uint32_t code);
 
     Controller* controller_;
     ParsedObject* command_;

@@ -133,21 +133,39 @@ int MWCliRootCp::process(CpController* controller, CmdObject* command)
     return code < 0 ? 255 : code;
 }
 
+void MWCliRootCp::startControllerDocument(std::uint8_t ctrlNumber)
+{
+    currentCtrlNumber = ctrlNumber;
+    noController = false;
+    responsePrinted = false;
+    detailedOnSuccess = false;
+    detailedStatus->Clear();
+    responseData->Clear();
+    responseArray->Clear();
+    operationNameText->clear();
+}
+
 void MWCliRootCp::printControllerFailure(std::uint8_t ctrlNumber, int code)
 {
     MWCliRootCp root;
     std::string text = root.getfwerrordescription(code);
     if (text.empty())
         text = "Incomplete configuration data received";
-    currentCtrlNumber = ctrlNumber;
-    noController = false;
-    responsePrinted = false;
-    detailedOnSuccess = false;
-    root.detailedStatus->Clear();
-    root.responseData->Clear();
-    root.responseArray->Clear();
-    root.operationNameText->clear();
+    root.startControllerDocument(ctrlNumber);
     root.handleOuput(code, text);
+}
+
+void MWCliRootCp::printInitFailure(std::uint8_t ctrlNumber, int code, const std::string& reason)
+{
+    MWCliRootCp root;
+    root.startControllerDocument(ctrlNumber);
+    json::Object row;
+    row["Ctrl"] = json::TrivialType_T<long>(ctrlNumber);
+    row["Status"] = json::TrivialType_T<std::string>("Failure");
+    row["ErrCd"] = json::TrivialType_T<long>(code);
+    row["ErrMsg"] = json::TrivialType_T<std::string>(reason);
+    root.detailedStatus->Insert(json::UnknownElement(row));
+    root.handleOuput(code, "Controller could not be initialized");
 }
 
 int MWCliRootCp::handleOuput(int code, std::string description)

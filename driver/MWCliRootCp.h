@@ -68,6 +68,9 @@ public:
     // run (its model could not be read): a failure with the firmware's
     // status text for code, or the incomplete-data text when it has none.
     static void printControllerFailure(std::uint8_t ctrlNumber, int code);
+    // The document of a controller that could not be initialised: the
+    // library's code and its text in the controller's detailed-status row.
+    static void printInitFailure(std::uint8_t ctrlNumber, int code, const std::string& reason);
 
     // Drive selection on a RAID controller: the drives the command's
     // enclosure and slot options name, sorted by enclosure and slot; rows
@@ -136,6 +139,9 @@ public:
 
 protected:
     void printOutputFailure(const char* text);
+    // The shared document emptied for a document of the controller's own,
+    // printed before or instead of a processor's.
+    void startControllerDocument(std::uint8_t ctrlNumber);
     static void replacePdInfoList();
     // A drive selection that found nothing: the all-slots row when given,
     // then the document with "No drive found!"; -1.

@@ -198,6 +198,24 @@ void releaseController(HX_MUTEX*& held)
         HXDebugLog(HX_DBG_ERROR, "ProcessLibCommandIR3: HXReleaseMutex Failed %d\n", static_cast<int>(rv));
 }
 
+// A controller request for a controller that failed discovery answers the
+// discovery's result; nothing reaches its IOC.
+std::uint32_t failedDiscovery(const HX_LIB_REQUEST& r)
+{
+    if (r.cmdType == HX_SYSTEM_CMD_TYPE)
+        return HX_SUCCESS;
+    const HXFailedCtrl* failed = GetFailedCtrl(r.ctrlId);
+    if (failed == nullptr)
+        return HX_SUCCESS;
+    if (kIsIT)
+        HXDebugLog(HX_DBG_ERROR, "%s: ctrlId 0x%x (ioc %d) failed discovery, rval 0x%x", kName, r.ctrlId,
+                   static_cast<int>(failed->ioc), failed->result);
+    else
+        HXDebugLog(HX_DBG_ERROR, "ProcessLibCommandIR3: ctrlId 0x%X (ioc %d) failed discovery, rval 0x%X\n", r.ctrlId,
+                   static_cast<int>(failed->ioc), failed->result);
+    return failed->result != HX_SUCCESS ? failed->result : HX_ERR_INVALID_CTRL;
+}
+
 std::uint32_t run(HX_LIB_REQUEST& r, HX_MUTEX*& held)
 {
     if (HXSystem().initialised != 0) {
@@ -207,6 +225,8 @@ std::uint32_t run(HX_LIB_REQUEST& r, HX_MUTEX*& held)
             HXDebugLog(HX_DBG_ERROR, "%s: Library Init has not been done yet", kName);
         return HX_ERR_LIB_NOT_INITIALIZED;
     }
+    if (const std::uint32_t failed = failedDiscovery(r); failed != HX_SUCCESS)
+        return failed;
     std::uint32_t rv = ValidateInput(&r);
     if (rv != HX_SUCCESS) {
         if (kIsIT)

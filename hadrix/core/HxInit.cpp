@@ -221,21 +221,22 @@ void discoverOne(CHXCtrl* ctrl)
 
 std::uint32_t handleExit(HX_LIB_REQUEST* lplcp) { return ExitLib(lplcp); }
 
-// The library's own event callback keeps the device caches current. The
-// library stays initialised whatever the registration answers; only its
-// cache may lag behind.
-void registerInternalEvents(std::uint32_t count)
+// The library's own event callback keeps the device caches current; it
+// covers the discovered controllers (count of them). The library stays
+// initialised whatever the registration answers. IT answers a failed
+// registration as its initialisation's result, IR3 only logs it.
+std::uint32_t registerInternalEvents(std::uint32_t count)
 {
     if (count == 0) {
         if (kIsIT)
             HXDebugLog(HX_DBG_DETAIL, "%s: Skipping Internal AEN reg, pCtrlList->count=0x%x", kInit, count);
         else
             HXDebugLog(HX_DBG_DETAIL, "InitLib: Skipping Internal AEN reg, pCtrlList->count = %d", count);
-        return;
+        return HX_SUCCESS;
     }
     const std::uint32_t rval = InternalRegisterForAEN();
     if (rval == HX_SUCCESS)
-        return;
+        return HX_SUCCESS;
     if (kIsIT)
         HXDebugLog(HX_DBG_ERROR,
                    "%s: Failed to internally register for AEN! rval=0x%x. Internal cache may not be updated!!", kInit,
@@ -244,6 +245,7 @@ void registerInternalEvents(std::uint32_t count)
         HXDebugLog(HX_DBG_ERROR,
                    "InitLib: Failed to internally register for AEN!! rval 0x%x. Internal cache may not be updated!!",
                    rval);
+    return kIsIT ? rval : HX_SUCCESS;
 }
 
 HXEventQueueStartWords gEventQueueStartWords{};
@@ -343,9 +345,9 @@ std::uint32_t InitLib(HX_LIB_REQUEST* lplcp)
     }
     PrintVersions();
     CAenRegistration_ClearTable();
-    registerInternalEvents(list->count);
+    rval = registerInternalEvents(GetCtrlCount());
     EventQueueStartWords() = {HX_EVENT_QUEUE_START_WORD64, HX_EVENT_QUEUE_START_WORD32};
-    return HX_SUCCESS;
+    return rval;
 }
 
 std::uint32_t CleanLibrary()

@@ -67,6 +67,7 @@ void ResetSystemObject()
         s.ctrls[i] = CHXCtrl();
     s.slotsFilled = 0;
     s.ctrlCount = 0;
+    s.failedCount = 0;
     s.initialised = 0;
     s.flags = 0;
     std::memset(s.libPath, 0, sizeof s.libPath);
@@ -210,11 +211,12 @@ void CleanAllCtrls()
         freeEnclosureStatus(c);
         CtrlCleanUp(&c);
     }
+    s.failedCount = 0;
     // m_mutex and m_CacheUpdateMutex stay: every lookup after the exit
     // request still takes m_mutex.
 }
 
-void FillCtrlList(HX_CTRL_LIST* list)
+void FillDiscoveredCtrlList(HX_CTRL_LIST* list)
 {
     std::memset(list, 0, sizeof *list);
     const CHXSystem& s = HXSystem();
@@ -224,6 +226,60 @@ void FillCtrlList(HX_CTRL_LIST* list)
         if (isUsed(c))
             list->ctrlId[n++] = c.ctrlId;
     list->count = n;
+}
+
+void FillCtrlList(HX_CTRL_LIST* list)
+{
+    std::memset(list, 0, sizeof *list);
+    const CHXSystem& s = HXSystem();
+    TableLock lock("FillCtrlList");
+    // Both lists are in ioc order: merged, each controller keeps the place
+    // its ioc number gives it.
+    std::uint16_t n = 0;
+    std::uint32_t failed = 0;
+    const std::uint32_t failedCount = s.failedCount < HX_MAX_CTRLS ? s.failedCount : HX_MAX_CTRLS;
+    for (const CHXCtrl& c : s.ctrls) {
+        if (!isUsed(c))
+            continue;
+        for (; failed < failedCount && s.failedCtrls[failed].ioc < c.m_handle && n < HX_MAX_CTRLS; ++failed)
+            list->ctrlId[n++] = s.failedCtrls[failed].ctrlId;
+        if (n < HX_MAX_CTRLS)
+            list->ctrlId[n++] = c.ctrlId;
+    }
+    for (; failed < failedCount && n < HX_MAX_CTRLS; ++failed)
+        list->ctrlId[n++] = s.failedCtrls[failed].ctrlId;
+    list->count = n;
+}
+
+std::uint32_t AddFailedCtrl(std::uint32_t ioc, std::uint32_t result)
+{
+    CHXSystem& s = HXSystem();
+    TableLock lock("AddFailedCtrl");
+    if (s.failedCount + s.ctrlCount >= HX_MAX_CTRLS)
+        return 0;
+    HXFailedCtrl& f = s.failedCtrls[s.failedCount++];
+    f.ctrlId = (kCtrlTag << 24) | HX_FAILED_CTRL_ID_BIT | (ioc & 0xFFFF);
+    f.ioc = ioc;
+    f.result = result;
+    return f.ctrlId;
+}
+
+const HXFailedCtrl* GetFailedCtrl(std::uint32_t ctrlId)
+{
+    const CHXSystem& s = HXSystem();
+    if ((ctrlId & HX_FAILED_CTRL_ID_BIT) == 0)
+        return nullptr;
+    TableLock lock("GetFailedCtrl");
+    for (std::uint32_t i = 0; i < s.failedCount && i < HX_MAX_CTRLS; ++i)
+        if (s.failedCtrls[i].ctrlId == ctrlId)
+            return &s.failedCtrls[i];
+    return nullptr;
+}
+
+std::uint16_t GetListedCtrlCount()
+{
+    const CHXSystem& s = HXSystem();
+    return static_cast<std::uint16_t>(s.ctrlCount + s.failedCount);
 }
 
 std::uint32_t MakeCtrlId(std::uint8_t index) { return (kCtrlTag << 24) | index; }

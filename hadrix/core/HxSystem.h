@@ -112,6 +112,18 @@ struct CHXCtrl : CHXCtrlFlavourFields {
     char productName[80] = {};
 };
 
+// An ioc number the driver serves whose controller failed discovery. It is
+// listed (0/3) under an id of its own, in ioc order among the discovered
+// controllers, so that the controllers after it keep their places; every
+// controller request for it answers result, and nothing reaches the IOC.
+struct HXFailedCtrl {
+    std::uint32_t ctrlId = 0;
+    std::uint32_t ioc = 0;
+    std::uint32_t result = 0;
+};
+// The id of a failed controller: outside the slot ids, one per ioc number.
+constexpr std::uint32_t HX_FAILED_CTRL_ID_BIT = 0x10000;
+
 // The flavour's system object.
 struct CHXSystem {
     HX_MUTEX m_mutex;            // the controller table and count
@@ -120,6 +132,8 @@ struct CHXSystem {
     char libPath[1024] = {};     // LIBPATH of the configuration file; nothing reads it
     std::uint32_t ctrlCount = 0; // used slots, from slot 0 upwards
     CHXCtrl ctrls[HX_MAX_CTRLS];
+    HXFailedCtrl failedCtrls[HX_MAX_CTRLS]; // in ioc order; with ctrlCount at most HX_MAX_CTRLS
+    std::uint32_t failedCount = 0;
     std::uint32_t slotsFilled = 0; // slots AddCtrl ever filled (the ones ResetSystemObject puts back)
     std::uint32_t initialised = 0; // set by 0/0; stays set after 0/9
     HX_LIB_PARAMETERS libParameters = {};
@@ -176,10 +190,21 @@ std::uint32_t AddCtrl(const CHXCtrl& ctrl);
 std::uint32_t RemoveCtrl(std::uint32_t ctrlId);
 void CtrlCleanUp(CHXCtrl* ctrl);
 // Frees every used slot; the count stays, and m_mutex and m_CacheUpdateMutex
-// stay usable, so later lookups walk all slots safely and find nothing.
+// stay usable, so later lookups walk all slots safely and find nothing. The
+// failed controllers are forgotten.
 void CleanAllCtrls();
-// The controller list of 0/3 from the used slots, in slot order.
+// The controller list of 0/3: the used slots and the failed controllers,
+// in ioc order.
 void FillCtrlList(HX_CTRL_LIST* list);
+// The discovered controllers alone, in slot order.
+void FillDiscoveredCtrlList(HX_CTRL_LIST* list);
+// Lists the ioc number as failed with the result: its id, or 0 when the
+// list is full.
+std::uint32_t AddFailedCtrl(std::uint32_t ioc, std::uint32_t result);
+// The failed controller of the id, or null.
+const HXFailedCtrl* GetFailedCtrl(std::uint32_t ctrlId);
+// Discovered and failed controllers together.
+std::uint16_t GetListedCtrlCount();
 std::uint32_t MakeCtrlId(std::uint8_t index);
 void SaveLibParameters(const HX_LIB_PARAMETERS& record);
 void CopyLibParameters(HX_LIB_PARAMETERS* buffer);

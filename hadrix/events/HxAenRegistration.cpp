@@ -392,7 +392,8 @@ std::uint32_t InternalRegisterForAEN()
     HX_REG_AEN_INPUT_S in{};
     HX_REG_AEN_OUTPUT_S out{};
     HX_CTRL_LIST list{};
-    FillCtrlList(&list);
+    // Controllers that failed discovery have no events to follow.
+    FillDiscoveredCtrlList(&list);
     in.count = list.count > HX_MAX_REG_CTRLS ? static_cast<std::uint32_t>(HX_MAX_REG_CTRLS) : list.count;
     for (std::uint32_t i = 0; i < in.count; ++i) {
         in.ctrls[i].ctrlId = list.ctrlId[i];

@@ -177,10 +177,13 @@ std::uint32_t SendMpiIoctl(HX_MPI_IOCTL* mpiIoctl)
 }
 
 std::uint32_t DriverPassThru(std::uint32_t ctrlId, std::uint32_t ioctlCode, std::uint8_t* payload,
-                             std::int32_t payloadLength, std::int32_t* status)
+                             std::int32_t payloadLength, std::int32_t* status, int* osError)
 {
     if (status != nullptr)
         *status = 0;
+    int unused = 0;
+    int& error = osError != nullptr ? *osError : unused;
+    error = 0;
     if (payloadLength < 0 || (payloadLength > 0 && payload == nullptr))
         return HX_ERR_INVALID_PARAMETER;
     const std::uint32_t length = static_cast<std::uint32_t>(payloadLength);
@@ -189,7 +192,6 @@ std::uint32_t DriverPassThru(std::uint32_t ctrlId, std::uint32_t ioctlCode, std:
         putHeader(record.data(), ctrlId, static_cast<std::uint32_t>(record.size()));
         if (length != 0)
             std::memcpy(record.data() + sizeof(MPT3_IOCTL_HEADER), payload, length);
-        int error = 0;
         if (issue(ioctlCode, record.data(), &error) == 0) {
             if (length != 0)
                 std::memcpy(payload, record.data() + sizeof(MPT3_IOCTL_HEADER), length);
@@ -217,14 +219,16 @@ std::uint32_t ResetControllerFunc(std::uint32_t ctrlId)
     return static_cast<std::uint32_t>(rc);
 }
 
-std::uint32_t GetAdapterInfoCommon(std::uint32_t ctrlId, MPT3_IOC_INFO* info)
+std::uint32_t GetAdapterInfoCommon(std::uint32_t ctrlId, MPT3_IOC_INFO* info, int* osError)
 {
+    if (osError != nullptr)
+        *osError = 0;
     if (info == nullptr)
         return HX_ERR_NULL_POINTER;
     std::memset(info, 0, sizeof *info);
     std::uint8_t payload[MPT3_IOC_INFO_PAYLOAD] = {};
     std::int32_t status = 0;
-    const std::uint32_t rval = DriverPassThru(ctrlId, MPT3IOCINFO, payload, sizeof payload, &status);
+    const std::uint32_t rval = DriverPassThru(ctrlId, MPT3IOCINFO, payload, sizeof payload, &status, osError);
     if (rval != HX_SUCCESS)
         return rval;
     std::memcpy(info, payload, sizeof *info);
@@ -232,10 +236,10 @@ std::uint32_t GetAdapterInfoCommon(std::uint32_t ctrlId, MPT3_IOC_INFO* info)
     return HX_SUCCESS;
 }
 
-std::uint32_t GetAdapterInfo(std::uint32_t ctrlId, MPT3_IOC_INFO* info)
+std::uint32_t GetAdapterInfo(std::uint32_t ctrlId, MPT3_IOC_INFO* info, int* osError)
 {
     HXDebugLog(HX_DBG_ENTRY_EXIT, "%s: Entry", "GetAdapterInfo");
-    return GetAdapterInfoCommon(ctrlId, info);
+    return GetAdapterInfoCommon(ctrlId, info, osError);
 }
 
 std::uint32_t DiagnosticIoctlCode(std::uint8_t operation)

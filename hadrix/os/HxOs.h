@@ -65,13 +65,15 @@ void BuildMpiCommandPacket(const HX_MPI_IOCTL& mpiIoctl, std::uint8_t* packet, s
 std::uint32_t SendMpiIoctl(HX_MPI_IOCTL* mpiIoctl);
 // One fixed control record: the header, then the payload, copied back on
 // success; 4 attempts 1 s apart on EAGAIN (then 0xFFFFFFFF), 0x8017 for
-// another errno. The status word is set to 0.
+// another errno. The status word is set to 0; osError, when given, gets the
+// errno of the last try (0 on success).
 std::uint32_t DriverPassThru(std::uint32_t ctrlId, std::uint32_t ioctlCode, std::uint8_t* payload,
-                             std::int32_t payloadLength, std::int32_t* status);
+                             std::int32_t payloadLength, std::int32_t* status, int* osError = nullptr);
 // MPT3HARDRESET: the ioctl's own result, 0 or 0xFFFFFFFF.
 std::uint32_t ResetControllerFunc(std::uint32_t ctrlId);
-// MPT3IOCINFO into a zero-filled record, its fields logged.
-std::uint32_t GetAdapterInfoCommon(std::uint32_t ctrlId, MPT3_IOC_INFO* info);
+// MPT3IOCINFO into a zero-filled record, its fields logged; osError as
+// DriverPassThru's.
+std::uint32_t GetAdapterInfoCommon(std::uint32_t ctrlId, MPT3_IOC_INFO* info, int* osError = nullptr);
 // Diagnostic-buffer operations 1-6 (6 in flavour IT only): the record sent
 // behind the header (record + 15 bytes) and copied back on success. IT: one
 // try, 0x8165 on failure; IR3: retried on EAGAIN like SendMpiIoctl, 0x8017.
@@ -162,7 +164,7 @@ bool MonitorRunning();
 bool EnclosureMonitorRunning();
 
 // Forwarders of the OS layer.
-std::uint32_t GetAdapterInfo(std::uint32_t ctrlId, MPT3_IOC_INFO* info);
+std::uint32_t GetAdapterInfo(std::uint32_t ctrlId, MPT3_IOC_INFO* info, int* osError = nullptr);
 std::uint32_t GetEventsPage(std::uint32_t ctrlId, std::uint8_t* events, std::uint32_t length);
 std::uint32_t GetOSVPD83(std::uint32_t hostNo, std::uint32_t osDevice, HX_OS_SCSI_ADDRESS* scsiAddress,
                          char* nodePath, std::uint8_t* page);

@@ -22,7 +22,8 @@ namespace {
 pid_t gRecordedPid = 0;
 
 // The walk: every ioc number the flavour's driver can serve.
-constexpr std::uint32_t kLastIoc = kIsIT ? 127 : 255;
+constexpr std::uint32_t kLastItIoc = 127;
+constexpr std::uint32_t kLastIoc = kIsIT ? kLastItIoc : 255;
 constexpr std::uint32_t kAdapterType = kIsIT ? MPT3_ADAPTER_TYPE_SAS3 : MPT3_ADAPTER_TYPE_SAS2;
 constexpr std::uint32_t kNoHost = 255;
 
@@ -40,19 +41,50 @@ bool leadingNumber(const char* text, int* value)
     return true;
 }
 
+// An ioc number the driver serves (it did not answer ENODEV) whose IOC
+// information still failed: the IOC is there but cannot be discovered. Its
+// adapter type, and so its flavour, is unknown. Flavour IT lists it, as
+// HBAs of flavour IT come first in the tool's numbering and an IT HBA keeps
+// its place; flavour IR3 lists only those above IT's walk.
+bool keptAsFailed(std::uint32_t ioc, std::uint32_t rval, int osError)
+{
+    if (rval == HX_SUCCESS || osError == 0 || osError == ENODEV)
+        return false;
+    const bool mine = kIsIT || ioc > kLastItIoc;
+    if (kIsIT)
+        HXDebugLog(HX_DBG_ERROR, "%s: ioc %d failed discovery: IOC information answered errno 0x%x, rval 0x%x%s",
+                   "OSSpecificDiscoverCtrl", static_cast<int>(ioc), static_cast<unsigned>(osError), rval,
+                   mine ? "" : "; left to the other flavour");
+    else
+        HXDebugLog(HX_DBG_ERROR, "OSSpecificDiscoverCtrl: ioc %d failed discovery: IOC information answered errno 0x%x, rval 0x%x%s\n",
+                   static_cast<int>(ioc), static_cast<unsigned>(osError), rval,
+                   mine ? "" : "; left to the other flavour");
+    if (!mine)
+        return false;
+    const std::uint32_t id = AddFailedCtrl(ioc, rval);
+    if (id != 0)
+        HXDebugLog(HX_DBG_ERROR, "%s: ioc %d listed as failed controller 0x%x", "OSSpecificDiscoverCtrl",
+                   static_cast<int>(ioc), id);
+    return id != 0;
+}
+
 // Whether the controller just added stays in the list: served by the
-// driver with the flavour's adapter type, and not a switch.
+// driver with the flavour's adapter type, and not a switch. One the driver
+// serves but whose IOC information fails leaves the table and is listed
+// as failed.
 bool acceptController(std::uint32_t ctrlId, std::uint32_t ioc)
 {
     CHXCtrl* ctrl = GetCtrl(ctrlId);
     MPT3_IOC_INFO info{};
-    const std::uint32_t rval = GetAdapterInfo(ctrlId, &info);
+    int osError = 0;
+    const std::uint32_t rval = GetAdapterInfo(ctrlId, &info, &osError);
     if (ctrl != nullptr && rval == HX_SUCCESS)
         SetCtrlAdapterType(ctrl, static_cast<std::uint8_t>(info.adapterType));
     if (ctrl == nullptr || rval != HX_SUCCESS || info.adapterType != kAdapterType) {
         RemoveCtrl(ctrlId);
-        HXDebugLog(HX_DBG_DETAIL, "%s: GetAdapterInfo failed for scsi port %d. rval 0x%x", "OSSpecificDiscoverCtrl",
-                   static_cast<int>(ioc), rval);
+        if (!keptAsFailed(ioc, rval, osError))
+            HXDebugLog(HX_DBG_DETAIL, "%s: GetAdapterInfo failed for scsi port %d. rval 0x%x",
+                       "OSSpecificDiscoverCtrl", static_cast<int>(ioc), rval);
         return false;
     }
     if (kIsIT) {
@@ -165,7 +197,7 @@ std::uint32_t OSSpecificDiscoverCtrl()
     // made once rather than for each of the numbers.
     CHXCtrl prepared;
     for (std::uint32_t ioc = 0; ioc <= kLastIoc; ++ioc) {
-        if (GetCtrlCount() >= HX_MAX_CONTROLLERS) {
+        if (GetListedCtrlCount() >= HX_MAX_CONTROLLERS) {
             HXDebugLog(HX_DBG_WARNING, "%s: controller count has reached HX_MAX_CONTROLLERS",
                        "OSSpecificDiscoverCtrl");
             break;
@@ -195,6 +227,9 @@ std::uint32_t OSSpecificDiscoverCtrl()
                        static_cast<int>(hostNo), id, static_cast<int>(ioc));
     }
     HXDebugLog(HX_DBG_DETAIL, "%s: Controller count = %d", "OSSpecificDiscoverCtrl", static_cast<int>(GetCtrlCount()));
+    if (HXSystem().failedCount != 0)
+        HXDebugLog(HX_DBG_ERROR, "%s: Failed controller count = %d", "OSSpecificDiscoverCtrl",
+                   static_cast<int>(HXSystem().failedCount));
     return HX_SUCCESS;
 }
 

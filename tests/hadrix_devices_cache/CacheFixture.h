@@ -125,6 +125,8 @@ protected:
         HadrixOsTest::SetUp();
         initialise();
     }
+    // What the initialisation answers on the fixture's machine.
+    virtual std::uint32_t initResult() const { return HX_SUCCESS; }
     void initialise()
     {
         HX_CTRL_LIST list;
@@ -134,7 +136,7 @@ protected:
         r.cmdParam_1b[0] = unknownDevices();
         r.dataSize = sizeof list;
         r.pData = reinterpret_cast<std::uint8_t*>(&list);
-        ASSERT_EQ(entry(&r), HX_SUCCESS);
+        ASSERT_EQ(entry(&r), initResult());
         ASSERT_EQ(list.ctrlId[0], kCacheCtrl);
         clearTrace();
         clearLog();

@@ -125,6 +125,9 @@ TEST_F(LogReadOnlyTest, AReadOnlyPageIsNotWrittenAndTheClearSucceeds)
 class LogAbsentTest : public EventTest {
 protected:
     Json firmwareLog() const override { return Json{{"absent", 1}}; }
+    // Without log page 0 the internal event registration fails; IT answers
+    // that as its initialisation's result (the library stays initialised).
+    std::uint32_t initResult() const override { return kIsIT ? 0x4022u : HX_SUCCESS; }
 };
 
 TEST_F(LogAbsentTest, EveryRequestAnswers4022)

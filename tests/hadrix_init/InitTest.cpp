@@ -294,6 +294,117 @@ TEST_F(InitTest, NoHbaOfTheFlavourStartsNoMonitor)
     EXPECT_EQ(EventQueueStartWords().word32, 0x10000u);
 }
 
+TEST_F(InitTest, AnIocWhoseInformationFailsIsListedAsFailedInItsIocPlace)
+{
+    // The IT HBA on ioc 0 refuses its IOC information; a second IT HBA on
+    // ioc 2 and a second IR3 HBA on ioc 200 (beyond IT's walk) refusing too.
+    useMachineWith([](Json& m) {
+        const Json eio = Json::parse(R"([{"ioctl": "MPT3IOCINFO", "errno": "EIO"}])");
+        Json second = m["hbas"][0];
+        second["ioc"] = 2;
+        second["hostNo"] = 4;
+        second["pci"] = "0001:43:02.1";
+        second["sasAddress"] = "0x5fffff1000e1f000";
+        Json far = m["hbas"][1];
+        far["ioc"] = 200;
+        far["hostNo"] = 5;
+        far["pci"] = "0001:44:00.0";
+        far["sasAddress"] = "0x5fffff1000f2f000";
+        far["faults"] = eio;
+        m["hbas"][0]["faults"] = eio;
+        m["hbas"].push_back(second);
+        m["hbas"].push_back(far);
+    });
+    HX_CTRL_LIST list;
+    ASSERT_EQ(init(&list), HX_SUCCESS);
+    ASSERT_EQ(list.count, 2);
+    ASSERT_EQ(GetCtrlCount(), 1);
+    const std::uint32_t failed = kIsIT ? 0x05010000u : 0x040100C8u;
+    if (kIsIT) {
+        // ioc 0 ahead of ioc 2, whose controller is the first of the table.
+        EXPECT_EQ(list.ctrlId[0], failed);
+        EXPECT_EQ(list.ctrlId[1], 0x05000000u);
+        EXPECT_EQ(GetCtrl(0x05000000u)->m_handle, 2u);
+        EXPECT_TRUE(has("OSSpecificDiscoverCtrl: ioc 0 failed discovery: IOC information answered errno 0x5, rval 0x8017"));
+        EXPECT_TRUE(has("OSSpecificDiscoverCtrl: ioc 0 listed as failed controller 0x5010000"));
+    } else {
+        EXPECT_EQ(list.ctrlId[0], 0x04000000u);
+        EXPECT_EQ(list.ctrlId[1], failed);
+        EXPECT_TRUE(has("OSSpecificDiscoverCtrl: ioc 0 failed discovery: IOC information answered errno 0x5, rval "
+                        "0x8017; left to the other flavour"));
+        EXPECT_TRUE(has("OSSpecificDiscoverCtrl: ioc 200 failed discovery: IOC information answered errno 0x5, rval 0x8017"));
+    }
+    EXPECT_TRUE(has("OSSpecificDiscoverCtrl: Failed controller count = 1"));
+    // The discovered controller alone is registered for events.
+    EXPECT_TRUE(MonitorRunning());
+    EXPECT_EQ(send(HX_SYSTEM_CMD_TYPE, HX_GET_CTRL_LIST, 0, reinterpret_cast<std::uint8_t*>(&list), sizeof list),
+              HX_SUCCESS);
+    EXPECT_EQ(list.count, 2);
+    EXPECT_EQ(list.ctrlId[kIsIT ? 0 : 1], failed);
+
+    // Every controller request for it answers the discovery's result, and
+    // nothing reaches an IOC: not its information, not a reset.
+    clearTrace();
+    clearLog();
+    std::vector<std::uint8_t> info(2488);
+    EXPECT_EQ(send(HX_CTRL_CMD_TYPE, HX_GET_CTRL_INFO, failed, info.data(), static_cast<std::uint32_t>(info.size())),
+              HX_ERR_IOCTL_FAILED);
+    EXPECT_EQ(send(HX_CTRL_CMD_TYPE, HX_RESET_CTRL, failed), HX_ERR_IOCTL_FAILED);
+    EXPECT_EQ(traced("mpt ").size(), 0u);
+    EXPECT_EQ(traced("mpi ").size(), 0u);
+    EXPECT_TRUE(has(kIsIT ? "ProcessLibCommandIT: ctrlId 0x5010000 (ioc 0) failed discovery, rval 0x8017"
+                          : "ProcessLibCommandIR3: ctrlId 0x40100C8 (ioc 200) failed discovery, rval 0x8017"));
+
+    // The exit forgets it with the others.
+    EXPECT_EQ(send(HX_SYSTEM_CMD_TYPE, HX_EXIT_LIB), HX_SUCCESS);
+    ASSERT_EQ(init(&list), HX_SUCCESS);
+    EXPECT_EQ(list.count, 0);
+}
+
+TEST_F(InitTest, AnIocTheDriverDoesNotServeIsNotListed)
+{
+    // ENODEV: no IOC on that number, whatever the reason.
+    useMachineWith([](Json& m) {
+        m["hbas"][kIsIT ? 0 : 1]["faults"] = Json::parse(R"([{"ioctl": "MPT3IOCINFO", "errno": "ENODEV"}])");
+    });
+    HX_CTRL_LIST list;
+    ASSERT_EQ(init(&list), HX_SUCCESS);
+    EXPECT_EQ(list.count, 0);
+    EXPECT_FALSE(MonitorRunning());
+}
+
+TEST_F(InitTest, AFailedInternalEventRegistration)
+{
+    // Either driver request of the internal registration refused: IT answers
+    // the registration's failure as the initialisation's result, IR3 only
+    // logs it; both stay initialised with their controller and the event
+    // queues' start words.
+    for (const char* ioctl : {"MPT3EVENTQUERY", "MPT3EVENTREPORT"}) {
+        SCOPED_TRACE(ioctl);
+        useMachineWith([ioctl](Json& m) {
+            m["hbas"][kIsIT ? 0 : 1]["faults"] = Json::array({{{"ioctl", ioctl}, {"errno", "EIO"}}});
+        });
+        HX_CTRL_LIST list;
+        EXPECT_EQ(init(&list), kIsIT ? HX_ERR_IOCTL_FAILED : HX_SUCCESS);
+        EXPECT_TRUE(has(kIsIT ? "InitLib: Failed to internally register for AEN! rval=0x8017. Internal cache may not "
+                                "be updated!!"
+                              : "InitLib: Failed to internally register for AEN!! rval 0x8017. Internal cache may not "
+                                "be updated!!"));
+        EXPECT_EQ(HXSystem().initialised, 1u);
+        EXPECT_EQ(list.count, 1);
+        EXPECT_EQ(list.ctrlId[0], kListed);
+        EXPECT_EQ(EventQueueStartWords().word64, 0x0000000100000000ull);
+        EXPECT_EQ(EventQueueStartWords().word32, 0x10000u);
+        // A second 0/0 answers the list of the initialised library.
+        EXPECT_EQ(init(&list), HX_SUCCESS);
+        EXPECT_EQ(list.count, 1);
+        EXPECT_EQ(send(HX_SYSTEM_CMD_TYPE, HX_EXIT_LIB), HX_SUCCESS);
+        CleanupAenHandler(); // a monitor the failed registration started
+        ResetSystemObject();
+        ResetInitState();
+    }
+}
+
 TEST_F(InitTest, HardResetAndTheSystemRequests)
 {
     HX_CTRL_LIST list;

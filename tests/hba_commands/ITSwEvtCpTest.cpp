@@ -183,7 +183,11 @@ TEST_F(HbaEvents, DeleteEventsClearsTheLogTheNextRunShowsEmpty)
 TEST_F(HbaEvents, AFailedEventReadIsTheShowEventsRow)
 {
     Json m = bundledMachine();
-    hba(m, 2)["faults"] = Json::array({{{"extPageType", 20}, {"pageNumber", 0}, {"iocStatus", "0x0008"}}});
+    // The library's initialisation reads log page 0 four times for its own
+    // event registration (a failure there leaves the IT flavour not
+    // initialised); the command's read is the one refused.
+    hba(m, 2)["faults"] =
+        Json::array({{{"extPageType", 20}, {"pageNumber", 0}, {"iocStatus", "0x0008"}, {"skip", 4}}});
     test::RunResult r = fresh({"/c2", "show", "events", "J"}, m);
     EXPECT_EQ(r.exitStatus, 1) << r.out;
     Json s = doc(r)["Command Status"];

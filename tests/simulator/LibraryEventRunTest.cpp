@@ -131,7 +131,7 @@ TEST_F(LibraryEventRun, TheEnclosureMonitorRunsUnderItsPollInterval)
     EXPECT_FALSE(traced("[enclosure] ").empty());
 }
 
-TEST_F(LibraryEventRun, WithoutFirmwareLogTheInternalRegistrationFailsAndShowGoesOn)
+TEST_F(LibraryEventRun, WithoutFirmwareLogTheItRegistrationFailsItsInitialisationAndNoHbaIsListed)
 {
     nlohmann::json m = nlohmann::json::parse(bundledMachineText());
     for (nlohmann::json& h : m["hbas"])
@@ -140,10 +140,16 @@ TEST_F(LibraryEventRun, WithoutFirmwareLogTheInternalRegistrationFailsAndShowGoe
     dir.write("hadrixconfit.ini", "DEBUGLEVEL=2\nDEBUGDIR=/var/log\n");
     const RunResult r = run({"/call", "show"});
     EXPECT_FALSE(r.timedOut);
-    EXPECT_NE(r.out.find("Controller = 2"), std::string::npos);
-    EXPECT_NE(r.out.find("Controller = 3"), std::string::npos);
+    // IT answers the failed internal registration as its initialisation's
+    // result: the tool then has no IT flavour, and discovery lists no HBA.
+    EXPECT_NE(r.out.find("Controller = 1"), std::string::npos);
+    EXPECT_EQ(r.out.find("Controller = 2"), std::string::npos);
+    EXPECT_EQ(r.out.find("Controller = 3"), std::string::npos);
     const std::string log = dir.read("var/log/hadrixdebugit.txt");
     EXPECT_NE(log.find("Failed to internally register for AEN! rval=0x4022"), std::string::npos);
+    EXPECT_NE(dir.read("quovarn.log").find("HxItControllerExplorer::explore - Could not get HadrixLIBIT "
+                                           "instance.Returning NULL"),
+              std::string::npos);
 }
 
 // A drive of the IT HBA leaves right after the library registered for its

@@ -2,6 +2,7 @@
 // out, its initialisation request and the requests it carries.
 
 #include "tests/transport_hadrix/HbaFixture.h"
+#include "transport/hadrix/HxItDiscovery.h"
 
 namespace quovarn::hbatest {
 namespace {
@@ -50,6 +51,26 @@ TEST_F(Bridge, AFailedInitialisationIsTriedAgain)
     g_standIn = nullptr;
     EXPECT_NE(HadrixItDp::getInstance(15), nullptr);
     EXPECT_EQ(seen().size(), 3u);
+}
+
+TEST_F(Bridge, AFailedInternalEventRegistrationLeavesTheItFlavourNotInitialised)
+{
+    // The IT HBA refuses the driver's event query: the IT library answers
+    // its initialisation with that failure, and the bridge hands out no IT
+    // instance; the discovery then finds no HBA at all.
+    Json m = machine();
+    m["hbas"][0]["faults"] = Json::parse(R"([{"ioctl": "MPT3EVENTQUERY", "errno": "EIO"}])");
+    useMachine(m);
+    EXPECT_EQ(HxItControllerExplorer::getInstance()->explore(nullptr), nullptr);
+    EXPECT_EQ(seen("IT"), (Seens{req("IT", 0, 0)}));
+    // The IR3 flavour's registration failure would only be logged.
+    EXPECT_NE(HadrixItDp::getInstance(16), nullptr);
+    // Asked again, the library answers the list of its initialised state.
+    g_seen.clear();
+    HadrixItDp* it = HadrixItDp::getInstance(15);
+    ASSERT_NE(it, nullptr);
+    EXPECT_TRUE(it->isUsable());
+    EXPECT_EQ(seen(), (Seens{req("IT", 0, 0)}));
 }
 
 TEST_F(Bridge, AnUnusableProviderCarriesNoRequest)

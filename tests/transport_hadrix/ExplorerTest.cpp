@@ -194,50 +194,72 @@ protected:
     }
 };
 
+// Builds the manager's controller for the id and checks whether it stands
+// for a failed HBA (the code it answers) or a usable one (0).
+void expectController(ControllerId* id, std::uint32_t failure)
+{
+    Controller* controller = HxItControllerMgmt::getInstance(0)->create(id);
+    ASSERT_NE(controller, nullptr);
+    EXPECT_EQ(controller->getTypeCode(), 15);
+    EXPECT_EQ(hxInitFailureOf(controller->getControllerId()), failure);
+    controller->release();
+}
+
 TEST_F(StandIns, AdapterStatesOfTheItPass)
 {
     itIds = {kIt0};
     rules = {{"IT", 1, 0, 0x8135}};
     ArrayList<ControllerId*>* ids = explore();
-    EXPECT_EQ(view(ids), (Ids{{kIt0, 15, 0x8135, 0x51, 3, 1, 2}}));
-    // Listed, but no controller: its identity cannot be had.
+    EXPECT_EQ(view(ids), (Ids{{kIt0, 15, 0x8135, 0x51, 3, 1, 2, 0x8135}}));
+    // Its identity cannot be had, but it keeps a controller (and so its
+    // number), one that answers the invalid state; no identity is asked.
     EXPECT_EQ(HxItCddp::getInstance()->getCddpData(ids->get(0)), nullptr);
-    EXPECT_EQ(HxItControllerMgmt::getInstance(0)->create(ids->get(0)), nullptr);
+    g_seen.clear();
+    expectController(ids->get(0), 0x8135);
+    EXPECT_TRUE(g_seen.empty());
     release(ids);
 
     for (bool* flag : {&downloadFlag, &eraseFlag, &setGetFlag}) {
         *flag = true;
         ids = explore();
         EXPECT_EQ(view(ids), (Ids{{kIt0, 15, 1, 0x51, 3, 1, 2}}));
-        Controller* controller = HxItControllerMgmt::getInstance(0)->create(ids->get(0));
-        EXPECT_NE(controller, nullptr);
-        if (controller != nullptr)
-            controller->release();
+        expectController(ids->get(0), 0);
         release(ids);
         *flag = false;
     }
 
     rules = {{"IT", 1, 0, 0x8161}};
     ids = explore();
-    EXPECT_EQ(view(ids), (Ids{{kIt0, 15, 0x8161, 0x51, 3, 1, 2}}));
-    EXPECT_EQ(HxItControllerMgmt::getInstance(0)->create(ids->get(0)), nullptr);
+    EXPECT_EQ(view(ids), (Ids{{kIt0, 15, 0x8161, 0x51, 3, 1, 2, 0x8161}}));
+    expectController(ids->get(0), 0x8161);
     release(ids);
 
-    // Any other answer: no id, but a list.
-    rules = {{"IT", 1, 0, 0x800A}};
+    // Any other answer: the HBA keeps an id, failed with the answer.
+    rules = {{"IT", 1, 0, 0x8017}};
     ids = explore();
-    ASSERT_NE(ids, nullptr);
-    EXPECT_EQ(ids->getCount(), 0);
+    EXPECT_EQ(view(ids), (Ids{{kIt0, 15, 1, 0x51, 3, 1, 2, 0x8017}}));
+    expectController(ids->get(0), 0x8017);
     release(ids);
 }
 
-TEST_F(StandIns, ItControllerWhoseTwoRequestsFailGivesAnEmptyListAndZeroPci)
+TEST_F(StandIns, AFailedItHbaKeepsThePlaceOfTheHbasAfterIt)
+{
+    itIds = {kIt0, kIt1};
+    ir3Ids = {kIr0};
+    rules = {{"IT", 1, 0, 0x8017}}; // both IT HBAs fail; the IR3 one stays third
+    ArrayList<ControllerId*>* ids = explore();
+    EXPECT_EQ(view(ids), (Ids{{kIt0, 15, 1, 0x51, 3, 1, 2, 0x8017},
+                              {kIt1, 15, 1, 0x51, 3, 1, 2, 0x8017},
+                              {kIr0, 16, 1, 0x52, 3, 1, 2}}));
+    release(ids);
+}
+
+TEST_F(StandIns, ItControllerWhoseTwoRequestsFailKeepsAFailedIdWithZeroPci)
 {
     itIds = {kIt0};
     rules = {{"IT", 1, 11, 0x800D}, {"IT", 1, 0, 0x8002}};
     ArrayList<ControllerId*>* ids = explore();
-    ASSERT_NE(ids, nullptr);
-    EXPECT_EQ(ids->getCount(), 0);
+    EXPECT_EQ(view(ids), (Ids{{kIt0, 15, 1, 0, 0, 0, 0, 0x8002}}));
     release(ids);
     // A failed PCI request alone leaves the PCI fields 0.
     rules = {{"IT", 1, 11, 0x800D}};
@@ -249,17 +271,22 @@ TEST_F(StandIns, ItControllerWhoseTwoRequestsFailGivesAnEmptyListAndZeroPci)
 TEST_F(StandIns, Ir3Cases)
 {
     ir3Ids = {kIr0};
-    // Information fails while PCI succeeds: not listed.
+    // Information fails while PCI succeeds: failed with the information's
+    // answer, PCI fields 0.
     rules = {{"IR3", 1, 0, 0x800A}};
     ArrayList<ControllerId*>* ids = explore();
-    ASSERT_NE(ids, nullptr);
-    EXPECT_EQ(ids->getCount(), 0);
+    EXPECT_EQ(view(ids), (Ids{{kIr0, 16, 1, 0, 0, 0, 0, 0x800A}}));
+    release(ids);
+    // PCI fails otherwise: failed with the PCI answer.
+    rules = {{"IR3", 1, 11, 0x8017}};
+    ids = explore();
+    EXPECT_EQ(view(ids), (Ids{{kIr0, 16, 1, 0, 0, 0, 0, 0x8017}}));
     release(ids);
     // PCI answers 0x8135: PCI fields 0 and that state, or with a repair flag
     // the answer's fields and state 1.
     rules = {{"IR3", 1, 11, 0x8135}};
     ids = explore();
-    EXPECT_EQ(view(ids), (Ids{{kIr0, 16, 0x8135, 0, 0, 0, 0}}));
+    EXPECT_EQ(view(ids), (Ids{{kIr0, 16, 0x8135, 0, 0, 0, 0, 0x8135}}));
     release(ids);
     setGetFlag = true;
     ids = explore();

@@ -159,17 +159,18 @@ private:
 // The ids of a list as HBA ids (the list is released).
 struct IdView {
     std::uint32_t hxCtrlId, type, state, bus, device, function, domain;
+    std::uint32_t failure = 0; // the code the HBA could not be brought up with
     bool operator==(const IdView& o) const
     {
         return hxCtrlId == o.hxCtrlId && type == o.type && state == o.state && bus == o.bus &&
-               device == o.device && function == o.function && domain == o.domain;
+               device == o.device && function == o.function && domain == o.domain && failure == o.failure;
     }
 };
 inline std::ostream& operator<<(std::ostream& os, const IdView& v)
 {
     return os << std::hex << "{0x" << v.hxCtrlId << " type " << std::dec << v.type << " state 0x" << std::hex
-              << v.state << " " << v.domain << ":" << v.bus << ":" << v.device << ":" << v.function << std::dec
-              << "}";
+              << v.state << " " << v.domain << ":" << v.bus << ":" << v.device << ":" << v.function << " failure 0x"
+              << v.failure << std::dec << "}";
 }
 inline std::vector<IdView> view(ArrayList<ControllerId*>* ids)
 {
@@ -181,7 +182,7 @@ inline std::vector<IdView> view(ArrayList<ControllerId*>* ids)
             continue;
         }
         v.push_back({id->getHxCtrlId(), id->getType(), id->getAdapterState(), id->getBus(), id->getDevice(),
-                     id->getFunction(), id->getDomain()});
+                     id->getFunction(), id->getDomain(), id->getInitFailure()});
         EXPECT_EQ(id->getCtrlNum(), 255);
     }
     return v;

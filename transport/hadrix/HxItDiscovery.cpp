@@ -59,12 +59,14 @@ uint32_t readCtrlInfo(HadrixItDp* dp, uint32_t ctrlId, uint8_t* info)
     return send(dp, hx::HX_CTRL_CMD_TYPE, hx::HX_GET_CTRL_INFO, ctrlId, info, kCtrlInfoBytes);
 }
 
-HxItCtrlId* newId(uint32_t ctrlId, const cvfwire::PciInfoBlock* pci, uint32_t state, uint8_t idType)
+HxItCtrlId* newId(uint32_t ctrlId, const cvfwire::PciInfoBlock* pci, uint32_t state, uint8_t idType,
+                  uint32_t failure = 0)
 {
     auto* id = pci != nullptr ? new HxItCtrlId(ctrlId, pci->bus, pci->device, pci->function,
                                                static_cast<uint16_t>(pci->domain), state, kCtrlNotNumbered)
                               : new HxItCtrlId(ctrlId, 0, 0, 0, 0, state, kCtrlNotNumbered);
     id->setType(idType);
+    id->setInitFailure(failure);
     return id;
 }
 
@@ -78,7 +80,9 @@ void discard(ArrayList<ControllerId*>* list)
 }
 
 // The IR3 pass: every listed controller is first asked for its information,
-// then for its PCI identity.
+// then for its PCI identity. A listed controller that answers neither keeps
+// an id, failed with the library's code, so that the HBAs after it keep
+// their numbers.
 ArrayList<ControllerId*>* exploreIr3(HadrixItDp* dp, uint16_t& count)
 {
     hx::HX_CTRL_LIST list{};
@@ -86,21 +90,25 @@ ArrayList<ControllerId*>* exploreIr3(HadrixItDp* dp, uint16_t& count)
     dp->setCtrlId(list.ctrlId[0]);
     auto* ids = new ArrayList<ControllerId*>(std::max<uint16_t>(count, 1));
     std::unique_ptr<uint8_t[]> info(new uint8_t[kCtrlInfoBytes]);
-    bool good[hx::HX_MAX_CTRLS] = {};
+    uint32_t infoResult[hx::HX_MAX_CTRLS] = {};
     for (uint16_t i = 0; i < count; ++i)
-        good[i] = readCtrlInfo(dp, list.ctrlId[i], info.get()) == 0;
+        infoResult[i] = readCtrlInfo(dp, list.ctrlId[i], info.get());
     for (uint16_t i = 0; i < count; ++i) {
         cvfwire::PciInfoBlock pci{};
         const uint32_t rc = readPciInfo(dp, list.ctrlId[i], pci);
         HxItCtrlId* id = nullptr;
-        if (rc == 0 && good[i])
+        if (rc == 0 && infoResult[i] == 0)
             id = newId(list.ctrlId[i], &pci, HX_ADAPTER_GOOD, CTRL_ID_HX_IR3);
         else if (rc == HX_ADAPTER_RECOVERABLE && !repairAllowed())
             id = newId(list.ctrlId[i], nullptr, HX_ADAPTER_RECOVERABLE, CTRL_ID_HX_IR3);
         else if (rc == HX_ADAPTER_RECOVERABLE)
             id = newId(list.ctrlId[i], &pci, HX_ADAPTER_GOOD, CTRL_ID_HX_IR3);
-        if (id != nullptr)
-            ids->add(id);
+        else
+            id = newId(list.ctrlId[i], nullptr, HX_ADAPTER_GOOD, CTRL_ID_HX_IR3, rc != 0 ? rc : infoResult[i]);
+        if (id->getInitFailure() != 0)
+            debugPrint(1, "HxItControllerExplorer::explore - IR3 controller 0x%x could not be initialised: 0x%x",
+                       list.ctrlId[i], id->getInitFailure());
+        ids->add(id);
     }
     return ids;
 }
@@ -147,6 +155,10 @@ ArrayList<ControllerId*>* exploreIt(HadrixItDp* dp, uint16_t& count)
             debugPrint(3, "%s - Adapter is in invalid/tampered state but cannot be recovered", f);
             state = HX_ADAPTER_TAMPERED;
         } else {
+            // It keeps an id, failed with the library's code, so that the
+            // HBAs after it keep their numbers.
+            debugPrint(1, "%s - IT controller 0x%x could not be initialised: 0x%x", f, list.ctrlId[i], rc);
+            ids->add(newId(list.ctrlId[i], &pci, HX_ADAPTER_GOOD, CTRL_ID_HX_IT, rc));
             continue;
         }
         ids->add(newId(list.ctrlId[i], &pci, state, CTRL_ID_HX_IT));
@@ -170,6 +182,11 @@ bool isHxItCtrlId(const ControllerId* id)
 uint32_t hxCtrlIdOf(const ControllerId* id)
 {
     return isHxItCtrlId(id) ? static_cast<const HxItCtrlId*>(id)->getHxCtrlId() : 0;
+}
+
+uint32_t hxInitFailureOf(const ControllerId* id)
+{
+    return isHxItCtrlId(id) ? static_cast<const HxItCtrlId*>(id)->getInitFailure() : 0;
 }
 
 HxItControllerExplorer* HxItControllerExplorer::getInstance()
@@ -266,7 +283,11 @@ Controller* HxItControllerMgmt::create(ControllerId* id)
 {
     if (off_ != 0 || id == nullptr)
         return nullptr;
-    CddpData* data = HxItCddp::getInstance()->getCddpData(id);
+    // An HBA that could not be brought up still gets its controller, so
+    // that it keeps its number and answers that failure; its identity is
+    // not read (no detector looks at it).
+    const bool failed = hxInitFailureOf(id) != 0;
+    CddpData* data = failed ? new CddpData(0, 0, 0, 0) : HxItCddp::getInstance()->getCddpData(id);
     if (data == nullptr)
         return nullptr;
     const uint16_t code = HxItController::detectType(data);

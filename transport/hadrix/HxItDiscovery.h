@@ -35,6 +35,18 @@ public:
     uint16_t getDomain() const { return domain_; }
     uint32_t getAdapterState() const { return adapterState_; }
 
+    // An HBA the library lists but that could not be brought up keeps its
+    // id, and so its number: the library's code, 0 when it is usable. An
+    // adapter left in an invalid state (no repair asked for) counts as
+    // failed with that state.
+    void setInitFailure(uint32_t code) { initFailure_ = code; }
+    uint32_t getInitFailure() const
+    {
+        if (initFailure_ != 0)
+            return initFailure_;
+        return adapterState_ == HX_ADAPTER_GOOD ? 0 : adapterState_;
+    }
+
 private:
     uint32_t hxCtrlId_;
     uint32_t bus_;
@@ -42,7 +54,12 @@ private:
     uint8_t function_;
     uint16_t domain_;
     uint32_t adapterState_;
+    uint32_t initFailure_ = 0;
 };
+
+// The library's code with which the HBA of the id could not be brought up;
+// 0 for a usable HBA and for any other id.
+uint32_t hxInitFailureOf(const ControllerId* id);
 
 // Whether the id is an HBA's (id type 15 or 16) and so an HxItCtrlId.
 bool isHxItCtrlId(const ControllerId* id);
