@@ -34,6 +34,80 @@ std::size_t whatString(const HxImageView& v, std::size_t& end)
     return std::string::npos;
 }
 
+// The BIOS region is read the way its ROM images lie in it: a window at
+// each image, of `window` bytes at first, grown and read again when the
+// image's PCIR lies beyond it or when the caller needs the image whole;
+// never past the region (so a window grows at most twice).
+constexpr std::uint32_t kVersionWindow = 512;
+constexpr std::uint32_t kUploadWindow = 64 * 1024;
+
+struct RegionRom {
+    enum Kind { Image, NoSignature, NoPcir, NoLength, Failed } kind = Failed;
+    std::uint32_t rval = HX_SUCCESS;
+    PCI_DATA_STRUCTURE pcir{};
+    HxImageView window; // the bytes read: at most the image
+};
+
+RegionRom readRegionRom(const char* f, std::uint32_t ctrlId, std::uint32_t regionSize, std::uint32_t offset,
+                        std::uint32_t window, bool (*whole)(const PCI_DATA_STRUCTURE&),
+                        std::vector<std::uint8_t>& buffer)
+{
+    RegionRom r;
+    const std::uint32_t left = regionSize - offset;
+    std::uint32_t want = std::min(window, left);
+    for (;;) {
+        buffer.assign(want, 0);
+        std::uint32_t got = 0;
+        r.rval = UploadImage(ctrlId, MPI2_FW_UPLOAD_ITYPE_BIOS_FLASH, buffer.data(), want, offset, &got);
+        if (r.rval != HX_SUCCESS)
+            return r;
+        const HxImageView v(buffer.data(), buffer.size());
+        r.window = v;
+        const std::uint32_t signature = v.u16(0);
+        if (!v.has(0, 2) || (signature != HX_ROM_SIGNATURE && signature != HX_ROM_SIGNATURE_BLANK)) {
+            r.kind = RegionRom::NoSignature;
+            return r;
+        }
+        const std::uint64_t pcirEnd =
+            static_cast<std::uint64_t>(v.u16(offsetof(PCI_ROM_HEADER, pcirOffset))) + sizeof(PCI_DATA_STRUCTURE);
+        const std::uint64_t need = std::max<std::uint64_t>(sizeof(PCI_ROM_HEADER), pcirEnd);
+        if (need > want) {
+            if (need > left) {
+                r.kind = RegionRom::NoPcir;
+                return r;
+            }
+            HXDebugLog(HX_DBG_DETAIL, "%s: first break loop 0x%x 0x%x ", f, offset, static_cast<unsigned>(need));
+            want = static_cast<std::uint32_t>(need);
+            continue;
+        }
+        if (!ReadPcir(v, 0, r.pcir)) {
+            r.kind = RegionRom::NoPcir;
+            return r;
+        }
+        if (r.pcir.imageLength == 0) {
+            r.kind = RegionRom::NoLength;
+            return r;
+        }
+        const std::uint32_t image = std::min(romLength(r.pcir), left);
+        if (whole != nullptr && whole(r.pcir) && image > want) {
+            want = image;
+            continue;
+        }
+        r.kind = RegionRom::Image;
+        r.window = v.sub(0, romLength(r.pcir));
+        return r;
+    }
+}
+
+std::uint32_t regionSize(const char* f, std::uint32_t ctrlId, std::uint32_t* size)
+{
+    *size = 0;
+    std::uint32_t rval = UploadImage(ctrlId, MPI2_FW_UPLOAD_ITYPE_BIOS_FLASH, nullptr, 0, 0, size);
+    if (rval == HX_SUCCESS)
+        rval = CheckRegionLength(f, *size);
+    return rval;
+}
+
 } // namespace
 
 std::uint32_t GetBiosDeviceFamily(std::uint16_t id)
@@ -280,42 +354,41 @@ std::uint32_t GetAllBiosVersions(std::uint32_t ctrlId, std::uint32_t* x86Bios, s
         return HX_ERR_INVALID_CTRL;
     std::uint32_t bios = 0, efi = 0, fc = 0;
     std::uint32_t size = 0;
-    std::uint32_t rval = UploadImage(ctrlId, MPI2_FW_UPLOAD_ITYPE_BIOS_FLASH, nullptr, 0, 0, &size);
-    if (rval == HX_SUCCESS)
-        rval = CheckRegionLength(f, size);
-    std::vector<std::uint8_t> region;
-    if (rval == HX_SUCCESS && size != 0) {
-        region.assign(size, 0);
-        std::uint32_t got = 0;
-        rval = UploadImage(ctrlId, MPI2_FW_UPLOAD_ITYPE_BIOS_FLASH, region.data(), size, 0, &got);
-    }
-    if (rval != HX_SUCCESS) {
+    std::uint32_t rval = regionSize(f, ctrlId, &size);
+    if (rval != HX_SUCCESS)
         HXDebugLog(HX_DBG_ERROR, "%s: UploadImage failed. Return value = 0x%x", f, rval);
-        region.clear();
-    }
-    const HxImageView v(region.data(), region.size());
-    std::size_t offset = v.u32(0) == MPI26_IMAGE_HEADER_SIGNATURE0_MPI26 ? 256 : 0;
-    while (offset < v.size()) {
-        const std::uint32_t signature = v.u16(offset);
-        if (signature != HX_ROM_SIGNATURE && signature != HX_ROM_SIGNATURE_BLANK) {
-            offset += HX_ROM_BLOCK;
+    // An FCode image is read whole: its version text may lie anywhere in it.
+    const auto fcodeWhole = [](const PCI_DATA_STRUCTURE& p) { return p.codeType == HX_CODE_TYPE_FCODE; };
+    std::vector<std::uint8_t> buffer;
+    for (std::uint32_t offset = 0; rval == HX_SUCCESS && offset < size;) {
+        const RegionRom rom = readRegionRom(f, ctrlId, size, offset, kVersionWindow, fcodeWhole, buffer);
+        if (rom.kind == RegionRom::Failed) {
+            rval = rom.rval;
+            HXDebugLog(HX_DBG_ERROR, "%s: UploadImage failed. Return value = 0x%x", f, rval);
+            break;
+        }
+        if (rom.kind == RegionRom::NoSignature) {
+            // A component header at the region's start: the ROM set
+            // begins 256 bytes in. Anything else is passed over by 512.
+            offset = offset == 0 && rom.window.u32(0) == MPI26_IMAGE_HEADER_SIGNATURE0_MPI26 ? 256
+                                                                                             : offset + HX_ROM_BLOCK;
             continue;
         }
-        PCI_DATA_STRUCTURE pcir;
-        if (!ReadPcir(v, offset, pcir) || pcir.imageLength == 0)
+        if (rom.kind != RegionRom::Image)
             break;
-        const HxImageView one = v.sub(offset, romLength(pcir));
+        const PCI_DATA_STRUCTURE& pcir = rom.pcir;
         if (pcir.codeType == HX_CODE_TYPE_FCODE) {
-            fc = FcodeVersionOf(one);
+            fc = FcodeVersionOf(rom.window);
         } else if (pcir.codeType == HX_CODE_TYPE_EFI) {
-            efi = static_cast<std::uint32_t>(pcir.codeRevision) << 16 | one.u16(offsetof(PCI_ROM_HEADER, efiVersion));
+            efi = static_cast<std::uint32_t>(pcir.codeRevision) << 16 |
+                  rom.window.u16(offsetof(PCI_ROM_HEADER, efiVersion));
         } else if (pcir.codeType == HX_CODE_TYPE_X86) {
-            const std::uint8_t* b = pcir.revision <= 2 ? pcir.versionOld : pcir.versionNew;
-            bios = static_cast<std::uint32_t>(pcir.codeRevision) << 16 | static_cast<std::uint32_t>(b[0]) << 8 | b[1];
+            const std::uint8_t* v = pcir.revision <= 2 ? pcir.versionOld : pcir.versionNew;
+            bios = static_cast<std::uint32_t>(pcir.codeRevision) << 16 | static_cast<std::uint32_t>(v[0]) << 8 | v[1];
         }
         if ((pcir.indicator & HX_PCIR_LAST_IMAGE) != 0)
             break;
-        offset += one.size();
+        offset += romLength(pcir);
     }
     HXDebugLog(HX_DBG_DETAIL, "%s: Versions: BIOS:0x%x, EFI:0x%x FCODE:0x%x", f, bios, efi, fc);
     if (x86Bios != nullptr)
@@ -438,47 +511,43 @@ std::uint32_t doBiosFcodeUpload(const HX_LIB_REQUEST* component, std::vector<std
     const std::uint32_t ctrlId = component->ctrlId;
     if (GetCtrl(ctrlId) == nullptr)
         return HX_ERR_INVALID_CTRL;
-    // The region is read once and walked in memory.
     std::uint32_t size = 0;
-    std::uint32_t rval = UploadImage(ctrlId, MPI2_FW_UPLOAD_ITYPE_BIOS_FLASH, nullptr, 0, 0, &size);
-    if (rval == HX_SUCCESS)
-        rval = CheckRegionLength(f, size);
-    std::vector<std::uint8_t> region;
-    if (rval == HX_SUCCESS && size != 0) {
-        region.assign(size, 0);
-        std::uint32_t got = 0;
-        rval = UploadImage(ctrlId, MPI2_FW_UPLOAD_ITYPE_BIOS_FLASH, region.data(), size, 0, &got);
-    }
+    std::uint32_t rval = regionSize(f, ctrlId, &size);
     if (rval != HX_SUCCESS) {
         HXDebugLog(HX_DBG_ERROR, "%s: Upload failed, retVal = 0x%x", f, rval);
         return rval;
     }
-    const HxImageView v(region.data(), region.size());
-    std::size_t offset = kIsIT && v.u32(0) == MPI26_IMAGE_HEADER_SIGNATURE0_MPI26 ? 256 : 0;
-    const std::size_t first = offset;
-    while (offset < v.size()) {
-        const std::uint32_t signature = v.u16(offset);
-        if (signature != HX_ROM_SIGNATURE && signature != HX_ROM_SIGNATURE_BLANK) {
+    std::vector<std::uint8_t> buffer;
+    std::uint32_t first = 0;
+    for (std::uint32_t offset = 0; offset < size;) {
+        const RegionRom rom = readRegionRom(f, ctrlId, size, offset, kUploadWindow,
+                                            [](const PCI_DATA_STRUCTURE&) { return true; }, buffer);
+        switch (rom.kind) {
+        case RegionRom::Failed:
+            HXDebugLog(HX_DBG_ERROR, "%s: Upload failed, retVal = 0x%x", f, rom.rval);
+            return rom.rval;
+        case RegionRom::NoSignature:
+            if (kIsIT && offset == 0 && rom.window.u32(0) == MPI26_IMAGE_HEADER_SIGNATURE0_MPI26) {
+                offset = first = 256;
+                continue;
+            }
             // Nothing but ROM images is walked over: what lies after the
             // last of them ends the walk.
             if (offset == first) {
-                HXDebugLog(HX_DBG_ERROR, "%s: Image's ROM signature %04x is invalid, retVal = 0x%x", f, signature,
-                           HX_ERR_ROM_SIGNATURE);
+                HXDebugLog(HX_DBG_ERROR, "%s: Image's ROM signature %04x is invalid, retVal = 0x%x", f,
+                           rom.window.u16(0), HX_ERR_ROM_SIGNATURE);
                 return HX_ERR_ROM_SIGNATURE;
             }
-            break;
-        }
-        PCI_DATA_STRUCTURE pcir;
-        if (!ReadPcir(v, offset, pcir)) {
+            return HX_SUCCESS;
+        case RegionRom::NoPcir:
             HXDebugLog(HX_DBG_ERROR, "%s: Image's PCIR signature is invalid, retVal = 0x%x", f, HX_ERR_ROM_SIGNATURE);
             return offset == first ? HX_ERR_ROM_SIGNATURE : HX_SUCCESS;
+        case RegionRom::NoLength: return HX_SUCCESS;
+        case RegionRom::Image: break;
         }
-        if (pcir.imageLength == 0)
-            break;
-        const HxImageView one = v.sub(offset, romLength(pcir));
-        if (pcir.codeType == codeType || isContainerOf(one, pcir, codeType))
-            out.insert(out.end(), one.data(), one.data() + one.size());
-        offset += one.size();
+        if (rom.pcir.codeType == codeType || isContainerOf(rom.window, rom.pcir, codeType))
+            out.insert(out.end(), rom.window.data(), rom.window.data() + rom.window.size());
+        offset += romLength(rom.pcir);
     }
     return HX_SUCCESS;
 }

@@ -2,6 +2,7 @@
 // split of a ROM set, the fix-up, the FCode version text and the version
 // words of the BIOS region.
 
+#include <cstring>
 #include <numeric>
 
 #include "hadrix/core/HxRecordServices.h"
@@ -115,7 +116,32 @@ TEST(BiosImages, SplitFixAndFcodeVersion)
     EXPECT_EQ(byteSum(one.data(), 1024), 0);
 }
 
-class BiosVersionTest : public FirmwareTest {};
+class BiosVersionTest : public FirmwareTest {
+protected:
+    // The BIOS region's uploads since the trace was cleared: "offset size".
+    std::vector<std::string> biosUploads() const
+    {
+        std::vector<std::string> out;
+        for (const std::string& l : trace()) {
+            if (l.find("name=FW_UPLOAD") == std::string::npos || l.find(" type=0x02 ") == std::string::npos)
+                continue;
+            const auto field = [&l](const char* key) {
+                const auto at = l.find(key) + std::strlen(key);
+                return l.substr(at, l.find(' ', at) - at);
+            };
+            out.push_back(field(" offset=") + " " + field(" size="));
+        }
+        return out;
+    }
+    // The versions of a region given as its bytes, read on a fresh library.
+    void versionsOf(const img::Bytes& region, std::uint32_t& x86, std::uint32_t& efi, std::uint32_t& fcode)
+    {
+        CleanupAenHandler();
+        initWith([&region](Json& h) { h["flash"]["regions"]["2"] = sim::hexOf(region.data(), region.size()); });
+        x86 = efi = fcode = 1;
+        ASSERT_EQ(GetAllBiosVersions(ctrl, &x86, &efi, &fcode), HX_SUCCESS);
+    }
+};
 
 TEST_F(BiosVersionTest, VersionWordsOfTheRegion)
 {
@@ -138,6 +164,66 @@ TEST_F(BiosVersionTest, VersionWordsOfTheRegion)
     EXPECT_EQ(x86, 0x0C000102u);
     EXPECT_EQ(efi, 0u);
     EXPECT_EQ(fcode, 0x05000000u);
+}
+
+// The region is read in 512-byte windows, one at each image: its length
+// first, then the x86 image (2048 bytes), the EFI image (2048) and the
+// FCode image (1024), which is read again whole for its version text; the
+// last image ends the walk.
+TEST_F(BiosVersionTest, WindowsFollowTheImagesOfTheRegion)
+{
+    if (!kIsIT)
+        GTEST_SKIP() << "no option ROM on the second flavour's HBA";
+    initWith();
+    std::uint32_t x86 = 0, efi = 0, fcode = 0;
+    clearTrace();
+    ASSERT_EQ(GetAllBiosVersions(ctrl, &x86, &efi, &fcode), HX_SUCCESS);
+    EXPECT_EQ(biosUploads(),
+              (std::vector<std::string>{"0 0", "0 512", "2048 512", "4096 512", "4096 1024"}));
+    EXPECT_EQ(fcode, 0x04010203u);
+
+    // Behind a component header the ROM set begins 256 bytes in; a PCIR
+    // beyond the window makes the window reach it.
+    img::Bytes farPcir = img::romImage(rom(0, kFwDevice, 0x0C000102, 4));
+    std::memcpy(farPcir.data() + 0x300, farPcir.data() + 0x40, 0x20);
+    std::memset(farPcir.data() + 0x40, 0, 0x20);
+    img::putLe(farPcir, 0x18, 0x300, 2);
+    img::Bytes region = farPcir;
+    const img::Bytes last = img::romSet({rom(1, kFwDevice, 0x05000000, 2)});
+    region.insert(region.end(), last.begin(), last.end());
+    region.insert(region.begin(), 256, 0);
+    img::putLe(region, 0, 0xEB000042, 4);
+    versionsOf(region, x86, efi, fcode);
+    EXPECT_EQ(x86, 0x0C000102u);
+    EXPECT_EQ(fcode, 0x05000000u);
+    EXPECT_EQ(biosUploads(), (std::vector<std::string>{"0 0", "0 512", "256 512", "256 798", "2304 512",
+                                                       "2304 1024"}));
+    // A region that is not a ROM image at all is passed over block by block.
+    versionsOf(img::Bytes(1536, 0x00), x86, efi, fcode);
+    EXPECT_EQ(x86 | efi | fcode, 0u);
+    EXPECT_EQ(biosUploads(), (std::vector<std::string>{"0 0", "0 512", "512 512", "1024 512"}));
+}
+
+// The x86 version bytes of the PCI data structure sit at 0x18 up to its
+// revision 2 and at 0x1C from revision 3; the other pair holds something
+// else in both.
+TEST_F(BiosVersionTest, X86VersionBytesByPcirRevision)
+{
+    if (!kIsIT)
+        GTEST_SKIP() << "no option ROM on the second flavour's HBA";
+    for (const std::uint8_t revision : {2, 3}) {
+        SCOPED_TRACE(revision);
+        img::RomRecipe r = rom(0, kFwDevice, 0x0C004711, 2);
+        r.pcirRevision = revision;
+        r.last = true;
+        img::Bytes b = img::romImage(r);
+        const std::size_t other = 0x40 + (revision <= 2 ? 0x1C : 0x18);
+        b[other] = 0x99;
+        b[other + 1] = 0x88;
+        std::uint32_t x86 = 0, efi = 0, fcode = 0;
+        versionsOf(b, x86, efi, fcode);
+        EXPECT_EQ(x86, 0x0C004711u);
+    }
 }
 
 } // namespace

@@ -879,6 +879,19 @@ TEST_F(BiosFlashTest, NewX86KeepsEfiAndFcodeFromFlash)
     // Another device of the family, fixed up to the controller's own.
     img::Bytes x86 = img::romImage({img::kCodeX86, kFwDevice, 0x0B000102, 3, true, 3, "x86 BIOS 11.00.01.02"});
     EXPECT_EQ(flash(x86, 1), HX_SUCCESS);
+    // The EFI and FCode images come from flash, each found by its own walk
+    // of the region (x86 2048 bytes, EFI 2048, FCode 1024): its length,
+    // then a window at every image, as long as the rest of the region.
+    std::vector<std::string> uploads;
+    for (const std::string& l : requests({"FW_UPLOAD"}))
+        uploads.push_back(shortened(l));
+    const std::vector<std::string> walk = {"FW_UPLOAD type=0x02 offset=0 size=0 iocstatus=0x0000",
+                                           "FW_UPLOAD type=0x02 offset=0 size=5120 iocstatus=0x0000",
+                                           "FW_UPLOAD type=0x02 offset=2048 size=3072 iocstatus=0x0000",
+                                           "FW_UPLOAD type=0x02 offset=4096 size=1024 iocstatus=0x0000"};
+    std::vector<std::string> twice = walk;
+    twice.insert(twice.end(), walk.begin(), walk.end());
+    EXPECT_EQ(uploads, twice);
     const auto downloads = requests({"FW_DOWNLOAD"});
     ASSERT_FALSE(downloads.empty());
     for (const std::string& l : downloads) {
