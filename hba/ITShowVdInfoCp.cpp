@@ -43,7 +43,6 @@ ArrayList<unsigned short>* ITShowVdInfoCp::getTokenList()
 int ITShowVdInfoCp::process(CpController* controller, CmdObject* command)
 {
     debugPrint(3, "Entering ITShowVdInfoCp::process");
-    const ITUtils::CtrlInfoReuse reuse; // a display: the controller information stays as read
     const hba::HbaIdentity hba = hba::identityOf(controller);
     const OptionQuery query(command->getOptionList());
     const bool showAll = query.getKeyValue(parser::TOKEN_ALL, 0) != nullptr;

@@ -45,7 +45,6 @@ ITShwDrvCp::ITShwDrvCp() { *operationNameText = "Show Drive Information"; }
 int ITShwDrvCp::process(CpController* controller, CmdObject* command)
 {
     debugPrint(3, "Entering ITShwDrvCp::process");
-    const ITUtils::CtrlInfoReuse reuse; // a display: the controller information stays as read
     const hba::HbaIdentity hba = hba::identityOf(controller);
     std::uint8_t code = 0;
     OptionQuery query(command->getOptionList());

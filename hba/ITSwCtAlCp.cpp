@@ -109,7 +109,6 @@ void ITSwCtAlCp::stepFailed(std::uint8_t ctrl, int code, const char* fixedText)
 int ITSwCtAlCp::process(CpController* controller, CmdObject* /*command*/)
 {
     debugPrint(3, "Entering ITSwCtAlCp::process");
-    const ITUtils::CtrlInfoReuse reuse; // a display: the controller information stays as read
     const hba::HbaIdentity hba = hba::identityOf(controller);
     const int kind = hba.kind;
     const std::uint32_t id = hba.ctrlId;

@@ -150,7 +150,6 @@ int ITSwCtPrCp::getDriverInfo(int kind, std::uint32_t ctrlId, HX_DRIVER_VERSION_
 int ITSwCtPrCp::process(CpController* controller, CmdObject* command)
 {
     debugPrint(3, "Entering ITSwCtPrCp::process");
-    const ITUtils::CtrlInfoReuse reuse; // a display: the controller information stays as read
     const hba::HbaIdentity hba = hba::identityOf(controller);
     auto info = std::make_unique<KR_CTRL_INFO>();
     std::memset(info.get(), 0, sizeof *info);

@@ -105,18 +105,9 @@ public:
     static void retrieveHXErrorString(std::string& out, int code);
 
     // ---- controller records -------------------------------------------
+    // Request 1/0 on every call, into the zeroed process-wide buffer, which
+    // is copied to out whatever the result.
     static int getHxCtrlInfo(int kind, std::uint32_t ctrlId, quovarn::hadrix::KR_CTRL_INFO* out);
-    // While one lives, getHxCtrlInfo reads a controller's information once
-    // and answers the later calls for the same controller from that copy:
-    // every drive row of a table reads it, and it does not change while a
-    // display is built. Only commands that change nothing open one.
-    class CtrlInfoReuse {
-    public:
-        CtrlInfoReuse();
-        ~CtrlInfoReuse();
-        CtrlInfoReuse(const CtrlInfoReuse&) = delete;
-        CtrlInfoReuse& operator=(const CtrlInfoReuse&) = delete;
-    };
     static int getHxCtrlProp(int kind, std::uint32_t ctrlId, quovarn::hadrix::KR_CTLR_PROP* out);
     static int getCtrlPciIds(int kind, std::uint32_t ctrlId, quovarn::hadrix::HX_PCI_INFO* out);
     static int hxResetCtrl(int kind, std::uint32_t ctrlId);

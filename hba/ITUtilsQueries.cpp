@@ -55,17 +55,6 @@ constexpr std::uint32_t kNvmeIdentifyBytes = 4096;
 // refilled by every call, and the first properties answered per library
 // controller id.
 KR_CTRL_INFO g_ctrlInfo;
-
-// The copy a CtrlInfoReuse scope keeps: the controller it belongs to and
-// whether it holds a successful read.
-struct ReusedCtrlInfo {
-    int scopes = 0;
-    bool valid = false;
-    int kind = 0;
-    std::uint32_t ctrlId = 0;
-    KR_CTRL_INFO record{};
-};
-ReusedCtrlInfo g_reused;
 HX_PD_LIST_BUFFER g_pdList;
 std::map<std::uint32_t, KR_CTLR_PROP>& ctrlPropCache()
 {
@@ -159,37 +148,16 @@ void hexInto(char* out, std::size_t outSize, const std::uint8_t* bytes, std::siz
 
 // ---- controller records ---------------------------------------------------
 
-ITUtils::CtrlInfoReuse::CtrlInfoReuse() { ++g_reused.scopes; }
-
-ITUtils::CtrlInfoReuse::~CtrlInfoReuse()
-{
-    if (--g_reused.scopes == 0)
-        g_reused.valid = false;
-}
-
 int ITUtils::getHxCtrlInfo(int kind, std::uint32_t ctrlId, KR_CTRL_INFO* out)
 {
     debugPrint(3, "Entering ITUtils::getHxCtrlInfo");
     HadrixItDp* dp = flavourOf(kind);
     if (dp == nullptr)
         return -1;
-    if (g_reused.scopes > 0 && g_reused.valid && g_reused.kind == kind && g_reused.ctrlId == ctrlId) {
-        g_ctrlInfo = g_reused.record;
-        if (out != nullptr)
-            std::memcpy(out, &g_ctrlInfo, sizeof g_ctrlInfo);
-        debugPrint(3, "Exiting ITUtils::getHxCtrlInfo retCode=0 (kept)");
-        return 0;
-    }
     std::memset(&g_ctrlInfo, 0, sizeof g_ctrlInfo);
     HX_LIB_REQUEST r = libRequest(quovarn::hadrix::HX_CTRL_CMD_TYPE, quovarn::hadrix::HX_GET_CTRL_INFO, ctrlId,
                                   reinterpret_cast<std::uint8_t*>(&g_ctrlInfo), sizeof g_ctrlInfo);
     const int result = send(dp, r);
-    if (g_reused.scopes > 0 && result == 0) {
-        g_reused.valid = true;
-        g_reused.kind = kind;
-        g_reused.ctrlId = ctrlId;
-        g_reused.record = g_ctrlInfo;
-    }
     if (out != nullptr)
         std::memcpy(out, &g_ctrlInfo, sizeof g_ctrlInfo);
     debugPrint(3, "Exiting ITUtils::getHxCtrlInfo retCode=%d", result);

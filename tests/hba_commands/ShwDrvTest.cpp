@@ -58,6 +58,17 @@ TEST_F(HbaDriveShow, AllEnclosedDrivesSortedBySlotWithTheLegend)
     EXPECT_EQ(fresh({"/c2/eall/sall", "show", "jbod", "all"}).out, r.out);
 }
 
+TEST_F(HbaDriveShow, EveryDiskRowReadsTheControllerInformationAgain)
+{
+    // Request 1/0 reads IOC page 0 each time it is sent: the table of six
+    // disks sends it five times more than the row of one.
+    const auto ioc0Reads = [this] { return traced({"mpi ioc=0 ", "action=READ_CURRENT type=0x01 number=0 "}).size(); };
+    ASSERT_EQ(fresh({"/c2/e0/s0", "show", "J"}).exitStatus, 0);
+    const std::size_t one = ioc0Reads();
+    ASSERT_EQ(fresh({"/c2/eall/sall", "show", "J"}).exitStatus, 0);
+    EXPECT_EQ(ioc0Reads(), one + 5);
+}
+
 TEST_F(HbaDriveShow, WithoutEnclosureOnlyTheDirectlyAttachedDrive)
 {
     test::RunResult r = fresh({"/c2/sall", "show", "J"});

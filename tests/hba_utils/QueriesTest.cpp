@@ -66,41 +66,33 @@ TEST_F(HbaUtilsTest, ControllerInformationIsCopiedAlsoOnFailure)
     EXPECT_EQ(seen().back().dataSize, 112u);
 }
 
-TEST_F(HbaUtilsTest, ADisplayReadsEachControllersInformationOnce)
+TEST_F(HbaUtilsTest, EveryCallReadsTheControllerInformationAfresh)
 {
     hadrix::KR_CTRL_INFO first{}, again{}, other{};
     g_seen.clear();
-    {
-        const ITUtils::CtrlInfoReuse display;
-        ASSERT_EQ(ITUtils::getHxCtrlInfo(15, itId, &first), 0);
-        std::memset(&again, 0xEE, sizeof again);
-        ASSERT_EQ(ITUtils::getHxCtrlInfo(15, itId, &again), 0);
-        EXPECT_EQ(std::memcmp(&again, &first, sizeof again), 0);
-        // Another controller is read, and then the first one again.
-        ASSERT_EQ(ITUtils::getHxCtrlInfo(16, ir3Id, &other), 0);
-        ASSERT_EQ(ITUtils::getHxCtrlInfo(15, itId, &again), 0);
-        {
-            const ITUtils::CtrlInfoReuse inner; // nested: the outer copy stays
-            ASSERT_EQ(ITUtils::getHxCtrlInfo(15, itId, &again), 0);
-        }
-        ASSERT_EQ(ITUtils::getHxCtrlInfo(15, itId, &again), 0);
-    }
-    EXPECT_EQ(g_seen, (std::vector<Seen>{req("IT", 1, 0), req("IR3", 1, 0), req("IT", 1, 0)}));
-    // Outside a display every call reads, and a failed read is never kept.
+    ASSERT_EQ(ITUtils::getHxCtrlInfo(15, itId, &first), 0);
     ASSERT_EQ(ITUtils::getHxCtrlInfo(15, itId, &again), 0);
-    EXPECT_EQ(g_seen.size(), 4u);
-    int failures = 1;
-    g_standIn = [&](const char*, HX_LIB_REQUEST* r) -> std::optional<std::uint32_t> {
-        if (r->cmdType == 1 && r->cmd == 0 && failures-- > 0)
-            return 0x800Au;
+    EXPECT_EQ(std::memcmp(&again, &first, sizeof again), 0);
+    ASSERT_EQ(ITUtils::getHxCtrlInfo(16, ir3Id, &other), 0);
+    ASSERT_EQ(ITUtils::getHxCtrlInfo(15, itId, &again), 0);
+    EXPECT_EQ(g_seen, (std::vector<Seen>{req("IT", 1, 0), req("IT", 1, 0), req("IR3", 1, 0), req("IT", 1, 0)}));
+
+    // Nothing of an earlier answer serves a later call: each fills a
+    // zeroed buffer, so an answer that changed is seen at once.
+    g_standIn = [](const char*, HX_LIB_REQUEST* r) -> std::optional<std::uint32_t> {
+        if (r->cmdType == 1 && r->cmd == 0) {
+            EXPECT_EQ(r->pData[0], 0x00);
+            r->pData[1] = 0x34;
+            return 0u;
+        }
         return std::nullopt;
     };
-    {
-        const ITUtils::CtrlInfoReuse display;
-        EXPECT_EQ(ITUtils::getHxCtrlInfo(15, itId, &again), 0x800A);
-        EXPECT_EQ(ITUtils::getHxCtrlInfo(15, itId, &again), 0);
-        EXPECT_EQ(ITUtils::getHxCtrlInfo(15, itId, &again), 0);
-    }
+    ASSERT_EQ(ITUtils::getHxCtrlInfo(15, itId, &again), 0);
+    EXPECT_EQ(reinterpret_cast<std::uint8_t*>(&again)[0], 0x00);
+    EXPECT_EQ(reinterpret_cast<std::uint8_t*>(&again)[1], 0x34);
+    g_standIn = nullptr;
+    ASSERT_EQ(ITUtils::getHxCtrlInfo(15, itId, &again), 0);
+    EXPECT_EQ(std::memcmp(&again, &first, sizeof again), 0);
     EXPECT_EQ(g_seen.size(), 6u);
 }
 
