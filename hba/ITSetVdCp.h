@@ -1,11 +1,13 @@
 #pragma once
-// /cN/vN set ... (CPID 35) on an HBA with integrated RAID: only
-// bootdrive=on|off is known, for one virtual drive; how a volume becomes
-// the boot device is not served yet, so it is refused without a request.
+// /cN/vN set bootdrive=on|off (CPID 35) on an HBA with integrated RAID:
+// one virtual drive becomes the requested boot device of the HBA's BIOS
+// (or stops being it) in BIOS configuration page 2, as its WWID.
 
 #include "hba/ITCpFrame.h"
 
 #include <cstdint>
+
+struct HX_LD_INFO;
 
 namespace quovarn {
 
@@ -20,6 +22,13 @@ public:
     ~ITSetVdCp() override = default;
 
     int process(CpController* controller, CmdObject* command) override;
+
+private:
+    // The boot selection of one volume: BIOS page 2 read, its requested
+    // entry made this volume (on) or cleared when it names this volume
+    // (off), and written to NVRAM. 0, the library's result, or -1 when
+    // nothing could be written.
+    int selectBootVolume(const hba::HbaIdentity& hba, const HX_LD_INFO& info, bool off);
 };
 
 } // namespace quovarn

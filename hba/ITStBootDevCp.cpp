@@ -2,8 +2,6 @@
 
 #include "cvfdata/records/KrPdInfo.h"
 #include "hadrix/core/HxCtrlInfoRecords.h"
-#include "hadrix/core/HxDcmdRecord.h"
-#include "hba/ITUtilsRequest.h"
 #include "parser/CmdObject.h"
 #include "parser/OptionQuery.h"
 #include "parser/TokenIds.h"
@@ -19,14 +17,10 @@ using hba::BiosPage2;
 using hba::BiosPage2BootDevice;
 using parser::OptionQuery;
 
-constexpr std::uint8_t kFormNone = 0;
-constexpr std::uint8_t kFormSasAddress = 5;
-constexpr std::uint8_t kFormEnclosureSlot = 6;
 constexpr std::uint8_t kTapeDevice = 1;
 constexpr std::uint16_t kNoEnclosure = 0xFFFF;
 constexpr std::size_t kIocPage8Bytes = 24;
 constexpr std::size_t kIocPage8Flags = 12;
-constexpr std::uint8_t kDcmdPassthru = 3;
 constexpr const char* kReboot = "Please reboot the system for the changes to take effect.";
 
 bool firstIs(const OptionQuery& query, int token, int value)
@@ -40,12 +34,12 @@ std::uint64_t enclosureLogicalId(const KrPdInfo& pd) { return hba::le64(pd.reser
 
 bool isSasAddressEntry(const BiosPage2BootDevice& entry, const KrPdInfo& pd)
 {
-    return entry.form == kFormSasAddress && entry.addressOrLogicalId == pd.sasAddr[0];
+    return entry.form == hba::kBootFormSasAddress && entry.addressOrLogicalId == pd.sasAddr[0];
 }
 
 bool isEnclosureSlotEntry(const BiosPage2BootDevice& entry, const KrPdInfo& pd)
 {
-    return entry.form == kFormEnclosureSlot && entry.addressOrLogicalId == enclosureLogicalId(pd) &&
+    return entry.form == hba::kBootFormEnclosureSlot && entry.addressOrLogicalId == enclosureLogicalId(pd) &&
            entry.slot == pd.slotNumber;
 }
 
@@ -75,36 +69,6 @@ int ITStBootDevCp::process(CpController* controller, CmdObject* command)
     return handleOuput(-1, hba::kUnsupportedCommandSmall);
 }
 
-int ITStBootDevCp::transferBiosPage2(const hba::HbaIdentity& hba, std::uint8_t action, BiosPage2& page)
-{
-    HadrixItDp* dp = hba::flavourOf(hba.kind);
-    if (dp == nullptr)
-        return -1;
-    auto transfer = std::make_unique<hba::BiosPage2Transfer>();
-    std::memset(transfer.get(), 0, sizeof *transfer);
-    transfer->action = action;
-    transfer->one = 1;
-    transfer->pageLength = sizeof(BiosPage2);
-    transfer->pageNumber = 2;
-    transfer->pageType = 2;
-    if (action == kPageActionWriteNvram)
-        std::memcpy(&transfer->page, &page, sizeof page);
-
-    hadrix::HX_DCMD_INPUT_S input;
-    std::memset(&input, 0, sizeof input);
-    input.dataTransferLength = sizeof *transfer;
-    input.opcode = hadrix::KR_DCMD_SAS_CONFIG_PAGE;
-    input.mbox[4] = 3; // byte 12: data both ways
-    input.pData = reinterpret_cast<std::uint8_t*>(transfer.get());
-    hadrix::HX_LIB_REQUEST request = hba::libRequest(hadrix::HX_PASSTHRU_CMD_TYPE, kDcmdPassthru, hba.ctrlId,
-                                                     reinterpret_cast<std::uint8_t*>(&input), sizeof input);
-    request.cmdParam_1b[0] = 1;
-    const int result = hba::send(dp, request);
-    if (result == 0 && action == kPageActionReadCurrent)
-        std::memcpy(&page, &transfer->page, sizeof page);
-    return result;
-}
-
 int ITStBootDevCp::setBootDrive(CpController* controller, CmdObject* command, const hba::HbaIdentity& hba, bool off)
 {
     ArrayList<unsigned short> ids(4);
@@ -124,7 +88,7 @@ int ITStBootDevCp::setBootDrive(CpController* controller, CmdObject* command, co
 
     BiosPage2 page;
     std::memset(&page, 0, sizeof page);
-    int result = transferBiosPage2(hba, kPageActionReadCurrent, page);
+    int result = hba::transferBiosPage2(hba, kPageActionReadCurrent, page);
     if (result != 0) {
         crtDtldStatusForPd(name, "Unable to retrieve BIOS pages", result);
         return handleOuput(result, std::string());
@@ -134,11 +98,11 @@ int ITStBootDevCp::setBootDrive(CpController* controller, CmdObject* command, co
         *operationNameText = "Set Boot Drive off";
         BiosPage2BootDevice& requested = page.requested;
         bool isBootDevice = false;
-        if (requested.form == kFormSasAddress && requested.addressOrLogicalId == pd->sasAddr[0]) {
+        if (requested.form == hba::kBootFormSasAddress && requested.addressOrLogicalId == pd->sasAddr[0]) {
             requested.addressOrLogicalId = 0;
             page.current.addressOrLogicalId = 0;
             isBootDevice = true;
-        } else if (requested.form == kFormEnclosureSlot && pd->enclDeviceId == kNoEnclosure &&
+        } else if (requested.form == hba::kBootFormEnclosureSlot && pd->enclDeviceId == kNoEnclosure &&
                    requested.slot == pd->slotNumber) {
             requested.slot = 0;
             page.current.slot = 0;
@@ -154,9 +118,9 @@ int ITStBootDevCp::setBootDrive(CpController* controller, CmdObject* command, co
             crtDtldStatusForPd(name, "Not a valid boot device.", -1);
             return handleOuput(-1, std::string());
         }
-        requested.form = kFormNone;
-        page.current.form = kFormNone;
-        result = transferBiosPage2(hba, kPageActionWriteNvram, page);
+        requested.form = hba::kBootFormNone;
+        page.current.form = hba::kBootFormNone;
+        result = hba::transferBiosPage2(hba, kPageActionWriteNvram, page);
         if (result != 0) {
             crtDtldStatusForPd(name, "Unable to set BIOS pages.", result);
             return handleOuput(result, std::string());
@@ -185,24 +149,24 @@ int ITStBootDevCp::setBootDrive(CpController* controller, CmdObject* command, co
 
     BiosPage2BootDevice& alternate = page.alternate;
     if (isSasAddressEntry(alternate, *pd) || isEnclosureSlotEntry(alternate, *pd)) {
-        alternate.form = kFormNone;
+        alternate.form = hba::kBootFormNone;
         alternate.addressOrLogicalId = 0;
         alternate.slot = 0;
     }
-    result = transferBiosPage2(hba, kPageActionWriteNvram, page);
+    result = hba::transferBiosPage2(hba, kPageActionWriteNvram, page);
     if (result != 0) {
         crtDtldStatusForPd(name, "Error setting boot device.", result);
         return handleOuput(result, std::string());
     }
     if (mode == 0) {
-        page.requested.form = kFormSasAddress;
+        page.requested.form = hba::kBootFormSasAddress;
         page.requested.addressOrLogicalId = pd->sasAddr[0];
     } else {
-        page.requested.form = kFormEnclosureSlot;
+        page.requested.form = hba::kBootFormEnclosureSlot;
         page.requested.addressOrLogicalId = enclosureLogicalId(*pd);
         page.requested.slot = pd->slotNumber;
     }
-    result = transferBiosPage2(hba, kPageActionWriteNvram, page);
+    result = hba::transferBiosPage2(hba, kPageActionWriteNvram, page);
     if (result != 0) {
         crtDtldStatusForPd(name, "Error setting boot device.", result);
         return handleOuput(result, std::string());

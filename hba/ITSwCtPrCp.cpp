@@ -2,6 +2,7 @@
 
 #include "driver/CpController.h"
 #include "hadrix/core/HxRequestCodes.h"
+#include "hba/ITBiosPage2.h"
 #include "parser/CmdObject.h"
 #include "parser/OptionQuery.h"
 #include "parser/TokenIds.h"
@@ -45,8 +46,6 @@ constexpr std::size_t kBiosPage2Bytes = 120;
 constexpr std::size_t kBootFormAt = 28;
 constexpr std::size_t kBootDeviceAt = 32;
 constexpr std::size_t kBootSlotAt = 48;
-constexpr std::uint8_t kBootFormSasWwid = 5;
-constexpr std::uint8_t kBootFormEnclosureSlot = 6;
 
 const std::uint8_t* bytes(const KR_CTRL_INFO& info) { return reinterpret_cast<const std::uint8_t*>(&info); }
 
@@ -101,11 +100,20 @@ BootDevice bootDevice(const std::uint8_t* page)
 
 bool matches(const BootDevice& boot, const hba::HbaDriveRecord& drive)
 {
-    if (boot.form == kBootFormSasWwid)
+    if (boot.form == hba::kBootFormSasAddress)
         return drive.sasAddress == boot.address;
-    if (boot.form == kBootFormEnclosureSlot)
+    if (boot.form == hba::kBootFormEnclosureSlot)
         return drive.enclLogicalId == boot.address && drive.slot == boot.slot;
     return false;
+}
+
+// A SAS address entry that names no drive may name a volume of an IR3 HBA
+// by its WWID: its "/c%d/v%d", else empty.
+std::string bootVolume(int kind, std::uint32_t ctrlId, std::uint8_t ctrl, const BootDevice& boot)
+{
+    if (kind != hba::kKindIr3 || boot.form != hba::kBootFormSasAddress)
+        return std::string();
+    return hba::bootVolumeName(kind, ctrlId, ctrl, boot.address);
 }
 
 std::string drivePath(std::uint8_t ctrl, const hba::HbaDriveRecord& drive)
@@ -486,6 +494,8 @@ int ITSwCtPrCp::getPdInfoTable(int kind, std::uint32_t ctrlId)
         else if (!row.Empty())
             rows.Insert(row);
     }
+    if (bootDrive.empty())
+        bootDrive = bootVolume(kind, ctrlId, ctrl, boot);
     if (!rows.Empty()) {
         const long count = enclosures != 0 ? static_cast<long>(rows.Size()) : static_cast<long>(listCount_);
         (*responseData)["Physical Drives"] = json::TrivialType_T<long>(count);
@@ -559,6 +569,10 @@ int ITSwCtPrCp::findReqBootDrive(int kind, std::uint32_t ctrlId, std::string& te
         }
     }
     sortedDrives_.clear();
+    if (!found) {
+        text = bootVolume(kind, ctrlId, ctrl, boot);
+        found = !text.empty();
+    }
     return 0;
 }
 

@@ -55,7 +55,9 @@ struct HX_LD_INFO {
     HX_LD_HEAD head;                // 0
     std::uint8_t spans[192];        // 64
     std::uint64_t size;             // 256: blocks
-    std::uint8_t reserved264[120];  // 264
+    std::uint8_t reserved264[40];   // 264
+    char wwid[64];                  // 304: the volume's WWID, 16 hexadecimal digits and a terminator
+    std::uint8_t reserved368[16];   // 368
 };
 
 // A logical drive configuration of the configuration record.
@@ -84,6 +86,7 @@ static_assert(offsetof(HX_LD_HEAD, dataProtection) == 49, "data protection");
 static_assert(offsetof(HX_LD_HEAD, currentAccessPolicy) == 51, "access policy");
 static_assert(sizeof(HX_LD_INFO) == 384, "LD info");
 static_assert(offsetof(HX_LD_INFO, size) == 256, "LD size");
+static_assert(offsetof(HX_LD_INFO, wwid) == 304, "LD WWID text");
 static_assert(sizeof(HX_LD_CONFIG) == 256, "LD configuration");
 
 // The library's records as the tool names them.

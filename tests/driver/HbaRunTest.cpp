@@ -268,8 +268,7 @@ TEST_F(HbaRun, DispatchTourReachesEveryHbaProcessor)
         {32, {"/c3/fall", "show"}, "ITForeignCp", nullptr},
         {37, {"/c3/v1", "start", "cc"}, "ITStartVdOpCp", nullptr},
         {38, {"/c3/v1", "stop", "cc"}, "ITStopVdOpCp", nullptr},
-        // The boot volume is not selected: the processor's own answer.
-        {35, {"/c3/v1", "set", "bootdrive=on"}, "ITSetVdCp", "Un-supported command"},
+        {35, {"/c3/v1", "set", "bootdrive=on"}, "ITSetVdCp", nullptr},
         {17, {"/c3/e0/s2", "delete", "hotsparedrive"}, "ITDeleteHSPCp", nullptr},
         {2, {"/c3", "add", "vd", "r1", "drives=0:2,3"}, "ITAddVdCp", nullptr},
         {4, {"/c3/v2", "del"}, "ITCpDelVD", nullptr},

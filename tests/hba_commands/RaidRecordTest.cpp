@@ -8,10 +8,12 @@
 #include "driver/CpController.h"
 #include "driver/ProcessorTable.h"
 #include "driver/support/RuntimeBridge.h"
+#include "hadrix/core/HxDcmdRecord.h"
 #include "parser/CommandLine.h"
 #include "parser/Tokenizer.h"
 #include "tests/hba_utils/VdFixture.h"
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 
@@ -65,6 +67,13 @@ protected:
             const std::pair<int, int> key{r->cmdType, r->cmd};
             if (key == std::pair<int, int>{4, 1} && r->pData != nullptr)
                 sentRecord.assign(r->pData, r->pData + r->dataSize);
+            // A DCMD's input record and its buffer, as they were sent.
+            if (key == std::pair<int, int>{6, 3} && r->pData != nullptr && r->dataSize >= sizeof(hadrix::HX_DCMD_INPUT_S)) {
+                hadrix::HX_DCMD_INPUT_S in;
+                std::memcpy(&in, r->pData, sizeof in);
+                sentDcmds.push_back({in, std::vector<std::uint8_t>(in.pData, in.pData + std::min<std::uint32_t>(
+                                                                                        in.dataTransferLength, 4096))});
+            }
             // The library keeps no sequence numbers: a test may give the
             // drive and volume records one (byte 2) on top of its answer.
             if (sequenceNumber != 0 && r->cmd == 0 && (r->cmdType == 2 || r->cmdType == 3) && r->pData != nullptr) {
@@ -89,6 +98,7 @@ protected:
     Json run(const std::string& text, int* code = nullptr)
     {
         requests.clear();
+        sentDcmds.clear();
         auto* command = new CmdObject();
         parser::Tokenizer tokenizer;
         EXPECT_NE(tokenizer.tokenize(parser::normalizeCommand(text + " ", false).c_str(), command), nullptr) << text;
@@ -158,6 +168,7 @@ protected:
     std::uint16_t sequenceNumber = 0;
     std::map<std::pair<int, int>, std::vector<std::uint8_t>> answers;
     std::vector<std::uint8_t> sentRecord;
+    std::vector<std::pair<hadrix::HX_DCMD_INPUT_S, std::vector<std::uint8_t>>> sentDcmds;
     std::uint16_t enclosure = 0;
 };
 
@@ -334,6 +345,66 @@ TEST_F(RaidRecord, AnUnreadableVolumeList)
     const Json doc = run("/c1 delete config", &code);
     EXPECT_EQ(code, 0x8017);
     EXPECT_EQ(doc["Command Status"]["Description"], "Configuration clear failed");
+}
+
+TEST_F(RaidRecord, TheBootVolumesPageRequestsByteByByte)
+{
+    HX_LD_INFO vol0{};
+    ASSERT_EQ(ITUtils::getLdInfo(16, ir3Id, 1, &vol0), 0);
+    std::uint64_t wwid = 0;
+    for (int i = 7; i >= 0; --i)
+        wwid = wwid << 8 | std::stoul(std::string(vol0.wwid + 2 * i, 2), nullptr, 16);
+    int code = 0;
+    const Json doc = run("/c1/v1 set bootdrive=on", &code);
+    ASSERT_EQ(code, 0) << doc.dump();
+    ASSERT_EQ(sent(6, 3), 2u);
+    for (const HX_LIB_REQUEST& r : kept(6, 3)) {
+        EXPECT_EQ(r.dataSize, 36u);
+        EXPECT_EQ(r.cmdParam_1b[0], 1);
+        EXPECT_EQ(r.ctrlId, ir3Id);
+    }
+    ASSERT_EQ(sentDcmds.size(), 2u);
+    for (std::size_t n = 0; n < 2; ++n) {
+        const auto& [in, page] = sentDcmds[n];
+        EXPECT_EQ(in.dataTransferLength, 143u);
+        EXPECT_EQ(in.opcode, 0x07040000u);
+        EXPECT_EQ(in.mbox[4], 3); // record byte 12
+        ASSERT_EQ(page.size(), 143u);
+        std::vector<std::uint8_t> head(31, 0);
+        head[0] = n == 0 ? 1 : 4; // read current, then write NVRAM
+        head[1] = 1;
+        head[21] = 112;
+        head[22] = 2;
+        head[23] = 2;
+        EXPECT_EQ(std::vector<std::uint8_t>(page.begin(), page.begin() + 31), head) << n;
+    }
+    // The read carries no page; the write the volume's WWID in form 5.
+    EXPECT_EQ(std::vector<std::uint8_t>(sentDcmds[0].second.begin() + 31, sentDcmds[0].second.end()),
+              std::vector<std::uint8_t>(112, 0));
+    const std::vector<std::uint8_t>& written = sentDcmds[1].second;
+    EXPECT_EQ(written[31 + 28], 5);
+    EXPECT_EQ(le(written, 31 + 32, 8), wwid);
+}
+
+TEST_F(RaidRecord, ABootVolumeWithoutItsWwidWritesNothing)
+{
+    // The volume record as the library might answer it: the WWID text
+    // short, long, unterminated or not hexadecimal.
+    const std::vector<std::string> texts = {"", "0100f00010005c6", "0100f00010005c6f0", "0100f00010005c6g",
+                                            std::string(64, 'a')};
+    for (const std::string& wwid : texts) {
+        std::vector<std::uint8_t> record(384, 0);
+        record[0] = 1;
+        std::memcpy(&record[304], wwid.data(), std::min<std::size_t>(wwid.size(), 64));
+        answers[{3, 0}] = record;
+        int code = 0;
+        const Json doc = run("/c1/v1 set bootdrive=on", &code);
+        EXPECT_EQ(code, 255) << wwid << doc.dump();
+        EXPECT_EQ(doc["Command Status"]["Detailed Status"][0]["ErrMsg"], "Set Boot VD failed") << wwid;
+        // The page is read, never written.
+        ASSERT_EQ(sentDcmds.size(), 1u) << wwid;
+        EXPECT_EQ(sentDcmds[0].second.at(0), 1) << wwid;
+    }
 }
 
 TEST_F(RaidRecord, RefusedLevelsAndNamesSendNoRecord)

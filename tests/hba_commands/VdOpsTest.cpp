@@ -24,6 +24,26 @@ protected:
         again({"/c1", "show", "mfg"});
         return libraryRequests();
     }
+    // BIOS page 2 of the IR3 HBA (/c1) in the saved state.
+    std::vector<std::uint8_t> biosPage(const char* copy) const { return page(3, 2, 2, copy); }
+    // The BIOS page 2 requests of the last run, without the header reads
+    // and the NVRAM read the library makes before it writes.
+    std::vector<std::string> biosPageActions() const
+    {
+        std::vector<std::string> out;
+        for (const std::string& line : traced({"name=CONFIG", "type=0x02 number=2 "})) {
+            const std::size_t at = line.find("action=") + 7;
+            const std::string action = line.substr(at, line.find(' ', at) - at);
+            if (action != "HEADER" && action != "READ_NVRAM")
+                out.push_back(action);
+        }
+        return out;
+    }
+    // The WWID the model gave the saved state's volume n.
+    std::uint64_t wwidOf(std::size_t n) const
+    {
+        return std::stoull(savedVolumes().at(n)["wwid"].get<std::string>(), nullptr, 16);
+    }
     // The state a saved disk's drive is shown in by the next run.
     std::string stateOf(int slot)
     {
@@ -136,22 +156,142 @@ TEST_F(HbaVdOps, ConsistencyChecksStartAndStop)
     }
 }
 
-TEST_F(HbaVdOps, TheBootVolumeIsNotSelectedYet)
+TEST_F(HbaVdOps, TheBootVolumeIsSelectedAndTheNextRunShowsIt)
 {
     watchLibrary();
     test::RunResult r = start({"/c1/v1", "set", "bootdrive=on", "J"}, raidMachine(twoMirrors()));
-    EXPECT_EQ(r.exitStatus, 255) << r.out;
-    EXPECT_EQ(document(r)["Command Status"]["Description"], "Un-supported command");
-    // The selection's list only: no drive record, no BIOS page.
-    EXPECT_EQ(requestsFrom("1/13"), (std::vector<std::string>{"1/13"}));
-    EXPECT_TRUE(traced({"name=CONFIG", "type=0x02 number=2 "}).empty());
+    EXPECT_EQ(r.exitStatus, 0) << r.out;
+    Json status = document(r)["Command Status"];
+    EXPECT_EQ(status["Status"], "Success");
+    EXPECT_EQ(status["Description"], "None");
+    EXPECT_FALSE(status.contains("Detailed Status"));
+    // The selection's list, the volume's record, BIOS page 2 read and then
+    // written to NVRAM; no controller information.
+    EXPECT_EQ(requestsFrom("1/13"), (std::vector<std::string>{"1/13", "3/0", "6/3", "6/3"}));
+    EXPECT_EQ(biosPageActions(), (std::vector<std::string>{"READ_CURRENT", "WRITE_NVRAM"}));
+    // A SAS address entry holding the volume's WWID, in both copies.
+    const std::uint64_t first = wwidOf(0);
+    for (const char* copy : {"nvram", "current"}) {
+        const std::vector<std::uint8_t> bios = biosPage(copy);
+        ASSERT_EQ(bios.size(), 112u) << copy;
+        EXPECT_EQ(bios[28], 5) << copy;
+        EXPECT_EQ(hbasetrun::le(bios, 32, 8), first) << copy;
+        EXPECT_EQ(hbasetrun::le(bios, 40, 8), 0u) << copy;
+        EXPECT_EQ(hbasetrun::le(bios, 48, 2), 0u) << copy;
+    }
+    unwatchLibrary();
+    r = again({"/c1", "show", "J"});
+    EXPECT_EQ(document(r)["Response Data"]["Requested Boot Drive"], "/c1/v1") << r.out;
+    r = again({"/c1", "show", "bootdrive", "J"});
+    EXPECT_EQ(document(r)["Response Data"]["Controller Properties"],
+              Json::array({{{"Ctrl_Prop", "BootDrive"}, {"Value", "/c1/v1"}}}));
+    r = again({"/c1", "show"});
+    EXPECT_NE(r.out.find("Requested Boot Drive = /c1/v1\n"), std::string::npos) << r.out;
 
-    r = again({"/c1/vall", "set", "bootdrive=off", "J"});
-    EXPECT_EQ(document(r)["Command Status"]["Description"], "Only one VD can be set/unset as Boot Drive.");
-    EXPECT_EQ(requestsFrom("1/13"), (std::vector<std::string>{"1/13"}));
-    r = again({"/c1/v1", "set", "wrcache=wb", "J"});
-    EXPECT_EQ(document(r)["Command Status"]["Description"], "Un-supported command");
-    EXPECT_EQ(libraryCount("1/13"), 0u);
+    // The other volume takes its place; off on the first then names no
+    // boot device and writes nothing.
+    r = again({"/c1/v2", "set", "bootdrive=on"});
+    EXPECT_EQ(r.exitStatus, 0) << r.out;
+    EXPECT_NE(r.out.find("Controller = 1\nStatus = Success\nDescription = None\n"), std::string::npos) << r.out;
+    EXPECT_EQ(hbasetrun::le(biosPage("nvram"), 32, 8), wwidOf(1));
+    r = again({"/c1/v1", "set", "bootdrive=off"});
+    EXPECT_EQ(r.exitStatus, 255) << r.out;
+    EXPECT_NE(r.out.find("Status = Failure\nDescription = None\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("/c1/v1 Failure   255 Set Boot VD failed \n"), std::string::npos) << r.out;
+    r = again({"/c1/v1", "set", "bootdrive=off", "J"});
+    status = document(r)["Command Status"];
+    EXPECT_EQ(status["Status"], "Failure");
+    EXPECT_EQ(status["Description"], "None");
+    EXPECT_EQ(status["Detailed Status"], Json::array({row("Drive", "/c1/v1", "Failure", 255, "Set Boot VD failed")}));
+    EXPECT_EQ(biosPageActions(), (std::vector<std::string>{"READ_CURRENT"}));
+    EXPECT_EQ(hbasetrun::le(biosPage("nvram"), 32, 8), wwidOf(1));
+
+    // Off on the boot volume clears the requested and current entries.
+    r = again({"/c1/v2", "set", "bootdrive=off", "J"});
+    EXPECT_EQ(r.exitStatus, 0) << r.out;
+    EXPECT_EQ(biosPageActions(), (std::vector<std::string>{"READ_CURRENT", "WRITE_NVRAM"}));
+    const std::vector<std::uint8_t> cleared = biosPage("nvram");
+    ASSERT_EQ(cleared.size(), 112u);
+    EXPECT_EQ(cleared[28], 0);
+    EXPECT_EQ(hbasetrun::le(cleared, 32, 8), 0u);
+    EXPECT_EQ(cleared[84], 0);
+    r = again({"/c1", "show", "J"});
+    EXPECT_EQ(document(r)["Response Data"]["Requested Boot Drive"], "Not Set");
+}
+
+TEST_F(HbaVdOps, TheBootVolumeLeavesTheAlternateEntry)
+{
+    // The first volume is the alternate boot device: on clears that entry.
+    Json m = raidMachine(twoMirrors());
+    test::RunResult r = start({"/c1/vall", "show", "J"}, m);
+    ASSERT_EQ(r.exitStatus, 0) << r.out;
+    std::vector<std::uint8_t> address(8);
+    for (std::size_t i = 0; i < 8; ++i)
+        address[i] = static_cast<std::uint8_t>(wwidOf(0) >> (8 * i));
+    ir3Of(m)["configPages"].push_back(
+        {{"type", 2},
+         {"number", 2},
+         {"fields",
+          {{"ReqAltBootDeviceForm", 5}, {"RequestedAltBootDevice", hbasetrun::hexOf(address) + std::string(32, '0')}}}});
+    r = start({"/c1/v1", "set", "bootdrive=on"}, m);
+    ASSERT_EQ(r.exitStatus, 0) << r.out;
+    const std::vector<std::uint8_t> bios = biosPage("nvram");
+    ASSERT_EQ(bios.size(), 112u);
+    EXPECT_EQ(bios[56], 0);
+    EXPECT_EQ(hbasetrun::le(bios, 60, 8), 0u);
+    EXPECT_EQ(bios[28], 5);
+    EXPECT_EQ(hbasetrun::le(bios, 32, 8), wwidOf(0));
+    // One write: the alternate entry goes with the requested one.
+    EXPECT_EQ(traced({"name=CONFIG", "type=0x02 number=2 ", "action=WRITE_NVRAM"}).size(), 1u);
+}
+
+TEST_F(HbaVdOps, BootVolumeRefusalsAndFailures)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        Json faults;
+        int exitStatus;
+        const char* description;
+        Json rows; // null: no "Detailed Status"
+    };
+    // The IR3 flavour answers a refused page with 0x4000 and the IOC status.
+    const Json readFault = {{{"pageType", 2}, {"pageNumber", 2}, {"action", 1}, {"iocStatus", "0x0022"}}};
+    const Json writeFault = {{{"pageType", 2}, {"pageNumber", 2}, {"action", 4}, {"iocStatus", "0x0022"}}};
+    const std::vector<Case> cases = {
+        {"two volumes", {"/c1/vall", "set", "bootdrive=off", "J"}, Json::array(), 255,
+         "Only one VD can be set/unset as Boot Drive.", nullptr},
+        {"another property", {"/c1/v1", "set", "wrcache=wb", "J"}, Json::array(), 255, "Un-supported command", nullptr},
+        {"BIOS page 2 unreadable", {"/c1/v1", "set", "bootdrive=on", "J"}, readFault, 0x4022 & 0xFF, "None",
+         Json::array({row("Drive", "/c1/v1", "Failure", 0x4022, "Set Boot VD failed")})},
+        {"BIOS page 2 not written", {"/c1/v1", "set", "bootdrive=on", "J"}, writeFault, 0x4022 & 0xFF, "None",
+         Json::array({row("Drive", "/c1/v1", "Failure", 0x4022, "Set Boot VD failed")})},
+        // A named volume that is not there fails the command, though the
+        // other was set.
+        {"a missing volume", {"/c1/v7,1", "set", "bootdrive=on", "J"}, Json::array(), 255, "None",
+         Json::array({row("VD", "/c1/v7", "Failure", 255, "VD not found"), row("Drive", "/c1/v1", "Success", 0, "-")})},
+    };
+    watchLibrary();
+    for (const Case& c : cases) {
+        Json m = raidMachine(twoMirrors());
+        ir3Of(m)["faults"] = c.faults;
+        const test::RunResult r = start(c.args, m);
+        EXPECT_EQ(r.exitStatus, c.exitStatus) << c.name << r.out;
+        const Json status = document(r)["Command Status"];
+        EXPECT_EQ(status["Status"], "Failure") << c.name;
+        EXPECT_EQ(status["Description"], c.description) << c.name;
+        if (c.rows.is_null())
+            EXPECT_FALSE(status.contains("Detailed Status")) << c.name;
+        else
+            EXPECT_EQ(status["Detailed Status"], c.rows) << c.name;
+        if (c.rows.is_null()) {
+            // Refused before any request on the volumes.
+            EXPECT_EQ(libraryCount("3/0"), 0u) << c.name;
+            EXPECT_TRUE(biosPageActions().empty()) << c.name;
+        }
+        if (std::string(c.name) != "a missing volume")
+            EXPECT_EQ(biosPage("nvram").at(28), 0) << c.name;
+    }
 }
 
 TEST_F(HbaVdOps, HotSparesAreMadeAndRemoved)
