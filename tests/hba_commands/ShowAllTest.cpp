@@ -93,6 +93,11 @@ TEST_F(HbaShowAll, Ir3ReportAddsTheVirtualDrivesAndTheirLimits)
                                         "Max Number of VDs"}));
     EXPECT_EQ(data["Capabilities"]["Max Number of VDs"], 2);
     EXPECT_EQ(data["VD LIST"][0]["Name"], "SimMirror");
+    // The IR3 flavour reads no IO unit page 11 (the HBA has one): its
+    // properties and information give no spin-up values.
+    EXPECT_EQ(data["Boot"], Json::parse(R"J({"Max Drives to Spinup at One Time": 0,
+        "Maximum number of direct attached drives to spin up in 1 min": 0, "Delay Among Spinup Groups (sec)": 0})J"));
+    EXPECT_TRUE(traced({"mpi ioc=1 ", "type=0x00 number=11 "}).empty());
 }
 
 TEST_F(HbaShowAll, FaultedSectionKeepsItsPlaceAndTheRunSucceeds)

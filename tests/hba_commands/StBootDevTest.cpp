@@ -16,6 +16,13 @@ constexpr const char* kReboot = "Please reboot the system for the changes to tak
 const std::vector<int> kLogicalId = {0xfd, 0xf0, 0xe0, 0x00, 0x30, 0xff, 0xff, 0x5f};
 const std::vector<int> kSlot0Address = {0x01, 0x00, 0x00, 0xaa, 0xa0, 0xc5, 0x00, 0x50};
 
+std::string hexByte(int b)
+{
+    char t[3];
+    std::snprintf(t, sizeof t, "%02x", b);
+    return t;
+}
+
 std::vector<int> bytesAt(const std::vector<int>& page, std::size_t at, std::size_t n)
 {
     if (page.size() < at + n)
@@ -97,11 +104,8 @@ TEST_F(HbaBootDrive, DevicePersistenceMappingWritesTheSasAddress)
 TEST_F(HbaBootDrive, TheDrivesAlternateEntryIsClearedFirst)
 {
     std::string alternate;
-    for (int b : kSlot0Address) {
-        char t[3];
-        std::snprintf(t, sizeof t, "%02x", b);
-        alternate += t;
-    }
+    for (int b : kSlot0Address)
+        alternate += hexByte(b);
     alternate += std::string(32, '0');
     const Json bios = {{"type", 2},
                        {"number", 2},
@@ -153,6 +157,72 @@ TEST_F(HbaBootDrive, RefusalsWriteNothing)
         EXPECT_EQ(nvramWrites(), 0u) << c.name;
         EXPECT_EQ(savedPage(2, 2, 2, "nvram")[28], 0) << c.name;
     }
+}
+
+TEST_F(HbaBootDrive, PageFailuresKeepTheLibrarysCode)
+{
+    // The drive in slot 0 as the requested (form 6) or alternate (form 5)
+    // boot device; a refused BIOS page 2 request of the given action.
+    std::string logicalId, address;
+    for (int b : kLogicalId)
+        logicalId += hexByte(b);
+    for (int b : kSlot0Address)
+        address += hexByte(b);
+    const Json requested = {{"type", 2},
+                            {"number", 2},
+                            {"fields", {{"ReqBootDeviceForm", 6}, {"RequestedBootDevice", logicalId + std::string(32, '0')}}}};
+    const Json alternate = {{"type", 2},
+                            {"number", 2},
+                            {"fields", {{"ReqAltBootDeviceForm", 5}, {"RequestedAltBootDevice", address + std::string(32, '0')}}}};
+    const auto refusing = [](Json page, int action, int skip) {
+        Json m = withPages(page.is_null() ? Json::array() : Json::array({page}));
+        hba(m, 2)["faults"].push_back(
+            {{"pageType", 2}, {"pageNumber", 2}, {"action", action}, {"skip", skip}, {"iocStatus", "0x0022"}});
+        return m;
+    };
+    struct Case {
+        const char* name;
+        const char* value;
+        Json machine;
+        const char* description;
+        const char* rowMessage;
+        std::size_t writes;    // NVRAM writes that went through
+        int requestedForm;     // the NVRAM copy's afterwards
+        int alternateForm;
+    };
+    const std::vector<Case> cases = {
+        {"read refused (on)", "bootdrive=on", refusing(nullptr, 1, 0), "None", "Unable to retrieve BIOS pages", 0, 0, 0},
+        {"read refused (off)", "bootdrive=off", refusing(requested, 1, 0), "None", "Unable to retrieve BIOS pages", 0,
+         6, 0},
+        {"off not written", "bootdrive=off", refusing(requested, 4, 0), "Set Boot Drive off Failed.",
+         "Unable to set BIOS pages.", 0, 6, 0},
+        {"on, first write refused", "bootdrive=on", refusing(alternate, 4, 0), "Set Boot Drive Failed.",
+         "Error setting boot device.", 0, 0, 5},
+        // The alternate entry is gone; the drive is not yet the requested one.
+        {"on, second write refused", "bootdrive=on", refusing(alternate, 4, 1), "Set Boot Drive Failed.",
+         "Error setting boot device.", 1, 0, 0},
+    };
+    for (const Case& c : cases) {
+        test::RunResult r = fresh({"/c2/e0/s0", "set", c.value, "J"}, c.machine);
+        // 0x4000 and the IOC status, as the library answers a refused page.
+        EXPECT_EQ(r.exitStatus, 0x22) << c.name << r.out;
+        const Json status = document(r)["Command Status"];
+        EXPECT_EQ(status["Status"], "Failure") << c.name;
+        EXPECT_EQ(status["Description"], c.description) << c.name;
+        EXPECT_EQ(status["Detailed Status"],
+                  Json::array({{{"Drive", "/c2/e0/s0"}, {"Status", "Failure"}, {"ErrCd", 0x4022}, {"ErrMsg", c.rowMessage}}}))
+            << c.name;
+        EXPECT_EQ(traced({"name=CONFIG", "action=WRITE_NVRAM", "iocstatus=0x0000"}).size(), c.writes) << c.name;
+        const std::vector<int> page = savedPage(2, 2, 2, "nvram");
+        ASSERT_EQ(page.size(), 112u) << c.name;
+        EXPECT_EQ(page[28], c.requestedForm) << c.name;
+        EXPECT_EQ(page[56], c.alternateForm) << c.name;
+    }
+
+    // Text output: the row under "Detailed Status".
+    const test::RunResult r = fresh({"/c2/e0/s0", "set", "bootdrive=on"}, refusing(nullptr, 1, 0));
+    EXPECT_NE(r.out.find("Status = Failure\nDescription = None\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("/c2/e0/s0 Failure 16418 Unable to retrieve BIOS pages \n"), std::string::npos) << r.out;
 }
 
 TEST_F(HbaBootDrive, DriveStates)

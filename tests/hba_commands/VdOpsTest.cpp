@@ -105,6 +105,30 @@ TEST_F(HbaVdOps, ShowPlainAllMissingAndRefused)
     }
 }
 
+TEST_F(HbaVdOps, TheVolumesWriteCachingIsItsDiskCachePolicy)
+{
+    // VolumeSettings bits 0-1 of RAID volume page 0: 0 unchanged, 1 write
+    // caching disabled, 2 enabled.
+    Json raid = twoMirrors();
+    raid["physDisks"].push_back(physDisk(4, 4));
+    raid["physDisks"].push_back(physDisk(5, 5));
+    raid["volumes"].push_back(mirror("scratch", 4, 5));
+    const char* settings[] = {"0x0000", "0x0001", "0x0002"};
+    for (std::size_t i = 0; i < 3; ++i)
+        raid["volumes"][i]["settings"] = settings[i];
+    test::RunResult r = start({"/c1/vall", "show", "all", "J"}, raidMachine(raid));
+    ASSERT_EQ(r.exitStatus, 0) << r.out;
+    const Json data = document(r)["Response Data"];
+    const char* expected[] = {"Disk's Default", "Disabled", "Enabled"};
+    for (std::size_t i = 0; i < 3; ++i) {
+        const std::string key = "VD" + std::to_string(i + 1) + " Properties";
+        ASSERT_TRUE(data.contains(key)) << key << r.out;
+        EXPECT_EQ(data[key]["Disk Cache Policy"], expected[i]) << key;
+    }
+    r = again({"/c1/v2", "show", "all"});
+    EXPECT_NE(r.out.find("Disk Cache Policy = Disabled\n"), std::string::npos) << r.out;
+}
+
 TEST_F(HbaVdOps, TheBundledMirrorIsShownWithTheLegend)
 {
     const test::RunResult r = run({"/c3/vall", "show"});
