@@ -409,8 +409,19 @@ public:
     {
         std::string p = simPath(path);
         std::string host;
-        if (p.empty())
-            return hostPath(path, host) ? ::open(host.c_str(), flags, mode) : -1;
+        if (p.empty()) {
+            if (!hostPath(path, host))
+                return -1;
+            const int fd = ::open(host.c_str(), flags, mode);
+            // A folder of the host keeps the path the tool named it by: the
+            // names opened from it are that path's (mapped and confined as
+            // every path is).
+            if (fd >= 0 && (flags & O_DIRECTORY) != 0) {
+                Lock lock(mutex_);
+                hostFolders_[fd] = path;
+            }
+            return fd;
+        }
         Lock lock(mutex_);
         int err = 0;
         auto h = openNode(p, flags, err);
@@ -430,6 +441,7 @@ public:
             auto it = handles_.find(fd);
             if (it != handles_.end())
                 handles_.erase(it);
+            hostFolders_.erase(fd);
         }
         return ::close(fd);
     }
@@ -669,6 +681,66 @@ public:
 
     int stat(const char* path, struct stat* st) override { return statPath(path, st, true); }
     int lstat(const char* path, struct stat* st) override { return statPath(path, st, false); }
+
+    // ---- names inside an open folder -----------------------------------
+    // The path a name inside dirfd stands for: the name itself for the
+    // current directory or an absolute name, else the folder's path and the
+    // name. False (EBADF) for a descriptor that is no folder opened here.
+    bool pathAt(int dirfd, const char* name, std::string& out)
+    {
+        if (name == nullptr) {
+            errno = EFAULT;
+            return false;
+        }
+        if (dirfd == AT_FDCWD || name[0] == '/') {
+            out = name;
+            return true;
+        }
+        std::string folder;
+        {
+            Lock lock(mutex_);
+            if (auto h = handles_.find(dirfd); h != handles_.end() && h->second->type == Handle::Type::Dir)
+                folder = h->second->path;
+            else if (auto f = hostFolders_.find(dirfd); f != hostFolders_.end())
+                folder = f->second;
+            else {
+                errno = EBADF;
+                return false;
+            }
+        }
+        out = folder.empty() || folder.back() == '/' ? folder + name : folder + "/" + name;
+        return true;
+    }
+
+    int openat(int dirfd, const char* path, int flags, mode_t mode) override
+    {
+        std::string p;
+        return pathAt(dirfd, path, p) ? open(p.c_str(), flags, mode) : -1;
+    }
+    int fstatat(int dirfd, const char* path, struct stat* st, int flags) override
+    {
+        std::string p;
+        if (!pathAt(dirfd, path, p))
+            return -1;
+        return statPath(p.c_str(), st, (flags & AT_SYMLINK_NOFOLLOW) == 0);
+    }
+    int mkdirat(int dirfd, const char* path, mode_t mode) override
+    {
+        std::string p;
+        return pathAt(dirfd, path, p) ? mkdir(p.c_str(), mode) : -1;
+    }
+    int unlinkat(int dirfd, const char* path, int flags) override
+    {
+        std::string p;
+        if (!pathAt(dirfd, path, p))
+            return -1;
+        return (flags & AT_REMOVEDIR) != 0 ? rmdir(p.c_str()) : unlink(p.c_str());
+    }
+    int renameat(int fromDirfd, const char* from, int toDirfd, const char* to) override
+    {
+        std::string a, b;
+        return pathAt(fromDirfd, from, a) && pathAt(toDirfd, to, b) ? rename(a.c_str(), b.c_str()) : -1;
+    }
 
     int access(const char* path, int mode) override
     {
@@ -1104,6 +1176,8 @@ private:
     std::string varLogDir_; // the machine's /var/log on the host, and folded
     std::string lexicalVarLog_;
     std::map<int, std::shared_ptr<Handle>> handles_;
+    // Folders of the host opened by descriptor, with the path they were named by.
+    std::map<int, std::string> hostFolders_;
     std::recursive_mutex mutex_;
     // Threads to be cancelled at their next poll(), and the write ends of
     // the pipes that wake the threads waiting in poll().

@@ -1,8 +1,11 @@
 #include "runtime/os/FileIO.h"
 
 #include "runtime/os/Platform.h"
+#include "runtime/os/ReplaceFile.h"
 
 #include <cerrno>
+
+#include <fcntl.h>
 
 namespace quovarn {
 namespace {
@@ -39,9 +42,16 @@ FileHandle* FileIOLibStdC::open(const char* path, const char* mode)
 
 FileHandle* FileIOLibStdC::openNoFollow(const char* path, const char* mode)
 {
+    return openNoFollowAt(AT_FDCWD, path, mode);
+}
+
+FileHandle* FileIOLibStdC::openNoFollowAt(int dirfd, const char* path, const char* mode)
+{
     if (path == nullptr || mode == nullptr)
         return nullptr;
-    return wrap(os::platform().fopenNoFollow(path, mode));
+    if (mode[0] == 'a')
+        return openForAppend(dirfd, path, mode);
+    return wrap(os::platform().fopenNoFollowAt(dirfd, path, mode));
 }
 
 FileHandle* FileIOLibStdC::openRegular(const char* path)

@@ -55,7 +55,12 @@ public:
     // link in place of the last path component, only a regular file or
     // none, never a file nobody may write, never blocking
     // (Platform::fopenNoFollow).
+    // An appending mode ("a", "a+") never writes through a file that has
+    // another name (a hard link): that file is first replaced by a copy of
+    // its own (openForAppend).
     virtual FileHandle* openNoFollow(const char* path, const char* mode) = 0;
+    // The same for a name inside an open directory (AT_FDCWD: the current one).
+    virtual FileHandle* openNoFollowAt(int dirfd, const char* path, const char* mode) = 0;
     virtual int vprintf(FileHandle* handle, const char* format, va_list args) = 0;
     // The one way to open a file the tool reads: only when the path names a
     // regular file (links followed); a FIFO, a device, a socket or a
@@ -85,6 +90,7 @@ public:
     int rename(const char* from, const char* to) override;
     int flush(FileHandle* handle) override;
     FileHandle* openNoFollow(const char* path, const char* mode) override;
+    FileHandle* openNoFollowAt(int dirfd, const char* path, const char* mode) override;
     int vprintf(FileHandle* handle, const char* format, va_list args) override;
     FileHandle* openRegular(const char* path) override;
     int64_t size(FileHandle* handle) override;

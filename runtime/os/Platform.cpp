@@ -32,15 +32,17 @@ bool flagsOfMode(const char* mode, int* flags)
     return true;
 }
 
-// The stream over an opened descriptor when it is a regular file; the
-// descriptor is closed otherwise. Regular files ignore O_NONBLOCK, so the
-// flag the open needed may stay.
-FILE* streamOverRegular(Platform& p, int fd, const char* mode)
+// The stream over an opened descriptor when it is a regular file (and,
+// when the stream writes, the file's only name); the descriptor is closed
+// otherwise. Regular files ignore O_NONBLOCK, so the flag the open needed
+// may stay.
+FILE* streamOverRegular(Platform& p, int fd, const char* mode, bool writes)
 {
     struct stat st;
-    if (p.fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    const bool stated = p.fstat(fd, &st) == 0;
+    if (!stated || !S_ISREG(st.st_mode) || (writes && st.st_nlink > 1)) {
         p.close(fd);
-        errno = EINVAL;
+        errno = stated && S_ISREG(st.st_mode) ? EMLINK : EINVAL;
         return nullptr;
     }
     FILE* f = p.fdopen(fd, mode);
@@ -71,10 +73,12 @@ FILE* Platform::fopenRegular(const char* path)
     const int fd = open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
         return nullptr;
-    return streamOverRegular(*this, fd, "r");
+    return streamOverRegular(*this, fd, "r", false);
 }
 
-FILE* Platform::fopenNoFollow(const char* path, const char* mode)
+FILE* Platform::fopenNoFollow(const char* path, const char* mode) { return fopenNoFollowAt(AT_FDCWD, path, mode); }
+
+FILE* Platform::fopenNoFollowAt(int dirfd, const char* path, const char* mode)
 {
     int flags = 0;
     if (path == nullptr || !flagsOfMode(mode, &flags)) {
@@ -83,7 +87,7 @@ FILE* Platform::fopenNoFollow(const char* path, const char* mode)
     }
     const bool writes = (flags & O_ACCMODE) != O_RDONLY;
     struct stat st;
-    if (lstat(path, &st) == 0) {
+    if (fstatat(dirfd, path, &st, AT_SYMLINK_NOFOLLOW) == 0) {
         if (S_ISLNK(st.st_mode)) {
             errno = ELOOP;
             return nullptr;
@@ -96,13 +100,19 @@ FILE* Platform::fopenNoFollow(const char* path, const char* mode)
             errno = EACCES;
             return nullptr;
         }
+        // Checked before the open too, so that a truncating mode never
+        // empties a file that another name shares.
+        if (writes && st.st_nlink > 1) {
+            errno = EMLINK;
+            return nullptr;
+        }
     } else if (errno != ENOENT) {
         return nullptr;
     }
-    const int fd = open(path, flags | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, kNewFileMode);
+    const int fd = openat(dirfd, path, flags | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, kNewFileMode);
     if (fd < 0)
         return nullptr;
-    return streamOverRegular(*this, fd, mode);
+    return streamOverRegular(*this, fd, mode, writes);
 }
 
 } // namespace quovarn::os

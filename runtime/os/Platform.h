@@ -53,8 +53,13 @@ public:
     // For writing (or reading) the tool's own output: never through a
     // symbolic link at the last path component (ELOOP), only a regular file
     // or none, and, for writing, not a file that nobody may write (EACCES,
-    // also for root). Modes as fopen, "x" included.
+    // also for root) nor one that has another name besides this one (a
+    // hard link: EMLINK), so no other file is ever written through it.
+    // Modes as fopen, "x" included.
     FILE* fopenNoFollow(const char* path, const char* mode);
+    // The same for a name inside an open directory (AT_FDCWD: the current
+    // one).
+    FILE* fopenNoFollowAt(int dirfd, const char* path, const char* mode);
 
     // Descriptors.
     virtual int open(const char* path, int flags, mode_t mode = 0) = 0;
@@ -66,6 +71,16 @@ public:
     virtual ssize_t write(int fd, const void* buf, size_t count) = 0;
     virtual int ioctl(int fd, unsigned long request, void* arg) = 0;
     virtual int poll(struct pollfd* fds, nfds_t nfds, int timeoutMs) = 0;
+
+    // Names inside an open directory, as the C library's *at functions
+    // (AT_FDCWD: the current directory). A folder the tool makes and fills
+    // is entered once and then written from its descriptor, so no link
+    // planted above or inside it later is followed.
+    virtual int openat(int dirfd, const char* path, int flags, mode_t mode = 0) = 0;
+    virtual int fstatat(int dirfd, const char* path, struct stat* st, int flags) = 0;
+    virtual int mkdirat(int dirfd, const char* path, mode_t mode) = 0;
+    virtual int unlinkat(int dirfd, const char* path, int flags) = 0;
+    virtual int renameat(int fromDirfd, const char* from, int toDirfd, const char* to) = 0;
 
     // Paths.
     virtual int stat(const char* path, struct stat* st) = 0;

@@ -1,12 +1,15 @@
 #include "runtime/os/ReplaceFile.h"
 
 #include "runtime/os/FileIO.h"
+#include "runtime/os/Folder.h"
 #include "runtime/os/Platform.h"
 
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <ctime>
+#include <memory>
+#include <new>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -37,11 +40,38 @@ std::uint64_t randomWord()
     return word ^ (word >> 31);
 }
 
-bool sameFile(const std::string& path, dev_t device, ino_t inode)
+bool sameFile(int dirfd, const std::string& name, dev_t device, ino_t inode)
 {
     struct stat st {};
-    return os::platform().lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_dev == device &&
-           st.st_ino == inode;
+    return os::platform().fstatat(dirfd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) &&
+           st.st_dev == device && st.st_ino == inode;
+}
+
+// Permission bits of a file the tool makes.
+constexpr mode_t kNewFileMode = 0644;
+// The pieces a copy of an appended file is read in.
+constexpr std::size_t kCopyPiece = 64 * 1024;
+
+// The bytes of the regular file at name (never through a link) into file.
+bool copyInto(int dirfd, const std::string& name, const struct stat& expected, ReplacementFile& file)
+{
+    os::Platform& p = os::platform();
+    const int fd = p.openat(dirfd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat st {};
+    bool ok = p.fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_dev == expected.st_dev &&
+              st.st_ino == expected.st_ino;
+    std::unique_ptr<char[]> piece(new (std::nothrow) char[kCopyPiece]);
+    ok = ok && piece != nullptr;
+    while (ok) {
+        const ssize_t got = p.read(fd, piece.get(), kCopyPiece);
+        if (got == 0)
+            break;
+        ok = got > 0 && file.write(piece.get(), static_cast<std::size_t>(got));
+    }
+    p.close(fd);
+    return ok;
 }
 
 } // namespace
@@ -63,34 +93,68 @@ ReplaceFileResult replaceFileContents(const std::string& path, const void* bytes
     return file.commit();
 }
 
+ReplaceFileResult replaceFileContents(const os::Folder& folder, const std::string& name, const void* bytes,
+                                      std::size_t length)
+{
+    ReplacementFile file;
+    if (file.open(folder, name) != ReplaceFileResult::Written)
+        return ReplaceFileResult::OpenFailed;
+    if (!file.write(bytes, length))
+        return ReplaceFileResult::WriteFailed;
+    return file.commit();
+}
+
 ReplacementFile::~ReplacementFile() { discard(); }
 
-ReplaceFileResult ReplacementFile::open(const std::string& path)
+ReplaceFileResult ReplacementFile::open(const std::string& path) { return openAt(AT_FDCWD, path); }
+
+ReplaceFileResult ReplacementFile::open(const os::Folder& folder, const std::string& name)
+{
+    return openAt(folder.fd(), name);
+}
+
+ReplaceFileResult ReplacementFile::openAt(int dirfd, const std::string& name)
 {
     discard();
     os::Platform& p = os::platform();
     struct stat st {};
-    if (p.lstat(path.c_str(), &st) == 0 ? !S_ISREG(st.st_mode) || (st.st_mode & 0222) == 0 : errno != ENOENT)
+    mode_t mode = kNewFileMode;
+    if (p.fstatat(dirfd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+        if (!S_ISREG(st.st_mode) || (st.st_mode & 0222) == 0)
+            return ReplaceFileResult::OpenFailed;
+        mode = st.st_mode & 07777 & ~static_cast<mode_t>(S_ISUID | S_ISGID);
+    } else if (errno != ENOENT) {
         return ReplaceFileResult::OpenFailed;
-    FileIO* io = FileIO::getInstance();
+    }
     for (int attempt = 0; attempt < kBesideNameTries && file_ == nullptr; ++attempt) {
-        const std::string partial = besideName(path);
-        file_ = io->openNoFollow(partial.c_str(), "wbx");
-        // Another name only when something is in the way of this one.
-        if (file_ == nullptr && p.lstat(partial.c_str(), &st) != 0)
-            break;
-        if (file_ != nullptr) {
-            partial_ = partial;
-            // The file itself, not whatever the name holds by now.
-            if (io->status(file_, &st) == 0) {
-                partialDevice_ = st.st_dev;
-                partialInode_ = st.st_ino;
-            }
+        const std::string partial = besideName(name);
+        const int fd =
+            p.openat(dirfd, partial.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, mode);
+        if (fd < 0) {
+            // Another name only when something is in the way of this one.
+            if (errno != EEXIST)
+                break;
+            continue;
         }
+        // The file itself, not whatever the name holds by now.
+        struct stat made {};
+        FILE* stream = p.fstat(fd, &made) == 0 && S_ISREG(made.st_mode) ? p.fdopen(fd, "wb") : nullptr;
+        if (stream == nullptr) {
+            p.close(fd);
+            p.unlinkat(dirfd, partial.c_str(), 0);
+            break;
+        }
+        auto* handle = new FileHandleLibStdC();
+        handle->setStream(stream);
+        file_ = handle;
+        partial_ = partial;
+        partialDevice_ = made.st_dev;
+        partialInode_ = made.st_ino;
     }
     if (file_ == nullptr)
         return ReplaceFileResult::OpenFailed;
-    path_ = path;
+    dirfd_ = dirfd;
+    path_ = name;
     failed_ = false;
     return ReplaceFileResult::Written;
 }
@@ -113,8 +177,8 @@ ReplaceFileResult ReplacementFile::commit()
     const bool closed = io->close(file_) == 0;
     file_ = nullptr;
     // Renamed only while the name still holds the file made here.
-    if (!written || !closed || !sameFile(partial_, partialDevice_, partialInode_) ||
-        io->rename(partial_.c_str(), path_.c_str()) != 0) {
+    if (!written || !closed || !sameFile(dirfd_, partial_, partialDevice_, partialInode_) ||
+        os::platform().renameat(dirfd_, partial_.c_str(), dirfd_, path_.c_str()) != 0) {
         discard();
         return ReplaceFileResult::WriteFailed;
     }
@@ -130,10 +194,30 @@ void ReplacementFile::discard()
         file_ = nullptr;
     }
     if (!partial_.empty()) {
-        if (sameFile(partial_, partialDevice_, partialInode_))
-            io->remove(partial_.c_str());
+        if (sameFile(dirfd_, partial_, partialDevice_, partialInode_))
+            os::platform().unlinkat(dirfd_, partial_.c_str(), 0);
         partial_.clear();
     }
+}
+
+FileHandle* openForAppend(int dirfd, const std::string& name, const char* mode)
+{
+    os::Platform& p = os::platform();
+    struct stat st {};
+    if (p.fstatat(dirfd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) && st.st_nlink > 1) {
+        // The other name keeps its file; this name gets a copy of its own.
+        ReplacementFile copy;
+        if (copy.openAt(dirfd, name) != ReplaceFileResult::Written || !copyInto(dirfd, name, st, copy) ||
+            copy.commit() != ReplaceFileResult::Written)
+            return nullptr;
+    }
+    // A link made again in between is refused by the open (EMLINK).
+    FILE* stream = p.fopenNoFollowAt(dirfd, name.c_str(), mode);
+    if (stream == nullptr)
+        return nullptr;
+    auto* handle = new FileHandleLibStdC();
+    handle->setStream(stream);
+    return handle;
 }
 
 } // namespace quovarn

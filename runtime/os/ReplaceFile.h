@@ -12,6 +12,10 @@
 
 namespace quovarn {
 
+namespace os {
+class Folder;
+}
+
 class FileHandle;
 
 enum class ReplaceFileResult {
@@ -21,6 +25,9 @@ enum class ReplaceFileResult {
 };
 
 ReplaceFileResult replaceFileContents(const std::string& path, const void* bytes, std::size_t length);
+// The same for a name inside a folder the tool holds open.
+ReplaceFileResult replaceFileContents(const os::Folder& folder, const std::string& name, const void* bytes,
+                                      std::size_t length);
 
 // A name for a new file beside path that no file is likely to have: the
 // path, a random part and ".partial". Whoever uses it still creates the
@@ -42,14 +49,22 @@ public:
     ~ReplacementFile();
 
     // OpenFailed when the target is refused or nothing can be made beside it.
+    // A target that exists passes its permission bits on to its successor.
     ReplaceFileResult open(const std::string& path);
+    // The same for a name inside a folder, which must outlive this object.
+    ReplaceFileResult open(const os::Folder& folder, const std::string& name);
     // False when the bytes did not all reach the file.
     bool write(const void* bytes, std::size_t length);
     ReplaceFileResult commit();
     // Removes the unfinished file; the target keeps what it had.
     void discard();
 
+    // The same for a name relative to an open directory's descriptor
+    // (AT_FDCWD: the current one).
+    ReplaceFileResult openAt(int dirfd, const std::string& name);
+
 private:
+    int dirfd_ = -100; // AT_FDCWD
     std::string path_;
     std::string partial_;
     // The file made at partial_, so that only that file is ever removed.
@@ -58,5 +73,14 @@ private:
     FileHandle* file_ = nullptr;
     bool failed_ = false;
 };
+
+// Opens a file the tool appends to (its logs, logfile=, the collection's
+// documents) for appending, as FileIO::openNoFollow does, relative to
+// dirfd (AT_FDCWD: the current directory). A file that shares its contents
+// with another name (a hard link) is never written through: it is first
+// replaced by a copy of its own (the copy beside it, then the rename), so
+// the other name keeps what it had and the log goes on in the copy. Null
+// when the file is refused or the copy cannot be made.
+FileHandle* openForAppend(int dirfd, const std::string& name, const char* mode);
 
 } // namespace quovarn

@@ -1,5 +1,6 @@
 #include "runtime/log/AppLog.h"
 #include "runtime/os/FileIO.h"
+#include "runtime/os/Folder.h"
 #include "runtime/os/HelpEntry.h"
 #include "runtime/os/InputFile.h"
 #include "runtime/os/Memory.h"
@@ -15,8 +16,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <regex>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -185,6 +188,105 @@ TEST(ReplacementFile, ItsOwnFileBesideAndNothingElseIsTouched)
     for (const auto& [what, path] : quovarn::test::makeHostileOutputs(dir))
         EXPECT_EQ(quovarn::replaceFileContents(path, "x", 1), quovarn::ReplaceFileResult::OpenFailed) << what;
     quovarn::test::expectHostileOutputsUnchanged(dir);
+}
+
+// The test directory by a path without links, as Folder::enter wants it.
+std::string realDir(const TempDir& dir) { return std::filesystem::canonical(dir.path()).string(); }
+
+TEST(Folder, EnteredWithoutFollowingALinkAndWrittenFromItsDescriptor)
+{
+    TempDir dir;
+    const std::string base = realDir(dir);
+    quovarn::os::Folder f;
+    // Missing folders are made on the way; ".", ".." and doubled slashes
+    // are only path.
+    ASSERT_TRUE(quovarn::os::Folder::enter(base + "/a//./b/../b/c", true, f));
+    EXPECT_EQ(f.path(), base + "/a//./b/../b/c");
+    EXPECT_TRUE(std::filesystem::is_directory(dir.file("a/b/c")));
+    EXPECT_EQ(quovarn::replaceFileContents(f, "one", "1", 1), quovarn::ReplaceFileResult::Written);
+    EXPECT_EQ(dir.read("a/b/c/one"), "1");
+    // Without create nothing is made.
+    quovarn::os::Folder none;
+    EXPECT_FALSE(quovarn::os::Folder::enter(base + "/a/x", false, none));
+    EXPECT_FALSE(dir.exists("a/x"));
+
+    // A link anywhere on the way is refused, whether it is the last
+    // component or one above it; so is a file in the way.
+    quovarn::test::makeLinkedFolder(dir, "a/link");
+    for (const std::string& path : {base + "/a/link", base + "/a/link/new", base + "/a/link/."}) {
+        quovarn::os::Folder refused;
+        errno = 0;
+        EXPECT_FALSE(quovarn::os::Folder::enter(path, true, refused)) << path;
+        EXPECT_EQ(errno, ELOOP) << path;
+    }
+    quovarn::test::expectLinkedFolderUntouched(dir);
+    dir.write("a/file", "");
+    quovarn::os::Folder blocked;
+    EXPECT_FALSE(quovarn::os::Folder::enter(base + "/a/file/d", true, blocked));
+    EXPECT_EQ(errno, ENOTDIR);
+
+    // Once entered, the folder is written from its descriptor: a link put
+    // at its name afterwards is not followed.
+    ASSERT_EQ(std::rename(dir.file("a/b/c").c_str(), dir.file("a/b/moved").c_str()), 0);
+    ASSERT_EQ(symlink(dir.file("victim-folder").c_str(), dir.file("a/b/c").c_str()), 0);
+    EXPECT_EQ(quovarn::replaceFileContents(f, "two", "2", 1), quovarn::ReplaceFileResult::Written);
+    FileHandle* appended = FileIO::getInstance()->openNoFollowAt(f.fd(), "three", "a");
+    ASSERT_NE(appended, nullptr);
+    FileIO::getInstance()->close(appended);
+    EXPECT_EQ(dir.read("a/b/moved/two"), "2");
+    EXPECT_TRUE(dir.exists("a/b/moved/three"));
+    quovarn::test::expectLinkedFolderUntouched(dir);
+    quovarn::os::Folder below;
+    ASSERT_TRUE(f.enterBelow("d/e", true, below));
+    EXPECT_TRUE(std::filesystem::is_directory(dir.file("a/b/moved/d/e")));
+}
+
+TEST(ReplacementFile, AHardLinkedNameIsReplacedAndItsVictimKept)
+{
+    TempDir dir;
+    const std::string name = quovarn::test::makeHardLinkedName(dir);
+    EXPECT_EQ(quovarn::replaceFileContents(name, "new", 3), quovarn::ReplaceFileResult::Written);
+    EXPECT_EQ(dir.read("out-hardlink"), "new");
+    quovarn::test::expectHardLinkedVictimKept(dir);
+    // A truncating open never empties a file that another name shares.
+    quovarn::test::makeHardLinkedName(dir);
+    FileIO* io = FileIO::getInstance();
+    for (const char* mode : {"w", "wb", "wb+", "r+"}) {
+        errno = 0;
+        EXPECT_EQ(io->openNoFollow(name.c_str(), mode), nullptr) << mode;
+        EXPECT_EQ(errno, EMLINK) << mode;
+    }
+    EXPECT_EQ(dir.read("linked-victim"), "keep");
+    // The successor of an existing file keeps its permission bits.
+    dir.write("private", "old");
+    ASSERT_EQ(::chmod(dir.file("private").c_str(), 0600), 0);
+    EXPECT_EQ(quovarn::replaceFileContents(dir.file("private"), "new", 3), quovarn::ReplaceFileResult::Written);
+    struct stat st {};
+    ASSERT_EQ(::stat(dir.file("private").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    quovarn::test::expectNothingPartialLeft(dir);
+}
+
+TEST(FileIO, AppendingToAHardLinkedNameGoesOnInACopyOfItsOwn)
+{
+    TempDir dir;
+    FileIO* io = FileIO::getInstance();
+    for (const char* mode : {"a", "a+"}) {
+        const std::string name = quovarn::test::makeHardLinkedName(dir);
+        FileHandle* f = io->openNoFollow(name.c_str(), mode);
+        ASSERT_NE(f, nullptr) << mode;
+        EXPECT_EQ(io->write(" more", 1, 5, f), 5u);
+        EXPECT_EQ(io->close(f), 0);
+        EXPECT_EQ(dir.read("out-hardlink"), "keep more") << mode;
+        quovarn::test::expectHardLinkedVictimKept(dir);
+        // A file of its own is appended to in place.
+        f = io->openNoFollow(name.c_str(), mode);
+        ASSERT_NE(f, nullptr);
+        EXPECT_EQ(io->write("!", 1, 1, f), 1u);
+        EXPECT_EQ(io->close(f), 0);
+        EXPECT_EQ(dir.read("out-hardlink"), "keep more!");
+    }
+    quovarn::test::expectNothingPartialLeft(dir);
 }
 
 TEST(System, Queries)

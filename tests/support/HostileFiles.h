@@ -66,6 +66,48 @@ inline NamedPaths makeHostileOutputs(const TempDir& dir)
             {"a read-only file", dir.file("out-readonly")}};
 }
 
+// A name that shares its file with another (a hard link): the victim
+// "linked-victim" and the name "out-hardlink", both holding "keep". A
+// writer may give the name new contents, never the victim.
+inline std::string makeHardLinkedName(const TempDir& dir)
+{
+    ::unlink(dir.file("out-hardlink").c_str());
+    dir.write("linked-victim", "keep");
+    EXPECT_EQ(::link(dir.file("linked-victim").c_str(), dir.file("out-hardlink").c_str()), 0);
+    return dir.file("out-hardlink");
+}
+
+// The victim of makeHardLinkedName kept what it had, and the name (when it
+// was written) has a file of its own.
+inline void expectHardLinkedVictimKept(const TempDir& dir)
+{
+    EXPECT_EQ(dir.read("linked-victim"), "keep");
+    struct stat victim {}, name {};
+    ASSERT_EQ(::lstat(dir.file("linked-victim").c_str(), &victim), 0);
+    EXPECT_EQ(victim.st_nlink, 1u) << "the victim still shares its file";
+    if (::lstat(dir.file("out-hardlink").c_str(), &name) == 0)
+        EXPECT_NE(name.st_ino, victim.st_ino);
+}
+
+// A symbolic link "name" in dir to the folder "victim-folder", which holds
+// the file "keep" ("keep"); nothing may be made or written through it.
+inline std::string makeLinkedFolder(const TempDir& dir, const std::string& name)
+{
+    ::mkdir(dir.file("victim-folder").c_str(), 0700);
+    dir.write("victim-folder/keep", "keep");
+    EXPECT_EQ(::symlink(dir.file("victim-folder").c_str(), dir.file(name).c_str()), 0);
+    return dir.file(name);
+}
+
+inline void expectLinkedFolderUntouched(const TempDir& dir)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.file("victim-folder")))
+        names.push_back(entry.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"keep"});
+    EXPECT_EQ(dir.read("victim-folder/keep"), "keep");
+}
+
 // No file a writer made beside its target is left in dir.
 inline void expectNothingPartialLeft(const TempDir& dir)
 {

@@ -115,6 +115,35 @@ public:
         return rc;
     }
     int poll(struct pollfd* fds, nfds_t n, int t) override { return ::poll(fds, n, t); }
+    // Names inside an open folder: the mapped path for the current
+    // directory or an absolute name, else the name below the folder.
+    std::string at(int dirfd, const char* path) const
+    {
+        return dirfd == AT_FDCWD || path[0] == '/' ? k.map(path) : std::string(path);
+    }
+    int openat(int dirfd, const char* path, int flags, mode_t mode) override
+    {
+        return ::openat(dirfd == AT_FDCWD || path[0] == '/' ? AT_FDCWD : dirfd, at(dirfd, path).c_str(), flags, mode);
+    }
+    int fstatat(int dirfd, const char* path, struct stat* st, int flags) override
+    {
+        if (dirfd == AT_FDCWD || path[0] == '/')
+            return (flags & AT_SYMLINK_NOFOLLOW) != 0 ? lstat(path, st) : stat(path, st);
+        return ::fstatat(dirfd == AT_FDCWD || path[0] == '/' ? AT_FDCWD : dirfd, at(dirfd, path).c_str(), st, flags);
+    }
+    int mkdirat(int dirfd, const char* path, mode_t mode) override
+    {
+        return ::mkdirat(dirfd == AT_FDCWD || path[0] == '/' ? AT_FDCWD : dirfd, at(dirfd, path).c_str(), mode);
+    }
+    int unlinkat(int dirfd, const char* path, int flags) override
+    {
+        return ::unlinkat(dirfd == AT_FDCWD || path[0] == '/' ? AT_FDCWD : dirfd, at(dirfd, path).c_str(), flags);
+    }
+    int renameat(int fromDirfd, const char* from, int toDirfd, const char* to) override
+    {
+        return ::renameat(fromDirfd == AT_FDCWD || from[0] == '/' ? AT_FDCWD : fromDirfd, at(fromDirfd, from).c_str(),
+                          toDirfd == AT_FDCWD || to[0] == '/' ? AT_FDCWD : toDirfd, at(toDirfd, to).c_str());
+    }
     int stat(const char* path, struct stat* st) override { return statNode(path, st, ::stat(k.map(path).c_str(), st)); }
     int lstat(const char* path, struct stat* st) override { return statNode(path, st, ::lstat(k.map(path).c_str(), st)); }
     int access(const char* path, int mode) override { return ::access(k.map(path).c_str(), mode); }

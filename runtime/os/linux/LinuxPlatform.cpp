@@ -33,6 +33,21 @@ public:
     int ioctl(int fd, unsigned long request, void* arg) override { return ::ioctl(fd, request, arg); }
     int poll(struct pollfd* fds, nfds_t nfds, int timeoutMs) override { return ::poll(fds, nfds, timeoutMs); }
 
+    int openat(int dirfd, const char* path, int flags, mode_t mode) override
+    {
+        return ::openat(dirfd, path, flags, mode);
+    }
+    int fstatat(int dirfd, const char* path, struct stat* st, int flags) override
+    {
+        return ::fstatat(dirfd, path, st, flags);
+    }
+    int mkdirat(int dirfd, const char* path, mode_t mode) override { return ::mkdirat(dirfd, path, mode); }
+    int unlinkat(int dirfd, const char* path, int flags) override { return ::unlinkat(dirfd, path, flags); }
+    int renameat(int fromDirfd, const char* from, int toDirfd, const char* to) override
+    {
+        return ::renameat(fromDirfd, from, toDirfd, to);
+    }
+
     int stat(const char* path, struct stat* st) override { return ::stat(path, st); }
     int lstat(const char* path, struct stat* st) override { return ::lstat(path, st); }
     int access(const char* path, int mode) override { return ::access(path, mode); }
