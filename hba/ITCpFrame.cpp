@@ -7,8 +7,8 @@
 #include "hadrix/core/HxRequestCodes.h"
 #include "hba/ITUtilsRequest.h"
 #include "runtime/messages/Messages.h"
-#include "runtime/os/FileIO.h"
 #include "runtime/os/Platform.h"
+#include "runtime/os/ReplaceFile.h"
 #include "transport/controller/Controller.h"
 #include "transport/hadrix/HxItDiscovery.h"
 
@@ -174,13 +174,7 @@ std::vector<HbaDriveRecord> createSortedPdData(const HX_PD_LIST_BUFFER& list)
 
 bool writeRawFile(const char* path, const std::uint8_t* data, std::size_t size)
 {
-    FileIO* files = FileIO::getInstance();
-    FileHandle* file = files->openNoFollow(path, "wb");
-    if (file == nullptr)
-        return false;
-    const std::size_t written = size == 0 ? 0 : files->write(data, 1, size, file);
-    const bool closed = files->close(file) == 0;
-    return written == size && closed;
+    return path != nullptr && replaceFileContents(path, data, size) == ReplaceFileResult::Written;
 }
 
 int sendControllerRequest(int kind, std::uint32_t ctrlId, std::uint8_t code, void* record, std::uint32_t bytes)

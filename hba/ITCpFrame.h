@@ -140,8 +140,9 @@ static_assert(sizeof(HX_DRIVER_VERSION_RECORD) == 112, "driver version record");
 static_assert(offsetof(HX_DRIVER_VERSION_RECORD, driverName) == 40, "driver name");
 static_assert(offsetof(HX_DRIVER_VERSION_RECORD, driverVersion) == 60, "driver version");
 
-// Creates (or empties) the file ("wb", never through a link) and writes
-// the bytes; false unless all of them reached it and it closed cleanly.
+// The bytes as the whole new contents of the file, through a file beside
+// it that takes its place once complete (never through a link); false,
+// with the file as it was, unless all of them reached it.
 bool writeRawFile(const char* path, const std::uint8_t* data, std::size_t size);
 
 // One request of type 1 (11 PCI information, 19 driver version) with a

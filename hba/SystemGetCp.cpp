@@ -5,6 +5,7 @@
 #include "hba/ITCtPhyCp.h"
 #include "hba/SystemGetCpFiles.h"
 #include "runtime/log/DebugLog.h"
+#include "runtime/messages/CtPrint.h"
 #include "runtime/messages/Messages.h"
 #include "runtime/output/Output.h"
 
@@ -24,9 +25,29 @@ constexpr std::uint32_t kIo0Entry = 20;
 
 SystemGetCp::SystemGetCp() { std::memset(hbaFolder_, 0, sizeof hbaFolder_); }
 
-void SystemGetCp::setHbaFolder(const std::string& folder)
+bool SystemGetCp::setHbaFolder(const std::string& folder)
 {
     std::snprintf(hbaFolder_, sizeof hbaFolder_, "%s", folder.c_str());
+    return os::Folder::enter(hbaFolder_, false, hbaDir_);
+}
+
+int SystemGetCp::printHbaDocument(const char* name)
+{
+    outputFolderFd = hbaDir_.fd();
+    outputFileName = name;
+    DriveFull = false;
+    LogFileFailed = false;
+    printResponseData();
+    outputFolderFd = kOutputFolderCurrent;
+    outputFileName = "";
+    if (!DriveFull && !LogFileFailed)
+        return 0;
+    // The step fails; the command's own answer says so.
+    DriveFull = false;
+    LogFileFailed = false;
+    const std::string line = std::string("    Failed to write ") + hbaFolder_ + "/" + name + "\n";
+    consoleMessage(line.c_str());
+    return -1;
 }
 
 std::string SystemGetCp::GetSASPhyLinkSpeed(std::uint8_t code) { return ITCtPhyCp::GetSASPhyLinkSpeed(code); }
@@ -34,10 +55,6 @@ std::string SystemGetCp::GetSASPhyLinkSpeed(std::uint8_t code) { return ITCtPhyC
 int SystemGetCp::processPhyInfo(CpController* controller)
 {
     debugPrint(3, "Entering SystemGetCp::processPhyInfo");
-    char file[hba::kPathBytes];
-    if (!hba::formPath(file, "%s/phy_info.txt", hbaFolder_))
-        return -1;
-    outputFileName = file;
     const hba::HbaIdentity hba = hba::identityOf(controller);
 
     debugPrint(3, "SystemGetCp::process - Getting SASIOUnitPage0 ...");
@@ -93,9 +110,9 @@ int SystemGetCp::processPhyInfo(CpController* controller)
     }
     (*responseData)["Phy Info"] = table;
     (*responseData)["Legacy Message"] = json::TrivialType_T<std::string>(ITUtils::getPhyLegend());
-    printResponseData();
+    const int printed = printHbaDocument("phy_info.txt");
     debugPrint(3, "Exiting SystemGetCp::processPhyInfo");
-    return 0;
+    return printed;
 }
 
 std::string SystemGetCp::mapSpeed(std::uint8_t mask) { return ITCtLaneCp::mapSpeed(mask); }
@@ -108,10 +125,6 @@ int SystemGetCp::getAllLaneConnectionInfo(CpController* controller, std::unique_
 int SystemGetCp::processLaneInfo(CpController* controller)
 {
     debugPrint(3, "Entering SystemGetCp::processLaneInfo");
-    char file[hba::kPathBytes];
-    if (!hba::formPath(file, "%s/lane_info.txt", hbaFolder_))
-        return -1;
-    outputFileName = file;
     const hba::HbaIdentity hba = hba::identityOf(controller);
 
     hadrix::KR_CTRL_INFO info;
@@ -155,9 +168,9 @@ int SystemGetCp::processLaneInfo(CpController* controller)
         (*responseData)["LaneInformation"] = table;
         (*responseData)["Legacy Message"] = json::TrivialType_T<std::string>(ITUtils::getLaneLegend());
     }
-    printResponseData();
+    const int printed = printHbaDocument("lane_info.txt");
     debugPrint(3, "Exiting SystemGetCp::processLaneInfo");
-    return 0;
+    return printed;
 }
 
 } // namespace quovarn

@@ -7,6 +7,7 @@
 #include "driver/MWCliRootCp.h"
 #include "hba/ITCpFrame.h"
 #include "hba/ITUtilsConnectorRecords.h"
+#include "runtime/os/Folder.h"
 
 #include <cstdint>
 #include <memory>
@@ -15,7 +16,7 @@
 namespace quovarn {
 
 class CpControllerMgmt;
-class FileHandle;
+class ReplacementFile;
 
 class SystemGetCp : public MWCliRootCp {
 public:
@@ -32,7 +33,9 @@ public:
     // The collection over every IT HBA of the run; the ORed codes of the steps.
     int collectOtcOnITCards(CpController* controller, CmdObject* command);
     // Forms "<folder>/<index>-HBA-IT" and makes it with every missing folder
-    // above it; 0, or -1 when a folder cannot be made (or is a file).
+    // above it, entering each without following a link, and holds it open
+    // for the HBA's files; 0, or -1 when a folder cannot be made or entered
+    // (a file or a link is in the way).
     int createHbaFolder(int deviceIndex, const char* folder);
 
     // The steps of one HBA, each 0 on success.
@@ -45,7 +48,7 @@ public:
     // cannot be created, else 0.
     int processCfgDumpAll(CpController* controller);
     // The PCIe pages into the open dump file.
-    void processCfgDumpPciePages(CpController* controller, FileHandle* file);
+    void processCfgDumpPciePages(CpController* controller, ReplacementFile& file);
     // The host trace buffer into "htb.bin".
     int processHTB(CpController* controller);
     // One flash region into "fw.bin" (removed when the upload fails).
@@ -59,25 +62,35 @@ public:
     // The lane processor's speed text and lane record read.
     static std::string mapSpeed(std::uint8_t mask);
     static int getAllLaneConnectionInfo(CpController* controller, std::unique_ptr<KR_PCIE_LANE_CONNECTIONS>& record);
-    // The kernel log lines that name "mpt3" into "<folder>/driver_logs.txt"; 0.
+    // The kernel log lines that name "mpt3" into "<folder>/driver_logs.txt";
+    // 0, or -1 when the file cannot be written (a log that cannot be read
+    // gives an empty file).
     int processEventsLogs(const char* folder);
 
     // The link rate table of the PHY show.
     static std::string GetSASPhyLinkSpeed(std::uint8_t code);
 
-    // The folder of the HBA being collected (at most 511 characters kept).
-    void setHbaFolder(const std::string& folder);
+    // The folder of the HBA being collected (at most 511 characters kept),
+    // an existing one, entered as createHbaFolder enters it; false when it
+    // cannot be.
+    bool setHbaFolder(const std::string& folder);
     const char* hbaFolder() const { return hbaFolder_; }
 
 protected:
     int result_ = 0;
     char hbaFolder_[512];
+    // The HBA folder itself: every file of the HBA is named from it.
+    os::Folder hbaDir_;
 
 private:
     // The seven steps of one HBA, after its folder was made.
     int collectHba(int deviceIndex, CpController* controller, const char* folder);
     // Step 5's region.
     int processFirmwareImage(CpController* controller);
+    // The shared "Response Data" as the named document of the HBA folder
+    // (standard output with J); 0, or -1 when the file could not be
+    // written, which the step's console line says.
+    int printHbaDocument(const char* name);
 
     bool pcieWriteFailed_ = false;
     CpControllerMgmt* controllerMgmt_ = nullptr;

@@ -7,8 +7,9 @@
 
 #include "hba/SystemGetCpFiles.h"
 #include "runtime/log/DebugLog.h"
-#include "runtime/os/FileIO.h"
+#include "runtime/os/ReplaceFile.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <initializer_list>
@@ -53,6 +54,11 @@ constexpr std::uint8_t kPage250 = 250;
 constexpr unsigned kMaxWalkObjects = 256;
 constexpr unsigned kMaxPhys = 256;
 constexpr unsigned kMaxLinks = 256;
+// IOC page 8 and its MaxPersistentEntries; no bound when it was not read
+// (the entries still end at the first one not answered).
+constexpr unsigned kIocPage8 = 8;
+constexpr std::size_t kMaxPersistentEntriesAt = 8;
+constexpr unsigned kNoEntryBound = 0xFFFF;
 
 // One page as the library handed it over, released with the object.
 struct Page {
@@ -67,7 +73,7 @@ struct Page {
 
 class PageDump {
 public:
-    PageDump(const hba::HbaIdentity& hba, FileHandle* file) : hba_(hba), file_(file) {}
+    PageDump(const hba::HbaIdentity& hba, ReplacementFile& file) : hba_(hba), file_(file) {}
 
     bool read(std::uint8_t type, std::uint8_t extType, std::uint8_t number, std::uint32_t address, Page& page)
     {
@@ -100,19 +106,27 @@ public:
             out.push_back(' ');
         }
         out.push_back('\n');
-        FileIO* io = FileIO::getInstance();
-        if (io->write(out.data(), 1, out.size(), file_) != out.size())
+        if (!file_.write(out.data(), out.size()))
             writeFailed_ = true;
     }
 
-    // The pages first..last of a type by number, address 0.
-    void numbered(std::uint8_t type, std::uint8_t extType, unsigned first, unsigned last, const char* format)
+    // The pages first..last of a type by number, address 0; each page read
+    // is also handed to seen (number, page).
+    template <class Seen>
+    void numbered(std::uint8_t type, std::uint8_t extType, unsigned first, unsigned last, const char* format,
+                  Seen seen)
     {
         for (unsigned n = first; n <= last; ++n) {
             Page page;
-            if (read(type, extType, static_cast<std::uint8_t>(n), 0, page))
+            if (read(type, extType, static_cast<std::uint8_t>(n), 0, page)) {
                 dump(page, format, n);
+                seen(n, page);
+            }
         }
+    }
+    void numbered(std::uint8_t type, std::uint8_t extType, unsigned first, unsigned last, const char* format)
+    {
+        numbered(type, extType, first, last, format, [](unsigned, const Page&) {});
     }
 
     // A get-next walk over the objects of an extended page: each answer
@@ -164,7 +178,7 @@ public:
 
 private:
     hba::HbaIdentity hba_;
-    FileHandle* file_;
+    ReplacementFile& file_;
     bool writeFailed_ = false;
 };
 
@@ -186,12 +200,14 @@ void expanderWalk(PageDump& d)
 {
     d.walk(kExtSasExpander, 0, 24, 2, [&](const Page& page, std::uint16_t h) {
         d.dump(page, "\nSAS Expander Page 0 / %04X", h);
-        // The PHY count of the page read whole.
+        // The PHY count of the page read whole; the PHYs end at the first
+        // one the expander does not answer.
         const unsigned phys = page.holds(32, 1) ? page.u8(32) : 0;
         for (unsigned phy = 0; phy < phys; ++phy) {
             Page more;
-            if (d.read(kPageTypeExtended, kExtSasExpander, 1, kByPhyAndHandle + (phy << kPhyShift) + h, more))
-                d.dump(more, "\nSAS Expander Page 1 / Handle %04x / Phy %d", h, phy);
+            if (!d.read(kPageTypeExtended, kExtSasExpander, 1, kByPhyAndHandle + (phy << kPhyShift) + h, more))
+                break;
+            d.dump(more, "\nSAS Expander Page 1 / Handle %04x / Phy %d", h, phy);
         }
     });
 }
@@ -223,16 +239,24 @@ unsigned logPage(PageDump& d)
     return page.holds(8, 2) ? page.u16(8) : 0;
 }
 
-void driverMappingWalk(PageDump& d, unsigned entries)
+// The entries the log page counts, no more than the IOC's persistent
+// mapping table holds (IOC page 8, when it was read); the walk ends at the
+// first entry the IOC does not answer.
+void driverMappingWalk(PageDump& d, unsigned entries, unsigned tableEntries)
 {
-    for (unsigned i = 0; i < entries; ++i) {
+    const unsigned last = std::min(entries, tableEntries);
+    for (unsigned i = 0; i < last; ++i) {
         Page page;
+        if (!d.read(kPageTypeExtended, kExtDriverMapping, 0, kByEntry + i, page))
+            return;
         // An entry without a physical identifier maps nothing.
-        if (d.read(kPageTypeExtended, kExtDriverMapping, 0, kByEntry + i, page) && page.holds(8, 8) && page.u64(8) != 0)
+        if (page.holds(8, 8) && page.u64(8) != 0)
             d.dump(page, "\nDriver Mapping Page 0 / %04x", i);
     }
 }
 
+// Ethernet page 0 counts the interfaces (and is not dumped itself); the
+// interfaces end at the first one whose page 0 the IOC does not answer.
 void ethernetWalk(PageDump& d)
 {
     Page first;
@@ -241,8 +265,9 @@ void ethernetWalk(PageDump& d)
     const unsigned interfaces = first.holds(8, 1) ? first.u8(8) : 0;
     for (unsigned i = 0; i < interfaces; ++i) {
         Page page;
-        if (d.read(kPageTypeExtended, kExtEthernet, 0, i, page))
-            d.dump(page, "\nEthernet Page 0 / %04x", i);
+        if (!d.read(kPageTypeExtended, kExtEthernet, 0, i, page))
+            return;
+        d.dump(page, "\nEthernet Page 0 / %04x", i);
         if (d.read(kPageTypeExtended, kExtEthernet, 1, i, page))
             d.dump(page, "\nEthernet Page 1 / %04x", i);
     }
@@ -267,17 +292,19 @@ void linkWalk(PageDump& d)
 int SystemGetCp::processCfgDumpAll(CpController* controller)
 {
     debugPrint(3, "Entering SystemGetCp::processCfgDumpAll");
-    char path[hba::kPathBytes];
-    if (!hba::formPath(path, "%s/config_pages.txt", hbaFolder_))
-        return -1;
-    FileIO* io = FileIO::getInstance();
-    FileHandle* file = io->openNoFollow(path, "wb");
-    if (file == nullptr)
+    // The dump replaces the last one only once it is whole.
+    ReplacementFile file;
+    if (file.open(hbaDir_, "config_pages.txt") != ReplaceFileResult::Written)
         return -1;
     PageDump d(hba::identityOf(controller), file);
     d.numbered(kPageTypeManufacturing, 0, 0, 31, "\nManufacturing Page %d");
     d.numbered(kPageTypeExtended, kExtManufacturing, 40, 60, "\nExt Manufacturing Page %d");
-    d.numbered(kIoc, 0, 0, 10, "\nIOC Page %d");
+    // IOC page 8 says how many entries the persistent mapping table holds.
+    unsigned tableEntries = kNoEntryBound;
+    d.numbered(kIoc, 0, 0, 10, "\nIOC Page %d", [&](unsigned n, const Page& page) {
+        if (n == kIocPage8 && page.holds(kMaxPersistentEntriesAt, 2))
+            tableEntries = page.u16(kMaxPersistentEntriesAt);
+    });
     d.numbered(kIoUnit, 0, 0, 13, "\nIO Unit Page %d");
     d.numbered(kPageTypeExtended, kExtSasIoUnit, 0, 16, "\nSAS IO Unit Page %d");
     d.numbered(kPageTypeExtended, kExtSasIoUnit, kPage250, kPage250, "\nSAS IO Unit Page %d");
@@ -289,17 +316,17 @@ int SystemGetCp::processCfgDumpAll(CpController* controller)
     expanderWalk(d);
     d.page250Walk(kExtSasExpander, "\nSAS Expander Page 250 / Handle %04x");
     phyWalk(d);
-    driverMappingWalk(d, logPage(d));
+    driverMappingWalk(d, logPage(d), tableEntries);
     ethernetWalk(d);
     d.numbered(kPageTypeExtended, kExtSecurity, 0, 2, "\nSecurity Page %d");
     processCfgDumpPciePages(controller, file);
-    // A file that did not get every page is no dump.
-    const bool closed = io->close(file) == 0;
+    // A file that did not get every page is no dump: the last one stays.
+    const bool whole = !d.writeFailed() && !pcieWriteFailed_ && file.commit() == ReplaceFileResult::Written;
     debugPrint(3, "Exiting SystemGetCp::processCfgDumpAll");
-    return closed && !d.writeFailed() && !pcieWriteFailed_ ? 0 : -1;
+    return whole ? 0 : -1;
 }
 
-void SystemGetCp::processCfgDumpPciePages(CpController* controller, FileHandle* file)
+void SystemGetCp::processCfgDumpPciePages(CpController* controller, ReplacementFile& file)
 {
     PageDump d(hba::identityOf(controller), file);
     d.numbered(kPageTypeExtended, kExtPcieIoUnit, 0, 4, "\nPCIe IO Unit Page %d");

@@ -10,7 +10,7 @@
 #include "hba/ITUtilsRequest.h"
 #include "hba/SystemGetCpFiles.h"
 #include "runtime/log/DebugLog.h"
-#include "runtime/os/FileIO.h"
+#include "runtime/os/ReplaceFile.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -115,31 +115,26 @@ int SystemGetCp::processHTB(CpController* controller)
         if (code != 0)
             return code;
     }
-    char file[hba::kPathBytes];
-    if (!hba::formPath(file, "%s/%s", hbaFolder_, "htb.bin"))
-        return -1;
-    return hba::writeRawFile(file, buffer.get(), size) ? 0 : -1;
+    return replaceFileContents(hbaDir_, "htb.bin", buffer.get(), size) == ReplaceFileResult::Written ? 0 : -1;
 }
 
 int SystemGetCp::processImageUpload(CpController* controller, std::uint8_t region)
 {
     debugPrint(3, "Entering SystemGetCp::processImageUpload region=%d", region);
-    char file[hba::kPathBytes];
-    if (!hba::formPath(file, "%s/%s.bin", hbaFolder_, "fw"))
-        return -1;
-    FileIO* io = FileIO::getInstance();
-    FileHandle* out = io->openNoFollow(file, "wb");
-    if (out == nullptr)
+    // A failed upload leaves fw.bin as it was: none in a new folder, the
+    // last collection's whole in an old one.
+    ReplacementFile out;
+    if (out.open(hbaDir_, "fw.bin") != ReplaceFileResult::Written)
         return -1;
     const hba::HbaIdentity hba = hba::identityOf(controller);
     std::unique_ptr<CommandProcessor> processor(ITGetImageCp::create(static_cast<std::uint16_t>(hba.kind)));
     auto* upload = dynamic_cast<ITGetImageCp*>(processor.get());
     int code = upload != nullptr ? upload->uploadImage(controller, region, out) : -1;
-    if (io->close(out) != 0 && code == 0)
+    if (code == 0 && out.commit() != ReplaceFileResult::Written)
         code = -1;
     if (code != 0) {
+        out.discard();
         consoleMessage("    Firmware data not available\n");
-        io->remove(file);
     }
     return code;
 }
@@ -182,9 +177,10 @@ int SystemGetCp::processImageCoreDump(CpController* controller)
     for (std::uint32_t k = 1; k <= maxRecords && recordAt(region.get(), length, offset, record); ++k) {
         const hba::HBA_COREDUMP_RECORD& h = record.head;
         char file[hba::kPathBytes];
-        if (!hba::formPath(file, "%s/%s_id%d_%x_%x.%s", hbaFolder_, kCoreDumpName, static_cast<int>(k), record.nameB,
-                           record.nameA, h.compressed != 0 ? "zip" : "txt") ||
-            !hba::writeRawFile(file, region.get() + offset + h.dataOffset, h.dataEnd - h.dataOffset))
+        if (!hba::formPath(file, "%s_id%d_%x_%x.%s", kCoreDumpName, static_cast<int>(k), record.nameB, record.nameA,
+                           h.compressed != 0 ? "zip" : "txt") ||
+            replaceFileContents(hbaDir_, file, region.get() + offset + h.dataOffset, h.dataEnd - h.dataOffset) !=
+                ReplaceFileResult::Written)
             return -1;
         if (h.recordSize == 0 || h.recordSize > length - offset)
             break;

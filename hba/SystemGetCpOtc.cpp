@@ -13,9 +13,9 @@
 #include "parser/OptionQuery.h"
 #include "parser/TokenIds.h"
 #include "runtime/log/DebugLog.h"
-#include "runtime/os/FileIO.h"
+#include "runtime/os/Folder.h"
 #include "runtime/os/KernelLog.h"
-#include "runtime/os/Platform.h"
+#include "runtime/os/ReplaceFile.h"
 #include "runtime/output/Output.h"
 #include "transport/controller/Controller.h"
 
@@ -25,7 +25,6 @@
 #include <cstring>
 #include <memory>
 
-#include <sys/stat.h>
 
 namespace quovarn {
 namespace {
@@ -36,6 +35,7 @@ constexpr const char* kNoItHba =
     "There are no IT-HBA present on this server. OTC Command is supported only on IT controllers.";
 constexpr const char* kFolderNotValid = "Folder Name is not valid";
 constexpr const char* kAnswer = "OTC ";
+constexpr const char* kDriverLogName = "driver_logs.txt";
 // The longest file a collection writes into an HBA folder, and the largest
 // device index, for the check that no path of the run is cut.
 constexpr const char* kLongestFileName = "coredump_id2147483647_ffffffff_ffffffff.zip";
@@ -54,18 +54,6 @@ bool folderFits(const char* folder)
     char path[hba::kPathBytes];
     return hba::formPath(path, "%s/%d-%s/%s", folder, kLargestDeviceIndex, kHbaFolderKind, kLongestFileName) &&
            hba::formPath(path, "%s/driver_logs.txt", folder);
-}
-
-// Makes path as a directory; one that is there already is no error.
-bool makeFolder(const char* path)
-{
-    os::Platform& p = os::platform();
-    if (p.mkdir(path, 0777) == 0)
-        return true;
-    if (errno != EEXIST)
-        return false;
-    struct stat st;
-    return p.stat(path, &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 // "mpt3" in any mix of cases.
@@ -186,6 +174,7 @@ int SystemGetCp::collectHba(int deviceIndex, CpController* controller, const cha
         // What a step left unprinted belongs to no later step.
         responseData->Clear();
         outputFileName = "";
+        outputFolderFd = kOutputFolderCurrent;
     }
     return code;
 }
@@ -200,26 +189,18 @@ int SystemGetCp::createHbaFolder(int deviceIndex, const char* folder)
     std::memset(hbaFolder_, 0, sizeof hbaFolder_);
     if (!hba::formPath(hbaFolder_, "%s/%d-%s", folder, deviceIndex, kHbaFolderKind))
         return -1;
-    // Every folder above it first, one by one; the name is only a path.
-    char prefix[hba::kPathBytes];
-    for (std::size_t at = 1; hbaFolder_[at] != '\0'; ++at) {
-        if (hbaFolder_[at] != '/' || hbaFolder_[at - 1] == '/')
-            continue;
-        std::memcpy(prefix, hbaFolder_, at);
-        prefix[at] = '\0';
-        if (!makeFolder(prefix))
-            return -1;
+    // Every folder on the way made where missing and entered without
+    // following a link; the name is only a path.
+    if (!os::Folder::enter(hbaFolder_, true, hbaDir_)) {
+        debugPrint(2, "SystemGetCp::createHbaFolder %s: errno %d", hbaFolder_, errno);
+        return -1;
     }
-    return makeFolder(hbaFolder_) ? 0 : -1;
+    return 0;
 }
 
 int SystemGetCp::processITShowAll(CpController* controller)
 {
     debugPrint(3, "Entering SystemGetCp::processITShowAll");
-    char file[hba::kPathBytes];
-    if (!hba::formPath(file, "%s/show_all.txt", hbaFolder_))
-        return -1;
-    outputFileName = file;
     const hba::HbaIdentity hba = hba::identityOf(controller);
     std::unique_ptr<CommandProcessor> showAll(ITSwCtAlCp::create(static_cast<std::uint16_t>(hba.kind)));
     if (!showAll)
@@ -231,34 +212,41 @@ int SystemGetCp::processITShowAll(CpController* controller)
         responseData->Clear();
         return code;
     }
-    printResponseData();
+    const int printed = printHbaDocument("show_all.txt");
     debugPrint(3, "Exiting SystemGetCp::processITShowAll");
-    return 0;
+    return printed;
 }
 
 int SystemGetCp::processEventsLogs(const char* folder)
 {
     debugPrint(3, "Entering SystemGetCp::processEventsLogs");
-    char file[hba::kPathBytes];
-    if (!hba::formPath(file, "%s/driver_logs.txt", folder))
-        return 0;
-    FileIO* io = FileIO::getInstance();
-    FileHandle* out = io->openNoFollow(file, "w");
-    if (out == nullptr) {
-        debugPrint(2, "SystemGetCp::processEventsLogs cannot create %s", file);
-        return 0;
-    }
+    // The collection folder, entered as the HBA folders are (made when no
+    // HBA folder could be).
+    const auto failed = [folder] {
+        debugPrint(2, "SystemGetCp::processEventsLogs cannot write %s/%s (errno %d)", folder, kDriverLogName, errno);
+        consoleMessage((std::string("    Failed to write ") + folder + "/" + kDriverLogName + "\n").c_str());
+        return -1;
+    };
+    os::Folder collection;
+    ReplacementFile out;
+    if (!os::Folder::enter(folder, true, collection) ||
+        out.open(collection, kDriverLogName) != ReplaceFileResult::Written)
+        return failed();
     struct timespec boot {};
     if (!os::bootTime(&boot))
         debugPrint(2, "SystemGetCp::processEventsLogs: no boot time");
+    bool written = true;
     const int read = os::readKernelLog([&](const os::KernelLogRecord& record) {
-        if (namesHbaDriver(record.text))
-            io->printf(out, "[%s] %s\n", os::kernelLogLocalTime(boot, record.microseconds).c_str(),
-                       record.text.c_str());
+        if (!namesHbaDriver(record.text))
+            return;
+        const std::string line = "[" + os::kernelLogLocalTime(boot, record.microseconds) + "] " + record.text + "\n";
+        written = out.write(line.data(), line.size()) && written;
     });
+    // A log that cannot be read leaves the file empty, which is no failure.
     if (read != 0)
         debugPrint(2, "SystemGetCp::processEventsLogs: the kernel log cannot be read (errno %d)", errno);
-    io->close(out);
+    if (!written || out.commit() != ReplaceFileResult::Written)
+        return failed();
     debugPrint(3, "Exiting SystemGetCp::processEventsLogs");
     return 0;
 }

@@ -9,7 +9,7 @@
 #include "parser/OptionQuery.h"
 #include "parser/TokenIds.h"
 #include "runtime/log/DebugLog.h"
-#include "runtime/os/FileIO.h"
+#include "runtime/os/ReplaceFile.h"
 
 #include <cstdio>
 #include <new>
@@ -82,7 +82,7 @@ int ITGetImageCp::readRegion(MWCliRootCp& reporter, int kind, std::uint32_t ctrl
     return 0;
 }
 
-int ITGetImageCp::uploadImage(CpController* controller, std::uint8_t imageType, FileHandle* file)
+int ITGetImageCp::uploadImage(CpController* controller, std::uint8_t imageType, ReplacementFile& file)
 {
     debugPrint(3, "Entering ITGetImageCp::uploadImage");
     const hba::HbaIdentity hba = hba::identityOf(controller);
@@ -90,7 +90,7 @@ int ITGetImageCp::uploadImage(CpController* controller, std::uint8_t imageType, 
     const int rc = readRegion(*this, hba.kind, hba.ctrlId, imageType, region);
     if (rc != 0)
         return rc;
-    if (FileIO::getInstance()->write(region.bytes.get(), region.length, 1, file) != 1) {
+    if (!file.write(region.bytes.get(), region.length)) {
         handleOuput(-1, kNoWrite);
         return -1;
     }
@@ -104,23 +104,23 @@ int ITGetImageCp::process(CpController* controller, CmdObject* command)
     const parser::OptionQuery query(command->getOptionList());
     const parser::KeyValue* option = query.getKeyValue(parser::TOKEN_FILEPATH, 0);
     const std::string name = option != nullptr ? option->getValue() : std::string();
-    FileIO* io = FileIO::getInstance();
-    // The file is made before anything is asked of the adapter; one that
-    // cannot be made ends the command with status 1 through the run's
-    // normal end.
-    FileHandle* file = name.empty() ? nullptr : io->openNoFollow(name.c_str(), "wb");
-    if (file == nullptr) {
+    // The file is made (beside its name) before anything is asked of the
+    // adapter; one that cannot be made ends the command with status 1
+    // through the run's normal end.
+    ReplacementFile file;
+    if (name.empty() || file.open(name) != ReplaceFileResult::Written) {
         std::fprintf(stderr, "Unable to create temporary file '%s'\n", name.c_str());
         return handleOuput(1, "Unable to create temporary file '" + name + "'");
     }
     const OptionChoice* region = firstGiven(query, kRegions);
     if (region == nullptr) {
-        io->close(file);
+        file.commit();
         return 0;
     }
     int rc = uploadImage(controller, region->value, file);
-    // The bytes are only in the file once it is closed.
-    if (io->close(file) != 0 && rc == 0) {
+    // The bytes take the name's place only once they are all in the file;
+    // after a failure the name keeps what it had.
+    if (rc == 0 && file.commit() != ReplaceFileResult::Written) {
         rc = -1;
         handleOuput(rc, kNoWrite);
     }

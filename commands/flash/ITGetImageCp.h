@@ -1,8 +1,10 @@
 #pragma once
 // /cN get bios|firmware|fwbackup|nvdata|mpb|flash file=<name> on an HBA:
 // one region of the adapter's flash into a new file, through library
-// request 1/44 (first the region's length, then its bytes). The upload
-// step is also the system-wide collection's.
+// request 1/44 (first the region's length, then its bytes). The file gets
+// the whole region or keeps what it had: the bytes go to a file beside it
+// that takes its place once complete. The upload step is also the
+// system-wide collection's.
 
 #include "hba/ITCpFrame.h"
 
@@ -11,7 +13,7 @@
 
 namespace quovarn {
 
-class FileHandle;
+class ReplacementFile;
 
 class ITGetImageCp : public MWCliRootCp {
 public:
@@ -25,12 +27,12 @@ public:
 
     int process(CpController* controller, CmdObject* command) override;
 
-    // The region of the image type written at the open file's position in
-    // one write (the file is the caller's: neither opened nor closed
-    // here). 0; the library's result of a failed request; -1 when no
-    // buffer can be had or the write fails. A failure is reported in the
-    // response document with code -1.
-    int uploadImage(CpController* controller, std::uint8_t imageType, FileHandle* file);
+    // The region of the image type written into the open file in one
+    // write (the file is the caller's, who commits or drops it). 0; the
+    // library's result of a failed request; -1 when no buffer can be had or
+    // the write fails. A failure is reported in the response document with
+    // code -1.
+    int uploadImage(CpController* controller, std::uint8_t imageType, ReplacementFile& file);
 
     // A region's bytes as the upload reads them.
     struct Region {

@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include <fcntl.h>
+
 namespace quovarn {
 
 int32_t OutputMode = OUTPUT_TEXT;
@@ -16,6 +18,8 @@ uint32_t outputPageLength = 0;
 uint32_t outputLineCount = 0;
 std::string outputFileName;
 bool outputToFile = false;
+int outputFolderFd = kOutputFolderCurrent;
+static_assert(kOutputFolderCurrent == AT_FDCWD, "the current directory's descriptor");
 FileHandle* outputFileHandle = nullptr;
 FileIO* outputFileIO = nullptr;
 uint64_t responsesTotal = 0;
@@ -149,7 +153,7 @@ void flushOutputBuffer()
         FileIO* io = outputFileIO != nullptr ? outputFileIO : FileIO::getInstance();
         // Never through a link, a FIFO or a device put at the name.
         if (outputFileHandle == nullptr)
-            outputFileHandle = io->openNoFollow(outputFileName.c_str(), "a+");
+            outputFileHandle = io->openNoFollowAt(outputFolderFd, outputFileName.c_str(), "a+");
         if (outputFileHandle != nullptr) {
             // Buffered streams report a full disk only when flushed.
             if (io->printf(outputFileHandle, "%s", s.buffer) < 0 || io->flush(outputFileHandle) != 0)

@@ -29,9 +29,13 @@ int32_t getOutputMode();
 // pager waits for a key and outputLineCount starts again from 0.
 extern uint32_t outputPageLength;
 extern uint32_t outputLineCount;
-// When outputToFile is set, text output is appended to outputFileName.
+// When outputToFile is set, text output is appended to outputFileName,
+// named from the folder of outputFolderFd (kOutputFolderCurrent: the
+// current directory).
 extern std::string outputFileName;
 extern bool outputToFile;
+inline constexpr int kOutputFolderCurrent = -100; // AT_FDCWD
+extern int outputFolderFd;
 // The open logfile (null while closed) and the file service it came from.
 extern FileHandle* outputFileHandle;
 extern FileIO* outputFileIO;
@@ -77,6 +81,7 @@ using quovarn::OUTPUT_TEXT;
 using quovarn::outputFileHandle;
 using quovarn::outputFileIO;
 using quovarn::outputFileName;
+using quovarn::outputFolderFd;
 using quovarn::outputLineCount;
 using quovarn::OutputMode;
 using quovarn::outputPageLength;

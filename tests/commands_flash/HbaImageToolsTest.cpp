@@ -5,6 +5,7 @@
 
 #include "tests/commands_flash/HbaFlashRun.h"
 #include "tests/commands_flash/ImageMaker.h"
+#include "tests/support/HostileFiles.h"
 
 #ifdef QUOVARN_SIM_BIN
 
@@ -68,8 +69,10 @@ TEST_F(HbaImageTools, GetWritesTheRegionByteForByte)
     EXPECT_EQ(img::getLe(img::Bytes(firmware.begin(), firmware.end()), 0x1000 + 0x54, 4), 0x18000000u);
 }
 
-TEST_F(HbaImageTools, GetFailuresKeepTheFileAndEndTheUpload)
+TEST_F(HbaImageTools, GetFailuresLeaveTheFileAsItWasAndEndTheUpload)
 {
+    // The file that was there keeps its bytes; a new one is not left behind.
+    dir.write("old.bin", "old region");
     // Regions the adapter does not have: one length request, no second.
     const struct {
         const char* ctrl;
@@ -77,14 +80,17 @@ TEST_F(HbaImageTools, GetFailuresKeepTheFileAndEndTheUpload)
         const char* type;
     } absent[] = {{"/c3", "bios", " type=0x02 "}, {"/c2", "fwbackup", " type=0x05 "}, {"/c2", "mpb", " type=0x06 "}};
     for (const auto& c : absent) {
-        SCOPED_TRACE(c.region);
-        const RunResult r = run({c.ctrl, "get", c.region, "file=" + dir.file("none.bin"), "J"});
-        EXPECT_EQ(r.exitStatus, 0x28);
-        EXPECT_EQ(description(r), "Failed to Get the Length of Image.\n");
-        EXPECT_EQ(uploads(c.type, 1), (std::vector<std::string>{std::string(c.type) + "offset=0 size=0"}));
-        EXPECT_TRUE(logged("length request 0x0 length 0"));
-        EXPECT_FALSE(logged("data request"));
-        EXPECT_TRUE(dir.exists("none.bin"));
+        for (const char* name : {"none.bin", "old.bin"}) {
+            SCOPED_TRACE(std::string(c.region) + " " + name);
+            const RunResult r = run({c.ctrl, "get", c.region, "file=" + dir.file(name), "J"});
+            EXPECT_EQ(r.exitStatus, 0x28);
+            EXPECT_EQ(description(r), "Failed to Get the Length of Image.\n");
+            EXPECT_EQ(uploads(c.type, 1), (std::vector<std::string>{std::string(c.type) + "offset=0 size=0"}));
+            EXPECT_TRUE(logged("length request 0x0 length 0"));
+            EXPECT_FALSE(logged("data request"));
+        }
+        EXPECT_FALSE(dir.exists("none.bin"));
+        EXPECT_EQ(dir.read("old.bin"), "old region");
     }
     // A file that cannot be made: nothing is asked, the libraries still end.
     const std::string name = dir.file("no-such-folder/b.bin");
@@ -96,10 +102,22 @@ TEST_F(HbaImageTools, GetFailuresKeepTheFileAndEndTheUpload)
     EXPECT_TRUE(logged("CpControllerMgmt::process HX_EXIT_LIB called for IR3"));
     // A file that cannot take the region is no success.
     fileSizeLimit = 1000;
-    const RunResult full = run({"/c2", "get", "bios", "file=" + dir.file("full.bin"), "J"});
+    for (const char* name : {"full.bin", "old.bin"}) {
+        SCOPED_TRACE(name);
+        const RunResult full = run({"/c2", "get", "bios", "file=" + dir.file(name), "J"});
+        EXPECT_EQ(full.exitStatus, 255);
+        EXPECT_EQ(description(full), "Failed to write the image to the file.\n");
+    }
     fileSizeLimit = 0;
-    EXPECT_EQ(full.exitStatus, 255);
-    EXPECT_EQ(description(full), "Failed to write the image to the file.\n");
+    EXPECT_FALSE(dir.exists("full.bin"));
+    EXPECT_EQ(dir.read("old.bin"), "old region");
+    test::expectNothingPartialLeft(dir);
+    // A name that shares its file with another gets the region in a file of
+    // its own; the other name keeps what it had.
+    const RunResult linked = run({"/c2", "get", "bios", "file=" + test::makeHardLinkedName(dir), "J"});
+    EXPECT_EQ(linked.exitStatus, 0);
+    EXPECT_GT(dir.read("out-hardlink").size(), 4u);
+    test::expectHardLinkedVictimKept(dir);
 }
 
 TEST_F(HbaImageTools, RestartResetsTheAdapter)

@@ -4,6 +4,7 @@
 // second run on the saved state where a write must show.
 
 #include "tests/hba_commands/BundledRun.h"
+#include "tests/support/HostileFiles.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -284,11 +285,23 @@ TEST_F(HbaDiagBuf, ReadOnlyIntoAWholeFileOfASoundSize)
     EXPECT_FALSE(dir.exists("big.bin"));
 
     run({"/c2", "db", "register", "type=trace", "size=262144"});
-    // A file that cannot take the whole buffer is a failed read.
-    r = again({"/c2", "db", "read", "type=trace", "file=short.bin"}, 100000);
-    EXPECT_EQ(r.exitStatus, 255) << r.out;
-    EXPECT_NE(r.out.find("Status = Failure\n"), std::string::npos) << r.out;
-    EXPECT_EQ(r.out.find("Buffer successfully read."), std::string::npos) << r.out;
+    // A file that cannot take the whole buffer is a failed read, which
+    // leaves no file, or the one that was there as it was.
+    dir.write("old.bin", "old dump");
+    for (const char* file : {"file=short.bin", "file=old.bin"}) {
+        r = again({"/c2", "db", "read", "type=trace", file}, 100000);
+        EXPECT_EQ(r.exitStatus, 255) << r.out;
+        EXPECT_NE(r.out.find("Status = Failure\n"), std::string::npos) << r.out;
+        EXPECT_EQ(r.out.find("Buffer successfully read."), std::string::npos) << r.out;
+    }
+    EXPECT_FALSE(dir.exists("short.bin"));
+    EXPECT_EQ(dir.read("old.bin"), "old dump");
+    test::expectNothingPartialLeft(dir);
+    // A name that shares its file with another gets a file of its own.
+    r = again({"/c2", "db", "read", "type=trace", "file=" + test::makeHardLinkedName(dir)});
+    EXPECT_EQ(r.exitStatus, 0) << r.out;
+    EXPECT_EQ(dir.read("out-hardlink").size(), 262144u);
+    test::expectHardLinkedVictimKept(dir);
     // A directory that does not exist: no message of its own, the rows shown.
     r = again({"/c2", "db", "read", "type=trace", "file=nodir/t.bin", "J"});
     EXPECT_EQ(r.exitStatus, 255) << r.out;

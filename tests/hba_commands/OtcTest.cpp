@@ -5,6 +5,7 @@
 // configuration page dump's walks.
 
 #include "tests/hba_commands/HbaSetRun.h"
+#include "tests/support/HostileFiles.h"
 
 #include <algorithm>
 #include <cctype>
@@ -12,7 +13,11 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <set>
 #include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #ifdef QUOVARN_SIM_BIN
 
@@ -266,6 +271,152 @@ TEST_F(Otc, WithoutItHbasTheCommandIsRefusedAndRttdumpIsUnsupported)
     EXPECT_EQ(r.exitStatus, 255) << r.out;
     EXPECT_NE(r.out.find("Status = Failure\nDescription = Un-supported command\n"), std::string::npos) << r.out;
     EXPECT_FALSE(dir.exists("cli_logs"));
+}
+
+TEST_F(Otc, AFolderThatIsALinkIsRefusedAndNothingIsWrittenThroughIt)
+{
+    // The collection folder a link, then the HBA's folder inside a real one.
+    for (const char* planted : {"cli_logs", "cli_logs/2-HBA-IT"}) {
+        SCOPED_TRACE(planted);
+        std::filesystem::remove_all(dir.file("cli_logs"));
+        std::filesystem::remove_all(dir.file("victim-folder"));
+        if (std::string(planted) != "cli_logs")
+            ::mkdir(dir.file("cli_logs").c_str(), 0755);
+        test::makeLinkedFolder(dir, planted);
+        const test::RunResult r = run({"get", "otc"});
+        EXPECT_EQ(r.exitStatus, 255) << r.out;
+        EXPECT_NE(r.out.find("Device Index 2..\n    Failed to create the folder cli_logs/2-HBA-IT\n\nCapturing the Driver"),
+                  std::string::npos)
+            << r.out;
+        EXPECT_NE(r.out.find("Status = Failure\nDescription = OTC \n"), std::string::npos) << r.out;
+        // No step of the HBA asked anything.
+        EXPECT_TRUE(traced({"MPT3DIAGQUERY"}).empty());
+        test::expectLinkedFolderUntouched(dir);
+        const bool linkedCollection = std::string(planted) == "cli_logs";
+        EXPECT_EQ(r.out.find("    Failed to write cli_logs/driver_logs.txt\n") != std::string::npos, linkedCollection)
+            << r.out;
+        if (!linkedCollection)
+            EXPECT_EQ(dir.read("cli_logs/driver_logs.txt"), kDriverLog);
+    }
+}
+
+TEST_F(Otc, HardLinkedFilesGetContentsOfTheirOwnAndAFailedUploadKeepsTheOldImage)
+{
+    ASSERT_EQ(run({"get", "otc"}).exitStatus, 0);
+    // Each file of the collection a second name of a victim's file.
+    const std::vector<std::string> names = {"cli_logs/2-HBA-IT/fw.bin", "cli_logs/2-HBA-IT/show_all.txt",
+                                            "cli_logs/2-HBA-IT/config_pages.txt", "cli_logs/2-HBA-IT/htb.bin",
+                                            "cli_logs/2-HBA-IT/coredump_id3_ab_10.txt", "cli_logs/driver_logs.txt"};
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        const std::string victim = "victim" + std::to_string(i);
+        dir.write(victim, "keep");
+        std::remove(dir.file(names[i]).c_str());
+        ASSERT_EQ(::link(dir.file(victim).c_str(), dir.file(names[i]).c_str()), 0);
+    }
+    Json m = bundledMachine();
+    m["hbas"][0]["diagBuffers"]["buffers"] = {{"0", {{"uniqueId", "0x00C0FFEE"}, {"size", 4096}, {"flags", 7}}}};
+    test::RunResult r = run({"get", "otc"}, m);
+    EXPECT_EQ(r.exitStatus, 0) << r.out;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        EXPECT_EQ(dir.read("victim" + std::to_string(i)), "keep") << names[i];
+        struct stat st {};
+        ASSERT_EQ(::lstat(dir.file(names[i]).c_str(), &st), 0);
+        EXPECT_EQ(st.st_nlink, 1u) << names[i];
+    }
+    EXPECT_EQ(sizeOf("cli_logs/2-HBA-IT/fw.bin"), 16384u);
+    EXPECT_EQ(dir.read("cli_logs/2-HBA-IT/htb.bin"), simulatedDiagBuffer(0, 0x00C0FFEE, 4096));
+    EXPECT_EQ(dir.read("cli_logs/2-HBA-IT/coredump_id3_ab_10.txt"), "CORE TRACE 1\n");
+    EXPECT_EQ(dir.read("cli_logs/driver_logs.txt"), kDriverLog);
+    EXPECT_EQ(dir.read("cli_logs/2-HBA-IT/config_pages.txt").rfind("\nManufacturing Page 0\n", 0), 0u);
+    // The appended document goes on after what the name held.
+    const std::string showAll = dir.read("cli_logs/2-HBA-IT/show_all.txt");
+    EXPECT_EQ(showAll.rfind("keep\nBasics :", 0), 0u) << showAll.substr(0, 40);
+
+    // A region that cannot be uploaded leaves the last collection's image whole.
+    dir.write("cli_logs/2-HBA-IT/fw.bin", "old image");
+    m["hbas"][0]["flash"]["regions"] = {{"1", ""}};
+    r = run({"get", "otc"}, m);
+    // The upload's code (the region is not present) is the collection's.
+    EXPECT_EQ(r.exitStatus, 0x28) << r.out;
+    EXPECT_NE(r.out.find("    Firmware data not available\n"), std::string::npos) << r.out;
+    EXPECT_EQ(dir.read("cli_logs/2-HBA-IT/fw.bin"), "old image");
+    test::expectNothingPartialLeft(dir);
+    for (const char* folder : {"cli_logs", "cli_logs/2-HBA-IT"}) {
+        for (const auto& e : std::filesystem::directory_iterator(dir.file(folder)))
+            EXPECT_EQ(e.path().filename().string().find(".partial"), std::string::npos) << e.path();
+    }
+}
+
+TEST_F(Otc, ADocumentOrTheDriverLogThatCannotBeWrittenFailsTheCollection)
+{
+    // Folders where show_all.txt and driver_logs.txt would go.
+    std::filesystem::create_directories(dir.file("cli_logs/2-HBA-IT/show_all.txt"));
+    std::filesystem::create_directories(dir.file("cli_logs/driver_logs.txt"));
+    const test::RunResult r = run({"get", "otc"});
+    EXPECT_EQ(r.exitStatus, 255) << r.out;
+    EXPECT_NE(r.out.find("1. Capturing Controller Information...\n    Failed to write cli_logs/2-HBA-IT/show_all.txt\n"
+                         "2. Capturing Phy Information...\n"),
+              std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("\nCapturing the Driver logs...\n\n    Failed to write cli_logs/driver_logs.txt\n"),
+              std::string::npos)
+        << r.out;
+    EXPECT_EQ(tail(r.out).substr(tail(r.out).find("\nStatus")), "\nStatus = Failure\nDescription = OTC \n\n");
+    // The other steps wrote their files.
+    EXPECT_NE(dir.read("cli_logs/2-HBA-IT/phy_info.txt").find("Phy Info :"), std::string::npos);
+    EXPECT_EQ(sizeOf("cli_logs/2-HBA-IT/fw.bin"), 16384u);
+}
+
+// The distinct page addresses the dump asked for, by extended page type and
+// page number, in the last run.
+std::set<std::string> askedAddresses(const std::vector<std::string>& lines)
+{
+    std::set<std::string> out;
+    for (const std::string& line : lines) {
+        const std::size_t at = line.find("address=");
+        if (at != std::string::npos)
+            out.insert(line.substr(at + 8, 10));
+    }
+    return out;
+}
+
+TEST_F(Otc, WalksOverCountsFromTheIocEndAtTheFirstPageNotAnsweredAndAtWhatTheIocHolds)
+{
+    Json m = bundledMachine();
+    Json& pages = m["hbas"][0]["configPages"];
+    // Log page 0 counts 65535 driver-mapping entries (the model has 3); the
+    // expander at handle 0x11 (17 PHYs) says it has 255; Ethernet page 0
+    // counts 255 interfaces, of which only 0 and 1 are there.
+    pages.push_back({{"extType", 0x14}, {"number", 0}, {"address", 0}, {"set", {{{"offset", 8}, {"width", 2}, {"value", 0xFFFF}}}}});
+    pages.push_back({{"extType", 0x11}, {"number", 0}, {"address", 0x20000011},
+                     {"set", {{{"offset", 32}, {"width", 1}, {"value", 255}}}}});
+    pages.push_back({{"extType", 0x19}, {"number", 0}, {"address", 0}, {"length", 12},
+                     {"set", {{{"offset", 8}, {"width", 1}, {"value", 255}}}}});
+    pages.push_back({{"extType", 0x19}, {"number", 0}, {"address", 1}, {"length", 12}});
+    test::RunResult r = run({"get", "otc"}, m);
+    EXPECT_EQ(r.exitStatus, 0) << r.out;
+    // Entries 0 to 2, then entry 3, which the IOC does not answer.
+    EXPECT_EQ(askedAddresses(traced({"mpi ioc=0 function=0x04", "ext=0x17"})),
+              (std::set<std::string>{"0x00010000", "0x00010001", "0x00010002", "0x00010003"}));
+    // PHYs 0 to 16 of the expander, then PHY 17, not answered.
+    const std::set<std::string> phys = askedAddresses(traced({"mpi ioc=0 function=0x04", "number=1 ", "ext=0x11"}));
+    EXPECT_EQ(phys.count("0x10110011"), 1u);
+    EXPECT_EQ(phys.count("0x10120011"), 0u);
+    const std::string dump = dir.read("cli_logs/2-HBA-IT/config_pages.txt");
+    EXPECT_EQ(countTitles(titles(dump), "SAS Expander Page 1 / Handle 0011 / Phy "), 17u);
+    // Interfaces 0 and 1, then interface 2, not answered.
+    EXPECT_EQ(askedAddresses(traced({"mpi ioc=0 function=0x04", "number=0 ", "ext=0x19"})),
+              (std::set<std::string>{"0x00000000", "0x00000001", "0x00000002"}));
+    EXPECT_EQ(countTitles(titles(dump), "Ethernet Page 0 / "), 2u);
+
+    // IOC page 8 says the persistent mapping table holds 2 entries: the
+    // third is never asked for.
+    pages.push_back({{"type", 1}, {"number", 8}, {"fields", {{"MaxPersistentEntries", 2}}}});
+    r = run({"get", "otc"}, m);
+    EXPECT_EQ(r.exitStatus, 0) << r.out;
+    EXPECT_EQ(askedAddresses(traced({"mpi ioc=0 function=0x04", "ext=0x17"})),
+              (std::set<std::string>{"0x00010000", "0x00010001"}));
+    EXPECT_EQ(countTitles(titles(dir.read("cli_logs/2-HBA-IT/config_pages.txt")), "Driver Mapping Page 0 / "), 1u);
 }
 
 // Two IT HBAs: controller 2 without a firmware region or PCIe devices but

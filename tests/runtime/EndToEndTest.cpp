@@ -170,6 +170,34 @@ TEST_F(RunTest, NoWriterGoesThroughALinkAFifoADirectoryOrAReadOnlyFile)
     EXPECT_TRUE(lstat(dir_.file("quovarn.log").c_str(), &st) == 0 && S_ISFIFO(st.st_mode));
 }
 
+TEST_F(RunTest, AppendedFilesThatShareTheirFileWithAnotherNameGoOnInACopyOfTheirOwn)
+{
+    // logfile=: the document follows what the name held; the other name
+    // keeps its bytes.
+    RunResult r = run({kMissing, "show", "logfile=" + quovarn::test::makeHardLinkedName(dir_)});
+    EXPECT_EQ(r.out, "");
+    const std::string appended = dir_.read("out-hardlink");
+    EXPECT_EQ(appended.rfind("keep", 0), 0u);
+    EXPECT_NE(appended.find("Status = Failure\n"), std::string::npos) << appended;
+    quovarn::test::expectHardLinkedVictimKept(dir_);
+
+    // The debug log under such a name, and at its default name.
+    dir_.write("quovarnconf.ini", "LOGFILENAME=out-hardlink\n");
+    quovarn::test::makeHardLinkedName(dir_);
+    r = run({kMissing, "show"});
+    EXPECT_NE(dir_.read("out-hardlink").find("Debug log started ini=1"), std::string::npos);
+    quovarn::test::expectHardLinkedVictimKept(dir_);
+    std::remove(dir_.file("quovarnconf.ini").c_str());
+    std::remove(dir_.file("quovarn.log").c_str());
+    quovarn::test::makeHardLinkedName(dir_);
+    ASSERT_EQ(link(dir_.file("out-hardlink").c_str(), dir_.file("quovarn.log").c_str()), 0);
+    r = run({kMissing, "show"});
+    EXPECT_EQ(dir_.read("quovarn.log").rfind("keep------------Debug log started ini=0", 0), 0u);
+    EXPECT_EQ(dir_.read("linked-victim"), "keep");
+    EXPECT_EQ(dir_.read("out-hardlink"), "keep");
+    quovarn::test::expectNothingPartialLeft(dir_);
+}
+
 TEST_F(RunTest, AConfigurationOthersMayChangeIsIgnoredAndSaidSo)
 {
     const char kIgnored[] = "quovarnconf.ini is ignored: it is not a regular file of this user that no other user "
