@@ -414,6 +414,38 @@ TEST_F(HbaFwDownload, TheIr3FlavourPutsAVolumeMemberInItsUpdateModeAndReachesItB
     EXPECT_EQ(logged("Entering ITDrEnFwCp::IssueSCSIPassthroughCmd").size(), 4u);
 }
 
+// Before an IR3 HBA's drive is prepared, its SAS IO unit page 1 gets 60
+// seconds in a zero ReportDeviceMissingDelay and 25 in a zero
+// IODeviceMissingDelay; a page whose two delays are set is not written.
+TEST_F(HbaFwDownload, TheIr3PreparationFillsTheZeroDeviceMissingDelays)
+{
+    const std::string src = image(40000, "IR31");
+    const struct {
+        int report, io;
+        int reportAfter, ioAfter;
+        std::size_t writes;
+    } cases[] = {{0, 0, 60, 25, 1}, {5, 0, 5, 25, 1}, {0, 7, 60, 7, 1}, {5, 7, 5, 7, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.report) + " " + std::to_string(c.io));
+        Json m = bundledMachine();
+        hba(m, 3)["configPages"].push_back(
+            {{"extType", "0x10"},
+             {"number", 1},
+             {"fields", {{"ReportDeviceMissingDelay", c.report}, {"IODeviceMissingDelay", c.io}}}});
+        const test::RunResult r = load({"/c3/e0/s3", "download", src, "J"}, m);
+        ASSERT_EQ(r.exitStatus, 0) << r.out;
+        EXPECT_EQ(ioUnitPage1Writes(), c.writes);
+        const Json state = Json::parse(dir.read("state.json"));
+        std::string current;
+        for (const Json& p : state["hbas"][1]["configPages"])
+            if (p["type"] == 15 && p["extType"] == 16 && p["number"] == 1)
+                current = p["current"].get<std::string>();
+        ASSERT_GE(current.size(), 40u);
+        EXPECT_EQ(std::stoi(current.substr(36, 2), nullptr, 16), c.reportAfter);
+        EXPECT_EQ(std::stoi(current.substr(38, 2), nullptr, 16), c.ioAfter);
+    }
+}
+
 TEST_F(HbaFwDownload, RefusalsComeBeforeAnyRequestButTheControllerInformation)
 {
     constexpr std::size_t kAny = ~std::size_t{0};
