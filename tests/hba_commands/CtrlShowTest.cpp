@@ -259,6 +259,49 @@ TEST_F(HbaCtrlShow, PcieIoUnitPage1FlagsGiveTheClockAndPerstTexts)
     }
 }
 
+TEST_F(HbaCtrlShow, FailedPropertyReadsLeaveTheirStatusRow)
+{
+    auto failureRow = [](long code, const char* text) {
+        return Json::array({{{"Ctrl", 2}, {"Status", "Failed"}, {"ErrCd", code}, {"ErrMsg", text}}});
+    };
+    // PCIe IO unit page 1 cannot be read: the library's code of the refused
+    // page (0x4000 with the IOC status), which has no firmware text.
+    Json pcie = bundledMachine();
+    hba(pcie, 2)["configPages"].push_back({{"extType", "0x1B"}, {"number", 1}, {"iocStatus", "0x0022"}});
+    // The drive in slot 1 is gone when its identification page is asked
+    // for: the library's code of a device that is not there.
+    Json drive = bundledMachine();
+    hba(drive, 2)["sasDevices"][3]["drive"]["faults"] =
+        Json::parse(R"J([{"cdb": "0x12", "page": "0x83", "iocStatus": "0x0043"}])J");
+    const struct {
+        const Json& machine;
+        std::vector<std::string> properties;
+        long code;
+        const char* text;
+    } cases[] = {
+        {pcie, {"refclk"}, 0x4022, "Failed to get Reference Clock"},
+        {pcie, {"perst"}, 0x4022, "Failed to get PERST"},
+        // Each failure empties the rows before its own is added.
+        {pcie, {"refclk", "perst"}, 0x4022, "Failed to get PERST"},
+        {drive, {"bootdrive"}, 0x820C, "Failed to get boot device"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = {"/c2", "show"};
+        args.insert(args.end(), c.properties.begin(), c.properties.end());
+        args.push_back("J");
+        test::RunResult r = run(args, c.machine);
+        EXPECT_EQ(r.exitStatus, c.code & 0xFF) << c.text << r.out;
+        Json doc = document(r);
+        EXPECT_EQ(doc["Command Status"]["Status"], "Failure") << c.text;
+        EXPECT_EQ(doc["Command Status"]["Description"], "None") << c.text;
+        EXPECT_EQ(doc["Command Status"]["Detailed Status"], failureRow(c.code, c.text)) << c.text;
+        EXPECT_EQ(doc["Response Data"], Json({{"Controller Properties", failureRow(c.code, c.text)}})) << c.text;
+    }
+    test::RunResult r = run({"/c2", "show", "bootdrive"}, drive);
+    EXPECT_EQ(r.exitStatus, 0x0C);
+    EXPECT_EQ(countOf(r.out, "   2 Failed 33292 Failed to get boot device \n"), 2u) << r.out;
+}
+
 TEST_F(HbaCtrlShow, OnlyTheControllerSensorGivesOneRow)
 {
     Json m = bundledMachine();

@@ -84,7 +84,101 @@ protected:
         return "";
     }
     static const Json& statusOf(const Json& doc) { return doc["Command Status"]; }
+    // The MPI requests of the last run sent after the PHY count was read
+    // (manufacturing page 5 from NVRAM) that hold every part.
+    std::vector<std::string> sentAfterTheCount(const std::vector<const char*>& parts = {}) const
+    {
+        std::vector<std::string> lines = test::splitLines(dir.read("trace"));
+        std::size_t from = lines.size();
+        for (std::size_t i = 0; i < lines.size(); ++i)
+            if (lines[i].find("action=READ_NVRAM type=0x09 number=5 ") != std::string::npos)
+                from = i + 1;
+        std::vector<std::string> out;
+        for (std::size_t i = from; i < lines.size(); ++i) {
+            bool all = lines[i].rfind("mpi ", 0) == 0;
+            for (const char* p : parts)
+                all = all && lines[i].find(p) != std::string::npos;
+            if (all)
+                out.push_back(lines[i]);
+        }
+        return out;
+    }
 };
+
+TEST_F(HbaPhy, TheBundledPhysOnTheExpanderAndTheDrivesCarryTheirLogicalRate)
+{
+    // The IT HBA's PHYs 0-3 reach the expander, the IR3 HBA's PHYs 0-3 its
+    // drives; the other PHYs have nothing attached.
+    for (const char* ctrl : {"/c2/pall", "/c3/pall"}) {
+        test::RunResult r = run({ctrl, "show", "J"});
+        ASSERT_EQ(r.exitStatus, 0) << r.out;
+        const Json rows = document(r)["Response Data"]["Test Link State"];
+        ASSERT_EQ(rows.size(), std::string(ctrl) == "/c2/pall" ? 16u : 8u);
+        for (std::size_t i = 0; i < rows.size(); ++i)
+            EXPECT_EQ(rows[i]["SASLinkSpeed"], i < 4 ? "12.0 Gbps" : "Unknown") << ctrl << " " << i;
+    }
+    test::RunResult r = run({"/c2/p3", "compare", "linkspeed=3", "J"});
+    ASSERT_EQ(r.exitStatus, 0) << r.out;
+    EXPECT_EQ(document(r)["Response Data"]["Test Link State"],
+              Json::parse(R"([{"PhyNo": 3, "Link_Test": "Passed"}])"));
+    r = run({"/c2/p3", "compare", "linkspeed=2", "J"});
+    ASSERT_EQ(r.exitStatus, 0) << r.out;
+    EXPECT_EQ(document(r)["Response Data"]["Test Link State"][0]["Link_Test"], "Failed");
+}
+
+TEST_F(HbaPhy, ThePhyNumberEqualToTheCountIsInvalidAndNothingIsSentForIt)
+{
+    // The bundled IT HBA has 16 PHYs: 15 is the last one served, 16 the
+    // first refused.
+    const Json invalidNumber = Json::parse(R"({"PhyNo": 16, "Status": "Failure", "ErrCd": 255,
+                                               "ErrMsg": "Invalid PHY Number 16. "})");
+    auto operationRow = [](const char* operation) {
+        return Json{{"PhyNo", 16}, {"Operation", operation}, {"Status", "Failed"},
+                    {"ErrMsg", "Invalid PHY Number 16. "}, {"ErrCd", 255}};
+    };
+    const struct {
+        std::vector<std::string> command; // after the PHY path
+        const char* description;
+        Json row;
+        std::vector<const char*> servedFor15; // a request the same command sends for PHY 15
+    } cases[] = {
+        {{"set", "state=off"}, "Set Phy state", operationRow("OFF"),
+         {"action=WRITE_CURRENT type=0x0F number=1 ext=0x10"}},
+        {{"reset"}, "Reset Phy", operationRow("reset"), {"IO_UNIT_CONTROL", "operation=0x06 phy=15 "}},
+        {{"reset", "hard"}, "Reset Phy", operationRow("hard reset"),
+         {"IO_UNIT_CONTROL", "operation=0x07 phy=15 "}},
+        {{"reset", "errorlog"}, "Reset Phy", operationRow("reset errorlog"),
+         {"IO_UNIT_CONTROL", "operation=0x08 phy=15 "}},
+        {{"show", "phyerrorcounters"}, "Show Phy Error Counters", invalidNumber,
+         {"action=READ_CURRENT type=0x0F number=1 ext=0x13 address=0x0000000F"}},
+        {{"show", "phyevents"}, "Show Phy Events", invalidNumber,
+         {"action=READ_CURRENT type=0x0F number=2 ext=0x13 address=0x0000000F"}},
+        {{"show"}, "None",
+         Json::parse(R"({"Phy": "/c2/p16", "Status": "Failure", "ErrCd": 255, "ErrMsg": "Invalid phy"})"),
+         {"action=READ_CURRENT type=0x0F number=0 ext=0x13 address=0x0000000F"}},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = {"/c2/p16"};
+        args.insert(args.end(), c.command.begin(), c.command.end());
+        args.push_back("J");
+        test::RunResult r = run(args);
+        EXPECT_EQ(r.exitStatus, 255) << args[1] << r.out;
+        Json doc = document(r);
+        EXPECT_EQ(statusOf(doc)["Status"], "Failure") << args[1];
+        EXPECT_EQ(statusOf(doc)["Description"], c.description) << args[1];
+        EXPECT_EQ(statusOf(doc).value("Detailed Status", Json()), Json::array({c.row})) << args[1];
+        EXPECT_FALSE(doc.contains("Response Data")) << args[1];
+        // Neither a page nor an operation for the PHY the count excludes.
+        EXPECT_EQ(sentAfterTheCount(), std::vector<std::string>{}) << args[1];
+
+        args[0] = "/c2/p15";
+        r = run(args);
+        const Json served = document(r);
+        EXPECT_EQ(served["Command Status"].value("Detailed Status", Json()).dump().find("Invalid"), std::string::npos)
+            << r.out;
+        EXPECT_EQ(sentAfterTheCount(c.servedFor15).size(), 1u) << args[1] << " " << c.servedFor15[0];
+    }
+}
 
 TEST_F(HbaPhy, PallShowListsEveryPhyUnderTestLinkStateWithTheLegend)
 {
@@ -365,6 +459,98 @@ TEST_F(HbaPhy, SetStateOfPallAndOfAListWithAnInvalidPhy)
                                                                 "ErrMsg": "Invalid PHY Number 20. ", "ErrCd": 255}])"));
     EXPECT_EQ(doc["Response Data"]["Phy Info"],
               Json::parse(R"([{"PhyNo": 1, "Operation": "OFF", "Description": "Success"}])"));
+}
+
+TEST_F(HbaPhy, SetStateFailuresOfListedPhysAndOfPall)
+{
+    // The library's code of a refused page request: 0x4000 with the IOC
+    // status.
+    const long refused = 0x4000 | 0x22;
+    auto failure = [refused](int phy, const char* message) {
+        return Json{{"PhyNo", phy}, {"Operation", "OFF"}, {"Status", "Failed"}, {"ErrMsg", message},
+                    {"ErrCd", refused}};
+    };
+
+    // SAS IO unit page 1 cannot be read: nothing is written.
+    Json m = phyMachine();
+    hba(m, 2)["configPages"].push_back({{"extType", 0x10}, {"number", 1}, {"iocStatus", "0x0022"}});
+    test::RunResult r = run({"/c2/p1", "set", "state=off", "J"}, m);
+    EXPECT_EQ(r.exitStatus, 255) << r.out;
+    Json doc = document(r);
+    EXPECT_EQ(statusOf(doc)["Status"], "Failure");
+    EXPECT_EQ(statusOf(doc)["Description"], "Set Phy state");
+    EXPECT_EQ(statusOf(doc).value("Detailed Status", Json()),
+              Json::array({failure(1, "Unable to retrieve Phy Information")}));
+    EXPECT_FALSE(doc.contains("Response Data"));
+    EXPECT_TRUE(traced({"action=WRITE_CURRENT"}).empty());
+
+    // The write is refused: one read-modify-write per listed PHY, each
+    // failing on its own, and the next run shows the PHYs enabled.
+    m = phyMachine();
+    hba(m, 2)["faults"] = Json::parse(R"([{"extPageType": 16, "pageNumber": 1, "action": 2, "iocStatus": "0x0022"}])");
+    r = run({"/c2/p1,2", "set", "state=off", "J"}, m);
+    EXPECT_EQ(r.exitStatus, 255) << r.out;
+    doc = document(r);
+    EXPECT_EQ(statusOf(doc).value("Detailed Status", Json()),
+              Json::array({failure(1, "Unable to complete Phy operation"),
+                           failure(2, "Unable to complete Phy operation")}));
+    EXPECT_FALSE(doc.contains("Response Data"));
+    EXPECT_EQ(traced({"action=WRITE_CURRENT", "ext=0x10", "number=1", "iocstatus=0x0022"}).size(), 2u);
+    r = again({"/c2/p1,2", "show", "J"});
+    ASSERT_EQ(r.exitStatus, 0) << r.out;
+    const Json shown = document(r)["Response Data"]["Test Link State"];
+    ASSERT_EQ(shown.size(), 2u);
+    for (const Json& row : shown)
+        EXPECT_EQ(row["Enbl"], "Y") << row["PhyNo"];
+
+    // pall: the one "Phy Info" row carries "Failed" and the library's
+    // code, which is also the command's; no detailed status is left.
+    r = run({"/c2/pall", "set", "state=off", "J"}, m);
+    EXPECT_EQ(r.exitStatus, refused & 0xFF) << r.out;
+    doc = document(r);
+    EXPECT_EQ(statusOf(doc)["Status"], "Failure");
+    EXPECT_EQ(statusOf(doc)["Description"], "Set Phy state");
+    EXPECT_TRUE(statusOf(doc).value("Detailed Status", Json::array()).empty()) << r.out;
+    EXPECT_EQ(doc["Response Data"], Json::parse(R"({"Phy Info": [{"Phy": "/c2/pall", "Status": "Failure",
+                                                  "ErrCd": 16418, "ErrMsg": "Failed"}]})"));
+    r = run({"/c2/pall", "set", "state=off"}, m);
+    EXPECT_EQ(r.exitStatus, refused & 0xFF);
+    EXPECT_NE(r.out.find("Phy Info :\n========\n\n------------------------------\n"
+                         "Phy      Status  ErrCd ErrMsg \n------------------------------\n"
+                         "/c2/pall Failure 16418 Failed \n"),
+              std::string::npos)
+        << r.out;
+}
+
+TEST_F(HbaPhy, RefusedResetsAndErrorLogClearsKeepTheirMessages)
+{
+    Json m = phyMachine();
+    hba(m, 2)["faults"] = Json::parse(R"([{"operation": "0x06", "iocStatus": "0x0022"},
+                                          {"operation": "0x07", "iocStatus": "0x0022"},
+                                          {"operation": "0x08", "iocStatus": "0x0022"}])");
+    const struct {
+        const char* form; // null: the plain reset
+        const char* operation;
+        const char* message;
+    } cases[] = {{nullptr, "reset", "Reset Phy failed"},
+                 {"hard", "hard reset", "Reset Phy failed"},
+                 {"errorlog", "reset errorlog", "Reset Phy events failed"}};
+    for (const auto& c : cases) {
+        std::vector<std::string> args = {"/c2/p1", "reset"};
+        if (c.form != nullptr)
+            args.push_back(c.form);
+        args.push_back("J");
+        test::RunResult r = run(args, m);
+        EXPECT_EQ(r.exitStatus, 255) << c.operation << r.out;
+        Json doc = document(r);
+        EXPECT_EQ(statusOf(doc)["Description"], "Reset Phy");
+        EXPECT_EQ(statusOf(doc).value("Detailed Status", Json()),
+                  Json::array({{{"PhyNo", 1}, {"Operation", c.operation}, {"Status", "Failed"},
+                                {"ErrMsg", c.message}, {"ErrCd", 0x4022}}}))
+            << c.operation;
+        EXPECT_FALSE(doc.contains("Response Data"));
+        EXPECT_EQ(traced({"IO_UNIT_CONTROL", "phy=1 "}).size(), 1u) << c.operation;
+    }
 }
 
 TEST_F(HbaPhy, ResetsSendOneRequestPerPhyAndClearingTheErrorLogZeroesTheCounters)

@@ -5,6 +5,8 @@
 
 #include "tests/hba_commands/BundledRun.h"
 
+#include <algorithm>
+
 #ifdef QUOVARN_SIM_BIN
 
 namespace quovarn::hbacmd {
@@ -113,6 +115,102 @@ TEST_F(HbaShowAll, FaultedSectionKeepsItsPlaceAndTheRunSucceeds)
     EXPECT_EQ(keysOf(doc["Response Data"]).front(), "Basics");
     EXPECT_EQ(doc["Response Data"]["Basics"], Json::parse(R"J({"Controller": 2})J"));
     EXPECT_EQ(doc["Response Data"]["Version"]["Firmware Version"], "24.00.00.00");
+}
+
+// The IO unit page 7 entry of an HBA's description (added when missing).
+Json& ioUnitPage7(Json& hbaDescription)
+{
+    for (Json& page : hbaDescription["configPages"])
+        if (page.value("type", -1) == 0 && page.value("number", -1) == 7)
+            return page;
+    hbaDescription["configPages"].push_back({{"type", 0}, {"number", 7}, {"fields", Json::object()}});
+    return hbaDescription["configPages"].back();
+}
+
+TEST_F(HbaShowAll, HardwareBlockOfBothFlavours)
+{
+    Json m = bundledMachine();
+    Json& it = hba(m, 2);
+    Json& ir3 = hba(m, 3);
+    // Flash of 32 and 8 MiB; the IT HBA's ROC temperature in Fahrenheit
+    // and no board sensor, the IR3 HBA's board sensor only; two virtual
+    // PHYs of 16 on the IT HBA, one disabled PHY of 8 on the IR3 HBA.
+    it["flash"]["size"] = 32 * 1024 * 1024;
+    ir3["flash"] = {{"size", 8 * 1024 * 1024}};
+    for (Json* h : {&it, &ir3})
+        while ((*h)["sasPhys"].size() < (*h)["phys"].get<std::size_t>())
+            (*h)["sasPhys"].push_back(Json::object());
+    it["sasPhys"][14]["virtual"] = true;
+    it["sasPhys"][15]["virtual"] = true;
+    ir3["sasPhys"][7]["phyFlags"] = 8;
+    ioUnitPage7(it)["fields"].update(
+        {{"IOCTemperature", 212}, {"IOCTemperatureUnits", 1}, {"BoardTemperatureUnits", 0}});
+    ioUnitPage7(ir3)["fields"].update(
+        {{"IOCTemperatureUnits", 0}, {"BoardTemperature", 41}, {"BoardTemperatureUnits", 2}});
+
+    // One host port, the PHYs less the virtual (IT) or disabled (IR3) ones,
+    // no serial debugger and no NVRAM on an HBA; a ROC sensor that reports
+    // nothing leaves 255.
+    const struct {
+        const char* ctrl;
+        const char* block;
+    } cases[] = {
+        {"/c2", R"J({"ChipRevision": " A0", "BatteryFRU": "N/A", "Front End Port Count": 1, "Backend Port Count": 14,
+                   "Serial Debugger": "Absent", "NVRAM Size": "0KB", "Flash Size": "32MB",
+                   "Temperature Sensor for ROC": "Present", "Temperature Sensor for Controller": "Absent",
+                   "ROC temperature(Degree Celsius)": 100})J"},
+        {"/c3", R"J({"ChipRevision": " A0", "BatteryFRU": "N/A", "Front End Port Count": 1, "Backend Port Count": 7,
+                   "Serial Debugger": "Absent", "NVRAM Size": "0KB", "Flash Size": "8MB",
+                   "Temperature Sensor for ROC": "Absent", "Temperature Sensor for Controller": "Present",
+                   "ROC temperature(Degree Celsius)": 255})J"},
+    };
+    for (const auto& c : cases) {
+        test::RunResult r = run({c.ctrl, "show", "all", "J"}, m);
+        ASSERT_EQ(r.exitStatus, 0) << r.out << r.err;
+        EXPECT_EQ(document(r)["Response Data"]["HwCfg"], Json::parse(c.block)) << c.ctrl;
+    }
+    test::RunResult r = run({"/c3", "show", "all"}, m);
+    ASSERT_EQ(r.exitStatus, 0);
+    EXPECT_NE(r.out.find("HwCfg :\n=====\nChipRevision =  A0\nBatteryFRU = N/A\nFront End Port Count = 1\n"
+                         "Backend Port Count = 7\nSerial Debugger = Absent\nNVRAM Size = 0KB\nFlash Size = 8MB\n"
+                         "Temperature Sensor for ROC = Absent\nTemperature Sensor for Controller = Present\n"
+                         "ROC temperature(Degree Celsius) = 255\n\n"),
+              std::string::npos)
+        << r.out;
+}
+
+TEST_F(HbaShowAll, OnlyTheLastDrivesFailureFailsTheReport)
+{
+    // A drive that is gone when its identification page is asked for: the
+    // library's code of a device that is not there, without firmware text.
+    const Json gone = Json::parse(R"J([{"cdb": "0x12", "page": "0x83", "iocStatus": "0x0043"}])J");
+    Json m = bundledMachine();
+    // The drive of slot 3 moved to slot 11: the last one shown.
+    hba(m, 2)["sasDevices"][5]["slot"] = 11;
+    hba(m, 2)["sasDevices"][5]["drive"]["faults"] = gone;
+    test::RunResult r = run({"/c2", "show", "all", "J"}, m);
+    EXPECT_EQ(r.exitStatus, 0x0C) << r.out;
+    Json doc = document(r);
+    EXPECT_EQ(doc["Command Status"]["Status"], "Failure");
+    EXPECT_EQ(doc["Command Status"]["Description"], "None");
+    EXPECT_EQ(doc["Command Status"]["Detailed Status"],
+              Json::parse(R"J([{"Ctrl": 2, "Status": "Failed", "ErrCd": 33292,
+                              "ErrMsg": "Failed to get Physical Drive Information"}])J"));
+    std::vector<std::string> drives = keysOf(doc["Response Data"]["Physical Device Information"]);
+    EXPECT_EQ(drives.back(), "Drive /c2/e0/s6 - Detailed Information");
+    EXPECT_EQ(std::count(drives.begin(), drives.end(), "Drive /c2/e0/s11"), 0);
+
+    // An earlier drive's failure is dropped: the report succeeds.
+    m = bundledMachine();
+    hba(m, 2)["sasDevices"][3]["drive"]["faults"] = gone;
+    r = run({"/c2", "show", "all", "J"}, m);
+    EXPECT_EQ(r.exitStatus, 0) << r.out;
+    doc = document(r);
+    EXPECT_EQ(doc["Command Status"]["Status"], "Success");
+    EXPECT_FALSE(doc["Command Status"].contains("Detailed Status"));
+    drives = keysOf(doc["Response Data"]["Physical Device Information"]);
+    EXPECT_EQ(std::count(drives.begin(), drives.end(), "Drive /c2/e0/s1"), 0);
+    EXPECT_EQ(drives.back(), "Drive /c2/e0/s6 - Detailed Information");
 }
 
 TEST_F(HbaShowAll, DeviceIdOutsideTheChipTableIsUnknown)
