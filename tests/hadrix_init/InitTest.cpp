@@ -120,8 +120,10 @@ TEST_F(InitTest, DiscoveryListsTheFlavoursHbaOnceAndASecondInitSendsNothing)
         EXPECT_EQ(Lines(requests.begin(), requests.begin() + static_cast<long>(expected.size())), expected);
         EXPECT_EQ(std::count_if(requests.begin() + static_cast<long>(expected.size()), requests.end(),
                                 [](const std::string& r) { return r.rfind("ioc=0 function=0x04 ", 0) != 0; }),
-                  5); // the information record's uploads: firmware version, flash size, BIOS region length and
-                      // bytes; the board microcontroller's reservation (refused: this board has none)
+                  8); // the information record's uploads: firmware version, flash size, the BIOS region's
+                      // length and its four windows (one at each of its three images, the FCode image again
+                      // for its version text); the board microcontroller's reservation (refused: this board
+                      // has none)
         EXPECT_EQ(ctrl->pciDeviceId, 0x00E6u); // from IOC page 0
         EXPECT_EQ(ctrl->pciRevisionId, 2u);
         EXPECT_TRUE(has("DiscoverCtrl: I am an IT CONTROLLER"));
