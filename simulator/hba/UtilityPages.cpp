@@ -8,6 +8,7 @@
 
 #include "simulator/hba/ConfigPages.h"
 #include "simulator/hba/HbaModel.h"
+#include "simulator/hba/Ioc.h"
 #include "simulator/hba/MpiLayout.h"
 #include "simulator/hba/MpiPages.h"
 #include "simulator/record/Record.h"
@@ -113,8 +114,10 @@ void buildUtilityPages(Hba& h)
     Record bios2(kBios2Bytes);
     h.configPages.push_back(makeModelPage(kPageTypeBios, 0, 2, 0, 4, bios2.bytes(), kPageAttributeChangeable));
 
+    // The persistent mapping table holds what the IOC's facts say.
+    const Record facts = buildIocFacts(h);
     Record ioc8(kIoc8Bytes);
-    ioc8.u16(8, 1024);  // MaxPersistentEntries
+    ioc8.u16(8, facts.get(offsetof(mpi::IocFactsReply, maxPersistentEntries), 2)); // MaxPersistentEntries
     ioc8.u16(10, 1024); // MaxNumPhysicalMappedIDs
     ioc8.u16(12, 0x0002); // enclosure/slot mapping
     h.configPages.push_back(makeModelPage(kPageTypeIoc, 0, 8, 0, 0, ioc8.bytes(), kPageAttributeChangeable));

@@ -409,9 +409,9 @@ TEST_F(Otc, WalksOverCountsFromTheIocEndAtTheFirstPageNotAnsweredAndAtWhatTheIoc
               (std::set<std::string>{"0x00000000", "0x00000001", "0x00000002"}));
     EXPECT_EQ(countTitles(titles(dump), "Ethernet Page 0 / "), 2u);
 
-    // IOC page 8 says the persistent mapping table holds 2 entries: the
-    // third is never asked for.
-    pages.push_back({{"type", 1}, {"number", 8}, {"fields", {{"MaxPersistentEntries", 2}}}});
+    // The IOC says its persistent mapping table holds 2 entries (its facts,
+    // and IOC page 8, which the dump reads): the third is never asked for.
+    m["hbas"][0]["iocFacts"]["MaxPersistentEntries"] = 2;
     r = run({"get", "otc"}, m);
     EXPECT_EQ(r.exitStatus, 0) << r.out;
     EXPECT_EQ(askedAddresses(traced({"mpi ioc=0 function=0x04", "ext=0x17"})),
