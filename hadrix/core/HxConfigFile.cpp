@@ -42,16 +42,15 @@ LineKind parseLine(const char* line, IniLine& out)
     out.words.clear();
     if (line[0] == '#')
         return LineKind::Skip;
-    const char* p = line;
-    while (*p == '=')
-        ++p;
-    const char* end = p + std::strcspn(p, "\r\n");
-    if (p == end && *line == '=')
+    const char* end = line + std::strcspn(line, "\r\n");
+    if (line != end && std::strspn(line, "=") == static_cast<std::size_t>(end - line))
         return LineKind::End; // a line made only of "="
-    const char* equals = std::strchr(p, '=');
+    const char* equals = std::strchr(line, '=');
     if (equals == nullptr)
         return LineKind::Skip; // no value part: no key it could name
-    out.key.assign(p, equals);
+    // The key is all before the first "=", empty for a line that begins
+    // with one (so "=DEBUGLEVEL=2" names no key).
+    out.key.assign(line, equals);
     const char* q = equals + 1;
     for (;;) {
         q += std::strspn(q, " \r\n");
@@ -115,11 +114,8 @@ std::uint8_t levelFrom(unsigned long v)
     return level > 2 ? 0 : level;
 }
 
-std::uint8_t appendFrom(unsigned long v, std::uint8_t current)
-{
-    const std::uint8_t o = low8(v);
-    return o == 1 ? 0 : o == 0 ? 1 : current;
-}
+// 1 asks for a fresh log; 0 and every other value append.
+std::uint8_t appendFrom(unsigned long v) { return low8(v) == 1 ? 0 : 1; }
 
 std::uint8_t manPagesFrom(unsigned long v)
 {
@@ -147,7 +143,7 @@ bool applyCommonKey(CHXDebug& d, const IniLine& line, ReadState& state)
             d.debugLevel = levelFrom(number());
     } else if (key == "OVERWRITE") {
         if (has)
-            d.append = appendFrom(number(), d.append);
+            d.append = appendFrom(number());
     } else if (key == "SIMULATION") {
         // recognised and ignored
     } else if (key == "DEBUGDIR") {

@@ -319,7 +319,6 @@ std::uint32_t InitLib(HX_LIB_REQUEST* lplcp)
 #else
     ReadIniFile(&HXDebug());
 #endif
-    DeleteOldLog(HXDebug());
     if ((rval = createMutexes()) != HX_SUCCESS)
         return rval;
     buildLibParameters();

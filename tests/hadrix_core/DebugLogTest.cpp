@@ -145,5 +145,41 @@ TEST_F(DebugLogTest, ADirectoryWhoseLogPathWouldNotFitIsRefused)
     EXPECT_EQ(std::string(HXDebug().logFilePath), dir.path() + "/" + kDebugFileName);
 }
 
+// Reading the configuration removes the old log only for OVERWRITE=1 (with
+// the log on); 0 and every other value append, the last line naming the key
+// wins, and a line beginning with "=" names no key at all.
+TEST_F(DebugLogTest, OnlyOverwriteOneRemovesTheOldLog)
+{
+    struct Row {
+        const char* config;
+        bool kept;
+    };
+    const Row rows[] = {
+        {"", true},
+        {"OVERWRITE=0\n", true},
+        {"OVERWRITE=1\n", false},
+        {"OVERWRITE=2\n", true},
+        {"OVERWRITE=255\n", true},
+        {"OVERWRITE=1\nOVERWRITE=7\n", true},
+        {"=OVERWRITE=1\n", true},
+        {"OVERWRITE =1\n", true},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.config);
+        clearLog();
+        HXDebugLog(HX_DBG_ERROR, "earlier");
+        configure(std::string("DEBUGLEVEL=2\nDEBUGDIR=/var/log\n") + r.config);
+        EXPECT_EQ(dir.exists("var/log/" + std::string(kDebugFileName)), r.kept);
+        HXDebugLog(HX_DBG_ERROR, "later");
+        EXPECT_EQ(messages(), r.kept ? std::vector<std::string>({"earlier", "later"})
+                                     : std::vector<std::string>({"later"}));
+    }
+    // "=DEBUGLEVEL=2" names no key: the level stays 0, and so does the log
+    // of flavour IR3, which writes nothing at level 0.
+    HXDebugReset();
+    configure("=DEBUGLEVEL=2\nDEBUGDIR=/var/log\n");
+    EXPECT_EQ(HXDebug().debugLevel, 0);
+}
+
 } // namespace
 } // namespace quovarn::hadrix::HX_FLAVOUR::testing

@@ -35,6 +35,7 @@ TEST_F(Ir3DebugTest, KeysAreDecimal)
         {"DEBUGLEVEL=3\n", 0, 11, 20},
         {"DEBUGLEVEL=2\n", 2, 11, 20},
         {"DEBUGLEVEL =1\n", 0, 11, 20},
+        {"=DEBUGLEVEL=2\n", 0, 11, 20},
         {"MAXMANPAGECOUNT=100\nSCSI_COMMAND_RETRY_COUNT=7\n", 0, 64, 7},
     };
     for (const Row& r : rows) {

@@ -94,6 +94,9 @@ TEST_F(ItDebugTest, KeysAreReadAsTheirTableSays)
         {"MAXMANPAGECOUNT=20\n", 0, 0, 20},
         // A line of "=" ends the reading.
         {"===\nDEBUGLEVEL=2\n", 0, 0, 11},
+        // The key is the text before the first "=": here none.
+        {"=DEBUGLEVEL=2\n", 0, 0, 11},
+        {"==DEBUGLEVEL=2\nMAXMANPAGECOUNT=20\n", 0, 0, 20},
         // The part of a line beyond 99 characters is not a line of its own.
         {"#2345678901234567890123456789012345678901234567890123456789012345678901234567890123456789012345678"
          "DEBUGLEVEL=2\n",

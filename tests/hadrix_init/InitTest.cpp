@@ -259,6 +259,32 @@ TEST_F(InitTest, FailedInitialisationLeavesNothingBehind)
     EXPECT_EQ(list.ctrlId[0], kListed);
 }
 
+// Initialisation keeps the log of earlier runs, the configuration reader's
+// own lines among them, unless the configuration asks for a fresh one. The
+// old kernel ends each try after the configuration is read.
+TEST_F(InitTest, InitialisationKeepsThePreviousLogUnlessOverwriteIsOne)
+{
+    struct Row {
+        const char* config;
+        bool kept;
+    };
+    const Row rows[] = {{"", true}, {"OVERWRITE=0\n", true}, {"OVERWRITE=3\n", true}, {"OVERWRITE=1\n", false}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.config);
+        useMachineWith([](Json& m) { m["host"]["release"] = "2.4.37"; });
+        writeConfig(std::string("DEBUGLEVEL=2\nDEBUGDIR=/var/log\n") + r.config);
+        HXDebugLog(HX_DBG_ERROR, "from an earlier run");
+        HX_CTRL_LIST list;
+        EXPECT_EQ(init(&list), HX_ERR_DRIVER_NOT_AVAILABLE);
+        const Lines lines = messages();
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(lines.front() == "from an earlier run", r.kept) << lines.front();
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), "from an earlier run"), r.kept ? 1 : 0);
+        EXPECT_TRUE(has(kIsIT ? "InitLib: DiscoveryCtrl failed, retVal=0x8002"
+                              : "InitLib: DiscoveryCtrl Failed Return Value 32770!! "));
+    }
+}
+
 TEST_F(InitTest, ControllersTheFlavourDoesNotRun)
 {
     // An integrated-RAID HBA of IT's generation stays listed with

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <sstream>
 #include <string>
@@ -129,6 +130,40 @@ TEST_F(LibraryEventRun, TheEnclosureMonitorRunsUnderItsPollInterval)
     EXPECT_FALSE(r.timedOut);
     EXPECT_NE(r.out.find("Controller = 2"), std::string::npos);
     EXPECT_FALSE(traced("[enclosure] ").empty());
+}
+
+// Each flavour's log of an earlier run stays, and the run's lines follow it,
+// unless the flavour's configuration file says OVERWRITE=1; other values
+// append.
+TEST_F(LibraryEventRun, TheLibraryLogsOfEarlierRunsStayUnlessOverwriteIsOne)
+{
+    struct Row {
+        const char* overwrite;
+        bool kept;
+    };
+    for (const Row& row : {Row{"", true}, Row{"OVERWRITE=0\n", true}, Row{"OVERWRITE=2\n", true},
+                           Row{"OVERWRITE=1\n", false}}) {
+        SCOPED_TRACE(row.overwrite);
+        ::mkdir(dir.file("var").c_str(), 0700);
+        ::mkdir(dir.file("var/log").c_str(), 0700);
+        const std::string config = std::string("DEBUGLEVEL=2\nDEBUGDIR=/var/log\n") + row.overwrite;
+        dir.write("hadrixconfit.ini", config);
+        dir.write("hadrixconf.ini", config);
+        for (const char* log : {"var/log/hadrixdebugit.txt", "var/log/hadrixdebugir-3.txt"})
+            dir.write(log, "a line of an earlier run\n");
+        const RunResult r = run({"/call", "show"});
+        ASSERT_FALSE(r.timedOut);
+        EXPECT_NE(r.out.find("Controller = 3"), std::string::npos);
+        for (const char* log : {"var/log/hadrixdebugit.txt", "var/log/hadrixdebugir-3.txt"}) {
+            const std::string text = dir.read(log);
+            EXPECT_EQ(text.rfind("a line of an earlier run\n", 0) == 0, row.kept) << log;
+            EXPECT_EQ(text.find("a line of an earlier run"), row.kept ? 0u : std::string::npos) << log;
+            EXPECT_NE(text.find(std::string(log).find("-3") != std::string::npos ? "DiscoverCtrl: Exit"
+                                                                                   : "DiscoverCtrl: Exit with success"),
+                      std::string::npos)
+                << log;
+        }
+    }
 }
 
 TEST_F(LibraryEventRun, WithoutFirmwareLogTheItRegistrationFailsItsInitialisationAndNoHbaIsListed)
