@@ -161,11 +161,6 @@ std::uint32_t GetSASConfigPageFunc(std::uint32_t ctrlId, std::uint8_t* buffer, s
     std::memcpy(&head, buffer, sizeof head);
     std::uint8_t* data = buffer + HX_SAS_CONFIG_PAGE_DATA;
     const std::uint32_t dataRoom = dataTransferLength - HX_SAS_CONFIG_PAGE_DATA;
-    if (!served(head.action)) {
-        // An action the library does not carry out is never reported done.
-        HXDebugLog(HX_DBG_ERROR, "%s: Invalid Action requested (0x%x) ", kApi, head.action);
-        return HX_ERR_INVALID_PARAMETER;
-    }
 
     HX_CONFIG_PAGE icp =
         MakeConfigPageRequest(ctrlId, head.pageType, head.extPageType, head.pageNumber, head.pageAddress, 0);
@@ -177,6 +172,14 @@ std::uint32_t GetSASConfigPageFunc(std::uint32_t ctrlId, std::uint8_t* buffer, s
                        : "%s: Invalid configuration page requested. Page type =0x%x, Ext Page type =0x%x, Page number =0x%x",
                    kApi, head.pageType, head.extPageType, head.pageNumber);
         return HX_ERR_INVALID_CONFIG_PAGE;
+    }
+    // An action the flavour does not carry out does nothing, after the
+    // header request has found the page: the record and its data area stay
+    // as they are.
+    if (!served(head.action)) {
+        HXDebugLog(HX_DBG_DETAIL, "%s: action 0x%x: nothing to do", kApi, head.action);
+        HXDebugLog(HX_DBG_ENTRY_EXIT, "%s: Exit rval 0x%x", kApi, HX_SUCCESS);
+        return HX_SUCCESS;
     }
     const std::uint32_t pageBytes = icp.dataLen;
     std::uint32_t roomWords = isExtended(head) ? head.extPageLength : head.pageLength;

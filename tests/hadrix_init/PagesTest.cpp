@@ -239,13 +239,26 @@ TEST_F(PageTest, ApiReadsAndWritesWholePagesWithinTheCallersRoom)
     ASSERT_EQ(GetSASConfigPageFunc(it, small.data(), static_cast<std::uint32_t>(small.size())), HX_SUCCESS);
     EXPECT_EQ(GetSASConfigPageFunc(it, small.data(), 31), HX_ERR_INCORRECT_DATA_SIZE);
 
-    // Actions not carried out are refused with nothing sent.
-    clearTrace();
-    for (const std::uint8_t action : {std::uint8_t{0x07}, std::uint8_t{0xFF}, kIsIT ? std::uint8_t{0x08} : std::uint8_t{0x02}}) {
-        auto refused = apiRecord(action, 64);
-        EXPECT_EQ(GetSASConfigPageFunc(it, refused.data(), 64), HX_ERR_INVALID_PARAMETER);
+    // Actions the flavour does not carry out: the header request alone,
+    // result 0, the record and its data area as they were.
+    const std::vector<std::uint8_t> idle =
+        kIsIT ? std::vector<std::uint8_t>{0x07, 0x08, 0xFF} : std::vector<std::uint8_t>{0x02, 0x03, 0x05, 0x07, 0xFF};
+    for (const std::uint8_t action : idle) {
+        SCOPED_TRACE(static_cast<int>(action));
+        clearTrace();
+        auto nothing = apiRecord(action, 64, 3);
+        std::fill(nothing.begin() + 31, nothing.end(), std::uint8_t{0xA5});
+        const auto before = nothing;
+        EXPECT_EQ(GetSASConfigPageFunc(it, nothing.data(), 64), HX_SUCCESS);
+        EXPECT_EQ(configRequests(), Requests{"HEADER 0"});
+        EXPECT_EQ(nothing, before);
     }
-    EXPECT_TRUE(configRequests().empty());
+    // A page the controller does not have fails the header request first.
+    clearTrace();
+    auto absent = apiRecord(0x07, 64);
+    absent[22] = 9;
+    EXPECT_EQ(GetSASConfigPageFunc(it, absent.data(), 64), HX_ERR_INVALID_CONFIG_PAGE);
+    EXPECT_EQ(configRequests(), Requests{"HEADER 0"});
 
     // Write NVRAM with 16 bytes: the whole page goes out with those bytes
     // over it, the entry at 36 kept; the hard reset brings the NVRAM copy.
