@@ -193,6 +193,10 @@ std::uint32_t runScsiCmd(std::uint32_t ctrlId, HX_SCSI_CMD* cmd, std::uint8_t fu
                 std::memcpy(cmd->data(), mpiIoctl.pDataRead, cmd->dataSize);
 
             const bool checkCondition = reply.SCSIStatus == kScsiCheckCondition;
+            const bool otherStatus = reply.SCSIStatus != kScsiGood && !checkCondition;
+            // Only a CHECK CONDITION with valid autosense has a sense key,
+            // ASC and ASCQ; without autosense the attempt's result stays
+            // the driver's.
             Sense sense;
             now.busy = false;
             if (checkCondition && (reply.SCSIState & kScsiStateAutosenseValid) != 0) {
@@ -209,10 +213,6 @@ std::uint32_t runScsiCmd(std::uint32_t ctrlId, HX_SCSI_CMD* cmd, std::uint8_t fu
                         HXDebugLog(HX_DBG_WARNING, "%s: Retry:0x%x set busy_state", f, attempt);
                     HXOsSleepMs(kBusySleepMs);
                 }
-            } else if (checkCondition) {
-                // Without its sense data a CHECK CONDITION cannot be told
-                // apart, but it is never a success.
-                now.result = kCheckConditionResult;
             }
 
             if (kIsIT) {
@@ -227,35 +227,33 @@ std::uint32_t runScsiCmd(std::uint32_t ctrlId, HX_SCSI_CMD* cmd, std::uint8_t fu
                                ioc);
                     now.result = HxMpiStatusResult(ioc);
                     now.busy = true;
-                } else if (ioc == kIocDataUnderrun && reply.TransferCount != 0 && !checkCondition) {
+                } else if (ioc == kIocDataUnderrun && reply.TransferCount != 0 && !sense.valid) {
                     cmd->dataSize = std::min<std::uint32_t>(reply.TransferCount, cmd->dataSize);
                     now.result = HX_SUCCESS;
                 } else {
                     now.result = HxMpiStatusResult(ioc);
                 }
-                if (reply.SCSIStatus != kScsiGood && !checkCondition) {
+                if (otherStatus) {
                     now.result = HxMpiStatusResult(ioc);
                     now.busy = attempt < kOtherStatusRepeats;
                 }
-            } else {
-                // The IOC's word decides; a CHECK CONDITION or another
-                // non-GOOD status is never a success, and only busy senses
-                // are asked again.
-                const bool completed = ioc == 0 || (ioc == kIocDataUnderrun && reply.TransferCount != 0);
-                if (!completed) {
-                    now.result = HxMpiStatusResult(ioc);
-                } else if (checkCondition) {
-                    now.result = kCheckConditionResult;
-                } else if (reply.SCSIStatus != kScsiGood) {
-                    now.result = HxMpiStatusResult(ioc);
-                    now.done = true;
-                } else {
-                    if (ioc == kIocDataUnderrun)
-                        cmd->dataSize = std::min<std::uint32_t>(reply.TransferCount, cmd->dataSize);
+            } else if (otherStatus) {
+                // BUSY, RESERVATION CONFLICT, TASK SET FULL and the like: the
+                // command was not carried out, whatever the IOC's word.
+                now.result = HxMpiStatusResult(ioc);
+                now.done = true;
+            } else if (ioc == 0 || (ioc == kIocDataUnderrun && reply.TransferCount != 0)) {
+                // The IOC's word decides: a completed command is a success,
+                // whatever its sense said, and is not asked again.
+                if (ioc == 0)
                     cmd->scsiStatus = kScsiGood;
-                    now.result = HX_SUCCESS;
-                    now.done = true;
-                }
+                else
+                    cmd->dataSize = std::min<std::uint32_t>(reply.TransferCount, cmd->dataSize);
+                now.result = HX_SUCCESS;
+                now.done = true;
+            } else {
+                // Asked again only while the sense says busy.
+                now.result = HxMpiStatusResult(ioc);
             }
         }
         HXDebugLog(HX_DBG_DETAIL, "%s: attempt %u busy_state %d rval 0x%x", f, attempt, now.busy ? 1 : 0,

@@ -48,7 +48,8 @@ Json scsiMachine()
               {"drive", {{"vendor", "QVNSIM"}, {"product", "SIMSAS CAP"}, {"serial", "QVC0000" + std::to_string(i)},
                          {"rawBlocks", 8000000000ull}, {"blockSize", 4096}, {"luns", 3},
                          {"lunBlocks", Json::array({8000000000ull, 5000})},
-                         {"faults", Json::parse(R"([{"cdb": "0x9E", "senseKey": 5, "asc": "0x20", "ascq": 0},
+                         {"faults", Json::parse(R"([{"cdb": "0x9E", "lun": 2, "scsiStatus": 2, "autosense": false},
+                                                   {"cdb": "0x9E", "senseKey": 5, "asc": "0x20", "ascq": 0},
                                                    {"cdb": "0x12", "page": 0, "iocStatus": "0x45",
                                                     "transferCount": 36}])")}}}}});
     }
@@ -119,16 +120,20 @@ TEST_F(ScsiCmdTest, ResultsRepeatsAndPausesFollowTheAnswers)
     };
     const std::uint8_t none = HX_SCSI_DIR_NONE, read = HX_SCSI_DIR_READ;
     const Case cases[] = {
+        // IR3: IOC status 0 ends the command at once as a success, whatever
+        // its sense said (a busy sense still costs its pause).
         {"NOT READY 04/01 three times, then GOOD", 0x20, {0x00, 0, 0, 0, 0, 0}, none, 0,
-         {4, 4}, {3, 3}, {0, 0}, {0, 0}, {0, 0}},
+         {4, 1}, {3, 1}, {0, 0}, {0, 0}, {0, 0}},
         {"the same for an INQUIRY", 0x20, {0x12, 1, 0x80, 0, 96, 0}, read, 96,
-         {1, 4}, {1, 3}, {0x404C, 0}, {2, 0}, {96, 12}},
+         {1, 1}, {1, 1}, {0x404C, 0}, {2, 0}, {96, 96}},
         {"ILLEGAL REQUEST 24/00", 0x20, {0x4D, 0, 0x40, 0, 0, 0, 0, 0, 64, 0}, read, 64,
-         {1, 1}, {0, 0}, {0x404C, 0x404C}, {2, 2}, {64, 64}},
+         {1, 1}, {0, 0}, {0x404C, 0}, {2, 0}, {64, 64}},
         {"sense of response code 0", 0x20, {0x1B, 0, 0, 0, 1, 0}, none, 0,
-         {1, 1}, {0, 0}, {0x404C, 0x404C}, {2, 2}, {0, 0}},
+         {1, 1}, {0, 0}, {0x404C, 0}, {2, 0}, {0, 0}},
+        // IT: without valid autosense there is no sense, and IOC status 0
+        // leaves the result 0.
         {"CHECK CONDITION without autosense", 0x20, {0x5E, 0, 0, 0, 0, 0, 0, 0, 24, 0}, read, 24,
-         {1, 1}, {0, 0}, {0x404C, 0x404C}, {2, 2}, {24, 24}},
+         {1, 1}, {0, 0}, {0, 0}, {2, 0}, {24, 24}},
         {"a 512-byte read transferring 36", 0x21, {0x12, 0, 0, 0x02, 0x00, 0}, read, 512,
          {1, 1}, {0, 0}, {0, 0}, {0, 0}, {36, 36}},
         {"an underrun with nothing transferred", 0x20, {0x28, 0, 0, 0, 0, 0, 0, 0, 1, 0}, read, 512,
@@ -140,11 +145,11 @@ TEST_F(ScsiCmdTest, ResultsRepeatsAndPausesFollowTheAnswers)
         {"IOC terminated on every attempt", 0x20, {0x1E, 0, 0, 0, 1, 0}, none, 0,
          {21, 1}, {0, 0}, {0x404B, 0x404B}, {0, 0}, {0, 0}},
         {"descriptor sense NOT READY once", 0x20, {0x00, 0, 1, 0, 0, 0}, none, 0,
-         {2, 2}, {1, 1}, {0, 0}, {0, 0}, {0, 0}},
+         {2, 1}, {1, 1}, {0, 0}, {0, 0}, {0, 0}},
         {"UNIT ATTENTION 2A/10 twice", 0x20, {0x00, 0, 2, 0, 0, 0}, none, 0,
-         {3, 3}, {2, 2}, {0, 0}, {0, 0}, {0, 0}},
+         {3, 1}, {2, 1}, {0, 0}, {0, 0}, {0, 0}},
         {"NOT READY 04/1C once", 0x20, {0x00, 0, 3, 0, 0, 0}, none, 0,
-         {2, 1}, {1, 0}, {0, 0x404C}, {0, 2}, {0, 0}},
+         {2, 1}, {1, 0}, {0, 0}, {0, 0}, {0, 0}},
     };
     const int f = kIsIT ? 0 : 1;
     for (const Case& c : cases) {
@@ -163,14 +168,16 @@ TEST_F(ScsiCmdTest, ResultsRepeatsAndPausesFollowTheAnswers)
 
 TEST_F(ScsiCmdTest, SenseIsKeptAndDecodedInBothFormats)
 {
+    // IR3 has no 0x404C: the IOC's status 0 makes these successes.
+    const std::uint32_t checkCondition = kIsIT ? 0x404Cu : 0u;
     HxScsiCmdPtr cmd = command(0x20, {0x4D, 0, 0x40, 0, 0, 0, 0, 0, 64, 0}, HX_SCSI_DIR_READ, 64);
-    EXPECT_EQ(fire(cmd.get()), 0x404Cu);
+    EXPECT_EQ(fire(cmd.get()), checkCondition);
     EXPECT_EQ(cmd->senseData[0], 0x70);
     EXPECT_EQ(cmd->senseData[2], 0x05);
     EXPECT_EQ(cmd->senseData[12], 0x24);
 
     cmd = command(0x20, {0x1B, 0, 0, 0, 1, 0}, HX_SCSI_DIR_NONE, 0);
-    EXPECT_EQ(fire(cmd.get()), 0x404Cu);
+    EXPECT_EQ(fire(cmd.get()), checkCondition);
     EXPECT_TRUE(logged(kIsIT ? "FireScsiCmd: Sense data does not have valid response format, SenseData[0]:x0 set to "
                                "0x05/0x20/0x00"
                              : "FireScsiCmd: Sense data does not have valid response format, SenseData[0]:x0 set to "
@@ -179,7 +186,8 @@ TEST_F(ScsiCmdTest, SenseIsKeptAndDecodedInBothFormats)
     cmd = command(0x20, {0x00, 0, 2, 0, 0, 0}, HX_SCSI_DIR_NONE, 0);
     EXPECT_EQ(fire(cmd.get()), HX_SUCCESS);
     EXPECT_TRUE(logged("FireScsiCmd: SenseFormat:0x70 SenseKey:0x6 ASC:0x2a ASCQ:0x10, Retry:0 set busy_state"));
-    EXPECT_TRUE(logged("FireScsiCmd: SenseFormat:0x70 SenseKey:0x6 ASC:0x2a ASCQ:0x10, Retry:1 set busy_state"));
+    // IR3 does not ask again a command the IOC completed.
+    EXPECT_EQ(logged("FireScsiCmd: SenseFormat:0x70 SenseKey:0x6 ASC:0x2a ASCQ:0x10, Retry:1 set busy_state"), kIsIT);
     clearLog();
     cmd = command(0x20, {0x00, 0, 1, 0, 0, 0}, HX_SCSI_DIR_NONE, 0);
     EXPECT_EQ(fire(cmd.get()), HX_SUCCESS);
@@ -204,13 +212,13 @@ TEST_F(ScsiRetryTest, TheRetryCountsComeFromTheConfiguration)
         EXPECT_EQ(fire(inquiry.get()), HX_SUCCESS);
         EXPECT_EQ(scsiFrames().size(), 4u);
     } else {
-        // IR3 repeats every command by the SCSI retry count alone.
-        EXPECT_EQ(fire(inquiry.get()), 0x404Cu);
-        EXPECT_EQ(scsiFrames().size(), 2u);
+        // IR3: the IOC's status 0 ends either command at once.
+        EXPECT_EQ(fire(inquiry.get()), HX_SUCCESS);
+        EXPECT_EQ(scsiFrames().size(), 1u);
     }
     clearTrace();
-    EXPECT_EQ(fire(tur.get()), 0x404Cu);
-    EXPECT_EQ(scsiFrames().size(), 2u);
+    EXPECT_EQ(fire(tur.get()), kIsIT ? 0x404Cu : HX_SUCCESS);
+    EXPECT_EQ(scsiFrames().size(), kIsIT ? 2u : 1u);
 }
 
 TEST_F(ScsiCmdTest, TheFrameCarriesTheRecord)
@@ -304,6 +312,18 @@ TEST_F(ScsiCmdTest, ReadCapacityTriesTheOtherCommandInTheFlavoursOrder)
     const auto lunFrames = scsiFrames();
     ASSERT_EQ(lunFrames.size(), 2u);
     EXPECT_NE(lunFrames[1].find("lun=1 cdb=25000000000000000000 length=8"), std::string::npos);
+    // A CHECK CONDITION without autosense (IOC status 0) is a READ CAPACITY
+    // (16) that answered: no READ CAPACITY (10) follows.
+    clearTrace();
+    clearLog();
+    size = 1;
+    ASSERT_EQ(FireReadCapacity(kScsiCtrl, 0x21, &size, &block, &exponent, 2), HX_SUCCESS);
+    EXPECT_EQ(size, 0u);
+    EXPECT_EQ(block, 0);
+    ASSERT_EQ(scsiFrames().size(), 1u);
+    EXPECT_NE(scsiFrames()[0].find("lun=2 cdb=9e100000000000000000000000200000 length=32"), std::string::npos);
+    EXPECT_NE(scsiFrames()[0].find("scsistatus=0x02"), std::string::npos) << scsiFrames()[0];
+    EXPECT_FALSE(logged("FireReadCapacity: ReadCap16 failed retVal 0x0, Try ReadCap10"));
 #else
     HX_DEVICE_ADDRESS address{};
     address.ctrlId = kScsiCtrl;
@@ -314,9 +334,16 @@ TEST_F(ScsiCmdTest, ReadCapacityTriesTheOtherCommandInTheFlavoursOrder)
     ASSERT_EQ(frames.size(), 2u);
     EXPECT_NE(frames[0].find("cdb=25000000000000000000 length=8"), std::string::npos);
     EXPECT_NE(frames[1].find("cdb=9e100000000000000000000000200000 length=32"), std::string::npos);
-    // (10) all ones and (16) refused: the failure is the answer.
-    EXPECT_EQ(FireReadCapacity(&address, 0x21, &size, false), 0x404Cu);
+    // (10) all ones and (16) refused with IOC status 0: a success with
+    // nothing to tell, as IR3 takes every command the IOC completed.
+    clearTrace();
+    size = 1;
+    EXPECT_EQ(FireReadCapacity(&address, 0x21, &size, false), HX_SUCCESS);
     EXPECT_EQ(size, 0u);
+    frames = scsiFrames();
+    ASSERT_EQ(frames.size(), 2u);
+    EXPECT_NE(frames[1].find("cdb=9e100000000000000000000000200000 length=32"), std::string::npos);
+    EXPECT_NE(frames[1].find("scsistatus=0x02"), std::string::npos) << frames[1];
 #endif
 }
 

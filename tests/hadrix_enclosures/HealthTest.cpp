@@ -38,14 +38,16 @@ TEST_F(CtrlHealthTest, EnclosureElementsAreCountedByStatusCode)
     EXPECT_EQ(a.at(kBlock + 64, 8), 0u); // no second enclosure
 }
 
-// The status page answers the list's read and then fails.
+// The status page answers the list's read and then fails: the IOC ends
+// the read (IR3 would take a CHECK CONDITION the IOC completed for an
+// answer).
 class SilentEnclosureTest : public CtrlHealthTest {
 protected:
     Json devices() const override
     {
         Json d = EnclTest::devices();
         d[0]["drive"]["faults"] = Json::parse(
-            R"([{"cdb": "0x1C", "page": 2, "skip": 1, "senseKey": 4, "asc": "0x44", "ascq": 0}])");
+            R"([{"cdb": "0x1C", "page": 2, "skip": 1, "senseKey": 4, "asc": "0x44", "ascq": 0, "iocStatus": "0x0048"}])");
         return d;
     }
 };

@@ -42,11 +42,15 @@ const LogTextCase kLogTextCases[] = {
     {"SlotBeyondTheTable", "", false, true, HX_CTRL_CMD_TYPE, HX_GET_ENCL_LIST, 0, false, sizeof(HX_ENCL_LIST),
      {"GetEnclListFunc: Enclosure slot count is outside the pdIn[0-0xb] range"},
      {"GetEnclListFunc: Enclosure slot count is outside the pdIn[0-63] range"}},
-    {"SilentStatusInHealth", R"({"cdb": "0x1C", "page": 2, "skip": 1, "senseKey": 4, "asc": "0x44", "ascq": 0})",
+    // The failed reads end with an IOC status: IR3 takes a CHECK CONDITION
+    // the IOC completed for an answer.
+    {"SilentStatusInHealth",
+     R"({"cdb": "0x1C", "page": 2, "skip": 1, "senseKey": 4, "asc": "0x44", "ascq": 0, "iocStatus": "0x0048"})",
      false, false, HX_CTRL_CMD_TYPE, HX_GET_CTRL_HEALTH, 0, false, 4096,
      {"GetCtrlHealthwithId: GetEnclStatusFunc failed. Encl deviceId 0x{id} may be turned off, rval 0x*"},
      {"GetCtrlHealth: GetEnclStatusFunc failed. Encl deviceId {dec} may be turned off, rval 0x*"}},
-    {"ConfigurationUnreadable", R"({"cdb": "0x1C", "page": 1, "senseKey": 4, "asc": "0x44", "ascq": 0})", false,
+    {"ConfigurationUnreadable",
+     R"({"cdb": "0x1C", "page": 1, "senseKey": 4, "asc": "0x44", "ascq": 0, "iocStatus": "0x0048"})", false,
      false, HX_ENCL_CMD_TYPE, HX_GET_ENCL_CONFIG, 0, true, 2048,
      {"FireEnclConfig: Receive Diagnostic for page code 0x1 failed!!! Encl Dev Id 0x{id}, rval 0x*"},
      {"FireEnclConfig: Receive Diagnostic for page code 0x1 failed!!! Encl Dev Id 0x{id}, rval 0x*"}},

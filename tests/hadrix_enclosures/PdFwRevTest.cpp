@@ -162,7 +162,18 @@ TEST_F(PdFwRevTest, ADriveFailingInquiryIsTriedAgainNextPass)
     EXPECT_TRUE(pass(without(all, first)).empty());
     ASSERT_EQ(tracked(), 5u);
 
-    changeDevice(0x20, [](sim::SasDevice& d) { d.end.refusesInquiry = true; });
+    // IT sees the refusal; IR3 takes every INQUIRY the IOC completed for an
+    // answer, so there the IOC ends it instead.
+    changeDevice(0x20, [](sim::SasDevice& d) {
+        if (kIsIT) {
+            d.end.refusesInquiry = true;
+        } else {
+            sim::ScsiIoFault f;
+            f.cdb = 0x12;
+            f.iocStatus = 0x004B;
+            d.end.faults.push_back(f);
+        }
+    });
     clearLog();
     EXPECT_TRUE(pass(all).empty());
     EXPECT_EQ(tracked(), 5u);
@@ -173,7 +184,10 @@ TEST_F(PdFwRevTest, ADriveFailingInquiryIsTriedAgainNextPass)
     EXPECT_NE(logText().find(line), std::string::npos) << logText();
 
     // It answers again: listed on the next pass, still without an event.
-    changeDevice(0x20, [](sim::SasDevice& d) { d.end.refusesInquiry = false; });
+    changeDevice(0x20, [](sim::SasDevice& d) {
+        d.end.refusesInquiry = false;
+        d.end.faults.clear();
+    });
     EXPECT_TRUE(pass(all).empty());
     EXPECT_EQ(tracked(), 6u);
     EXPECT_NE(entryOf(first), nullptr);

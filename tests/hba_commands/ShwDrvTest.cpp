@@ -151,6 +151,39 @@ TEST_F(HbaDriveShow, AnUnreadableDriveGetsNoRowAndItsCodesLowByte)
     EXPECT_NE(debugLog().find("ITShwDrvCp::process deviceId=2 retCode=16460"), std::string::npos);
 }
 
+// The flavours' SCSI result rules as the drive table shows them. IT: a
+// READ CAPACITY (16) answered CHECK CONDITION without autosense (IOC status
+// 0) is a success, so no READ CAPACITY (10) follows and the size is the
+// zeros' 0. A drive refusing INQUIRY (CHECK CONDITION, IOC status 0): IT
+// leaves it out; IR3 takes every command the IOC completed for an answer
+// and lists it with an empty model.
+TEST_F(HbaDriveShow, TheFlavoursScsiResultsInTheDriveTable)
+{
+    Json m = directNvme();
+    hba(m, 2)["sasDevices"][3]["drive"]["faults"] = Json::parse(R"([{"cdb": "0x9E", "scsiStatus": 2, "autosense": false}])");
+    test::RunResult r = fresh({"/c2/e0/s1", "show", "J"}, m);
+    ASSERT_EQ(r.exitStatus, 0) << r.out << r.err;
+    Json doc = document(r);
+    EXPECT_EQ(doc["Command Status"]["Status"], "Success");
+    EXPECT_EQ(doc["Response Data"]["Drive Information"][0]["EID:Slt"], "0:1");
+    EXPECT_EQ(doc["Response Data"]["Drive Information"][0]["Size"], "0 KB");
+    EXPECT_EQ(traced({"name=SCSI_IO", "cdb=9e10", "scsistatus=0x02 scsistate=0x00"}).size(), 1u);
+    EXPECT_TRUE(traced({"name=SCSI_IO", "cdb=25"}).empty());
+
+    m = directNvme();
+    hba(m, 2)["sasDevices"][3]["drive"]["refusesInquiry"] = true;
+    hba(m, 3)["sasDevices"][4]["drive"]["refusesInquiry"] = true;
+    r = fresh({"/c2/eall/sall", "show", "J"}, m);
+    ASSERT_EQ(r.exitStatus, 0) << r.out << r.err;
+    EXPECT_EQ(column(document(r)["Response Data"]["Drive Information"], "EID:Slt"),
+              (std::vector<std::string>{"0:0", "0:2", "0:3", "0:4", "0:5"}));
+    r = fresh({"/c3/eall/sall", "show"}, m);
+    ASSERT_EQ(r.exitStatus, 0) << r.out << r.err;
+    EXPECT_NE(r.out.find("\n0:3       4 UGood    -  1.819 TB SAS  HDD -   N  512B                  -  \n"),
+              std::string::npos)
+        << r.out;
+}
+
 TEST_F(HbaDriveShow, ShowAllGivesTheDetailedDisplay)
 {
     test::RunResult r = fresh({"/c2/e0/s1", "show", "all", "J"});
