@@ -117,26 +117,23 @@ std::uint32_t LocatePD(std::uint32_t ctrlId, std::uint16_t deviceId, std::uint8_
     std::uint32_t rval = FireSEPRequest(ctrlId, &request);
     std::uint32_t current = request.SlotStatus;
     if (rval != HX_SUCCESS) {
-        // Writing a status made up from nothing would clear every other
-        // indicator of the slot: leave the slot as it is, unless IR3 can
-        // tell the status from the drive's RAID data.
+        // A failed read is not fatal: the write goes out on status 0 (IT),
+        // or on the status IR3 derives from the drive's RAID data, which is
+        // 0 as well when that cannot be read.
 #if defined(QUOVARN_HX_IT)
         HXDebugLog(HX_DBG_ERROR, "%s: Read FireSEPRequest Failed rval = 0x%x", f, rval);
-        return rval;
+        current = 0;
 #else
         HXDebugLog(HX_DBG_ERROR, "LocatePD: Read FireSEPRequest Failed rval = 0x%x\n", rval);
-        // A drive outside every volume has no RAID data to tell its status.
-        if (e.physDiskNum == 0xFF)
-            return rval;
         HXDebugLog(HX_DBG_DETAIL, "LocatePD: Calling GetSlotStatus for deviceId = %d", deviceId);
-        if (GetSlotStatus(ctrlId, e.physDiskNum, &current) != HX_SUCCESS)
-            return rval;
+        current = 0;
+        GetSlotStatus(ctrlId, e.physDiskNum, &current);
 #endif
-    }
-    if (kIsIT)
+    } else if (kIsIT) {
         HXDebugLog(HX_DBG_DETAIL, "%s: Read FireSEPRequest Success slotStatus = 0x%x", f, current);
-    else
+    } else {
         HXDebugLog(HX_DBG_DETAIL, "LocatePD: Read FireSEPRequest Success slotStatus = 0x%x\n", current);
+    }
 
     request.Action = MPI2_SEP_REQ_ACTION_WRITE_STATUS;
     request.SlotStatus = stopLocate != 0 ? current & ~MPI2_SEP_SLOT_STATUS_IDENTIFY_REQUEST

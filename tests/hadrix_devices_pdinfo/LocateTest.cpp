@@ -58,28 +58,40 @@ TEST_F(LocateTest, ADriveOutsideAnyEnclosureCannotBeLocated)
     EXPECT_TRUE(traced("mpi ").empty());
 }
 
-// The enclosure processor refuses the first status read.
+// The enclosure processor refuses the first two status reads.
 class LocateReadFailsTest : public LocateTest {
 protected:
     Json machine() const override
     {
         Json m = pdInfoMachine();
         for (Json& h : m["hbas"])
-            h["faults"] = Json::parse(R"([{"function": "0x18", "action": 1, "iocStatus": "0x0004", "times": 1}])");
+            h["faults"] = Json::parse(R"([{"function": "0x18", "action": 1, "iocStatus": "0x0004", "times": 2}])");
         return m;
     }
 };
 
-TEST_F(LocateReadFailsTest, AFailedReadWritesNothing)
+// A failed read is not fatal: the write goes out on status 0 (IR3: on the
+// status of the drive's RAID data, 0 for a drive in no volume), so it
+// carries the identify bit alone, or nothing.
+TEST_F(LocateReadFailsTest, AFailedReadStillWritesOnStatusZero)
 {
-    EXPECT_EQ(locate(HX_PD_LOCATE_START, kDiskA), 0x4004u);
-    const auto lines = sepTraced();
-    ASSERT_EQ(lines.size(), 1u);
-    EXPECT_NE(lines[0].find(" action=read"), std::string::npos);
-    EXPECT_NE(lines[0].find("iocstatus=0x0004"), std::string::npos);
+    EXPECT_EQ(locate(HX_PD_LOCATE_START, kDiskA), HX_SUCCESS);
+    EXPECT_EQ(sepTraced(), (std::vector<std::string>{
+                               " action=read flags=0x01 encl=0x0001 slot=0 handle=0x0000 iocstatus=0x0004 fault",
+                               " action=write flags=0x01 encl=0x0001 slot=0 handle=0x0000 status=0x00020000 iocstatus=0x0000 slotstatus=0x00020000"}));
+    EXPECT_TRUE(logged(kIsIT ? "LocatePD: Read FireSEPRequest Failed rval = 0x4004"
+                             : "LocatePD: Read FireSEPRequest Failed rval = 0x4004"));
+    if (!kIsIT)
+        EXPECT_TRUE(logged("LocatePD: Calling GetSlotStatus for deviceId = " + std::to_string(deviceIdOf(kDiskA))));
+    EXPECT_EQ(locate(HX_PD_LOCATE_STOP, kDiskA), HX_SUCCESS);
+    EXPECT_EQ(sepTraced(), (std::vector<std::string>{
+                               " action=read flags=0x01 encl=0x0001 slot=0 handle=0x0000 iocstatus=0x0004 fault",
+                               " action=write flags=0x01 encl=0x0001 slot=0 handle=0x0000 status=0x00000000 iocstatus=0x0000 slotstatus=0x00000000"}));
     // The next request reads and writes as usual.
     EXPECT_EQ(locate(HX_PD_LOCATE_START, kDiskA), HX_SUCCESS);
-    EXPECT_EQ(sepTraced().size(), 2u);
+    EXPECT_EQ(sepTraced(), (std::vector<std::string>{
+                               " action=read flags=0x01 encl=0x0001 slot=0 handle=0x0000 iocstatus=0x0000 slotstatus=0x00000000",
+                               " action=write flags=0x01 encl=0x0001 slot=0 handle=0x0000 status=0x00020000 iocstatus=0x0000 slotstatus=0x00020000"}));
 }
 
 } // namespace

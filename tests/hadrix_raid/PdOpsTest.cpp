@@ -157,7 +157,7 @@ protected:
     {
         Json m = raidDrivesMachine(2, 5, 4);
         m["hbas"][1]["faults"] =
-            Json::parse(R"([{"function": "0x18", "action": 1, "iocStatus": "0x0004", "times": 2}])");
+            Json::parse(R"([{"function": "0x18", "action": 1, "iocStatus": "0x0004", "times": 3}])");
         return m;
     }
     std::vector<std::string> sepWrites() const
@@ -183,6 +183,11 @@ TEST_F(PdOpsLocateTest, AFailedStatusReadTakesTheSlotStatusFromRaidData)
     clearTrace();
     EXPECT_EQ(pdRequest(HX_PD_LOCATE_START, offline, nullptr, 0), HX_SUCCESS);
     EXPECT_EQ(sepWrites(), std::vector<std::string>({"0x00020080"}));
+    // A drive of no volume has no RAID data: the write carries the locate
+    // bit alone.
+    clearTrace();
+    EXPECT_EQ(pdRequest(HX_PD_LOCATE_START, disk(5), nullptr, 0), HX_SUCCESS);
+    EXPECT_EQ(sepWrites(), std::vector<std::string>({"0x00020000"}));
     // The status reads again: nothing of RAID is needed.
     clearTrace();
     EXPECT_EQ(pdRequest(HX_PD_LOCATE_STOP, offline, nullptr, 0), HX_SUCCESS);

@@ -50,6 +50,45 @@ TEST_F(HbaDriveLocate, StartThenStopLocateEveryDiskOfTheEnclosure)
     EXPECT_EQ(log.find("ITDrlocateCp"), std::string::npos);
 }
 
+// The enclosure processor refuses the status reads of slot 2: the write
+// still goes out, on status 0, so it carries exactly the identify bit to
+// start and nothing to stop; the command succeeds, in text and J.
+TEST_F(HbaDriveLocate, AFailedStatusReadStillLocatesOnStatusZero)
+{
+    Json m = directNvme();
+    hba(m, 2)["faults"] = Json::parse(R"([{"function": "0x18", "action": 1, "iocStatus": "0x0004"}])");
+    test::RunResult r = fresh({"/c2/e0/s2", "start", "locate", "J"}, m);
+    ASSERT_EQ(r.exitStatus, 0) << r.out;
+    Json status = document(r)["Command Status"];
+    EXPECT_EQ(status["Status"], "Success");
+    EXPECT_EQ(status["Description"], "Start Drive Locate Succeeded");
+    EXPECT_FALSE(status.contains("Detailed Status"));
+    EXPECT_EQ(sepLines("2", "action=read"), 1u);
+    EXPECT_EQ(sepLines("2", "iocstatus=0x0004"), 1u);
+    const auto writes = traced({kSep, "slot=2 ", "action=write"});
+    ASSERT_EQ(writes.size(), 1u);
+    EXPECT_NE(writes[0].find(" status=0x00020000 iocstatus=0x0000"), std::string::npos) << writes[0];
+
+    r = fresh({"/c2/e0/s2", "stop", "locate"}, m);
+    ASSERT_EQ(r.exitStatus, 0) << r.out;
+    EXPECT_NE(r.out.find("Status = Success\nDescription = Stop Drive Locate Succeeded\n"), std::string::npos) << r.out;
+    const auto stops = traced({kSep, "slot=2 ", "action=write"});
+    ASSERT_EQ(stops.size(), 1u);
+    EXPECT_NE(stops[0].find(" status=0x00000000 iocstatus=0x0000"), std::string::npos) << stops[0];
+
+    // IR3: the status of the drive's RAID data instead, no error for the
+    // online member, 0 for the unconfigured drive of no volume.
+    m = directNvme();
+    hba(m, 3)["faults"] = Json::parse(R"([{"function": "0x18", "action": 1, "iocStatus": "0x0004"}])");
+    r = fresh({"/c3/e0/s0,3", "start", "locate", "J"}, m);
+    ASSERT_EQ(r.exitStatus, 0) << r.out;
+    EXPECT_EQ(document(r)["Command Status"]["Description"], "Start Drive Locate Succeeded");
+    const auto ir3 = traced({kSep, "action=write"});
+    ASSERT_EQ(ir3.size(), 2u);
+    EXPECT_NE(ir3[0].find("slot=0 handle=0x0000 status=0x00020001 "), std::string::npos) << ir3[0];
+    EXPECT_NE(ir3[1].find("slot=3 handle=0x0000 status=0x00020000 "), std::string::npos) << ir3[1];
+}
+
 TEST_F(HbaDriveLocate, AMissingSlotFailsAfterTheOthersAreLocated)
 {
     test::RunResult r = fresh({"/c2/e0/s3,7", "start", "locate", "J"});
