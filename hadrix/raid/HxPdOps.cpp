@@ -254,31 +254,12 @@ std::uint32_t MakePDOnline(std::uint32_t ctrlId, std::uint16_t deviceId)
 
 std::uint32_t StartRebuild(HX_LIB_REQUEST* lplcp)
 {
-    const std::uint32_t ctrlId = lplcp->ctrlId;
-    const std::uint16_t deviceId = lplcp->deviceId;
-    // Taking a member offline and online again restarts its rebuild: only
-    // for a drive that may be brought back, never a healthy member.
-    KR_PD_INFO record{};
-    std::uint32_t rval = GetPDInfoFunc(ctrlId, deviceId, &record);
-    if (rval != HX_SUCCESS)
-        return rval;
-    HX_PD_LD_LIST list{};
-    rval = GetLDofPD(ctrlId, deviceId, &list);
-    if (rval != HX_SUCCESS)
-        return rval;
-    if (list.count == 0) {
-        HXDebugLog(HX_DBG_ERROR, "StartRebuild: PD not in any LD\n");
-        return HX_ERR_PD_NOT_IN_LD;
-    }
-    if ((record.allowedOps & (KR_PD_ALLOWED_MAKE_ONLINE | KR_PD_ALLOWED_START_REBUILD)) == 0) {
-        HXDebugLog(HX_DBG_ERROR, "StartRebuild: drive %d may not be rebuilt, allowed operations 0x%x\n", deviceId,
-                   record.allowedOps);
-        return HX_ERR_INVALID_VOLUME_STATE;
-    }
-    rval = MakePDOffline(ctrlId, deviceId);
+    // Taking the member offline and online again is how the library starts
+    // its rebuild; the second step goes out whatever the first answered.
+    std::uint32_t rval = MakePDOffline(lplcp->ctrlId, lplcp->deviceId);
     if (rval != HX_SUCCESS)
         HXDebugLog(HX_DBG_ERROR, "StartRebuild: MakePDOffline Failed with rval = %d", static_cast<int>(rval));
-    rval = MakePDOnline(ctrlId, deviceId);
+    rval = MakePDOnline(lplcp->ctrlId, lplcp->deviceId);
     if (rval != HX_SUCCESS)
         HXDebugLog(HX_DBG_ERROR, "StartRebuild: MakePDOnline Failed with rval = %d", static_cast<int>(rval));
     return rval;

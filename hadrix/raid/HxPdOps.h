@@ -55,8 +55,8 @@ std::uint32_t GetLDofPD(std::uint32_t ctrlId, std::uint16_t deviceId, HX_PD_LD_L
 // 0x8108 for a drive in no LD; the last action's result.
 std::uint32_t MakePDOffline(std::uint32_t ctrlId, std::uint16_t deviceId);
 std::uint32_t MakePDOnline(std::uint32_t ctrlId, std::uint16_t deviceId);
-// Requests 2/1 and 2/5: offline, then online, for a drive whose allowed
-// operations say it may be brought back (bit 0 or 9); else 0x8232.
+// Requests 2/1 and 2/5: offline, then online whatever the offline
+// answered; the online step's answer.
 std::uint32_t StartRebuild(HX_LIB_REQUEST* lplcp);
 
 // The drive's rebuild progress into the area (left as it is when the

@@ -13,20 +13,53 @@ namespace {
 
 #if !defined(QUOVARN_HX_IT)
 
-TEST_F(PdOpsTest, AHealthyMemberIsNeverTakenOffline)
+// Starting a rebuild (2/5, and 2/1) takes the member offline, then online,
+// whatever its state and whatever the offline step answered.
+TEST_F(PdOpsTest, StartRebuildSendsOfflineThenOnlineForAnyMember)
 {
     const std::uint16_t member = disk(0);
     clearTrace();
-    EXPECT_EQ(pdRequest(HX_PD_MAKE_ONLINE, member, nullptr, 0), HX_ERR_INVALID_VOLUME_STATE);
-    EXPECT_EQ(pdRequest(HX_PD_START_REBUILD, member, nullptr, 0), HX_ERR_INVALID_VOLUME_STATE);
-    EXPECT_TRUE(raidActions().empty());
-    // Drives of no LD.
+    EXPECT_EQ(pdRequest(HX_PD_START_REBUILD, member, nullptr, 0), HX_SUCCESS);
+    EXPECT_EQ(raidActions(), std::vector<std::string>({"0x0A 0x03FF 0", "0x0B 0x03FF 0"}));
+    // Drives of no LD: both steps answer 0x8108, and nothing is sent.
     for (int d : {4, 5}) {
+        clearTrace();
+        clearLog();
         EXPECT_EQ(pdRequest(HX_PD_MAKE_OFFLINE, disk(d), nullptr, 0), HX_ERR_PD_NOT_IN_LD) << d;
         EXPECT_EQ(pdRequest(HX_PD_START_REBUILD, disk(d), nullptr, 0), HX_ERR_PD_NOT_IN_LD) << d;
+        EXPECT_EQ(pdRequest(HX_PD_MAKE_ONLINE, disk(d), nullptr, 0), HX_ERR_PD_NOT_IN_LD) << d;
+        EXPECT_TRUE(raidActions().empty());
+        EXPECT_TRUE(logged("MakePDOffline: PD not in any LD"));
+        EXPECT_TRUE(logged("MakePDOnline: PD not in any LD"));
+        EXPECT_TRUE(logged("StartRebuild: MakePDOffline Failed with rval = 33032"));
+        EXPECT_TRUE(logged("StartRebuild: MakePDOnline Failed with rval = 33032"));
     }
-    EXPECT_TRUE(raidActions().empty());
-    EXPECT_TRUE(logged("MakePDOffline: PD not in any LD"));
+}
+
+// The IOC refuses the first offline action: the online action still goes
+// out, and its answer is the request's.
+class PdOpsOfflineRefusedTest : public PdOpsTest {
+protected:
+    Json machine() const override
+    {
+        Json m = raidDrivesMachine(2, 5, 4);
+        m["hbas"][1]["faults"] =
+            Json::parse(R"([{"function": "0x15", "raidAction": "0x0A", "iocStatus": "0x0008", "times": 1}])");
+        return m;
+    }
+};
+
+TEST_F(PdOpsOfflineRefusedTest, TheOnlineStepFollowsAFailedOfflineStep)
+{
+    clearTrace();
+    clearLog();
+    EXPECT_EQ(pdRequest(HX_PD_MAKE_ONLINE, disk(1), nullptr, 0), HX_SUCCESS);
+    EXPECT_EQ(raidActions(), std::vector<std::string>({"0x0A 0x03FF 1", "0x0B 0x03FF 1"}));
+    EXPECT_TRUE(logged("MakePDOffline: RaidActionRequest failed on LD Target Id 1 with rval 16392"));
+    EXPECT_TRUE(logged("StartRebuild: MakePDOffline Failed with rval = 16392"));
+    std::vector<std::uint8_t> r;
+    ASSERT_EQ(pdInfo(disk(1), r), HX_SUCCESS);
+    EXPECT_EQ(at(r, 184, 2), 0x14u); // rebuilding
 }
 
 TEST_F(PdOpsTest, TheLdsOfADriveAndItsAllowedOperations)
@@ -113,10 +146,13 @@ TEST_F(PdOpsRebuildTest, StartRebuildRunsOnTheSimulatedClockToOptimal)
     EXPECT_EQ(at(r, 184, 2), 0x18u);
     EXPECT_EQ(at(r, 260, 4), 0u);
     EXPECT_EQ(at(r, 360, 4) & ((1u << 0) | (1u << 9)), 0u);
-    // A second start on the now healthy member changes nothing.
+    // A second start on the now healthy member starts its rebuild again.
     clearTrace();
-    EXPECT_EQ(pdRequest(HX_PD_MAKE_ONLINE, member, nullptr, 0), HX_ERR_INVALID_VOLUME_STATE);
-    EXPECT_TRUE(raidActions().empty());
+    EXPECT_EQ(pdRequest(HX_PD_MAKE_ONLINE, member, nullptr, 0), HX_SUCCESS);
+    EXPECT_EQ(raidActions(), std::vector<std::string>({"0x0A 0x03FF 1", "0x0B 0x03FF 1"}));
+    ASSERT_TRUE(sim::waitUntilToolIdle());
+    ASSERT_EQ(pdInfo(member, r), HX_SUCCESS);
+    EXPECT_EQ(at(r, 184, 2), 0x14u);
 }
 
 TEST_F(PdOpsRebuildTest, TheRebuildEventNamesTheRebuildingMember)

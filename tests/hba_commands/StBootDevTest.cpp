@@ -253,6 +253,51 @@ TEST_F(HbaBootDrive, DriveStates)
     EXPECT_EQ(document(r)["Command Status"]["Description"], "Un-supported command");
 }
 
+// Set online starts the member's rebuild: RAID ACTION offline, then online,
+// whatever the drive's state and whatever the offline step answered.
+TEST_F(HbaBootDrive, SetOnlineSendsOfflineThenOnline)
+{
+    const auto actions = [this] {
+        std::vector<std::string> out;
+        for (const std::string& l : traced({"name=RAID_ACTION", "raidaction=PHYSDISK_"})) {
+            const std::size_t at = l.find("raidaction=");
+            out.push_back(l.substr(at, l.find(' ', at) - at));
+        }
+        return out;
+    };
+    // The healthy member in slot 0: taken offline and brought back, which
+    // rebuilds it (the saved model's disk 0 is rebuilding, state 6).
+    test::RunResult r = fresh({"/c3/e0/s0", "set", "online", "J"});
+    EXPECT_EQ(r.exitStatus, 0) << r.out;
+    Json status = document(r)["Command Status"];
+    EXPECT_EQ(status["Status"], "Success");
+    EXPECT_EQ(status["Description"], "Set Drive Online Succeeded.");
+    EXPECT_EQ(actions(), (std::vector<std::string>{"raidaction=PHYSDISK_OFFLINE", "raidaction=PHYSDISK_ONLINE"}));
+    EXPECT_EQ(traced({"name=RAID_ACTION", "raidaction=PHYSDISK_", "iocstatus=0x0000"}).size(), 2u);
+    const Json saved = Json::parse(dir.read("state.json"));
+    EXPECT_EQ(saved["hbas"][1]["raid"]["physDisks"][0]["number"], 0);
+    EXPECT_EQ(saved["hbas"][1]["raid"]["physDisks"][0]["state"], 6);
+
+    // The IOC refuses the offline step: the online step still goes out and
+    // its answer (the member is still online: invalid state) is the row's.
+    Json m = directNvme();
+    hba(m, 3)["faults"] = Json::parse(R"([{"function": "0x15", "raidAction": "0x0A", "iocStatus": "0x0004"}])");
+    r = fresh({"/c3/e0/s1", "set", "online"}, m);
+    EXPECT_EQ(r.exitStatus, 0x4008 & 0xFF) << r.out;
+    EXPECT_NE(r.out.find("Description = Set Drive Online Failed."), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("Set drive online failed"), std::string::npos) << r.out;
+    EXPECT_EQ(actions(), (std::vector<std::string>{"raidaction=PHYSDISK_OFFLINE", "raidaction=PHYSDISK_ONLINE"}));
+    EXPECT_EQ(traced({"raidaction=PHYSDISK_OFFLINE", "iocstatus=0x0004"}).size(), 1u);
+
+    // A drive of no volume: neither step is sent.
+    r = fresh({"/c3/e0/s3", "set", "online", "J"});
+    EXPECT_EQ(r.exitStatus, 0x8108 & 0xFF);
+    status = document(r)["Command Status"];
+    EXPECT_EQ(status["Description"], "Set Drive Online Failed.");
+    EXPECT_EQ(status["Detailed Status"][0]["ErrMsg"], "Set drive online failed");
+    EXPECT_TRUE(actions().empty());
+}
+
 } // namespace stbootdev
 } // namespace quovarn::hbacmd
 
