@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "hadrix/events/HxDescStr.h"
 
@@ -122,6 +123,20 @@ TEST(DescTableTest, ProducedRowsHaveTheirColumnsAndTexts)
     EXPECT_EQ(GetEventDesc(382)->eventClass, -2);
     for (std::uint32_t code : {15u, 32u, 34u})
         EXPECT_EQ(GetEventDesc(code)->eventClass, 4) << code;
+}
+
+TEST(DescTableTest, TheThirteenProgressEventsHaveTheProgressClass)
+{
+    const std::vector<std::uint32_t> progress = {52, 65, 69, 77, 84, 94, 103, 279, 356, 422, 427, 438, 595};
+    std::vector<std::uint32_t> minusOne;
+    for (std::uint32_t code = 0; code < HX_EVENT_DESC_COUNT; ++code)
+        if (GetEventDesc(code)->eventClass == -1)
+            minusOne.push_back(code);
+    EXPECT_EQ(minusOne, progress);
+    for (std::uint32_t code : progress)
+        EXPECT_NE(std::strstr(GetEventDesc(code)->text, " is %s"), nullptr) << code;
+    EXPECT_EQ(GetEventDesc(52)->argType, 7u);
+    EXPECT_EQ(GetEventDesc(103)->argType, 14u);
 }
 
 TEST(DescTableTest, TextsOfTheLastRowsAndOfCode63)
