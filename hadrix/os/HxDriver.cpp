@@ -381,6 +381,8 @@ std::uint32_t AccessTriggerFile(const char* hostPath, std::uint8_t kind, std::ui
     if (buffer == nullptr && length != 0)
         return HX_ERR_NULL_POINTER;
     const std::string path = std::string(hostPath) + "/" + kTriggerFileNames[kind - 1];
+    if (kIsIT)
+        HXDebugLog(HX_DBG_DETAIL, "%s: fileName %s", "SendDiagnosticTriggerIoctl", path.c_str());
     if (action == HX_TRIGGER_SET || action == HX_TRIGGER_CLEAR) {
         FILE* f = P().fopenNoFollow(path.c_str(), "wb+");
         if (f == nullptr)

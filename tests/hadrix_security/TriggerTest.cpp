@@ -43,13 +43,19 @@ TEST_F(TriggerTest, ItGetClearAndRefusals)
                          {"mpi", std::string(328, 'a')}};
     });
     std::vector<std::uint8_t> got(84, 0xEE);
+    clearLog();
     ASSERT_EQ(trigger(2, 1, got.data(), 84), HX_SUCCESS);
     EXPECT_EQ(got, rec);
+    EXPECT_TRUE(logged("SendDiagnosticTriggerIoctl: fileName /sys/class/scsi_host/host2/diag_trigger_event"))
+        << ::testing::PrintToString(messages());
     EXPECT_EQ(trigger(3, 1, got.data(), 84), HX_ERR_SCSI_HOST_NOT_FOUND); // an empty file
     std::vector<std::uint8_t> mpi(164, 0x55);
     ASSERT_EQ(trigger(4, 2, mpi.data(), 164), HX_SUCCESS);
     EXPECT_EQ(mpi, std::vector<std::uint8_t>(164, 0));
+    clearLog();
     EXPECT_EQ(trigger(5, 1, got.data(), 84), HX_ERR_TRIGGER_PATH);
+    for (const std::string& line : messages())
+        EXPECT_EQ(line.find("fileName"), std::string::npos) << line;
     EXPECT_EQ(trigger(2, 1, nullptr, 84), HX_ERR_DIAG_INVALID);
     EXPECT_EQ(request(HX_DIAG_BUFFER_TRIGGER_EXT, ctrl, got.data(), 19), HX_ERR_INCORRECT_DATA_SIZE);
 
