@@ -122,8 +122,8 @@ void ITSwEvtCp::counterRows(const std::uint8_t* page, const char* const* names, 
 int ITSwEvtCp::showEventCounters(int kind, std::uint32_t ctrlId, int counterType)
 {
     debugPrint(3, "Entering ITSwEvtCp::showEventCounters evtType=%d", counterType);
-    // Without a type both pages are read; the first failure is the answer,
-    // so a good PCIe read does not hide a failed SAS one.
+    // Without a type both pages are read and the answer is the last read's:
+    // the PCIe rows stand beside an unreadable SAS page.
     int result = 0;
     if (counterType == kCountersBoth || counterType == kCountersSas) {
         std::uint8_t page[kSasPageBytes] = {};
@@ -132,8 +132,7 @@ int ITSwEvtCp::showEventCounters(int kind, std::uint32_t ctrlId, int counterType
             code = kShortPage;
         if (code == 0)
             counterRows(page, kSasCounterNames, kSasCounters, "SAS Event Counters");
-        if (result == 0)
-            result = code;
+        result = code;
     }
     if (counterType == kCountersBoth || counterType == kCountersPcie) {
         std::uint8_t page[kPciePageBytes] = {};
@@ -142,8 +141,7 @@ int ITSwEvtCp::showEventCounters(int kind, std::uint32_t ctrlId, int counterType
             code = kShortPage;
         if (code == 0)
             counterRows(page, kPcieCounterNames, kPcieCounters, "PCIe Event Counters");
-        if (result == 0)
-            result = code;
+        result = code;
     }
     debugPrint(3, "Exiting ITSwEvtCp::showEventCounters retCode=%d", result);
     return result;

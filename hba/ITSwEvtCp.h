@@ -31,7 +31,7 @@ public:
 
     // "SAS Event Counters" and "PCIe Event Counters" into "Response Data"
     // for the pages the type names, each only when it has a valid counter;
-    // the first failing page read's result, else 0.
+    // the result of the last page read.
     int showEventCounters(int kind, std::uint32_t ctrlId, int counterType);
 
     // {"Ctrl", "Status", "Method"} and then "ErrMsg" and "ErrCd" for a

@@ -181,7 +181,8 @@ public:
                                    std::uint32_t size);
     static void displayCtrlEvent(quovarn::hadrix::KR_EVT_DETAIL event);
     // Every event of the log, oldest first, printed straight to the console
-    // in pages of at most 32 records; a log without a record to print
+    // in pages of at most 32 records; a log whose newest sequence number is
+    // its oldest (nothing asked for), or one that gave no record to print,
     // answers "No events logged" through reporter's document (a root
     // processor of its own when null). 0 or the first failing request's result.
     static int displayCtrlEvents(int kind, std::uint32_t ctrlId, quovarn::MWCliRootCp* reporter = nullptr);

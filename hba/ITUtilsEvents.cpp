@@ -55,6 +55,16 @@ std::time_t eventEpoch(int isDst)
     return std::mktime(&t);
 }
 
+void reportNoEvents(quovarn::MWCliRootCp* reporter)
+{
+    if (reporter != nullptr) {
+        reporter->handleOuput(0, "No events logged");
+    } else {
+        quovarn::MWCliRootCp root;
+        root.handleOuput(0, "No events logged");
+    }
+}
+
 } // namespace
 
 int ITUtils::GetEventSequenceInfo(int kind, std::uint32_t ctrlId, KR_EVT_LOG_INFO* out)
@@ -111,6 +121,12 @@ int ITUtils::displayCtrlEvents(int kind, std::uint32_t ctrlId, quovarn::MWCliRoo
         debugPrint(3, "Exiting ITUtils::displayCtrlEvents retCode=%d", result);
         return result;
     }
+    // A log whose newest entry is its oldest answers that nothing is logged.
+    if (info.newestSeqNum == info.oldestSeqNum) {
+        reportNoEvents(reporter);
+        debugPrint(3, "Exiting ITUtils::displayCtrlEvents retCode=0");
+        return 0;
+    }
     // In 64 bits: a newest number below the oldest is an empty walk, never
     // a count that wraps round.
     std::int64_t remaining =
@@ -146,14 +162,8 @@ int ITUtils::displayCtrlEvents(int kind, std::uint32_t ctrlId, quovarn::MWCliRoo
         remaining -= kEventsPerPage;
         seqNum += kEventsPerPage;
     }
-    if (printed == 0) {
-        if (reporter != nullptr) {
-            reporter->handleOuput(0, "No events logged");
-        } else {
-            quovarn::MWCliRootCp root;
-            root.handleOuput(0, "No events logged");
-        }
-    }
+    if (printed == 0)
+        reportNoEvents(reporter);
     debugPrint(3, "Exiting ITUtils::displayCtrlEvents retCode=0");
     return 0;
 }

@@ -156,34 +156,42 @@ TEST_F(EventWalk, TheFirstAnswerWithoutRecordsEndsTheWalk)
     }
 }
 
-TEST_F(EventWalk, OneEventOrNoneToPrint)
+TEST_F(EventWalk, NoEventsLoggedWhenTheNewestIsTheOldest)
 {
-    // Newest equal to oldest: that record is asked for and printed.
-    log.newest = log.oldest = log.lastSeq = 7;
-    std::string out;
-    ASSERT_EQ(walk(out), 0);
-    EXPECT_EQ(log.calls, (std::vector<EventCall>{{264, 7, 1}}));
-    EXPECT_EQ(seqLines(out), (std::vector<std::string>{hex(7)}));
-    EXPECT_FALSE(MWCliRootCp::responsePrinted);
-
-    // The same summary without the record, an empty log (zeros) and a
-    // newest number below the oldest: "No events logged".
+    // Newest equal to oldest (the record there or not, an empty log of
+    // zeros): nothing is asked for or printed. A newest number below the
+    // oldest is a walk of nothing as well; and so is a first answer
+    // without records.
     struct Case {
         std::uint32_t newest, oldest, lastSeq;
         std::size_t calls;
-    } cases[] = {{7, 7, 6, 1}, {0, 0, 0, 1}, {3, 0xFFFFFFF0u, 3, 0}};
+    } cases[] = {{7, 7, 7, 0}, {7, 7, 6, 0}, {0, 0, 0, 0}, {3, 0xFFFFFFF0u, 3, 0}, {9, 8, 0, 1}};
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.newest);
         log = EventLibrary{};
         log.newest = c.newest;
         log.oldest = c.oldest;
         log.lastSeq = c.lastSeq;
         MWCliRootCp::responsePrinted = false;
+        std::string out;
         ASSERT_EQ(walk(out), 0);
-        EXPECT_EQ(log.calls.size(), c.calls) << c.newest;
+        EXPECT_EQ(log.calls.size(), c.calls);
         EXPECT_TRUE(seqLines(out).empty()) << out;
         EXPECT_NE(out.find("Status = Success\nDescription = No events logged\n"), std::string::npos) << out;
         EXPECT_TRUE(MWCliRootCp::responsePrinted);
     }
+
+    // Two events: both asked for and printed.
+    log = EventLibrary{};
+    log.oldest = 7;
+    log.newest = log.lastSeq = 8;
+    log.firstSeq = 7;
+    MWCliRootCp::responsePrinted = false;
+    std::string out;
+    ASSERT_EQ(walk(out), 0);
+    EXPECT_EQ(log.calls, (std::vector<EventCall>{{520, 7, 2}}));
+    EXPECT_EQ(seqLines(out), (std::vector<std::string>{hex(7), hex(8)}));
+    EXPECT_FALSE(MWCliRootCp::responsePrinted);
 }
 
 TEST_F(EventWalk, FailuresAreReturnedAndWhatWasPrintedStays)

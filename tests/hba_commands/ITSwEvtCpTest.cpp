@@ -148,15 +148,118 @@ TEST_F(HbaEvents, EmptyLogsAndALogOfOneEvent)
     }
     EXPECT_TRUE(logged("Entering ITUtils::GetEvents").empty());
 
-    // Newest and oldest equal: that one record is asked for and printed.
-    test::RunResult r = fresh({"/c2", "show", "events"},
-                              withLog(Json::array({{{"code", 30}, {"sequence", 9}, {"stamp", 1767225000000}}})));
+    // A log of one entry: its newest is its oldest, so nothing is asked
+    // for or printed, in text and J.
+    const Json one = withLog(Json::array({{{"code", 30}, {"sequence", 9}, {"stamp", 1767225000000}}}));
+    test::RunResult r = fresh({"/c2", "show", "events"}, one);
+    ASSERT_EQ(r.exitStatus, 0) << r.out << r.err;
+    EXPECT_TRUE(logged("Entering ITUtils::GetEvents").empty());
+    EXPECT_EQ(countOf(r.out, "seqNum: "), 0u) << r.out;
+    EXPECT_NE(r.out.find("Status = Success\nDescription = No events logged\n"), std::string::npos) << r.out;
+    r = fresh({"/c2", "show", "events", "J"}, one);
+    ASSERT_EQ(r.exitStatus, 0) << r.out << r.err;
+    EXPECT_EQ(ahead(r), "");
+    EXPECT_EQ(doc(r)["Command Status"]["Description"], "No events logged");
+
+    // Two entries: both printed, from one request for two records.
+    r = fresh({"/c2", "show", "events"},
+              withLog(Json::array({{{"code", 30}, {"sequence", 9}, {"stamp", 1767225000000}},
+                                   {{"code", 30}, {"sequence", 10}, {"stamp", 1767225060000}}})));
     ASSERT_EQ(r.exitStatus, 0) << r.out << r.err;
     EXPECT_EQ(logged("Entering ITUtils::GetEvents"),
-              (std::vector<std::string>{"Entering ITUtils::GetEvents dataSize=264, seqNum=9"}));
+              (std::vector<std::string>{"Entering ITUtils::GetEvents dataSize=520, seqNum=9"}));
     EXPECT_EQ(r.out.find("\n\nseqNum: 0x00000009\nTime: Wed Dec 31 23:50:00 2025\n"), 0u) << r.out;
-    EXPECT_EQ(countOf(r.out, "seqNum: "), 1u);
+    EXPECT_NE(r.out.find("\n\nseqNum: 0x0000000a\nTime: Wed Dec 31 23:51:00 2025\n"), std::string::npos) << r.out;
+    EXPECT_EQ(countOf(r.out, "seqNum: "), 2u);
     EXPECT_NE(r.out.find("Status = Success\nDescription = None\n"), std::string::npos);
+}
+
+// The event times of both flavours in a zone with daylight saving (UTC+1,
+// UTC+2 in summer): each flavour stamps an event in its local seconds
+// (IT: UTC plus an hour under daylight saving; IR3: also less the zone's
+// offset west of UTC), and the print takes a daylight-saving time one
+// offset earlier. 12:00 UTC in July and in January.
+TEST_F(HbaEvents, EventTimesInADaylightSavingZone)
+{
+    struct Case {
+        int ctrl;
+        const char* summer;
+        const char* winter;
+    };
+    const Case cases[] = {{2, "Wed Jul  1 13:00:00 2026", "Thu Jan 15 12:00:00 2026"},
+                          {3, "Wed Jul  1 14:00:00 2026", "Thu Jan 15 13:00:00 2026"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ctrl);
+        Json m = bundledMachine();
+        hba(m, c.ctrl)["firmwareLog"] = {{"capacity", 8},
+                                         {"entries", Json::array({{{"code", 30}, {"sequence", 1}, {"stamp", 1782907200000}},
+                                                                  {{"code", 30}, {"sequence", 2}, {"stamp", 1768478400000}}})}};
+        dir.write("machine.json", m.dump());
+        std::remove(dir.file("state.json").c_str());
+        test::RunOptions o;
+        o.args = {"/c" + std::to_string(c.ctrl), "show", "events"};
+        o.env = {{"QUOVARN_SIM_MACHINE", dir.file("machine.json")},
+                 {"QUOVARN_SIM_STATE", dir.file("state.json")},
+                 {"TZ", "QST-1QDT,M3.5.0,M10.5.0/3"}};
+        o.cwd = dir.path();
+        const test::RunResult r = test::runProgram(QUOVARN_SIM_BIN, o);
+        ASSERT_EQ(r.exitStatus, 0) << r.out << r.err;
+        EXPECT_EQ(r.out.find(std::string("\n\nseqNum: 0x00000001\nTime: ") + c.summer + "\n\nCode: 0x000000de\n"), 0u)
+            << r.out;
+        EXPECT_NE(r.out.find(std::string("\n\nseqNum: 0x00000002\nTime: ") + c.winter + "\n\nCode: 0x000000de\n"),
+                  std::string::npos)
+            << r.out;
+    }
+}
+
+// Request 7/1 asks for every class from -2 and every locale: the log's
+// events of classes 0, 1 and 2 and of each locale the firmware codes give
+// are all shown, in the log's order, in text and J.
+TEST_F(HbaEvents, EveryClassAndLocaleOfTheLogIsShown)
+{
+    struct Event {
+        int firmwareCode;
+        const char* shown; // code, class and locale as printed
+    };
+    const std::vector<Event> common = {{1, "Code: 0x00000000\nClass: 0\nLocale: 0x20\n"},
+                                       {2, "Code: 0x00000014\nClass: 2\nLocale: 0x20\n"},
+                                       {30, "Code: 0x000000de\nClass: 1\nLocale: 0x20\n"},
+                                       {27, "Code: 0x000000bd\nClass: 1\nLocale: 0x06\n"},
+                                       {93, "Code: 0x0000012b\nClass: 0\nLocale: 0x02\n"}};
+    for (int ctrl : {2, 3}) {
+        SCOPED_TRACE(ctrl);
+        std::vector<Event> events = common;
+        if (ctrl == 3) {
+            events.push_back({48, "Code: 0x00000030\nClass: 0\nLocale: 0x01\n"});
+            events.push_back({26, "Code: 0x0000008b\nClass: 0\nLocale: 0x41\n"});
+        }
+        Json entries = Json::array();
+        for (std::size_t i = 0; i < events.size(); ++i)
+            entries.push_back({{"code", events[i].firmwareCode}, {"sequence", 100 + i}, {"stamp", 1767225000000}});
+        Json m = bundledMachine();
+        hba(m, ctrl)["firmwareLog"] = {{"capacity", 16}, {"entries", entries}};
+        for (const bool json : {false, true}) {
+            std::vector<std::string> args = {"/c" + std::to_string(ctrl), "show", "events"};
+            if (json)
+                args.push_back("J");
+            test::RunResult r = fresh(args, m);
+            ASSERT_EQ(r.exitStatus, 0) << r.out << r.err;
+            const std::string printed = json ? ahead(r) : r.out;
+            EXPECT_EQ(countOf(printed, "\n\nseqNum: 0x"), events.size()) << printed;
+            std::size_t at = 0;
+            for (const Event& e : events) {
+                const std::size_t next = printed.find(e.shown, at);
+                EXPECT_NE(next, std::string::npos) << e.firmwareCode << printed;
+                if (next != std::string::npos)
+                    at = next;
+            }
+            EXPECT_EQ(logged("Entering ITUtils::GetEvents"),
+                      (std::vector<std::string>{"Entering ITUtils::GetEvents dataSize=" +
+                                                std::to_string(8 + 256 * events.size()) + ", seqNum=100"}));
+            if (json)
+                EXPECT_EQ(doc(r)["Command Status"]["Status"], "Success");
+        }
+    }
 }
 
 TEST_F(HbaEvents, DeleteEventsClearsTheLogTheNextRunShowsEmpty)
@@ -302,16 +405,31 @@ TEST_F(HbaEvents, AFailedSasStepIsReportedThoughThePcieStepSucceeds)
     EXPECT_EQ(values(doc(r)["Response Data"]["SAS Event Counters"]), (std::vector<long>{11, 22, 77, 88}));
     EXPECT_EQ(values(doc(r)["Response Data"]["PCIe Event Counters"]), (std::vector<long>{0, 0}));
 
-    // The SAS page unreadable, the PCIe page read: the failure, with the
-    // PCIe rows.
+    // Without type= the answer is the last page read's: the SAS page
+    // unreadable and the PCIe page read give the PCIe rows and success; the
+    // other way round, the failure with the SAS rows.
     m = counterMachine();
     hba(m, 2)["faults"] = Json::array({{{"extPageType", 16}, {"pageNumber", 250}, {"action", 1}, {"iocStatus", "0x0008"}}});
+    r = fresh({"/c2", "show", "eventcounters", "J"}, m);
+    EXPECT_EQ(r.exitStatus, 0) << r.out;
+    d = doc(r);
+    EXPECT_EQ(d["Command Status"]["Status"], "Success");
+    EXPECT_FALSE(d["Command Status"].contains("Detailed Status"));
+    EXPECT_EQ(keysOf(d["Response Data"]), (std::vector<std::string>{"PCIe Event Counters"}));
+    EXPECT_EQ(traced({"action=READ_CURRENT", "number=250 ext=0x10", "iocstatus=0x0008"}).size(), 1u);
+    r = fresh({"/c2", "show", "eventcounters"}, m);
+    EXPECT_EQ(r.exitStatus, 0) << r.out;
+    EXPECT_EQ(r.out.find("SAS Event Counters :"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("PCIe Event Counters :"), std::string::npos) << r.out;
+
+    m = counterMachine();
+    hba(m, 2)["faults"] = Json::array({{{"extPageType", 27}, {"pageNumber", 250}, {"action", 1}, {"iocStatus", "0x0008"}}});
     r = fresh({"/c2", "show", "eventcounters", "J"}, m);
     EXPECT_EQ(r.exitStatus, 1) << r.out;
     d = doc(r);
     EXPECT_EQ(d["Command Status"]["Detailed Status"].dump(),
               R"([{"Ctrl":2,"Status":"Failed","Method":"Show Event Counters","ErrMsg":"Invalid state.","ErrCd":16392}])");
-    EXPECT_EQ(keysOf(d["Response Data"]), (std::vector<std::string>{"PCIe Event Counters"}));
+    EXPECT_EQ(keysOf(d["Response Data"]), (std::vector<std::string>{"SAS Event Counters"}));
 
     // A SAS page too short to hold its counters gives no rows.
     m = bundledMachine();
