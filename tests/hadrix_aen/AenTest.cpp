@@ -254,6 +254,54 @@ TEST_F(AenTest, APassEmptiesOnlyItsControllersSlotAndNumbersGoOn)
     EXPECT_EQ(out[0].seqNum, 1u);
 }
 
+// Clearing the log (7/2) sets the firmware-log position that every
+// registration keeps for the controller back to 0: the library's own and
+// each client's.
+TEST_F(AenTest, ALogClearResetsEveryRegistrationsFirmwareLogPosition)
+{
+    std::uint32_t a = 9;
+    std::uint32_t b = 9;
+    ASSERT_EQ(reg(0x0000FFFF, &a), HX_SUCCESS);
+    ASSERT_EQ(reg(0xFE00FFFF, &b), HX_SUCCESS);
+    ASSERT_TRUE(sim::waitUntilToolIdle());
+    CAenRegistration& table = AenRegistrationTable();
+    const auto positions = [&table] {
+        std::vector<std::uint32_t> out;
+        HXAcquireMutex(&table.m_mutex);
+        for (std::uint32_t j = 0; j < table.m_count; ++j) {
+            CAenProcessor* p = table.m_aenProcessors[j];
+            HXAcquireMutex(&p->m_mutex);
+            for (std::uint32_t k = 0; k < p->m_regAenInput.count; ++k)
+                if (p->m_regAenInput.ctrls[k].ctrlId == kCtrl)
+                    out.push_back(p->m_regAenInput.ctrls[k].seqNum);
+            HXReleaseMutex(&p->m_mutex);
+        }
+        HXReleaseMutex(&table.m_mutex);
+        return out;
+    };
+    // Three registrations of the controller: the library's and the two.
+    HXAcquireMutex(&table.m_mutex);
+    ASSERT_EQ(table.m_count, 3u);
+    for (std::uint32_t j = 0; j < table.m_count; ++j)
+        for (std::uint32_t k = 0; k < table.m_aenProcessors[j]->m_regAenInput.count; ++k)
+            table.m_aenProcessors[j]->m_regAenInput.ctrls[k].seqNum = 0x100 + j;
+    HXReleaseMutex(&table.m_mutex);
+    EXPECT_EQ(positions(), (std::vector<std::uint32_t>{0x100, 0x101, 0x102}));
+
+    HX_LIB_REQUEST r{};
+    r.cmdType = HX_EVENT_CMD_TYPE;
+    r.cmd = HX_CLEAR_EVENT_LOG;
+    r.ctrlId = kCtrl;
+#if defined(QUOVARN_HX_IT)
+    ASSERT_EQ(ProcessLibCommandIT(&r), HX_SUCCESS);
+#else
+    ASSERT_EQ(ProcessLibCommandIR3(&r), HX_SUCCESS);
+#endif
+    EXPECT_EQ(positions(), (std::vector<std::uint32_t>{0, 0, 0}));
+    EXPECT_EQ(unreg(a), HX_SUCCESS);
+    EXPECT_EQ(unreg(b), HX_SUCCESS);
+}
+
 TEST_F(AenTest, ExitEndsTheThreadsWithoutWaitingAndUnregistersEverything)
 {
     std::uint32_t id = 9;

@@ -183,6 +183,60 @@ TEST_F(DriveListTest, DownloadPreparationReachesSasIoUnitPage1)
     EXPECT_EQ(dcmd(0x01130200, buffer.data(), 8, {{HX_DCMD_MBOX_DEVICE_ID, 9}}), HX_ERR_DEVICE_NOT_FOUND);
 }
 
+// A SAS device page whose EnclosureHandle is 0 ends the SAS step at that
+// device: IT answers the step with 0x800A and still walks the PCIe
+// devices (the rebuild itself answers 0); IR3 leaves the rebuild at once
+// with 0x800A.
+TEST_F(DriveListTest, AnEnclosureHandleOfZeroEndsTheSasWalk)
+{
+    constexpr std::uint64_t kNvme = 0x500000E0000B0200ull;
+    const Json nvme = Json::array({Json{{"wwid", hex64(kNvme)}, {"enclosure", 1}, {"slot", 6},
+                                        {"drive", {{"interface", "NVMe"}, {"media", "SSD"}, {"serial", "QVNVME09"}}}}});
+    useDevices(Json::array({sasDev(0x11, kListDrive(0), kSsp, 1, 0), sasDev(0x12, kListDrive(1), kSsp, 0, 1),
+                            sasDev(0x13, kListDrive(2), kSsp, 1, 2)}),
+               nvme);
+    clearLog();
+    EXPECT_EQ(UpdateCtrlCache(ctrl()), kIsIT ? HX_SUCCESS : HX_ERR_INVALID_CTRL);
+    const DriveList l = pdList();
+    std::vector<std::uint64_t> listed;
+    for (const ListEntry& e : l.entries)
+        listed.push_back(e.sas0);
+    if (kIsIT) {
+        EXPECT_EQ(listed, (std::vector<std::uint64_t>{kListDrive(0), kNvme}));
+        EXPECT_TRUE(logged("CollectSasDevInfo: Enclosure handle was 0 for DevHandle 0x12. This should not happen"));
+        EXPECT_TRUE(logged("CollectSasDevInfo Exit rval 0x800a"));
+        EXPECT_TRUE(logged("CollectPcieDevInfo Exit"));
+    } else {
+        EXPECT_EQ(listed, (std::vector<std::uint64_t>{kListDrive(0)}));
+        EXPECT_TRUE(logged("UpdateCtrlCache: Enclosure handle was 0 for DevHandle 0x12  This should not happen"));
+        // No cleaning, enclosure propagation or listing after it.
+        for (const std::string& line : messages())
+            EXPECT_NE(line.rfind("Printing DeviceId:", 0), 0u) << line;
+    }
+}
+
+// An ATAPI end device (DeviceInfo 0x2001): IT's device mask takes it, IR3's
+// leaves it out.
+TEST_F(DriveListTest, AtapiDevicesAreKeptByItAndDroppedByIr3)
+{
+    useDevices(Json::array({sasDev(0x11, kListDrive(0), kSsp, 1, 0),
+                            sasDev(0x12, kListDrive(1), 0x2001, 1, 1, Json{{"drive", {{"deviceType", 5}}}}),
+                            sasDev(0x13, kListDrive(2), kSata, 1, 2)}));
+    rebuild();
+    const DriveList l = pdList();
+    std::vector<std::uint64_t> listed;
+    for (const ListEntry& e : l.entries)
+        listed.push_back(e.sas0);
+    if (kIsIT) {
+        EXPECT_EQ(listed, (std::vector<std::uint64_t>{kListDrive(0), kListDrive(1), kListDrive(2)}));
+        ASSERT_EQ(l.entries.size(), 3u);
+        EXPECT_EQ(l.entries[1].type, 5);
+        EXPECT_EQ(l.entries[1].slot, 1);
+    } else {
+        EXPECT_EQ(listed, (std::vector<std::uint64_t>{kListDrive(0), kListDrive(2)}));
+    }
+}
+
 class UnknownDeviceTest : public DriveListTest {
 protected:
     Json devices() const override { return threeDrives(Json{{"refusesInquiry", true}}); }
