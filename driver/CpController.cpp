@@ -9,7 +9,6 @@
 #include "hba/ITUtils.h"
 #include "runtime/log/DebugLog.h"
 #include "transport/controller/Controller.h"
-#include "transport/hadrix/HxItDiscovery.h"
 
 #include <cstdio>
 
@@ -37,13 +36,25 @@ int CpController::reportInitFailure(std::uint32_t code)
 {
     const int number = command_ != nullptr ? command_->getIndex() : 0;
     const int result = static_cast<int>(code);
-    std::string reason = ITUtils::retrieveHXErrorString(result);
-    debugPrint(1, "CpController::execute controller %d could not be initialized: library code 0x%x (%s)", number,
-               code, reason.c_str());
+    const unsigned idType = controller_->getControllerId()->getType();
+    const bool library = idType == 15 || idType == 16;
+    std::string reason;
+    char origin[48];
+    if (library) {
+        reason = ITUtils::retrieveHXErrorString(result);
+        std::snprintf(origin, sizeof origin, "library code 0x%x", code);
+    } else {
+        MWCliRootCp root;
+        reason = root.getfwerrordescription(result);
+        if (reason.empty())
+            reason = "Command failed";
+        std::snprintf(origin, sizeof origin, "firmware status %u", code);
+    }
+    debugPrint(1, "CpController::execute controller %d could not be initialized: %s (%s)", number, origin,
+               reason.c_str());
     // Standard error too: a script reading only the document's status, or
     // a text answer sent to a file, still leaves the failure on the console.
-    std::fprintf(stderr, "Controller %d could not be initialized: %s (library code 0x%x)\n", number, reason.c_str(),
-                 code);
+    std::fprintf(stderr, "Controller %d could not be initialized: %s (%s)\n", number, reason.c_str(), origin);
     MWCliRootCp::printInitFailure(static_cast<std::uint8_t>(number), result, reason);
     return result;
 }
@@ -53,9 +64,9 @@ int CpController::execute()
     int result = -1;
     if (controller_ != nullptr) {
         unsigned idType = controller_->getControllerId()->getType();
-        // An HBA that could not be brought up answers that, whatever the
-        // command: nothing is sent to it.
-        if (const std::uint32_t failure = hxInitFailureOf(controller_->getControllerId()); failure != 0)
+        // A controller that could not be brought up answers that, whatever
+        // the command: nothing is sent to it.
+        if (const std::uint32_t failure = controller_->getControllerId()->getInitFailure(); failure != 0)
             return reportInitFailure(failure);
         // Controllers reached through the in-house library skip the checks.
         if (idType != 15 && idType != 16) {

@@ -136,8 +136,11 @@ bool CpControllerMgmt::admit(Controller* controller, bool& hbaLookupFailed)
         busyFlag = true;
         answeredBusy = true;
     } else if (status != 0 && status != 251) {
-        debugPrint(3, "CpControllerMgmt: controller dropped, OEM query status=%d", status);
-        return false;
+        // It keeps its number, so that the controllers after it keep
+        // theirs, and answers that failure to every command.
+        debugPrint(1, "CpControllerMgmt: controller could not be initialized, OEM query status=%d", status);
+        id->setInitFailure(static_cast<std::uint32_t>(status));
+        std::memset(answer, 0, sizeof answer);
     }
     oem = answer[0];
     if (oem == 3)

@@ -78,20 +78,20 @@ TEST_F(DiscoveryRules, ControllersAreNumberedByDomainBusDeviceAndFunction)
     }
 }
 
-TEST_F(DiscoveryRules, WhichOemAnswersKeepTheController)
+TEST_F(DiscoveryRules, AFailedOemQueryKeepsTheControllerNumberedAndFailed)
 {
     struct Case {
         const char* name;
         std::string fault; // on the first controller's OEM query
-        size_t documents;  // of /call show J
+        int failure;       // the status the first controller then answers every command with; 0 none
         int exitStatus;
     } cases[] = {
-        {"status 0", "", 2, 255},
-        {"status 251", R"({"opcode": "0x010E8481", "status": 251})", 2, 255},
+        {"status 0", "", 0, 255},
+        {"status 251", R"({"opcode": "0x010E8481", "status": 251})", 0, 255},
         {"status 1", R"({"opcode": "0x010E8481", "status": 1})", 1, 255},
-        {"status 248", R"({"opcode": "0x010E8481", "status": 248})", 1, 255},
-        {"status 252", R"({"opcode": "0x010E8481", "status": 252})", 1, 255},
-        {"status 255", R"({"opcode": "0x010E8481", "status": 255})", 1, 255},
+        {"status 248", R"({"opcode": "0x010E8481", "status": 248})", 248, 255},
+        {"status 252", R"({"opcode": "0x010E8481", "status": 252})", 252, 255},
+        {"status 255", R"({"opcode": "0x010E8481", "status": 255})", 255, 255},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -100,14 +100,31 @@ TEST_F(DiscoveryRules, WhichOemAnswersKeepTheController)
             simController(1, "0000:04:00.0")};
         RunResult r = run(machine, {"/call", "show", "suboemid", "J"});
         nlohmann::json docs = nlohmann::json::parse(r.out)["Controllers"];
-        ASSERT_EQ(docs.size(), c.documents) << r.out;
+        ASSERT_EQ(docs.size(), 2u) << r.out;
         for (size_t i = 0; i < docs.size(); ++i)
             EXPECT_EQ(docs[i]["Command Status"]["Controller"], i);
-        // A dropped controller leaves no gap: host 1 becomes controller 0.
-        const std::vector<int> hosts = c.documents == 2 ? std::vector<int>{0, 1} : std::vector<int>{1};
+        // A failed controller keeps its number: host 1 stays controller 1,
+        // and the failed one is sent no command.
+        const std::vector<int> hosts = c.failure == 0 ? std::vector<int>{0, 1} : std::vector<int>{1};
         EXPECT_EQ(hostsInCommandOrder(), hosts);
         EXPECT_EQ(r.exitStatus, c.exitStatus);
+        if (c.failure != 0) {
+            const nlohmann::json status = docs[0]["Command Status"];
+            EXPECT_EQ(status["Status"], "Failure");
+            EXPECT_EQ(status["Description"], "Controller could not be initialized");
+            EXPECT_EQ(status["Detailed Status"][0]["Ctrl"], 0);
+            EXPECT_EQ(status["Detailed Status"][0]["ErrCd"], c.failure);
+            EXPECT_NE(r.err.find("Controller 0 could not be initialized: "), std::string::npos) << r.err;
+            EXPECT_NE(r.err.find("(firmware status " + std::to_string(c.failure) + ")\n"), std::string::npos) << r.err;
+        }
     }
+    // A command for the failed controller alone answers its status.
+    RunResult r = run({simController(0, "0000:03:00.0", R"("faults": [{"opcode": "0x010E8481", "status": 1}])"),
+                       simController(1, "0000:04:00.0")},
+                      {"/c0", "show"});
+    EXPECT_EQ(r.exitStatus, 1);
+    EXPECT_NE(r.out.find("Description = Controller could not be initialized\n"), std::string::npos) << r.out;
+    EXPECT_EQ(hostsInCommandOrder(), std::vector<int>{});
 }
 
 TEST_F(DiscoveryRules, OemCodeThreeOnOneControllerSwitchesTheWordingOfTheWholeRun)

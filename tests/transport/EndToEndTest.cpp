@@ -111,7 +111,7 @@ TEST_F(EndToEnd, ThreeHostsAreNumberedInPciOrderHardwareRaidFirst)
     EXPECT_EQ(count(r.out, "Controller = 2\n"), 1) << r.out;
 }
 
-TEST_F(EndToEnd, ControllerWhoseOemQueryFailsIsDroppedWithoutAGap)
+TEST_F(EndToEnd, ControllerWhoseOemQueryFailsKeepsItsNumber)
 {
     std::vector<std::string> machine = {
         controller(5, "0000:03:00.0", "corvane_sas", "corvane_sas"),
@@ -121,13 +121,14 @@ TEST_F(EndToEnd, ControllerWhoseOemQueryFailsIsDroppedWithoutAGap)
     RunResult all = run(machine, {"/call", "show"});
     EXPECT_EQ(count(all.out, "Controller = 0\n"), 1) << all.out;
     EXPECT_EQ(count(all.out, "Controller = 1\n"), 1) << all.out;
-    EXPECT_EQ(count(all.out, "Controller = 2\n"), 0) << all.out;
+    EXPECT_EQ(count(all.out, "Controller = 2\n"), 1) << all.out;
+    EXPECT_EQ(count(all.out, "Description = Controller could not be initialized\n"), 1) << all.out;
 
     dir.write("trace", "");
-    run(machine, {"/c1", "show"});
+    run(machine, {"/c2", "show"});
     auto lines = cvf();
     // Creation is lazy: each controller is identified and asked for its OEM
-    // code in turn; the failed one gets no number, so /c1 is host 2.
+    // code in turn; the failed one keeps number 1, so /c2 is host 2.
     const std::vector<std::string> expected = {
         "cvf node=sas host=5 " + kGetInfo,
         "cvf node=sas host=5 " + kOem,
@@ -140,6 +141,14 @@ TEST_F(EndToEnd, ControllerWhoseOemQueryFailsIsDroppedWithoutAGap)
     ASSERT_GE(lines.size(), expected.size());
     for (size_t i = 0; i < expected.size(); ++i)
         EXPECT_EQ(lines[i], expected[i]) << i;
+
+    // A command for the failed one sends it nothing.
+    dir.write("trace", "");
+    RunResult failed = run(machine, {"/c1", "show"});
+    EXPECT_EQ(failed.exitStatus, 3);
+    lines = cvf();
+    EXPECT_EQ(lines.back(),
+              "cvf node=sas host=0 frame=5 opcode=0x010E8481 mbox=000000000000000000000000 len=24 dir=read status=0x03 fault");
 }
 
 TEST_F(EndToEnd, BusyDriverAnswersTheRunBusy)

@@ -67,12 +67,19 @@ public:
     uint32_t getType() const { return type_; }
     void setType(uint8_t type) { type_ = type; }
 
+    // A controller that was found but could not be brought up keeps its id,
+    // and so its number: the code it failed with (a firmware status, or the
+    // library's code), 0 when it is usable.
+    void setInitFailure(uint32_t code) { initFailure_ = code; }
+    virtual uint32_t getInitFailure() const { return initFailure_; }
+
 protected:
     ControllerId() = default;
 
 private:
     uint8_t ctrlNum_ = kCtrlNotNumbered;
     uint32_t type_ = 0;
+    uint32_t initFailure_ = 0;
 };
 
 class Controller {

@@ -36,14 +36,12 @@ public:
     uint32_t getAdapterState() const { return adapterState_; }
 
     // An HBA the library lists but that could not be brought up keeps its
-    // id, and so its number: the library's code, 0 when it is usable. An
-    // adapter left in an invalid state (no repair asked for) counts as
-    // failed with that state.
-    void setInitFailure(uint32_t code) { initFailure_ = code; }
-    uint32_t getInitFailure() const
+    // id: the library's code. An adapter left in an invalid state (no
+    // repair asked for) counts as failed with that state.
+    uint32_t getInitFailure() const override
     {
-        if (initFailure_ != 0)
-            return initFailure_;
+        if (ControllerId::getInitFailure() != 0)
+            return ControllerId::getInitFailure();
         return adapterState_ == HX_ADAPTER_GOOD ? 0 : adapterState_;
     }
 
@@ -54,7 +52,6 @@ private:
     uint8_t function_;
     uint16_t domain_;
     uint32_t adapterState_;
-    uint32_t initFailure_ = 0;
 };
 
 // The library's code with which the HBA of the id could not be brought up;
