@@ -178,7 +178,7 @@ void nvme(Simulator&, Controller& c, PassThrough& pt)
     const uint8_t opcode = block[4];
     const uint32_t cns = static_cast<uint32_t>(readLe(block.data(), block.size(), 44, 4)) & 0xFF;
     if (opcode == 0x06 && cns == 1)
-        pt.out[1] = nvmeIdentifyController(*d, c);
+        pt.out[1] = nvmeIdentifyController(*d);
     else if (opcode == 0x06 && cns == 0)
         pt.out[1] = nvmeIdentifyNamespace(*d);
     else

@@ -68,9 +68,10 @@ uint64_t stampNow(Simulator& sim, FirmwareLog& log)
     return static_cast<uint64_t>(std::max<int64_t>(1, ts.tv_sec - *log.startedAt));
 }
 
-void append(FirmwareLog& log, FirmwareLogEntry e, std::optional<uint16_t> sequence)
+// The entry takes the log's next sequence number.
+void append(FirmwareLog& log, FirmwareLogEntry e)
 {
-    e.sequence = sequence.value_or(log.nextSequence);
+    e.sequence = log.nextSequence;
     log.nextSequence = static_cast<uint16_t>(e.sequence + 1);
     log.entries.push_back(e);
     while (log.entries.size() > log.capacity)
@@ -175,18 +176,19 @@ void addEntries(Simulator* sim, Hba& h, const Json& s)
     FirmwareLog& log = h.firmwareLog;
     const FirmwareLogEntry base = entryFrom(s);
     const uint32_t count = num<uint32_t>(s, "generate", 1, 0xFFFFF);
-    std::optional<uint16_t> sequence;
-    if (s.contains("sequence"))
-        sequence = num<uint16_t>(s, "sequence", 0, 0xFFFF);
+    const bool sequenced = s.contains("sequence");
+    const uint16_t first = sequenced ? num<uint16_t>(s, "sequence", 0, 0xFFFF) : 0;
     const bool stamped = s.contains("stamp");
     uint64_t stamp = num<uint64_t>(s, "stamp", 0, UINT64_MAX);
     const uint64_t step = num<uint64_t>(s, "stampStep", stamped ? 1 : 0, UINT64_MAX);
+    // A given sequence number is the first entry's; the others follow it.
+    if (sequenced)
+        log.nextSequence = first;
     for (uint32_t i = 0; i < count; ++i) {
         FirmwareLogEntry e = base;
         e.stamp = stamped || sim == nullptr ? stamp : stampNow(*sim, log);
         stamp += step;
-        append(log, e, sequence);
-        sequence.reset();
+        append(log, e);
         if (sim != nullptr)
             added(*sim, h, log.entries.back());
     }
@@ -222,7 +224,7 @@ void logFirmwareEvent(Simulator& sim, Hba& h, uint32_t code, const std::vector<u
     e.code = code;
     std::copy_n(data.begin(), std::min(data.size(), e.data.size()), e.data.begin());
     e.stamp = stampNow(sim, h.firmwareLog);
-    append(h.firmwareLog, e, std::nullopt);
+    append(h.firmwareLog, e);
     added(sim, h, h.firmwareLog.entries.back());
 }
 
@@ -239,7 +241,7 @@ void logIocReset(Simulator& sim, Hba& h)
     d.u16(6, h.pci.subsystemId);
     std::copy(d.bytes().begin(), d.bytes().end(), e.data.begin());
     e.stamp = log.uptimeStamps ? 0 : stampNow(sim, log);
-    append(log, e, std::nullopt);
+    append(log, e);
     added(sim, h, log.entries.back());
 }
 

@@ -116,8 +116,7 @@ void nvmeEncapsulated(MpiRequest& req)
     const Drive& d = ref->model->drive;
     std::vector<uint8_t> data;
     if (opcode == kOpIdentify && (cdw10 & 0xFF) == 1) {
-        static const Controller noController{};
-        data = nvmeIdentifyController(d, noController);
+        data = nvmeIdentifyController(d);
     } else if (opcode == kOpIdentify && (cdw10 & 0xFF) == 0) {
         data = nvmeIdentifyNamespace(d);
     } else if (opcode == kOpGetLogPage) {

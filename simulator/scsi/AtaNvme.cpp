@@ -66,7 +66,7 @@ std::vector<uint8_t> ataIdentify(const Drive& d)
     return id;
 }
 
-std::vector<uint8_t> nvmeIdentifyController(const Drive& d, const Controller& c)
+std::vector<uint8_t> nvmeIdentifyController(const Drive& d)
 {
     std::vector<uint8_t> id(4096, 0);
     le(id, 0, 0xC0A5, 2);   // PCI vendor
@@ -77,7 +77,6 @@ std::vector<uint8_t> nvmeIdentifyController(const Drive& d, const Controller& c)
     id[77] = 5;             // maximum data transfer size 2^5 pages
     le(id, 80, 0x00010400, 4); // version 1.4
     le(id, 516, 1, 4);      // one namespace
-    (void)c;
     return id;
 }
 

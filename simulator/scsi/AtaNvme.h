@@ -10,7 +10,7 @@
 namespace quovarn::sim {
 
 std::vector<uint8_t> ataIdentify(const Drive& d);      // 512 bytes
-std::vector<uint8_t> nvmeIdentifyController(const Drive& d, const Controller& c); // 4096 bytes
+std::vector<uint8_t> nvmeIdentifyController(const Drive& d); // 4096 bytes
 std::vector<uint8_t> nvmeIdentifyNamespace(const Drive& d); // 4096 bytes
 
 } // namespace quovarn::sim
