@@ -1,6 +1,9 @@
 # Build conventions shared by every directory.
 
 set(QUOVARN_WARNINGS -Wall -Wextra)
+if(QUOVARN_WERROR)
+  list(APPEND QUOVARN_WARNINGS -Werror)
+endif()
 set(THREADS_PREFER_PTHREAD_FLAG ON)
 find_package(Threads REQUIRED)
 
