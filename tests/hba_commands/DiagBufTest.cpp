@@ -270,6 +270,51 @@ TEST_F(HbaDiagBuf, RegisterWithSizeWhileRegisteredNeedsDynamicAllocation)
               (std::vector<std::string>{"mpt ioctl=MPT3DIAGREGISTER ioc=0 type=0 id=0xABCDEF00 size=262144 rc=0"}));
 }
 
+TEST_F(HbaDiagBuf, RegisterOfAnotherSizeWhileRegistered)
+{
+    // A 256 KB trace buffer is registered; a register asks for 128 KB.
+    const struct {
+        bool dynamicAllocation;
+        int exit;
+        const char* description;
+        std::vector<std::string> registers; // the register ioctls sent
+    } cases[] = {
+        // The driver cannot reallocate: refused after the query alone.
+        {false, 255, "Application cannot register buffer with different size at run time.", {}},
+        // It can: the buffer is registered again with the size the query
+        // reported, never with the one given.
+        {true, 0, "Buffer successfully Registered.",
+         {"mpt ioctl=MPT3DIAGREGISTER ioc=0 type=0 id=0xABCDEF00 size=262144 rc=0"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.dynamicAllocation);
+        Json m = bundledMachine();
+        hba(m, 2)["diagBuffers"]["dynamicAllocation"] = c.dynamicAllocation;
+        test::RunResult r = run({"/c2", "db", "register", "type=trace", "size=262144"}, m);
+        ASSERT_EQ(r.exitStatus, 0) << r.out;
+        r = again({"/c2", "db", "register", "type=trace", "size=131072", "J"});
+        EXPECT_EQ(r.exitStatus, c.exit) << r.out;
+        EXPECT_EQ(document(r)["Command Status"]["Status"], c.exit == 0 ? "Success" : "Failure");
+        EXPECT_EQ(description(r), c.description);
+        EXPECT_FALSE(document(r).contains("Response Data"));
+        std::vector<std::string> queries = traced({"MPT3DIAGQUERY"});
+        ASSERT_FALSE(queries.empty());
+        EXPECT_EQ(queries.front(), std::string("mpt ioctl=MPT3DIAGQUERY ioc=0 rc=0 type=0 flags=") +
+                                       (c.dynamicAllocation ? "15" : "7") + " size=262144 id=0xABCDEF00");
+        EXPECT_EQ(traced({"MPT3DIAGREGISTER"}), c.registers);
+        const Json state = Json::parse(dir.read("state.json"));
+        EXPECT_EQ(state["hbas"][0]["diagBuffers"]["buffers"]["0"]["size"], 262144);
+        // The query shows what the driver allows.
+        r = again({"/c2", "db", "query", "type=trace", "J"});
+        EXPECT_EQ(queryRows(r).at(0), "A 256 KB trace buffer is currently registered");
+        EXPECT_EQ(queryRows(r).at(3), c.dynamicAllocation ? "Driver supports Dynamic Buffer Allocation."
+                                                          : "Driver does not support Dynamic Buffer Allocation.");
+        EXPECT_EQ(queryRows(r).at(4), c.dynamicAllocation
+                                          ? "Application can register buffer with different size at run time."
+                                          : "Application cannot register buffer with different size at run time.");
+    }
+}
+
 TEST_F(HbaDiagBuf, ReadOnlyIntoAWholeFileOfASoundSize)
 {
     Json m = bundledMachine();

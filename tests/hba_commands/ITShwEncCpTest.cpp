@@ -1,6 +1,7 @@
 // /cN/eE show [all] and /cN/eall show on the bundled IT HBA through the real
 // binary: the enclosure table and legend, the not-found row, the detailed
-// block with the board microcontroller version, and the refused forms.
+// block with the board microcontroller version, and the refused forms; eall
+// on an HBA without enclosures, and enclosure numbers above 255.
 
 #include "tests/hba_commands/BundledRun.h"
 
@@ -25,6 +26,13 @@ protected:
     Json blockOf(const test::RunResult& r, const char* name = "Enclosure /c2/e0 ")
     {
         return document(r)["Response Data"][name];
+    }
+    // The "Detailed Status" of one enclosure that is not found (-1 written
+    // as 255).
+    static Json notFound(int ctrl, int eid, const char* message)
+    {
+        return Json::array(
+            {Json{{"Ctrl", ctrl}, {"EID", eid}, {"Status", "Failed"}, {"ErrCd", 255}, {"ErrMsg", message}}});
     }
 };
 
@@ -139,6 +147,107 @@ TEST_F(HbaEnclosureShow, StatusAndPhyErrorCountersAreRefused)
         EXPECT_EQ(document(r)["Command Status"]["Description"], "Un-supported command") << words.back();
         EXPECT_FALSE(document(r).contains("Response Data") &&
                      document(r)["Response Data"].contains("Properties"));
+    }
+}
+
+// An IT HBA (the only controller, /c0) with one disk on PHY 0 in its own
+// unmanaged enclosure: the library lists the disk without an enclosure and
+// no enclosure at all.
+Json withoutEnclosures()
+{
+    return Json::parse(R"J({"controllers": [], "mpt3sas": {"loaded": true}, "hbas": [{"flavour": "IT", "ioc": 0,
+        "hostNo": 2, "pci": "0000:41:00.0", "deviceId": "0x00E6", "sasAddress": "0x5fffff1000e0f000", "phys": 8,
+        "firmware": "24.00.00.00", "bios": "10.00.00.00",
+        "enclosures": [{"handle": 1, "logicalId": "0x5fffff1000e0f000", "managementType": 0, "numSlots": 8}],
+        "sasPhys": [{"attached": "0x5000c5a0aa000001", "attachedPhy": 0}],
+        "sasDevices": [{"sasAddress": "0x5000c5a0aa000001", "deviceInfo": "0x00000401", "enclosure": 1, "slot": 0,
+            "drive": {"vendor": "QVNSIM", "product": "SIMSAS HDD", "revision": "0002", "serial": "QVD00001",
+                      "rawBlocks": 2000077, "media": "HDD"}}]}]})J");
+}
+
+TEST_F(HbaEnclosureShow, EallOnAnHbaWithoutEnclosures)
+{
+    const Json machine = withoutEnclosures();
+    // The disk is there, attached without an enclosure.
+    test::RunResult r = run({"/c0/sall", "show", "J"}, machine);
+    ASSERT_EQ(r.exitStatus, 0) << r.out;
+    ASSERT_EQ(document(r)["Response Data"]["Drive Information"].size(), 1u);
+
+    // The enclosure show: one not-found row for enclosure 0.
+    for (const char* form : {"", "all"}) {
+        SCOPED_TRACE(form);
+        std::vector<std::string> args = {"/c0/eall", "show"};
+        if (*form != 0)
+            args.push_back(form);
+        args.push_back("J");
+        r = run(args, machine);
+        EXPECT_EQ(r.exitStatus, 255);
+        const Json doc = document(r);
+        EXPECT_EQ(doc["Command Status"]["Status"], "Failure");
+        EXPECT_EQ(doc["Command Status"]["Description"], "None");
+        EXPECT_EQ(doc["Command Status"]["Detailed Status"], notFound(0, 0, "Enclosure not found"));
+        EXPECT_FALSE(doc.contains("Response Data"));
+    }
+    r = run({"/c0/eall", "show"}, machine);
+    EXPECT_EQ(r.exitStatus, 255);
+    EXPECT_NE(r.out.find("Ctrl EID Status ErrCd ErrMsg              \n"
+                         "------------------------------------------\n"
+                         "   0   0 Failed   255 Enclosure not found \n"),
+              std::string::npos)
+        << r.out;
+    EXPECT_EQ(r.out.find("EID-Enclosure Device ID"), std::string::npos) << r.out;
+
+    // A drive command over eall: the selection's own document, and the
+    // command's code 0.
+    for (const char* slots : {"/c0/eall/sall", "/c0/eall/s0"}) {
+        SCOPED_TRACE(slots);
+        r = run({slots, "show", "J"}, machine);
+        EXPECT_EQ(r.exitStatus, 0);
+        const Json doc = document(r);
+        EXPECT_EQ(keysOf(doc["Command Status"]), (std::vector<std::string>{"CLI Version", "Operating system",
+                                                                           "Controller", "Status", "Description"}));
+        EXPECT_EQ(doc["Command Status"]["Status"], "Failure");
+        EXPECT_EQ(doc["Command Status"]["Description"], "No Enclosure found.");
+        EXPECT_FALSE(doc.contains("Response Data"));
+        r = run({slots, "show"}, machine);
+        EXPECT_EQ(r.exitStatus, 0);
+        EXPECT_NE(r.out.find("Controller = 0\nStatus = Failure\nDescription = No Enclosure found.\n"), std::string::npos)
+            << r.out;
+        EXPECT_EQ(r.out.find("Drive Information"), std::string::npos) << r.out;
+    }
+}
+
+// Enclosure numbers are 16-bit on an HBA: 256 is not enclosure 0 cut to a
+// byte, and shows unchanged in every row that names it.
+TEST_F(HbaEnclosureShow, EnclosureNumbersAbove255)
+{
+    test::RunResult r = run({"/c2/e256", "show", "J"});
+    EXPECT_EQ(r.exitStatus, 255);
+    Json doc = document(r);
+    EXPECT_EQ(doc["Command Status"]["Detailed Status"], notFound(2, 256, "Enclosure  not found"));
+    EXPECT_FALSE(doc["Response Data"].contains("Properties"));
+
+    r = run({"/c2/e300,0", "show", "all", "J"});
+    EXPECT_EQ(r.exitStatus, 255);
+    doc = document(r);
+    EXPECT_EQ(doc["Command Status"]["Detailed Status"], notFound(2, 300, "Enclosure  not found"));
+    EXPECT_EQ(keysOf(doc["Response Data"]), (std::vector<std::string>{"Enclosure /c2/e0 "}));
+
+    r = run({"/c2/e256", "show"});
+    EXPECT_NE(r.out.find("   2 256 Failed   255 Enclosure  not found \n"), std::string::npos) << r.out;
+
+    // The drive selection of an HBA: named enclosure 256 does not answer.
+    for (const auto& [path, row] : {std::pair<const char*, const char*>{"/c2/e256/sall", "/c2/e256/sall"},
+                                    {"/c2/e256/s1", "/c2/e256/s1"}}) {
+        SCOPED_TRACE(path);
+        r = run({path, "show", "J"});
+        EXPECT_EQ(r.exitStatus, 0);
+        doc = document(r);
+        EXPECT_EQ(doc["Command Status"]["Description"], "No drive found!");
+        EXPECT_EQ(doc["Command Status"]["Detailed Status"],
+                  Json::array({Json{{"Drive", row}, {"Status", "Failure"}, {"ErrCd", 255},
+                                    {"ErrMsg", "Enclosure 256 not found"}}}));
+        EXPECT_FALSE(doc.contains("Response Data"));
     }
 }
 

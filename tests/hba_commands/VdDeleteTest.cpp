@@ -138,6 +138,39 @@ TEST_F(HbaDeleteVd, TheConfigurationClear)
     }
 }
 
+TEST_F(HbaDeleteVd, AnUnreadablePartitionTableEndsAMultiDriveDelete)
+{
+    // Three mirrors; the disk of the second holds a GPT whose header is not
+    // one ("EFI PART" missing), so its partitions cannot be read.
+    Json raid = twoMirrors();
+    raid["physDisks"].push_back(physDisk(4, 4));
+    raid["physDisks"].push_back(physDisk(5, 5));
+    raid["volumes"].push_back(mirror("scratch", 4, 5));
+    raid["volumes"][1]["gpt"] = {{"signature", "NOT PART"}, {"partitions", Json::array()}};
+    watchLibrary();
+    test::RunResult r = start({"/c1/vall", "del", "J"}, raidMachine(raid));
+    // The library's code of the read (0x8023, a bad GPT header), its low
+    // byte as the exit status.
+    EXPECT_EQ(r.exitStatus, 0x8023 & 0xFF) << r.out;
+    const Json status = document(r)["Command Status"];
+    EXPECT_EQ(status["Status"], "Failure");
+    EXPECT_EQ(status["Description"], "getting partition infor failed");
+    // The row of the volume deleted before it stays; no row for the others.
+    EXPECT_EQ(status["Detailed Status"], Json::array({row("Drive", "/c1/v1", "Success", 0, "-")}));
+    // Nothing after the failed read: the third volume is not even looked at.
+    EXPECT_EQ(requestsFrom("1/13"), (std::vector<std::string>{"1/13", "1/12", "0/8", "3/0", "3/3", "1/12", "0/8"}));
+    EXPECT_EQ(raidActions().size(), 1u);
+    EXPECT_EQ(names(), (std::vector<std::string>{"system", "scratch"}));
+
+    // The text form shows the same row under the failure.
+    r = start({"/c1/vall", "del"}, raidMachine(raid));
+    EXPECT_EQ(r.exitStatus, 0x8023 & 0xFF);
+    EXPECT_NE(r.out.find("Status = Failure\nDescription = getting partition infor failed\n"), std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("/c1/v1 Success     0 -      \n"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("/c1/v2"), std::string::npos) << r.out;
+}
+
 } // namespace vddelete
 } // namespace quovarn::hbacmd::raidrun
 
