@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <new>
 #include <regex>
 #include <string>
 #include <sys/stat.h>
@@ -332,20 +333,37 @@ TEST(Memory, OperatorsUseTheWrapper)
     quovarn::release(p);
 }
 
+// Where the death tests' allocations go: a pointer that leaves through a
+// volatile object keeps an optimizer from dropping the allocation, which it
+// may do for a new-expression whose memory is never read (clang does, from
+// -O1 on).
+void* volatile allocated = nullptr;
+
 TEST(MemoryDeathTest, ExhaustedMemoryEndsTheRunWithStatusOne)
 {
-    TempDir dir;
-    const std::string out = dir.file("stdout.txt");
-    EXPECT_EXIT(
-        {
-            if (std::freopen(out.c_str(), "w", stdout) == nullptr)
-                std::abort();
-            volatile size_t huge = SIZE_MAX / 2;
-            char* p = new char[huge];
-            p[0] = 1;
-        },
-        ::testing::ExitedWithCode(1), "");
-    EXPECT_EQ(dir.read("stdout.txt"), "Not enough memory to continue.\n\n");
+    const struct {
+        const char* form;
+        void* (*take)(size_t);
+    } forms[] = {
+        {"allocate", [](size_t n) { return quovarn::allocate(n); }},
+        {"new", [](size_t n) { return ::operator new(n); }},
+        {"new[]", [](size_t n) -> void* { return new char[n]; }},
+        {"nothrow new", [](size_t n) { return ::operator new(n, std::nothrow); }},
+        {"nothrow new[]", [](size_t n) -> void* { return new (std::nothrow) char[n]; }},
+    };
+    for (const auto& f : forms) {
+        SCOPED_TRACE(f.form);
+        TempDir dir;
+        const std::string out = dir.file("stdout.txt");
+        EXPECT_EXIT(
+            {
+                if (std::freopen(out.c_str(), "w", stdout) == nullptr)
+                    std::abort();
+                allocated = f.take(SIZE_MAX / 2);
+            },
+            ::testing::ExitedWithCode(1), "");
+        EXPECT_EQ(dir.read("stdout.txt"), "Not enough memory to continue.\n\n");
+    }
 }
 
 TEST(HelpEntry, CopiesItsKeywordList)
