@@ -29,6 +29,7 @@
 #include "hadrix/devices/HxScsiCmd.h"
 #include "hadrix/os/HxOs.h"
 #include "hadrix/raid/HxLogicalDrives.h"
+#include "hadrix/raid/HxPdVolume.h"
 #include "hadrix/raid/HxRaid.h"
 
 namespace quovarn::hadrix::HX_FLAVOUR {
@@ -134,6 +135,83 @@ std::uint32_t physDiskOnOff(std::uint32_t ctrlId, std::uint16_t deviceId, std::u
                        list.targetId[i], static_cast<int>(last));
     }
     return last;
+}
+
+// PhysDiskState values of a member that holds current data, VolumeType of
+// RAID 0 and the VolumeState of a volume whose members all do.
+constexpr std::uint8_t kDiskOnline = 3;
+constexpr std::uint8_t kDiskOptimal = 7;
+constexpr std::uint8_t kVolumeRaid0 = 0;
+constexpr std::uint8_t kVolumeOptimal = 5;
+
+bool holdsCurrentData(const HXPage& disk)
+{
+    const std::uint64_t state = field(disk, offsetof(MPI2_RAID_PHYS_DISK_PAGE0, PhysDiskState), 1);
+    return state == kDiskOnline || state == kDiskOptimal;
+}
+
+// A rebuild resyncs the member from a good copy by taking it offline and
+// online again. A healthy member that is the only good copy of its data (a
+// RAID 0 member, or the last healthy member of a mirror) has none to be
+// resynced from, and its volume fails the moment it goes offline: such a
+// member is refused with HX_ERR_INVALID_VOLUME_STATE. 0 lets the rebuild go
+// on; a page that cannot be read is answered with its failure, since the
+// volume's state is then unknown. Only the drive's volume page 0 is read,
+// and its members' physical disk pages 0 unless it is an optimal
+// redundant volume.
+std::uint32_t checkOtherGoodCopy(std::uint32_t ctrlId, std::uint16_t deviceId)
+{
+    const HXPdEntry e = GetPdInfoByDeviceId(GetCtrl(ctrlId), deviceId);
+    // Not known as a volume member: the offline and online steps answer.
+    if (!e || e->volumeTargetId == HX_PD_VOL_NO_TARGET)
+        return HX_SUCCESS;
+    std::uint16_t handle = 0;
+    std::uint32_t rval = MapBusTargetToDevHandle(ctrlId, 0, e->volumeTargetId, 1, &handle);
+    if (rval != HX_SUCCESS)
+        return rval;
+    HX_DEVICE_ADDRESS va = raidAddress(ctrlId);
+    va.form = HX_PAGE_FORM_HANDLE;
+    va.devHandle = handle;
+    va.targetId = e->volumeTargetId;
+    HXPage volume(HX_RAID_VOL_PAGE0_BYTES, 0);
+    rval = GetVolumePage0(&va, volume);
+    if (rval != HX_SUCCESS) {
+        HXDebugLog(HX_DBG_ERROR, "StartRebuild: GetVolumePage0 failed on LD Target Id %d with rval %d",
+                   e->volumeTargetId, static_cast<int>(rval));
+        return rval;
+    }
+    const std::uint8_t type = static_cast<std::uint8_t>(field(volume, offsetof(MPI2_RAID_VOL_PAGE0_HEAD, VolumeType), 1));
+    const std::uint8_t state = static_cast<std::uint8_t>(field(volume, offsetof(MPI2_RAID_VOL_PAGE0_HEAD, VolumeState), 1));
+    if (type != kVolumeRaid0 && state == kVolumeOptimal)
+        return HX_SUCCESS;
+
+    bool member = false;
+    bool healthy = false;
+    std::size_t otherHealthy = 0;
+    const std::size_t members = VolumeMemberCount(volume);
+    for (std::size_t m = 0; m < members; ++m) {
+        const std::uint8_t number = volume[HX_RAID_VOL_MEMBERS_AT + 4 * m + offsetof(MPI2_RAID_VOL_PHYS_DISK, PhysDiskNum)];
+        HXPage disk;
+        rval = physDiskPage0ByNumber(ctrlId, number, disk);
+        if (rval != HX_SUCCESS) {
+            HXDebugLog(HX_DBG_ERROR, "StartRebuild: GetPhysDiskPage0 failed on physdisknum %d with rval %d", number,
+                       static_cast<int>(rval));
+            return rval;
+        }
+        if (field(disk, offsetof(MPI2_RAID_PHYS_DISK_PAGE0, DevHandle), 2) == e->targetId) {
+            member = true;
+            healthy = holdsCurrentData(disk);
+        } else if (holdsCurrentData(disk)) {
+            ++otherHealthy;
+        }
+    }
+    if (!member || !healthy || (type != kVolumeRaid0 && otherHealthy != 0))
+        return HX_SUCCESS;
+    HXDebugLog(HX_DBG_ERROR,
+               "StartRebuild: PD deviceId %d holds the only good copy of LD Target Id %d (VolumeType %d, "
+               "VolumeState %d); not taken offline",
+               deviceId, e->volumeTargetId, type, state);
+    return HX_ERR_INVALID_VOLUME_STATE;
 }
 
 // Requests 2/2, 2/7, 2/16 and 2/20.
@@ -256,7 +334,11 @@ std::uint32_t StartRebuild(HX_LIB_REQUEST* lplcp)
 {
     // Taking the member offline and online again is how the library starts
     // its rebuild; the second step goes out whatever the first answered.
-    std::uint32_t rval = MakePDOffline(lplcp->ctrlId, lplcp->deviceId);
+    // Never for a member whose volume would fail without it.
+    std::uint32_t rval = checkOtherGoodCopy(lplcp->ctrlId, lplcp->deviceId);
+    if (rval != HX_SUCCESS)
+        return rval;
+    rval = MakePDOffline(lplcp->ctrlId, lplcp->deviceId);
     if (rval != HX_SUCCESS)
         HXDebugLog(HX_DBG_ERROR, "StartRebuild: MakePDOffline Failed with rval = %d", static_cast<int>(rval));
     rval = MakePDOnline(lplcp->ctrlId, lplcp->deviceId);

@@ -56,7 +56,10 @@ std::uint32_t GetLDofPD(std::uint32_t ctrlId, std::uint16_t deviceId, HX_PD_LD_L
 std::uint32_t MakePDOffline(std::uint32_t ctrlId, std::uint16_t deviceId);
 std::uint32_t MakePDOnline(std::uint32_t ctrlId, std::uint16_t deviceId);
 // Requests 2/1 and 2/5: offline, then online whatever the offline
-// answered; the online step's answer.
+// answered; the online step's answer. A healthy member that is the only
+// good copy of its volume's data (RAID 0, or the last healthy member of a
+// mirror) is refused with HX_ERR_INVALID_VOLUME_STATE before anything is
+// sent.
 std::uint32_t StartRebuild(HX_LIB_REQUEST* lplcp);
 
 // The drive's rebuild progress into the area (left as it is when the

@@ -63,12 +63,14 @@ TEST_F(Ir3EntryTest, EveryPathAnswersWithItsCodeAndItsLines)
         {2, 20, 0x04000000, 0x800C,
          locked("ProcessLibCommandIR3 Entry: cmdType = 0x2, cmd = 0x14",
                 {"ProcessLibCommandIR3 Exit: cmdType = 0x2, cmd = 0x14, retVal = 0x800C"})},
-        // A rebuild takes the member offline, then online whatever the
-        // first step answered (here: no driver to read the configuration
-        // through); the online step's answer.
+        // A rebuild first looks for the drive's volume in the device cache
+        // (here: not there), then takes the member offline, then online
+        // whatever the first step answered (here: no driver to read the
+        // configuration through); the online step's answer.
         {2, 1, 0x04000001, 0x8017,
          locked("ProcessLibCommandIR3 Entry: cmdType = 0x2, cmd = 0x1",
-                {"GetConfigPage: Entry", "GetConfigPage: dataLen = 0x38",
+                {"Got Access, no of threads reading m_pdinfo : 1",
+                 "Accessing stopped, no of threads reading m_pdinfo : 0", "GetConfigPage: Entry", "GetConfigPage: dataLen = 0x38",
                  "SendMpiIoctl: Linux IOCTL Failed, rval = 0xffffffff, errno = 0x9",
                  "MakePDOffline: GetLDofPD Failed with rval = 32791",
                  "StartRebuild: MakePDOffline Failed with rval = 32791", "GetConfigPage: Entry",

@@ -5,6 +5,7 @@
 #include "hadrix/devices/HxRebuild.h"
 #include "hadrix/events/HxEventQueue.h"
 #include "hadrix/events/HxMapEvt.h"
+#include "hadrix/raid/HxRaid.h"
 #include "simulator/SimPlatform.h"
 #include "tests/hadrix_raid/PdOpsFixture.h"
 
@@ -34,6 +35,92 @@ TEST_F(PdOpsTest, StartRebuildSendsOfflineThenOnlineForAnyMember)
         EXPECT_TRUE(logged("StartRebuild: MakePDOffline Failed with rval = 33032"));
         EXPECT_TRUE(logged("StartRebuild: MakePDOnline Failed with rval = 33032"));
     }
+}
+
+// A rebuild of a healthy member that is the only good copy of its volume's
+// data would fail the volume at the offline step: it is refused before any
+// RAID ACTION. Every other member is taken offline and online.
+struct GoodCopyCase {
+    const char* what;
+    int volumeType;    // of volume 0x3FF (members 0 and 1)
+    int member1State;  // PhysDiskState of member 1
+    int member1Reason; // its OfflineReason
+    int volumeState;
+    int member;        // the disk the rebuild names
+    bool refused;
+};
+
+class GoodCopyTest : public PdOpsTest, public ::testing::WithParamInterface<GoodCopyCase> {
+protected:
+    Json machine() const override
+    {
+        const GoodCopyCase& c = GetParam();
+        Json m = raidDrivesMachine(c.member1State, c.member1Reason, c.volumeState);
+        m["hbas"][1]["raid"]["volumes"][0]["type"] = c.volumeType;
+        return m;
+    }
+};
+
+TEST_P(GoodCopyTest, OnlyAMemberWithAnotherGoodCopyIsTakenOffline)
+{
+    const GoodCopyCase& c = GetParam();
+    const std::uint16_t member = disk(c.member);
+    clearTrace();
+    clearLog();
+    const std::uint32_t rval = pdRequest(HX_PD_START_REBUILD, member, nullptr, 0);
+    if (c.refused) {
+        EXPECT_EQ(rval, HX_ERR_INVALID_VOLUME_STATE);
+        EXPECT_TRUE(raidActions().empty());
+        EXPECT_TRUE(traced("RAID_ACTION").empty());
+        EXPECT_TRUE(logged("StartRebuild: PD deviceId " + std::to_string(member) +
+                           " holds the only good copy of LD Target Id 1 (VolumeType " + std::to_string(c.volumeType) +
+                           ", VolumeState " + std::to_string(c.volumeState) + "); not taken offline"));
+        // Nothing changed: the member is still online, the volume as it was.
+        std::vector<std::uint8_t> r;
+        ASSERT_EQ(pdInfo(member, r), HX_SUCCESS);
+        EXPECT_EQ(at(r, 184, 2), 0x18u);
+        HX_PD_VOL_INFO v{};
+        ASSERT_EQ(GetPDVolumeInfo(kScsiCtrl, static_cast<std::uint16_t>(0x20 + c.member), &v), HX_SUCCESS);
+        EXPECT_EQ(v.volumeState, c.volumeState);
+        // Request 2/1 is the same request.
+        EXPECT_EQ(pdRequest(HX_PD_MAKE_ONLINE, member, nullptr, 0), HX_ERR_INVALID_VOLUME_STATE);
+        EXPECT_TRUE(traced("RAID_ACTION").empty());
+    } else {
+        EXPECT_EQ(rval, HX_SUCCESS);
+        const std::string number = std::to_string(c.member);
+        EXPECT_EQ(raidActions(), std::vector<std::string>({"0x0A 0x03FF " + number, "0x0B 0x03FF " + number}));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Members, GoodCopyTest,
+    ::testing::Values(
+        GoodCopyCase{"DegradedMirrorsLastHealthyMember", 2, 2, 5, 4, 0, true},
+        GoodCopyCase{"DegradedMirrorsOfflineMember", 2, 2, 5, 4, 1, false},
+        GoodCopyCase{"MirrorWhoseOtherMemberRebuilds", 2, 6, 0, 4, 0, true},
+        GoodCopyCase{"TheRebuildingMemberItself", 2, 6, 0, 4, 1, false},
+        GoodCopyCase{"OptimalMirrorsMember", 2, 7, 0, 5, 0, false},
+        GoodCopyCase{"OptimalRaid1EMember", 1, 7, 0, 5, 1, false},
+        GoodCopyCase{"DegradedRaid1EsLastHealthyMember", 1, 2, 5, 4, 0, true},
+        GoodCopyCase{"OptimalRaid0Member", 0, 7, 0, 5, 0, true},
+        GoodCopyCase{"FailedRaid0sHealthyMember", 0, 2, 3, 1, 0, true},
+        GoodCopyCase{"FailedRaid0sFailedMember", 0, 2, 3, 1, 1, false}),
+    [](const ::testing::TestParamInfo<GoodCopyCase>& info) { return std::string(info.param.what); });
+
+// The drive's volume cannot be read (here: deleted behind the cache's
+// back): its state is unknown, so the member is not taken offline.
+TEST_F(PdOpsTest, AnUnreadableVolumeSendsNoRaidAction)
+{
+    const std::uint16_t member = disk(0);
+    HX_DEVICE_ADDRESS a{};
+    a.ctrlId = kScsiCtrl;
+    a.targetId = 1;
+    ASSERT_EQ(DeleteRAIDVolume(&a), HX_SUCCESS);
+    clearTrace();
+    clearLog();
+    EXPECT_EQ(pdRequest(HX_PD_START_REBUILD, member, nullptr, 0), 0x4022u);
+    EXPECT_TRUE(traced("RAID_ACTION").empty());
+    EXPECT_TRUE(logged("StartRebuild: GetVolumePage0 failed on LD Target Id 1 with rval 16418"));
 }
 
 // The IOC refuses the first offline action: the online action still goes

@@ -298,6 +298,59 @@ TEST_F(HbaBootDrive, SetOnlineSendsOfflineThenOnline)
     EXPECT_TRUE(actions().empty());
 }
 
+// Set online of a degraded mirror's members: the healthy one is the only
+// good copy of the data, and taking it offline would fail the volume, so
+// it is refused before any RAID ACTION; the failed one is taken offline
+// and online, which starts its rebuild.
+TEST_F(HbaBootDrive, SetOnlineNeverTakesTheLastGoodCopyOffline)
+{
+    const auto actions = [this] { return traced({"name=RAID_ACTION", "raidaction=PHYSDISK_"}); };
+    Json m = directNvme();
+    Json& raid = hba(m, 3)["raid"];
+    raid["physDisks"][1]["state"] = 2;         // offline
+    raid["physDisks"][1]["offlineReason"] = 3; // failed
+    raid["volumes"][0]["state"] = 4;           // degraded
+
+    test::RunResult r = fresh({"/c3/e0/s0", "set", "online", "J"}, m);
+    EXPECT_EQ(r.exitStatus, 0x8232 & 0xFF) << r.out;
+    Json status = document(r)["Command Status"];
+    EXPECT_EQ(status["Status"], "Failure");
+    EXPECT_EQ(status["Description"], "Set Drive Online Failed.");
+    EXPECT_EQ(status["Detailed Status"],
+              Json::array({{{"Drive", "/c3/e0/s0"}, {"Status", "Failure"}, {"ErrCd", 0x8232},
+                            {"ErrMsg", "Set drive online failed"}}}));
+    EXPECT_TRUE(actions().empty());
+    // The text form: the same row.
+    r = again({"/c3/e0/s0", "set", "online"});
+    EXPECT_EQ(r.exitStatus, 0x32) << r.out;
+    EXPECT_NE(r.out.find("Description = Set Drive Online Failed.\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("/c3/e0/s0 Failure 33330 Set drive online failed \n"), std::string::npos) << r.out;
+    EXPECT_TRUE(actions().empty());
+
+    // The next run: the volume is still degraded, the drive still online.
+    r = again({"/c3/vall", "show", "J"});
+    ASSERT_EQ(r.exitStatus, 0) << r.out;
+    EXPECT_EQ(document(r)["Response Data"]["Virtual Drives"].at(0)["State"], "Dgrd");
+    r = again({"/c3/e0/s0", "show", "J"});
+    ASSERT_EQ(r.exitStatus, 0) << r.out;
+    EXPECT_EQ(document(r)["Response Data"]["Drive Information"].at(0)["State"], "Online");
+
+    // The failed member: offline, then online; its rebuild starts.
+    r = again({"/c3/e0/s1", "set", "online", "J"});
+    EXPECT_EQ(r.exitStatus, 0) << r.out;
+    status = document(r)["Command Status"];
+    EXPECT_EQ(status["Status"], "Success");
+    EXPECT_EQ(status["Description"], "Set Drive Online Succeeded.");
+    const std::vector<std::string> sent = actions();
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_NE(sent[0].find("raidaction=PHYSDISK_OFFLINE"), std::string::npos) << sent[0];
+    EXPECT_NE(sent[1].find("raidaction=PHYSDISK_ONLINE"), std::string::npos) << sent[1];
+    EXPECT_NE(sent[1].find("iocstatus=0x0000"), std::string::npos) << sent[1];
+    const Json saved = Json::parse(dir.read("state.json"))["hbas"][1]["raid"];
+    EXPECT_EQ(saved["physDisks"][1]["state"], 6); // rebuilding
+    EXPECT_EQ(saved["volumes"][0]["operation"]["kind"], 3);
+}
+
 } // namespace stbootdev
 } // namespace quovarn::hbacmd
 
