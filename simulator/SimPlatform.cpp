@@ -17,6 +17,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/fs.h>
 #include <sys/ioctl.h>
 #include <sys/sysmacros.h>
 #include <syslog.h>
@@ -570,6 +571,8 @@ public:
             rc = sim_.corvaneIoctl(h->nodeType, request, arg);
         else if (h->type == Handle::Type::Mpt)
             rc = mptIoctl(sim_, request, arg);
+        else if (h->type == Handle::Type::Disk && h->sectors && request == BLKGETSIZE64)
+            rc = diskSize(*h, arg);
         else if (h->type == Handle::Type::Disk)
             rc = sim_.diskIoctl(h->diskIndex, request, arg);
         else
@@ -579,6 +582,17 @@ public:
             return -1;
         }
         return rc;
+    }
+
+    // BLKGETSIZE64 of a disk that carries sectors: the bytes its reads give.
+    int diskSize(const Handle& h, void* arg)
+    {
+        if (arg == nullptr)
+            return -EFAULT;
+        const uint64_t bytes = h.diskBytes;
+        std::memcpy(arg, &bytes, sizeof bytes);
+        sim_.trace("sd node=" + h.path + " getsize64 bytes=" + std::to_string(bytes));
+        return 0;
     }
 
     // A simulated file is always ready. The mpt3sas node waits on the

@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include <fcntl.h>
+#include <linux/fs.h>
 #include <scsi/scsi.h>
 #include <scsi/scsi_ioctl.h>
 #include <scsi/sg.h>
@@ -65,6 +66,34 @@ std::uint32_t readSector(int fd, std::uint8_t* sector)
     if (n < 0)
         return HX_ERR_IOCTL_FAILED;
     return static_cast<std::size_t>(n) == kSectorBytes ? HX_SUCCESS : HX_ERR_DEVICE_READ;
+}
+
+// The most partition entries a header may describe: a 4 MiB array, far
+// beyond what any partitioning tool writes.
+constexpr std::uint32_t kGptMaxEntries = 32768;
+
+// Whether a GPT header's entry array and usable blocks fit together and on
+// the disk: the array (taken to start at LBA 2) ends at or before the first
+// usable block, the usable blocks are not empty the wrong way round, and
+// they end on the disk when its size can be asked. A header that does not
+// add up is a damaged table, logged; nothing of it is read.
+bool gptHeaderAddsUp(int fd, std::uint32_t entries, std::uint64_t firstUsableLba, std::uint64_t lastUsableLba)
+{
+    const std::uint64_t arraySectors =
+        (static_cast<std::uint64_t>(entries) * kGptEntryBytes + kSectorBytes - 1) / kSectorBytes;
+    std::uint64_t diskBytes = 0;
+    const bool sized = P().ioctl(fd, BLKGETSIZE64, &diskBytes) == 0;
+    const std::uint64_t diskSectors = diskBytes / kSectorBytes;
+    const bool fits = entries <= kGptMaxEntries && 2 + arraySectors <= firstUsableLba &&
+                      firstUsableLba <= lastUsableLba && (!sized || lastUsableLba < diskSectors);
+    if (!fits)
+        HXDebugLog(HX_DBG_ERROR,
+                   "ProcessGPTPartition: Damaged GPT header: %u partition entries, first usable LBA %llu, last "
+                   "usable LBA %llu, disk of %llu sectors; no partition table read",
+                   entries, static_cast<unsigned long long>(firstUsableLba),
+                   static_cast<unsigned long long>(lastUsableLba),
+                   static_cast<unsigned long long>(sized ? diskSectors : 0));
+    return fits;
 }
 
 std::uint8_t deviceNumberParam(const HX_LIB_REQUEST* r) { return r->cmdParam_1b[0]; }
@@ -316,6 +345,7 @@ std::uint32_t ProcessGPTPartition(int fd, HX_PARTITION_INFO_T* record, std::uint
         return HX_ERR_DEVICE_READ;
     }
     const std::uint64_t firstUsableLba = le(header + 40, 8);
+    const std::uint64_t lastUsableLba = le(header + 48, 8);
     const std::uint32_t entries = static_cast<std::uint32_t>(le(header + 80, 4));
     const std::uint32_t entryBytes = static_cast<std::uint32_t>(le(header + 84, 4));
     // The entries are read four to a sector; another entry size would be
@@ -324,14 +354,16 @@ std::uint32_t ProcessGPTPartition(int fd, HX_PARTITION_INFO_T* record, std::uint
         HXDebugLog(HX_DBG_ERROR, "ProcessGPTPartition: Unsupported partition entry size %u", entryBytes);
         return HX_ERR_DEVICE_READ;
     }
+    if (!gptHeaderAddsUp(fd, entries, firstUsableLba, lastUsableLba))
+        return HX_ERR_DEVICE_READ;
     record->partitionStyle = 1;
     record->partitionCount = 0;
     if (entries < kGptEntriesPerSector)
         return HX_SUCCESS;
-    // The array follows the header from LBA 2 and ends before the first
-    // usable block.
-    std::uint64_t sectors = entries / kGptEntriesPerSector;
-    sectors = std::min<std::uint64_t>(sectors, firstUsableLba > 2 ? firstUsableLba - 2 : 0);
+    // The array follows the header from LBA 2, as the header's checks
+    // above require; the reads stop at the first that does not bring a
+    // whole sector.
+    const std::uint64_t sectors = entries / kGptEntriesPerSector;
     const std::size_t capacity = HX_PARTITION_INFO_T::capacity(recordSize);
     std::uint32_t count = 0;
     std::size_t written = 0;

@@ -87,6 +87,9 @@ std::uint32_t GetPartitionInfoFunc(std::uint32_t ctrlId, std::uint32_t deviceNum
 // The four entries of an MBR sector (512 bytes).
 std::uint32_t ProcessMBRPartition(const std::uint8_t* sector, HX_PARTITION_INFO_T* record, std::uint32_t recordSize);
 // The GPT header and entry array read from fd, positioned after sector 0.
+// A header whose entry array, usable blocks and disk size do not add up
+// is a damaged table: HX_ERR_DEVICE_READ with the record's header as the
+// caller zeroed it, as for a wrong signature.
 std::uint32_t ProcessGPTPartition(int fd, HX_PARTITION_INFO_T* record, std::uint32_t recordSize);
 
 // Installs the handlers of 0/8 and (IR3) 0/11.

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <set>
 #include <stdexcept>
 
 #include "simulator/Simulator.h"
@@ -28,6 +29,8 @@ using namespace mpi;
 constexpr uint8_t kGood = 0x00;
 constexpr uint8_t kCheckCondition = 0x02;
 constexpr size_t kSector = 512;
+// The GPT entries an image may write: those of the first 4096 sectors.
+constexpr uint64_t kMaxGptImageEntries = (4096 - 2) * kSector / 128;
 
 void be(std::vector<uint8_t>& d, size_t off, uint64_t v, size_t width)
 {
@@ -235,12 +238,15 @@ void gptImage(std::vector<uint8_t>& image, const Json& gpt, uint64_t blocks)
         auto it = gpt.find(key);
         return it == gpt.end() ? dflt : numberFrom(*it);
     };
+    // The header may describe any array (a damaged one too); the image
+    // holds the sectors up to the last entry written, zeros follow.
     const uint64_t entries = num("entries", 128);
     const uint64_t entrySize = num("entrySize", 128);
-    const uint64_t entrySectors = (entries * 128 + kSector - 1) / kSector;
+    const uint64_t entrySectors = (std::min<uint64_t>(entries, 0xFFFFFFFF) * 128 + kSector - 1) / kSector;
     const uint64_t firstUsable = num("firstUsable", 2 + entrySectors);
+    const uint64_t lastUsable = num("lastUsable", blocks - 34);
     mbrEntry(image, 0, 0, 0xEE, 1, static_cast<uint32_t>(std::min<uint64_t>(blocks - 1, 0xFFFFFFFF)));
-    sectorAt(image, 1 + entrySectors);
+    sectorAt(image, 1 + std::min<uint64_t>(entrySectors, 32));
     std::string signature = "EFI PART";
     if (auto it = gpt.find("signature"); it != gpt.end() && it->is_string())
         signature = it->get<std::string>();
@@ -252,7 +258,7 @@ void gptImage(std::vector<uint8_t>& image, const Json& gpt, uint64_t blocks)
     le(head, 24, 1, 8);
     le(head, 32, blocks - 1, 8);
     le(head, 40, firstUsable, 8);
-    le(head, 48, blocks - 34, 8);
+    le(head, 48, lastUsable, 8);
     le(head, 72, 2, 8);
     le(head, 80, entries, 4);
     le(head, 84, entrySize, 4);
@@ -272,22 +278,23 @@ void gptImage(std::vector<uint8_t>& image, const Json& gpt, uint64_t blocks)
     if (parts.size() > entries)
         throw std::invalid_argument("drive.gpt has more partitions than entries");
     // Partitions without an index take the first entries no other claims.
-    std::vector<bool> claimed(static_cast<size_t>(entries), false);
+    std::set<uint64_t> claimed;
     for (const Json& p : parts)
         if (auto it = p.find("index"); it != p.end() && numberFrom(*it) < entries)
-            claimed[static_cast<size_t>(numberFrom(*it))] = true;
-    size_t nextFree = 0;
+            claimed.insert(numberFrom(*it));
+    uint64_t nextFree = 0;
     for (size_t i = 0; i < parts.size(); ++i) {
         const Json& p = parts[i];
         auto pn = [&p](const char* key, uint64_t dflt) {
             auto it = p.find(key);
             return it == p.end() ? dflt : numberFrom(*it);
         };
-        while (nextFree < claimed.size() && claimed[nextFree])
+        while (claimed.count(nextFree) != 0)
             ++nextFree;
-        const size_t slot = p.contains("index") ? static_cast<size_t>(pn("index", 0)) : nextFree++;
-        if (slot >= entries)
+        const uint64_t slot = p.contains("index") ? pn("index", 0) : nextFree++;
+        if (slot >= entries || slot >= kMaxGptImageEntries)
             throw std::invalid_argument("drive.gpt partition index beyond the entries");
+        sectorAt(image, 2 + 128 * slot / kSector);
         uint8_t* e = image.data() + 2 * kSector + 128 * slot;
         std::string type = "EBD0A0A2-B9E5-4433-87C0-68B6B72699C7";
         if (auto it = p.find("type"); it != p.end() && it->is_string())

@@ -242,5 +242,84 @@ TEST_F(PartitionTest, TablesOfTheNodesAreRead)
     EXPECT_EQ(info(record).partitionCount, 0u);
 }
 
+// GPT headers whose entry array, usable blocks and disk do not add up, on
+// disks of 4000000 sectors behind the IR3 HBA (sdh on): each is a damaged
+// table, refused before any entry sector is read, like a wrong signature.
+struct GptHeaderCase {
+    const char* what;
+    Json gpt;
+    bool damaged;
+    std::uint32_t partitions; // of a table that adds up
+};
+
+std::vector<GptHeaderCase> gptHeaderCases()
+{
+    const Json one = Json::array({{{"first", 2048}, {"last", 4095}}});
+    return {
+        {"2^32 - 1 entries", {{"entries", 4294967295u}, {"partitions", one}}, true, 0},
+        {"more entries than any table holds", {{"entries", 32772}, {"partitions", one}}, true, 0},
+        {"the array runs into the usable blocks", {{"firstUsable", 10}, {"partitions", one}}, true, 0},
+        {"usable blocks past the disk's end", {{"lastUsable", 4000000}, {"partitions", one}}, true, 0},
+        {"first usable block after the last", {{"firstUsable", 5000}, {"lastUsable", 4999}, {"partitions", one}}, true, 0},
+        {"a table that adds up to the last sector",
+         {{"entries", 8}, {"firstUsable", 4}, {"lastUsable", 3999999}, {"partitions", one}}, false, 1},
+        {"the largest table", {{"entries", 32768}, {"generate", 3}}, false, 3},
+    };
+}
+
+class GptHeaderTest : public PartitionTest {
+protected:
+    Json machine() const override
+    {
+        Json m = partitionMachine();
+        const std::vector<GptHeaderCase> cases = gptHeaderCases();
+        for (std::size_t i = 0; i < cases.size(); ++i) {
+            char address[32];
+            std::snprintf(address, sizeof address, "0x5000c50000000%03zx", 0x200 + i);
+            m["hbas"][1]["sasDevices"].push_back({{"handle", 11 + i}, {"sasAddress", address}, {"enclosure", 1},
+                                                   {"slot", 2 + i},
+                                                   {"drive", {{"rawBlocks", 4000000}, {"gpt", cases[i].gpt}}}});
+        }
+        return m;
+    }
+};
+
+TEST_F(GptHeaderTest, AHeaderThatDoesNotAddUpIsADamagedTable)
+{
+    if (kIsIT)
+        return;
+    const std::vector<GptHeaderCase> cases = gptHeaderCases();
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const GptHeaderCase& c = cases[i];
+        SCOPED_TRACE(c.what);
+        clearLog();
+        clearTrace();
+        std::vector<std::uint8_t> record;
+        const std::uint32_t rval = partitions(static_cast<std::uint8_t>(7 + i), record);
+        const std::string node = std::string("/dev/sd") + static_cast<char>('h' + i);
+        EXPECT_EQ(traced("sd node=" + node + " getsize64 bytes=").size(), 1u);
+        if (c.damaged) {
+            EXPECT_EQ(rval, HX_ERR_DEVICE_READ);
+            EXPECT_TRUE(std::all_of(record.begin(), record.end(), [](std::uint8_t b) { return b == 0; }));
+            bool logged = false;
+            for (const std::string& l : logMessages())
+                logged = logged || (l.rfind("ProcessGPTPartition: Damaged GPT header: ", 0) == 0 &&
+                                    l.find("disk of 4000000 sectors; no partition table read") != std::string::npos);
+            EXPECT_TRUE(logged);
+        } else {
+            EXPECT_EQ(rval, HX_SUCCESS);
+            EXPECT_EQ(info(record).partitionStyle, 1u);
+            EXPECT_EQ(info(record).partitionCount, c.partitions);
+            EXPECT_EQ(entry(record, 0).sectorCount, 2048u);
+        }
+    }
+    // The numbers of the log line are the header's.
+    clearLog();
+    std::vector<std::uint8_t> record;
+    EXPECT_EQ(partitions(9, record), HX_ERR_DEVICE_READ);
+    EXPECT_TRUE(logged("ProcessGPTPartition: Damaged GPT header: 128 partition entries, first usable LBA 10, last "
+                       "usable LBA 3999966, disk of 4000000 sectors; no partition table read"));
+}
+
 } // namespace
 } // namespace quovarn::hadrix::HX_FLAVOUR::testing

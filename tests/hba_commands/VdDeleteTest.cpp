@@ -86,6 +86,34 @@ TEST_F(HbaDeleteVd, WhatMakesADiskBootable)
     }
 }
 
+// A GPT header that describes 2^32 - 1 entries (and usable blocks beyond
+// the disk) is a damaged table: the partition read fails at once, as for a
+// wrong signature, and the volume is kept unless forced.
+TEST_F(HbaDeleteVd, ADamagedGptHeaderKeepsTheVolume)
+{
+    const Json damaged = {{"entries", 4294967295u},
+                          {"partitions", Json::array({{{"type", kEfiSystem}, {"first", 2048}, {"last", 4095}}})}};
+    const Json machine = raidMachine(withSystemDisk("gpt", damaged));
+    test::RunResult r = start({"/c1/v2", "del", "J"}, machine);
+    EXPECT_EQ(r.exitStatus, 0x8023 & 0xFF) << r.out;
+    const Json status = document(r)["Command Status"];
+    EXPECT_EQ(status["Status"], "Failure");
+    EXPECT_EQ(status["Description"], "getting partition infor failed");
+    EXPECT_EQ(traced({"sd node=/dev/sd", "getsize64 bytes="}).size(), 1u);
+    EXPECT_TRUE(raidActions().empty());
+    EXPECT_EQ(names(), (std::vector<std::string>{"data", "system"}));
+
+    r = start({"/c1/v2", "del"}, machine);
+    EXPECT_EQ(r.exitStatus, 0x23) << r.out;
+    EXPECT_NE(r.out.find("Status = Failure\nDescription = getting partition infor failed\n"), std::string::npos)
+        << r.out;
+    EXPECT_EQ(names(), (std::vector<std::string>{"data", "system"}));
+
+    r = again({"/c1/v2", "del", "force", "J"});
+    EXPECT_EQ(r.exitStatus, 0) << r.out;
+    EXPECT_EQ(names(), (std::vector<std::string>{"data"}));
+}
+
 TEST_F(HbaDeleteVd, AnIncompleteMapKeepsTheVolume)
 {
     // A failed volume has no disk: the map of the volumes cannot be
