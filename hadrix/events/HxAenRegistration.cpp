@@ -93,6 +93,42 @@ void destroyProcessor(CAenProcessor* p)
     delete p;
 }
 
+// A registration that started the event monitor and then failed leaves the
+// table as it was. Left empty, the table has no registration whose last
+// unregistration would stop the monitor, and the exit's clean-up would find
+// nothing to unregister: the threads stop here, as after the last
+// unregistration.
+class MonitorStartedHere {
+public:
+    explicit MonitorStartedHere(CAenRegistration* table) : table_(table) {}
+    ~MonitorStartedHere()
+    {
+        if (armed_)
+            stopWithoutRegistrations();
+    }
+    MonitorStartedHere(const MonitorStartedHere&) = delete;
+    MonitorStartedHere& operator=(const MonitorStartedHere&) = delete;
+    void arm() { armed_ = true; }
+    void registered() { armed_ = false; }
+
+private:
+    void stopWithoutRegistrations()
+    {
+        {
+            RegistrationLock lock(table_);
+            if (lock.rval != HX_SUCCESS || table_->m_count != 0)
+                return;
+        }
+        CleanupAenHandler();
+        RegistrationLock lock(table_);
+        if (lock.rval == HX_SUCCESS && table_->m_count == 0)
+            table_->m_initAenDOne = 0;
+    }
+
+    CAenRegistration* table_;
+    bool armed_ = false;
+};
+
 } // namespace
 
 CAenRegistration& AenRegistrationTable() { return *gTable; }
@@ -126,6 +162,7 @@ std::uint32_t CAenRegistration_Register(CAenRegistration* table, HX_REG_AEN_INPU
         return HX_ERR_AEN_NOT_INITIALIZED;
     }
     std::uint32_t rval = HX_SUCCESS;
+    MonitorStartedHere monitorStarted(table);
     {
         RegistrationLock lock(table);
         if (lock.rval != HX_SUCCESS) {
@@ -140,6 +177,7 @@ std::uint32_t CAenRegistration_Register(CAenRegistration* table, HX_REG_AEN_INPU
                 HXDebugLog(HX_DBG_ERROR, "%s: InitAEN nReturn 0x%x", f, rval);
                 return rval;
             }
+            monitorStarted.arm();
             rval = EnableIRAEN(&in);
             if (rval != HX_SUCCESS) {
                 HXDebugLog(HX_DBG_ERROR, "%s: EnableIRAEN nReturn 0x%x", f, rval);
@@ -229,6 +267,7 @@ std::uint32_t CAenRegistration_Register(CAenRegistration* table, HX_REG_AEN_INPU
     }
     output->regCtrlCount = k;
     table->m_aenProcessors[table->m_count++] = p;
+    monitorStarted.registered();
     if (p->m_regId != HX_INTERNAL_REG_ID) {
         const auto used = [table](std::uint32_t id) {
             for (std::uint32_t j = 0; j < table->m_count; ++j)

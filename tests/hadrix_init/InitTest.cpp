@@ -12,6 +12,7 @@
 
 #include "hadrix/core/HxArrayInfo.h"
 #include "hadrix/core/HxInit.h"
+#include "hadrix/events/HxAen.h"
 #include "tests/hadrix_os/HadrixOsFixture.h"
 
 namespace quovarn::hadrix::HX_FLAVOUR::testing {
@@ -423,11 +424,19 @@ TEST_F(InitTest, AFailedInternalEventRegistration)
         EXPECT_EQ(list.ctrlId[0], kListed);
         EXPECT_EQ(EventQueueStartWords().word64, 0x0000000100000000ull);
         EXPECT_EQ(EventQueueStartWords().word32, 0x10000u);
+        // The registration started the event monitor before it failed and
+        // left no registration behind: the monitor was stopped and joined
+        // again, as after the last unregistration, so nothing is left that
+        // the exit's clean-up would not find.
+        EXPECT_FALSE(MonitorRunning());
+        EXPECT_FALSE(EnclosureMonitorRunning());
+        EXPECT_EQ(AenRegistrationTable().m_initAenDOne, 0u);
+        EXPECT_TRUE(has("CleanupAenHandler: After Join, freeing gpThreadArgs"));
         // A second 0/0 answers the list of the initialised library.
         EXPECT_EQ(init(&list), HX_SUCCESS);
         EXPECT_EQ(list.count, 1);
         EXPECT_EQ(send(HX_SYSTEM_CMD_TYPE, HX_EXIT_LIB), HX_SUCCESS);
-        CleanupAenHandler(); // a monitor the failed registration started
+        EXPECT_FALSE(MonitorRunning());
         ResetSystemObject();
         ResetInitState();
     }
