@@ -110,6 +110,10 @@ bool CpControllerMgmt::admit(Controller* controller, bool& hbaLookupFailed)
     std::uint8_t oem = 0;
     bool answeredBusy = false;
     if (isLibraryId(id)) {
+        // An HBA that could not be brought up is sent nothing (its flavour
+        // may have none to send through); it has no OEM code.
+        if (hxInitFailureOf(id) != 0)
+            return isOemSupported(0);
         HadrixItDp* dp = HadrixItDp::getInstance(id->getType() & 0xFF);
         if (dp == nullptr || !isHxItCtrlId(id)) {
             hbaLookupFailed = true;

@@ -6,6 +6,8 @@
 
 #include "tests/hba_commands/BundledRun.h"
 
+#include <tuple>
+
 #ifdef QUOVARN_SIM_BIN
 
 namespace quovarn::hbacmd {
@@ -13,6 +15,49 @@ namespace {
 
 constexpr int kIoctlFailed = 0x8017; // the library's code of a failed driver request
 constexpr const char* kStderrLine = "Controller 2 could not be initialized: Command failed by OS (library code 0x8017)\n";
+
+// The J answer for controller 2 when it could not be initialised: one
+// document of the failure, the library's code and its text in the Ctrl row.
+void expectFailureDocument(const std::string& out, int code, const char* reason)
+{
+    const Json all = Json::parse(out);
+    ASSERT_EQ(all["Controllers"].size(), 1u);
+    const Json status = all["Controllers"][0]["Command Status"];
+    EXPECT_EQ(keysOf(status), (std::vector<std::string>{"CLI Version", "Operating system", "Controller", "Status",
+                                                        "Description", "Detailed Status"}));
+    EXPECT_EQ(status["Controller"], 2);
+    EXPECT_EQ(status["Status"], "Failure");
+    EXPECT_EQ(status["Description"], "Controller could not be initialized");
+    ASSERT_EQ(status["Detailed Status"].size(), 1u);
+    const Json row = status["Detailed Status"][0];
+    EXPECT_EQ(keysOf(row), (std::vector<std::string>{"Ctrl", "Status", "ErrCd", "ErrMsg"}));
+    EXPECT_EQ(row["Ctrl"], 2);
+    EXPECT_EQ(row["Status"], "Failure");
+    EXPECT_EQ(row["ErrCd"], code);
+    EXPECT_EQ(row["ErrMsg"], reason);
+    EXPECT_FALSE(all["Controllers"][0].contains("Response Data"));
+}
+
+// Per document of a /call J answer (one JSON text): the controller, its
+// status and its product name, or the description of a failure.
+using Summary = std::vector<std::tuple<int, std::string, std::string>>;
+Summary summaryOf(const std::string& out)
+{
+    Summary seen;
+    const Json all = Json::parse(out);
+    for (const Json& d : all["Controllers"]) {
+        const Json& status = d["Command Status"];
+        seen.emplace_back(status["Controller"], status["Status"],
+                          status["Status"] == "Success" ? d["Response Data"].value("Product Name", "")
+                                                        : status.value("Description", ""));
+    }
+    return seen;
+}
+
+const Summary kBundledWithHbaTwoFailed = {{0, "Success", "Corvane SR-8i Sim"},
+                                          {1, "Success", "Corvane SR-4e Sim"},
+                                          {2, "Failure", "Controller could not be initialized"},
+                                          {3, "Success", "SIM-HBA-8i IR"}};
 
 class FailedHbaDiscovery : public BundledRun {
 protected:
@@ -69,22 +114,7 @@ TEST_F(FailedHbaDiscovery, TheFailureDocumentInJson)
     test::RunResult r = run({"/c2", "restart", "J"}, itHbaFailing());
     EXPECT_EQ(r.exitStatus, kIoctlFailed & 0xFF);
     EXPECT_EQ(r.err, kStderrLine);
-    const Json all = Json::parse(r.out);
-    ASSERT_EQ(all["Controllers"].size(), 1u);
-    const Json status = all["Controllers"][0]["Command Status"];
-    EXPECT_EQ(keysOf(status), (std::vector<std::string>{"CLI Version", "Operating system", "Controller", "Status",
-                                                        "Description", "Detailed Status"}));
-    EXPECT_EQ(status["Controller"], 2);
-    EXPECT_EQ(status["Status"], "Failure");
-    EXPECT_EQ(status["Description"], "Controller could not be initialized");
-    ASSERT_EQ(status["Detailed Status"].size(), 1u);
-    const Json row = status["Detailed Status"][0];
-    EXPECT_EQ(keysOf(row), (std::vector<std::string>{"Ctrl", "Status", "ErrCd", "ErrMsg"}));
-    EXPECT_EQ(row["Ctrl"], 2);
-    EXPECT_EQ(row["Status"], "Failure");
-    EXPECT_EQ(row["ErrCd"], kIoctlFailed);
-    EXPECT_EQ(row["ErrMsg"], "Command failed by OS");
-    EXPECT_FALSE(all["Controllers"][0].contains("Response Data"));
+    expectFailureDocument(r.out, kIoctlFailed, "Command failed by OS");
     EXPECT_EQ(harmfulRequests(), std::vector<std::string>{});
 }
 
@@ -109,15 +139,144 @@ TEST_F(FailedHbaDiscovery, AllControllersRunBesideTheFailedOne)
     // The last controller's code: the IR3 HBA's show.
     EXPECT_EQ(r.exitStatus, 0) << r.err;
     EXPECT_EQ(r.err, kStderrLine);
-    const Json all = Json::parse(r.out); // one JSON text
-    ASSERT_EQ(all["Controllers"].size(), 4u);
-    std::vector<std::pair<int, std::string>> seen;
-    for (const Json& d : all["Controllers"])
-        seen.emplace_back(d["Command Status"]["Controller"], d["Command Status"]["Status"]);
-    EXPECT_EQ(seen, (std::vector<std::pair<int, std::string>>{
-                        {0, "Success"}, {1, "Success"}, {2, "Failure"}, {3, "Success"}}));
-    EXPECT_EQ(all["Controllers"][2]["Command Status"]["Description"], "Controller could not be initialized");
-    EXPECT_EQ(all["Controllers"][3]["Response Data"]["Product Name"], "SIM-HBA-8i IR");
+    EXPECT_EQ(summaryOf(r.out), kBundledWithHbaTwoFailed);
+}
+
+// Whatever the flavour of an HBA that fails discovery, the HBAs that a run
+// without the failure numbers after it keep their numbers: it is listed in
+// its ioc place among the IT HBAs, which come first. Here it sits on ioc 1
+// between an IT HBA (ioc 0) and an IR3 HBA (ioc 2), as either flavour.
+TEST_F(FailedHbaDiscovery, TheFailedHbaOfEitherFlavourLeavesTheOthersTheirNumbers)
+{
+    for (const char* flavour : {"IT", "IR3"}) {
+        SCOPED_TRACE(flavour);
+        Json m = bundledMachine();
+        // Its IOC is never reached past its information: no devices.
+        Json failing = {{"flavour", flavour},
+                        {"ioc", 1},
+                        {"hostNo", 4},
+                        {"pci", "0001:43:02.1"},
+                        {"sasAddress", "0x5fffff1000e1f000"},
+                        {"faults", Json::parse(R"([{"ioctl": "MPT3IOCINFO", "errno": "EIO"}])")}};
+        hba(m, 3)["ioc"] = 2;
+        m["hbas"].push_back(failing);
+
+        test::RunResult r = run({"/call", "show", "J"}, m);
+        EXPECT_EQ(r.exitStatus, 0) << r.err;
+        EXPECT_EQ(summaryOf(r.out), (Summary{{0, "Success", "Corvane SR-8i Sim"},
+                                             {1, "Success", "Corvane SR-4e Sim"},
+                                             {2, "Success", "SIM-HBA-16i IT"},
+                                             {3, "Failure", "Controller could not be initialized"},
+                                             {4, "Success", "SIM-HBA-8i IR"}}));
+        r = run({"/c4", "restart"}, m);
+        EXPECT_EQ(r.exitStatus, 0) << r.out << r.err;
+        EXPECT_EQ(traced({"mpt ioctl=MPT3HARDRESET"}),
+                  (std::vector<std::string>{"mpt ioctl=MPT3HARDRESET ioc=2 rc=0 resets=1"}));
+    }
+}
+
+// The IT flavour's initialisation fails after its discovery listed the IT
+// HBA (its internal event registration: no firmware log page 0, or the
+// driver's event query refused). The tool sends nothing more through the
+// IT flavour, the IT HBA keeps number 2 and answers the failure with the
+// initialisation's code, and the IR3 HBA stays number 3.
+class FailedItInitialisation : public BundledRun {
+protected:
+    struct Case {
+        const char* name;
+        const char* change; // JSON members merged into the IT HBA
+        int code;
+        const char* reason;
+    };
+    static std::vector<Case> cases()
+    {
+        return {{"no firmware log page 0", R"({"firmwareLog": {"absent": true}})", 0x4022, "Invalid data"},
+                {"event query refused", R"({"faults": [{"ioctl": "MPT3EVENTQUERY", "errno": "EIO"}]})", 0x8017,
+                 "Command failed by OS"}};
+    }
+    static Json machineFor(const Case& c)
+    {
+        Json m = bundledMachine();
+        hba(m, 2).update(Json::parse(c.change));
+        return m;
+    }
+    static std::string stderrLine(const Case& c)
+    {
+        char line[128];
+        std::snprintf(line, sizeof line, "Controller 2 could not be initialized: %s (library code 0x%x)\n", c.reason,
+                      static_cast<unsigned>(c.code));
+        return line;
+    }
+    // Every request the run sent to an IOC.
+    std::vector<std::string> iocRequests() const { return traced({"ioc="}); }
+};
+
+TEST_F(FailedItInitialisation, DestructiveAndResetCommandsTouchNoIoc)
+{
+    for (const Case& c : cases()) {
+        SCOPED_TRACE(c.name);
+        const Json m = machineFor(c);
+        // What the discovery alone sends: the run of a command that sends
+        // nothing to the HBA either.
+        test::RunResult r = run({"/c2", "show"}, m);
+        const std::vector<std::string> discovery = iocRequests();
+        EXPECT_EQ(r.exitStatus, c.code & 0xFF);
+        for (const std::vector<std::string>& args :
+             {std::vector<std::string>{"/c2", "delete", "config", "force"}, std::vector<std::string>{"/c2", "restart"}}) {
+            SCOPED_TRACE(args[1]);
+            r = run(args, m);
+            EXPECT_EQ(r.exitStatus, c.code & 0xFF) << r.out << r.err;
+            EXPECT_NE(r.out.find("Controller = 2\nStatus = Failure\nDescription = Controller could not be initialized\n"),
+                      std::string::npos)
+                << r.out;
+            char row[96];
+            std::snprintf(row, sizeof row, "\n   2 Failure %d %s \n", c.code, c.reason);
+            EXPECT_NE(r.out.find(row), std::string::npos) << r.out;
+            EXPECT_EQ(r.err, stderrLine(c));
+            EXPECT_EQ(iocRequests(), discovery);
+            EXPECT_EQ(traced({"MPT3HARDRESET"}), std::vector<std::string>{});
+            EXPECT_EQ(traced({"RAID_ACTION"}), std::vector<std::string>{});
+            // One initialisation request of the IT flavour and no exit
+            // request: the IR3 flavour alone is ended.
+            const std::string log = dir.read("quovarn.log");
+            EXPECT_EQ(log.find("HX_EXIT_LIB called for IT"), std::string::npos);
+            EXPECT_NE(log.find("HX_EXIT_LIB called for IR3"), std::string::npos);
+            char why[160];
+            std::snprintf(why, sizeof why,
+                          "HxItControllerExplorer::explore - IT flavour could not be initialized: InitLib answered "
+                          "0x%x; its 1 controllers answer that",
+                          static_cast<unsigned>(c.code));
+            EXPECT_NE(log.find(why), std::string::npos);
+        }
+    }
+}
+
+TEST_F(FailedItInitialisation, TheFailureDocumentInJson)
+{
+    const Case c = cases()[0];
+    test::RunResult r = run({"/c2", "restart", "J"}, machineFor(c));
+    EXPECT_EQ(r.exitStatus, c.code & 0xFF);
+    EXPECT_EQ(r.err, stderrLine(c));
+    expectFailureDocument(r.out, c.code, c.reason);
+}
+
+TEST_F(FailedItInitialisation, TheIr3HbaKeepsNumberThreeAndAllControllersRun)
+{
+    const Case c = cases()[0];
+    test::RunResult r = run({"/c3", "restart"}, machineFor(c));
+    EXPECT_EQ(r.exitStatus, 0) << r.out << r.err;
+    EXPECT_NE(r.out.find("Controller = 3\nStatus = Success\nDescription = Reset Controller successful\n"),
+              std::string::npos)
+        << r.out;
+    EXPECT_EQ(traced({"mpt ioctl=MPT3HARDRESET"}),
+              (std::vector<std::string>{"mpt ioctl=MPT3HARDRESET ioc=1 rc=0 resets=1"}));
+    EXPECT_EQ(r.err, "");
+
+    r = run({"/call", "show", "J"}, machineFor(c));
+    EXPECT_EQ(r.exitStatus, 0) << r.err; // the IR3 HBA's show, the last
+    EXPECT_EQ(r.err, stderrLine(c));
+    EXPECT_EQ(summaryOf(r.out), kBundledWithHbaTwoFailed);
+    EXPECT_EQ(Json::parse(r.out)["Controllers"][2]["Command Status"]["Detailed Status"][0]["ErrCd"], c.code);
 }
 
 } // namespace

@@ -166,24 +166,31 @@ TEST_F(LibraryEventRun, TheLibraryLogsOfEarlierRunsStayUnlessOverwriteIsOne)
     }
 }
 
-TEST_F(LibraryEventRun, WithoutFirmwareLogTheItRegistrationFailsItsInitialisationAndNoHbaIsListed)
+TEST_F(LibraryEventRun, WithoutFirmwareLogTheItHbaAnswersItsFailedInitialisationAndTheIr3HbaShows)
 {
     nlohmann::json m = nlohmann::json::parse(bundledMachineText());
     for (nlohmann::json& h : m["hbas"])
         h["firmwareLog"] = {{"absent", true}};
     dir.write("machine.json", m.dump());
     dir.write("hadrixconfit.ini", "DEBUGLEVEL=2\nDEBUGDIR=/var/log\n");
+    dir.write("hadrixconf.ini", "DEBUGLEVEL=2\nDEBUGDIR=/var/log\n");
     const RunResult r = run({"/call", "show"});
     EXPECT_FALSE(r.timedOut);
     // IT answers the failed internal registration as its initialisation's
-    // result: the tool then has no IT flavour, and discovery lists no HBA.
-    EXPECT_NE(r.out.find("Controller = 1"), std::string::npos);
-    EXPECT_EQ(r.out.find("Controller = 2"), std::string::npos);
-    EXPECT_EQ(r.out.find("Controller = 3"), std::string::npos);
-    const std::string log = dir.read("var/log/hadrixdebugit.txt");
-    EXPECT_NE(log.find("Failed to internally register for AEN! rval=0x4022"), std::string::npos);
-    EXPECT_NE(dir.read("quovarn.log").find("HxItControllerExplorer::explore - Could not get HadrixLIBIT "
-                                           "instance.Returning NULL"),
+    // result: its HBA keeps number 2 and answers that; IR3 only logs it.
+    EXPECT_NE(r.out.find("Controller = 2\nStatus = Failure\nDescription = Controller could not be initialized\n"),
+              std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("Controller = 3\nStatus = Success\n"), std::string::npos) << r.out;
+    const std::string itLog = dir.read("var/log/hadrixdebugit.txt");
+    EXPECT_NE(itLog.find("Failed to internally register for AEN! rval=0x4022"), std::string::npos);
+    // The monitor the IT registration had started before it failed is
+    // joined at once (IR3's registration ends before it starts one).
+    EXPECT_NE(itLog.find("CleanupAenHandler: After Join, freeing gpThreadArgs"), std::string::npos);
+    EXPECT_NE(dir.read("var/log/hadrixdebugir-3.txt").find("Failed to internally register for AEN!! rval 0x4022"),
+              std::string::npos);
+    EXPECT_NE(dir.read("quovarn.log").find("HxItControllerExplorer::explore - IT flavour could not be initialized: "
+                                           "InitLib answered 0x4022; its 1 controllers answer that"),
               std::string::npos);
 }
 

@@ -53,24 +53,34 @@ TEST_F(Bridge, AFailedInitialisationIsTriedAgain)
     EXPECT_EQ(seen().size(), 3u);
 }
 
-TEST_F(Bridge, AFailedInternalEventRegistrationLeavesTheItFlavourNotInitialised)
+TEST_F(Bridge, AFailedInternalEventRegistrationFailsTheItFlavourForTheRun)
 {
     // The IT HBA refuses the driver's event query: the IT library answers
-    // its initialisation with that failure, and the bridge hands out no IT
-    // instance; the discovery then finds no HBA at all.
+    // its initialisation with that failure after its discovery wrote the
+    // controller list. The bridge hands out no IT instance and keeps the
+    // failure with the list; the IT HBA keeps an id, failed with the code,
+    // ahead of the IR3 HBA.
     Json m = machine();
     m["hbas"][0]["faults"] = Json::parse(R"([{"ioctl": "MPT3EVENTQUERY", "errno": "EIO"}])");
     useMachine(m);
-    EXPECT_EQ(HxItControllerExplorer::getInstance()->explore(nullptr), nullptr);
+    ArrayList<ControllerId*>* ids = HxItControllerExplorer::getInstance()->explore(nullptr);
+    EXPECT_EQ(view(ids), (std::vector<IdView>{{0x05000000, 15, 1, 0, 0, 0, 0, 0x8017},
+                                              {0x04000000, 16, 1, 0x42, 0, 0, 0}}));
+    release(ids);
     EXPECT_EQ(seen("IT"), (Seens{req("IT", 0, 0)}));
+    const HadrixItDp::FailedInit* failed = HadrixItDp::getFailedInit(15);
+    ASSERT_NE(failed, nullptr);
+    EXPECT_EQ(failed->code, 0x8017u);
+    EXPECT_EQ(failed->list.count, 1);
+    EXPECT_EQ(failed->list.ctrlId[0], 0x05000000u);
     // The IR3 flavour's registration failure would only be logged.
     EXPECT_NE(HadrixItDp::getInstance(16), nullptr);
-    // Asked again, the library answers the list of its initialised state.
+    EXPECT_EQ(HadrixItDp::getFailedInit(16), nullptr);
+    // Asked again, the library would answer the list of its initialised
+    // state with success: the flavour is not asked again in the run.
     g_seen.clear();
-    HadrixItDp* it = HadrixItDp::getInstance(15);
-    ASSERT_NE(it, nullptr);
-    EXPECT_TRUE(it->isUsable());
-    EXPECT_EQ(seen(), (Seens{req("IT", 0, 0)}));
+    EXPECT_EQ(HadrixItDp::getInstance(15), nullptr);
+    EXPECT_TRUE(g_seen.empty());
 }
 
 TEST_F(Bridge, AnUnusableProviderCarriesNoRequest)

@@ -323,6 +323,71 @@ TEST_F(StandIns, NoItInstanceDiscardsTheIr3Ids)
     EXPECT_EQ(seen().back(), req("IT", 0, 0));
 }
 
+// A flavour whose initialisation fails after writing its controller list
+// (IT: its internal event registration): each listed HBA keeps a failed id
+// with the initialisation's code in its place, the other flavour's HBAs
+// keep theirs, the flavour is sent nothing more, and the HBA's controller
+// has no provider. A list count beyond the record is bounded by it.
+TEST_F(StandIns, AFlavourFailingAfterItsListKeepsItsHbasFailed)
+{
+    struct Row {
+        const char* failing;
+        std::uint16_t count;
+        Ids expected;
+    };
+    const std::vector<Row> rows = {
+        {"IT", 2, Ids{{kIt0, 15, 1, 0, 0, 0, 0, 0x8017}, {kIt1, 15, 1, 0, 0, 0, 0, 0x8017}, {kIr0, 16, 1, 0x52, 3, 1, 2}}},
+        {"IR3", 1, Ids{{kIt0, 15, 1, 0x51, 3, 1, 2}, {kIr0, 16, 1, 0, 0, 0, 0, 0x8017}}},
+        {"IT", 1000, {}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.failing) + " " + std::to_string(row.count));
+        HadrixItDp::forgetInstancesForTest();
+        g_seen.clear();
+        const bool itFails = std::string(row.failing) == "IT";
+        itIds = itFails ? std::vector<std::uint32_t>{kIt0, kIt1} : std::vector<std::uint32_t>{kIt0};
+        ir3Ids = {kIr0};
+        const StandIn others = g_standIn;
+        g_standIn = [&row, others](const char* flavour, HX_LIB_REQUEST* r) -> std::optional<std::uint32_t> {
+            if (std::string(flavour) != row.failing || r->cmdType != 0 || r->cmd != 0)
+                return others(flavour, r);
+            auto* list = reinterpret_cast<hadrix::HX_CTRL_LIST*>(r->pData);
+            list->count = row.count;
+            for (std::size_t i = 0; i < hadrix::HX_MAX_CTRLS; ++i)
+                list->ctrlId[i] = (std::string(flavour) == "IT" ? kIt0 : kIr0) + static_cast<std::uint32_t>(i);
+            return 0x8017u;
+        };
+        ArrayList<ControllerId*>* ids = explore();
+        g_standIn = others;
+        if (row.count > hadrix::HX_MAX_CTRLS) {
+            ASSERT_NE(ids, nullptr);
+            ASSERT_EQ(ids->getCount(), 64 + 1);
+            EXPECT_EQ(view(ids)[63], (IdView{kIt0 + 63, 15, 1, 0, 0, 0, 0, 0x8017}));
+            release(ids);
+            continue;
+        }
+        EXPECT_EQ(view(ids), row.expected);
+        // One initialisation of the failing flavour, and nothing after it.
+        EXPECT_EQ(seen(row.failing), (Seens{req(row.failing, 0, 0)}));
+        const std::uint8_t failedType = itFails ? 15 : 16;
+        EXPECT_EQ(HadrixItDp::getInstance(failedType), nullptr);
+        ASSERT_NE(HadrixItDp::getFailedInit(failedType), nullptr);
+        EXPECT_EQ(HadrixItDp::getFailedInit(failedType)->code, 0x8017u);
+        EXPECT_EQ(HadrixItDp::getFailedInit(itFails ? 16 : 15), nullptr);
+
+        ControllerId* failedId = ids->get(itFails ? 0 : 1);
+        Controller* controller = HxItControllerMgmt::getInstance(0)->create(failedId);
+        ASSERT_NE(controller, nullptr);
+        HX_LIB_REQUEST r{};
+        r.cmdType = 1;
+        HadrixItDpParams params(&r);
+        EXPECT_EQ(controller->execute(&params), -1); // no provider
+        controller->release();
+        EXPECT_EQ(seen(row.failing).size(), 1u);
+        release(ids);
+    }
+}
+
 TEST_F(StandIns, ControllerCountIsBoundedByTheRecord)
 {
     itIds.assign(64, kIt0);

@@ -22,11 +22,13 @@ struct Flavour {
     HadrixItDp* instance;
     bool initialised;
     HadrixItDp::Entry testEntry;
+    bool failedAfterListing;
+    HadrixItDp::FailedInit failure;
 };
 
 Flavour g_flavours[2] = {
-    {kIdTypeIr3, "hadrixir-3", &quovarn::hadrix::ProcessLibCommandIR3, nullptr, false, nullptr},
-    {kIdTypeIt, "hadrixit", &quovarn::hadrix::ProcessLibCommandIT, nullptr, false, nullptr},
+    {kIdTypeIr3, "hadrixir-3", &quovarn::hadrix::ProcessLibCommandIR3, nullptr, false, nullptr, false, {}},
+    {kIdTypeIt, "hadrixit", &quovarn::hadrix::ProcessLibCommandIT, nullptr, false, nullptr, false, {}},
 };
 
 Flavour* flavourByType(uint32_t idType)
@@ -47,6 +49,18 @@ Flavour* flavourByName(const char* name)
     return nullptr;
 }
 
+// The ids of a failed initialisation's list, as many as the record holds.
+void keepFailure(Flavour& flavour, uint32_t code, const quovarn::hadrix::HX_CTRL_LIST& answer)
+{
+    flavour.failedAfterListing = true;
+    flavour.failure.code = code;
+    flavour.failure.list = answer;
+    if (answer.count > quovarn::hadrix::HX_MAX_CTRLS)
+        flavour.failure.list.count = quovarn::hadrix::HX_MAX_CTRLS;
+    debugPrint(1, "HadrixItDp::HadrixItDp %s initialization failed with 0x%x after listing %d controllers",
+               flavour.instanceName, code, static_cast<int>(flavour.failure.list.count));
+}
+
 } // namespace
 
 HadrixItDp* HadrixItDp::getInstance(uint32_t idType)
@@ -54,7 +68,7 @@ HadrixItDp* HadrixItDp::getInstance(uint32_t idType)
     if (quovarn::krOnlyFlag)
         return nullptr;
     Flavour* flavour = flavourByType(idType);
-    if (flavour == nullptr)
+    if (flavour == nullptr || flavour->failedAfterListing)
         return nullptr;
     if (flavour->instance == nullptr) {
         flavour->instance = new HadrixItDp(flavour->instanceName);
@@ -66,6 +80,12 @@ HadrixItDp* HadrixItDp::getInstance(uint32_t idType)
     return flavour->instance;
 }
 
+const HadrixItDp::FailedInit* HadrixItDp::getFailedInit(uint32_t idType)
+{
+    const Flavour* flavour = flavourByType(idType);
+    return flavour != nullptr && flavour->failedAfterListing ? &flavour->failure : nullptr;
+}
+
 HadrixItDp::HadrixItDp(const char* instanceName)
 {
     Flavour* flavour = flavourByName(instanceName);
@@ -74,18 +94,25 @@ HadrixItDp::HadrixItDp(const char* instanceName)
         idType_ = flavour->idType;
     }
 
-    // The answer (the controller list) is read later with its own request.
-    uint8_t buffer[kInitBufferBytes] = {};
+    // On success the answer (the controller list) is read later with its
+    // own request; a failure keeps the list the library wrote, if any.
+    quovarn::hadrix::HX_CTRL_LIST answer{};
+    static_assert(sizeof answer == kInitBufferBytes, "initialisation buffer");
     HX_LIB_REQUEST request{};
     request.cmdType = quovarn::hadrix::HX_SYSTEM_CMD_TYPE;
     request.cmd = quovarn::hadrix::HX_INIT_LIB;
     request.reserved2[0] = 1;
     request.dataSize = kInitBufferBytes;
-    request.pData = buffer;
-    if (processLibCommand(&request) != 0)
-        usable_ = 0;
-    else if (flavour != nullptr)
-        flavour->initialised = true;
+    request.pData = reinterpret_cast<uint8_t*>(&answer);
+    const uint32_t result = processLibCommand(&request);
+    if (result == 0) {
+        if (flavour != nullptr)
+            flavour->initialised = true;
+        return;
+    }
+    usable_ = 0;
+    if (flavour != nullptr && answer.count != 0)
+        keepFailure(*flavour, result, answer);
 }
 
 uint32_t HadrixItDp::processLibCommand(HX_LIB_REQUEST* request)
@@ -129,5 +156,7 @@ void HadrixItDp::forgetInstancesForTest()
         delete f.instance;
         f.instance = nullptr;
         f.initialised = false;
+        f.failedAfterListing = false;
+        f.failure = HadrixItDp::FailedInit{};
     }
 }

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "hadrix/core/HxLibRequest.h"
+#include "hadrix/core/HxRecords.h"
 #include "transport/provider/DataProvider.h"
 #include "transport/request/DpParams.h"
 
@@ -33,10 +34,23 @@ class HadrixItDp : public DataProvider {
 public:
     using Entry = uint32_t (*)(HX_LIB_REQUEST*);
 
+    // A flavour whose initialisation failed after its discovery had listed
+    // controllers: the library's answer and the list it wrote.
+    struct FailedInit {
+        uint32_t code = 0;
+        quovarn::hadrix::HX_CTRL_LIST list{};
+    };
+
     // The flavour's provider, initialised; null with "KRONLY", for any id type
-    // other than 15 and 16, and when the flavour's initialisation fails (the
-    // next call then tries again).
+    // other than 15 and 16, and when the flavour's initialisation fails. The
+    // next call then tries again, unless the failure came after the
+    // flavour's discovery had listed controllers: the library then stays
+    // initialised and would answer a second initialisation with success, so
+    // the flavour stays failed for the run and is sent nothing more.
     static HadrixItDp* getInstance(uint32_t idType);
+    // The failure of the flavour's initialisation with its controller list;
+    // null when the flavour initialised, or failed before listing any.
+    static const FailedInit* getFailedInit(uint32_t idType);
 
     explicit HadrixItDp(const char* instanceName);
     ~HadrixItDp() override = default;
@@ -53,8 +67,8 @@ public:
     // go to entry instead of the library (null restores the library's
     // entry), for the provider that exists and those made later.
     static void replaceEntryForTest(uint32_t idType, Entry entry);
-    // Test seam: forgets both providers and the flavours' initialised flags,
-    // so that the next getInstance initialises again.
+    // Test seam: forgets both providers, the flavours' initialised flags and
+    // their failures, so that the next getInstance initialises again.
     static void forgetInstancesForTest();
 
 private:

@@ -166,6 +166,25 @@ ArrayList<ControllerId*>* exploreIt(HadrixItDp* dp, uint16_t& count)
     return ids;
 }
 
+// The HBAs a flavour had listed before its initialisation failed: each
+// keeps an id, failed with the initialisation's answer, so that it and the
+// HBAs after it keep their numbers; nothing is sent through the flavour.
+// Null when the flavour failed before listing any.
+ArrayList<ControllerId*>* failedFlavourIds(uint8_t idType, uint16_t& count)
+{
+    const HadrixItDp::FailedInit* failed = HadrixItDp::getFailedInit(idType);
+    if (failed == nullptr)
+        return nullptr;
+    count = failed->list.count;
+    debugPrint(1, "HxItControllerExplorer::explore - %s flavour could not be initialized: InitLib answered 0x%x; "
+                  "its %d controllers answer that",
+               idType == CTRL_ID_HX_IT ? "IT" : "IR3", failed->code, static_cast<int>(count));
+    auto* ids = new ArrayList<ControllerId*>(std::max<uint16_t>(count, 1));
+    for (uint16_t i = 0; i < count; ++i)
+        ids->add(newId(failed->list.ctrlId[i], nullptr, HX_ADAPTER_GOOD, idType, failed->code));
+    return ids;
+}
+
 ControllerDetectorDataProvider* hbaPciProvider(ControllerId* id)
 {
     return isHxItCtrlId(id) ? HxItCddp::getInstance() : nullptr;
@@ -199,20 +218,23 @@ ArrayList<ControllerId*>* HxItControllerExplorer::explore(ArrayList<CtVendorDevi
 {
     debugPrint(3, "HxItControllerExplorer::explore - Entering");
     HadrixItDp* ir3 = HadrixItDp::getInstance(CTRL_ID_HX_IR3);
-    if (ir3 == nullptr)
-        return nullptr;
     uint16_t ir3Count = 0;
-    ArrayList<ControllerId*>* ir3Ids = exploreIr3(ir3, ir3Count);
+    ArrayList<ControllerId*>* ir3Ids =
+        ir3 != nullptr ? exploreIr3(ir3, ir3Count) : failedFlavourIds(CTRL_ID_HX_IR3, ir3Count);
+    if (ir3Ids == nullptr)
+        return nullptr;
 
     debugPrint(3, "HxItControllerExplorer::explore - Getting the HadrixLIBIT instance");
     HadrixItDp* it = HadrixItDp::getInstance(CTRL_ID_HX_IT);
-    if (it == nullptr) {
+    uint16_t itCount = 0;
+    ArrayList<ControllerId*>* itIds = nullptr;
+    if (it != nullptr) {
+        itIds = exploreIt(it, itCount);
+    } else if ((itIds = failedFlavourIds(CTRL_ID_HX_IT, itCount)) == nullptr) {
         debugPrint(1, "HxItControllerExplorer::explore - Could not get HadrixLIBIT instance.Returning NULL");
         discard(ir3Ids);
         return nullptr;
     }
-    uint16_t itCount = 0;
-    ArrayList<ControllerId*>* itIds = exploreIt(it, itCount);
 
     const uint32_t total = static_cast<uint32_t>(itCount) + ir3Count;
     if (total == 0) {
@@ -285,7 +307,8 @@ Controller* HxItControllerMgmt::create(ControllerId* id)
         return nullptr;
     // An HBA that could not be brought up still gets its controller, so
     // that it keeps its number and answers that failure; its identity is
-    // not read (no detector looks at it).
+    // not read (no detector looks at it). One of a flavour that failed its
+    // initialisation has no provider.
     const bool failed = hxInitFailureOf(id) != 0;
     CddpData* data = failed ? new CddpData(0, 0, 0, 0) : HxItCddp::getInstance()->getCddpData(id);
     if (data == nullptr)
@@ -300,7 +323,8 @@ Controller* HxItControllerMgmt::create(ControllerId* id)
     Controller* controller = factory->create(code, id);
     if (controller == nullptr)
         return nullptr;
-    controller->addDataProvider(HadrixItDp::getInstance(id->getType() & 0xFF));
+    if (HadrixItDp* dp = HadrixItDp::getInstance(id->getType() & 0xFF); dp != nullptr)
+        controller->addDataProvider(dp);
     return controller;
 }
 

@@ -67,8 +67,9 @@ class HxItControllerExplorer : public ControllerExplorer {
 public:
     static HxItControllerExplorer* getInstance();
     // The IT flavour's ids, then the IR3 flavour's; null when neither flavour
-    // listed a controller or a flavour is not available. The argument is not
-    // consulted.
+    // listed a controller or a flavour is not available. A flavour whose
+    // initialisation failed after listing its controllers gives each of them
+    // a failed id. The argument is not consulted.
     ArrayList<ControllerId*>* explore(ArrayList<CtVendorDeviceId*>* supported) override;
     ~HxItControllerExplorer() override = default;
 
