@@ -4,6 +4,11 @@
 // It holds the options of a command, the members of a JSON object, the
 // elements of a JSON array and short lists of numbers and texts. The list
 // owns its nodes and the values in them; pointer values are not deleted.
+//
+// get(index) keeps the position of the element it last reached, so a walk
+// by index (0, 1, 2, ...) steps one node per call instead of starting at
+// the head each time; any change to the list other than an append forgets
+// that position.
 
 #include <cstdint>
 #include <initializer_list>
@@ -125,7 +130,8 @@ public:
     }
 
     // The element at the index; the list grows with default values first
-    // when the index is at or past the count.
+    // when the index is at or past the count. The walk starts from the
+    // nearest of the head, the tail and the position last reached.
     T& get(int32_t index)
     {
         if (index < 0)
@@ -133,8 +139,21 @@ public:
         while (count_ <= index)
             append(T{});
         Node* node = head_;
-        for (int32_t i = 0; i <= index; ++i)
+        int32_t at = -1;
+        if (cursor_ != nullptr && distance(cursorIndex_, index) < distance(at, index)) {
+            node = cursor_;
+            at = cursorIndex_;
+        }
+        if (distance(count_, index) < distance(at, index)) {
+            node = tail_;
+            at = count_;
+        }
+        for (; at < index; ++at)
             node = node->next;
+        for (; at > index; --at)
+            node = node->prev;
+        cursor_ = node;
+        cursorIndex_ = index;
         return node->value;
     }
 
@@ -196,6 +215,9 @@ private:
         return value;
     }
 
+    static int32_t distance(int32_t a, int32_t b) { return a < b ? b - a : a - b; }
+    void forgetPosition() { cursor_ = nullptr; }
+
     void init()
     {
         head_ = new Node();
@@ -206,6 +228,9 @@ private:
 
     void linkBefore(Node* before, const T& value)
     {
+        // An append moves no element to another index.
+        if (before != tail_)
+            forgetPosition();
         Node* n = new Node(value);
         n->next = before;
         n->prev = before->prev;
@@ -216,6 +241,7 @@ private:
 
     void unlink(Node* n)
     {
+        forgetPosition();
         n->prev->next = n->next;
         n->next->prev = n->prev;
         delete n;
@@ -226,6 +252,9 @@ private:
     int32_t count_ = 0;
     Node* head_ = nullptr;
     Node* tail_ = nullptr;
+    // The node get last reached and its index (none while null).
+    Node* cursor_ = nullptr;
+    int32_t cursorIndex_ = 0;
 };
 
 } // namespace quovarn

@@ -114,6 +114,15 @@ public:
 
     uint16_t getCapacity() const { return this->capacity_; }
 
+    // The elements in order, in place: a range-for over the list reads
+    // each element without copying it (get answers a copy, which for a
+    // record element is the whole record). Adding or removing elements
+    // ends such a walk's validity.
+    T* begin() { return data_; }
+    T* end() { return data_ + this->count_; }
+    const T* begin() const { return data_; }
+    const T* end() const { return data_ + this->count_; }
+
 private:
     void copyFrom(const ArrayList& other)
     {

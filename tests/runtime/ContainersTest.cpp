@@ -121,6 +121,36 @@ TEST(ArrayListIterator, EmptyIsDoneAndResetStartsAgain)
     EXPECT_EQ(fromReference.current(), 8);
 }
 
+TEST(ArrayList, RangeForWalksTheElementsInPlace)
+{
+    ArrayList<int> empty(0);
+    int seen = 0;
+    for (int& v : empty)
+        seen += v + 1;
+    EXPECT_EQ(seen, 0);
+
+    struct Record {
+        int id;
+        char payload[512];
+    };
+    ArrayList<Record> records(0);
+    for (int id : {3, 1, 2, 5, 8}) // across a growth of the storage
+        records.add(Record{id, {}});
+    std::vector<int> ids;
+    for (Record& r : records) {
+        ids.push_back(r.id);
+        r.id *= 10;
+    }
+    EXPECT_EQ(ids, (std::vector<int>{3, 1, 2, 5, 8}));
+    EXPECT_EQ(records.get(4).id, 80); // written in place, not into a copy
+    records.remove(0);
+    const ArrayList<Record>& view = records;
+    ids.clear();
+    for (const Record& r : view)
+        ids.push_back(r.id);
+    EXPECT_EQ(ids, (std::vector<int>{10, 20, 50, 80}));
+}
+
 TEST(LinkedList, NewListIsEmptyAndEndYieldsTheDefault)
 {
     LinkedList<int> numbers;
@@ -182,6 +212,52 @@ TEST(LinkedList, GetGrowsWithDefaultValues)
     texts.get(0) = "x";
     EXPECT_EQ(texts.getCount(), 1);
     EXPECT_EQ(texts.get(0), "x");
+}
+
+// get keeps the position it last reached; every change to the list must
+// leave get answering the element now at each index.
+TEST(LinkedList, GetByIndexFollowsEveryChange)
+{
+    using Change = void (*)(LinkedList<int>&, std::vector<int>&);
+    const struct {
+        const char* name;
+        Change change;
+    } changes[] = {
+        {"append", [](LinkedList<int>& l, std::vector<int>& v) { l.append(90); v.push_back(90); }},
+        {"prepend", [](LinkedList<int>& l, std::vector<int>& v) { l.prepend(91); v.insert(v.begin(), 91); }},
+        {"insert after the third",
+         [](LinkedList<int>& l, std::vector<int>& v) { l.insert(92, l.find(20)); v.insert(v.begin() + 3, 92); }},
+        {"remove the reached element", [](LinkedList<int>& l, std::vector<int>& v) { l.remove(30); v.erase(v.begin() + 3); }},
+        {"remove the first", [](LinkedList<int>& l, std::vector<int>& v) { l.remove(0); v.erase(v.begin()); }},
+        {"erase", [](LinkedList<int>& l, std::vector<int>& v) { l.erase(l.find(10)); v.erase(v.begin() + 1); }},
+        {"clear and refill",
+         [](LinkedList<int>& l, std::vector<int>& v) {
+             l.clear();
+             l.append(7);
+             v = {7};
+         }},
+        {"assign", [](LinkedList<int>& l, std::vector<int>& v) { l = LinkedList<int>{5, 6}; v = {5, 6}; }},
+        {"grow through get", [](LinkedList<int>& l, std::vector<int>& v) { l.get(7) = 77; v.resize(8); v[7] = 77; }},
+    };
+    for (const auto& c : changes) {
+        LinkedList<int> list{0, 10, 20, 30, 40, 50};
+        std::vector<int> expected{0, 10, 20, 30, 40, 50};
+        EXPECT_EQ(list.get(3), 30); // the position kept is index 3
+        c.change(list, expected);
+        ASSERT_EQ(list.getCount(), static_cast<int>(expected.size())) << c.name;
+        for (int i = 0; i < list.getCount(); ++i)
+            EXPECT_EQ(list.get(i), expected[i]) << c.name << ", index " << i;
+        for (int i = list.getCount() - 1; i >= 0; --i)
+            EXPECT_EQ(list.get(i), expected[i]) << c.name << ", backwards, index " << i;
+    }
+    // A copy walks its own nodes.
+    LinkedList<int> original{1, 2, 3};
+    EXPECT_EQ(original.get(2), 3);
+    LinkedList<int> copy(original);
+    original.remove(3);
+    EXPECT_EQ(copy.get(2), 3);
+    copy.get(1) = 20;
+    EXPECT_EQ(original.get(1), 2);
 }
 
 TEST(LinkedList, CopyAssignClearAndCountConstruction)
