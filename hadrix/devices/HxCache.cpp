@@ -58,6 +58,21 @@ HXPdEntry findRemoved(const CHXPDCache* cache, Pred pred)
     return std::nullopt;
 }
 
+// The first slot below n whose deviceId is the given one (n when none);
+// no table the library makes holds a number twice.
+// A rebuild numbers every device by its slot, so the slot of that number
+// is the one in a rebuilt table and a walk from slot to slot costs one
+// step each; the search from the first slot serves any other table.
+std::uint32_t slotOfDeviceId(const CHXPDCache* cache, std::uint16_t deviceId, std::uint32_t n)
+{
+    if (deviceId < n && cache->m_pdInfo[deviceId].deviceId == deviceId)
+        return deviceId;
+    std::uint32_t i = 0;
+    while (i < n && cache->m_pdInfo[i].deviceId != deviceId)
+        ++i;
+    return i;
+}
+
 const CHXPDCache* cacheOf(std::uint32_t ctrlId, const char* f)
 {
     const CHXCtrl* ctrl = GetCtrl(ctrlId);
@@ -275,9 +290,7 @@ HXPdEntry GetNextPd(const CHXPDCache* cache, const HX_PD_CACHE_ENTRY& entry, boo
 {
     HXReadAccess access(noWait);
     const std::uint32_t n = currentCount(cache);
-    std::uint32_t i = 0;
-    while (i < n && cache->m_pdInfo[i].deviceId != entry.deviceId)
-        ++i;
+    std::uint32_t i = slotOfDeviceId(cache, entry.deviceId, n);
     for (++i; i < n; ++i)
         if (IsValidPd(cache->m_pdInfo[i]))
             return cache->m_pdInfo[i];
@@ -286,7 +299,18 @@ HXPdEntry GetNextPd(const CHXPDCache* cache, const HX_PD_CACHE_ENTRY& entry, boo
 
 HXPdEntry GetPdInfoByDeviceId(const CHXPDCache* cache, std::uint16_t deviceId)
 {
-    const HXPdEntry e = findValid(cache, false, [deviceId](const HX_PD_CACHE_ENTRY& x) { return x.deviceId == deviceId; });
+    HXPdEntry e;
+    {
+        HXReadAccess access;
+        const std::uint32_t n = currentCount(cache);
+        // The valid slot of that number in a rebuilt table; else the first
+        // valid entry that holds it.
+        if (deviceId < n && cache->m_pdInfo[deviceId].deviceId == deviceId && IsValidPd(cache->m_pdInfo[deviceId]))
+            e = cache->m_pdInfo[deviceId];
+        for (std::uint32_t i = 0; !e && i < n; ++i)
+            if (IsValidPd(cache->m_pdInfo[i]) && cache->m_pdInfo[i].deviceId == deviceId)
+                e = cache->m_pdInfo[i];
+    }
     if (e)
         HXDebugLog(HX_DBG_DETAIL, "%s: Match DeviceHandle:0x%x  DeviceId:0x%x", "GetPdInfoByDeviceId", e->devHandle,
                    e->deviceId);

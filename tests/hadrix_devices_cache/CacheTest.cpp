@@ -3,6 +3,8 @@
 // enclosure with its SEP and drives, and the reader count of a rebuild.
 
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "simulator/SimPlatform.h"
 #include "tests/hadrix_devices_cache/CacheFixture.h"
@@ -106,6 +108,55 @@ TEST_F(EmptyCacheTest, ARebuildWithoutItsMutexKeepsTheReaderCount)
     ASSERT_EQ(HXInitMutex(&HXSystem().m_CacheUpdateMutex), HX_SUCCESS);
     EXPECT_TRUE(logged(kIsIT ? "UpdateCtrlCache: [m_CacheUpdateMutex] HXAccquireMutex Failed retVal 0x8027"
                              : "UpdateCtrlCache: HXAccquireMutex Failed "));
+}
+
+// The walk and the lookup by device id find an entry by its number: in a
+// rebuilt table that number is its slot, in any other table the slot that
+// holds it (no table holds a number twice). Tables laid out here slot by
+// slot: {deviceId, valid}.
+TEST_F(EmptyCacheTest, TheWalkAndTheDeviceIdLookupFindEntriesByTheirNumber)
+{
+    struct Slot {
+        std::uint16_t deviceId;
+        bool valid;
+    };
+    const struct {
+        const char* name;
+        std::vector<Slot> slots;
+        std::vector<std::uint16_t> walk;                            // device ids in walk order
+        std::vector<std::pair<std::uint16_t, int>> lookups;         // device id, slot found (-1 none)
+    } cases[] = {
+        {"rebuilt, one slot free", {{0, true}, {1, true}, {2, false}, {3, true}, {4, true}},
+         {0, 1, 3, 4}, {{1, 1}, {2, -1}, {4, 4}, {5, -1}}},
+        {"numbers that are not the slots", {{5, true}, {9, true}, {0, true}, {7, true}},
+         {5, 9, 0, 7}, {{0, 2}, {5, 0}, {3, -1}, {7, 3}}},
+        {"numbers turned round", {{2, true}, {0, true}, {1, true}}, {2, 0, 1}, {{0, 1}, {1, 2}, {2, 0}}},
+        {"the first slot free", {{0, false}, {1, true}, {2, true}}, {1, 2}, {{0, -1}, {2, 2}}},
+    };
+    CHXPDCache& c = ctrl()->m_pdCache;
+    for (const auto& k : cases) {
+        InitPdCache(&c);
+        for (std::size_t i = 0; i < k.slots.size(); ++i) {
+            c.m_pdInfo[i].deviceId = k.slots[i].deviceId;
+            c.m_pdInfo[i].devHandle = k.slots[i].valid ? static_cast<std::uint16_t>(0x20 + i) : HX_NO_HANDLE;
+        }
+        c.m_count = static_cast<std::uint32_t>(k.slots.size());
+        std::vector<std::uint16_t> walked;
+        for (HXPdEntry e = GetFirstPd(&c); e && walked.size() <= k.slots.size(); e = GetNextPd(&c, *e))
+            walked.push_back(e->deviceId);
+        EXPECT_EQ(walked, k.walk) << k.name;
+        for (const auto& [deviceId, slot] : k.lookups) {
+            const HXPdEntry e = GetPdInfoByDeviceId(&c, deviceId);
+            if (slot < 0) {
+                EXPECT_FALSE(e) << k.name << ", device id " << deviceId;
+            } else {
+                ASSERT_TRUE(e) << k.name << ", device id " << deviceId;
+                EXPECT_EQ(e->devHandle, 0x20 + slot) << k.name << ", device id " << deviceId;
+            }
+        }
+    }
+    EXPECT_EQ(HXCacheAccess().readers.load(), 0u);
+    InitPdCache(&c);
 }
 
 } // namespace
