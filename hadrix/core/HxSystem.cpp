@@ -50,6 +50,24 @@ void freeEnclosureStatus(CHXCtrl& c)
 
 } // namespace
 
+HXCtrlSlots::~HXCtrlSlots()
+{
+    for (std::atomic<CHXCtrl*>& slot : slots_)
+        delete slot.load();
+}
+
+CHXCtrl& HXCtrlSlots::operator[](std::size_t i)
+{
+    CHXCtrl* c = made(i);
+    if (c == nullptr) {
+        // Slots are filled under the table's lock; the release store makes
+        // the new object whole before a lookup can see it.
+        c = new CHXCtrl();
+        slots_[i].store(c, std::memory_order_release);
+    }
+    return *c;
+}
+
 CHXSystem& HXSystem()
 {
     static CHXSystem* system = new CHXSystem;
@@ -64,7 +82,8 @@ void ResetSystemObject()
     TableLock lock("ResetSystemObject");
     // Only AddCtrl fills slots: the others are as the program started.
     for (std::uint32_t i = 0; i < s.slotsFilled && i < HX_MAX_CTRLS; ++i)
-        s.ctrls[i] = CHXCtrl();
+        if (CHXCtrl* c = s.ctrls.made(i))
+            *c = CHXCtrl();
     s.slotsFilled = 0;
     s.ctrlCount = 0;
     s.failedCount = 0;
@@ -80,8 +99,9 @@ CHXCtrl* GetCtrl(std::uint32_t ctrlId)
     CHXSystem& s = HXSystem();
     TableLock lock("GetCtrl");
     std::uint32_t seen = 0;
-    for (std::size_t i = 0; i < HX_MAX_CTRLS && seen < s.ctrlCount; ++i) {
-        CHXCtrl& c = s.ctrls[i];
+    for (CHXCtrl& c : s.ctrls) {
+        if (seen >= s.ctrlCount)
+            break;
         if (!isUsed(c))
             continue;
         ++seen;
@@ -95,9 +115,8 @@ CHXCtrl* GetCtrlByIndex(std::uint8_t index)
 {
     CHXSystem& s = HXSystem();
     TableLock lock("GetCtrlByIndex");
-    if (index >= s.ctrlCount || index >= HX_MAX_CTRLS || !isUsed(s.ctrls[index]))
-        return nullptr;
-    return &s.ctrls[index];
+    CHXCtrl* c = index < s.ctrlCount ? s.ctrls.made(index) : nullptr;
+    return c != nullptr && isUsed(*c) ? c : nullptr;
 }
 
 std::uint8_t GetCtrlIndex(std::uint32_t ctrlId)
@@ -105,7 +124,7 @@ std::uint8_t GetCtrlIndex(std::uint32_t ctrlId)
     const CHXSystem& s = HXSystem();
     const std::size_t limit = s.ctrlCount < HX_MAX_CTRLS ? s.ctrlCount : HX_MAX_CTRLS;
     for (std::size_t i = 0; i < limit; ++i)
-        if (isUsed(s.ctrls[i]) && s.ctrls[i].ctrlId == ctrlId)
+        if (const CHXCtrl* c = s.ctrls.made(i); c != nullptr && isUsed(*c) && c->ctrlId == ctrlId)
             return static_cast<std::uint8_t>(i);
     return HX_NO_INDEX;
 }

@@ -7,6 +7,7 @@
 // m_CacheUpdateMutex; m_mutex only briefly inside a lookup or a table
 // change, with nothing else taken under it but the debug log's mutex.
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <type_traits>
@@ -112,6 +113,55 @@ struct CHXCtrl : CHXCtrlFlavourFields {
     char productName[80] = {};
 };
 
+// The controller table's slots. A slot's object (a controller with its
+// device cache of 512 entries, some 60 KiB) is made the first time the
+// slot is filled, and a slot never filled reads as a free one: a machine
+// without HBAs keeps no controller objects at all. Made objects stay until
+// the process ends, so a pointer to a slot's controller stays valid.
+class HXCtrlSlots {
+public:
+    HXCtrlSlots() = default;
+    HXCtrlSlots(const HXCtrlSlots&) = delete;
+    HXCtrlSlots& operator=(const HXCtrlSlots&) = delete;
+    ~HXCtrlSlots();
+
+    // The slot's controller, made (free) when the slot has none yet.
+    CHXCtrl& operator[](std::size_t i);
+    // The slot's controller, or null when the slot was never made.
+    CHXCtrl* made(std::size_t i) const { return i < HX_MAX_CTRLS ? slots_[i].load(std::memory_order_acquire) : nullptr; }
+
+    // The made slots in slot order (every other slot is free).
+    template <class C>
+    class Walk {
+    public:
+        Walk(const HXCtrlSlots* s, std::size_t i) : s_(s), i_(i) { skip(); }
+        C& operator*() const { return *s_->made(i_); }
+        Walk& operator++()
+        {
+            ++i_;
+            skip();
+            return *this;
+        }
+        bool operator!=(const Walk& o) const { return i_ != o.i_; }
+
+    private:
+        void skip()
+        {
+            while (i_ < HX_MAX_CTRLS && s_->made(i_) == nullptr)
+                ++i_;
+        }
+        const HXCtrlSlots* s_;
+        std::size_t i_;
+    };
+    Walk<CHXCtrl> begin() { return {this, 0}; }
+    Walk<CHXCtrl> end() { return {this, HX_MAX_CTRLS}; }
+    Walk<const CHXCtrl> begin() const { return {this, 0}; }
+    Walk<const CHXCtrl> end() const { return {this, HX_MAX_CTRLS}; }
+
+private:
+    std::atomic<CHXCtrl*> slots_[HX_MAX_CTRLS] = {};
+};
+
 // An ioc number the driver serves whose controller failed discovery. It is
 // listed (0/3) under an id of its own, in ioc order among the discovered
 // controllers, so that the controllers after it keep their places; every
@@ -131,7 +181,7 @@ struct CHXSystem {
     std::uint8_t flags = 0;      // bit 0: sysfsPresent
     char libPath[1024] = {};     // LIBPATH of the configuration file; nothing reads it
     std::uint32_t ctrlCount = 0; // used slots, from slot 0 upwards
-    CHXCtrl ctrls[HX_MAX_CTRLS];
+    HXCtrlSlots ctrls;
     HXFailedCtrl failedCtrls[HX_MAX_CTRLS]; // in ioc order; with ctrlCount at most HX_MAX_CTRLS
     std::uint32_t failedCount = 0;
     std::uint32_t slotsFilled = 0; // slots AddCtrl ever filled (the ones ResetSystemObject puts back)

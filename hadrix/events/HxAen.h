@@ -17,6 +17,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 #include "hadrix/core/Flavour.h"
 #include "hadrix/core/HxLibRequest.h"
@@ -139,7 +140,10 @@ std::uint32_t UnRegisterForAEN(HX_LIB_REQUEST* lplcp);
 
 struct HXLibEventStore {
     std::uint32_t count[HX_LIB_EVENT_SLOTS] = {};
-    KR_EVT_DETAIL records[HX_LIB_EVENT_SLOTS][HX_LIB_EVENTS_PER_CTRL] = {};
+    // A slot's HX_LIB_EVENTS_PER_CTRL records (32 KiB), made zero-filled
+    // when the slot stores its first record: the store of a run in which
+    // no enclosure raises an event takes no room for them.
+    std::unique_ptr<KR_EVT_DETAIL[]> records[HX_LIB_EVENT_SLOTS];
     std::uint32_t nextSeqNum[HX_LIB_EVENT_SLOTS] = {};
 };
 // The store and its mutex: every reader copies under it, the fault

@@ -292,6 +292,16 @@ Step deliverLibraryEvents(CAenProcessor* p, std::uint32_t j, std::uint8_t slot, 
 
 // ---- the store ----------------------------------------------------------------
 
+namespace {
+
+void clearRecords(std::uint32_t slot)
+{
+    if (gStore->records[slot])
+        std::memset(gStore->records[slot].get(), 0, sizeof(KR_EVT_DETAIL) * HX_LIB_EVENTS_PER_CTRL);
+}
+
+} // namespace
+
 HXLibEventStore& gLibEventStore() { return *gStore; }
 HX_MUTEX& LibEventStoreMutex() { return *gStoreMutex; }
 
@@ -301,7 +311,7 @@ void ClearLibEventStore()
     for (std::uint32_t i = 0; i < HX_LIB_EVENT_SLOTS; ++i) {
         gStore->count[i] = 0;
         if (!kIsIT)
-            std::memset(gStore->records[i], 0, sizeof gStore->records[i]);
+            clearRecords(i);
     }
 }
 
@@ -312,7 +322,7 @@ void ClearLibEventStore(std::uint8_t ctrlIndex)
     MutexHold hold(gStoreMutex);
     gStore->count[ctrlIndex] = 0;
     if (!kIsIT)
-        std::memset(gStore->records[ctrlIndex], 0, sizeof gStore->records[ctrlIndex]);
+        clearRecords(ctrlIndex);
 }
 
 bool LibEventSlotHasRoom(std::uint8_t ctrlIndex)
@@ -331,8 +341,11 @@ bool AddLibEvent(std::uint8_t ctrlIndex, KR_EVT_DETAIL& record)
     std::uint32_t& count = gStore->count[ctrlIndex];
     if (count >= HX_LIB_EVENTS_PER_CTRL)
         return false;
+    std::unique_ptr<KR_EVT_DETAIL[]>& records = gStore->records[ctrlIndex];
+    if (!records)
+        records.reset(new KR_EVT_DETAIL[HX_LIB_EVENTS_PER_CTRL]());
     record.seqNum = gStore->nextSeqNum[ctrlIndex]++;
-    gStore->records[ctrlIndex][count++] = record;
+    records[count++] = record;
     return true;
 }
 
@@ -343,8 +356,10 @@ std::uint32_t CopyLibEvents(std::uint8_t ctrlIndex, KR_EVT_DETAIL* out, std::uin
         return 0;
     }
     MutexHold hold(gStoreMutex);
-    const std::uint32_t count = gStore->count[ctrlIndex];
-    std::memcpy(out, gStore->records[ctrlIndex], sizeof(KR_EVT_DETAIL) * count);
+    // A slot holds records only once its first was stored.
+    const std::uint32_t count = gStore->records[ctrlIndex] ? gStore->count[ctrlIndex] : 0;
+    if (count != 0)
+        std::memcpy(out, gStore->records[ctrlIndex].get(), sizeof(KR_EVT_DETAIL) * count);
     *nextSeqNum = gStore->nextSeqNum[ctrlIndex];
     return count;
 }
@@ -361,7 +376,8 @@ void ResetLibEventStore()
 {
     MutexHold hold(gStoreMutex);
     std::memset(gStore->count, 0, sizeof gStore->count);
-    std::memset(gStore->records, 0, sizeof gStore->records);
+    for (std::unique_ptr<KR_EVT_DETAIL[]>& records : gStore->records)
+        records.reset();
     std::memset(gStore->nextSeqNum, 0, sizeof gStore->nextSeqNum);
 }
 
