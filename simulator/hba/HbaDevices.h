@@ -70,7 +70,10 @@ struct EndDevice {
 struct ExpanderPhy {
     std::optional<uint64_t> attached; // SAS address of a device of "sasDevices", or the HBA's
     uint8_t attachedPhy = 0;
-    uint8_t negotiatedLinkRate = 0x0B;
+    // Physical rate in the low nibble, logical in the high one: 12 Gbit/s
+    // both, as the HBA's own PHYs (only a PHY with a device attached has a
+    // link; the others read 0).
+    uint8_t negotiatedLinkRate = 0xBB;
 };
 
 // A fault of an expander's SMP answers: which requests it matches (SMP

@@ -216,6 +216,79 @@ TEST_F(HbaDriveShow, KeyIdAndPowerOnHoursAreRefusedBeforeAnyRequest)
     }
 }
 
+// Drives behind an expander: the link speed of the detailed display and of
+// the port row comes from the expander PHY's negotiated link rate, its
+// physical rate (low nibble) on an IT HBA without end-device frame
+// buffering, its logical rate (high nibble) with it and on an IR3 HBA.
+// An attached expander PHY runs at 12 Gbit/s both unless the machine says
+// otherwise; slot 1's PHY here reads 0x9B (3 Gbit/s logical, 12 physical).
+TEST_F(HbaDriveShow, ExpanderDrivesShowTheRateOfTheirExpanderPhy)
+{
+    const auto slowSlot1 = [](Json& m) {
+        for (Json& a : hba(m, 2)["sasDevices"][0]["expander"]["attached"])
+            if (a["phy"] == 5)
+                a["negotiatedLinkRate"] = "0x9B";
+    };
+    const Json bundled = bundledMachine();
+    Json it = directNvme();
+    slowSlot1(it);
+    Json edfb = it;
+    hba(edfb, 2)["edfbFlags"] = 0;
+    // The IR3 HBA's four drives behind an expander of its own (PHYs 0-3 to
+    // the HBA, 4-7 to slots 0-3), in an enclosure without a SEP.
+    Json ir3 = directNvme();
+    {
+        Json& h = hba(ir3, 3);
+        const std::string expander = "0x5fffff1000f1a0ff";
+        Json attached = Json::array();
+        h["sasPhys"] = Json::array();
+        for (int i = 0; i < 4; ++i) {
+            h["sasPhys"].push_back({{"attached", expander}, {"attachedPhy", i}});
+            attached.push_back({{"phy", i}, {"sasAddress", h["sasAddress"]}, {"attachedPhy", i}});
+        }
+        int slot = 0;
+        for (Json& d : h["sasDevices"])
+            if (d["deviceInfo"] == "0x00000401") {
+                d["enclosure"] = 2;
+                Json link = {{"phy", 4 + slot}, {"sasAddress", d["sasAddress"]}};
+                if (slot == 1)
+                    link["negotiatedLinkRate"] = "0x9B";
+                attached.push_back(link);
+                ++slot;
+            }
+        h["sasDevices"].push_back({{"sasAddress", expander},
+                                   {"deviceInfo", "0x00000102"},
+                                   {"enclosure", 2},
+                                   {"expander", {{"phys", 8}, {"attached", attached}}}});
+        h["enclosures"].push_back(
+            {{"handle", 2}, {"logicalId", "0x5fffff1000f1a0fd"}, {"managementType", 0}, {"numSlots", 4}});
+    }
+    const struct {
+        const char* what;
+        const Json& machine;
+        const char* drive;
+        const char* speed;
+    } cases[] = {
+        {"IT, the default rate", bundled, "/c2/e0/s0", "12.0Gb/s"},
+        {"IT, physical 12 of 0x9B", it, "/c2/e0/s1", "12.0Gb/s"},
+        {"IT with frame buffering, the default rate", edfb, "/c2/e0/s0", "12.0Gb/s"},
+        {"IT with frame buffering, logical 3 of 0x9B", edfb, "/c2/e0/s1", "3.0Gb/s"},
+        {"IR3, the default rate", ir3, "/c3/s0", "12.0Gb/s"},
+        {"IR3, logical 3 of 0x9B", ir3, "/c3/s1", "3.0Gb/s"},
+    };
+    for (const auto& c : cases) {
+        test::RunResult r = fresh({c.drive, "show", "all", "J"}, c.machine);
+        ASSERT_EQ(r.exitStatus, 0) << c.what << r.out;
+        const std::string name = std::string("Drive ") + c.drive;
+        const Json detail = document(r)["Response Data"][name + " - Detailed Information"];
+        EXPECT_EQ(detail[name + " Device attributes"]["Link Speed"], c.speed) << c.what;
+        EXPECT_EQ(detail[name + " Policies/Settings"]["Port Information"].at(0)["Linkspeed"], c.speed) << c.what;
+    }
+    // Text: the same.
+    const test::RunResult r = fresh({"/c3/s1", "show", "all"}, ir3);
+    EXPECT_NE(r.out.find("Link Speed = 3.0Gb/s\n"), std::string::npos) << r.out;
+}
+
 } // namespace shwdrv
 } // namespace quovarn::hbacmd
 

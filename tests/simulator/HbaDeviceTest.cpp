@@ -171,11 +171,12 @@ TEST_F(BundledDevices, EnclosureExpanderAndPcieDevicePagesHoldTheModel)
     EXPECT_EQ(get(x.data(), 18, 2), 20u);        // AttachedDevHandle
     EXPECT_EQ(get(x.data(), 24, 4), 0x401u);     // AttachedDeviceInfo
     EXPECT_EQ(get(x.data(), 28, 2), 17u);        // ExpanderDevHandle
-    EXPECT_EQ(get(x.data(), 31, 1), 0x0Bu);      // NegotiatedLinkRate
+    EXPECT_EQ(get(x.data(), 31, 1), 0xBBu);      // NegotiatedLinkRate: 12 Gbit/s physical and logical
     ASSERT_EQ(page(0, 0x11, 1, 0x10000000 + (1u << 16) + 17, 44, x), 0);
     EXPECT_EQ(get(x.data(), 18, 2), 1u);         // the controller on PHY 1
     ASSERT_EQ(page(0, 0x11, 1, 0x10000000 + (12u << 16) + 17, 44, x), 0);
     EXPECT_EQ(get(x.data(), 18, 2), 0u);         // an empty slot
+    EXPECT_EQ(get(x.data(), 31, 1), 0u);         // has no link
 
     std::vector<uint8_t> n;
     ASSERT_EQ(page(0, 0x1D, 2, 0x20000000 + 25, 36, n), 0);
