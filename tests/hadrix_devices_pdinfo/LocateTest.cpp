@@ -81,8 +81,9 @@ TEST_F(LocateReadFailsTest, AFailedReadStillWritesOnStatusZero)
                                " action=write flags=0x01 encl=0x0001 slot=0 handle=0x0000 status=0x00020000 iocstatus=0x0000 slotstatus=0x00020000"}));
     EXPECT_TRUE(logged(kIsIT ? "LocatePD: Read FireSEPRequest Failed rval = 0x4004"
                              : "LocatePD: Read FireSEPRequest Failed rval = 0x4004"));
-    if (!kIsIT)
+    if (!kIsIT) {
         EXPECT_TRUE(logged("LocatePD: Calling GetSlotStatus for deviceId = " + std::to_string(deviceIdOf(kDiskA))));
+    }
     EXPECT_EQ(locate(HX_PD_LOCATE_STOP, kDiskA), HX_SUCCESS);
     EXPECT_EQ(sepTraced(), (std::vector<std::string>{
                                " action=read flags=0x01 encl=0x0001 slot=0 handle=0x0000 iocstatus=0x0004 fault",

@@ -85,8 +85,9 @@ inline void expectHardLinkedVictimKept(const TempDir& dir)
     struct stat victim {}, name {};
     ASSERT_EQ(::lstat(dir.file("linked-victim").c_str(), &victim), 0);
     EXPECT_EQ(victim.st_nlink, 1u) << "the victim still shares its file";
-    if (::lstat(dir.file("out-hardlink").c_str(), &name) == 0)
+    if (::lstat(dir.file("out-hardlink").c_str(), &name) == 0) {
         EXPECT_NE(name.st_ino, victim.st_ino);
+    }
 }
 
 // A symbolic link "name" in dir to the folder "victim-folder", which holds
