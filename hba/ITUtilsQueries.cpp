@@ -11,13 +11,17 @@
 #include <map>
 #include <memory>
 #include <new>
+#include <set>
+#include <utility>
 #include <vector>
 
 #include "driver/MWCliRootCp.h"
+#include "driver/support/Console.h"
 #include "hadrix/core/HxRequestCodes.h"
 #include "hadrix/core/HxResultCodes.h"
 #include "hadrix/devices/HxPassthruRecords.h"
 #include "hadrix/devices/HxScsiCmdRecord.h"
+#include "hba/ITCpFrame.h"
 #include "hba/ITUtilsRequest.h"
 #include "runtime/log/DebugLog.h"
 #include "runtime/messages/Messages.h"
@@ -47,6 +51,8 @@ constexpr std::uint8_t kInterfaceSata = 3;
 constexpr std::uint8_t kInterfaceNvme = 5;
 constexpr std::uint32_t kInquiryBytes = 128;
 constexpr std::uint32_t kMaxListEntries = 256;
+// The library's bound of the device pages it walks and the devices it caches.
+constexpr unsigned kLibraryDeviceBound = 256;
 // The longest LUN list asked for: 2048 LUNs.
 constexpr std::uint32_t kMaxLunListBytes = 16 * 1024;
 constexpr std::uint32_t kNvmeIdentifyBytes = 4096;
@@ -60,6 +66,26 @@ std::map<std::uint32_t, KR_CTLR_PROP>& ctrlPropCache()
 {
     static std::map<std::uint32_t, KR_CTLR_PROP> cache;
     return cache;
+}
+
+// Says once per controller and run, on the console (standard error with
+// J), that the controller's drive list lacks devices the adapter names: the
+// library's walk of them ended at its bound. Every drive list a command
+// reads is its own controller's.
+void reportDevicesLeftOut(int kind, std::uint32_t ctrlId)
+{
+    static std::set<std::pair<int, std::uint32_t>> reported;
+    if (!reported.insert({kind, ctrlId}).second)
+        return;
+    const quovarn::hba::HbaIdentity current = quovarn::hba::identityOf(quovarn::MWCliRootCp::currentCpController);
+    debugPrint(1, "ITUtils::GetPdList: the drive list of library controller 0x%x lacks devices the adapter names",
+               static_cast<unsigned>(ctrlId));
+    if (current.kind != kind || current.ctrlId != ctrlId)
+        return;
+    char line[128];
+    std::snprintf(line, sizeof line, "Controller %d: not every device could be listed (the adapter names more than %u)\n",
+                  static_cast<int>(current.ctrlNumber), kLibraryDeviceBound);
+    quovarn::consoleMessage(line);
 }
 
 // One SCSI command through request 6/0: a zeroed record of the 64-byte head
@@ -237,6 +263,8 @@ int ITUtils::GetPdList(int kind, std::uint32_t ctrlId, HX_PD_LIST_BUFFER* out)
     HX_LIB_REQUEST r = libRequest(quovarn::hadrix::HX_CTRL_CMD_TYPE, quovarn::hadrix::HX_GET_PD_LIST, ctrlId,
                                   reinterpret_cast<std::uint8_t*>(&g_pdList), sizeof g_pdList);
     const int result = send(dp, r);
+    if ((r.answerFlags & quovarn::hadrix::HX_ANSWER_DEVICES_LEFT_OUT) != 0)
+        reportDevicesLeftOut(kind, ctrlId);
     if (result == 0) {
         // No more entries than the buffer has room for and the answer's
         // own size covers.

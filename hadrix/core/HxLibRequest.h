@@ -16,7 +16,8 @@ struct HX_LIB_REQUEST {
     std::uint32_t ctrlId;         // 4: library controller id; not read by type 0
     std::uint16_t deviceId;       // 8: the drive's device id (type 2), a volume's sequence number
     std::uint16_t targetId;       // 10: the volume's target id (type 3), an array reference (4/8)
-    std::uint8_t reserved12[4];   // 12
+    std::uint8_t answerFlags;     // 12: set by the library as it answers (HX_ANSWER_*); the caller zeroes it
+    std::uint8_t reserved13[3];   // 13
     std::uint8_t cmdParam_1b[12]; // 16: request parameters (a wider value at 16 where a request says so)
     std::uint32_t dataSize;       // 28: bytes at pData
     std::uint8_t* pData;          // 32: the caller's input and/or output record
@@ -27,9 +28,15 @@ static_assert(offsetof(HX_LIB_REQUEST, cmd) == 1, "cmd offset");
 static_assert(offsetof(HX_LIB_REQUEST, ctrlId) == 4, "ctrlId offset");
 static_assert(offsetof(HX_LIB_REQUEST, deviceId) == 8, "deviceId offset");
 static_assert(offsetof(HX_LIB_REQUEST, targetId) == 10, "targetId offset");
+static_assert(offsetof(HX_LIB_REQUEST, answerFlags) == 12, "answerFlags offset");
 static_assert(offsetof(HX_LIB_REQUEST, cmdParam_1b) == 16, "cmdParam_1b offset");
 static_assert(offsetof(HX_LIB_REQUEST, dataSize) == 28, "dataSize offset");
 static_assert(offsetof(HX_LIB_REQUEST, pData) == 32, "pData offset");
+
+// answerFlags: the drive list (1/4) lacks devices the controller has: the
+// library's walk of the IOC's devices ended at its bound (256 device pages
+// or 256 cached devices) while the IOC still named more.
+constexpr std::uint8_t HX_ANSWER_DEVICES_LEFT_OUT = 0x01;
 
 // Request types (cmdType). Types 5, 9 and 10-255 name nothing and are
 // answered 0x800E by the entries.

@@ -142,6 +142,10 @@ struct CHXPDCache {
     std::uint32_t m_pdRmvdCount; // entries of m_removed_pdInfo
     HX_PD_CACHE_ENTRY m_pdInfo[HX_MAX_PD_CACHE];
     HX_PD_CACHE_ENTRY m_removed_pdInfo[HX_MAX_PD_CACHE];
+    // Set by a rebuild whose walk ended at its bound (256 device pages or
+    // 256 entries) while the IOC still named devices: the table, and the
+    // drive list made from it, lacks those devices.
+    std::uint8_t m_devicesLeftOut = 0;
 
     CHXPDCache();
     // IR3: a snapshot of a controller's cache: every table cleared, then

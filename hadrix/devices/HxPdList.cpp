@@ -142,7 +142,10 @@ std::uint32_t GetPDListHandler(HX_LIB_REQUEST* lplcp)
         return HX_ERR_INCORRECT_DATA_SIZE;
     if (lplcp->pData == nullptr)
         return HX_ERR_NULL_POINTER;
-    return GetPDList(lplcp->ctrlId, lplcp->dataSize, lplcp->pData);
+    const std::uint32_t rval = GetPDList(lplcp->ctrlId, lplcp->dataSize, lplcp->pData);
+    if (const CHXCtrl* ctrl = GetCtrl(lplcp->ctrlId); ctrl != nullptr && ctrl->m_pdCache.m_devicesLeftOut != 0)
+        lplcp->answerFlags |= HX_ANSWER_DEVICES_LEFT_OUT;
+    return rval;
 }
 
 void RegisterPdListHandlers(HXDispatchTable& table) { table.install(HX_CTRL_CMD_TYPE, HX_GET_PD_LIST, GetPDListHandler); }

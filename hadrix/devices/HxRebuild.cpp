@@ -122,13 +122,22 @@ DeviceView sasView(const HXPage& p)
 
 using PageReader = std::uint32_t (*)(const HX_DEVICE_ADDRESS*, HXPage&);
 
+// What a walk's visit of one page says: go on, end the walk, or end it
+// because the cache has no room for the device (the walk then ends at its
+// bound with a device the IOC named left out).
+enum class Step { next, stop, full };
+
+// Which bound ended a walk while a page the IOC answered was still
+// unvisited: 256 pages walked, or a full cache.
+enum class Bound { none, pages, cache };
+
 // A get-next-handle walk, bounded: it ends when a read fails, when a page's
-// handle is not above the one before, and after 256 devices. visit answers
-// false to end the walk at once.
+// handle is not above the one before, and after 256 devices.
 template <class Visit>
 std::uint32_t walkDevices(std::uint32_t ctrlId, PageReader read, DeviceView (*view)(const HXPage&), Visit visit,
-                          bool* emptyTopology)
+                          bool* emptyTopology, Bound* bound)
 {
+    *bound = Bound::none;
     HX_DEVICE_ADDRESS a{};
     a.ctrlId = ctrlId;
     a.devHandle = HX_FIRST_HANDLE;
@@ -140,13 +149,22 @@ std::uint32_t walkDevices(std::uint32_t ctrlId, PageReader read, DeviceView (*vi
         return rval;
     int previous = -1;
     std::uint16_t lastNonZero = 0;
-    for (std::uint32_t walked = 0; walked < HX_MAX_WALKED_DEVICES; ++walked) {
+    for (std::uint32_t walked = 0;; ++walked) {
+        if (walked == HX_MAX_WALKED_DEVICES) {
+            // The page just read names one device more than the walk takes.
+            *bound = Bound::pages;
+            break;
+        }
         const DeviceView v = view(page);
         if (static_cast<int>(v.devHandle) <= previous)
             break;
         previous = v.devHandle;
-        if (!visit(walked, v, page))
+        const Step step = visit(walked, v, page);
+        if (step != Step::next) {
+            if (step == Step::full)
+                *bound = Bound::cache;
             return HX_SUCCESS;
+        }
         if (v.devHandle != 0)
             lastNonZero = v.devHandle;
         a.devHandle = lastNonZero;
@@ -155,6 +173,28 @@ std::uint32_t walkDevices(std::uint32_t ctrlId, PageReader read, DeviceView (*vi
             break;
     }
     return HX_SUCCESS;
+}
+
+// The log line of a walk that ended at its bound while the IOC still named
+// devices: the cache, and so the drive list, lacks those devices.
+// Marks the cache as lacking those devices.
+void noteBound(CHXPDCache& c, const char* f, Bound bound)
+{
+    if (bound == Bound::none)
+        return;
+    c.m_devicesLeftOut = 1;
+    const unsigned n = static_cast<unsigned>(bound == Bound::pages ? HX_MAX_WALKED_DEVICES : HX_MAX_PD_CACHE);
+    const char* what = bound == Bound::pages ? "device pages" : "cached devices";
+    if (kIsIT)
+        HXDebugLog(HX_DBG_WARNING,
+                   "%s: The walk ended at its bound of %u %s while the IOC names more devices: not every device is "
+                   "listed",
+                   f, n, what);
+    else
+        HXDebugLog(HX_DBG_WARNING,
+                   "UpdateCtrlCache: The walk ended at its bound of %u %s while the IOC names more devices: not every "
+                   "device is listed",
+                   n, what);
 }
 
 std::uint16_t enclField(const HXPage& encl, std::size_t at)
@@ -315,21 +355,22 @@ std::uint32_t sasWalk(CHXCtrl* ctrl, bool* fatal)
     HXPage encl(HX_SAS_ENCL0_BYTES, 0);
     std::uint32_t lastRval = HX_SUCCESS;
     bool empty = false;
+    Bound bound = Bound::none;
     const std::uint32_t walk = walkDevices(
         ctrl->ctrlId, GetSASDevicePage0, sasView,
-        [&](std::uint32_t loop, const DeviceView& v, const HXPage& page) {
+        [&](std::uint32_t loop, const DeviceView& v, const HXPage& page) -> Step {
             if (ctrl->m_pdCache.m_count > 255)
-                return false;
+                return Step::full;
             if (kIsIT)
                 HXDebugLog(HX_DBG_DETAIL, "%s: loop = 0x%x devHandle 0x%x devicetype = 0x%x", f, loop, v.devHandle,
                            v.deviceInfo);
             if ((v.deviceInfo & 0x7) != 1 || (v.deviceInfo & kSasEndDeviceMask) == 0)
-                return true;
+                return Step::next;
             if (v.accessStatus == HX_ACCESS_STATUS_BLOCKED) {
                 if (kIsIT)
                     HXDebugLog(HX_DBG_DETAIL, "%s: Device status is blocked for DevHandle 0x%x. Continuing to the next",
                                f, v.devHandle);
-                return true;
+                return Step::next;
             }
             if (v.enclosureHandle == 0) {
                 if (kIsIT)
@@ -341,13 +382,13 @@ std::uint32_t sasWalk(CHXCtrl* ctrl, bool* fatal)
                                v.devHandle);
                 lastRval = HX_ERR_INVALID_CTRL;
                 *fatal = true;
-                return false;
+                return Step::stop;
             }
             if (!kIsIT) {
                 std::uint32_t bus = 0;
                 std::uint32_t target = 0;
                 if (MapDevHandleToBusTarget(ctrl->ctrlId, &bus, &target, v.devHandle, 0) != HX_SUCCESS)
-                    return true;
+                    return Step::next;
             }
             if (v.enclosureHandle != enclField(encl, HX_ENCL0_ENCLOSURE_HANDLE)) {
                 const std::uint32_t rval = ReadEnclosurePage(ctrl->ctrlId, v.enclosureHandle, encl);
@@ -355,13 +396,14 @@ std::uint32_t sasWalk(CHXCtrl* ctrl, bool* fatal)
                     HXDebugLog(HX_DBG_ERROR, "%s: GetSasEnclosurePage0 returned rval: 0x%x", f, rval);
                     clearEnclosureHandle(encl);
                     lastRval = rval;
-                    return true;
+                    return Step::next;
                 }
             }
             takeSasDevice(ctrl, ctrl->m_pdCache, v, page, encl);
-            return true;
+            return Step::next;
         },
-        &empty);
+        &empty, &bound);
+    noteBound(ctrl->m_pdCache, f, bound);
     if (empty)
         return walk;
     return lastRval;
@@ -514,22 +556,23 @@ std::uint32_t CollectPcieDevInfo(CHXCtrl* ctrl)
     HXPage encl(HX_SAS_ENCL0_BYTES, 0);
     std::uint32_t lastRval = HX_SUCCESS;
     bool empty = false;
+    Bound bound = Bound::none;
     const std::uint32_t walk = walkDevices(
         ctrl->ctrlId, GetPCIEDevicePage0, pcieView,
-        [&](std::uint32_t, const DeviceView& v, const HXPage& page) {
+        [&](std::uint32_t, const DeviceView& v, const HXPage& page) -> Step {
             if (c.m_count > 255)
-                return false;
+                return Step::full;
             const std::uint32_t type = v.deviceInfo & 0x0F;
             if (type != 3 && type != 4)
-                return true;
+                return Step::next;
             HXDebugLog(HX_DBG_DETAIL, "%s: [pPcieDevPage0->DeviceInfo] 0x%x ", f, v.deviceInfo);
             if (v.accessStatus == HX_ACCESS_STATUS_BLOCKED)
-                return true;
+                return Step::next;
             if (v.enclosureHandle == 0) {
                 HXDebugLog(HX_DBG_ERROR, "%s: Enclosure handle was 0 for DevHandle 0x%x. This should not happen", f,
                            v.devHandle);
                 lastRval = HX_ERR_INVALID_CTRL;
-                return false;
+                return Step::stop;
             }
             if (v.enclosureHandle != enclField(encl, HX_ENCL0_ENCLOSURE_HANDLE)) {
                 HXDebugLog(HX_DBG_DETAIL, "%s: pSasEnclPg0->EnclosureHandle != pPcieDevPage0->EnclosureHandle", f);
@@ -538,14 +581,15 @@ std::uint32_t CollectPcieDevInfo(CHXCtrl* ctrl)
                     HXDebugLog(HX_DBG_ERROR, "%s: GetSasEnclosurePage0 returned rval: 0x%x", f, rval);
                     clearEnclosureHandle(encl);
                     lastRval = rval;
-                    return true;
+                    return Step::next;
                 }
             }
             HXDebugLog(HX_DBG_DETAIL, "%s: No Mutipathing supported as of now ", f);
             AddPciePd(&c, ctrl->ctrlId, page, &encl);
-            return true;
+            return Step::next;
         },
-        &empty);
+        &empty, &bound);
+    noteBound(c, f, bound);
     for (std::uint32_t i = 0; i < count(c); ++i) {
         const HX_PD_CACHE_ENTRY& e = c.m_pdInfo[i];
         if (IsValidPd(e))
@@ -706,6 +750,7 @@ std::uint32_t UpdateCtrlCache(CHXCtrl* ctrl)
     }
     SavePdInfo(ctrl);
     ResetPdInfoTable(&c);
+    c.m_devicesLeftOut = 0;
     std::uint32_t result = HX_SUCCESS;
 #if defined(QUOVARN_HX_IT)
     CollectSasDevInfo(ctrl);

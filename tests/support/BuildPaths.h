@@ -10,6 +10,7 @@ namespace quovarn::test {
 const char* quovarnBinary();
 const char* simulatorBinary();
 const char* parseBinary();
+const char* machineGeneratorBinary();
 const char* sourceDirectory();
 
 } // namespace quovarn::test
