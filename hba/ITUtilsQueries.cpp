@@ -307,9 +307,10 @@ int ITUtils::getPdInfo(int kind, std::uint32_t ctrlId, std::uint16_t deviceId, K
     if (out == nullptr)
         return -1;
     ArrayList<KrPdInfo>*& cache = quovarn::MWCliRootCp::pdInfoList;
+    // Read in place: a copy of every 512-byte record passed on the way made
+    // the drive rows of a large HBA quadratic in copies.
     if (refresh != 1 && cache != nullptr)
-        for (std::uint16_t i = 0; i < cache->getCount(); ++i) {
-            const KrPdInfo cached = cache->get(i);
+        for (const KrPdInfo& cached : *cache) {
             if (cached.deviceId == deviceId) {
                 *out = cached;
                 return 0;
