@@ -53,7 +53,7 @@ TEST_F(DeviceBound, EachHbaBeyondTheBoundSaysSoOnceOnStandardErrorWithJ)
 }
 
 // An IR3 HBA of 260 drives: the text answer of a drive show has the line
-// once ahead of its document, however often the command reads the list.
+// once, ahead of its document.
 TEST_F(DeviceBound, TheTextAnswerHasTheLineOnceAheadOfTheDocument)
 {
     const Json machine = generated("IR3", 1, 260);

@@ -3,6 +3,9 @@
 
 #include "tests/hba_utils/UtilsFixture.h"
 
+#include "driver/CpController.h"
+#include "runtime/output/Output.h"
+
 namespace quovarn::hbatest {
 namespace {
 
@@ -120,6 +123,46 @@ TEST_F(HbaUtilsTest, DriveListWithoutDrivesAndItsBounds)
     ASSERT_EQ(ITUtils::GetPdList(15, itId, &list), 0);
     EXPECT_EQ(list.header.count, 3u);
     EXPECT_EQ(list.entries[3].deviceId, 0xABAB);
+}
+
+// A drive list that lacks devices the adapter names (the library's answer
+// flag) is said once per controller and run, naming the command's
+// controller: on standard output in text, on standard error with J.
+TEST_F(HbaUtilsTest, ADriveListLackingDevicesIsSaidOncePerController)
+{
+    g_standIn = [](const char*, HX_LIB_REQUEST* r) -> std::optional<std::uint32_t> {
+        if (r->cmdType == 1 && r->cmd == 4)
+            r->answerFlags = hadrix::HX_ANSWER_DEVICES_LEFT_OUT;
+        return std::nullopt; // the library answers the list itself
+    };
+    const auto line = [](const Controller* c) {
+        return "Controller " + std::to_string(c->getControllerId()->getCtrlNum()) +
+               ": not every device could be listed (the adapter names more than 256)\n";
+    };
+    HX_PD_LIST_BUFFER list{};
+    CpController itCommand(it_, nullptr);
+    MWCliRootCp::currentCpController = &itCommand;
+    testing::internal::CaptureStdout();
+    for (int i = 0; i < 3; ++i)
+        ASSERT_EQ(ITUtils::GetPdList(15, itId, &list), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), line(it_));
+    EXPECT_EQ(list.header.count, 5u) << "the list itself as the library answered it";
+
+    const std::int32_t mode = OutputMode;
+    OutputMode = OUTPUT_JSON;
+    CpController ir3Command(ir3_, nullptr);
+    MWCliRootCp::currentCpController = &ir3Command;
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_EQ(ITUtils::GetPdList(16, ir3Id, &list), 0);
+        ASSERT_EQ(ITUtils::GetPdList(15, itId, &list), 0); // said already
+    }
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(err, line(ir3_));
+    OutputMode = mode;
+    MWCliRootCp::currentCpController = nullptr;
 }
 
 TEST_F(HbaUtilsTest, DrivesOfAnEnclosureAreCounted)
