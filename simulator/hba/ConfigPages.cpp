@@ -149,10 +149,7 @@ void stampAll(ConfigPage& p)
 
 ConfigPage* findExact(Hba& h, uint8_t type, uint8_t extType, uint8_t number, uint32_t address)
 {
-    for (ConfigPage& p : h.configPages)
-        if (p.type == type && p.extType == extType && p.number == number && p.address == address)
-            return &p;
-    return nullptr;
+    return h.configPages.find(type, extType, number, address);
 }
 
 ConfigPage modelPage(uint8_t type, uint8_t number, uint8_t version, const Record& body)
@@ -396,8 +393,9 @@ ConfigPage* pageFor(Hba& h, const MpiRequest& req)
         return findExact(h, type, extType, number, address);
     const uint32_t from = ((address & w->handleMask) + 1) & w->handleMask;
     ConfigPage* next = nullptr;
-    for (ConfigPage& p : h.configPages) {
-        if (p.type != type || p.extType != extType || p.number != number || (p.address & kFormMask) != w->handleForm)
+    for (uint32_t at : h.configPages.ofKind(type, extType, number)) {
+        ConfigPage& p = h.configPages[at];
+        if ((p.address & kFormMask) != w->handleForm)
             continue;
         const uint32_t handle = p.address & w->handleMask;
         if (isControllerPhyDevice(h, p))
@@ -541,6 +539,105 @@ ConfigPage makeModelPage(uint8_t type, uint8_t extType, uint8_t number, uint32_t
     p.current = p.defaults = p.nvram = std::move(body);
     stampAll(p);
     return p;
+}
+
+namespace {
+
+uint64_t pageName(uint8_t type, uint8_t extType, uint8_t number, uint32_t address)
+{
+    return static_cast<uint64_t>(type) << 48 | static_cast<uint64_t>(extType) << 40 |
+           static_cast<uint64_t>(number) << 32 | address;
+}
+
+uint32_t pageKind(uint8_t type, uint8_t extType, uint8_t number)
+{
+    return static_cast<uint32_t>(type) << 16 | static_cast<uint32_t>(extType) << 8 | number;
+}
+
+} // namespace
+
+ConfigPageList& ConfigPageList::operator=(const ConfigPageList& o)
+{
+    if (this != &o) {
+        pages_ = o.pages_;
+        forget();
+    }
+    return *this;
+}
+
+ConfigPageList& ConfigPageList::operator=(ConfigPageList&& o) noexcept
+{
+    if (this != &o) {
+        pages_ = std::move(o.pages_);
+        forget();
+        o.forget();
+    }
+    return *this;
+}
+
+void ConfigPageList::push_back(ConfigPage p)
+{
+    pages_.push_back(std::move(p));
+    if (indexed_)
+        add(pages_.size() - 1);
+}
+
+ConfigPageList::iterator ConfigPageList::erase(const_iterator at)
+{
+    forget();
+    return pages_.erase(at);
+}
+
+ConfigPageList::iterator ConfigPageList::erase(const_iterator first, const_iterator last)
+{
+    forget();
+    return pages_.erase(first, last);
+}
+
+void ConfigPageList::clear()
+{
+    forget();
+    pages_.clear();
+}
+
+void ConfigPageList::forget()
+{
+    indexed_ = false;
+    byName_.clear();
+    byKind_.clear();
+}
+
+void ConfigPageList::add(size_t position)
+{
+    const ConfigPage& p = pages_[position];
+    byName_.emplace(pageName(p.type, p.extType, p.number, p.address), static_cast<uint32_t>(position));
+    byKind_[pageKind(p.type, p.extType, p.number)].push_back(static_cast<uint32_t>(position));
+}
+
+void ConfigPageList::index()
+{
+    if (indexed_)
+        return;
+    forget();
+    byName_.reserve(pages_.size());
+    for (size_t i = 0; i < pages_.size(); ++i)
+        add(i);
+    indexed_ = true;
+}
+
+ConfigPage* ConfigPageList::find(uint8_t type, uint8_t extType, uint8_t number, uint32_t address)
+{
+    index();
+    const auto it = byName_.find(pageName(type, extType, number, address));
+    return it == byName_.end() ? nullptr : &pages_[it->second];
+}
+
+const std::vector<uint32_t>& ConfigPageList::ofKind(uint8_t type, uint8_t extType, uint8_t number)
+{
+    static const std::vector<uint32_t> kNone;
+    index();
+    const auto it = byKind_.find(pageKind(type, extType, number));
+    return it == byKind_.end() ? kNone : it->second;
 }
 
 void loadConfigPages(Hba& h, const Json& entries)

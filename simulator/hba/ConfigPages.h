@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -43,6 +44,58 @@ struct ConfigPage {
 
     bool extended() const { return type == 0x0F; }
     size_t length() const { return current.size(); }
+};
+
+// The pages of an IOC in the order they were made, with the two lookups a
+// CONFIG request needs: the page of an exact name, and the pages of one
+// type and number (a get-next walk looks at those only). A request names
+// its page, so a lookup that went over every page made a command's cost
+// grow with the square of the devices. The lookups are built at the first
+// request and kept while pages are only added; a page removed (or the
+// list replaced or copied) drops them. A page's name (type, extended
+// type, number, address) is never changed in place: a page of another name
+// is removed and added.
+class ConfigPageList {
+public:
+    using iterator = std::vector<ConfigPage>::iterator;
+    using const_iterator = std::vector<ConfigPage>::const_iterator;
+
+    ConfigPageList() = default;
+    ConfigPageList(const ConfigPageList& o) : pages_(o.pages_) {}
+    ConfigPageList(ConfigPageList&& o) noexcept : pages_(std::move(o.pages_)) { o.forget(); }
+    ConfigPageList& operator=(const ConfigPageList& o);
+    ConfigPageList& operator=(ConfigPageList&& o) noexcept;
+
+    iterator begin() { return pages_.begin(); }
+    iterator end() { return pages_.end(); }
+    const_iterator begin() const { return pages_.begin(); }
+    const_iterator end() const { return pages_.end(); }
+    size_t size() const { return pages_.size(); }
+    bool empty() const { return pages_.empty(); }
+    ConfigPage* data() { return pages_.data(); }
+    const ConfigPage* data() const { return pages_.data(); }
+    ConfigPage& operator[](size_t i) { return pages_[i]; }
+    const ConfigPage& operator[](size_t i) const { return pages_[i]; }
+
+    void push_back(ConfigPage p);
+    iterator erase(const_iterator at);
+    iterator erase(const_iterator first, const_iterator last);
+    void clear();
+
+    // The first page of that name; null when there is none.
+    ConfigPage* find(uint8_t type, uint8_t extType, uint8_t number, uint32_t address);
+    // The positions of the pages of that type and number, in list order.
+    const std::vector<uint32_t>& ofKind(uint8_t type, uint8_t extType, uint8_t number);
+
+private:
+    void index();
+    void add(size_t position);
+    void forget();
+
+    std::vector<ConfigPage> pages_;
+    bool indexed_ = false;
+    std::unordered_map<uint64_t, uint32_t> byName_;
+    std::unordered_map<uint32_t, std::vector<uint32_t>> byKind_;
 };
 
 // The named fields of a page whose layout the model knows, and the length

@@ -349,13 +349,26 @@ void completeDrive(EndDevice& e, uint64_t address, uint32_t deviceInfo, bool pci
         d.rawBlocks = kDefaultBlocks;
 }
 
+// The device whose model answers for a path: the entry it is another
+// path of (sameDeviceAs), else its own; positions in sasDevices.
+size_t modelPosition(const Hba& h, size_t own)
+{
+    const SasDevice& d = h.sasDevices[own];
+    if (!d.end.sameDeviceAs)
+        return own;
+    for (size_t i = 0; i < h.sasDevices.size(); ++i) {
+        const SasDevice& o = h.sasDevices[i];
+        if (o.sasAddress == *d.end.sameDeviceAs && !o.end.sameDeviceAs && o.handle != d.handle)
+            return i;
+    }
+    return own;
+}
+
 EndDevice* modelOf(Hba& h, EndDevice& own, uint16_t handle)
 {
-    if (!own.sameDeviceAs)
-        return &own;
-    for (SasDevice& d : h.sasDevices)
-        if (d.sasAddress == *own.sameDeviceAs && !d.end.sameDeviceAs && d.handle != handle)
-            return &d.end;
+    for (size_t i = 0; i < h.sasDevices.size(); ++i)
+        if (&h.sasDevices[i].end == &own && h.sasDevices[i].handle == handle)
+            return &h.sasDevices[modelPosition(h, i)].end;
     return &own;
 }
 
@@ -390,10 +403,7 @@ void removePages(Hba& h, uint8_t extType, uint16_t handle)
 
 ConfigPage* findPage(Hba& h, uint8_t extType, uint8_t number, uint32_t address)
 {
-    for (ConfigPage& p : h.configPages)
-        if (p.type == kPageTypeExtended && p.extType == extType && p.number == number && p.address == address)
-            return &p;
-    return nullptr;
+    return h.configPages.find(kPageTypeExtended, extType, number, address);
 }
 
 // A device behind an expander PHY: its parent, PHY and port in its page 0,
@@ -788,47 +798,103 @@ void refreshDevicePage(Simulator& sim, Hba& h, ConfigPage& p)
     }
 }
 
-std::vector<EndDeviceRef> endDevices(Hba& h)
+namespace {
+
+const EndDeviceIndex& endDeviceIndex(const Hba& h)
 {
-    std::vector<EndDeviceRef> out;
-    for (SasDevice& d : h.sasDevices) {
+    EndDeviceIndex& x = h.endDeviceIndex;
+    if (x.sasCount == h.sasDevices.size() && x.pcieCount == h.pcieDevices.size())
+        return x;
+    x = EndDeviceIndex();
+    std::vector<EndDeviceIndex::Entry> pcie;
+    for (size_t i = 0; i < h.sasDevices.size(); ++i) {
+        const SasDevice& d = h.sasDevices[i];
         if ((d.deviceInfo & 7) != kEndDevice)
             continue;
-        EndDeviceRef r;
-        r.handle = d.handle;
+        x.order.push_back({d.handle, false, static_cast<uint32_t>(i), static_cast<uint32_t>(modelPosition(h, i)),
+                           static_cast<uint8_t>(memberNumber(d.fields, "AccessStatus", 0))});
+    }
+    for (size_t i = 0; i < h.pcieDevices.size(); ++i) {
+        const PcieDevice& d = h.pcieDevices[i];
+        if ((d.deviceInfo & 0x0F) != 3 && (d.deviceInfo & 0x0F) != 4)
+            continue;
+        pcie.push_back({d.handle, true, static_cast<uint32_t>(i), static_cast<uint32_t>(i),
+                        static_cast<uint8_t>(memberNumber(d.fields, "AccessStatus", 0))});
+    }
+    auto byHandle = [](const EndDeviceIndex::Entry& a, const EndDeviceIndex::Entry& b) { return a.handle < b.handle; };
+    std::stable_sort(x.order.begin(), x.order.end(), byHandle);
+    std::stable_sort(pcie.begin(), pcie.end(), byHandle);
+    x.order.insert(x.order.end(), pcie.begin(), pcie.end());
+    x.byHandle.assign(0x10000, -1);
+    for (size_t k = 0; k < x.order.size(); ++k)
+        if (x.byHandle[x.order[k].handle] < 0)
+            x.byHandle[x.order[k].handle] = static_cast<int32_t>(k);
+    x.sasByHandle.assign(0x10000, -1);
+    for (size_t i = 0; i < h.sasDevices.size(); ++i)
+        if (x.sasByHandle[h.sasDevices[i].handle] < 0)
+            x.sasByHandle[h.sasDevices[i].handle] = static_cast<int32_t>(i);
+    x.pcieByHandle.assign(0x10000, -1);
+    for (size_t i = 0; i < h.pcieDevices.size(); ++i)
+        if (x.pcieByHandle[h.pcieDevices[i].handle] < 0)
+            x.pcieByHandle[h.pcieDevices[i].handle] = static_cast<int32_t>(i);
+    x.sasCount = h.sasDevices.size();
+    x.pcieCount = h.pcieDevices.size();
+    return x;
+}
+
+EndDeviceRef refOf(Hba& h, const EndDeviceIndex::Entry& e)
+{
+    EndDeviceRef r;
+    r.handle = e.handle;
+    r.pcie = e.pcie;
+    r.accessStatus = e.accessStatus;
+    if (e.pcie) {
+        PcieDevice& d = h.pcieDevices[e.own];
+        r.address = d.wwid;
+        r.deviceInfo = d.deviceInfo;
+        r.own = &d.end;
+        r.model = &h.pcieDevices[e.model].end;
+    } else {
+        SasDevice& d = h.sasDevices[e.own];
         r.address = d.sasAddress;
         r.deviceInfo = d.deviceInfo;
         r.own = &d.end;
-        r.model = modelOf(h, d.end, d.handle);
-        r.accessStatus = static_cast<uint8_t>(memberNumber(d.fields, "AccessStatus", 0));
-        out.push_back(r);
+        r.model = &h.sasDevices[e.model].end;
     }
-    std::sort(out.begin(), out.end(), [](const EndDeviceRef& a, const EndDeviceRef& b) { return a.handle < b.handle; });
-    std::vector<EndDeviceRef> pcie;
-    for (PcieDevice& d : h.pcieDevices) {
-        if ((d.deviceInfo & 0x0F) != 3 && (d.deviceInfo & 0x0F) != 4)
-            continue;
-        EndDeviceRef r;
-        r.handle = d.handle;
-        r.address = d.wwid;
-        r.deviceInfo = d.deviceInfo;
-        r.pcie = true;
-        r.own = &d.end;
-        r.model = &d.end;
-        r.accessStatus = static_cast<uint8_t>(memberNumber(d.fields, "AccessStatus", 0));
-        pcie.push_back(r);
-    }
-    std::sort(pcie.begin(), pcie.end(), [](const EndDeviceRef& a, const EndDeviceRef& b) { return a.handle < b.handle; });
-    out.insert(out.end(), pcie.begin(), pcie.end());
+    return r;
+}
+
+} // namespace
+
+std::vector<EndDeviceRef> endDevices(Hba& h)
+{
+    std::vector<EndDeviceRef> out;
+    const EndDeviceIndex& x = endDeviceIndex(h);
+    out.reserve(x.order.size());
+    for (const EndDeviceIndex::Entry& e : x.order)
+        out.push_back(refOf(h, e));
     return out;
 }
 
 std::optional<EndDeviceRef> findEndDevice(Hba& h, uint16_t handle)
 {
-    for (const EndDeviceRef& r : endDevices(h))
-        if (r.handle == handle)
-            return r;
-    return std::nullopt;
+    const EndDeviceIndex& x = endDeviceIndex(h);
+    const int32_t k = x.byHandle[handle];
+    if (k < 0)
+        return std::nullopt;
+    return refOf(h, x.order[static_cast<size_t>(k)]);
+}
+
+const SasDevice* sasDeviceByHandle(const Hba& h, uint16_t handle)
+{
+    const int32_t i = endDeviceIndex(h).sasByHandle[handle];
+    return i < 0 ? nullptr : &h.sasDevices[static_cast<size_t>(i)];
+}
+
+const PcieDevice* pcieDeviceByHandle(const Hba& h, uint16_t handle)
+{
+    const int32_t i = endDeviceIndex(h).pcieByHandle[handle];
+    return i < 0 ? nullptr : &h.pcieDevices[static_cast<size_t>(i)];
 }
 
 bool isOsDisk(const EndDeviceRef& r)

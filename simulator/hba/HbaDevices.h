@@ -21,6 +21,8 @@ namespace quovarn::sim {
 class Simulator;
 struct Hba;
 struct ConfigPage;
+struct SasDevice;
+struct PcieDevice;
 
 // A fault of an end device's SCSI answers: which requests it matches
 // (operation code, page byte, LUN; skip and times in `effects`) and what
@@ -116,6 +118,13 @@ struct HbaEnclosure {
     Json ses;                        // SES content of its SEP (SesDevice.cpp); null: none
     // Run-time: when the page was first read in this run (monotonic ns).
     mutable std::optional<int64_t> firstReadNs;
+    // Run-time (SesDevice.cpp): the diagnostic pages built from "ses", kept
+    // until the content changes (whoever writes "ses" clears them), and the
+    // positions in sasDevices of the devices of each slot, for as many
+    // devices as were listed when it was built.
+    mutable std::map<uint8_t, std::vector<uint8_t>> sesPages;
+    mutable std::map<uint16_t, std::vector<uint32_t>> slotDevices;
+    mutable size_t slotDevicesOf = SIZE_MAX;
 };
 
 // Loading and saving (HbaTopology.cpp calls these for each entry).
@@ -151,6 +160,35 @@ struct EndDeviceRef {
 std::optional<EndDeviceRef> findEndDevice(Hba& h, uint16_t handle);
 // Every end device of the HBA in handle order (SAS, then PCIe).
 std::vector<EndDeviceRef> endDevices(Hba& h);
+
+// What the two lookups above answer from, built once from the HBA's device
+// lists (a request names its device by handle, so a lookup that walked
+// every device made a command's cost grow with the square of the drives).
+// The devices, their handles, kinds and paths are fixed once the model is
+// loaded (pulled devices stay listed, not present); positions rather than
+// pointers, so a copy of the HBA reads its own devices. Built again when
+// the lists' lengths are not the ones it was built from.
+struct EndDeviceIndex {
+    struct Entry {
+        uint16_t handle = 0;
+        bool pcie = false;
+        uint32_t own = 0;   // position in sasDevices or pcieDevices
+        uint32_t model = 0; // position of the device answering (sameDeviceAs), same list
+        uint8_t accessStatus = 0;
+    };
+    std::vector<Entry> order;      // handle order, SAS then PCIe
+    std::vector<int32_t> byHandle; // position in order by handle; -1: no end device
+    // Every entry (expanders too) by handle: the first position in
+    // sasDevices or pcieDevices with that handle; -1: none.
+    std::vector<int32_t> sasByHandle;
+    std::vector<int32_t> pcieByHandle;
+    size_t sasCount = SIZE_MAX;
+    size_t pcieCount = SIZE_MAX;
+};
+// The entry of sasDevices or pcieDevices with the handle (any kind of
+// device); null when there is none.
+const SasDevice* sasDeviceByHandle(const Hba& h, uint16_t handle);
+const PcieDevice* pcieDeviceByHandle(const Hba& h, uint16_t handle);
 // Whether the device is a disk the host gives a "/dev/sdX" node.
 bool isOsDisk(const EndDeviceRef& r);
 

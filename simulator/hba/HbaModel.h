@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "simulator/hba/ConfigPages.h"
@@ -112,6 +113,18 @@ struct SasDevice {
     std::optional<Expander> expander; // an expander's PHYs
 };
 
+// The SAS devices by address, for the requests that name a device by its
+// address (SMP pass-through, the topology's links): the positions in
+// sasDevices of every entry of an address, in list order, and of every
+// expander one of whose PHYs names the address. Devices, their addresses
+// and the expanders' links are fixed once the model is loaded; built again
+// when the list's length is not the one it was built from.
+struct SasAddressIndex {
+    std::unordered_map<uint64_t, std::vector<uint32_t>> entries;
+    std::unordered_map<uint64_t, std::vector<uint32_t>> upstream;
+    size_t of = SIZE_MAX;
+};
+
 // One PCIe lane of the controller ("pcieLanes", by position; "lanes" counts them).
 struct PcieLane {
     uint8_t link = 0;               // default: the lane's number
@@ -205,13 +218,20 @@ struct Hba {
     std::vector<HbaFault> faults;
     std::vector<uint8_t> triggers[kTriggerKinds]; // trigger file contents
     uint32_t resets = 0;             // hard resets the IOC went through
-    std::vector<ConfigPage> configPages; // the IOC's configuration pages
+    ConfigPageList configPages;      // the IOC's configuration pages
     DriverEvents events;             // the driver's event mask and ring ("events")
     FirmwareLog firmwareLog;         // log page 0 ("firmwareLog")
     RaidModel raid;                  // integrated RAID ("raid", RaidModel.h)
+    mutable EndDeviceIndex endDeviceIndex; // findEndDevice's lookups (HbaDevices.cpp)
     Json fields = Json::object();
 
+    mutable SasAddressIndex sasAddressIndex; // HbaTopology.cpp
+
     const SasDevice* findSasDevice(uint64_t sasAddress) const;
+    // The positions in sasDevices of the entries of the address, and of
+    // the expanders that name it on a PHY (SasAddressIndex).
+    const std::vector<uint32_t>& sasEntriesOf(uint64_t sasAddress) const;
+    const std::vector<uint32_t>& expandersNaming(uint64_t sasAddress) const;
     const PcieDevice* findPcieDevice(uint64_t wwid) const;
     uint32_t adapterType() const { return flavour == HbaFlavour::IT ? 7 : 6; }
     static PciFunction defaultFunction()

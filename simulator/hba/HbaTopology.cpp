@@ -387,12 +387,52 @@ void loadConnectors(Hba& h, Json& members)
 
 } // namespace
 
+namespace {
+
+const SasAddressIndex& indexed(const Hba& h)
+{
+    SasAddressIndex& x = h.sasAddressIndex;
+    if (x.of == h.sasDevices.size())
+        return x;
+    x = SasAddressIndex();
+    for (size_t i = 0; i < h.sasDevices.size(); ++i) {
+        const SasDevice& d = h.sasDevices[i];
+        x.entries[d.sasAddress].push_back(static_cast<uint32_t>(i));
+        if (d.expander)
+            for (const ExpanderPhy& p : d.expander->phyList)
+                if (p.attached) {
+                    std::vector<uint32_t>& ups = x.upstream[*p.attached];
+                    if (ups.empty() || ups.back() != i)
+                        ups.push_back(static_cast<uint32_t>(i));
+                }
+    }
+    x.of = h.sasDevices.size();
+    return x;
+}
+
+const std::vector<uint32_t>& positions(const std::unordered_map<uint64_t, std::vector<uint32_t>>& m, uint64_t key)
+{
+    static const std::vector<uint32_t> kNone;
+    const auto it = m.find(key);
+    return it == m.end() ? kNone : it->second;
+}
+
+} // namespace
+
+const std::vector<uint32_t>& Hba::sasEntriesOf(uint64_t sasAddress) const
+{
+    return positions(indexed(*this).entries, sasAddress);
+}
+
+const std::vector<uint32_t>& Hba::expandersNaming(uint64_t sasAddress) const
+{
+    return positions(indexed(*this).upstream, sasAddress);
+}
+
 const SasDevice* Hba::findSasDevice(uint64_t sasAddress) const
 {
-    for (const SasDevice& d : sasDevices)
-        if (d.sasAddress == sasAddress)
-            return &d;
-    return nullptr;
+    const std::vector<uint32_t>& at = sasEntriesOf(sasAddress);
+    return at.empty() ? nullptr : &sasDevices[at.front()];
 }
 
 const PcieDevice* Hba::findPcieDevice(uint64_t wwid) const

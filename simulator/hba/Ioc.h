@@ -52,6 +52,7 @@ public:
     // data-in buffer), sense bytes, and the IOC status and log information
     // that the driver writes into the reply.
     void reply(const Record& r) { reply_ = r.bytes(); }
+    void reply(std::vector<uint8_t> bytes) { reply_ = std::move(bytes); }
     void data(std::vector<uint8_t> bytes) { dataIn_ = std::move(bytes); }
     void sense(std::vector<uint8_t> bytes) { sense_ = std::move(bytes); }
     void status(uint16_t iocStatus, uint32_t logInfo = 0)
@@ -62,8 +63,15 @@ public:
     // The model was changed: the state file is written at the end of the run.
     void changed();
 
-    // Appended to the request's trace line (what the answer was).
-    void note(const std::string& text) { note_ += text; }
+    // Appended to the request's trace line (what the answer was). A run
+    // without a trace keeps no notes: a handler may skip making one.
+    void note(const std::string& text)
+    {
+        if (tracing_)
+            note_ += text;
+    }
+    bool tracing() const { return tracing_; }
+    void setTracing(bool on) { tracing_ = on; }
     const std::string& noteText() const { return note_; }
 
     std::vector<uint8_t>& replyBytes() { return reply_; }
@@ -87,6 +95,7 @@ private:
     uint16_t iocStatus_ = 0;
     uint32_t logInfo_ = 0;
     std::string note_;
+    bool tracing_ = true;
 };
 
 using MpiHandler = std::function<void(MpiRequest&)>;

@@ -74,6 +74,7 @@ void applyModelChange(Simulator& sim, Hba& h, const Json& desc)
                 if (!e.ses.is_object())
                     e.ses = Json::object();
                 e.ses["types"] = s.at("types");
+                e.sesPages.clear();
                 sim.markChanged();
                 sim.trace("hba change ioc=" + std::to_string(h.ioc) + " enclosure=" + std::to_string(handle) +
                           " ses");

@@ -123,6 +123,7 @@ int command(ControlCall& call)
     MpiRequest req(call.sim(), call.side(), h, std::move(frame), fromUser(pkt.dataOutBuf, pkt.dataOutSize),
                    pkt.dataInSize, pkt.timeout);
     req.setReplyCapacity(pkt.maxReplyBytes);
+    req.setTracing(traced);
     bool unsupported = false;
     runMpiRequest(req, f == nullptr || !f->iocStatus || f->effects.withData, unsupported);
     if (f != nullptr && (f->iocStatus || f->iocLogInfo))
@@ -268,17 +269,17 @@ int mptIoctl(Simulator& sim, unsigned long request, void* arg)
         sim.trace("mpt bad-request=" + hex(request, 8) + " errno=ENOTTY");
         return -ENOTTY;
     }
-    const std::string head = std::string("mpt ioctl=") + c->name;
+    auto head = [c] { return std::string("mpt ioctl=") + c->name; };
     if (c->handler == nullptr) {
-        sim.trace(head + " errno=ENOTTY unsupported");
+        sim.trace(head() + " errno=ENOTTY unsupported");
         return -ENOTTY;
     }
     if (mpt::sizeOf(request) != c->recordSize) {
-        sim.trace(head + " malformed=record-size errno=EINVAL");
+        sim.trace(head() + " malformed=record-size errno=EINVAL");
         return -EINVAL;
     }
     if (arg == nullptr) {
-        sim.trace(head + " errno=EFAULT");
+        sim.trace(head() + " errno=EFAULT");
         return -EFAULT;
     }
     HbaSide& side = sim.hbaSide();
@@ -286,7 +287,7 @@ int mptIoctl(Simulator& sim, unsigned long request, void* arg)
     std::memcpy(&header, arg, sizeof header);
     Hba* h = side.findIoc(header.iocNumber);
     if (h == nullptr) {
-        sim.trace(head + " ioc=" + std::to_string(header.iocNumber) + " errno=ENODEV");
+        sim.trace(head() + " ioc=" + std::to_string(header.iocNumber) + " errno=ENODEV");
         return -ENODEV;
     }
     ControlCall call(sim, side, *h, *c, arg);

@@ -34,18 +34,16 @@ constexpr uint16_t kElementHotSpare = 0x0002;
 
 const EndDevice* endDeviceOf(const Hba& h, uint16_t handle, uint64_t* address, uint16_t* slot)
 {
-    for (const SasDevice& d : h.sasDevices)
-        if (d.handle == handle) {
-            *address = d.sasAddress;
-            if (auto it = d.fields.find("Slot"); it != d.fields.end())
-                *slot = static_cast<uint16_t>(numberFrom(*it));
-            return &d.end;
-        }
-    for (const PcieDevice& d : h.pcieDevices)
-        if (d.handle == handle) {
-            *address = d.wwid;
-            return &d.end;
-        }
+    if (const SasDevice* d = sasDeviceByHandle(h, handle)) {
+        *address = d->sasAddress;
+        if (auto it = d->fields.find("Slot"); it != d->fields.end())
+            *slot = static_cast<uint16_t>(numberFrom(*it));
+        return &d->end;
+    }
+    if (const PcieDevice* d = pcieDeviceByHandle(h, handle)) {
+        *address = d->wwid;
+        return &d->end;
+    }
     return nullptr;
 }
 

@@ -523,6 +523,8 @@ void scsiIo(MpiRequest& req)
         req.reply(reply);
         req.sense(sense);
         req.status(iocStatus);
+        if (!req.tracing())
+            return;
         char note[96];
         std::snprintf(note, sizeof note, " scsistatus=0x%02X scsistate=0x%02X transfer=%u", scsiStatus, state,
                       transfer);

@@ -1,5 +1,6 @@
 // SES diagnostic pages of an HBA enclosure's SEP, built from the
-// enclosure's "ses" member at every request:
+// enclosure's "ses" member (once, until SEND DIAGNOSTIC or a model change
+// writes it; the additional element status page at every request):
 //
 //   "ses": {"logicalId": "0x...", "vendorBytes": 0, "vendor": "QVNSIM", "product": "SimBay 12",
 //           "revision": "0100", "additionalStatus": true, "eip": true,
@@ -268,12 +269,22 @@ std::vector<uint8_t> descriptorPage(const Content& c)
 // The drive of the enclosure in a slot: its SAS address, 0 for none.
 uint64_t driveInSlot(const Hba& h, const HbaEnclosure& e, uint16_t slot)
 {
-    for (const SasDevice& d : h.sasDevices) {
-        if (!d.end.present || (e.sep && d.sasAddress == *e.sep))
-            continue;
-        if (num(d.fields, "EnclosureHandle", 0) == e.handle && num(d.fields, "Slot", 0xFFFF) == slot)
-            return d.sasAddress;
+    if (e.slotDevicesOf != h.sasDevices.size()) {
+        e.slotDevices.clear();
+        for (size_t i = 0; i < h.sasDevices.size(); ++i) {
+            const SasDevice& d = h.sasDevices[i];
+            if (e.sep && d.sasAddress == *e.sep)
+                continue;
+            if (num(d.fields, "EnclosureHandle", 0) == e.handle)
+                e.slotDevices[static_cast<uint16_t>(num(d.fields, "Slot", 0xFFFF))].push_back(static_cast<uint32_t>(i));
+        }
+        e.slotDevicesOf = h.sasDevices.size();
     }
+    const auto it = e.slotDevices.find(slot);
+    if (it != e.slotDevices.end())
+        for (uint32_t i : it->second)
+            if (h.sasDevices[i].end.present)
+                return h.sasDevices[i].sasAddress;
     return 0;
 }
 
@@ -433,12 +444,19 @@ std::optional<uint8_t> sesDeviceRespond(Hba& h, const EndDeviceRef& r, const uin
     HbaEnclosure* e = enclosureOf(h, r);
     if (e == nullptr)
         return std::nullopt;
-    Content c = contentOf(e->ses);
     const size_t length = static_cast<size_t>(cdb[3]) << 8 | cdb[4];
     if (cdb[0] == 0x1C) {
         const uint8_t page = cdb[2];
         if ((cdb[1] & 0x01) == 0 && page != 0x00)
             return illegal(sense, 0x24); // a page without PCV
+        // The pages that depend on the content alone are built once; the
+        // additional element status follows the devices present.
+        const auto kept = e->sesPages.find(page);
+        if (kept != e->sesPages.end()) {
+            data.assign(kept->second.begin(), kept->second.begin() + static_cast<long>(std::min(length, kept->second.size())));
+            return kGood;
+        }
+        Content c = contentOf(e->ses);
         switch (page) {
         case 0x00:
             data = supportedPages(c);
@@ -461,10 +479,13 @@ std::optional<uint8_t> sesDeviceRespond(Hba& h, const EndDeviceRef& r, const uin
         default:
             return illegal(sense, 0x24);
         }
+        if (page != 0x0A)
+            e->sesPages[page] = data;
         if (data.size() > length)
             data.resize(length);
         return kGood;
     }
+    Content c = contentOf(e->ses);
     // SEND DIAGNOSTIC: a page in the parameter list (PF set).
     if ((cdb[1] & 0x10) == 0 || length < 4 || dataOut.size() < length)
         return illegal(sense, 0x24);
@@ -478,6 +499,7 @@ std::optional<uint8_t> sesDeviceRespond(Hba& h, const EndDeviceRef& r, const uin
         changed = thresholdOut(c, page) || changed;
     else
         return illegal(sense, 0x26); // invalid field in parameter list
+    e->sesPages.clear();
     return kGood;
 }
 

@@ -61,11 +61,11 @@ bool reachedThrough(const Hba& h, uint64_t address, uint8_t port, size_t depth =
     for (const SasPhy& p : h.sasPhys)
         if (p.attached && *p.attached == address && p.port == port)
             return true;
-    for (const SasDevice& up : h.sasDevices)
-        if (up.expander && up.sasAddress != address)
-            for (const ExpanderPhy& x : up.expander->phyList)
-                if (x.attached && *x.attached == address && reachedThrough(h, up.sasAddress, port, depth + 1))
-                    return true;
+    for (uint32_t at : h.expandersNaming(address)) {
+        const SasDevice& up = h.sasDevices[at];
+        if (up.sasAddress != address && reachedThrough(h, up.sasAddress, port, depth + 1))
+            return true;
+    }
     return false;
 }
 
@@ -185,12 +185,14 @@ void smpPassthrough(MpiRequest& req)
     auto finish = [&](uint16_t ioc, uint8_t sasStatus, const std::vector<uint8_t>& resp, bool faulted) {
         reply.u8(offsetof(SmpPassthroughReply, sasStatus), sasStatus);
         reply.u16(offsetof(SmpPassthroughReply, responseDataLength), resp.size());
-        std::vector<uint8_t> bytes = reply.bytes();
+        std::vector<uint8_t> bytes;
+        bytes.reserve(reply.bytes().size() + resp.size());
+        bytes.insert(bytes.end(), reply.bytes().begin(), reply.bytes().end());
         bytes.insert(bytes.end(), resp.begin(), resp.end());
-        Record r(bytes.size());
-        r.bytes() = std::move(bytes);
-        req.reply(r);
+        req.reply(std::move(bytes));
         req.status(ioc);
+        if (!req.tracing())
+            return;
         char note[96];
         std::snprintf(note, sizeof note, " sasstatus=0x%02X result=0x%02X response=%u", sasStatus,
                       resp.size() > 2 ? resp[2] : 0, static_cast<unsigned>(resp.size()));
@@ -200,8 +202,8 @@ void smpPassthrough(MpiRequest& req)
     };
 
     SasDevice* target = nullptr;
-    for (SasDevice& d : h.sasDevices)
-        if (d.expander && d.end.present && d.sasAddress == address)
+    for (uint32_t at : h.sasEntriesOf(address))
+        if (SasDevice& d = h.sasDevices[at]; d.expander && d.end.present)
             target = &d;
     if (target == nullptr || (port != 0xFF && !reachedThrough(h, address, port))) {
         finish(kIocStatusScsiDeviceNotThere, 0, {}, false);

@@ -339,6 +339,7 @@ Json hba(const HbaPlan& p)
     if (!p.ir3) {
         h["pcieSupport"] = true;
         h["lanes"] = 16;
+        h["boardMicrocontroller"] = {{"partNumber", "0204010300000102"}, {"version", "0000000000010002"}};
     }
     Json pages = Json::array(
         {{{"type", 0},

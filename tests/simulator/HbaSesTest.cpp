@@ -192,5 +192,59 @@ TEST_F(SesDevices, SendDiagnosticChangesTheModelAndTheStateKeepsIt)
     EXPECT_EQ(sesBe(receive(sim, 0x02, 1024).dataIn, 8 + 4 * 6, 4), 0x01000020u);
 }
 
+// The pages are built once per content: a SEND DIAGNOSTIC of the same run
+// shows in the next read of every page it changed, and the additional
+// element status follows a drive that leaves in the middle of the run.
+TEST_F(SesDevices, PagesReadBeforeAChangeShowTheChangeInTheSameRun)
+{
+    EXPECT_EQ(sesBe(receive(sim, 0x02, 1024).dataIn, 8 + 4 * 6, 4), 0x01000020u);
+    EXPECT_EQ(sesBe(receive(sim, 0x05, 1024).dataIn, 8 + 4 * 8, 4), 0x50461914u);
+    EXPECT_EQ(sesBe(receive(sim, 0x0A, 1024).dataIn, 8 + 20, 8), 0x5000c500d1000001u);
+
+    std::vector<uint8_t> control(8 + 4 * 12, 0);
+    control[0] = 0x02;
+    control[3] = static_cast<uint8_t>(control.size() - 4);
+    control[8 + 4 * 5] = 0x80;
+    EXPECT_EQ(send(control).iocStatus(), 0u);
+    EXPECT_EQ(sesBe(receive(sim, 0x02, 1024).dataIn, 8 + 4 * 6, 4), 0x01000030u);
+    std::vector<uint8_t> out(8 + 4 * 12, 0);
+    out[0] = 0x05;
+    out[3] = static_cast<uint8_t>(out.size() - 4);
+    const std::vector<uint8_t> t = {0x50, 0x44, 0x1C, 0x14};
+    std::copy(t.begin(), t.end(), out.begin() + 8 + 4 * 8);
+    EXPECT_EQ(send(out).iocStatus(), 0u);
+    EXPECT_EQ(sesBe(receive(sim, 0x05, 1024).dataIn, 8 + 4 * 8, 4), 0x50441C14u);
+    EXPECT_EQ(sesBe(receive(sim, 0x02, 1024).dataIn, 8 + 4 * 6, 4), 0x01000030u);
+}
+
+TEST(SesDevicePages, TheAdditionalStatusFollowsADriveThatLeaves)
+{
+    Json m = sesMachine();
+    m["hbas"][0]["sasDevices"][1]["drive"]["faults"] = Json::parse(R"([{"cdb": 0, "gone": true}])");
+    quovarn::test::TempDir dir;
+    dir.write("machine.json", m.dump());
+    ::setenv("QUOVARN_SIM_MACHINE", dir.file("machine.json").c_str(), 1);
+    ::setenv("QUOVARN_SIM_STATE", dir.file("state.json").c_str(), 1);
+    Simulator sim;
+    std::string err;
+    ASSERT_TRUE(sim.load(err)) << err;
+    auto additional = [&sim]() {
+        Command c(0, sesFrame(30, {0x1C, 0x01, 0x0A, 0x04, 0x00, 0}, 1024, false));
+        c.dataIn.assign(1024, 0);
+        c.sense.assign(32, 0);
+        EXPECT_EQ(mptIoctl(sim, kCommand, c.packet()), 0);
+        return c.dataIn;
+    };
+    EXPECT_EQ(sesBe(additional(), 8 + 20, 8), 0x5000c500d1000001u);
+    // TEST UNIT READY to the drive of slot 1: it leaves.
+    Command tur(0, sesFrame(32, {0x00, 0, 0, 0, 0, 0}, 0, false));
+    tur.sense.assign(32, 0);
+    EXPECT_EQ(mptIoctl(sim, kCommand, tur.packet()), 0);
+    EXPECT_EQ(tur.iocStatus(), 0x0043u);
+    const std::vector<uint8_t> after = additional();
+    EXPECT_EQ(sesBe(after, 8 + 20, 8), 0u);
+    EXPECT_EQ(sesBe(after, 44 + 20, 8), 0x5000c500d1000002u);
+}
+
 } // namespace
 } // namespace quovarn::sim::testing
