@@ -5,6 +5,7 @@
 
 #include "runtime/os/Platform.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -128,7 +129,7 @@ struct Handle {
 
 class SimPlatform final : public os::Platform {
 public:
-    explicit SimPlatform(Simulator& sim) : sim_(sim) {}
+    explicit SimPlatform(Simulator& sim) : sim_(sim) { sim_.guardModelWith(&mutex_); }
 
     // The model, the file tree and the descriptors are shared by every
     // thread of the process (the library's monitors among them): each
@@ -1135,11 +1136,20 @@ public:
     }
     void threadAnnounced(int delta) override { sim_.threadAnnounced(delta); }
     void threadStarted(const char* name) override { sim_.threadStarted(name); }
-    void threadEnded() override { sim_.threadEnded(); }
+    // A thread that ends takes its cancel with it, and so does the join of
+    // a thread (a cancel sent after it ended): its handle may name a thread
+    // started later, which must not meet that cancel.
+    void threadEnded() override
+    {
+        withdrawCancels(pthread_self());
+        sim_.threadEnded();
+    }
+    void threadJoined(pthread_t thread) override { withdrawCancels(thread); }
+    // The main thread waits until the tool's threads are idle (a thread of
+    // the tool itself never waits for them: it would wait for itself).
     void toolThreadsSettle() override
     {
-        const char* settle = ::getenv("QUOVARN_SIM_SETTLE");
-        if (settle != nullptr && settle[0] != '\0' && settle[0] != '0')
+        if (Simulator::threadName() == nullptr)
             sim_.waitUntilIdle();
     }
 
@@ -1157,6 +1167,8 @@ public:
             }
         return 0;
     }
+
+    void testCancel() override { deliverCancel(); }
 
     // A test's advance of the clock, or the time of a main-thread wait
     // nobody else can end: as a sleep of nobody.
@@ -1193,8 +1205,10 @@ private:
     // Folders of the host opened by descriptor, with the path they were named by.
     std::map<int, std::string> hostFolders_;
     std::recursive_mutex mutex_;
-    // Threads to be cancelled at their next poll(), and the write ends of
-    // the pipes that wake the threads waiting in poll().
+    // The threads to be cancelled at their next poll() or cancellation
+    // point (a thread that has not started yet meets its cancel at its
+    // first), and the write ends of the pipes that wake the threads waiting
+    // in poll().
     std::vector<pthread_t> cancels_;
     std::vector<std::pair<pthread_t, int>> cancelWakes_;
 
@@ -1242,10 +1256,25 @@ private:
         CancelWake& operator=(const CancelWake&) = delete;
     };
 
+    void withdrawCancels(pthread_t thread)
+    {
+        Lock lock(mutex_);
+        const auto same = [thread](pthread_t t) { return pthread_equal(t, thread) != 0; };
+        cancels_.erase(std::remove_if(cancels_.begin(), cancels_.end(), same), cancels_.end());
+    }
+
     // Acts on a recorded cancel of the calling thread: a cancellation
-    // point outside the C library's blocking calls.
+    // point outside the C library's blocking calls. While the thread has
+    // cancellation disabled the cancel stays recorded for a later point
+    // (made pending in the C library, it would act in the next blocking
+    // call instead).
     void deliverCancel()
     {
+        int state = PTHREAD_CANCEL_ENABLE;
+        ::pthread_setcancelstate(PTHREAD_CANCEL_DISABLE, &state);
+        ::pthread_setcancelstate(state, nullptr);
+        if (state != PTHREAD_CANCEL_ENABLE)
+            return;
         bool mine = false;
         {
             Lock lock(mutex_);

@@ -66,12 +66,22 @@ int64_t Simulator::simulatedNs() const
     return sleptNs_;
 }
 
+int64_t Simulator::modelSeconds() const { return simulatedNs() / 1000000000; }
+
+int64_t Simulator::takeSleptNs()
+{
+    Waits& w = waits();
+    std::lock_guard<std::mutex> lock(w.mutex);
+    const int64_t slept = sleptNs_;
+    sleptNs_ = 0;
+    return slept;
+}
+
 void Simulator::resetClock()
 {
     Waits& w = waits();
     std::lock_guard<std::mutex> lock(w.mutex);
     sleptNs_ = 0;
-    modelLoadedNs_ = 0;
 }
 
 void Simulator::advanceClock(int64_t ns)

@@ -145,8 +145,15 @@ const std::string& Simulator::varLogDirectory()
     return varLogDir_;
 }
 
+std::unique_lock<std::recursive_mutex> Simulator::holdModel()
+{
+    return modelMutex_ != nullptr ? std::unique_lock<std::recursive_mutex>(*modelMutex_)
+                                  : std::unique_lock<std::recursive_mutex>();
+}
+
 void Simulator::varLogTo(const std::string& directory)
 {
+    const auto hold = holdModel();
     varLogDir_ = directory;
     varLogSet_ = true;
     varLogMade_ = false;
@@ -170,12 +177,13 @@ void Simulator::useMachine(Machine m)
     if (!prepareMachine(m, error))
         throw std::invalid_argument(error);
     auto side = std::make_unique<HbaSide>(hbaSideFrom(m.fields, m));
-    modelLoadedNs_ = simulatedNs();
+    const auto hold = holdModel();
     machine_ = std::make_unique<Machine>(std::move(m));
     hba_ = std::move(side);
     saveAllowed_ = false;
     changed_ = false;
-    sleptNs_ = 0;
+    // The clock starts again with the model: its times ("at") count from 0.
+    resetClock();
     newGeneration();
 }
 
@@ -193,6 +201,7 @@ std::shared_ptr<const Simulator::ModelCopy> Simulator::copyModel()
 
 void Simulator::restoreModel(const ModelCopy& copy)
 {
+    const auto hold = holdModel();
     ensureLoaded();
     *machine_ = copy.machine;
     *hba_ = copy.hba;
@@ -316,11 +325,12 @@ void Simulator::save()
     // The devices learn here that no further microcode segment follows.
     if (machine_)
         finishDeviceMicrocode(*this, *hba_);
-    if (!machine_ || !saveAllowed_ || (!changed_ && sleptNs_ == 0))
+    const int64_t slept = simulatedNs();
+    if (!machine_ || !saveAllowed_ || (!changed_ && slept == 0))
         return;
     const int64_t before = machine_->clock.now;
     if (!machine_->clock.realTime)
-        machine_->clock.now += sleptNs_ / 1000000000;
+        machine_->clock.now += slept / 1000000000;
     const int64_t after = machine_->clock.now;
     machine_->clock.now = before;
     Json j = machineToJson(*machine_);
@@ -363,7 +373,7 @@ void Simulator::save()
     }
     changed_ = false;
     machine_->clock.now = after;
-    sleptNs_ = 0;
+    takeSleptNs();
 }
 
 void Simulator::markChanged()

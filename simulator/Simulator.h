@@ -90,7 +90,7 @@ public:
     // part, without real time).
     int64_t simulatedNs() const;
     // Simulated seconds since the model was loaded (or replaced).
-    int64_t modelSeconds() const { return (simulatedNs() - modelLoadedNs_) / 1000000000; }
+    int64_t modelSeconds() const;
 
     // Timed waits of the tool's threads (simulator/SimThreads.cpp): a wait
     // ends on a notify of cv or when the simulated clock reaches its
@@ -121,6 +121,15 @@ public:
     // Called after each advance of the clock, with the platform's lock held
     // (the HBA model's changes due at a time).
     void onClockAdvance(std::function<void()> listener) { clockListener_ = std::move(listener); }
+
+    // The lock that orders every use of the model (the platform's, which
+    // it sets once it exists): a test's replacement of the model or of
+    // "/var/log" takes it too, so the tool's threads never meet a model
+    // half replaced.
+    void guardModelWith(std::recursive_mutex* mutex) { modelMutex_ = mutex; }
+    // That lock, held until the result goes (none before the platform
+    // exists): for the test helpers that change the model in place.
+    std::unique_lock<std::recursive_mutex> holdModel();
 
     // One line to the request trace (QUOVARN_SIM_TRACE), when tracing.
     void trace(const std::string& line);
@@ -211,8 +220,12 @@ private:
     std::vector<OsDisk> disks_;
     std::string statePath_;
     std::string descriptionPath_;
+    // Under the waits' mutex; 0 again whenever the model is loaded or
+    // replaced, so it is also the time since then.
     int64_t sleptNs_ = 0;
-    int64_t modelLoadedNs_ = 0;
+    // The clock's slept time handed to the model (save): sleptNs_ becomes 0.
+    int64_t takeSleptNs();
+    std::recursive_mutex* modelMutex_ = nullptr;
     struct Waits;
     std::shared_ptr<Waits> waits_; // made on first use (SimThreads.cpp)
     Waits& waits() const;

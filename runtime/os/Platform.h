@@ -141,10 +141,19 @@ public:
     // thread unwinds from the simulator's own frame and not from inside the
     // C library's poll (which a thread sanitizer cannot follow).
     virtual int cancelThread(pthread_t thread) { return ::pthread_cancel(thread); }
-    // Called once a run's command is done, before the library ends: Linux
-    // does nothing; the simulator, when asked to (QUOVARN_SIM_SETTLE), lets
-    // the tool's threads finish what the run gave them first, so a run's
-    // trace does not depend on how the threads were scheduled.
+    // A cancellation point of the calling thread (pthread_testcancel) for a
+    // thread that is not cancelled in poll(): a cancel sent to it ends it
+    // here, when its cancellation is enabled.
+    virtual void testCancel() { ::pthread_testcancel(); }
+    // The creator of a thread it cancelled has joined it: from now on the
+    // handle may name a new thread, which a cancel left over must not reach.
+    virtual void threadJoined(pthread_t thread) { (void)thread; }
+    // Called by the tool's main thread after each library request and once
+    // a run's command is done, before the library ends, while it holds
+    // none of the library's locks: Linux does nothing; the simulator lets
+    // the tool's threads finish what the request or the run gave them
+    // first, so a run's result and trace do not depend on how the threads
+    // were scheduled.
     virtual void toolThreadsSettle() {}
 
     // Terminal of standard input (paging).

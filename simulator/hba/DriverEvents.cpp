@@ -818,6 +818,7 @@ void driverEventsToJson(const Hba& h, Json& j)
 bool injectDriverEvent(uint32_t ioc, const Json& desc, bool force)
 {
     Simulator& sim = Simulator::instance();
+    const auto hold = sim.holdModel(); // the tool's threads read the ring
     Hba* h = sim.hbaSide().findIoc(ioc);
     if (h == nullptr)
         return false;
@@ -829,6 +830,7 @@ bool injectDriverEvent(uint32_t ioc, const Json& desc, bool force)
 bool injectFirmwareLogEntry(uint32_t ioc, const Json& desc)
 {
     Simulator& sim = Simulator::instance();
+    const auto hold = sim.holdModel();
     Hba* h = sim.hbaSide().findIoc(ioc);
     if (h == nullptr)
         return false;

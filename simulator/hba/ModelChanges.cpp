@@ -65,6 +65,7 @@ void checkModelChange(const Hba& h, const Json& desc)
 
 void applyModelChange(Simulator& sim, Hba& h, const Json& desc)
 {
+    const auto hold = sim.holdModel(); // a test's change beside the tool's threads
     checkModelChange(h, desc);
     if (desc.contains("ses")) {
         const Json& s = desc.at("ses");

@@ -60,20 +60,6 @@ protected:
         return out;
     }
     void clearTrace() { dir.write("trace", ""); }
-    // A run that lets the tool's threads finish before the library ends.
-    RunResult runSettled()
-    {
-        RunOptions o;
-        o.args = {"/call", "show"};
-        o.cwd = dir.path();
-        o.env["QUOVARN_SIM_STATE"] = dir.file("state.json");
-        o.env["QUOVARN_SIM_TRACE"] = dir.file("trace");
-        o.env["ASAN_OPTIONS"] = "detect_leaks=0";
-        o.env["QUOVARN_SIM_MACHINE"] = dir.file("machine.json");
-        o.env["QUOVARN_SIM_SETTLE"] = "1";
-        o.timeoutSeconds = 30;
-        return runProgram(QUOVARN_SIM_BIN, o);
-    }
 
     quovarn::test::TempDir dir;
 };
@@ -123,13 +109,34 @@ TEST_F(LibraryEventRun, TheFirstRunEnablesTheEventsOfBothHbasAndReadsTheirRing)
     EXPECT_TRUE(traced("ioctl=MPT3EVENTENABLE").empty());
 }
 
-TEST_F(LibraryEventRun, TheEnclosureMonitorRunsUnderItsPollInterval)
+// Under ENCLOSUREPOLLING the IT flavour's enclosure monitor makes its first
+// pass as it starts, at the end of the library's initialisation: the whole
+// pass (its status reads, then the event pump's ring and log page 0 reads)
+// comes before the tool's next request, in every run.
+TEST_F(LibraryEventRun, TheEnclosureMonitorsFirstPassEndsBeforeTheNextRequest)
 {
     dir.write("hadrixconfit.ini", "ENCLOSUREPOLLING=10\n");
     const RunResult r = run({"/call", "show"});
     EXPECT_FALSE(r.timedOut);
     EXPECT_NE(r.out.find("Controller = 2"), std::string::npos);
-    EXPECT_FALSE(traced("[enclosure] ").empty());
+    const std::vector<std::string> lines = splitLines(dir.read("trace"));
+    std::size_t first = 0;
+    while (first < lines.size() && lines[first].rfind("[enclosure] ", 0) != 0)
+        ++first;
+    ASSERT_LT(first, lines.size());
+    std::size_t end = first;
+    while (end < lines.size() &&
+           !(lines[end].rfind("[enclosure] mpi ioc=0 ", 0) == 0 &&
+             lines[end].find("action=READ_CURRENT type=0x0F number=0 ext=0x14 ") != std::string::npos))
+        ++end;
+    ASSERT_LT(end, lines.size());
+    bool statusRead = false;
+    for (std::size_t i = first; i <= end; ++i) {
+        statusRead = statusRead || lines[i].find(" cdb=1c0102") != std::string::npos;
+        // No request of the tool's own thread in between.
+        EXPECT_FALSE(lines[i].rfind("mpi ", 0) == 0 || lines[i].rfind("mpt ioctl", 0) == 0) << lines[i];
+    }
+    EXPECT_TRUE(statusRead);
 }
 
 // Each flavour's log of an earlier run stays, and the run's lines follow it,
@@ -197,7 +204,8 @@ TEST_F(LibraryEventRun, WithoutFirmwareLogTheItHbaAnswersItsFailedInitialisation
 // A drive of the IT HBA leaves right after the library registered for its
 // events: the monitor wakes, the internal registration's delivery thread
 // maps the events and the topology change rebuilds the device cache, all
-// before the library ends (the run settles its threads first).
+// before the tool's next request (the simulated machine lets the tool's
+// threads finish after each request), in every run.
 TEST_F(LibraryEventRun, APendingEventIsMappedByTheInternalRegistrationWithItsCacheRebuild)
 {
     nlohmann::json m = nlohmann::json::parse(bundledMachineText());
@@ -228,7 +236,7 @@ TEST_F(LibraryEventRun, APendingEventIsMappedByTheInternalRegistrationWithItsCac
     dir.write("machine.json", m.dump());
     ::unlink(dir.file("state.json").c_str());
     clearTrace();
-    const RunResult r = runSettled();
+    const RunResult r = run({"/call", "show"});
     EXPECT_FALSE(r.timedOut);
     EXPECT_NE(r.out.find("Controller = 2"), std::string::npos);
     const std::vector<std::string> lines = splitLines(dir.read("trace"));
@@ -248,11 +256,17 @@ TEST_F(LibraryEventRun, APendingEventIsMappedByTheInternalRegistrationWithItsCac
     const std::size_t mapped = find(woke, "[delivery] mpt ioctl=MPT3EVENTREPORT ioc=0 ");
     ASSERT_LT(mapped, lines.size());
     EXPECT_LT(find(mapped, "[delivery] mpi ioc=0 function=0x04 name=CONFIG"), lines.size());
-    std::size_t devicePages = 0;
-    for (std::size_t i = mapped; i < lines.size(); ++i)
+    std::size_t devicePages = 0, lastThreadLine = change;
+    for (std::size_t i = mapped; i < lines.size(); ++i) {
         if (lines[i].rfind("[delivery] mpi ioc=0 ", 0) == 0 && lines[i].find(" ext=0x12 ") != std::string::npos)
             ++devicePages;
+        if (lines[i].rfind("[delivery] ", 0) == 0 || lines[i].rfind("[monitor] ", 0) == 0)
+            lastThreadLine = i;
+    }
     EXPECT_GT(devicePages, 0u);
+    // All of it before the tool's next request.
+    for (std::size_t i = change; i < lastThreadLine; ++i)
+        EXPECT_FALSE(lines[i].rfind("mpi ", 0) == 0 || lines[i].rfind("mpt ioctl", 0) == 0) << lines[i];
 }
 
 TEST_F(LibraryEventRun, ManyRunsInARowNeverWait)

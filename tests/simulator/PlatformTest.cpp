@@ -2,6 +2,7 @@
 // OS layer: /proc, the sysfs SCSI host tree, the driver nodes, the OS disks
 // and the clock; and real files passing through untouched.
 
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <condition_variable>
@@ -16,6 +17,7 @@
 #include <sys/sysmacros.h>
 
 #include "runtime/os/Platform.h"
+#include "simulator/SimPlatform.h"
 #include "simulator/Simulator.h"
 #include "tests/simulator/SimMachine.h"
 #include "tests/support/TempDir.h"
@@ -380,6 +382,65 @@ TEST(SimPlatform, TheMainThreadsTimedWaitEndsWhenNobodyElseCan)
     worker.join();
     P().clockGettime(CLOCK_MONOTONIC, &t2);
     EXPECT_LT((t2.tv_sec - t1.tv_sec) * 1000000000LL + (t2.tv_nsec - t1.tv_nsec), 1000000000LL);
+}
+
+// A cancel reaches a named thread at its cancellation point (testCancel)
+// once its cancellation is enabled, also when sent before the thread began;
+// a cancel sent to a thread that has ended goes with its join, so no later
+// thread whose handle is the same meets it.
+TEST(SimPlatform, CancelsActAtCancellationPointsAndDieWithTheirThread)
+{
+    useMachine(smallMachine());
+    // Sent before the thread names itself: met at its first point.
+    std::atomic<bool> go{false};
+    std::atomic<int> reached{0};
+    P().threadAnnounced(1);
+    std::thread early([&] {
+        pthread_setcancelstate(PTHREAD_CANCEL_DISABLE, nullptr);
+        while (!go.load())
+            std::this_thread::yield();
+        P().threadStarted("enclosure");
+        struct End {
+            ~End() { P().threadEnded(); }
+        } end;
+        P().testCancel(); // cancellation disabled: stays pending
+        reached = 1;
+        pthread_setcancelstate(PTHREAD_CANCEL_ENABLE, nullptr);
+        P().testCancel();
+        reached = 2;
+    });
+    EXPECT_EQ(P().cancelThread(early.native_handle()), 0);
+    go = true;
+    early.join();
+    EXPECT_EQ(reached.load(), 1);
+
+    // Ended before the cancel, then joined: nothing is kept for the next
+    // thread (whose handle is often the same).
+    for (int round = 0; round < 4; ++round) {
+        SCOPED_TRACE(round);
+        P().threadAnnounced(1);
+        std::thread ended([] {
+            P().threadStarted("delivery");
+            P().threadEnded();
+        });
+        ASSERT_TRUE(sim::waitUntilToolIdle());
+        const pthread_t handle = ended.native_handle();
+        EXPECT_EQ(P().cancelThread(handle), 0);
+        ended.join();
+        P().threadJoined(handle);
+        std::atomic<bool> through{false};
+        P().threadAnnounced(1);
+        std::thread next([&through] {
+            P().threadStarted("enclosure");
+            struct End {
+                ~End() { P().threadEnded(); }
+            } end;
+            P().testCancel(); // enabled: a cancel left for this handle would end it here
+            through = true;
+        });
+        next.join();
+        EXPECT_TRUE(through.load());
+    }
 }
 
 } // namespace

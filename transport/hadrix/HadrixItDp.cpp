@@ -5,6 +5,7 @@
 #include "hadrix/core/HadrixLibrary.h"
 #include "hadrix/core/HxRequestCodes.h"
 #include "runtime/log/DebugLog.h"
+#include "runtime/os/Platform.h"
 #include "runtime/support/RunFlags.h"
 
 namespace {
@@ -121,6 +122,9 @@ uint32_t HadrixItDp::processLibCommand(HX_LIB_REQUEST* request)
         return 1;
     debugPrint(1, "HadrixItDp::processLibCommand HX request sent");
     const uint32_t result = entry_(request);
+    // What the request set the library's threads to do is done before the
+    // next one (the simulated machine lets them finish; Linux goes on).
+    quovarn::os::platform().toolThreadsSettle();
     debugPrint(1, "HadrixItDp::processLibCommand HX responded with retcode=%d", static_cast<int>(result));
     return result;
 }
