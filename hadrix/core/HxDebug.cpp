@@ -329,8 +329,12 @@ std::uint32_t SetDebugDir(CHXDebug& d, const char* directory)
     // the name of some other file.
     if (!copyText(dir, directory) || !joinLogPath(dir, path))
         return HX_ERR_INVALID_PARAMETER;
+    // The library's threads read the path while they write their lines.
+    const bool held = HXAcquireMutex(&d.mutex) == HX_SUCCESS;
     std::memcpy(d.debugDir, dir, sizeof dir);
     std::memcpy(d.logFilePath, path, sizeof path);
+    if (held)
+        HXReleaseMutex(&d.mutex);
     return HX_SUCCESS;
 }
 

@@ -7,6 +7,7 @@
 // rotates by size. Flavour IT filters lines by a message class, flavour IR3
 // only by its level.
 
+#include <atomic>
 #include <cstdint>
 #include <vector>
 
@@ -42,16 +43,43 @@ struct HXI2CSettings {
     char driverName[HX_DEBUG_TEXT_BYTES] = {};
 };
 
-// The debug object (gHXDebugIT in flavour IT, one more in IR3).
+// A setting that every thread reads before it takes the debug mutex (to
+// drop a line it does not want) while request 0/7 may change it on the
+// caller's thread: each read and write is one atomic access. Copied as a
+// value, so the debug object keeps its defaults by assignment.
+template <typename T>
+class HXSharedSetting {
+public:
+    HXSharedSetting(T value = T()) : value_(value) {}
+    HXSharedSetting(const HXSharedSetting& other) : value_(other.load()) {}
+    HXSharedSetting& operator=(const HXSharedSetting& other)
+    {
+        value_.store(other.load(), std::memory_order_relaxed);
+        return *this;
+    }
+    HXSharedSetting& operator=(T value)
+    {
+        value_.store(value, std::memory_order_relaxed);
+        return *this;
+    }
+    operator T() const { return load(); }
+    T load() const { return value_.load(std::memory_order_relaxed); }
+
+private:
+    std::atomic<T> value_;
+};
+
+// The debug object (gHXDebugIT in flavour IT, one more in IR3). The texts
+// and the descriptor are touched under the mutex once threads run.
 struct CHXDebug {
     int logFile = -1;                   // the log's descriptor, open only while a line or a dump is written
     HX_MUTEX mutex;                     // serialises writers; innermost of the library's locks
-    std::uint8_t debugLevel = 0;        // 0, 1 or 2
+    HXSharedSetting<std::uint8_t> debugLevel = 0; // 0, 1 or 2
     std::uint8_t append = 1;            // 1 append, 0 the old log is deleted at initialisation
     std::uint8_t fwDownloadTimeout = 10;
     std::uint16_t fwDownloadSize = 512;
-    std::uint32_t level2Mask = 0;       // classes suppressed at level 2
-    std::uint8_t disableLog = 0;
+    HXSharedSetting<std::uint32_t> level2Mask = 0; // classes suppressed at level 2
+    HXSharedSetting<std::uint8_t> disableLog = 0;
     std::uint32_t scsiCommandFilter = 0;
     std::uint32_t rotateLogSizeKiB = 0; // 0: the built-in limit
     std::uint32_t eidListCallbackInterval = 30;

@@ -180,7 +180,7 @@ void walkDriveList(CHXCtrl* ctrl)
         if ((d.scsiDeviceType == kScsiTypeDisk || d.scsiDeviceType == unknownType) &&
             initPdFwRevList(ctrl->ctrlId, d.deviceId) == HX_SUCCESS)
             HXDebugLog(HX_DBG_DETAIL, "%s: initPdFwRevList is success", kDiscover);
-        if (kIsIT && d.enclDeviceId == d.deviceId) {
+        if (d.enclDeviceId == d.deviceId) {
             const HXPdEntry entry = GetPdInfoByDeviceId(ctrl, d.deviceId);
             if (entry && initEnclosureStatus(ctrl->ctrlId, d.deviceId, static_cast<std::uint8_t>(entry->enclIndex & 0xFF)) ==
                              HX_SUCCESS)

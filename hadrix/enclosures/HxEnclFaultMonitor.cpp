@@ -4,10 +4,16 @@
 // (IR3, after the drive firmware check), raises an event into the library
 // event store for each change, and lets the event pump deliver them.
 //
-// A status read that fails never becomes a baseline: a pass that finds no
-// baseline takes the current status and raises nothing, so a later good
-// read is not reported as every element being inserted. Each controller's
-// status reads and baseline updates run under its own mutex.
+// A status read that fails never becomes a baseline (so a later good read
+// is not reported as every element being inserted): IT takes a missing
+// baseline in the pass that finds it, by a read of its own before the
+// current status; IR3 answers 0x800B for it. A pass empties the whole
+// library event store, holding the controller's mutex only for that and
+// the drive list; the status reads and the baselines need no library
+// mutex: the baselines are this thread's alone (discovery takes them
+// before the thread starts, the controllers' clean-up frees them after it
+// is joined), and a read builds its request in buffers of its own and
+// reaches the device cache through the cache's counted access.
 
 #include <cstring>
 #include <vector>
@@ -203,7 +209,7 @@ void passOverCtrl(std::uint8_t slot)
         CtrlLock lock(ctrl);
         if (lock.rval != HX_SUCCESS)
             HXDebugLog(HX_DBG_ERROR, "%s: [GetCtrlMutex(ptrCtrl)] HXAcquireMutex Failed 0x%x", f, lock.rval);
-        ClearLibEventStore(slot);
+        ClearLibEventStore();
         rval = GetPDList(ctrlId, list);
     }
     if (rval == HX_SUCCESS) {
@@ -254,6 +260,17 @@ void FillEnclEventDetail(std::uint8_t ctrlIndex, KR_EVT_DETAIL* record, std::uin
     record->args.enclElement.enclIndex = enclIndex;
 }
 
+namespace {
+
+// One extended status read of the enclosure into a zero-filled record.
+std::uint32_t readStatus(std::uint32_t ctrlId, std::uint16_t deviceId, std::vector<std::uint8_t>& out)
+{
+    out.assign(kStatusBytes, 0);
+    return GetEnclStatusExFunc(ctrlId, deviceId, kStatusBytes, reinterpret_cast<HX_ENCL_STATUS_EX*>(out.data()));
+}
+
+} // namespace
+
 std::uint32_t initEnclosureStatus(std::uint32_t ctrlId, std::uint16_t deviceId, std::uint8_t enclIndex)
 {
     const char* f = "initEnclosureStatus";
@@ -266,13 +283,11 @@ std::uint32_t initEnclosureStatus(std::uint32_t ctrlId, std::uint16_t deviceId, 
         HXDebugLog(HX_DBG_WARNING, "%s: enclosure index 0x%x has no baseline slot", f, enclIndex);
         return HX_ERR_INVALID_PARAMETER;
     }
-    std::vector<std::uint8_t> current(kStatusBytes, 0);
-    CtrlLock lock(ctrl);
-    const std::uint32_t rval =
-        GetEnclStatusExFunc(ctrlId, deviceId, kStatusBytes, reinterpret_cast<HX_ENCL_STATUS_EX*>(current.data()));
+    std::vector<std::uint8_t> current;
+    const std::uint32_t rval = readStatus(ctrlId, deviceId, current);
     std::vector<std::uint8_t>& baseline = ctrl->m_enclStatus[enclIndex].previous;
     if (rval == HX_SUCCESS)
-        baseline = current;
+        baseline.swap(current);
     else
         baseline.clear();
     return rval;
@@ -297,23 +312,25 @@ std::uint32_t getEnclosureFault(std::uint32_t ctrlId, std::uint16_t deviceId, st
         HXDebugLog(HX_DBG_WARNING, "%s: enclosure index 0x%x has no baseline slot", f, enclIndex);
         return HX_SUCCESS;
     }
-    std::vector<std::uint8_t> current(kStatusBytes, 0);
-    std::vector<RaisedEvent> events;
-    {
-        CtrlLock lock(ctrl);
-        const std::uint32_t rval =
-            GetEnclStatusExFunc(ctrlId, deviceId, kStatusBytes, reinterpret_cast<HX_ENCL_STATUS_EX*>(current.data()));
+    std::vector<std::uint8_t>& baseline = ctrl->m_enclStatus[enclIndex].previous;
+    if (baseline.empty()) {
+        if (!kIsIT) {
+            HXDebugLog(HX_DBG_ERROR, "getEnclosureFault: Null pointer for previous enclosure status");
+            return HX_ERR_NULL_POINTER;
+        }
+        HXDebugLog(HX_DBG_DETAIL, "%s: [ptrPrevEnclStatus] is NULL", f);
+        std::vector<std::uint8_t> first;
+        const std::uint32_t rval = readStatus(ctrlId, deviceId, first);
         if (rval != HX_SUCCESS)
             return rval;
-        std::vector<std::uint8_t>& baseline = ctrl->m_enclStatus[enclIndex].previous;
-        if (baseline.empty()) {
-            HXDebugLog(HX_DBG_DETAIL, "%s: [ptrPrevEnclStatus] is NULL", f);
-            baseline = current;
-            return HX_SUCCESS;
-        }
-        events = compare(StatusView(baseline), StatusView(current));
-        baseline = current;
+        baseline.swap(first);
     }
+    std::vector<std::uint8_t> current;
+    const std::uint32_t rval = readStatus(ctrlId, deviceId, current);
+    if (rval != HX_SUCCESS)
+        return rval;
+    const std::vector<RaisedEvent> events = compare(StatusView(baseline), StatusView(current));
+    baseline.swap(current);
     for (const RaisedEvent& e : events) {
         const HX_EVENT_DESC* desc = GetEventDesc(e.code);
         KR_EVT_DETAIL record;
@@ -343,6 +360,7 @@ void monitorEnclosureFault(HXEnclosureMonitorArgs*)
                 return;
             HXWaitFor(wait, static_cast<std::uint32_t>(interval) * 1000u,
                       [] { return stopRequested() || pollInterval() == 0; });
+            HXCancellationPoint();
             if (stopRequested() || pollInterval() == 0)
                 return;
         }
@@ -352,6 +370,7 @@ void monitorEnclosureFault(HXEnclosureMonitorArgs*)
             if (stopRequested())
                 return;
             HXWaitFor(wait, kIr3CheckMs, [] { return stopRequested(); });
+            HXCancellationPoint();
             if (stopRequested())
                 return;
             if (nowMs() - last < kIr3PeriodMs)

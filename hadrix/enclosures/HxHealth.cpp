@@ -8,7 +8,6 @@
 #include "hadrix/core/HxDebug.h"
 #include "hadrix/core/HxDispatch.h"
 #include "hadrix/core/HxInit.h"
-#include "hadrix/core/HxMutex.h"
 #include "hadrix/core/HxResultCodes.h"
 #include "hadrix/core/HxSystem.h"
 #include "hadrix/devices/HxCache.h"
@@ -159,12 +158,10 @@ std::uint32_t GetSystemHealth(HX_LIB_REQUEST* lplcp)
         CHXCtrl* ctrl = GetCtrlByIndex(static_cast<std::uint8_t>(i));
         if (ctrl == nullptr)
             continue;
-        const std::uint32_t ctrlId = GetCtrlId(ctrl);
-        // Each controller is summarised under its own mutex, beside
-        // requests of other threads.
-        HXAcquireMutex(&ctrl->mutex);
-        rval = GetCtrlHealthwithId(ctrlId, &health->ctrl[i]);
-        HXReleaseMutex(&ctrl->mutex);
+        // A system request: the controllers are visited without their
+        // mutexes (the summary only reads; the device cache by its counted
+        // access).
+        rval = GetCtrlHealthwithId(GetCtrlId(ctrl), &health->ctrl[i]);
         if (rval != HX_SUCCESS)
             HXDebugLog(HX_DBG_ERROR, "%s: GetCtrlHealthwithId failed rval 0x%x", f, rval);
         ++health->count;

@@ -150,12 +150,9 @@ struct HXLibEventStore {
 // monitor fills under it.
 HXLibEventStore& gLibEventStore();
 HX_MUTEX& LibEventStoreMutex();
-// Empties the record counts of every slot (IR3 also the records).
+// Empties the record counts of every slot (IR3 also the records); the
+// monitor does so before it examines each controller.
 void ClearLibEventStore();
-// The same for one controller's slot: a monitor pass empties only the slot
-// of the controller it examines, so the records of another controller that
-// a delivery thread has not copied yet stay until that thread has them.
-void ClearLibEventStore(std::uint8_t ctrlIndex);
 // Appends a copy of the record to the slot of a controller, numbered with
 // the slot's next sequence number (written into the record too); false,
 // with nothing stored or numbered, when the slot is full or unknown.

@@ -315,16 +315,6 @@ void ClearLibEventStore()
     }
 }
 
-void ClearLibEventStore(std::uint8_t ctrlIndex)
-{
-    if (ctrlIndex >= HX_LIB_EVENT_SLOTS)
-        return;
-    MutexHold hold(gStoreMutex);
-    gStore->count[ctrlIndex] = 0;
-    if (!kIsIT)
-        clearRecords(ctrlIndex);
-}
-
 bool LibEventSlotHasRoom(std::uint8_t ctrlIndex)
 {
     if (ctrlIndex >= HX_LIB_EVENT_SLOTS)

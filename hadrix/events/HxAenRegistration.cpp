@@ -129,6 +129,25 @@ private:
     bool armed_ = false;
 };
 
+// The id of the table's first registration; false when there is none.
+bool firstRegistration(CAenRegistration* table, std::uint32_t* regId)
+{
+    RegistrationLock lock(table);
+    if (lock.rval != HX_SUCCESS || table->m_count == 0)
+        return false;
+    *regId = table->m_aenProcessors[0]->m_regId;
+    return true;
+}
+
+// Unregisters every registration that no delivery thread serves (the
+// exit's last step, after the delivery threads were joined).
+void removeIdleRegistrations(CAenRegistration* table)
+{
+    std::uint32_t regId = 0;
+    while (firstRegistration(table, &regId) && CAenRegistration_UnRegister(table, regId) == HX_SUCCESS) {
+    }
+}
+
 } // namespace
 
 CAenRegistration& AenRegistrationTable() { return *gTable; }
@@ -350,14 +369,8 @@ void CAenRegistration_CleanUp(CAenRegistration* table)
         return;
     }
     std::uint32_t failures = 0;
-    for (;;) {
-        std::uint32_t regId = 0;
-        {
-            RegistrationLock lock(table);
-            if (lock.rval != HX_SUCCESS || table->m_count == 0)
-                break;
-            regId = table->m_aenProcessors[0]->m_regId;
-        }
+    std::uint32_t regId = 0;
+    while (firstRegistration(table, &regId)) {
         const std::uint32_t rval = CAenRegistration_UnRegister(table, regId);
         if (rval == HX_SUCCESS) {
             failures = 0;
@@ -379,8 +392,11 @@ void CAenRegistration_CleanUp(CAenRegistration* table)
         const std::uint32_t finished = gDeliveriesFinished.load();
         HXWaitFor(deliveryDone(), kCleanUpPauseMs, [finished] { return gDeliveriesFinished.load() != finished; });
     }
-    // What is left is still used by a delivery thread whose callback has
-    // not returned: it stays allocated, and only the threads go.
+    // What is left is still served by a delivery thread whose callback has
+    // not returned yet: the threads are stopped and the delivery threads
+    // joined (the exit lets them deliver nothing more once the callback is
+    // back), so those registrations go too and no thread of the library
+    // outlives its exit.
     std::uint32_t left = 0;
     {
         RegistrationLock lock(table);
@@ -388,7 +404,7 @@ void CAenRegistration_CleanUp(CAenRegistration* table)
     }
     if (left != 0) {
         CleanupAenHandler();
-        return;
+        removeIdleRegistrations(table);
     }
     if (HXDestroyMutex(&table->m_mutex) != HX_SUCCESS)
         HXDebugLog(HX_DBG_ERROR, "%s: [Registration mutex] HXDestroyMutex failed", f);

@@ -147,8 +147,17 @@ void SetLibraryExit(bool value);
 bool LibraryExitRequested();
 
 struct CAenProcessor; // one registration's event processor (event services)
-// A detached thread running the event delivery of one registration.
+// A thread running the event delivery of one registration on its own; it
+// is joined by JoinEventThreads (or by a later creation, once it is over).
 std::uint32_t HXCreateEventThread(CAenProcessor* processor);
+// Waits for every delivery thread to end (CleanupAenHandler, after the
+// monitor and the enclosure thread, which start them, have ended).
+void JoinEventThreads();
+// The delivery threads not yet joined that are still at work.
+std::size_t EventThreadCount();
+// The enclosure thread's cancellation point: a cancel sent to the thread
+// ends it here (unwinding from the library's own frame).
+void HXCancellationPoint();
 std::uint32_t InitAEN();
 std::uint32_t RegisterMonitorSignal();
 std::uint32_t setupEnclosureFaultMonitor();

@@ -8,8 +8,15 @@
 // else (its log lines, the event processing with its mutexes) it runs with
 // cancellation disabled, so a cancel never leaves a lock held, and
 // CleanupAenHandler's join waits for the processing under way. The
-// enclosure fault monitor is never cancelled: its stop flag and a notify
-// of its timed wait end it, and it is joined.
+// enclosure fault monitor is cancelled and joined the same way: its one
+// cancellation point is the end of its wait for the next pass (the wait
+// itself, and its passes, run with cancellation disabled); the stop flag
+// and a notify of the wait bring it there at once.
+//
+// Delivery threads run detached from their creator but are kept, so that
+// the clean-up joins them: nothing a thread does outlives the library's
+// exit, and a registration's last words (its log lines after it has let
+// go of the registration) are over before the library's objects go.
 //
 // Every thread names itself through the OS layer and its waits are the OS
 // layer's timed waits, so the simulated machine runs them on its clock.
@@ -18,6 +25,8 @@
 #include <functional>
 #include <cerrno>
 #include <ctime>
+#include <list>
+#include <mutex>
 #include <new>
 #include <system_error>
 #include <thread>
@@ -88,11 +97,72 @@ HXEnclosureMonitorArgs* gpThreadEnclosureMonitorArgs = nullptr;
 std::atomic<int> gMonitorStop{0};
 std::atomic<std::uint8_t> gEnclosureMonitorStop{0};
 
+// One delivery thread: done once its work, its log lines included, is over.
+struct DeliveryThread {
+    std::thread thread;
+    std::atomic<bool> done{false};
+};
+// The delivery threads not yet joined (the list and its mutex live as long
+// as the process: a thread may still finish while statics are destroyed).
+std::mutex& deliveryMutex()
+{
+    static std::mutex* m = new std::mutex;
+    return *m;
+}
+std::list<DeliveryThread>& deliveryThreads()
+{
+    static auto* threads = new std::list<DeliveryThread>;
+    return *threads;
+}
+
+// Joins the threads taken out of the list; the calling thread itself (a
+// client's callback that ends the library) is left to end on its own.
+void joinDeliveries(std::list<DeliveryThread>& taken)
+{
+    for (DeliveryThread& d : taken) {
+        if (!d.thread.joinable())
+            continue;
+        if (d.thread.get_id() == std::this_thread::get_id())
+            d.thread.detach();
+        else
+            d.thread.join();
+    }
+}
+
+// Joins the delivery threads that have finished, so the list stays as long
+// as the number of threads at work.
+void reapDeliveries()
+{
+    std::list<DeliveryThread> finished;
+    {
+        std::lock_guard<std::mutex> lock(deliveryMutex());
+        std::list<DeliveryThread>& all = deliveryThreads();
+        for (auto it = all.begin(); it != all.end();) {
+            auto next = std::next(it);
+            if (it->done.load())
+                finished.splice(finished.end(), all, it);
+            it = next;
+        }
+    }
+    joinDeliveries(finished);
+}
+
 class CancelState {
 public:
     static void disable() { pthread_setcancelstate(PTHREAD_CANCEL_DISABLE, nullptr); }
     static void enable() { pthread_setcancelstate(PTHREAD_CANCEL_ENABLE, nullptr); }
 };
+
+} // namespace
+
+void HXCancellationPoint()
+{
+    CancelState::enable();
+    os::platform().testCancel();
+    CancelState::disable();
+}
+
+namespace {
 
 // One wait of the monitor, the only place it can be cancelled.
 int waitForInput(struct pollfd* pfd, int* error)
@@ -140,10 +210,13 @@ void monitor(HXMonitorArgs* args)
     }
 }
 
-void eventThread(CAenProcessor* processor)
+void eventThread(CAenProcessor* processor, std::atomic<bool>* done)
 {
-    ThreadTag tag("delivery");
-    CAenProcessor_GetEventsCallback(processor);
+    {
+        ThreadTag tag("delivery");
+        CAenProcessor_GetEventsCallback(processor);
+    }
+    done->store(true);
 }
 
 void enclosureThread(HXEnclosureMonitorArgs* args)
@@ -151,18 +224,6 @@ void enclosureThread(HXEnclosureMonitorArgs* args)
     CancelState::disable();
     ThreadTag tag("enclosure");
     monitorEnclosureFault(args);
-}
-
-void join(std::thread& thread, const char* f)
-{
-    HXDebugLog(HX_DBG_DETAIL, "%s: Calling pthread_join", f);
-    try {
-        if (thread.joinable())
-            thread.join();
-    } catch (const std::system_error& e) {
-        HXDebugLog(HX_DBG_ERROR, "%s: pthread_join failed, thread may have already exited, errno = 0x%x", f,
-                   e.code().value());
-    }
 }
 
 // Cancels and joins a thread; the failures are logged.
@@ -175,8 +236,10 @@ void cancelAndJoin(std::thread& thread, const char* f)
             HXDebugLog(HX_DBG_ERROR, "%s: pthread_cancel failed with return value = 0x%x", f, rc);
     }
     HXDebugLog(HX_DBG_DETAIL, "%s: Calling pthread_join", f);
+    const pthread_t handle = thread.native_handle();
     try {
         thread.join();
+        os::platform().threadJoined(handle);
     } catch (const std::system_error& e) {
         HXDebugLog(HX_DBG_ERROR, "%s: pthread_join failed, thread may have already exited, errno = 0x%x", f,
                    e.code().value());
@@ -206,15 +269,41 @@ std::uint32_t HXOsRead(int fd, std::uint8_t* buffer, std::size_t length)
 std::uint32_t HXCreateEventThread(CAenProcessor* processor)
 {
     const char* f = kIsIT ? "HXCreateEventThread" : "HXCreateThread";
+    reapDeliveries();
+    std::lock_guard<std::mutex> lock(deliveryMutex());
+    std::list<DeliveryThread>& all = deliveryThreads();
+    DeliveryThread& d = all.emplace_back();
     os::platform().threadAnnounced(1);
     try {
-        std::thread(eventThread, processor).detach();
+        d.thread = std::thread(eventThread, processor, &d.done);
     } catch (const std::system_error& e) {
         os::platform().threadAnnounced(-1);
+        all.pop_back();
         HXDebugLog(HX_DBG_ERROR, "%s: pthread_create failed, ret 0x%x", f, e.code().value());
         return HX_ERR_THREAD_CREATE;
     }
     return HX_SUCCESS;
+}
+
+void JoinEventThreads()
+{
+    for (;;) {
+        std::list<DeliveryThread> taken;
+        {
+            std::lock_guard<std::mutex> lock(deliveryMutex());
+            taken.splice(taken.end(), deliveryThreads());
+        }
+        if (taken.empty())
+            return;
+        joinDeliveries(taken);
+    }
+}
+
+std::size_t EventThreadCount()
+{
+    reapDeliveries();
+    std::lock_guard<std::mutex> lock(deliveryMutex());
+    return deliveryThreads().size();
 }
 
 std::uint32_t InitAEN() { return RegisterMonitorSignal(); }
@@ -286,12 +375,16 @@ void CleanupAenHandler()
         gpThreadArgs = nullptr;
     }
     if (gpThreadEnclosureMonitorArgs != nullptr) {
+        // The notify brings a thread waiting for its next pass to its
+        // cancellation point at once.
         HXNotify(enclosureWait());
-        join(gpThreadEnclosureMonitorArgs->thread, f);
+        cancelAndJoin(gpThreadEnclosureMonitorArgs->thread, f);
         HXDebugLog(HX_DBG_DETAIL, "%s: After Join, freeing gpThreadEnclosureMonitorArgs", f);
         delete gpThreadEnclosureMonitorArgs;
         gpThreadEnclosureMonitorArgs = nullptr;
     }
+    // Neither of the two can start a delivery thread any more.
+    JoinEventThreads();
     gMonitorStop = 0;
     HXDebugLog(HX_DBG_ENTRY_EXIT, "%s: Exit", f);
 }

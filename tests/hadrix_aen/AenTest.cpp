@@ -231,27 +231,29 @@ TEST_F(AenTest, LibraryEventsReachEveryRegistrationWithFlags3AndUnregisterWaitsF
     EXPECT_EQ(gAenSeen.size(), 2u);
 }
 
-// A monitor pass empties the slot of the controller it examines only: the
-// records another controller's delivery thread has not copied yet stay.
-TEST_F(AenTest, APassEmptiesOnlyItsControllersSlotAndNumbersGoOn)
+// The store is emptied as a whole (a monitor pass does so before it
+// examines a controller): every slot, each keeping its numbers.
+TEST_F(AenTest, EmptyingTheStoreEmptiesEverySlotAndNumbersGoOn)
 {
     KR_EVT_DETAIL r{};
     r.code = 172;
     ASSERT_TRUE(AddLibEvent(0, r));
     ASSERT_TRUE(AddLibEvent(1, r));
     ASSERT_TRUE(AddLibEvent(1, r));
-    ClearLibEventStore(0);
+    ClearLibEventStore();
     std::vector<KR_EVT_DETAIL> out(HX_LIB_EVENTS_PER_CTRL);
     std::uint32_t next = 0;
     EXPECT_EQ(CopyLibEvents(0, out.data(), &next), 0u);
     EXPECT_EQ(next, 1u);
-    EXPECT_EQ(CopyLibEvents(1, out.data(), &next), 2u);
+    EXPECT_EQ(CopyLibEvents(1, out.data(), &next), 0u);
     EXPECT_EQ(next, 2u);
-    EXPECT_EQ(out[1].seqNum, 1u);
-    // The slot takes its next record with the next number.
+    // Each slot takes its next record with its next number.
     ASSERT_TRUE(AddLibEvent(0, r));
+    ASSERT_TRUE(AddLibEvent(1, r));
     EXPECT_EQ(CopyLibEvents(0, out.data(), &next), 1u);
     EXPECT_EQ(out[0].seqNum, 1u);
+    EXPECT_EQ(CopyLibEvents(1, out.data(), &next), 1u);
+    EXPECT_EQ(out[0].seqNum, 2u);
 }
 
 // Clearing the log (7/2) sets the firmware-log position that every

@@ -5,6 +5,7 @@
 // the callback told of a failed firmware log read (IT), and the library's
 // exit while a delivery thread is busy with a client's callback.
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -215,9 +216,45 @@ TEST_F(DeliveryTest, ExitWhileACallbackRunsDeliversNothingMoreAndSendsNoRequest)
     EXPECT_EQ(c[0].record.code, 91u);
     EXPECT_FALSE(MonitorRunning());
     EXPECT_EQ(AenRegistrationTable().m_count, 0u);
+    EXPECT_EQ(EventThreadCount(), 0u) << "the exit joined the delivery thread";
     // Nothing of the delivery thread after its callback returned.
     for (const std::string& l : trace())
         EXPECT_NE(l.rfind("[delivery] ", 0), 0u) << l;
+}
+
+// The threads' clean-up joins the delivery threads too: it returns only
+// after the thread busy with the client's callback has ended, its last log
+// lines included.
+TEST_F(DeliveryTest, CleanupReturnsAfterTheDeliveryThreadHasEnded)
+{
+    clearLog();
+    hold(true);
+    record(kDriveAdded);
+    ASSERT_TRUE(waitHeld());
+    std::thread cleanup([] { CleanupAenHandler(); });
+    // The log line (its number) that ends with the text, or none (-1); the
+    // time stamps have moved on with the pump's pause.
+    const auto lineOf = [this](const std::string& text) {
+        const std::string log = logText();
+        const std::size_t at = log.find(text + "\n");
+        return at == std::string::npos ? -1 : static_cast<long>(std::count(log.begin(), log.begin() + at, '\n'));
+    };
+    // The monitor is cancelled and joined while the callback still runs.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    const std::string joined = "CleanupAenHandler: After Join, freeing gpThreadArgs";
+    while (lineOf(joined) < 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::yield();
+    ASSERT_GE(lineOf(joined), 0);
+    hold(false);
+    cleanup.join();
+    EXPECT_EQ(EventThreadCount(), 0u);
+    // The delivery thread's last line comes before the clean-up's own.
+    const long exitLine = lineOf("CleanupAenHandler: Exit");
+    const long delivered = lineOf(kIsIT ? "CAenProcessor_GetEventsCallback: Exit" : "GetEventsCallback: Exit");
+    ASSERT_GE(exitLine, 0) << logText();
+    ASSERT_GE(delivered, 0) << logText();
+    EXPECT_LT(delivered, exitLine) << logText();
+    EXPECT_GE(calls().size(), 1u);
 }
 
 } // namespace

@@ -63,6 +63,8 @@ Json sesWith(const std::string& supplies, int supplyCount, const std::string& te
 class FaultMonitorTest : public EnclTest {
 protected:
     virtual Json sepFaults() const { return Json::array(); }
+    // The configuration's poll interval (flavour IT).
+    virtual std::string polling() const { return "ENCLOSUREPOLLING=10\n"; }
     Json enclosureMembers() const override { return Json{{"handle", kFaultEnclosure}}; }
     Json devices() const override
     {
@@ -78,7 +80,7 @@ protected:
     void SetUp() override
     {
         HadrixOsTest::SetUp();
-        configure("DEBUGLEVEL=2\nDEBUGDIR=/var/log\nENCLOSUREPOLLING=10\n");
+        configure("DEBUGLEVEL=2\nDEBUGDIR=/var/log\n" + polling());
         SetEnclosureMonitorStop(0);
         SetMonitorStopFlag(0);
         ResetLibEventStore();
@@ -113,6 +115,22 @@ protected:
                 if (e.handle == kFaultEnclosure)
                     sim::applyModelChange(sim::Simulator::instance(), h,
                                           Json{{"ses", {{"enclosure", kFaultEnclosure}, {"types", ses["types"]}}}});
+    }
+    // Request 0/7 with the poll interval changed (the other parameters as
+    // 0/6 reads them).
+    static void setPollInterval(std::uint16_t seconds)
+    {
+        std::vector<std::uint8_t> params(2569, 0);
+        HX_LIB_REQUEST r{};
+        r.cmdType = HX_SYSTEM_CMD_TYPE;
+        r.cmd = HX_GET_LIB_PARAMETERS;
+        r.dataSize = 2569;
+        r.pData = params.data();
+        ASSERT_EQ(entry(&r), HX_SUCCESS);
+        params[2085] = static_cast<std::uint8_t>(seconds);
+        params[2086] = static_cast<std::uint8_t>(seconds >> 8);
+        r.cmd = HX_SET_LIB_PARAMETERS;
+        ASSERT_EQ(entry(&r), HX_SUCCESS);
     }
     // One interval on the simulated clock, then the threads' work. The
     // default is the 10 s interval and some slack: another thread's pause
@@ -166,40 +184,93 @@ TEST_F(FaultMonitorTest, IntervalZeroEndsTheThreadAfterItsPass)
 {
     if (!kIsIT)
         GTEST_SKIP() << "flavour IR3's thread does not consult the interval";
-    std::vector<std::uint8_t> params(2569, 0);
-    HX_LIB_REQUEST r{};
-    r.cmdType = HX_SYSTEM_CMD_TYPE;
-    r.cmd = HX_GET_LIB_PARAMETERS;
-    r.dataSize = 2569;
-    r.pData = params.data();
-    ASSERT_EQ(entry(&r), HX_SUCCESS);
-    params[2085] = 0;
-    params[2086] = 0;
-    r.cmd = HX_SET_LIB_PARAMETERS;
-    ASSERT_EQ(entry(&r), HX_SUCCESS);
+    setPollInterval(0);
     ASSERT_TRUE(sim::waitUntilToolIdle());
     changeSes(sesWith(R"(["01000020", "02000022", "01000020"])", 3, "01002D00"));
     // No pass any more, however long the clock runs.
     EXPECT_TRUE(nextPass(600).empty());
 }
 
+// A pass empties the whole library event store, not only the slot of the
+// controller it examines (IR3 clears the records too); the numbers go on.
+TEST_F(FaultMonitorTest, APassEmptiesEverySlotOfTheStore)
+{
+    constexpr std::uint8_t kOtherSlot = 5;
+    KR_EVT_DETAIL r{};
+    r.code = 172;
+    ASSERT_TRUE(AddLibEvent(kOtherSlot, r));
+    ASSERT_TRUE(AddLibEvent(GetCtrlIndex(kCacheCtrl), r));
+    EXPECT_TRUE(nextPass(kIsIT ? 15 : 300).empty());
+    std::vector<KR_EVT_DETAIL> out(HX_LIB_EVENTS_PER_CTRL);
+    std::uint32_t next = 0;
+    EXPECT_EQ(CopyLibEvents(kOtherSlot, out.data(), &next), 0u);
+    EXPECT_EQ(next, 1u);
+    EXPECT_EQ(CopyLibEvents(GetCtrlIndex(kCacheCtrl), out.data(), &next), 0u);
+    EXPECT_EQ(gLibEventStore().records[kOtherSlot][0].code, kIsIT ? 172u : 0u);
+    ASSERT_TRUE(AddLibEvent(kOtherSlot, r));
+    EXPECT_EQ(CopyLibEvents(kOtherSlot, out.data(), &next), 1u);
+    EXPECT_EQ(out[0].seqNum, 1u);
+}
+
 class FaultMonitorFaultedReadTest : public FaultMonitorTest {
 protected:
-    // Discovery's status read of the enclosure fails once.
+    // Discovery's status read of the enclosure fails (a hardware error,
+    // not a busy answer, which would be asked again).
     Json sepFaults() const override
     {
-        return Json::parse(R"([{"cdb": "0x1C", "page": 2, "times": 1, "senseKey": 2, "asc": 4, "ascq": 0}])");
+        return Json::parse(R"([{"cdb": "0x1C", "page": 2, "times": 1, "senseKey": 4, "asc": "0x44", "ascq": 0}])");
+    }
+    std::string polling() const override { return ""; }
+    // Lines of the log that end with the message (the time stamps move on
+    // with the clock).
+    std::size_t logged(const std::string& message) const
+    {
+        const std::string text = logText();
+        std::size_t n = 0;
+        for (std::size_t at = text.find(message + "\n"); at != std::string::npos;
+             at = text.find(message + "\n", at + 1))
+            ++n;
+        return n;
+    }
+    // The enclosure thread's reads of the status page.
+    std::size_t statusReads() const
+    {
+        std::size_t n = 0;
+        for (const std::string& l : traced("[enclosure] mpi "))
+            n += l.find(" cdb=1c0102") != std::string::npos ? 1 : 0;
+        return n;
     }
 };
 
-TEST_F(FaultMonitorFaultedReadTest, AFailedReadIsNoBaseline)
+// A failed read at discovery leaves no baseline. IT: the first pass reads a
+// baseline of its own and then the current status (two reads), raising
+// nothing, so no supply or fan is reported inserted; the next pass reads
+// once. IR3: the enclosure answers 0x800B in every pass and is not read.
+// (Flavour IT starts its thread here, by request 0/7, so that its first
+// pass is the test's.)
+TEST_F(FaultMonitorFaultedReadTest, AFailedDiscoveryReadLeavesNoBaseline)
 {
-    if (!kIsIT)
-        GTEST_SKIP() << "flavour IR3 passes every 300 s (its own test)";
-    // Without a baseline the first good pass takes the status and raises
-    // nothing: no supply or fan is reported inserted.
-    EXPECT_TRUE(nextPass().empty());
-    EXPECT_TRUE(nextPass().empty());
+    const std::int64_t interval = kIsIT ? 15 : 300;
+    clearTrace();
+    clearLog();
+    if (kIsIT) {
+        EXPECT_FALSE(EnclosureMonitorRunning());
+        setPollInterval(10);
+        EXPECT_TRUE(EnclosureMonitorRunning());
+        ASSERT_TRUE(sim::waitUntilToolIdle());
+        EXPECT_TRUE(takeSeen().empty());
+    } else {
+        EXPECT_TRUE(nextPass(interval).empty());
+    }
+    EXPECT_EQ(statusReads(), kIsIT ? 2u : 0u);
+    const std::string missing = kIsIT ? "getEnclosureFault: [ptrPrevEnclStatus] is NULL"
+                                      : "getEnclosureFault: Null pointer for previous enclosure status";
+    EXPECT_EQ(logged(missing), 1u) << logText();
+    clearTrace();
+    clearLog();
+    EXPECT_TRUE(nextPass(interval).empty());
+    EXPECT_EQ(statusReads(), kIsIT ? 1u : 0u);
+    EXPECT_EQ(logged(missing), kIsIT ? 0u : 1u) << logText();
 }
 
 TEST_F(FaultMonitorTest, Ir3PassesEvery300Seconds)
@@ -213,9 +284,13 @@ TEST_F(FaultMonitorTest, Ir3PassesEvery300Seconds)
     EXPECT_TRUE(nextPass(290).empty());
     EXPECT_TRUE(traced("[enclosure] ").empty());
     // Then one pass: the drives' INQUIRYs of the revision check come
-    // first, then the enclosure's status reads. Without a baseline from
-    // discovery the pass takes the status and raises nothing.
-    EXPECT_TRUE(nextPass(10).empty());
+    // first, then the enclosure's status reads, compared with the baseline
+    // discovery took: the supply added since is reported.
+    std::vector<SeenEvent> seen = nextPass(10);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].code, 172u);
+    EXPECT_EQ(seen[0].flags, 3);
+    EXPECT_EQ(seen[0].description, "Enclosure a power supply 2 inserted");
     // (The volume lookup of the revision check reads configuration pages,
     // so the first command line is the first with a CDB.)
     const std::vector<std::string> lines = traced("[enclosure] mpi ");
@@ -229,7 +304,7 @@ TEST_F(FaultMonitorTest, Ir3PassesEvery300Seconds)
     EXPECT_TRUE(statusRead);
     // The next pass, 300 s later, reports the change made before.
     changeSes(sesWith(R"(["01000020", "02000022"])", 2, "01002D00"));
-    const std::vector<SeenEvent> seen = nextPass(300);
+    seen = nextPass(300);
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_EQ(seen[0].code, 173u);
     EXPECT_EQ(seen[0].description, "Enclosure a power supply 2 removed");

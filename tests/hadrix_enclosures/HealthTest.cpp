@@ -2,7 +2,12 @@
 // controller information and the cache, the enclosure blocks by status
 // code, an enclosure that does not answer, and three HBAs of a flavour.
 
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <future>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/hadrix_enclosures/EnclFixture.h"
@@ -97,6 +102,37 @@ TEST_F(SystemHealthTest, EveryControllerHasItsRecord)
         EXPECT_EQ(a.at(4 + 2070 * i + 14, 2), 0u) << i;
     for (std::size_t i = 3; i < 64; ++i)
         EXPECT_EQ(a.at(4 + 2070 * i, 8), 0u) << i;
+}
+
+// A system request: the summary takes none of the controllers' mutexes, so
+// a request under way on another thread (holding its controller's mutex)
+// does not hold it up.
+TEST_F(SystemHealthTest, TheSummaryTakesNoControllersMutex)
+{
+    HX_MUTEX* mutex = GetCtrlMutex(GetCtrl(kCacheCtrl));
+    std::promise<void> held;
+    std::promise<void> release;
+    std::thread request([&] {
+        HXAcquireMutex(mutex);
+        held.set_value();
+        release.get_future().wait();
+        HXReleaseMutex(mutex);
+    });
+    held.get_future().wait();
+    std::future<Answer> summary = std::async(std::launch::async, [] {
+        return send(HX_SYSTEM_CMD_TYPE, HX_GET_SYSTEM_HEALTH, 0, 132484);
+    });
+    if (summary.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
+        std::fprintf(stderr, "the system summary waited for a controller's mutex\n");
+        std::abort();
+    }
+    const Answer a = summary.get();
+    release.set_value();
+    request.join();
+    ASSERT_EQ(a.result, HX_SUCCESS);
+    EXPECT_EQ(a.at(0, 2), 3u);
+    EXPECT_EQ(a.at(4 + 8, 2), 6u);
+    EXPECT_EQ(a.at(4 + 14, 2), 1u);
 }
 
 } // namespace

@@ -87,7 +87,7 @@ protected:
     std::vector<KR_EVT_DETAIL> pass(const std::vector<HXPdListEntry>& list)
     {
         clearTrace();
-        ClearLibEventStore(GetCtrlIndex(kCacheCtrl));
+        ClearLibEventStore();
         monitorPdFwRev(kCacheCtrl, list);
         std::vector<KR_EVT_DETAIL> records(HX_LIB_EVENTS_PER_CTRL);
         std::uint32_t next = 0;

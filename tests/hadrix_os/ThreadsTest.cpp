@@ -4,6 +4,7 @@
 // stop flags, the sleep on the simulated clock and the forwarders.
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +14,7 @@
 
 #include "hadrix/core/HxMutex.h"
 #include "hadrix/devices/HxDriveMap.h"
+#include "simulator/SimPlatform.h"
 #include "tests/hadrix_os/HadrixOsFixture.h"
 
 namespace quovarn::hadrix::HX_FLAVOUR::testing {
@@ -138,15 +140,60 @@ TEST_F(ThreadsTest, CleanupWithoutThreadsOnlySetsAndClearsTheFlags)
     EXPECT_EQ(EnclosureMonitorStop(), 1);
 }
 
-TEST_F(ThreadsTest, EnclosureMonitorIsJoinedToo)
+// The enclosure thread is cancelled and joined as the monitor is.
+TEST_F(ThreadsTest, EnclosureMonitorIsCancelledAndJoinedToo)
 {
+    SetEnclosureMonitorStop(0);
     ASSERT_EQ(setupEnclosureFaultMonitor(), HX_SUCCESS);
     EXPECT_TRUE(EnclosureMonitorRunning());
-    CleanupAenHandler();
+    ASSERT_TRUE(sim::waitUntilToolIdle());
+    clearLog();
+    cleanupWithin(std::chrono::seconds(10));
     EXPECT_FALSE(EnclosureMonitorRunning());
-    const auto lines = messages();
-    EXPECT_NE(std::find(lines.begin(), lines.end(), "CleanupAenHandler: After Join, freeing gpThreadEnclosureMonitorArgs"),
-              lines.end());
+    EXPECT_EQ(messages(), (std::vector<std::string>{
+                              "CleanupAenHandler: Entry",
+                              "CleanupAenHandler: Calling pthread_cancel",
+                              "CleanupAenHandler: Calling pthread_join",
+                              "CleanupAenHandler: After Join, freeing gpThreadEnclosureMonitorArgs",
+                              "CleanupAenHandler: Exit",
+                          }));
+}
+
+// A cancel ends a thread of the library at its cancellation point, and only
+// there: a thread with cancellation disabled goes on (the enclosure thread's
+// passes), and RAII objects of the thread unwind.
+TEST_F(ThreadsTest, ACancelActsAtTheCancellationPointOnly)
+{
+    std::atomic<int> stage{0};
+    std::atomic<bool> unwound{false};
+    std::atomic<bool> cancelled{false};
+    os::platform().threadAnnounced(1);
+    std::thread t([&] {
+        pthread_setcancelstate(PTHREAD_CANCEL_DISABLE, nullptr);
+        struct Named {
+            std::atomic<bool>& unwound;
+            explicit Named(std::atomic<bool>& u) : unwound(u) { os::platform().threadStarted("enclosure"); }
+            ~Named()
+            {
+                unwound = true;
+                os::platform().threadEnded();
+            }
+        } named(unwound);
+        stage = 1;
+        while (!cancelled.load())
+            std::this_thread::yield();
+        os::platform().testCancel(); // disabled here: nothing happens
+        stage = 2;
+        HXCancellationPoint();
+        stage = 3;
+    });
+    while (stage.load() != 1)
+        std::this_thread::yield();
+    EXPECT_EQ(os::platform().cancelThread(t.native_handle()), 0);
+    cancelled = true;
+    t.join();
+    EXPECT_EQ(stage.load(), 2);
+    EXPECT_TRUE(unwound.load());
 }
 
 TEST_F(ThreadsTest, PollErrorEndsTheMonitorAfterOneLine)
