@@ -116,21 +116,28 @@ function(quovarn_define_executables)
   endif()
 endfunction()
 
-# quovarn_test(<name> SOURCES ... LIBS ...)
-# A GoogleTest executable registered with CTest.
+# quovarn_test(<name> SOURCES ... LIBS ... [THREADS])
+# A GoogleTest executable registered with CTest. THREADS: one of the tests of
+# the library's threads, which tools/test also runs under ThreadSanitizer
+# (CTest label "threads"; the target "thread_tests" builds them all).
 function(quovarn_test name)
-  cmake_parse_arguments(QT "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(QT "THREADS" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${QT_SOURCES})
   set_target_properties(${name} PROPERTIES UNITY_BUILD ${QUOVARN_UNITY})
   target_compile_options(${name} PRIVATE ${QUOVARN_WARNINGS})
   target_link_libraries(${name} PRIVATE ${QT_LIBS} GTest::gtest GTest::gtest_main Threads::Threads)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR})
   quovarn_nopie(${name})
-  # The test code itself runs once per test: under Sanitize it is compiled
-  # without optimization, which halves its compile time (the tool's
-  # libraries it links keep -O1).
-  target_compile_options(${name} PRIVATE $<$<CONFIG:Sanitize>:-O0>)
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+  # The test code itself runs once per test: under the sanitizers it is
+  # compiled without optimization, which halves its compile time (the
+  # tool's libraries it links keep -O1).
+  target_compile_options(${name} PRIVATE $<$<CONFIG:Sanitize,ThreadSanitize>:-O0>)
+  if(QT_THREADS)
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300 LABELS threads)
+    set_property(GLOBAL APPEND PROPERTY QUOVARN_THREAD_TESTS ${name})
+  else()
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+  endif()
 endfunction()
 
 # quovarn_hadrix_test(<name> SOURCES ... [LIBS ...])
@@ -142,7 +149,7 @@ function(quovarn_hadrix_test name)
   get_property(hx_libs GLOBAL PROPERTY QUOVARN_HADRIX_LIBS)
   list(JOIN hx_libs "," hx_joined)
   foreach(flavour it ir3)
-    quovarn_test(${name}_${flavour}_tests SOURCES ${QHT_SOURCES}
+    quovarn_test(${name}_${flavour}_tests THREADS SOURCES ${QHT_SOURCES}
       LIBS "$<LINK_GROUP:RESCAN,${hx_joined},qv_runtime_os,qv_simulator>" ${QHT_LIBS})
     quovarn_hadrix_flavour(${name}_${flavour}_tests ${flavour})
   endforeach()

@@ -25,6 +25,20 @@ void release(void* pointer)
 
 } // namespace quovarn
 
+// ThreadSanitizer's runtime brings global new and delete operators of its
+// own, which it needs to follow every allocation across threads; in such a
+// build they stand in for the replacement below (an exhausted heap is then
+// reported by the sanitizer instead). Every other build has the wrapper's.
+#if defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define QUOVARN_SANITIZER_NEW 1
+#endif
+#endif
+#if defined(__SANITIZE_THREAD__)
+#define QUOVARN_SANITIZER_NEW 1
+#endif
+
+#if !defined(QUOVARN_SANITIZER_NEW)
 void* operator new(std::size_t bytes) { return quovarn::allocate(bytes); }
 void* operator new[](std::size_t bytes) { return quovarn::allocate(bytes); }
 void* operator new(std::size_t bytes, const std::nothrow_t&) noexcept { return quovarn::allocate(bytes); }
@@ -35,3 +49,4 @@ void operator delete(void* p, std::size_t) noexcept { quovarn::release(p); }
 void operator delete[](void* p, std::size_t) noexcept { quovarn::release(p); }
 void operator delete(void* p, const std::nothrow_t&) noexcept { quovarn::release(p); }
 void operator delete[](void* p, const std::nothrow_t&) noexcept { quovarn::release(p); }
+#endif

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 
@@ -33,6 +34,10 @@ RunResult runProgram(const std::string& binary, const RunOptions& options)
 
     std::map<std::string, std::string> env = {
         {"PATH", "/usr/local/bin:/usr/bin:/bin"}, {"HOME", "/tmp"}, {"TZ", "UTC"}, {"LANG", "C"}};
+    // A thread sanitizer's settings reach the program as they reach the
+    // test (a ThreadSanitize build halts the program on its first report).
+    if (const char* tsan = std::getenv("TSAN_OPTIONS"))
+        env["TSAN_OPTIONS"] = tsan;
     for (const auto& [k, v] : options.env)
         env[k] = v;
     std::vector<std::string> envStrings;

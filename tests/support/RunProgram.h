@@ -13,7 +13,8 @@ namespace quovarn::test {
 
 struct RunOptions {
     std::vector<std::string> args;
-    // Added to a small clean environment (PATH, HOME, TZ=UTC, LANG=C).
+    // Added to a small clean environment (PATH, HOME, TZ=UTC, LANG=C, and
+    // the test's own TSAN_OPTIONS when it has them).
     std::map<std::string, std::string> env;
     std::string cwd;          // empty: the test's current directory
     std::string stdinText;    // written to the program's standard input
