@@ -5,6 +5,7 @@
 // idle wait (no real-time pauses).
 
 #include <algorithm>
+#include <cstring>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -210,6 +211,32 @@ TEST_F(FaultMonitorTest, APassEmptiesEverySlotOfTheStore)
     ASSERT_TRUE(AddLibEvent(kOtherSlot, r));
     EXPECT_EQ(CopyLibEvents(kOtherSlot, out.data(), &next), 1u);
     EXPECT_EQ(out[0].seqNum, 1u);
+}
+
+// Request 0/7 changes the log's level while a pass writes its lines on the
+// enclosure thread (the thread sanitizer's build watches the two).
+TEST_F(FaultMonitorTest, TheLevelChangesWhileAPassLogs)
+{
+    clearTrace();
+    sim::advanceSimulatedClock((kIsIT ? 15 : 300) * 1000000000ll);
+    std::vector<std::uint8_t> params(2569, 0);
+    HX_LIB_REQUEST r{};
+    r.cmdType = HX_SYSTEM_CMD_TYPE;
+    r.cmd = HX_GET_LIB_PARAMETERS;
+    r.dataSize = 2569;
+    r.pData = params.data();
+    ASSERT_EQ(entry(&r), HX_SUCCESS);
+    std::memcpy(params.data() + 9, "/var/log", 9); // IR3 keeps no directory of its own
+    r.cmd = HX_SET_LIB_PARAMETERS;
+    // Level 2 and 1 in turn, the last one 1, while the pass goes on.
+    for (int n = 0; n < 30; ++n) {
+        params[0] = static_cast<std::uint8_t>(n % 2 == 0 ? 2 : 1);
+        ASSERT_EQ(entry(&r), HX_SUCCESS);
+    }
+    ASSERT_TRUE(sim::waitUntilToolIdle());
+    EXPECT_EQ(HXDebug().debugLevel, 1);
+    EXPECT_FALSE(traced("[enclosure] mpi ").empty()) << "the pass ran";
+    EXPECT_TRUE(takeSeen().empty());
 }
 
 class FaultMonitorFaultedReadTest : public FaultMonitorTest {
