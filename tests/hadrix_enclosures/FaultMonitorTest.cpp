@@ -241,11 +241,13 @@ TEST_F(FaultMonitorTest, TheLevelChangesWhileAPassLogs)
 
 class FaultMonitorFaultedReadTest : public FaultMonitorTest {
 protected:
-    // Discovery's status read of the enclosure fails (a hardware error,
-    // not a busy answer, which would be asked again).
+    // Discovery's status read of the enclosure fails in both flavours: a
+    // hardware error (not a busy answer, which would be asked again) with
+    // a failed IOC status.
     Json sepFaults() const override
     {
-        return Json::parse(R"([{"cdb": "0x1C", "page": 2, "times": 1, "senseKey": 4, "asc": "0x44", "ascq": 0}])");
+        return Json::parse(
+            R"([{"cdb": "0x1C", "page": 2, "times": 1, "senseKey": 4, "asc": "0x44", "ascq": 0, "iocStatus": "0x0048"}])");
     }
     std::string polling() const override { return ""; }
     // Lines of the log that end with the message (the time stamps move on
