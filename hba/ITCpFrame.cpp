@@ -9,6 +9,7 @@
 #include "runtime/messages/Messages.h"
 #include "runtime/os/Platform.h"
 #include "runtime/os/ReplaceFile.h"
+#include "runtime/output/DisplayText.h"
 #include "transport/controller/Controller.h"
 #include "transport/hadrix/HxItDiscovery.h"
 
@@ -111,6 +112,8 @@ std::string fieldText(const void* field, std::size_t size)
     const void* end = std::memchr(text, '\0', size);
     return std::string(text, end != nullptr ? static_cast<const char*>(end) - text : size);
 }
+
+std::string boardFieldText(const void* field, std::size_t size) { return displayText(fieldText(field, size)); }
 
 std::uint16_t le16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | p[1] << 8); }
 

@@ -70,6 +70,11 @@ void printRequestFailure(const char* requestName, int code);
 
 // A text field of a record, up to its NUL and never beyond the field.
 std::string fieldText(const void* field, std::size_t size);
+// A board text field (the board name and tracer number NVRAM holds, as the
+// controller information repeats them) as a terminal is to see it: a
+// control character or a byte that is no UTF-8 shown as "?", so that a
+// stored escape sequence never acts on the administrator's terminal.
+std::string boardFieldText(const void* field, std::size_t size);
 std::uint16_t le16(const std::uint8_t* p);
 std::uint32_t le32(const std::uint8_t* p);
 std::uint64_t le64(const std::uint8_t* p);

@@ -272,8 +272,8 @@ int ITSwCtAlCp::getShowBasic(int kind, std::uint32_t ctrlId, json::Object& secti
     std::snprintf(adapterType, sizeof adapterType, " %s(%.3s)", hba::hbaChipName(r.deviceId, page5[4]),
                   revisionText(r).c_str());
     text(section, "Adapter Type", adapterType);
-    text(section, "Model", hba::fieldText(r.productName, sizeof r.productName));
-    text(section, "Serial Number", hba::fieldText(r.serialNumber, sizeof r.serialNumber));
+    text(section, "Model", hba::boardFieldText(r.productName, sizeof r.productName));
+    text(section, "Serial Number", hba::boardFieldText(r.serialNumber, sizeof r.serialNumber));
     text(section, "Current System Date/time", hba::localTimeText());
     number(section, "Concurrent commands supported", r.requestCredit);
     char address[32];

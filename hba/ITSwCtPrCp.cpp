@@ -7,7 +7,6 @@
 #include "parser/OptionQuery.h"
 #include "parser/TokenIds.h"
 #include "runtime/log/DebugLog.h"
-#include "runtime/output/DisplayText.h"
 
 #include <cstdio>
 #include <cstring>
@@ -74,12 +73,9 @@ std::string pciAddress(const HX_PCI_INFO& pci)
     return t;
 }
 
-// A board text as NVRAM holds it, with a control character or a byte that
-// is no UTF-8 shown as "?": a stored escape sequence never reaches the
-// terminal.
 std::string boardText(const std::uint8_t* page0, std::size_t at)
 {
-    return displayText(hba::fieldText(page0 + at, kBoardTextBytes));
+    return hba::boardFieldText(page0 + at, kBoardTextBytes);
 }
 
 // The requested boot device of BIOS page 2.
@@ -222,8 +218,8 @@ int ITSwCtPrCp::getBasicCtrlInfo(int kind, std::uint32_t ctrlId, json::Object& o
     const std::string now = hba::localTimeText();
     const std::uint8_t* b = bytes(*info);
 
-    text(out, "Product Name", hba::fieldText(info->productName, sizeof info->productName));
-    text(out, "Serial Number", hba::fieldText(info->serialNumber, sizeof info->serialNumber));
+    text(out, "Product Name", hba::boardFieldText(info->productName, sizeof info->productName));
+    text(out, "Serial Number", hba::boardFieldText(info->serialNumber, sizeof info->serialNumber));
     text(out, "SAS Address", hexAddress(info->hostPortSasAddress));
     HX_PCI_INFO pci{};
     getPciInfo(kind, ctrlId, &pci);

@@ -241,9 +241,7 @@ int ShowSystemCp::GetITCtrlInfo(int idType, CpController* controller, json::Obje
     const std::uint8_t* record = reinterpret_cast<const std::uint8_t*>(info.get());
 
     setNumber(row, "Ctl", number);
-    char name[kProductNameBytes + 1] = {};
-    std::memcpy(name, record + kProductNameOffset, kProductNameBytes);
-    setText(row, "Model", name);
+    setText(row, "Model", hba::boardFieldText(record + kProductNameOffset, kProductNameBytes));
     const std::uint16_t deviceId = le16(record + 2);
     char revision[3] = {static_cast<char>(record[kRevisionOffset]), static_cast<char>(record[kRevisionOffset + 1]), 0};
     char adapterType[64];

@@ -238,6 +238,29 @@ TEST_F(HbaCtrlShow, StoredControlBytesOfTheBoardTextsShowAsQuestionMarks)
     EXPECT_EQ(data["Board Name"], "?[2J?HBA");
     EXPECT_EQ(data["Board Assembly"], "AB?A");
     EXPECT_EQ(data["Board Tracer Number"], "T?1m\xc3\xa9");
+    EXPECT_EQ(data["Product Name"], "?[2J?HBA");
+    EXPECT_EQ(data["Serial Number"], "T?1m\xc3\xa9");
+
+    // The controller information repeats the name and the tracer number:
+    // the summary, the report and the system summary show them the same way.
+    const struct {
+        std::vector<std::string> args;
+        std::vector<const char*> lines;
+    } displays[] = {
+        {{"/c2", "show"}, {"\nProduct Name = ?[2J?HBA\n", "\nSerial Number = T?1m\xc3\xa9\n"}},
+        {{"/c2", "show", "all"}, {"\nModel = ?[2J?HBA\n", "\nSerial Number = T?1m\xc3\xa9\n"}},
+        {{"show"}, {"\n  2 ?[2J?HBA "}},
+    };
+    for (const auto& d : displays) {
+        SCOPED_TRACE(d.args.back());
+        r = run(d.args, m);
+        ASSERT_EQ(r.exitStatus, 0) << r.out;
+        for (char c : {'\x1b', '\x07'})
+            EXPECT_EQ(r.out.find(c), std::string::npos) << static_cast<int>(c);
+        EXPECT_EQ(r.out.find("\xc2\x9b"), std::string::npos);
+        for (const char* line : d.lines)
+            EXPECT_NE(r.out.find(line), std::string::npos) << line << r.out;
+    }
 }
 
 TEST_F(HbaCtrlShow, PcieIoUnitPage1FlagsGiveTheClockAndPerstTexts)
