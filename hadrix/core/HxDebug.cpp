@@ -296,7 +296,16 @@ std::uint32_t RotateLog(const char* path, std::uint32_t keep)
             HXDebugLog(HX_DBG_ERROR, "%s: Error renaming %s, status: 0x%x", "RotateLog", older.c_str(), errno);
         }
     }
-    if (!isRegularFile(path) || os::platform().rename(path, numbered(1).c_str()) != 0)
+    if (!isRegularFile(path))
+        return 2;
+    const std::string first = numbered(1);
+    // Keeping one old file, the log takes the place of the one there. That
+    // file goes first: a rename that replaces a file makes the file system
+    // (ext4) write the renamed log out at once, which at level 0 (a rotation
+    // every 500 bytes) cost more than all the lines together.
+    if (keep == 1)
+        os::platform().unlink(first.c_str());
+    if (os::platform().rename(path, first.c_str()) != 0)
         return 2;
     return 0;
 }
