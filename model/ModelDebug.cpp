@@ -9,6 +9,9 @@ namespace quovarn {
 
 void modelDebug(int level, const char* format, ...)
 {
+    // A line the log drops is not formatted either.
+    if (level > DEBUGLEVEL)
+        return;
     char line[2048];
     va_list args;
     va_start(args, format);

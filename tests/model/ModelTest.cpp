@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include "cvfdata/SmallDataCvf.h"
 #include "model/Adapter.h"
 #include "model/Array.h"
@@ -12,9 +14,11 @@
 #include "model/ElementFactory.h"
 #include "model/PhysicalDevice.h"
 #include "model/Span.h"
+#include "model/ModelDebug.h"
 #include "model/Spare.h"
 #include "model/VirtualDisk.h"
 #include "runtime/json/Elements.h"
+#include "runtime/log/DebugLog.h"
 #include "tests/model/SimController.h"
 #include "transport/request/DpParams.h"
 
@@ -203,6 +207,29 @@ TEST(ModelSpares, HotSpareSectionOfTheDriveOutput)
     ArraySpaceInfo s3(0, 101, nullptr);
     EXPECT_TRUE(s1.isEqual(&s2));
     EXPECT_FALSE(s1.isEqual(&s3));
+}
+
+// The model's debug lines go out up to the configured level, with their
+// arguments, and not above it.
+TEST(ModelDebugLines, WrittenUpToTheLevel)
+{
+    test::TempDir dir;
+    char cwd[4096];
+    ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+    ASSERT_EQ(chdir(dir.path().c_str()), 0);
+    const int saved = DEBUGLEVEL;
+    DEBUGLEVEL = 3;
+    DebugLog::getInstance(false);
+    modelDebug(3, "Entering %s::%s", "RmDataCvf", "getPdCount");
+    modelDebug(4, "Drive deviceID=%d", 7);
+    modelDebug(2, "count=%d", 12);
+    DebugLog::destroyInstance();
+    DEBUGLEVEL = saved;
+    const std::string log = dir.read("quovarn.log");
+    ASSERT_EQ(chdir(cwd), 0);
+    EXPECT_NE(log.find(" : Entering RmDataCvf::getPdCount\n"), std::string::npos) << log;
+    EXPECT_NE(log.find(" : count=12\n"), std::string::npos) << log;
+    EXPECT_EQ(log.find("deviceID"), std::string::npos) << log;
 }
 
 } // namespace
