@@ -19,6 +19,7 @@
 #include "model/Adapter.h"
 #include "model/Array.h"
 #include "model/DiskGroup.h"
+#include "model/DriveIdIndex.h"
 #include "model/ElementFactory.h"
 #include "model/EnclSlotId.h"
 #include "model/ModelDebug.h"
@@ -106,6 +107,7 @@ int RmDataCvf::initialize()
     cvfData_->clearCache();
     deleteAll(pdList_);
     pdList_ = nullptr;
+    pdIndex_.reset();
     int status = getPdList(&pdList_);
     modelDebug(3, "Exiting RmDataCvf::initialize retCode=%d", status);
     return status;
@@ -193,20 +195,12 @@ PhysicalDevice* RmDataCvf::searchPd(uint16_t deviceId)
 {
     if (pdList_ == nullptr)
         return nullptr;
-    for (uint16_t i = 0; i < pdList_->getCount(); ++i) {
-        PhysicalDevice* pd = pdList_->get(i);
-        if (pd == nullptr)
-            return nullptr;
-        uint16_t devId = 0;
-        int status = pd->getDeviceId(&devId);
-        if (status != 0) {
-            modelDebug(4, "RmDataCvf::searchPd getDeviceId retCode=%d", status);
-            return nullptr;
-        }
-        if (devId == deviceId)
-            return pd;
-    }
-    return nullptr;
+    // A null element or a failed read ends the search.
+    int status = 0;
+    PhysicalDevice* pd = pdIndex_.find(pdList_, deviceId, DriveIdIndex::OnFailure::kStop, &status);
+    if (status != 0)
+        modelDebug(4, "RmDataCvf::searchPd getDeviceId retCode=%d", status);
+    return pd;
 }
 
 PhysicalDevice* RmDataCvf::getPd(EnclSlotId* id)
@@ -589,16 +583,13 @@ int RmDataCvf::getPdListInLd(ArrayList<PhysicalDevice*>* out, uint8_t targetId)
                 const uint8_t* rec = view.array(a);
                 if (view.arrayRef(rec) != ref)
                     continue;
+                // The walk for a missing member (0xFFFF) ends at a drive
+                // whose record cannot be read, but that drive is no member.
                 for (uint16_t k = 0; k < view.driveCount(rec); ++k) {
-                    const uint16_t devId = le16(view.drive(rec, k));
-                    for (uint16_t p = 0; p < pdList_->getCount(); ++p) {
-                        uint16_t id = 0xFFFF;
-                        pdList_->get(p)->getDeviceId(&id);
-                        if (id == devId) {
-                            out->add(pdList_->get(p));
-                            break;
-                        }
-                    }
+                    PhysicalDevice* pd = pdIndex_.find(pdList_, le16(view.drive(rec, k)),
+                                                       DriveIdIndex::OnFailure::kAsMissing);
+                    if (pd != nullptr)
+                        out->add(pd);
                 }
             }
         }

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "model/DriveIdIndex.h"
 #include "model/RmData.h"
 
 namespace quovarn {
@@ -150,6 +151,8 @@ private:
 
     CvfData* cvfData_;
     ArrayList<PhysicalDevice*>* pdList_ = nullptr;
+    // Lookups of pdList_'s elements by device id; reset with the list.
+    DriveIdIndex pdIndex_;
     // Drives still to be spun up on this controller: kept until a spin-up
     // request succeeds, so that a repeat sends the same drives.
     uint16_t spinUpIds_[256] = {};

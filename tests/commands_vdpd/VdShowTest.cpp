@@ -171,6 +171,40 @@ TEST_F(VdShow, AutoBgiAndUnmap)
     EXPECT_FALSE(d.contains("Response Data"));
 }
 
+TEST_F(VdShow, ASpannedVirtualDriveListsItsDrivesSpanBySpan)
+{
+    // The drive list is not in device-id order; span 0 is array 1, which
+    // has lost a drive, span 1 array 0.
+    controller["drives"] = OJson::array({test::vdpdDrive(5, 0, "Onln"), test::vdpdDrive(3, 1, "Onln"),
+                                         test::vdpdDrive(8, 2, "Onln"), test::vdpdDrive(1, 3, "Onln"),
+                                         test::vdpdDrive(6, 4, "Onln")});
+    controller["arrays"] = OJson::array({test::vdpdArray(0, {6, 1}), test::vdpdArray(1, {8, 0xFFFF})});
+    OJson ld = test::vdpdLd(0, 1, 1, 2, "r10");
+    ld["secondaryLevel"] = 3;
+    ld["spans"].push_back({{"startBlock", 0}, {"blocks", 2097152000ull}, {"arrayRef", 0}});
+    controller["lds"] = OJson::array({ld});
+    RunResult r = cmd({"/c0/v0", "show", "all", "J"});
+    EXPECT_EQ(r.exitStatus, 0) << r.out;
+    const OJson drives = doc(r)["Response Data"]["PDs for VD 0"];
+    EXPECT_EQ(column(drives, "EID:Slt"), (std::vector<std::string>{"252:2", "252:4", "252:3"})) << r.out;
+    EXPECT_EQ(column(drives, "DID"), (std::vector<std::string>{"8", "6", "1"}));
+    // Each drive's record is read once, in the drive list's order, before
+    // any is read again.
+    std::vector<std::string> firstReads;
+    for (const std::string& line : dcmds("0x02020000"))
+        if (firstReads.size() < 5)
+            firstReads.push_back(mbox(line).substr(0, 4));
+    EXPECT_EQ(firstReads, (std::vector<std::string>{"0500", "0300", "0800", "0100", "0600"}));
+
+    RunResult text = again({"/c0/v0", "show", "all"});
+    const size_t at = text.out.find("PDs for VD 0 :");
+    ASSERT_NE(at, std::string::npos) << text.out;
+    const size_t eight = text.out.find("\n252:2 ", at), six = text.out.find("\n252:4 ", at),
+                 one = text.out.find("\n252:3 ", at);
+    EXPECT_TRUE(eight != std::string::npos && eight < six && six < one) << text.out;
+    EXPECT_EQ(text.out.find("\n252:0 ", at), std::string::npos);
+}
+
 } // namespace
 } // namespace quovarn
 
