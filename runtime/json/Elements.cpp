@@ -160,13 +160,45 @@ bool UnknownElement::isNull() const
 
 // ---------------------------------------------------------------- object
 
+void Object::NameIndex::build(const Members& members)
+{
+    first_ = std::make_unique<std::unordered_map<std::string_view, iterator>>();
+    first_->reserve(static_cast<size_t>(members.getCount()));
+    for (iterator it = members.begin(); it != members.end(); ++it)
+        first_->emplace(it->name, it);
+}
+
+bool Object::NameIndex::find(const std::string& name, iterator* found) const
+{
+    auto it = first_->find(name);
+    if (it == first_->end())
+        return false;
+    *found = it->second;
+    return true;
+}
+
 Object::iterator Object::Find(const std::string& name) const
 {
+    if (!index_.built() && Size() > kIndexedFrom)
+        index_.build(members_);
+    if (index_.built()) {
+        iterator found;
+        return index_.find(name, &found) ? found : members_.end();
+    }
     for (iterator it = members_.begin(); it != members_.end(); ++it) {
         if (it->name == name)
             return it;
     }
     return members_.end();
+}
+
+Object::iterator Object::append(const Member& member)
+{
+    members_.append(member);
+    iterator added = members_.last();
+    if (index_.built())
+        index_.add(added);
+    return added;
 }
 
 Object::iterator Object::Insert(const Member& member) { return Insert(member, members_.end()); }
@@ -180,11 +212,16 @@ Object::iterator Object::Insert(const Member& member, iterator where)
             return existing;
         }
     }
-    if (where == members_.end()) {
-        members_.append(member);
-        return members_.last();
-    }
-    return members_.insert(member, where);
+    if (where == members_.end())
+        return append(member);
+    // A member placed before others of its name would be the first of
+    // them: the index is built again when next needed.
+    if (index_.built() && index_.contains(member.name))
+        index_.drop();
+    iterator added = members_.insert(member, where);
+    if (index_.built() && added != members_.end())
+        index_.add(added);
+    return added;
 }
 
 UnknownElement& Object::operator[](const std::string& name)
@@ -194,8 +231,7 @@ UnknownElement& Object::operator[](const std::string& name)
         if (existing != members_.end())
             return existing->element;
     }
-    members_.append(Member(name));
-    return members_.last()->element;
+    return append(Member(name))->element;
 }
 
 const UnknownElement& Object::operator[](const std::string& name) const

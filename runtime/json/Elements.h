@@ -9,7 +9,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 
 namespace quovarn::json {
 
@@ -202,13 +205,50 @@ public:
     const UnknownElement& operator[](const std::string& name) const;
 
     void Append(const Object& other);
-    void Clear() { members_.clear(); }
+    void Clear()
+    {
+        members_.clear();
+        index_.drop();
+    }
 
     bool operator==(const Object&) const { return true; }
     bool operator!=(const Object&) const { return false; }
 
+    // Objects of more members than this find a name through an index
+    // beside the list instead of walking the list.
+    static constexpr size_t kIndexedFrom = 32;
+
 private:
+    // The first member of each name, built when a lookup meets an object
+    // of more than kIndexedFrom members and kept up to date by appends.
+    // The keys are the names held in the list's nodes, which never move.
+    // A copy starts without one: its keys would name the other's members.
+    class NameIndex {
+    public:
+        NameIndex() = default;
+        NameIndex(const NameIndex&) {}
+        NameIndex& operator=(const NameIndex&)
+        {
+            drop();
+            return *this;
+        }
+        bool built() const { return first_ != nullptr; }
+        void build(const Members& members);
+        void drop() { first_.reset(); }
+        // A new member: the first of its name unless one is indexed already.
+        void add(iterator member) { first_->emplace(member->name, member); }
+        bool find(const std::string& name, iterator* found) const;
+        bool contains(const std::string& name) const { return first_->count(name) != 0; }
+
+    private:
+        // Null until built, so that the many small objects copy nothing more.
+        std::unique_ptr<std::unordered_map<std::string_view, iterator>> first_;
+    };
+
+    iterator append(const Member& member);
+
     mutable Members members_;
+    mutable NameIndex index_;
 };
 
 class Array {

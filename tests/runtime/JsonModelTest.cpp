@@ -185,4 +185,82 @@ TEST(JsonModel, CopiesAreDeepAndSelfAssignmentIsHarmless)
     EXPECT_TRUE(copy.Empty());
 }
 
+// Objects of every size find the first member of a name, keep their order
+// and tell their own members from a copy's; the larger ones look names up
+// through an index that appends, inserts, copies and Clear must keep true.
+TEST(JsonModel, ObjectsOfEverySizeFindTheFirstMemberOfAName)
+{
+    for (size_t n : {size_t(3), Object::kIndexedFrom, Object::kIndexedFrom + 1, 4 * Object::kIndexedFrom}) {
+        SCOPED_TRACE(n);
+        Object o;
+        std::vector<std::string> order;
+        for (size_t i = 0; i < n; ++i) {
+            const std::string name = "m" + std::to_string(i);
+            o[name] = Signed(long(i));
+            order.push_back(name);
+            if (i == 1 || i == n - 1) {
+                o["Legacy Message"] = Text(i == 1 ? "first" : "last");
+                order.push_back("Legacy Message");
+            }
+        }
+        EXPECT_EQ(names(o), order);
+        for (size_t i = 0; i < n; ++i) {
+            auto it = o.Find("m" + std::to_string(i));
+            ASSERT_NE(it, o.End());
+            EXPECT_EQ(textOf(it->element), std::to_string(i));
+        }
+        EXPECT_EQ(o.Find("m" + std::to_string(n)), o.End());
+        EXPECT_EQ(o.Find("m"), o.End());
+        EXPECT_EQ(textOf(o.Find("Legacy Message")->element), "first");
+
+        // Assigning to a member keeps its place; a repeated insert keeps the old value.
+        o["m0"] = Text("again");
+        EXPECT_EQ(names(o), order);
+        testing::internal::CaptureStdout();
+        auto kept = o.Insert(Object::Member("m1", Signed(99)));
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "\nObject member already exists\n");
+        EXPECT_EQ(kept, o.Find("m1"));
+        EXPECT_EQ(textOf(o["m1"]), "1");
+
+        // A "Legacy Message" put before the first one becomes the first.
+        o.Insert(Object::Member("Legacy Message", Text("earliest")), o.Begin());
+        EXPECT_EQ(textOf(o.Find("Legacy Message")->element), "earliest");
+        // A new name inserted inside the object is found where it went.
+        auto placed = o.Insert(Object::Member("inside", Signed(7)), o.Begin());
+        EXPECT_EQ(placed, o.Find("inside"));
+        EXPECT_EQ((++o.Begin())->name, "inside");
+
+        // A copy finds its own members, and the original keeps its values.
+        Object copy = o;
+        EXPECT_NE(&copy.Find("m0")->element, &o.Find("m0")->element);
+        copy["m0"] = Text("copy");
+        copy["added"] = Signed(1);
+        EXPECT_EQ(textOf(o["m0"]), "again");
+        EXPECT_EQ(o.Find("added"), o.End());
+        Object assigned;
+        assigned["x"] = Signed(0);
+        assigned = copy;
+        EXPECT_EQ(assigned.Find("x"), assigned.End());
+        EXPECT_EQ(textOf(assigned.Find("m0")->element), "copy");
+        EXPECT_NE(&assigned.Find("added")->element, &copy.Find("added")->element);
+
+        // Appending to itself repeats every name but the legacy messages.
+        const size_t before = o.Size();
+        testing::internal::CaptureStdout();
+        o.Append(o);
+        testing::internal::GetCapturedStdout();
+        EXPECT_EQ(o.Size(), before + 3);
+        EXPECT_EQ(textOf(o.Find("Legacy Message")->element), "earliest");
+
+        // After Clear the names are gone and new members are found again.
+        o.Clear();
+        EXPECT_EQ(o.Find("m0"), o.End());
+        for (size_t i = 0; i < n; ++i)
+            o["n" + std::to_string(i)] = Signed(long(i));
+        EXPECT_EQ(o.Find("m0"), o.End());
+        EXPECT_EQ(textOf(o.Find("n" + std::to_string(n - 1))->element), std::to_string(n - 1));
+        EXPECT_EQ(o.Size(), n);
+    }
+}
+
 } // namespace
