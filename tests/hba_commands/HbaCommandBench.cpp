@@ -11,8 +11,7 @@
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>
 
-#include "tests/support/RunProgram.h"
-#include "tests/support/TempDir.h"
+#include "tests/support/CommandBench.h"
 
 namespace {
 
@@ -94,41 +93,13 @@ Json largeHbaMachine()
     return {{"mpt3sas", {{"version", "43.100.00.00"}}}, {"hbas", Json::array({h})}};
 }
 
-struct Machine {
-    quovarn::test::TempDir dir;
-    Machine() { dir.write("machine.json", largeHbaMachine().dump()); }
-    quovarn::test::RunResult run(const std::vector<std::string>& args)
-    {
-        quovarn::test::RunOptions o;
-        o.args = args;
-        o.args.push_back("nolog");
-        o.env = {{"QUOVARN_SIM_MACHINE", dir.file("machine.json")}, {"QUOVARN_SIM_STATE", dir.file("state.json")}};
-        o.cwd = dir.path();
-        return quovarn::test::runProgram(QUOVARN_SIM_BIN, o);
-    }
-};
-
-Machine& machine()
+const quovarn::test::BenchMachine& machine()
 {
-    static Machine m;
+    static const quovarn::test::BenchMachine m(largeHbaMachine().dump());
     return m;
 }
 
-void runCommand(benchmark::State& state, std::vector<std::string> args)
-{
-    Machine& m = machine();
-    if (m.run(args).exitStatus != 0) { // the first run writes the state
-        state.SkipWithError("the command failed");
-        return;
-    }
-    for (auto _ : state) {
-        const quovarn::test::RunResult r = m.run(args);
-        if (r.exitStatus != 0) {
-            state.SkipWithError("the command failed");
-            break;
-        }
-    }
-}
+void runCommand(benchmark::State& state, std::vector<std::string> args) { machine().time(state, args); }
 
 void ControllerShow(benchmark::State& state) { runCommand(state, {"/c0", "show"}); }
 void DriveTable(benchmark::State& state) { runCommand(state, {"/c0/eall/sall", "show"}); }
