@@ -279,6 +279,7 @@ int CvfData::readCfgData(bool extended)
         }
         cfgData_ = probe;
         cfgDataSize_ = kConfigProbeSize;
+        ++cfgGeneration_;
         return 0;
     } else {
         // Room for every array record (at least one) and one LD record.
@@ -302,6 +303,7 @@ int CvfData::readCfgData(bool extended)
     }
     cfgData_ = record;
     cfgDataSize_ = static_cast<uint32_t>(size);
+    ++cfgGeneration_;
     modelDebug(4, "Logical drive count = %d, Spare count = %d", int(le16(record + 8)), int(le16(record + 12)));
     return 0;
 }

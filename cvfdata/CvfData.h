@@ -72,6 +72,9 @@ public:
     static int getPdBlkSzMask(uint8_t stripe, uint64_t* mask);
     static int fillPolicies(VdAddRequest* request, uint8_t* cachePolicy, uint8_t* stripe);
     const uint8_t* getCfgUnderConstruction() const { return cfgUnderConstruction_; }
+    // Counts the configuration records read: a record getKrCfgData hands
+    // out is the one read last while this number stays the same.
+    uint32_t cfgGeneration() const { return cfgGeneration_; }
 
 private:
     int readDriveList(uint32_t opcode, uint8_t** cache, uint32_t* cacheSize, const char* name);
@@ -87,6 +90,7 @@ private:
     uint32_t systemPdListSize_ = 0;
     uint8_t* cfgData_ = nullptr;
     uint32_t cfgDataSize_ = 0;
+    uint32_t cfgGeneration_ = 0;
     uint8_t* cfgUnderConstruction_ = nullptr;
     // Scratch values of one add operation.
     uint16_t existingArrayIndex_ = 0;

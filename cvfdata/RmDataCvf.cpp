@@ -558,6 +558,33 @@ int RmDataCvf::deleteVd(VdId* id, uint8_t sscd, uint8_t force, uint8_t discardCa
     return osStatus != 0 ? -2 : 0;
 }
 
+const std::vector<uint16_t>& RmDataCvf::ldMembers(const uint8_t* cfg, bool extended, uint8_t targetId)
+{
+    if (ldMembersGeneration_ != cvfData_->cfgGeneration() || ldMembersExtended_ != extended || ldMembers_.empty()) {
+        ldMembers_.assign(256, {});
+        CfgView view{cfg, extended};
+        for (uint16_t n = 0; n < view.lds(); ++n) {
+            const uint8_t* ld = view.ld(n);
+            std::vector<uint16_t>& members = ldMembers_[ld[offsetof(KrLdRecord, targetId)]];
+            const uint8_t depth = ld[offsetof(KrLdRecord, spanDepth)];
+            for (uint8_t s = 0; s < depth; ++s) {
+                const uint16_t ref = le16(ld + offsetof(KrLdRecord, span) + s * sizeof(KrSpanRecord) +
+                                          offsetof(KrSpanRecord, arrayRef));
+                for (uint16_t a = 0; a < view.arrays(); ++a) {
+                    const uint8_t* rec = view.array(a);
+                    if (view.arrayRef(rec) != ref)
+                        continue;
+                    for (uint16_t k = 0; k < view.driveCount(rec); ++k)
+                        members.push_back(le16(view.drive(rec, k)));
+                }
+            }
+        }
+        ldMembersGeneration_ = cvfData_->cfgGeneration();
+        ldMembersExtended_ = extended;
+    }
+    return ldMembers_[targetId];
+}
+
 int RmDataCvf::getPdListInLd(ArrayList<PhysicalDevice*>* out, uint8_t targetId)
 {
     modelDebug(3, "Entering RmDataCvf::getPdListInLd");
@@ -570,29 +597,12 @@ int RmDataCvf::getPdListInLd(ArrayList<PhysicalDevice*>* out, uint8_t targetId)
     int status = cvfData_->getKrCfgData(&cfg, 0);
     if (status != 0)
         return status;
-    CfgView view{cfg, extended};
-    for (uint16_t n = 0; n < view.lds(); ++n) {
-        const uint8_t* ld = view.ld(n);
-        if (ld[offsetof(KrLdRecord, targetId)] != targetId)
-            continue;
-        const uint8_t depth = ld[offsetof(KrLdRecord, spanDepth)];
-        for (uint8_t s = 0; s < depth; ++s) {
-            const uint16_t ref =
-                le16(ld + offsetof(KrLdRecord, span) + s * sizeof(KrSpanRecord) + offsetof(KrSpanRecord, arrayRef));
-            for (uint16_t a = 0; a < view.arrays(); ++a) {
-                const uint8_t* rec = view.array(a);
-                if (view.arrayRef(rec) != ref)
-                    continue;
-                // The walk for a missing member (0xFFFF) ends at a drive
-                // whose record cannot be read, but that drive is no member.
-                for (uint16_t k = 0; k < view.driveCount(rec); ++k) {
-                    PhysicalDevice* pd = pdIndex_.find(pdList_, le16(view.drive(rec, k)),
-                                                       DriveIdIndex::OnFailure::kAsMissing);
-                    if (pd != nullptr)
-                        out->add(pd);
-                }
-            }
-        }
+    // The walk for a missing member (0xFFFF) ends at a drive whose record
+    // cannot be read, but that drive is no member.
+    for (uint16_t deviceId : ldMembers(cfg, extended, targetId)) {
+        PhysicalDevice* pd = pdIndex_.find(pdList_, deviceId, DriveIdIndex::OnFailure::kAsMissing);
+        if (pd != nullptr)
+            out->add(pd);
     }
     return 0;
 }

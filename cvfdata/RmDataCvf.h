@@ -4,6 +4,7 @@
 // elements of the RAID object model.
 
 #include <cstdint>
+#include <vector>
 
 #include "model/DriveIdIndex.h"
 #include "model/RmData.h"
@@ -153,6 +154,13 @@ private:
     ArrayList<PhysicalDevice*>* pdList_ = nullptr;
     // Lookups of pdList_'s elements by device id; reset with the list.
     DriveIdIndex pdIndex_;
+    // The member device ids of every target id's LDs, in span and array
+    // order, as the configuration record of generation ldMembersGeneration_
+    // (0: none yet) holds them; built again when another record was read.
+    const std::vector<uint16_t>& ldMembers(const uint8_t* cfg, bool extended, uint8_t targetId);
+    std::vector<std::vector<uint16_t>> ldMembers_;
+    uint32_t ldMembersGeneration_ = 0;
+    bool ldMembersExtended_ = false;
     // Drives still to be spun up on this controller: kept until a spin-up
     // request succeeds, so that a repeat sends the same drives.
     uint16_t spinUpIds_[256] = {};

@@ -187,6 +187,14 @@ std::vector<std::string> pdInfoReads(const SimController& sim)
     return out;
 }
 
+// The device ids of LD 0's drives as the manager finds them.
+std::vector<uint16_t> ld0Drives(RaidManager* rm)
+{
+    ArrayList<PhysicalDevice*> pds(4);
+    EXPECT_EQ(rm->getPdListInLd(&pds, 0), 0);
+    return ids(&pds);
+}
+
 TEST(RmDataCvfLookups, EachLookupReadsTheDrivesBeforeItsMatchInListOrder)
 {
     // The first drive-information read fails once.
@@ -250,9 +258,7 @@ TEST(RmDataCvfLookups, ARefreshLooksUpTheNewDrives)
     SimController sim(lookupMachine());
     RaidManager* rm = sim.manager();
     ASSERT_EQ(rm->refresh(), 0);
-    ArrayList<PhysicalDevice*> before(4);
-    ASSERT_EQ(rm->getPdListInLd(&before, 0), 0);
-    EXPECT_EQ(ids(&before), (std::vector<uint16_t>{3, 4, 1, 6}));
+    EXPECT_EQ(ld0Drives(rm), (std::vector<uint16_t>{3, 4, 1, 6}));
     // Drive 6 is replaced by a new drive 9, and an unconfigured drive 11
     // comes first in the drive list.
     sim::Controller& c = sim.model();
@@ -288,6 +294,25 @@ TEST(RmDataCvfLookups, ARefreshLooksUpTheNewDrives)
         EXPECT_NE(after.get(i), gone);
     uint16_t id = 0;
     EXPECT_NE(gone->getDeviceId(&id), 0);
+}
+
+TEST(RmDataCvfLookups, AConfigurationReadAgainGivesTheNewMembers)
+{
+    SimController sim(lookupMachine());
+    RaidManager* rm = sim.manager();
+    ASSERT_EQ(rm->refresh(), 0);
+    EXPECT_EQ(ld0Drives(rm), (std::vector<uint16_t>{3, 4, 1, 6}));
+    // Array 1 takes drive 2 in place of 4; a question that reads the
+    // configuration again, without a refresh, brings the change.
+    sim.model().arrays[1].members[1].deviceId = 2;
+    sim.clearTrace();
+    EXPECT_EQ(rm->isTargetIdAlreadyUsed(0, 1), 1);
+    EXPECT_EQ(sim.count("0x04010000"), 2u); // the probe and the record
+    ArrayList<PhysicalDevice*> after(4);
+    ASSERT_EQ(rm->getPdListInLd(&after, 0), 0);
+    EXPECT_EQ(ids(&after), (std::vector<uint16_t>{3, 2, 1, 6}));
+    EXPECT_EQ(after.get(1), rm->getPd(uint16_t(2)));
+    EXPECT_EQ(sim.count("0x04010000"), 2u);
 }
 
 // The index over a list of its own holding two elements of drive 4, the
