@@ -3,6 +3,7 @@
 #include "runtime/os/DiagnosticStream.h"
 
 #include <cstdio>
+#include <utility>
 
 namespace quovarn::json {
 namespace {
@@ -52,6 +53,10 @@ std::string unsignedText(unsigned long long value)
 
 UnknownElement::UnknownElement() : m_pImp(new Imp_T<Null>(Null())) {}
 UnknownElement::UnknownElement(const UnknownElement& other) : m_pImp(other.m_pImp->Clone()) {}
+UnknownElement::UnknownElement(UnknownElement&& other) : m_pImp(other.m_pImp)
+{
+    other.m_pImp = new Imp_T<Null>(Null());
+}
 UnknownElement::UnknownElement(const Object& object) : m_pImp(new Imp_T<Object>(object)) {}
 UnknownElement::UnknownElement(const Array& array) : m_pImp(new Imp_T<Array>(array)) {}
 UnknownElement::UnknownElement(const TrivialType_T<long>& number) : m_pImp(new Imp_T<TrivialType_T<long>>(number)) {}
@@ -67,6 +72,18 @@ UnknownElement::UnknownElement(const TrivialType_T<bool>& boolean) : m_pImp(new 
 UnknownElement::UnknownElement(const Null& null) : m_pImp(new Imp_T<Null>(null)) {}
 
 UnknownElement::~UnknownElement() { delete m_pImp; }
+
+UnknownElement& UnknownElement::operator=(UnknownElement&& other)
+{
+    if (&other != this) {
+        // Taken before the old value goes: the other may live inside it.
+        Imp* taken = other.m_pImp;
+        other.m_pImp = new Imp_T<Null>(Null());
+        delete m_pImp;
+        m_pImp = taken;
+    }
+    return *this;
+}
 
 UnknownElement& UnknownElement::operator=(const UnknownElement& other)
 {
@@ -192,26 +209,51 @@ Object::iterator Object::Find(const std::string& name) const
     return members_.end();
 }
 
-Object::iterator Object::append(const Member& member)
+Object::iterator Object::indexed(iterator added)
 {
-    members_.append(member);
-    iterator added = members_.last();
     if (index_.built())
         index_.add(added);
     return added;
 }
 
+Object::iterator Object::append(const Member& member)
+{
+    members_.append(member);
+    return indexed(members_.last());
+}
+
+Object::iterator Object::append(Member&& member)
+{
+    members_.append(std::move(member));
+    return indexed(members_.last());
+}
+
+bool Object::exists(const std::string& name, iterator* existing) const
+{
+    if (name == kLegacyMessage)
+        return false;
+    *existing = Find(name);
+    if (*existing == members_.end())
+        return false;
+    reportMisuse("\nObject member already exists");
+    return true;
+}
+
 Object::iterator Object::Insert(const Member& member) { return Insert(member, members_.end()); }
+
+Object::iterator Object::Insert(Member&& member)
+{
+    iterator existing;
+    if (exists(member.name, &existing))
+        return existing;
+    return append(std::move(member));
+}
 
 Object::iterator Object::Insert(const Member& member, iterator where)
 {
-    if (member.name != kLegacyMessage) {
-        iterator existing = Find(member.name);
-        if (existing != members_.end()) {
-            reportMisuse("\nObject member already exists");
-            return existing;
-        }
-    }
+    iterator existing;
+    if (exists(member.name, &existing))
+        return existing;
     if (where == members_.end())
         return append(member);
     // A member placed before others of its name would be the first of
@@ -259,6 +301,12 @@ void Object::Append(const Object& other)
 // ---------------------------------------------------------------- array
 
 Array::iterator Array::Insert(const UnknownElement& element) { return Insert(element, elements_.end()); }
+
+Array::iterator Array::Insert(UnknownElement&& element)
+{
+    elements_.append(std::move(element));
+    return elements_.last();
+}
 
 Array::iterator Array::Insert(const UnknownElement& element, iterator where)
 {

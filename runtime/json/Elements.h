@@ -88,6 +88,8 @@ class UnknownElement {
 public:
     UnknownElement();
     UnknownElement(const UnknownElement& other);
+    // Takes the other's value; the other holds a null afterwards.
+    UnknownElement(UnknownElement&& other);
     UnknownElement(const Object& object);
     UnknownElement(const Array& array);
     UnknownElement(const TrivialType_T<long>& number);
@@ -98,6 +100,8 @@ public:
     ~UnknownElement();
 
     UnknownElement& operator=(const UnknownElement& other);
+    // Takes the other's value; the other holds a null afterwards.
+    UnknownElement& operator=(UnknownElement&& other);
 
     // Modifiable access: another kind held is replaced by an empty value of
     // the requested kind.
@@ -171,6 +175,10 @@ public:
             : name(nameIn), element(elementIn)
         {
         }
+        Member(const Member&) = default;
+        Member(Member&&) = default;
+        Member& operator=(const Member&) = default;
+        Member& operator=(Member&&) = default;
         bool operator==(const Member& other) const { return name == other.name && element == other.element; }
         bool operator!=(const Member& other) const { return !(*this == other); }
 
@@ -200,6 +208,8 @@ public:
     iterator Find(const std::string& name) const;
     iterator Insert(const Member& member);
     iterator Insert(const Member& member, iterator where);
+    // The same for a member the caller no longer needs: it is not copied.
+    iterator Insert(Member&& member);
 
     UnknownElement& operator[](const std::string& name);
     const UnknownElement& operator[](const std::string& name) const;
@@ -246,6 +256,9 @@ private:
     };
 
     iterator append(const Member& member);
+    iterator append(Member&& member);
+    iterator indexed(iterator added);
+    bool exists(const std::string& name, iterator* existing) const;
 
     mutable Members members_;
     mutable NameIndex index_;
@@ -271,6 +284,9 @@ public:
 
     iterator Insert(const UnknownElement& element);
     iterator Insert(const UnknownElement& element, iterator where);
+    // The same for an element the caller no longer needs (a temporary made
+    // from an object or an array): it is not copied once more.
+    iterator Insert(UnknownElement&& element);
 
     UnknownElement& operator[](size_t index);
     const UnknownElement& operator[](size_t index) const;

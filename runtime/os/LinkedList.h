@@ -25,6 +25,7 @@ class LinkedList {
         T value{};
         Node() = default;
         explicit Node(const T& v) : value(v) {}
+        explicit Node(T&& v) : value(std::move(v)) {}
     };
 
 public:
@@ -110,6 +111,8 @@ public:
     bool wasFound() const { return found_ != 0; }
 
     void append(const T& value) { linkBefore(tail_, value); }
+    // Appends a value the caller no longer needs, without copying it.
+    void append(T&& value) { linkBefore(tail_, std::move(value)); }
     void prepend(const T& value) { linkBefore(head_->next, value); }
 
     // Inserts after the position's node (at the end: appends; on the head:
@@ -226,12 +229,14 @@ private:
         tail_->prev = head_;
     }
 
-    void linkBefore(Node* before, const T& value)
+    void linkBefore(Node* before, const T& value) { link(before, new Node(value)); }
+    void linkBefore(Node* before, T&& value) { link(before, new Node(std::move(value))); }
+
+    void link(Node* before, Node* n)
     {
         // An append moves no element to another index.
         if (before != tail_)
             forgetPosition();
-        Node* n = new Node(value);
         n->next = before;
         n->prev = before->prev;
         before->prev->next = n;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -261,6 +262,46 @@ TEST(JsonModel, ObjectsOfEverySizeFindTheFirstMemberOfAName)
         EXPECT_EQ(textOf(o.Find("n" + std::to_string(n - 1))->element), std::to_string(n - 1));
         EXPECT_EQ(o.Size(), n);
     }
+}
+
+// Values the caller no longer needs are taken whole: the element given up
+// holds a null, and the containers keep their rules.
+TEST(JsonModel, MovedValuesAreTakenWhole)
+{
+    Object row;
+    row["a"] = Signed(1);
+    UnknownElement given = row;
+    UnknownElement taken(std::move(given));
+    EXPECT_TRUE(given.isNull());
+    EXPECT_EQ(textOf(taken["a"]), "1");
+    UnknownElement other;
+    other = std::move(taken);
+    EXPECT_TRUE(taken.isNull());
+    EXPECT_EQ(textOf(other["a"]), "1");
+    // Taking a part of itself keeps that part.
+    other["b"] = Text("x");
+    other = std::move(other["b"]);
+    EXPECT_EQ(textOf(other), "x");
+
+    Array table;
+    table.Insert(row); // a temporary made from the row
+    UnknownElement second = row;
+    table.Insert(std::move(second));
+    EXPECT_TRUE(second.isNull());
+    EXPECT_EQ(table.Size(), 2u);
+    EXPECT_EQ(textOf(table[1]["a"]), "1");
+    EXPECT_EQ(textOf(row["a"]), "1"); // the caller's own row stays
+
+    Object o;
+    o.Insert(Object::Member("k", Signed(1)));
+    Object::Member again("k", Signed(2));
+    testing::internal::CaptureStdout();
+    auto kept = o.Insert(std::move(again));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "\nObject member already exists\n");
+    EXPECT_EQ(textOf(kept->element), "1");
+    for (int i = 0; i < 3; ++i)
+        o.Insert(Object::Member("Legacy Message", Text(std::to_string(i))));
+    EXPECT_EQ(names(o), (std::vector<std::string>{"k", "Legacy Message", "Legacy Message", "Legacy Message"}));
 }
 
 } // namespace
