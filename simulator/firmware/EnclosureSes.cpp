@@ -49,19 +49,42 @@ std::vector<uint8_t> element(const Json& v)
     return b;
 }
 
+// A member of a description, or the given empty value when it is absent;
+// read in place, since an enclosure's SES content is large.
+const Json& member(const Json& o, const char* key, const Json& absent)
+{
+    auto it = o.find(key);
+    return it != o.end() ? *it : absent;
+}
+
+const Json& emptyArray()
+{
+    static const Json empty = Json::array();
+    return empty;
+}
+
+const Json& elementsOf(const Json& type)
+{
+    const Json& elements = member(type, "elements", emptyArray());
+    return elements.is_array() ? elements : emptyArray();
+}
+
+// The element count of a type: its own, else that of its elements.
+uint8_t elementCount(const Json& type)
+{
+    return static_cast<uint8_t>(fieldNumber(type, "count", elementsOf(type).size()));
+}
+
 std::vector<SesType> sesTypes(const Json& ses)
 {
     std::vector<SesType> types;
-    const Json list = ses.value("types", Json::array());
-    for (const Json& t : list) {
+    for (const Json& t : member(ses, "types", emptyArray())) {
         if (!t.is_object())
             continue;
         SesType s;
         s.type = static_cast<uint8_t>(fieldNumber(t, "type"));
-        Json elements = t.value("elements", Json::array());
-        if (!elements.is_array())
-            elements = Json::array();
-        s.count = static_cast<uint8_t>(fieldNumber(t, "count", elements.size()));
+        const Json& elements = elementsOf(t);
+        s.count = elementCount(t);
         s.overall = element(t.value("overall", Json()));
         for (size_t i = 0; i < s.count; ++i)
             s.elements.push_back(element(i < elements.size() ? elements[i] : Json()));
@@ -173,22 +196,25 @@ SesCounts sesCounts(const Enclosure& e)
     auto it = e.fields.find("ses");
     if (it == e.fields.end() || !it->is_object())
         return n;
-    for (const SesType& t : sesTypes(*it)) {
-        switch (t.type) {
+    // Only the counts: every enclosure list asks for them, for every enclosure.
+    for (const Json& t : member(*it, "types", emptyArray())) {
+        if (!t.is_object())
+            continue;
+        switch (fieldNumber(t, "type") & 0xFF) {
         case 2:
-            n.powerSupplies = t.count;
+            n.powerSupplies = elementCount(t);
             break;
         case 3:
-            n.fans = t.count;
+            n.fans = elementCount(t);
             break;
         case 4:
-            n.tempSensors = t.count;
+            n.tempSensors = elementCount(t);
             break;
         case 6:
-            n.alarms = t.count;
+            n.alarms = elementCount(t);
             break;
         case 7:
-            n.sims = t.count;
+            n.sims = elementCount(t);
             break;
         default:
             break;
@@ -217,7 +243,9 @@ void applyEnclosureInfo(Record& r, const Enclosure& e)
         for (size_t i = 0; i < kInquiryBytes; ++i)
             r.u8(kInquiry + i, i < name.size() ? static_cast<uint8_t>(name[i]) : 0);
     }
-    const uint64_t id = fieldNumber(f.value("ses", Json::object()), "logicalId");
+    static const Json none = Json::object();
+    const Json& ses = member(f, "ses", none);
+    const uint64_t id = ses.is_object() ? fieldNumber(ses, "logicalId") : 0;
     for (size_t i = 0; i < 8; ++i)
         r.u8(kLogicalId + i, id >> (8 * (7 - i)));
 }
