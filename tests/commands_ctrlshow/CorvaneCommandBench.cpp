@@ -6,7 +6,9 @@
 // controller show, the drive and virtual-drive details, and the version
 // banner as the yardstick (discovery, the firmware's answers and the
 // simulator's state kept between runs, as an administrator's run has them;
-// the debug log off).
+// the debug log off). Run it pinned and repeated, for example:
+//   taskset -c 3 build/rel/tests/commands_ctrlshow/corvane_command_bench \
+//       --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 
 #include <string>
 #include <vector>
@@ -17,14 +19,33 @@
 
 namespace {
 
+constexpr int kDrives = 240;
+
 const quovarn::test::BenchMachine& machine()
 {
     static const quovarn::test::BenchMachine m(
-        quovarn::test::BenchMachine::generated({"--corvane", "--drives", "240"}));
+        quovarn::test::BenchMachine::generated({"--corvane", "--drives", std::to_string(kDrives)}));
     return m;
 }
 
-void runCommand(benchmark::State& state, std::vector<std::string> args) { machine().time(state, args); }
+// The yardstick: the median of seven runs of version on the machine.
+double versionSeconds()
+{
+    static const double seconds = [] {
+        machine().run({"version"}); // the first run writes the state
+        return machine().medianSeconds({"version"}, 7);
+    }();
+    return seconds;
+}
+
+// Each benchmark gives its time per run, x_version (its median run over
+// version's) and requests/drive (the DCMDs and pass-through frames of one
+// traced run, per drive).
+void runCommand(benchmark::State& state, std::vector<std::string> args)
+{
+    machine().time(state, args, versionSeconds());
+    state.counters["requests/drive"] = static_cast<double>(machine().tracedLines(args, "cvf ")) / kDrives;
+}
 
 void Version(benchmark::State& state) { runCommand(state, {"version"}); }
 void ControllerReport(benchmark::State& state) { runCommand(state, {"/c0", "show", "all", "J"}); }
@@ -33,12 +54,12 @@ void ControllerShow(benchmark::State& state) { runCommand(state, {"/c0", "show",
 void DriveDetails(benchmark::State& state) { runCommand(state, {"/c0/eall/sall", "show", "all", "J"}); }
 void VirtualDriveDetails(benchmark::State& state) { runCommand(state, {"/c0/vall", "show", "all", "J"}); }
 
-BENCHMARK(Version)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(ControllerReport)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(ControllerReportKronly)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(ControllerShow)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(DriveDetails)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(VirtualDriveDetails)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(Version)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(7);
+BENCHMARK(ControllerReport)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(7);
+BENCHMARK(ControllerReportKronly)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(7);
+BENCHMARK(ControllerShow)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(7);
+BENCHMARK(DriveDetails)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(7);
+BENCHMARK(VirtualDriveDetails)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(7);
 
 } // namespace
 

@@ -3,6 +3,8 @@
 // description written once into a directory of its own, the state the
 // simulator keeps between runs beside it, and the debug log off.
 
+#include <algorithm>
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -37,23 +39,73 @@ public:
         return runProgram(QUOVARN_SIM_BIN, o);
     }
 
-    // Times the command's runs after one that writes the state; a failed
-    // run ends the benchmark with an error.
-    void time(benchmark::State& state, const std::vector<std::string>& args) const
+    // Times the command's runs after one that writes the state (each
+    // run's time is also set as the iteration's, for UseManualTime); a
+    // failed run ends the benchmark with an error. With a yardstick (the
+    // median run of another command, in seconds) the counter x_version
+    // gives the median run over it.
+    void time(benchmark::State& state, const std::vector<std::string>& args, double yardstick = 0) const
     {
         if (run(args).exitStatus != 0) {
             state.SkipWithError("the command failed");
             return;
         }
+        std::vector<double> runs;
         for (auto _ : state) {
-            if (run(args).exitStatus != 0) {
+            int status = 0;
+            runs.push_back(seconds(args, &status));
+            state.SetIterationTime(runs.back());
+            if (status != 0) {
                 state.SkipWithError("the command failed");
-                break;
+                return;
             }
         }
+        if (yardstick > 0)
+            state.counters["x_version"] = median(runs) / yardstick;
+    }
+
+    // The median of count runs of the command, in seconds.
+    double medianSeconds(const std::vector<std::string>& args, int count) const
+    {
+        std::vector<double> runs;
+        int status = 0;
+        for (int i = 0; i < count; ++i)
+            runs.push_back(seconds(args, &status));
+        return median(runs);
+    }
+
+    // How many lines of a traced run of the command begin with the prefix
+    // ("cvf ": the requests that reached a Corvane controller).
+    long tracedLines(const std::vector<std::string>& args, const std::string& prefix) const
+    {
+        dir_.write("trace", "");
+        RunOptions o;
+        o.args = args;
+        o.args.push_back("nolog");
+        o.env = {{"QUOVARN_SIM_MACHINE", dir_.file("machine.json")},
+                 {"QUOVARN_SIM_STATE", dir_.file("state.json")},
+                 {"QUOVARN_SIM_TRACE", dir_.file("trace")}};
+        o.cwd = dir_.path();
+        runProgram(QUOVARN_SIM_BIN, o);
+        long n = 0;
+        for (const std::string& line : splitLines(dir_.read("trace")))
+            n += line.rfind(prefix, 0) == 0 ? 1 : 0;
+        return n;
     }
 
 private:
+    double seconds(const std::vector<std::string>& args, int* status) const
+    {
+        const auto start = std::chrono::steady_clock::now();
+        *status = run(args).exitStatus;
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+    static double median(std::vector<double> v)
+    {
+        std::sort(v.begin(), v.end());
+        return v.empty() ? 0 : v[v.size() / 2];
+    }
+
     TempDir dir_;
 };
 
