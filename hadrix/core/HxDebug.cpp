@@ -255,6 +255,8 @@ std::uint32_t HXDebugLog(std::uint32_t msgClass, const char* format, ...)
     });
 }
 
+bool HXDebugWants(std::uint32_t msgClass) { return lineWanted(HXDebug(), msgClass); }
+
 std::uint32_t HXDebugDump(std::uint32_t msgClass, const char* title, const std::uint8_t* data, std::uint32_t length)
 {
     CHXDebug& d = HXDebug();

@@ -113,6 +113,9 @@ void ReadIniFile(CHXDebug* debug);
 // One line: 0, or HX_ERR_NULL_POINTER when the log cannot be opened (the
 // line is lost). Messages are cut to 1023 characters.
 std::uint32_t HXDebugLog(std::uint32_t msgClass, const char* format, ...) __attribute__((format(printf, 2, 3)));
+// Whether a line of the class would be written now: lets a caller skip
+// building a run of lines that the level drops anyway.
+bool HXDebugWants(std::uint32_t msgClass);
 // A hex dump of length bytes under a title.
 std::uint32_t HXDebugDump(std::uint32_t msgClass, const char* title, const std::uint8_t* data, std::uint32_t length);
 // Moves path to path.1, path.1 to path.2 and so on, keeping at most keep

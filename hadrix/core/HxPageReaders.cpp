@@ -76,6 +76,10 @@ void logFactsReply(const char* f, std::uint32_t ctrlId, const HX_IOC_FACTS_REPLY
 
 void logManufacturingPage7(std::uint32_t ctrlId, const HXPage& page)
 {
+    // Read for every enclosure of every enclosure list: five lines per
+    // connector that only level 2 writes.
+    if (!HXDebugWants(HX_DBG_DETAIL))
+        return;
     const char* f = "GetManufacturingPage7";
     constexpr std::size_t kEntriesAt = 36;
     constexpr std::size_t kEntryBytes = 28;

@@ -264,7 +264,10 @@ void fwUpload(MpiRequest& req)
     r.u8(offsetof(FwUploadReply, msgLength), sizeof(FwUploadReply) / 4);
     r.u8(offsetof(FwUploadReply, function), mpi::kFunctionFwUpload);
     const Hba& h = req.hba();
-    const uint64_t length = flashLength(h, region);
+    // The region is built once for the request (the firmware's is made
+    // from the description's versions every time).
+    const auto bytes = region == kTypeWholeFlash ? std::nullopt : flashRegion(h, region);
+    const uint64_t length = region == kTypeWholeFlash ? flashLength(h, region) : bytes ? bytes->size() : 0;
     r.u32(offsetof(FwUploadReply, actualImageSize), static_cast<uint32_t>(length));
     req.reply(r);
     req.note(" actual=" + std::to_string(length));
@@ -278,7 +281,6 @@ void fwUpload(MpiRequest& req)
         req.data(std::vector<uint8_t>(static_cast<size_t>(size), 0));
         return;
     }
-    const auto bytes = flashRegion(h, region);
     req.data(std::vector<uint8_t>(bytes->begin() + static_cast<std::ptrdiff_t>(offset),
                                   bytes->begin() + static_cast<std::ptrdiff_t>(offset + size)));
 }
