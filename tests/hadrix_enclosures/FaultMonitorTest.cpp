@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "hadrix/enclosures/HxEnclFault.h"
 #include "hadrix/events/HxAen.h"
 #include "simulator/SimPlatform.h"
 #include "simulator/hba/HbaEvents.h"
@@ -300,6 +301,10 @@ TEST_F(FaultMonitorFaultedReadTest, AFailedDiscoveryReadLeavesNoBaseline)
     EXPECT_TRUE(nextPass(interval).empty());
     EXPECT_EQ(statusReads(), kIsIT ? 1u : 0u);
     EXPECT_EQ(logged(missing), kIsIT ? 0u : 1u) << logText();
+    // The IR3 pass's own answer, which its monitor does not look at (IT has
+    // its baseline by now).
+    if (!kIsIT)
+        EXPECT_EQ(getEnclosureFault(kCacheCtrl, sepId(), kFaultEnclosure), HX_ERR_NULL_POINTER);
 }
 
 TEST_F(FaultMonitorTest, Ir3PassesEvery300Seconds)
