@@ -77,21 +77,36 @@ void applyDefaults(CHXDebug& d)
 }
 
 // Opens the log for appending: created with mode 0600 when missing, never
-// through a link, and only when it is a regular file (never blocking on
-// anything else); its size in *size. -1 when it cannot be opened.
+// through a link, and only when it is a regular file of its own (never
+// blocking on anything else); its size in *size. -1 when it cannot be
+// opened. A log that shares its file with another name (a hard link) is
+// never written through: the log's name lets go of that file, which the
+// other name keeps as it was, and the log begins afresh.
 int openLogFile(const char* path, std::uint64_t* size)
 {
     if (path[0] == '\0')
         return -1;
-    const int fd =
-        os::platform().open(path, O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0600);
+    constexpr int kFlags = O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+    struct stat st {};
+    const auto openRegular = [path, &st](int flags) {
+        const int fd = os::platform().open(path, flags, 0600);
+        if (fd >= 0 && (os::platform().fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
+            os::platform().close(fd);
+            return -1;
+        }
+        return fd;
+    };
+    int fd = openRegular(kFlags);
+    if (fd >= 0 && st.st_nlink > 1) {
+        os::platform().close(fd);
+        fd = os::platform().unlink(path) == 0 ? openRegular(kFlags | O_EXCL) : -1;
+        if (fd >= 0 && st.st_nlink > 1) {
+            os::platform().close(fd);
+            fd = -1;
+        }
+    }
     if (fd < 0)
         return -1;
-    struct stat st {};
-    if (os::platform().fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        os::platform().close(fd);
-        return -1;
-    }
     *size = static_cast<std::uint64_t>(st.st_size);
     return fd;
 }

@@ -1,7 +1,7 @@
 // What both flavours' debug logs do alike: a message is cut to 1023
-// characters, the log is created private and never through a link, the
-// rotation moves only the log's own files, and cancellation stays off while
-// a line is written.
+// characters, the log is created private and never through a link or a
+// hard-linked file, the rotation moves only the log's own files, and
+// cancellation stays off while a line is written.
 
 #include <cstdlib>
 #include <fstream>
@@ -44,6 +44,18 @@ TEST_F(DebugLogTest, TheLogIsCreatedPrivateAndNeverThroughALink)
     ASSERT_EQ(::symlink(dir.file("elsewhere").c_str(), logPath().c_str()), 0);
     EXPECT_EQ(HXDebugLog(HX_DBG_DETAIL, "second"), HX_ERR_NULL_POINTER);
     EXPECT_EQ(dir.read("elsewhere"), "keep\n");
+
+    // A log name that shares its file with another (a hard link) lets go of
+    // it: the other name keeps what it had, and the log begins afresh.
+    clearLog();
+    dir.write("victim", "keep\n");
+    ASSERT_EQ(::link(dir.file("victim").c_str(), logPath().c_str()), 0);
+    EXPECT_EQ(HXDebugLog(HX_DBG_DETAIL, "third"), HX_SUCCESS);
+    EXPECT_EQ(dir.read("victim"), "keep\n");
+    ASSERT_EQ(::lstat(logPath().c_str(), &st), 0);
+    EXPECT_EQ(st.st_nlink, 1u);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_EQ(messages(), std::vector<std::string>({"third"}));
 }
 
 TEST_F(DebugLogTest, RotationKeepsAtMostItsNumberOfOldFiles)
