@@ -3,10 +3,10 @@
 #include "driver/CommandProcessor.h"
 #include "driver/CorvaneChecks.h"
 #include "driver/CpRegistry.h"
-#include "driver/support/Console.h"
-#include "parser/CmdObject.h"
 #include "driver/MWCliRootCp.h"
-#include "hba/ITUtils.h"
+#include "driver/support/Console.h"
+#include "hbadata/ITUtils.h"
+#include "parser/CmdObject.h"
 #include "runtime/log/DebugLog.h"
 #include "transport/controller/Controller.h"
 

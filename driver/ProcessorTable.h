@@ -2,6 +2,9 @@
 // Registration of the command processors. Nothing is registered at start:
 // each set (the RAID-controller set, the HBA set) registers once per run,
 // the first time a command is about to run on a controller of its family.
+// The sets themselves are the command families' (commands/ProcessorTable.cpp,
+// the one file that knows every processor); the driver only calls the two
+// registration functions below.
 
 #include "driver/CpRegistry.h"
 #include "runtime/os/List.h"

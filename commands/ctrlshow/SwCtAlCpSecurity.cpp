@@ -5,7 +5,7 @@
 #include "commands/ctrlshow/SwCtAlCp.h"
 
 #include "cvfdata/records/KrSecurityPages.h"
-#include "hba/ITUtils.h"
+#include "hbadata/ITUtils.h"
 #include "model/Adapter.h"
 #include "runtime/log/DebugLog.h"
 

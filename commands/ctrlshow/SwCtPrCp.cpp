@@ -1,9 +1,9 @@
 #include "commands/ctrlshow/SwCtPrCp.h"
 
-#include "commands/foreign/ForeignCp.h"
 #include "commands/ctrlshow/SwCtPrCpRun.h"
+#include "commands/foreign/ForeignCp.h"
 #include "cvfdata/records/KrSecurityPages.h"
-#include "hba/ITUtils.h"
+#include "hbadata/ITUtils.h"
 
 #include "driver/CpController.h"
 #include "model/Adapter.h"

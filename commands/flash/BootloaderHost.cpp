@@ -1,6 +1,6 @@
 #include "commands/flash/BootloaderHost.h"
 
-#include "hba/ITUtils.h"
+#include "hbadata/ITUtils.h"
 #include "runtime/log/DebugLog.h"
 
 #include <cstring>

@@ -8,7 +8,7 @@
 #include "driver/support/Console.h"
 #include "hadrix/core/HxRequestCodes.h"
 #include "hadrix/core/HxResultCodes.h"
-#include "hba/ITUtilsRequest.h"
+#include "hbadata/ITUtilsRequest.h"
 #include "parser/CmdObject.h"
 #include "parser/OptionQuery.h"
 #include "parser/TokenIds.h"

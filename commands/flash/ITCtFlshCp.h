@@ -7,7 +7,7 @@
 // microcontroller programmed from the file's microcontroller part.
 
 #include "commands/flash/ImageHandler.h"
-#include "hba/ITCpFrame.h"
+#include "driver/ITCpFrame.h"
 
 #include <cstdint>
 #include <memory>

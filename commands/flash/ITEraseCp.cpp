@@ -3,7 +3,7 @@
 #include "commands/flash/FlashOptions.h"
 #include "driver/support/Console.h"
 #include "hadrix/core/HxRequestCodes.h"
-#include "hba/ITUtilsRequest.h"
+#include "hbadata/ITUtilsRequest.h"
 #include "parser/CmdObject.h"
 #include "parser/OptionQuery.h"
 #include "parser/TokenIds.h"

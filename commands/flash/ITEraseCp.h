@@ -3,7 +3,7 @@
 // [excludemfg] on an HBA: one region of the adapter's flash erased by the
 // library (1/45, IT flavour).
 
-#include "hba/ITCpFrame.h"
+#include "driver/ITCpFrame.h"
 
 #include <cstdint>
 

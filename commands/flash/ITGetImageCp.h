@@ -6,7 +6,7 @@
 // that takes its place once complete. The upload step is also the
 // system-wide collection's.
 
-#include "hba/ITCpFrame.h"
+#include "driver/ITCpFrame.h"
 
 #include <cstdint>
 #include <memory>

@@ -3,7 +3,7 @@
 // adapter runs compared with the value given. A comparison answers 0
 // whether it matched or not (the document's status tells which).
 
-#include "hba/ITCpFrame.h"
+#include "driver/ITCpFrame.h"
 
 #include <cstdint>
 

@@ -2,7 +2,7 @@
 
 #include "commands/flash/ImageHandler.h"
 #include "hadrix/core/HxRequestCodes.h"
-#include "hba/ITUtilsRequest.h"
+#include "hbadata/ITUtilsRequest.h"
 #include "runtime/log/DebugLog.h"
 #include "runtime/os/System.h"
 

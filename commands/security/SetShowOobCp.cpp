@@ -1,8 +1,8 @@
 #include "commands/security/SetShowOobCp.h"
 
 #include "driver/CpController.h"
+#include "driver/ITCpFrame.h"
 #include "hadrix/core/HxConfigPageRecord.h"
-#include "hba/ITCpFrame.h"
 #include "model/Adapter.h"
 #include "model/RaidManager.h"
 #include "parser/CmdObject.h"

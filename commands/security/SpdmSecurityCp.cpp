@@ -2,7 +2,7 @@
 
 #include "cvfdata/records/KrSecurity.h"
 #include "driver/CpController.h"
-#include "hba/ITUtils.h"
+#include "hbadata/ITUtils.h"
 #include "model/Adapter.h"
 #include "model/RaidManager.h"
 #include "parser/CmdObject.h"

@@ -3,18 +3,18 @@
 // per HBA.
 
 #include "commands/sysshow/ShowSystemCp.h"
+#include "commands/ctrlshow/ITCpChips.h"
+#include "driver/ITCpFrame.h"
 #include "hadrix/core/HxRequestCodes.h"
-#include "hba/ITCpChips.h"
-#include "hba/ITCpFrame.h"
-#include "hba/ITUtils.h"
+#include "hbadata/ITUtils.h"
 
+#include "cvfdata/records/KrEnergyPack.h"
 #include "driver/CpController.h"
 #include "model/Adapter.h"
 #include "model/Array.h"
 #include "model/DiskGroup.h"
 #include "model/RaidManager.h"
 #include "model/VirtualDisk.h"
-#include "cvfdata/records/KrEnergyPack.h"
 #include "runtime/log/DebugLog.h"
 #include "runtime/support/RunFlags.h"
 #include "transport/controller/Controller.h"

@@ -4,17 +4,17 @@
 // firmware status texts as processors see them.
 
 #include "commands/flash/DrvOrEncFWDwnldCp.h"
+#include "commands/diag/SystemGetCp.h"
+#include "commands/flash/ITDrEnFwCp.h"
 #include "driver/CmdToolManager.h"
 #include "driver/CpController.h"
 #include "driver/CpRegistry.h"
 #include "driver/MWCliRootCp.h"
 #include "driver/ProcessorTable.h"
-#include "runtime/support/RunFlags.h"
-#include "parser/TokenIds.h"
 #include "driver/support/RuntimeBridge.h"
-#include "hba/ITDrEnFwCp.h"
-#include "hba/SystemGetCp.h"
 #include "parser/CmdObject.h"
+#include "parser/TokenIds.h"
+#include "runtime/support/RunFlags.h"
 #include "transport/controller/Controller.h"
 
 #include <gtest/gtest.h>

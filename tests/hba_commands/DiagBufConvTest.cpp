@@ -1,6 +1,6 @@
 // The hexadecimal conversions of the db options and the trigger rows.
 
-#include "hba/ITDiagBuf.h"
+#include "commands/diag/ITDiagBuf.h"
 
 #include <gtest/gtest.h>
 

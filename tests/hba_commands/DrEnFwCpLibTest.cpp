@@ -5,7 +5,7 @@
 // it, the flavour the recorded id type picks, and the refusals the command
 // grammar cannot reach.
 
-#include "hba/ITDrEnFwCp.h"
+#include "commands/flash/ITDrEnFwCp.h"
 
 #include "driver/CpController.h"
 #include "hadrix/core/HxDcmdRecord.h"

@@ -1,7 +1,7 @@
 // The SAS address text of the HBA set command: its hexadecimal reading and
 // how the address spreads over the PHYs.
 
-#include "hba/ITMfgProgramming.h"
+#include "commands/ctrlset/ITMfgProgramming.h"
 
 #include <gtest/gtest.h>
 

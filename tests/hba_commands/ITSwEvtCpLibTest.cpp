@@ -3,8 +3,8 @@
 // records an answer claims, the walk's end, the odd sequence summaries and
 // the failures; and the rows of the events processor.
 
-#include "hba/ITSwEvtCp.h"
-#include "hba/ITUtils.h"
+#include "commands/eventlog/ITSwEvtCp.h"
+#include "hbadata/ITUtils.h"
 #include "runtime/messages/CtPrint.h"
 #include "transport/hadrix/HadrixItDp.h"
 

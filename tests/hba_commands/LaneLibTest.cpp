@@ -7,14 +7,14 @@
 
 #include "tests/hba_utils/UtilsFixture.h"
 
+#include "commands/ctrlset/ITCtLaneCp.h"
+#include "commands/diag/SystemGetCp.h"
+#include "driver/CmdToolManager.h"
 #include "driver/CpController.h"
 #include "hadrix/core/HxDcmdRecord.h"
-#include "hba/ITCtLaneCp.h"
-#include "hba/SystemGetCp.h"
 #include "parser/CmdObject.h"
 #include "parser/KeyValue.h"
 #include "parser/TokenIds.h"
-#include "driver/CmdToolManager.h"
 #include "runtime/messages/CtPrint.h"
 #include "runtime/output/Output.h"
 

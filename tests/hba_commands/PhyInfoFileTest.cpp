@@ -5,10 +5,10 @@
 
 #include "tests/hba_utils/UtilsFixture.h"
 
+#include "commands/diag/SystemGetCp.h"
 #include "driver/CpController.h"
 #include "hadrix/core/HxConfigPageRecord.h"
 #include "hadrix/core/HxDcmdRecord.h"
-#include "hba/SystemGetCp.h"
 #include "runtime/output/Output.h"
 
 #include <cctype>

@@ -6,10 +6,10 @@
 
 #include "tests/hba_utils/UtilsFixture.h"
 
+#include "commands/diag/ITDiagBuf.h"
+#include "commands/diag/SystemGetCp.h"
 #include "driver/CpController.h"
 #include "driver/CpControllerMgmt.h"
-#include "hba/ITDiagBuf.h"
-#include "hba/SystemGetCp.h"
 #include "parser/CmdObject.h"
 #include "parser/TokenIds.h"
 #include "runtime/messages/CtPrint.h"

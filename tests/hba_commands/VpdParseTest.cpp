@@ -7,17 +7,17 @@
 
 #include "tests/hba_utils/UtilsFixture.h"
 
+#include "commands/maint/ITStVpdCp.h"
+#include "cvfdata/VpdText.h"
 #include "driver/CmdToolManager.h"
 #include "driver/CpController.h"
 #include "hadrix/core/HxDcmdRecord.h"
-#include "cvfdata/VpdText.h"
-#include "hba/ITStVpdCp.h"
 #include "parser/CmdObject.h"
 #include "parser/KeyValue.h"
 #include "parser/TokenIds.h"
 
-#include "runtime/messages/CtPrint.h"
 #include "driver/CmdToolManager.h"
+#include "runtime/messages/CtPrint.h"
 #include "runtime/output/Output.h"
 
 #include <gtest/gtest.h>

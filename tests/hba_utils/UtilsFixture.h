@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "driver/MWCliRootCp.h"
-#include "hba/ITUtils.h"
+#include "hbadata/ITUtils.h"
 #include "transport/controller/ControllerMgmt.h"
 
 namespace quovarn::hbatest {

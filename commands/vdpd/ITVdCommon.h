@@ -1,0 +1,64 @@
+#pragma once
+// What the integrated-RAID processors of an HBA share: whether the
+// controller holds virtual drives at all, the answers to a selection that
+// found nothing, the virtual-drive names of rows, and the two families of
+// one request per selected object (hot spares by drive, consistency checks
+// by virtual drive).
+
+#include "driver/ITCpFrame.h"
+
+#include <cstdint>
+#include <string>
+
+namespace quovarn::hba {
+
+// Controller information byte 1343 (the most virtual drives it holds) is
+// not 0; a record that cannot be read counts as 0.
+bool holdsVirtualDrives(const HbaIdentity& hba);
+
+// The logical-drive record of a target id (request 3/0) into a zero-filled
+// info; the library's result.
+int readVdInfo(const HbaIdentity& hba, std::uint8_t targetId, HX_LD_INFO& info);
+
+// "/c%d/v%d".
+std::string vdName(std::uint8_t ctrl, unsigned targetId);
+
+// A virtual-drive selection that did not succeed: 127 "Failed to get VD
+// information" (-1), anything else "No VD is configured!" (0). The code
+// the document was printed with.
+int answerVdSelection(MWCliRootCp& processor, int selected);
+
+// A drive selection that found nothing: 125 "Failed to get drive
+// information" (-1), 126 "Failed to get enclosure information" (-1),
+// anything else "No drive found!" (0; a document the selection printed
+// stands instead). The code given to the document.
+int answerDriveSelection(MWCliRootCp& processor, int selected);
+
+// One drive request with the library device id and sequence number.
+using DriveRequest = int (*)(int kind, std::uint32_t ctrlId, std::uint16_t deviceId, std::uint16_t seqNum);
+// One virtual-drive request with the target id and sequence number.
+using VdRequest = int (*)(int kind, std::uint32_t ctrlId, std::uint8_t targetId, std::uint16_t seqNum);
+
+// What tells one command of a pair from the other (adding a hot spare
+// from deleting one, starting a check from stopping it): its request, the
+// row message of a refused one and the description when all succeeded.
+template <class Request>
+struct RequestTexts {
+    Request request;
+    const char* failureText;
+    const char* successText;
+};
+using HotSpareChange = RequestTexts<DriveRequest>;
+using CheckChange = RequestTexts<VdRequest>;
+
+// The whole command of either hot-spare processor: the selected drives,
+// one request each, a row per drive; the document is printed. detailed is
+// the processor's "Detailed Status".
+int changeHotSpares(MWCliRootCp& processor, const json::Array& detailed, const HotSpareChange& change,
+                    CpController* controller, CmdObject* command);
+
+// The whole command of either consistency-check processor.
+int changeConsistencyChecks(MWCliRootCp& processor, const json::Array& detailed, const CheckChange& change,
+                            CpController* controller, CmdObject* command);
+
+} // namespace quovarn::hba
