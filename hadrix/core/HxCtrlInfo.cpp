@@ -28,6 +28,10 @@ constexpr const char* kFn = "GetCtrlInfoFunc";
 // with its own line end.
 __attribute__((format(printf, 2, 3))) void infoLog(std::uint32_t msgClass, const char* format, ...)
 {
+    // Sixteen lines for every controller information record, most of them
+    // details that level 0 drops: not formatted then.
+    if (!HXDebugWants(msgClass))
+        return;
     char text[512];
     va_list args;
     va_start(args, format);

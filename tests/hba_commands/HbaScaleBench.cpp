@@ -4,7 +4,9 @@
 // NVMe drives among them), against `version` on the same machine.
 //
 // Every benchmark reports, besides its time per run:
-//   x_version      its median run over the median run of `version`
+//   x_version      its median run over the median of the runs of `version`
+//                  made just before each of its runs (wall time)
+//   cpu_x_version  the same in processor time (user and system)
 //   peak_MiB       the largest resident size of a run (getrusage of the child)
 //   requests/drive the MPI requests and control ioctls a traced run sent, per drive
 //   x_one_hba      (/call show J on four HBAs) the median run over the one-HBA machine's
@@ -81,31 +83,37 @@ Machine& machine(int hbas)
     return *m;
 }
 
-double seconds(Machine& m, const std::vector<std::string>& args, int* status)
+// The processor time the reaped children have used so far (user and system).
+double childCpuSeconds()
 {
+    struct rusage u {};
+    getrusage(RUSAGE_CHILDREN, &u);
+    const auto of = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+    return of(u.ru_utime) + of(u.ru_stime);
+}
+
+struct Run {
+    double wall = 0;
+    double cpu = 0;
+};
+
+Run timed(Machine& m, const std::vector<std::string>& args, int* status)
+{
+    const double cpuBefore = childCpuSeconds();
     const auto start = std::chrono::steady_clock::now();
     *status = m.run(args).exitStatus;
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    Run r;
+    r.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    r.cpu = childCpuSeconds() - cpuBefore;
+    return r;
 }
+
+double seconds(Machine& m, const std::vector<std::string>& args, int* status) { return timed(m, args, status).wall; }
 
 double median(std::vector<double> v)
 {
     std::sort(v.begin(), v.end());
     return v.empty() ? 0 : v[v.size() / 2];
-}
-
-// The median of seven runs of version on the machine, measured once.
-double versionSeconds(int hbas)
-{
-    static std::map<int, double> measured;
-    auto it = measured.find(hbas);
-    if (it != measured.end())
-        return it->second;
-    std::vector<double> runs;
-    int status = 0;
-    for (int i = 0; i < 7; ++i)
-        runs.push_back(seconds(machine(hbas), {"version"}, &status));
-    return measured[hbas] = median(runs);
 }
 
 double peakChildMiB()
@@ -118,17 +126,27 @@ double peakChildMiB()
 void runCommand(benchmark::State& state, int hbas, std::vector<std::string> args)
 {
     Machine& m = machine(hbas);
-    const double version = versionSeconds(hbas);
-    std::vector<double> runs;
+    // Each run is paired with a run of version just before it, so both
+    // medians see the same load of a shared machine.
+    std::vector<double> runs, cpu, versionWall, versionCpu;
     for (auto _ : state) {
         int status = 0;
-        runs.push_back(seconds(m, args, &status));
+        const Run v = timed(m, {"version"}, &status);
+        versionWall.push_back(v.wall);
+        versionCpu.push_back(v.cpu);
+        const Run r = timed(m, args, &status);
+        state.SetIterationTime(r.wall);
+        runs.push_back(r.wall);
+        cpu.push_back(r.cpu);
         if (status != 0) {
             state.SkipWithError("the command failed");
             return;
         }
     }
+    const double version = median(versionWall);
+    const double versionProcessor = median(versionCpu);
     state.counters["x_version"] = version > 0 ? median(runs) / version : 0;
+    state.counters["cpu_x_version"] = versionProcessor > 0 ? median(cpu) / versionProcessor : 0;
     state.counters["peak_MiB"] = peakChildMiB();
     state.counters["requests/drive"] = static_cast<double>(m.requests(args)) / (kDrives * hbas);
 }
@@ -151,12 +169,12 @@ void SystemShowFourHbas(benchmark::State& s)
 }
 void ControllerReportFourHbas(benchmark::State& s) { runCommand(s, 4, {"/c3", "show", "all", "J"}); }
 
-BENCHMARK(Version)->Unit(benchmark::kMillisecond)->Iterations(7);
-BENCHMARK(ControllerReport)->Unit(benchmark::kMillisecond)->Iterations(7);
-BENCHMARK(DriveDetails)->Unit(benchmark::kMillisecond)->Iterations(7);
-BENCHMARK(SystemShow)->Unit(benchmark::kMillisecond)->Iterations(7);
-BENCHMARK(SystemShowFourHbas)->Unit(benchmark::kMillisecond)->Iterations(7);
-BENCHMARK(ControllerReportFourHbas)->Unit(benchmark::kMillisecond)->Iterations(7);
+BENCHMARK(Version)->Unit(benchmark::kMillisecond)->Iterations(7)->UseManualTime();
+BENCHMARK(ControllerReport)->Unit(benchmark::kMillisecond)->Iterations(7)->UseManualTime();
+BENCHMARK(DriveDetails)->Unit(benchmark::kMillisecond)->Iterations(7)->UseManualTime();
+BENCHMARK(SystemShow)->Unit(benchmark::kMillisecond)->Iterations(7)->UseManualTime();
+BENCHMARK(SystemShowFourHbas)->Unit(benchmark::kMillisecond)->Iterations(7)->UseManualTime();
+BENCHMARK(ControllerReportFourHbas)->Unit(benchmark::kMillisecond)->Iterations(7)->UseManualTime();
 
 } // namespace
 
