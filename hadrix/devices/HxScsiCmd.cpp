@@ -242,9 +242,15 @@ std::uint32_t runScsiCmd(std::uint32_t ctrlId, HX_SCSI_CMD* cmd, std::uint8_t fu
                 // command was not carried out, whatever the IOC's word.
                 now.result = HxMpiStatusResult(ioc);
                 now.done = true;
+            } else if (sense.valid && (ioc == 0 || ioc == kIocDataUnderrun)) {
+                // The drive's sense data says it did not carry the command
+                // out (a refused firmware segment, an unknown page): never a
+                // success, whatever the IOC's word, and a busy sense is asked
+                // again. The sense's result and the CHECK CONDITION status
+                // stand.
             } else if (ioc == 0 || (ioc == kIocDataUnderrun && reply.TransferCount != 0)) {
-                // The IOC's word decides: a completed command is a success,
-                // whatever its sense said, and is not asked again.
+                // The IOC's word decides: a completed command without sense
+                // data is a success and is not asked again.
                 if (ioc == 0)
                     cmd->scsiStatus = kScsiGood;
                 else

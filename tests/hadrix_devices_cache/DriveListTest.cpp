@@ -52,10 +52,8 @@ TEST_F(DriveListTest, Cases)
         {"three drives", threeDrives(), Json::array(), Json::array(), HX_SUCCESS, {d0, d1, d2}},
         {"a zoned disk is a disk", threeDrives(Json{{"deviceType", 0x14}}), Json::array(), Json::array(), HX_SUCCESS,
          {d0, d1, d2}},
-        // IR3 takes the refusal (a CHECK CONDITION the IOC completed) for
-        // an answer of zeros: a disk.
-        {"a drive refusing INQUIRY is left out (IT)", threeDrives(Json{{"refusesInquiry", true}}), Json::array(),
-         Json::array(), HX_SUCCESS, kIsIT ? std::vector<ListEntry>{d0, d1} : std::vector<ListEntry>{d0, d1, d2}},
+        {"a drive refusing INQUIRY is left out", threeDrives(Json{{"refusesInquiry", true}}), Json::array(),
+         Json::array(), HX_SUCCESS, {d0, d1}},
         {"no manufacturing page 7", sepAndDrive, Json::array({Json{{"type", 9}, {"number", 7}, {"absent", true}}}),
          Json::array(), 0x4022,
          {{0, 0, 2, 12, HX_SCSI_TYPE_SEP, kListSep, 0}, {1, 0, 2, 5, 0, kListDrive(7), 0}}},
@@ -253,9 +251,7 @@ TEST_F(UnknownDeviceTest, ADriveRefusingInquiryIsListedAsUnknown)
     EXPECT_EQ(l.entries[2], (ListEntry{2, 0xFFFF, 0, 2, HX_SCSI_TYPE_UNKNOWN, kListDrive(2), 0}));
     EXPECT_EQ(GetPdInfoByDeviceId(cache(), 2)->unknownDevice, 1);
 #else
-    // IR3 takes the refused INQUIRY for an answer of zeros: a disk.
-    ASSERT_EQ(l.count, 3u);
-    EXPECT_EQ(l.entries[2], (ListEntry{2, 0xFFFF, 0, 2, 0, kListDrive(2), 0}));
+    EXPECT_EQ(l.count, 2u);
 #endif
 }
 

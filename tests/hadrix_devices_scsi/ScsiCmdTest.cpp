@@ -120,18 +120,19 @@ TEST_F(ScsiCmdTest, ResultsRepeatsAndPausesFollowTheAnswers)
     };
     const std::uint8_t none = HX_SCSI_DIR_NONE, read = HX_SCSI_DIR_READ;
     const Case cases[] = {
-        // IR3: IOC status 0 ends the command at once as a success, whatever
-        // its sense said (a busy sense still costs its pause).
+        // A CHECK CONDITION with sense data is never a success, whatever
+        // the IOC's status, in both flavours; a busy sense is asked again
+        // (IR3: by the SCSI retry count alone).
         {"NOT READY 04/01 three times, then GOOD", 0x20, {0x00, 0, 0, 0, 0, 0}, none, 0,
-         {4, 1}, {3, 1}, {0, 0}, {0, 0}, {0, 0}},
+         {4, 4}, {3, 3}, {0, 0}, {0, 0}, {0, 0}},
         {"the same for an INQUIRY", 0x20, {0x12, 1, 0x80, 0, 96, 0}, read, 96,
-         {1, 1}, {1, 1}, {0x404C, 0}, {2, 0}, {96, 96}},
+         {1, 4}, {1, 3}, {0x404C, 0}, {2, 0}, {96, 12}},
         {"ILLEGAL REQUEST 24/00", 0x20, {0x4D, 0, 0x40, 0, 0, 0, 0, 0, 64, 0}, read, 64,
-         {1, 1}, {0, 0}, {0x404C, 0}, {2, 0}, {64, 64}},
+         {1, 1}, {0, 0}, {0x404C, 0x404C}, {2, 2}, {64, 64}},
         {"sense of response code 0", 0x20, {0x1B, 0, 0, 0, 1, 0}, none, 0,
-         {1, 1}, {0, 0}, {0x404C, 0}, {2, 0}, {0, 0}},
-        // IT: without valid autosense there is no sense, and IOC status 0
-        // leaves the result 0.
+         {1, 1}, {0, 0}, {0x404C, 0x404C}, {2, 2}, {0, 0}},
+        // Without valid autosense there is no sense, and IOC status 0
+        // leaves the result 0 (IR3 also reports the status GOOD).
         {"CHECK CONDITION without autosense", 0x20, {0x5E, 0, 0, 0, 0, 0, 0, 0, 24, 0}, read, 24,
          {1, 1}, {0, 0}, {0, 0}, {2, 0}, {24, 24}},
         {"a 512-byte read transferring 36", 0x21, {0x12, 0, 0, 0x02, 0x00, 0}, read, 512,
@@ -145,11 +146,11 @@ TEST_F(ScsiCmdTest, ResultsRepeatsAndPausesFollowTheAnswers)
         {"IOC terminated on every attempt", 0x20, {0x1E, 0, 0, 0, 1, 0}, none, 0,
          {21, 1}, {0, 0}, {0x404B, 0x404B}, {0, 0}, {0, 0}},
         {"descriptor sense NOT READY once", 0x20, {0x00, 0, 1, 0, 0, 0}, none, 0,
-         {2, 1}, {1, 1}, {0, 0}, {0, 0}, {0, 0}},
+         {2, 2}, {1, 1}, {0, 0}, {0, 0}, {0, 0}},
         {"UNIT ATTENTION 2A/10 twice", 0x20, {0x00, 0, 2, 0, 0, 0}, none, 0,
-         {3, 1}, {2, 1}, {0, 0}, {0, 0}, {0, 0}},
+         {3, 3}, {2, 2}, {0, 0}, {0, 0}, {0, 0}},
         {"NOT READY 04/1C once", 0x20, {0x00, 0, 3, 0, 0, 0}, none, 0,
-         {2, 1}, {1, 0}, {0, 0}, {0, 0}, {0, 0}},
+         {2, 1}, {1, 0}, {0, 0x404C}, {0, 2}, {0, 0}},
     };
     const int f = kIsIT ? 0 : 1;
     for (const Case& c : cases) {
@@ -168,8 +169,7 @@ TEST_F(ScsiCmdTest, ResultsRepeatsAndPausesFollowTheAnswers)
 
 TEST_F(ScsiCmdTest, SenseIsKeptAndDecodedInBothFormats)
 {
-    // IR3 has no 0x404C: the IOC's status 0 makes these successes.
-    const std::uint32_t checkCondition = kIsIT ? 0x404Cu : 0u;
+    const std::uint32_t checkCondition = 0x404Cu;
     HxScsiCmdPtr cmd = command(0x20, {0x4D, 0, 0x40, 0, 0, 0, 0, 0, 64, 0}, HX_SCSI_DIR_READ, 64);
     EXPECT_EQ(fire(cmd.get()), checkCondition);
     EXPECT_EQ(cmd->senseData[0], 0x70);
@@ -186,8 +186,7 @@ TEST_F(ScsiCmdTest, SenseIsKeptAndDecodedInBothFormats)
     cmd = command(0x20, {0x00, 0, 2, 0, 0, 0}, HX_SCSI_DIR_NONE, 0);
     EXPECT_EQ(fire(cmd.get()), HX_SUCCESS);
     EXPECT_TRUE(logged("FireScsiCmd: SenseFormat:0x70 SenseKey:0x6 ASC:0x2a ASCQ:0x10, Retry:0 set busy_state"));
-    // IR3 does not ask again a command the IOC completed.
-    EXPECT_EQ(logged("FireScsiCmd: SenseFormat:0x70 SenseKey:0x6 ASC:0x2a ASCQ:0x10, Retry:1 set busy_state"), kIsIT);
+    EXPECT_TRUE(logged("FireScsiCmd: SenseFormat:0x70 SenseKey:0x6 ASC:0x2a ASCQ:0x10, Retry:1 set busy_state"));
     clearLog();
     cmd = command(0x20, {0x00, 0, 1, 0, 0, 0}, HX_SCSI_DIR_NONE, 0);
     EXPECT_EQ(fire(cmd.get()), HX_SUCCESS);
@@ -212,13 +211,13 @@ TEST_F(ScsiRetryTest, TheRetryCountsComeFromTheConfiguration)
         EXPECT_EQ(fire(inquiry.get()), HX_SUCCESS);
         EXPECT_EQ(scsiFrames().size(), 4u);
     } else {
-        // IR3: the IOC's status 0 ends either command at once.
-        EXPECT_EQ(fire(inquiry.get()), HX_SUCCESS);
-        EXPECT_EQ(scsiFrames().size(), 1u);
+        // IR3 repeats every command by the SCSI retry count alone.
+        EXPECT_EQ(fire(inquiry.get()), 0x404Cu);
+        EXPECT_EQ(scsiFrames().size(), 2u);
     }
     clearTrace();
-    EXPECT_EQ(fire(tur.get()), kIsIT ? 0x404Cu : HX_SUCCESS);
-    EXPECT_EQ(scsiFrames().size(), kIsIT ? 2u : 1u);
+    EXPECT_EQ(fire(tur.get()), 0x404Cu);
+    EXPECT_EQ(scsiFrames().size(), 2u);
 }
 
 TEST_F(ScsiCmdTest, TheFrameCarriesTheRecord)
@@ -334,11 +333,11 @@ TEST_F(ScsiCmdTest, ReadCapacityTriesTheOtherCommandInTheFlavoursOrder)
     ASSERT_EQ(frames.size(), 2u);
     EXPECT_NE(frames[0].find("cdb=25000000000000000000 length=8"), std::string::npos);
     EXPECT_NE(frames[1].find("cdb=9e100000000000000000000000200000 length=32"), std::string::npos);
-    // (10) all ones and (16) refused with IOC status 0: a success with
-    // nothing to tell, as IR3 takes every command the IOC completed.
+    // (10) all ones and (16) refused (CHECK CONDITION with its sense, IOC
+    // status 0): the failure is the answer.
     clearTrace();
     size = 1;
-    EXPECT_EQ(FireReadCapacity(&address, 0x21, &size, false), HX_SUCCESS);
+    EXPECT_EQ(FireReadCapacity(&address, 0x21, &size, false), 0x404Cu);
     EXPECT_EQ(size, 0u);
     frames = scsiFrames();
     ASSERT_EQ(frames.size(), 2u);

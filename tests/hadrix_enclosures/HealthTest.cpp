@@ -44,8 +44,7 @@ TEST_F(CtrlHealthTest, EnclosureElementsAreCountedByStatusCode)
 }
 
 // The status page answers the list's read and then fails: the IOC ends
-// the read (IR3 would take a CHECK CONDITION the IOC completed for an
-// answer).
+// the read.
 class SilentEnclosureTest : public CtrlHealthTest {
 protected:
     Json devices() const override

@@ -42,8 +42,7 @@ const LogTextCase kLogTextCases[] = {
     {"SlotBeyondTheTable", "", false, true, HX_CTRL_CMD_TYPE, HX_GET_ENCL_LIST, 0, false, sizeof(HX_ENCL_LIST),
      {"GetEnclListFunc: Enclosure slot count is outside the pdIn[0-0xb] range"},
      {"GetEnclListFunc: Enclosure slot count is outside the pdIn[0-63] range"}},
-    // The failed reads end with an IOC status: IR3 takes a CHECK CONDITION
-    // the IOC completed for an answer.
+    // The failed reads end with an IOC status.
     {"SilentStatusInHealth",
      R"({"cdb": "0x1C", "page": 2, "skip": 1, "senseKey": 4, "asc": "0x44", "ascq": 0, "iocStatus": "0x0048"})",
      false, false, HX_CTRL_CMD_TYPE, HX_GET_CTRL_HEALTH, 0, false, 4096,

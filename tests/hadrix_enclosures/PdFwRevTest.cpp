@@ -162,18 +162,7 @@ TEST_F(PdFwRevTest, ADriveFailingInquiryIsTriedAgainNextPass)
     EXPECT_TRUE(pass(without(all, first)).empty());
     ASSERT_EQ(tracked(), 5u);
 
-    // IT sees the refusal; IR3 takes every INQUIRY the IOC completed for an
-    // answer, so there the IOC ends it instead.
-    changeDevice(0x20, [](sim::SasDevice& d) {
-        if (kIsIT) {
-            d.end.refusesInquiry = true;
-        } else {
-            sim::ScsiIoFault f;
-            f.cdb = 0x12;
-            f.iocStatus = 0x004B;
-            d.end.faults.push_back(f);
-        }
-    });
+    changeDevice(0x20, [](sim::SasDevice& d) { d.end.refusesInquiry = true; });
     clearLog();
     EXPECT_TRUE(pass(all).empty());
     EXPECT_EQ(tracked(), 5u);
@@ -184,10 +173,7 @@ TEST_F(PdFwRevTest, ADriveFailingInquiryIsTriedAgainNextPass)
     EXPECT_NE(logText().find(line), std::string::npos) << logText();
 
     // It answers again: listed on the next pass, still without an event.
-    changeDevice(0x20, [](sim::SasDevice& d) {
-        d.end.refusesInquiry = false;
-        d.end.faults.clear();
-    });
+    changeDevice(0x20, [](sim::SasDevice& d) { d.end.refusesInquiry = false; });
     EXPECT_TRUE(pass(all).empty());
     EXPECT_EQ(tracked(), 6u);
     EXPECT_NE(entryOf(first), nullptr);

@@ -161,13 +161,7 @@ TEST_F(OneSecondaryTest, OneSecondarySubEnclosureRunsNoRecovery)
     const std::uint16_t sep = sepId();
     EXPECT_EQ(IsEnclHavingMultipleScdnrySubEncl(kCacheCtrl, sep), 0);
     clearTrace();
-    // IR3 takes the UNIT ATTENTION the IOC completed for an answer: the
-    // status is read once, and the request succeeds.
-    const std::uint32_t result = send(HX_ENCL_CMD_TYPE, HX_GET_ENCL_STATUS, sep, 4096).result;
-    if (kIsIT)
-        EXPECT_NE(result, HX_SUCCESS);
-    else
-        EXPECT_EQ(result, HX_SUCCESS);
+    EXPECT_NE(send(HX_ENCL_CMD_TYPE, HX_GET_ENCL_STATUS, sep, 4096).result, HX_SUCCESS);
     const std::vector<std::string> expected =
         kIsIT ? std::vector<std::string>{"1c0101080000", "1c0101080000", "1c0102080000", "1c0101080000"}
               : std::vector<std::string>{"1c010107f000", "1c0102080000"};

@@ -414,6 +414,29 @@ TEST_F(HbaFwDownload, TheIr3FlavourPutsAVolumeMemberInItsUpdateModeAndReachesItB
     EXPECT_EQ(logged("Entering ITDrEnFwCp::IssueSCSIPassthroughCmd").size(), 4u);
 }
 
+// A drive that refuses the microcode (CHECK CONDITION with its sense, the
+// IOC's status 0) fails the download in both flavours: the row carries the
+// SCSI status and nothing is activated.
+TEST_F(HbaFwDownload, ADriveRefusingTheMicrocodeFailsTheDownloadInBothFlavours)
+{
+    for (const int ctrl : {2, 3}) {
+        SCOPED_TRACE(ctrl);
+        const std::string src = image(40000, ctrl == 2 ? "S2A1" : "IR31");
+        Json m = bundledMachine();
+        for (Json& d : hba(m, ctrl)["sasDevices"])
+            if (d.contains("drive") && d.value("slot", -1) == 3)
+                d["drive"]["faults"] = Json::parse(R"([{"cdb": "0x3B", "senseKey": 5, "asc": "0x26", "ascq": 0}])");
+        const std::string drive = "/c" + std::to_string(ctrl) + "/e0/s3";
+        const test::RunResult r = load({drive, "download", src, "J"}, m);
+        ASSERT_EQ(r.exitStatus, 255) << r.out << r.err;
+        EXPECT_EQ(status(r)["Status"], "Failure");
+        EXPECT_EQ(status(r)["Description"], "Firmware Download Failed.");
+        EXPECT_EQ(status(r)["Detailed Status"], Json::array({row(drive, "PD firmware download failed.", 2)}));
+        EXPECT_FALSE(traced({"name=SCSI_IO", "cdb=3b", "scsistatus=0x02"}).empty());
+        EXPECT_TRUE(microcode("activate").empty());
+    }
+}
+
 // Before an IR3 HBA's drive is prepared, its SAS IO unit page 1 gets 60
 // seconds in a zero ReportDeviceMissingDelay and 25 in a zero
 // IODeviceMissingDelay; a page whose two delays are set is not written.

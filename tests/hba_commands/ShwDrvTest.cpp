@@ -154,9 +154,9 @@ TEST_F(HbaDriveShow, AnUnreadableDriveGetsNoRowAndItsCodesLowByte)
 // The flavours' SCSI result rules as the drive table shows them. IT: a
 // READ CAPACITY (16) answered CHECK CONDITION without autosense (IOC status
 // 0) is a success, so no READ CAPACITY (10) follows and the size is the
-// zeros' 0. A drive refusing INQUIRY (CHECK CONDITION, IOC status 0): IT
-// leaves it out; IR3 takes every command the IOC completed for an answer
-// and lists it with an empty model.
+// zeros' 0. A drive refusing INQUIRY (CHECK CONDITION with its sense, IOC
+// status 0) is left out by both flavours: its sense says the INQUIRY
+// failed.
 TEST_F(HbaDriveShow, TheFlavoursScsiResultsInTheDriveTable)
 {
     Json m = directNvme();
@@ -177,11 +177,10 @@ TEST_F(HbaDriveShow, TheFlavoursScsiResultsInTheDriveTable)
     ASSERT_EQ(r.exitStatus, 0) << r.out << r.err;
     EXPECT_EQ(column(document(r)["Response Data"]["Drive Information"], "EID:Slt"),
               (std::vector<std::string>{"0:0", "0:2", "0:3", "0:4", "0:5"}));
-    r = fresh({"/c3/eall/sall", "show"}, m);
+    r = fresh({"/c3/eall/sall", "show", "J"}, m);
     ASSERT_EQ(r.exitStatus, 0) << r.out << r.err;
-    EXPECT_NE(r.out.find("\n0:3       4 UGood    -  1.819 TB SAS  HDD -   N  512B                  -  \n"),
-              std::string::npos)
-        << r.out;
+    EXPECT_EQ(column(document(r)["Response Data"]["Drive Information"], "EID:Slt"),
+              (std::vector<std::string>{"0:0", "0:1", "0:2"}));
 }
 
 TEST_F(HbaDriveShow, ShowAllGivesTheDetailedDisplay)
