@@ -9,6 +9,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "cvfdata/PdDataCvf.h"
 #include "hbadata/ITUtilsPdText.h"
@@ -343,7 +344,7 @@ int ITUtils::hxPdInfoDetail(Controller* controller, quovarn::json::Object& outpu
 
         Object detail;
         detail[title("Drive", ctrlNum, r, " State")] = stateSection(r);
-        detail[title("Drive", ctrlNum, r, " Device attributes")] = attributes;
+        detail[title("Drive", ctrlNum, r, " Device attributes")] = std::move(attributes);
         detail[title("Drive", ctrlNum, r, " Policies/Settings")] = settingsSection(kind, *info, r, encl);
         if (hasInquiryDump(nibble))
             detail["Inquiry Data"] = inquiryDump(inquiry);
@@ -353,10 +354,10 @@ int ITUtils::hxPdInfoDetail(Controller* controller, quovarn::json::Object& outpu
         std::uint64_t identifier = 0;
         hxGetPdInfo(kind, ctrlId, deviceId, row, isEnclosure, identifier);
         Array rows;
-        rows.Insert(row);
-        output[title("Drive", ctrlNum, r, "")] = rows;
+        rows.Insert(std::move(row));
+        output[title("Drive", ctrlNum, r, "")] = std::move(rows);
         output["Legacy Message"] = String(getPdLegend());
-        output[title("Drive", ctrlNum, r, " - Detailed Information")] = detail;
+        output[title("Drive", ctrlNum, r, " - Detailed Information")] = std::move(detail);
     } else if (r.scsiDevType == 1) {
         Object tape;
         tape["Device Id"] = Number(static_cast<long>(r.deviceId));
@@ -373,7 +374,7 @@ int ITUtils::hxPdInfoDetail(Controller* controller, quovarn::json::Object& outpu
         tape["State"] = String(state);
         if (hasInquiryDump(nibble))
             tape["Inquiry Data"] = inquiryDump(inquiry);
-        output[title("Tape Drive", ctrlNum, r, "")] = tape;
+        output[title("Tape Drive", ctrlNum, r, "")] = std::move(tape);
     }
     debugPrint(3, "Exiting ITUtils::hxPdInfoDetail");
     return 0;

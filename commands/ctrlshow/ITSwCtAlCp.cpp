@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <utility>
 
 namespace quovarn {
 
@@ -202,7 +203,7 @@ int ITSwCtAlCp::process(CpController* controller, CmdObject* /*command*/)
     if (code != 0)
         stepFailed(hba.ctrlNumber, code, "Failed to get Physical Drive Information");
     if (pdShown_ != 0)
-        (*responseData)["Physical Device Information"] = drives;
+        (*responseData)["Physical Device Information"] = std::move(drives); // every drive's detail: not copied
     debugPrint(3, "Exiting ITSwCtAlCp::process - retCode:%d", code);
     return code;
 }

@@ -59,6 +59,8 @@ UnknownElement::UnknownElement(UnknownElement&& other) : m_pImp(other.m_pImp)
 }
 UnknownElement::UnknownElement(const Object& object) : m_pImp(new Imp_T<Object>(object)) {}
 UnknownElement::UnknownElement(const Array& array) : m_pImp(new Imp_T<Array>(array)) {}
+UnknownElement::UnknownElement(Object&& object) : m_pImp(new Imp_T<Object>(std::move(object))) {}
+UnknownElement::UnknownElement(Array&& array) : m_pImp(new Imp_T<Array>(std::move(array))) {}
 UnknownElement::UnknownElement(const TrivialType_T<long>& number) : m_pImp(new Imp_T<TrivialType_T<long>>(number)) {}
 UnknownElement::UnknownElement(const TrivialType_T<unsigned long long>& number)
     : m_pImp(new Imp_T<TrivialType_T<unsigned long long>>(number))

@@ -92,6 +92,10 @@ public:
     UnknownElement(UnknownElement&& other);
     UnknownElement(const Object& object);
     UnknownElement(const Array& array);
+    // An object or an array the caller gives up (a section a function
+    // returned) is taken whole, not copied member by member.
+    UnknownElement(Object&& object);
+    UnknownElement(Array&& array);
     UnknownElement(const TrivialType_T<long>& number);
     UnknownElement(const TrivialType_T<unsigned long long>& number);
     UnknownElement(const TrivialType_T<std::string>& text);
@@ -196,6 +200,9 @@ public:
     Object() = default;
     Object(const Object& other) = default;
     Object& operator=(const Object& other) = default;
+    // Takes the other's members (and its index, whose keys live in those
+    // members); the other is left empty.
+    Object(Object&& other) noexcept : index_(std::move(other.index_)) { members_.swap(other.members_); }
 
     size_t Size() const { return static_cast<size_t>(members_.getCount()); }
     bool Empty() const { return members_.isEmpty(); }
@@ -242,6 +249,7 @@ private:
             drop();
             return *this;
         }
+        NameIndex(NameIndex&& other) noexcept = default;
         bool built() const { return first_ != nullptr; }
         void build(const Members& members);
         void drop() { first_.reset(); }
@@ -273,6 +281,8 @@ public:
     Array() = default;
     Array(const Array& other) = default;
     Array& operator=(const Array& other) = default;
+    // Takes the other's elements; the other is left empty.
+    Array(Array&& other) noexcept { elements_.swap(other.elements_); }
 
     size_t Size() const { return static_cast<size_t>(elements_.getCount()); }
     bool Empty() const { return elements_.isEmpty(); }
@@ -314,6 +324,7 @@ template <typename T>
 class UnknownElement::Imp_T : public UnknownElement::Imp {
 public:
     explicit Imp_T(const T& value) : value_(value) {}
+    explicit Imp_T(T&& value) : value_(std::move(value)) {}
     Imp* Clone() const override { return new Imp_T<T>(value_); }
     bool Compare(const Imp& other) const override;
     void Accept(ConstVisitor& visitor) const override { visitor.Visit(value_); }

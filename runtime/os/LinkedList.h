@@ -98,6 +98,21 @@ public:
         return *this;
     }
 
+    // Takes the other's nodes (their addresses stay the same, so iterators
+    // on them stay valid); the other is left empty.
+    LinkedList(LinkedList&& other) noexcept : LinkedList() { swap(other); }
+
+    // Exchanges the nodes of the two lists (no node is copied or moved).
+    void swap(LinkedList& other) noexcept
+    {
+        std::swap(found_, other.found_);
+        std::swap(count_, other.count_);
+        std::swap(head_, other.head_);
+        std::swap(tail_, other.tail_);
+        std::swap(cursor_, other.cursor_);
+        std::swap(cursorIndex_, other.cursorIndex_);
+    }
+
     ~LinkedList()
     {
         clear();

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -238,6 +239,23 @@ TEST(LinkedList, GetByIndexFollowsEveryChange)
          }},
         {"assign", [](LinkedList<int>& l, std::vector<int>& v) { l = LinkedList<int>{5, 6}; v = {5, 6}; }},
         {"grow through get", [](LinkedList<int>& l, std::vector<int>& v) { l.get(7) = 77; v.resize(8); v[7] = 77; }},
+        {"swap with a list walked to its end",
+         [](LinkedList<int>& l, std::vector<int>& v) {
+             LinkedList<int> other{8, 9};
+             EXPECT_EQ(other.get(1), 9);
+             l.swap(other);
+             EXPECT_EQ(items(other), (std::vector<int>{0, 10, 20, 30, 40, 50}));
+             EXPECT_EQ(other.get(4), 40);
+             v = {8, 9};
+         }},
+        {"taken by another and refilled",
+         [](LinkedList<int>& l, std::vector<int>& v) {
+             LinkedList<int> taken(std::move(l));
+             EXPECT_EQ(taken.get(5), 50);
+             EXPECT_TRUE(l.isEmpty());
+             l.append(4);
+             v = {4};
+         }},
     };
     for (const auto& c : changes) {
         LinkedList<int> list{0, 10, 20, 30, 40, 50};

@@ -304,4 +304,53 @@ TEST(JsonModel, MovedValuesAreTakenWhole)
     EXPECT_EQ(names(o), (std::vector<std::string>{"k", "Legacy Message", "Legacy Message", "Legacy Message"}));
 }
 
+// An object or an array given up is taken with its members in their
+// order (an indexed object keeps finding them); what gave them up is
+// empty and usable again.
+TEST(JsonModel, ObjectsAndArraysGivenUpAreTakenWithTheirMembers)
+{
+    for (size_t n : {size_t(3), 4 * Object::kIndexedFrom}) {
+        SCOPED_TRACE(n);
+        Object section;
+        std::vector<std::string> order;
+        for (size_t i = 0; i < n; ++i) {
+            order.push_back("m" + std::to_string(i));
+            section[order.back()] = Signed(long(i));
+        }
+        EXPECT_NE(section.Find("m1"), section.End()); // builds the index of a large one
+        Object holder;
+        holder["first"] = Signed(0);
+        holder["section"] = std::move(section);
+        EXPECT_TRUE(section.Empty());
+        EXPECT_EQ(section.Find("m1"), section.End());
+        section["again"] = Signed(5);
+        EXPECT_EQ(names(section), std::vector<std::string>{"again"});
+
+        const Object& taken = holder["section"];
+        EXPECT_EQ(names(taken), order);
+        for (size_t i = 0; i < n; ++i)
+            EXPECT_EQ(textOf(taken.Find("m" + std::to_string(i))->element), std::to_string(i));
+        EXPECT_EQ(taken.Find("again"), taken.End());
+        EXPECT_EQ(names(holder), (std::vector<std::string>{"first", "section"}));
+
+        Object moved(std::move(holder));
+        EXPECT_TRUE(holder.Empty());
+        EXPECT_EQ(names(moved), (std::vector<std::string>{"first", "section"}));
+        EXPECT_EQ(textOf(moved["section"]["m2"]), "2");
+    }
+
+    Array rows;
+    rows.Insert(Signed(1));
+    rows.Insert(Text("two"));
+    Object table;
+    table["rows"] = std::move(rows);
+    EXPECT_TRUE(rows.Empty());
+    rows.Insert(Signed(3));
+    EXPECT_EQ(rows.Size(), 1u);
+    const Array& kept = table["rows"];
+    ASSERT_EQ(kept.Size(), 2u);
+    EXPECT_EQ(textOf(kept[0]), "1");
+    EXPECT_EQ(textOf(kept[1]), "two");
+}
+
 } // namespace
