@@ -206,6 +206,8 @@ public:
         if (path[0] != '/') {
             host = path;
             inside = insideHostRoot(host);
+        } else if (varLogName(path, host, inside)) {
+            // the library's logs: the folder was folded and confined before
         } else {
             const std::string n = lexicalPath(path);
             if (n == "/var/log" || n.compare(0, 9, "/var/log/") == 0) {
@@ -230,6 +232,38 @@ public:
         if (!inside)
             errno = EACCES;
         return inside;
+    }
+
+    // "/var/log/NAME" for a plain name (the library writes its log lines
+    // there, opening, checking and renaming it several times a line): the
+    // file of that name in the machine's folder, which is folded and
+    // checked against the confining directory once, not for every call.
+    // False for any other path, and for a folder given relative (the
+    // general way takes those).
+    bool varLogName(const char* path, std::string& host, bool& inside)
+    {
+        if (std::strncmp(path, "/var/log/", 9) != 0)
+            return false;
+        const char* name = path + 9;
+        if (name[0] == '\0' || std::strchr(name, '/') != nullptr || std::strcmp(name, ".") == 0 ||
+            std::strcmp(name, "..") == 0)
+            return false;
+        const std::string& dir = sim_.varLogDirectory();
+        if (dir.empty() || dir[0] != '/')
+            return false;
+        Lock lock(mutex_);
+        const std::string& root = sim_.hostFilesRoot();
+        if (!varLogNamesKnown_ || dir != varLogNamesDir_ || root != varLogNamesRoot_) {
+            varLogNamesDir_ = dir;
+            varLogNamesRoot_ = root;
+            varLogFolded_ = lexicalVarLog(dir);
+            varLogInside_ = insideLexicalRoot(varLogFolded_);
+            varLogNamesKnown_ = true;
+        }
+        host.assign(varLogFolded_).append("/").append(name);
+        // A folder outside may still hold the confining directory itself.
+        inside = varLogInside_ || insideLexicalRoot(host);
+        return true;
     }
 
     // A path of the host inside the directory the machine's runs are
@@ -1200,6 +1234,13 @@ private:
     std::string confinedRoot_; // the confining directory, and folded
     std::string lexicalRoot_;
     std::string varLogDir_; // the machine's /var/log on the host, and folded
+    // The folder and confining directory varLogName last met, the folder
+    // folded and whether it lies inside that directory.
+    bool varLogNamesKnown_ = false;
+    std::string varLogNamesDir_;
+    std::string varLogNamesRoot_;
+    std::string varLogFolded_;
+    bool varLogInside_ = false;
     std::string lexicalVarLog_;
     std::map<int, std::shared_ptr<Handle>> handles_;
     // Folders of the host opened by descriptor, with the path they were named by.

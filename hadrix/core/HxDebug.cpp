@@ -151,26 +151,47 @@ void writeAll(int fd, const std::string& text)
     }
 }
 
+// The local time text of one second: ctime's first 19 characters (day to
+// seconds) and its year field.
+struct SecondText {
+    time_t seconds = 0;
+    bool valid = false;
+    char text[64] = {};
+    char year[16] = {};
+};
+
+// The second last stamped, kept (under the debug mutex) because a run
+// stamps many lines a second and the conversion to local time is most of
+// a line's work.
+SecondText& lastSecond()
+{
+    static SecondText last;
+    return last;
+}
+
 // "Thu Jan  1 00:00:00.007 2026 " from the platform's clock.
 void makeTimeStamp(CHXDebug& d)
 {
     struct timespec ts {};
     os::platform().clockGettime(CLOCK_REALTIME, &ts);
-    const time_t seconds = ts.tv_sec;
-    char text[64] = {};
-    if (ctime_r(&seconds, text) == nullptr)
-        text[0] = '\0';
-    char year[16] = {};
-    if (std::strlen(text) > 20) {
-        // ctime's year field; a longer one (a year beyond 9999) is cut.
-        std::snprintf(year, sizeof year, "%.15s", text + 20);
-        year[std::strcspn(year, "\n")] = '\0';
+    SecondText& second = lastSecond();
+    if (!second.valid || second.seconds != ts.tv_sec) {
+        second = SecondText{};
+        second.seconds = ts.tv_sec;
+        second.valid = true;
+        if (ctime_r(&second.seconds, second.text) == nullptr)
+            second.text[0] = '\0';
+        if (std::strlen(second.text) > 20) {
+            // ctime's year field; a longer one (a year beyond 9999) is cut.
+            std::snprintf(second.year, sizeof second.year, "%.15s", second.text + 20);
+            second.year[std::strcspn(second.year, "\n")] = '\0';
+        }
     }
     const unsigned short ms = static_cast<unsigned short>(ts.tv_nsec / 1000000);
     if (kIsIT)
-        std::snprintf(d.timeStamp, sizeof d.timeStamp, "%.19s.%03hu %s ", text, ms, year);
+        std::snprintf(d.timeStamp, sizeof d.timeStamp, "%.19s.%03hu %s ", second.text, ms, second.year);
     else
-        std::snprintf(d.timeStamp, sizeof d.timeStamp, "%.19s.%hu %s ", text, ms, year);
+        std::snprintf(d.timeStamp, sizeof d.timeStamp, "%.19s.%hu %s ", second.text, ms, second.year);
 }
 
 unsigned long threadNumber() { return static_cast<unsigned long>(pthread_self()); }

@@ -50,6 +50,25 @@ TEST_F(ItDebugTest, WithoutAFileWarningsAndErrorsGoToVarLogAndRotateAbove500Byte
     EXPECT_FALSE(dir.exists("var/log/hadrixdebugit.txt.2"));
 }
 
+TEST_F(ItDebugTest, EveryLineIsStampedWithTheTimeItIsWritten)
+{
+    readConfig();
+    clearLog();
+    const std::string thread = std::to_string(pthread_self());
+    const auto line = [&thread](const char* stamp, const char* text) {
+        return std::string(" ") + stamp + " : " + thread + ": " + text + "\n";
+    };
+    HXDebugLog(HX_DBG_ERROR, "a");
+    sim::Simulator::instance().sleepFor(1500000000); // into the next second
+    HXDebugLog(HX_DBG_ERROR, "b");
+    sim::Simulator::instance().sleepFor(200000000); // the same second
+    HXDebugLog(HX_DBG_ERROR, "c");
+    sim::Simulator::instance().sleepFor(59000000000);
+    HXDebugLog(HX_DBG_ERROR, "d");
+    EXPECT_EQ(logText(), line("Thu Jan  1 00:00:00.000 2026", "a") + line("Thu Jan  1 00:00:01.500 2026", "b") +
+                             line("Thu Jan  1 00:00:01.700 2026", "c") + line("Thu Jan  1 00:01:00.700 2026", "d"));
+}
+
 TEST_F(ItDebugTest, EachLevelWritesItsClasses)
 {
     struct Row {

@@ -344,6 +344,54 @@ TEST(SimPlatform, VarLogIsADirectoryOfTheMachineKeptOnTheHost)
     EXPECT_EQ(P().fopen("/var/log/lib.txt.1", "r"), nullptr);
 }
 
+// The library's log names (a plain name under /var/log) follow the
+// machine's folder when it changes and the directory the runs are
+// confined to, like every other path.
+TEST(SimPlatform, VarLogNamesFollowTheFolderAndTheConfinement)
+{
+    useMachine(smallMachine());
+    quovarn::test::TempDir dir;
+    const auto put = [](const char* path) {
+        const int fd = P().open(path, O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW, 0600);
+        if (fd < 0)
+            return errno;
+        P().write(fd, "x\n", 2);
+        P().close(fd);
+        return 0;
+    };
+    Simulator::instance().varLogTo(dir.file("one/varlog"));
+    ::mkdir(dir.file("one").c_str(), 0700);
+    ::mkdir(dir.file("one/varlog").c_str(), 0700);
+    EXPECT_EQ(put("/var/log/lib.txt"), 0);
+    EXPECT_EQ(dir.read("one/varlog/lib.txt"), "x\n");
+    Simulator::instance().varLogTo(dir.file("two//./varlog/"));
+    ::mkdir(dir.file("two").c_str(), 0700);
+    ::mkdir(dir.file("two/varlog").c_str(), 0700);
+    EXPECT_EQ(put("/var/log/lib.txt"), 0);
+    EXPECT_EQ(dir.read("two/varlog/lib.txt"), "x\n");
+    EXPECT_EQ(dir.read("one/varlog/lib.txt"), "x\n");
+
+    // Confined to the first folder's parent: the second folder is outside.
+    Simulator::instance().confineHostFiles(dir.file("one"));
+    EXPECT_EQ(put("/var/log/lib.txt"), EACCES);
+    struct stat st;
+    EXPECT_EQ(P().lstat("/var/log/lib.txt", &st), -1);
+    EXPECT_EQ(errno, EACCES);
+    EXPECT_EQ(P().rename("/var/log/lib.txt", "/var/log/lib.txt.1"), -1);
+    EXPECT_EQ(errno, EACCES);
+    EXPECT_TRUE(dir.exists("two/varlog/lib.txt"));
+    Simulator::instance().varLogTo(dir.file("one/varlog"));
+    EXPECT_EQ(put("/var/log/lib.txt"), 0);
+    EXPECT_EQ(dir.read("one/varlog/lib.txt"), "x\nx\n");
+    // The confining directory itself, named through a folder beside it.
+    Simulator::instance().varLogTo(dir.file("one/varlog/../../two"));
+    EXPECT_EQ(put("/var/log/..x"), EACCES);
+    Simulator::instance().confineHostFiles(dir.file("two/varlog"));
+    EXPECT_EQ(put("/var/log/varlog"), EISDIR);
+    Simulator::instance().confineHostFiles("");
+    Simulator::instance().varLogTo("");
+}
+
 // A wait of the main thread that no background thread can end passes its
 // time on the simulated clock (a run never hangs on it); one that a running
 // background thread ends by its notify leaves the clock where it was.
