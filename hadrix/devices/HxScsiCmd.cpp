@@ -250,10 +250,10 @@ std::uint32_t runScsiCmd(std::uint32_t ctrlId, HX_SCSI_CMD* cmd, std::uint8_t fu
                 // stand.
             } else if (ioc == 0 || (ioc == kIocDataUnderrun && reply.TransferCount != 0)) {
                 // The IOC's word decides: a completed command without sense
-                // data is a success and is not asked again.
-                if (ioc == 0)
-                    cmd->scsiStatus = kScsiGood;
-                else
+                // data is a success and is not asked again. A CHECK
+                // CONDITION without its sense keeps its status, as in IT, so
+                // that a pass-through's caller still sees the refusal.
+                if (ioc != 0)
                     cmd->dataSize = std::min<std::uint32_t>(reply.TransferCount, cmd->dataSize);
                 now.result = HX_SUCCESS;
                 now.done = true;

@@ -132,9 +132,9 @@ TEST_F(ScsiCmdTest, ResultsRepeatsAndPausesFollowTheAnswers)
         {"sense of response code 0", 0x20, {0x1B, 0, 0, 0, 1, 0}, none, 0,
          {1, 1}, {0, 0}, {0x404C, 0x404C}, {2, 2}, {0, 0}},
         // Without valid autosense there is no sense, and IOC status 0
-        // leaves the result 0 (IR3 also reports the status GOOD).
+        // leaves the result 0; the status stays CHECK CONDITION.
         {"CHECK CONDITION without autosense", 0x20, {0x5E, 0, 0, 0, 0, 0, 0, 0, 24, 0}, read, 24,
-         {1, 1}, {0, 0}, {0, 0}, {2, 0}, {24, 24}},
+         {1, 1}, {0, 0}, {0, 0}, {2, 2}, {24, 24}},
         {"a 512-byte read transferring 36", 0x21, {0x12, 0, 0, 0x02, 0x00, 0}, read, 512,
          {1, 1}, {0, 0}, {0, 0}, {0, 0}, {36, 36}},
         {"an underrun with nothing transferred", 0x20, {0x28, 0, 0, 0, 0, 0, 0, 0, 1, 0}, read, 512,

@@ -414,18 +414,24 @@ TEST_F(HbaFwDownload, TheIr3FlavourPutsAVolumeMemberInItsUpdateModeAndReachesItB
     EXPECT_EQ(logged("Entering ITDrEnFwCp::IssueSCSIPassthroughCmd").size(), 4u);
 }
 
-// A drive that refuses the microcode (CHECK CONDITION with its sense, the
-// IOC's status 0) fails the download in both flavours: the row carries the
-// SCSI status and nothing is activated.
+// A drive that refuses the microcode (CHECK CONDITION, with its sense or
+// without, the IOC's status 0) fails the download in both flavours: the row
+// carries the SCSI status and nothing is activated.
 TEST_F(HbaFwDownload, ADriveRefusingTheMicrocodeFailsTheDownloadInBothFlavours)
 {
-    for (const int ctrl : {2, 3}) {
-        SCOPED_TRACE(ctrl);
+    const char* withSense = R"([{"cdb": "0x3B", "senseKey": 5, "asc": "0x26", "ascq": 0}])";
+    const char* withoutSense = R"([{"cdb": "0x3B", "scsiStatus": 2, "autosense": false}])";
+    const struct {
+        int ctrl;
+        const char* refusal;
+    } cases[] = {{2, withSense}, {2, withoutSense}, {3, withSense}, {3, withoutSense}};
+    for (const auto& [ctrl, refusal] : cases) {
+        SCOPED_TRACE(std::to_string(ctrl) + " " + refusal);
         const std::string src = image(40000, ctrl == 2 ? "S2A1" : "IR31");
         Json m = bundledMachine();
         for (Json& d : hba(m, ctrl)["sasDevices"])
             if (d.contains("drive") && d.value("slot", -1) == 3)
-                d["drive"]["faults"] = Json::parse(R"([{"cdb": "0x3B", "senseKey": 5, "asc": "0x26", "ascq": 0}])");
+                d["drive"]["faults"] = Json::parse(refusal);
         const std::string drive = "/c" + std::to_string(ctrl) + "/e0/s3";
         const test::RunResult r = load({drive, "download", src, "J"}, m);
         ASSERT_EQ(r.exitStatus, 255) << r.out << r.err;
