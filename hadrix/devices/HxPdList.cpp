@@ -46,8 +46,16 @@ std::vector<std::uint8_t> buildList(const CHXPDCache* cache, std::uint32_t n, bo
     std::vector<std::uint8_t> list(24u * n + 32u, 0);
     const KR_DRIVE_LIST_HEADER header{static_cast<std::uint32_t>(list.size()), n};
     std::memcpy(list.data(), &header, sizeof header);
+    // One walk over the slots under one read access: the list is read for
+    // every enclosure list, and a step by GetNextPd copied each entry and
+    // took the access again.
+    HXReadAccess access;
+    const std::uint32_t slots = std::min<std::uint32_t>(cache->m_count, HX_MAX_PD_CACHE);
     std::uint32_t i = 0;
-    for (HXPdEntry e = GetFirstPd(cache); e && i < n; e = GetNextPd(cache, *e), ++i) {
+    for (std::uint32_t slot = 0; slot < slots && i < n; ++slot) {
+        const HX_PD_CACHE_ENTRY* e = &cache->m_pdInfo[slot];
+        if (!IsValidPd(*e))
+            continue;
         KR_DRIVE_LIST_ENTRY d{};
         d.deviceId = e->deviceId;
         d.enclDeviceId = e->enclDeviceId;
@@ -63,6 +71,7 @@ std::vector<std::uint8_t> buildList(const CHXPDCache* cache, std::uint32_t n, bo
         d.sasAddr[0] = e->sasAddr[0];
         d.sasAddr[1] = e->sasAddr[1];
         std::memcpy(list.data() + sizeof header + i * sizeof d, &d, sizeof d);
+        ++i;
     }
     return list;
 }

@@ -145,6 +145,13 @@ TEST_F(EmptyCacheTest, TheWalkAndTheDeviceIdLookupFindEntriesByTheirNumber)
         for (HXPdEntry e = GetFirstPd(&c); e && walked.size() <= k.slots.size(); e = GetNextPd(&c, *e))
             walked.push_back(e->deviceId);
         EXPECT_EQ(walked, k.walk) << k.name;
+        // The drive list holds the same entries in the same order.
+        const DriveList l = pdList();
+        std::vector<std::uint16_t> listed;
+        for (const ListEntry& e : l.entries)
+            listed.push_back(e.deviceId);
+        EXPECT_EQ(l.count, k.walk.size()) << k.name;
+        EXPECT_EQ(listed, k.walk) << k.name;
         for (const auto& [deviceId, slot] : k.lookups) {
             const HXPdEntry e = GetPdInfoByDeviceId(&c, deviceId);
             if (slot < 0) {
