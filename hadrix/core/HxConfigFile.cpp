@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include "hadrix/core/HxDebug.h"
 #include "hadrix/core/HxResultCodes.h"
 #include "hadrix/core/HxSystem.h"
@@ -124,7 +126,25 @@ std::uint8_t manPagesFrom(unsigned long v)
 }
 
 // Only a regular file is read: a FIFO or a device in its place is ignored.
-FileHandle* openConfig(const std::string& path) { return FileIO::getInstance()->openRegular(path.c_str()); }
+// The file chooses the folder that receives the log, so it is taken only
+// from a regular file of the user running the tool (or root) that nobody
+// else may change; any other file of that name is passed over as absent,
+// and the log says so.
+FileHandle* openConfig(const std::string& path)
+{
+    FileIO* io = FileIO::getInstance();
+    FileHandle* f = io->openRegular(path.c_str());
+    if (f == nullptr)
+        return nullptr;
+    struct stat st;
+    if (io->status(f, &st) == 0 && (st.st_uid == os::platform().geteuid() || st.st_uid == 0) &&
+        (st.st_mode & (S_IWGRP | S_IWOTH)) == 0)
+        return f;
+    io->close(f);
+    HXDebugLog(HX_DBG_WARNING, "%s: %s is ignored: it is not a regular file of this user that no other user may write\n",
+               kReaderName, path.c_str());
+    return nullptr;
+}
 
 struct ReadState {
     bool gotDebugDir = false;

@@ -71,6 +71,22 @@ TEST_F(Ir3DebugTest, TheFileIsFoundThroughTheEnvironment)
     EXPECT_EQ(HXDebug().debugLevel, 1);
 }
 
+// A file that others may change is passed over as absent, wherever the
+// search finds it.
+TEST_F(Ir3DebugTest, AFileOthersMayChangeIsPassedOver)
+{
+    ASSERT_EQ(::mkdir(dir.file("conf").c_str(), 0700), 0);
+    writeConfig("DEBUGLEVEL=1\n", "var/log");
+    writeConfig("DEBUGLEVEL=2\n", "conf");
+    writeConfig("DEBUGLEVEL=2\n");
+    ASSERT_EQ(::chmod(dir.file("conf/hadrixconf.ini").c_str(), 0666), 0);
+    ASSERT_EQ(::chown(dir.file("hadrixconf.ini").c_str(), 1234, 0), 0);
+    ::setenv("HADRIX_INI_FILE_PATH", dir.file("conf").c_str(), 1);
+    readConfig();
+    ::unsetenv("HADRIX_INI_FILE_PATH");
+    EXPECT_EQ(HXDebug().debugLevel, 1);
+}
+
 TEST_F(Ir3DebugTest, TheLogGoesToTheCurrentDirectoryUnlessADirectoryIsGiven)
 {
     configure("DEBUGLEVEL=1\n");

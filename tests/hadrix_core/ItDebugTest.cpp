@@ -193,6 +193,29 @@ TEST_F(ItDebugTest, TheFileIsFoundInTheCurrentDirectoryThenInVarLog)
     EXPECT_EQ(HXDebug().debugLevel, 1);
 }
 
+// The file chooses where the log goes: one that another user owns or that
+// others may write is passed over as absent, and the log says so.
+TEST_F(ItDebugTest, AFileOthersMayChangeIsPassedOver)
+{
+    struct Case {
+        mode_t mode;
+        uid_t owner;
+    };
+    for (const Case& c : {Case{0664, 0}, Case{0646, 0}, Case{0644, 1234}}) {
+        SCOPED_TRACE(c.mode);
+        writeConfig("DEBUGLEVEL=1\n", "var/log");
+        writeConfig("DEBUGLEVEL=2\nDEBUGDIR=" + dir.path() + "\n");
+        ASSERT_EQ(::chmod(dir.file("hadrixconfit.ini").c_str(), c.mode), 0);
+        ASSERT_EQ(::chown(dir.file("hadrixconfit.ini").c_str(), c.owner, 0), 0);
+        clearLog();
+        readConfig();
+        EXPECT_EQ(HXDebug().debugLevel, 1);
+        EXPECT_STREQ(HXDebug().logFilePath, "/var/log/hadrixdebugit.txt");
+        EXPECT_EQ(messages(), Lines({"CHXDebug_ReadIniFile: hadrixconfit.ini is ignored: it is not a regular file of "
+                                     "this user that no other user may write"}));
+    }
+}
+
 TEST_F(ItDebugTest, ADebugDirThatDoesNotExistTurnsTheLogOff)
 {
     configure("DEBUGLEVEL=2\nDEBUGDIR=" + dir.file("missing") + "\n");
