@@ -39,6 +39,10 @@ void connectorName(const HXPage& page, std::size_t at, char* text)
 
 void logSasDevicePage(const char* f, std::uint32_t ctrlId, const HXPage& p)
 {
+    // Read for every drive and enclosure many times a command: the fields
+    // are formatted only when the level writes them.
+    if (!HXDebugWants(HX_DBG_DETAIL))
+        return;
     char name[5];
     connectorName(p, HX_SAS_DEV0_CONNECTOR_NAME, name);
     const auto v = [&p](std::size_t at, std::size_t w) { return static_cast<unsigned>(HxPageField(p, at, w)); };
@@ -62,6 +66,8 @@ void logSasDevicePage(const char* f, std::uint32_t ctrlId, const HXPage& p)
 
 void logPcieDevicePage(const char* f, std::uint32_t ctrlId, const HXPage& p)
 {
+    if (!HXDebugWants(HX_DBG_DETAIL))
+        return;
     char name[5];
     connectorName(p, HX_PCIE_DEV0_CONNECTOR_NAME, name);
     const auto v = [&p](std::size_t at, std::size_t w) { return static_cast<unsigned>(HxPageField(p, at, w)); };

@@ -383,6 +383,10 @@ void addDevice(CHXPDCache* cache, std::uint32_t ctrlId, const DeviceFields& d, H
 
 void logEnclosurePage(const char* f, std::uint32_t ctrlId, const HXPage& p)
 {
+    // Read for every enclosure of every enclosure list: formatted only when
+    // the level writes the lines.
+    if (!HXDebugWants(HX_DBG_DETAIL))
+        return;
     HXDebugLog(HX_DBG_DETAIL, "%s: *  SAS Enclosure Page 0 Settings - MPI Adapter 0x%x", f, ctrlId);
     HXDebugLog(HX_DBG_DETAIL, "%s: \tFlags              - 0x%x", f, field(p, HX_ENCL0_FLAGS, 2));
     HXDebugLog(HX_DBG_DETAIL, "%s: \tEnclosureHandle    - 0x%x", f, field(p, HX_ENCL0_ENCLOSURE_HANDLE, 2));

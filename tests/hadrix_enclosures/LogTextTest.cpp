@@ -39,6 +39,11 @@ const LogTextCase kLogTextCases[] = {
      {"GetEnclListFuncExt: default case [pTypeDscrptHdr->elmtType] 0x1",
       "GetEnclListFuncExt: default case [pTypeDscrptHdr->elmtType] 0x80"},
      {"GetEnclListFuncExt: default case [pTypeDscrptHdr->elmtType] 0x80"}},
+    // The settings of the pages a list reads are written at level 2.
+    {"PageSettingsOfTheExtendedList", "", false, false, HX_CTRL_CMD_TYPE, HX_GET_ENCL_LIST, 1, false, 8192,
+     {"GetSASEnclosurePage0: *  SAS Enclosure Page 0 Settings - MPI Adapter 0x*",
+      "GetManufacturingPage7: *  Manufacturing Page 7 Settings - MPI Adapter 0x*"},
+     {}},
     {"SlotBeyondTheTable", "", false, true, HX_CTRL_CMD_TYPE, HX_GET_ENCL_LIST, 0, false, sizeof(HX_ENCL_LIST),
      {"GetEnclListFunc: Enclosure slot count is outside the pdIn[0-0xb] range"},
      {"GetEnclListFunc: Enclosure slot count is outside the pdIn[0-63] range"}},
