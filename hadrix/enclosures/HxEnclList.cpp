@@ -732,12 +732,19 @@ std::uint32_t GetEnclListFuncExt(std::uint32_t ctrlId, HX_LIB_REQUEST* lplcp)
                        "[pBeginEnclInfoExt->SIMCount] 0x%x, [pBeginEnclInfoExt->slotCount] 0x%x",
                        f, info.psCount, info.fanCount, info.tempSensorCount, info.alarmCount, info.SIMCount, slotCount);
             const bool byPage = kIsIT && found != 0;
+            // The ids the page put into the table, sorted once: every drive
+            // of the enclosure is looked up among them.
+            std::vector<std::uint16_t> listed;
+            if (byPage) {
+                listed.assign(table.begin(), table.begin() + slotCount);
+                std::sort(listed.begin(), listed.end());
+            }
             for (std::uint32_t k = 0; k < pdList->hdr.count; ++k) {
                 const KR_DRIVE_LIST_ENTRY& p = pdList->entry[k];
                 if (!inEnclosure(p, d.deviceId))
                     continue;
                 if (byPage) {
-                    if (std::find(table.begin(), table.begin() + slotCount, p.deviceId) != table.begin() + slotCount) {
+                    if (std::binary_search(listed.begin(), listed.end(), p.deviceId)) {
                         HXDebugLog(HX_DBG_DETAIL, "%s: index = 0x%x, pdId = 0x%x matches with PD list", f, k,
                                    p.deviceId);
                         ++info.pdCount;
