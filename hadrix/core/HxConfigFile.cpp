@@ -10,8 +10,6 @@
 #include <string>
 #include <vector>
 
-#include <sys/stat.h>
-
 #include "hadrix/core/HxDebug.h"
 #include "hadrix/core/HxResultCodes.h"
 #include "hadrix/core/HxSystem.h"
@@ -136,9 +134,7 @@ FileHandle* openConfig(const std::string& path)
     FileHandle* f = io->openRegular(path.c_str());
     if (f == nullptr)
         return nullptr;
-    struct stat st;
-    if (io->status(f, &st) == 0 && (st.st_uid == os::platform().geteuid() || st.st_uid == 0) &&
-        (st.st_mode & (S_IWGRP | S_IWOTH)) == 0)
+    if (io->isOwnConfiguration(f))
         return f;
     io->close(f);
     HXDebugLog(HX_DBG_WARNING, "%s: %s is ignored: it is not a regular file of this user that no other user may write\n",

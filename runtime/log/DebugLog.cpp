@@ -131,8 +131,7 @@ FileHandle* openConfiguration()
         return nullptr;
     FileIO* io = FileIO::getInstance();
     FileHandle* conf = io->openRegular(debugConfFileName);
-    if (conf != nullptr && io->status(conf, &st) == 0 && (st.st_uid == p.geteuid() || st.st_uid == 0) &&
-        (st.st_mode & (S_IWGRP | S_IWOTH)) == 0)
+    if (io->isOwnConfiguration(conf))
         return conf;
     io->close(conf);
     std::fprintf(stderr, "%s is ignored: it is not a regular file of this user that no other user may write\n",

@@ -27,6 +27,13 @@ FileHandle* wrap(FILE* stream)
 
 } // namespace
 
+bool FileIO::isOwnConfiguration(FileHandle* handle)
+{
+    struct stat st;
+    return handle != nullptr && status(handle, &st) == 0 &&
+           (st.st_uid == os::platform().geteuid() || st.st_uid == 0) && (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
 FileIO* FileIO::getInstance()
 {
     static FileIOLibStdC instance;

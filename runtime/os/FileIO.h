@@ -71,6 +71,10 @@ public:
     virtual int64_t size(FileHandle* handle) = 0;
     // fstat of the open file; -1 for a stream without a descriptor.
     virtual int status(FileHandle* handle, struct stat* st) = 0;
+    // Whether an open configuration may steer the run (where its log goes):
+    // a file of the user running the tool, or of root, that no other user
+    // may write.
+    bool isOwnConfiguration(FileHandle* handle);
 };
 
 class FileIOLibStdC : public FileIO {
