@@ -19,36 +19,6 @@ namespace {
 
 constexpr uint16_t kNoEnclosure = 0xFFFF;
 
-// The fields both list formats carry under the same names.
-template <typename Entry>
-EnclRecord fromEntry(const Entry& e)
-{
-    EnclRecord r{};
-    r.deviceId = e.deviceId;
-    r.slotCount = e.slotCount;
-    r.powerSupplies = e.powerSupplies;
-    r.fans = e.fans;
-    r.tempSensors = e.tempSensors;
-    r.alarms = e.alarms;
-    r.sims = e.sims;
-    r.fault = e.fault;
-    r.type = e.type;
-    r.afterType = e.afterType;
-    r.position = e.position;
-    r.connectorIndex = e.connectorIndex;
-    r.driveCount = e.driveCount;
-    return r;
-}
-
-EnclRecord fromLegacy(const KrLegacyEnclEntry& e) { return fromEntry(e); }
-
-EnclRecord fromExtended(const KrExtEnclEntry& e)
-{
-    EnclRecord r = fromEntry(e);
-    r.subtype = e.subtype;
-    return r;
-}
-
 // The entries of a legacy list; at most 32 fit its fixed buffer.
 std::vector<EnclRecord> legacyEntries(const uint8_t* list)
 {
@@ -59,7 +29,7 @@ std::vector<EnclRecord> legacyEntries(const uint8_t* list)
     for (uint32_t i = 0; i < count; ++i) {
         KrLegacyEnclEntry e;
         std::memcpy(&e, list + kLegacyEnclEntries + sizeof e * i, sizeof e);
-        out.push_back(fromLegacy(e));
+        out.push_back(enclRecordOf(e));
     }
     return out;
 }
@@ -81,7 +51,7 @@ std::vector<EnclRecord> extendedEntries(const uint8_t* list)
             break;
         KrExtEnclEntry e{};
         std::memcpy(&e, list + offset, length < sizeof e ? length : sizeof e);
-        out.push_back(fromExtended(e));
+        out.push_back(enclRecordOf(e));
         offset += length;
     }
     return out;

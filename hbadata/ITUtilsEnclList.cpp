@@ -50,41 +50,7 @@ struct EnclView {
         else
             ext->driveCount = static_cast<std::uint16_t>(ext->driveCount + other.ext->driveCount);
     }
-    void copyTo(EnclRecord& r) const
-    {
-        if (plain) {
-            const KrLegacyEnclEntry& e = *plain;
-            r.deviceId = e.deviceId;
-            r.slotCount = e.slotCount;
-            r.powerSupplies = e.powerSupplies;
-            r.fans = e.fans;
-            r.tempSensors = e.tempSensors;
-            r.alarms = e.alarms;
-            r.sims = e.sims;
-            r.fault = e.fault;
-            r.type = e.type;
-            r.afterType = e.afterType;
-            r.position = e.position;
-            r.connectorIndex = e.connectorIndex;
-            r.driveCount = e.driveCount;
-            return;
-        }
-        const KrExtEnclEntry& e = *ext;
-        r.deviceId = e.deviceId;
-        r.slotCount = e.slotCount;
-        r.powerSupplies = e.powerSupplies;
-        r.fans = e.fans;
-        r.tempSensors = e.tempSensors;
-        r.alarms = e.alarms;
-        r.sims = e.sims;
-        r.fault = e.fault;
-        r.type = e.type;
-        r.afterType = e.afterType;
-        r.position = e.position;
-        r.connectorIndex = e.connectorIndex;
-        r.subtype = e.subtype;
-        r.driveCount = e.driveCount;
-    }
+    void copyTo(EnclRecord& r) const { r = plain ? enclRecordOf(*plain) : enclRecordOf(*ext); }
 };
 
 // The plain list's entries: no more than its 32.

@@ -97,3 +97,33 @@ constexpr size_t kLegacyEnclEntries = 8;
 constexpr size_t kLegacyEnclMax = 32;
 constexpr size_t kExtEnclEntries = 8;
 constexpr size_t kExtEnclMinEntry = 30; // up to and with the drive count
+
+// A record of the enclosure table from an entry of either list: the fields
+// both formats carry under the same names (the subtype only the extended
+// one), the rest zero.
+template <typename Entry>
+EnclRecord enclRecordFields(const Entry& e)
+{
+    EnclRecord r{};
+    r.deviceId = e.deviceId;
+    r.slotCount = e.slotCount;
+    r.powerSupplies = e.powerSupplies;
+    r.fans = e.fans;
+    r.tempSensors = e.tempSensors;
+    r.alarms = e.alarms;
+    r.sims = e.sims;
+    r.fault = e.fault;
+    r.type = e.type;
+    r.afterType = e.afterType;
+    r.position = e.position;
+    r.connectorIndex = e.connectorIndex;
+    r.driveCount = e.driveCount;
+    return r;
+}
+inline EnclRecord enclRecordOf(const KrLegacyEnclEntry& e) { return enclRecordFields(e); }
+inline EnclRecord enclRecordOf(const KrExtEnclEntry& e)
+{
+    EnclRecord r = enclRecordFields(e);
+    r.subtype = e.subtype;
+    return r;
+}
