@@ -82,8 +82,9 @@ constexpr FlashFailure kFlashFailures[] = {
     {0x810F, false, "Invalid Flash Image, Chip or revision is not matching"},
     {0x8110, false, "Invalid Flash Image, Flash memory size is not matching"},
     {0x8135, false, "Controller is in invalid state. Please flash the firmware."},
-    {0x8157, false, "Reset controller failed. Please restart the system."},
 };
+
+const char* const kWrittenNotActive = "The firmware image is written but not active: the controller reset failed.";
 
 // The leading decimal numbers of the first count pieces of a dotted
 // version text, read up to its NUL within its field.
@@ -330,6 +331,8 @@ int ITCtFlshCp::flashResult(const hba::HbaIdentity& hba, const Request& request,
         }
         return refuse(0, successText(request.imageType));
     }
+    if (static_cast<std::uint32_t>(result) == hadrix::HX_ERR_RESET_FAILED)
+        return writtenNotActive(hba, result);
     if (static_cast<std::uint32_t>(result) == kPowerCycle)
         return refuse(0, "CRITICAL! Flash successful. Please power cycle the system for the changes to take effect");
     for (const FlashFailure& f : kFlashFailures) {
@@ -340,6 +343,18 @@ int ITCtFlshCp::flashResult(const hba::HbaIdentity& hba, const Request& request,
     }
     handleOuput(result, "Flash failed.");
     return -1;
+}
+
+// The image is in flash, so the flash did not fail; but the reset that
+// makes it run did, so the controller still runs the old one. The reset's
+// code and text stand in the detailed status.
+int ITCtFlshCp::writtenNotActive(const hba::HbaIdentity& hba, int reset)
+{
+    debugPrint(4, "ITCtFlshCp::process - image written, reset failed 0x%x", static_cast<unsigned>(reset));
+    json::Object row;
+    hba::buildStatusRow(hba.ctrlNumber, reset, ITUtils::retrieveHXErrorString(reset), row);
+    detailedStatus->Insert(row);
+    return refuse(reset, kWrittenNotActive);
 }
 
 } // namespace quovarn

@@ -85,6 +85,7 @@ private:
                     const Comparison& comparison, bool& noResetFlag);
     int sendFlash(const hba::HbaIdentity& hba, const Request& request, std::uint8_t downgrade, bool noResetFlag);
     int flashResult(const hba::HbaIdentity& hba, const Request& request, int result, bool noResetFlag);
+    int writtenNotActive(const hba::HbaIdentity& hba, int reset);
 
     ImageHandler handler_;
     std::unique_ptr<std::uint8_t[]> tempFileBuffer_;

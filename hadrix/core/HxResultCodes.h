@@ -63,6 +63,9 @@ constexpr std::uint32_t HX_ERR_CLEAN_NOT_SUPPORTED = 0x8146;
 constexpr std::uint32_t HX_ERR_INVALID_ERASE_OPTION = 0x8148;
 constexpr std::uint32_t HX_ERR_IR_FLASH_UNSUPPORTED = 0x8149;
 constexpr std::uint32_t HX_ERR_IMAGE_COMPONENT = 0x8155;
+// A firmware image was written to flash, but the reset that makes it the
+// running one failed: the controller runs the old image until it is reset.
+constexpr std::uint32_t HX_ERR_RESET_FAILED = 0x8157;
 constexpr std::uint32_t HX_ERR_IMAGE_TYPE_NOT_FOUND = 0x8158;
 constexpr std::uint32_t HX_ERR_POWER_CYCLE_REQUIRED = 0x8160;
 constexpr std::uint32_t HX_ERR_DIAG_SIZE_MISMATCH = 0x8163;

@@ -247,8 +247,13 @@ std::uint32_t flashFirmwareIT(const HX_LIB_REQUEST* r, const FlashComponent& c, 
     rval = doFwDownload(c.ctrlId, MPI2_FW_DOWNLOAD_ITYPE_FW, c.pData, c.dataSize, 0);
     if (rval != HX_SUCCESS)
         HXDebugLog(HX_DBG_ERROR, "%s: doFwDownload failed retVal = 0x%x ", kFlash, rval);
-    if (!noReset)
-        ResetControllerFunc(c.ctrlId);
+    // The reset makes the written image the running one: a reset that
+    // fails after a good download leaves the image written but not
+    // active, which the request answers as such.
+    if (!noReset && ResetControllerFunc(c.ctrlId) != HX_SUCCESS && rval == HX_SUCCESS) {
+        HXDebugLog(HX_DBG_ERROR, "%s: Image written, reset failed: the image is not active", kFlash);
+        rval = HX_ERR_RESET_FAILED;
+    }
     HXDebugLog(HX_DBG_DETAIL, "%s: Flashing firmware - retVal 0x%x noReset 0x%x", kFlash, rval, noReset ? 1 : 0);
     return rval;
 }
@@ -420,10 +425,13 @@ std::uint32_t DownloadFirmware(std::uint32_t ctrlId, const std::uint8_t* image, 
     HXDebugLog(HX_DBG_DETAIL, "%s: Downgrading of the Firmware is completed succesfully", f);
     HXDebugLog(HX_DBG_DETAIL, "%s: Resetting Adapter...", f);
     rval = ResetControllerFunc(ctrlId);
-    if (rval != HX_SUCCESS)
+    if (rval != HX_SUCCESS) {
         HXDebugLog(HX_DBG_ERROR, "%s: Adapter Reset Failed!", f);
-    else
+        // The older image is written; without the reset it is not active.
+        rval = HX_ERR_RESET_FAILED;
+    } else {
         HXDebugLog(HX_DBG_DETAIL, "%s: Adapter Successfully Reset.", f);
+    }
     if (StoreOrRestoreConfigPage(ctrlId, HX_MAN_RESTORE) == 1)
         ManSaveState(ctrlId).restored = true;
     return download != HX_SUCCESS ? download : rval;

@@ -61,11 +61,13 @@ std::uint32_t UseToolBoxToClean(std::uint32_t ctrlId, std::uint32_t flags);
 std::uint32_t ClearCtrlFlash(HX_LIB_REQUEST* request);
 
 // Request 1/3: image types 0 (firmware or package), 1 x86 BIOS, 2 FCode,
-// 3 EFI, 5 CPLD (IT; IR3 0-3).
+// 3 EFI, 5 CPLD (IT; IR3 0-3). A firmware image written whose reset then
+// fails answers 0x8157: it is in flash but not running.
 std::uint32_t DecideFlashCommand(HX_LIB_REQUEST* request);
 std::uint32_t FlashCtrlFirmware(HX_LIB_REQUEST* request);
 // The downgrade: manufacturing pages saved, the persistent region erased,
-// the image downloaded, the controller reset and the pages restored.
+// the image downloaded, the controller reset (0x8157 when the reset fails)
+// and the pages restored.
 std::uint32_t DownloadFirmware(std::uint32_t ctrlId, const std::uint8_t* image, std::uint32_t length);
 // The IR3 NVDATA image's data begins with this word.
 constexpr std::uint32_t HX_NVDATA_DATA_SIGNATURE = 0x5444564E; // "NVDT"

@@ -293,6 +293,64 @@ TEST_F(HbaFlash, TheLibrarysAnswersAsDescriptionsAndExitStatuses)
     }
 }
 
+// The IT flavour resets the controller itself once the image is written:
+// a reset the driver refuses leaves the image written but not running,
+// which is neither a success nor a failed flash.
+TEST_F(HbaFlash, AnItImageWrittenWhoseResetFailsIsReportedNotActive)
+{
+    Json machine = flashMachine();
+    hba(machine, 2)["faults"] = Json::array({{{"ioctl", "MPT3HARDRESET"}, {"errno", "EIO"}}});
+    const struct {
+        const char* name;
+        img::Bytes image;
+        std::size_t resets;
+    } cases[] = {
+        {"a newer image", firmwareImage(2, "25.00.00.00"), 1},
+        // An older NVDATA: the library's downgrade erases, writes, resets,
+        // and resets again once the manufacturing pages are back.
+        {"an NVDATA downgrade", firmwareImage(2, "25.00.00.00", "05.00.00.00"), 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string file = "file=" + write(c.image, "it.bin");
+        RunResult r = run({"/c2", "download", file}, machine);
+        EXPECT_EQ(r.exitStatus, 0x57);
+        EXPECT_EQ(r.out, "Downloading image.Please wait...\n\n"
+                         "CLI Version = 001.0001.0000.0000 December 16, 2026\n"
+                         "Operating system = Linux 5.14.0-sim\n"
+                         "Controller = 2\n"
+                         "Status = Failure\n"
+                         "Description = The firmware image is written but not active: the controller reset "
+                         "failed.\n\n"
+                         "Detailed Status :\n"
+                         "===============\n\n"
+                         "----------------------------------------------------------------------\n"
+                         "Ctrl Status ErrCd ErrMsg                                              \n"
+                         "----------------------------------------------------------------------\n"
+                         "   2 Failed 33111 Reset controller failed. Please restart the system. \n"
+                         "----------------------------------------------------------------------\n\n\n");
+        // Every segment went, the last one before the refused reset.
+        const std::string trace = dir.read("trace");
+        const std::size_t last = trace.rfind("name=FW_DOWNLOAD");
+        ASSERT_NE(last, std::string::npos);
+        EXPECT_NE(trace.find("flags=0x01", last), std::string::npos);
+        EXPECT_LT(last, trace.find("ioctl=MPT3HARDRESET ioc=0 fault errno=EIO"));
+        EXPECT_EQ(resets(), c.resets);
+
+        r = run({"/c2", "download", file, "J"}, machine);
+        EXPECT_EQ(r.exitStatus, 0x57);
+        EXPECT_EQ(documentAfterConsole(r)["Command Status"], Json::parse(R"J({
+                      "CLI Version": "001.0001.0000.0000 December 16, 2026",
+                      "Operating system": "Linux 5.14.0-sim", "Controller": 2, "Status": "Failure",
+                      "Description": "The firmware image is written but not active: the controller reset failed.",
+                      "Detailed Status": [{"Ctrl": 2, "Status": "Failed", "ErrCd": 33111,
+                                           "ErrMsg": "Reset controller failed. Please restart the system."}]})J"));
+        EXPECT_GT(downloads(), 0u);
+        // The old image still runs.
+        EXPECT_EQ(firmwareOf(2), "24.00.00.00");
+    }
+}
+
 TEST_F(HbaFlash, TheIr3ControllerIsResetAfterAFlashUnlessNoresetIsHonoured)
 {
     const img::Bytes image = firmwareImage(3, "25.00.00.00");

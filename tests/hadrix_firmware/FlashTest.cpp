@@ -567,6 +567,11 @@ TEST_F(FlashTest, DownloadReplies)
         {"hash key", R"([{"function": 9, "iocStatus": 7, "iocLogInfo": "0x30010427"}])", 0, 0x8050, 1, 1},
         {"power cycle on the last", R"([{"function": 9, "skip": 2, "iocLogInfo": "0x30010412"}])", 0, 0x8160, 3, 1},
         {"power cycle, no reset", R"([{"function": 9, "skip": 2, "iocLogInfo": "0x30010412"}])", 1, 0x8160, 3, 0},
+        // Written, but the reset that makes the image run refused.
+        {"reset refused", R"([{"ioctl": "MPT3HARDRESET", "errno": "EIO"}])", 0, 0x8157, 3, 1},
+        {"busy second, reset refused",
+         R"([{"function": 9, "skip": 1, "times": 1, "iocStatus": 2}, {"ioctl": "MPT3HARDRESET", "errno": "EIO"}])", 0,
+         0x4002, 2, 1},
     };
     for (const Case& c : cases) {
         CleanupAenHandler();
@@ -577,8 +582,8 @@ TEST_F(FlashTest, DownloadReplies)
         ASSERT_EQ(sent.size(), c.segments) << c.name;
         if (c.segments == 2) {
             EXPECT_NE(sent[1].find(" offset=16384 "), std::string::npos) << c.name; // the first not resent
-        EXPECT_EQ(count("ioctl=MPT3HARDRESET"), c.resets) << c.name;
         }
+        EXPECT_EQ(count("ioctl=MPT3HARDRESET"), c.resets) << c.name;
     }
 }
 
@@ -748,6 +753,18 @@ TEST_F(DowngradeTest, FailedDownloadStillRestores)
     nextRun();
     const img::Bytes nv = page5(true);
     EXPECT_EQ(nvramPage5(), std::vector<std::uint8_t>(nv.begin(), nv.end()));
+}
+
+TEST_F(DowngradeTest, RefusedResetAfterTheDownloadLeavesTheImageNotActive)
+{
+    initBoard(R"([{"ioctl": "MPT3HARDRESET", "errno": "EIO"}])");
+    img::Bytes image = firmware(0x17000000, 0x02000000);
+    EXPECT_EQ(flash(image, 0, kIsIT ? 0 : 1), HX_ERR_RESET_FAILED);
+    EXPECT_EQ(count("flags=0x01"), 1u);
+    EXPECT_GE(count("ioctl=MPT3HARDRESET"), 1u);
+    EXPECT_TRUE(logged("DownloadFirmware: Adapter Reset Failed!"));
+    nextRun();
+    EXPECT_EQ(firmwareVersion(), "24.00.00.00");
 }
 
 TEST_F(DowngradeTest, RefusedEraseStopsBeforeTheDownloadAndKeepsTheFile)

@@ -183,7 +183,8 @@ TEST_F(HbaFlashRequests, TheLibrarysCodesAsDescriptionsAndResults)
         {0x69, 0x69, "newly flashed FW does not support OFU and a system reboot is required...."},
         {0x8109, 0x8109, "Invalid Flash Image Check Sum"},
         {0x8135, 0x8135, "Controller is in invalid state. Please flash the firmware."},
-        {0x8157, 0x8157, "Reset controller failed. Please restart the system."},
+        // Written, not active: the reset's text goes to the detailed status.
+        {0x8157, 0x8157, "The firmware image is written but not active: the controller reset failed."},
         {0x8160, 0, "CRITICAL! Flash successful. Please power cycle the system for the changes to take effect"},
         {7, 255, "Flash failed."},
         {0x8019, 255, "Flash failed."},
