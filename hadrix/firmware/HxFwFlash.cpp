@@ -364,12 +364,47 @@ std::uint32_t checkExtendedImagesIR3(const HxImageView& image, const CHXCtrl* ct
     return HX_ERR_IMAGE_NOT_ALLOWED;
 }
 
-// Every component is checked before the first is sent: a package whose
-// firmware (flashed last) is damaged flashes none of its BIOS images.
+bool isBiosType(std::uint8_t type) { return type == 1 || type == 2 || type == 3 || type == 6; }
+
+// The checksum of an option ROM component, as the BIOS steps would find
+// it once the components before it are flashed (generic: a component
+// image came before it or is it): a BIOS component image's CRC whatever
+// its kind; a bare ROM's byte sum where those steps sum it, and the CRC
+// an x86 BIOS after a component image must carry, which a bare ROM has
+// not. A blank ROM carries no sum.
+std::uint32_t checkRomChecksum(const FlashComponent& c, bool generic)
+{
+    const std::uint8_t type = c.cmdParam_1b[0];
+    const HxImageView view(c.pData, c.dataSize);
+    if ((view.u32(0) >> 24) == 0xEB) {
+        const std::uint32_t size = view.u32(0x18);
+        return size <= c.dataSize && IsBiosImageCrcGood(c.pData, size) ? HX_SUCCESS : HX_ERR_IMAGE_CHECKSUM;
+    }
+    if (type == 6)
+        return HX_SUCCESS;
+    if (type == 1 && generic)
+        return HX_ERR_ROM_CHECKSUM;
+    if (generic || view.u16(0) == HX_ROM_SIGNATURE_BLANK)
+        return HX_SUCCESS;
+    std::uint8_t sum = 0;
+    for (std::size_t i = 0; i < view.size(); ++i)
+        sum = static_cast<std::uint8_t>(sum + view.data()[i]);
+    return sum == 0 ? HX_SUCCESS : HX_ERR_ROM_CHECKSUM;
+}
+
+// Every component is checked before the first is sent, its layout and its
+// checksum: a package whose firmware (flashed last) is damaged flashes
+// none of its BIOS images, and one whose BIOS image is damaged does not
+// flash the firmware listed before it.
 std::uint32_t checkLayouts(const std::vector<FlashComponent>& components)
 {
+    bool generic = false;
     for (const FlashComponent& c : components) {
-        const std::uint32_t rval = CheckImageLayout(c);
+        if (HxImageView(c.pData, c.dataSize).u32(0) == MPI26_IMAGE_HEADER_SIGNATURE0_MPI26)
+            generic = true;
+        std::uint32_t rval = CheckImageLayout(c);
+        if (rval == HX_SUCCESS && kIsIT && isBiosType(c.cmdParam_1b[0]))
+            rval = checkRomChecksum(c, generic);
         if (rval != HX_SUCCESS) {
             HXDebugLog(HX_DBG_ERROR, "%s: Image Type:0x%x Image Size:0x%x refused, retVal 0x%x", kFlash,
                        c.cmdParam_1b[0], c.dataSize, rval);

@@ -18,6 +18,23 @@ protected:
     {
         return std::string("flash request: parameters ") + bytes + " data size " + std::to_string(size);
     }
+    // A package of the entries whose version (bytes 15 and 14) is given,
+    // its byte sum made 0 again.
+    static img::Bytes versionedPackage(std::vector<img::PackageEntry> entries, std::uint8_t major,
+                                       std::uint8_t minor)
+    {
+        img::PackageRecipe p;
+        p.entries = std::move(entries);
+        img::Bytes b = img::package(p);
+        b[15] = major;
+        b[14] = minor;
+        b[0x37] = 0;
+        std::uint8_t sum = 0;
+        for (std::uint8_t v : b)
+            sum = static_cast<std::uint8_t>(sum + v);
+        b[0x37] = static_cast<std::uint8_t>(0 - sum);
+        return b;
+    }
     std::size_t downloads() const { return tracedCount({"name=FW_DOWNLOAD"}); }
     std::size_t resets() const { return tracedCount({"ioctl=MPT3HARDRESET"}); }
     std::string firmwareOf(int n)
@@ -73,17 +90,7 @@ TEST_F(HbaFlash, PackagesCompareTheirVersionBytesAndNvdataGuardsNoreset)
 {
     // The package version of the IT HBA is 24.00: byte 15 major, 14 minor.
     const auto package = [](std::uint8_t major, std::uint8_t minor) {
-        img::PackageRecipe p;
-        p.entries.push_back({1, firmwareImage(2, "25.00.00.00"), {}, {}});
-        img::Bytes b = img::package(p);
-        b[15] = major;
-        b[14] = minor;
-        b[0x37] = 0;
-        std::uint8_t sum = 0;
-        for (std::uint8_t v : b)
-            sum = static_cast<std::uint8_t>(sum + v);
-        b[0x37] = static_cast<std::uint8_t>(0 - sum);
-        return b;
+        return versionedPackage({{1, firmwareImage(2, "25.00.00.00"), {}, {}}}, major, minor);
     };
     const std::string older = write(package(23, 9), "older.pkg");
     RunResult r = run({"/c2", "download", "file=" + older, "J"});
@@ -266,6 +273,86 @@ TEST_F(HbaFlash, TheIr3ImageRoundTripsThroughGetAndDownload)
     EXPECT_EQ(description(r), "The image checksum is invalid.");
     EXPECT_FALSE(logged("flash request:"));
     EXPECT_EQ(downloads(), 0u);
+}
+
+// A package whose firmware component (type 0) is listed first: the
+// library flashes in table order, so an option ROM behind it with a wrong
+// checksum must be found before the firmware goes and the controller is
+// reset.
+TEST_F(HbaFlash, APackagesOptionRomWithAWrongChecksumStopsTheFirmwareBeforeIt)
+{
+    // The package version 25.00 (bytes 15 and 14) is newer than the HBA's.
+    const auto package = [](std::vector<img::PackageEntry> entries) {
+        return versionedPackage(std::move(entries), 25, 0);
+    };
+    const auto rom = [](std::uint8_t code) {
+        return img::romSet({{code, 0x00E6, img::versionWord("11.00.00.00"), 2, false, 3, ""}});
+    };
+    const auto badCrc = [](img::Bytes component) {
+        component[0x300] ^= 0x01;
+        return component;
+    };
+    const img::Bytes firmware = firmwareImage(2, "25.00.00.00");
+    img::Bytes region = img::romSet({{img::kCodeX86, 0x00E6, img::versionWord("11.00.00.00"), 2, false, 3, ""},
+                                     {img::kCodeEfi, 0x00E6, img::versionWord("11.00.00.01"), 2, false, 3, ""},
+                                     {img::kCodeFcode, 0x00E6, img::versionWord("04.01.02.03"), 2, false, 3, ""}});
+    img::Bytes badSum = rom(img::kCodeX86);
+    badSum[0x300] ^= 0x01;
+    const struct {
+        const char* name;
+        img::Bytes package;
+        int exitStatus;
+        const char* description;
+    } cases[] = {
+        {"x86 BIOS", package({{0, firmware, {}, {}}, {2, badCrc(img::biosComponent(rom(img::kCodeX86))), {}, {}}}),
+         0x09, "Invalid Flash Image Check Sum"},
+        {"EFI BIOS", package({{0, firmware, {}, {}}, {3, badCrc(img::biosComponent(rom(img::kCodeEfi))), {}, {}}}),
+         0x09, "Invalid Flash Image Check Sum"},
+        {"EFI BIOS of type 4",
+         package({{0, firmware, {}, {}}, {4, badCrc(img::biosComponent(rom(img::kCodeEfi))), {}, {}}}), 0x09,
+         "Invalid Flash Image Check Sum"},
+        {"FCode", package({{0, firmware, {}, {}}, {5, badCrc(img::biosComponent(rom(img::kCodeFcode))), {}, {}}}),
+         0x09, "Invalid Flash Image Check Sum"},
+        {"whole BIOS region", package({{0, firmware, {}, {}}, {6, badCrc(img::biosComponent(region)), {}, {}}}), 0x09,
+         "Invalid Flash Image Check Sum"},
+        // A bare ROM behind the legacy form is summed byte by byte.
+        {"bare x86 BIOS", package({{0, legacyImage("25.00.00.00"), {}, {}}, {2, badSum, {}, {}}}), 0x0D,
+         "Invalid Flash Image BIOS Check Sum"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const RunResult r = run({"/c2", "download", "file=" + write(c.package, "package.bin"), "J"});
+        EXPECT_EQ(r.exitStatus, c.exitStatus);
+        EXPECT_EQ(status(r)["Status"], "Failure");
+        EXPECT_EQ(description(r), c.description);
+        // The package reached the library, which sent nothing.
+        EXPECT_TRUE(logged(request("0 0 0 0 0", c.package.size()))) << lastLog();
+        EXPECT_EQ(downloads(), 0u);
+        EXPECT_EQ(resets(), 0u);
+        EXPECT_EQ(firmwareOf(2), "24.00.00.00");
+    }
+    // With the right checksums both components go, in table order, and
+    // the controller is reset once. A legacy image goes onto an HBA that
+    // runs one.
+    Json legacy = flashMachine();
+    hba(legacy, 2)["flash"]["regions"]["1"] = hbacmd::hbasetrun::hexOf(legacyImage("24.00.00.00"));
+    const struct {
+        img::Bytes package;
+        Json machine;
+    } good[] = {
+        {package({{0, firmware, {}, {}}, {2, img::biosComponent(rom(img::kCodeX86)), {}, {}}}), flashMachine()},
+        {package({{0, legacyImage("25.00.00.00"), {}, {}}, {2, rom(img::kCodeX86), {}, {}}}), legacy},
+    };
+    for (const auto& g : good) {
+        const RunResult r = run({"/c2", "download", "file=" + write(g.package, "package.bin"), "J"}, g.machine);
+        EXPECT_EQ(r.exitStatus, 0);
+        EXPECT_EQ(description(r), "Firmware Flash Successful");
+        std::vector<std::string> types;
+        for (const std::string& l : traced({"name=FW_DOWNLOAD", "flags=0x01"}))
+            types.push_back(l.substr(l.find("type="), 9));
+        EXPECT_EQ(types, (std::vector<std::string>{"type=0x01", "type=0x02"}));
+        EXPECT_EQ(resets(), 1u);
+    }
 }
 
 TEST_F(HbaFlash, TheLibrarysAnswersAsDescriptionsAndExitStatuses)

@@ -469,11 +469,23 @@ TEST_F(FlashTest, DamagedLegacyImagesPackagesAndRomsSendNoDownload)
                      HX_ERR_INVALID_FLASH_IMAGE_SIZE});
     cases.push_back({"package, zeros appended", appended(package, img::Bytes(16, 0)), HX_ERR_INVALID_FLASH_IMAGE_SIZE});
     cases.push_back({"package written twice", appended(package, package), HX_ERR_INVALID_FLASH_IMAGE_SIZE});
+    // The firmware listed first (type 0) goes first: an option ROM behind
+    // it with a wrong CRC stops it all the same.
+    img::Bytes badCrc = img::biosComponent(rom);
+    badCrc[0x300] ^= 0x01;
+    for (std::uint8_t type : {2, 3, 4, 5, 6}) {
+        img::PackageRecipe p;
+        p.entries.push_back({0, firmwareImage, {}, {}});
+        p.entries.push_back({type, badCrc, {}, {}});
+        cases.push_back({"package, firmware first, BIOS CRC wrong, type " + std::to_string(type), img::package(p),
+                         HX_ERR_IMAGE_CHECKSUM});
+    }
 
     for (Damaged& c : cases) {
         clearTrace();
         EXPECT_EQ(flash(c.bytes), c.expected) << c.name;
         EXPECT_EQ(count("name=FW_DOWNLOAD"), 0u) << c.name;
+        EXPECT_EQ(count("ioctl=MPT3HARDRESET"), 0u) << c.name;
     }
     // Option ROMs, as BIOS images.
     img::Bytes pcir = img::romSet({{img::kCodeX86, kFwDevice, 0x0B000000, 2, false, 3, ""},
