@@ -200,11 +200,30 @@ int textToInt(const char* text)
     return static_cast<int>(value);
 }
 
+namespace {
+// Digits, one "-", digits, and nothing else.
+bool isNumberDashNumber(const char* text)
+{
+    const char* p = text;
+    auto digitRun = [&p] {
+        const char* start = p;
+        while (*p >= '0' && *p <= '9')
+            ++p;
+        return p != start;
+    };
+    if (!digitRun() || *p != '-')
+        return false;
+    ++p;
+    return digitRun() && *p == '\0';
+}
+} // namespace
+
 NumberRange splitRange(const char* text)
 {
-    NumberRange range{0, 0, false};
+    NumberRange range{0, 0, false, true};
     if (text == nullptr)
         return range;
+    range.malformed = !isNumberDashNumber(text);
     const char* dash = std::strchr(text, '-');
     const long long low = decimalPrefixValue(text);
     const long long high = dash ? decimalPrefixValue(dash + 1) : 0;
@@ -219,13 +238,23 @@ NumberRange splitRange(const char* text)
     return range;
 }
 
-bool appendRange(int tokenId, const char* rangeText, RangeCheck check, int limit, const char* message, Scanner* scanner)
+// The range of a list, or false (reported) when it is malformed or out of
+// bounds: nothing of it is appended then.
+static bool readRange(const char* rangeText, Scanner* scanner, NumberRange& range)
 {
-    const NumberRange range = splitRange(rangeText);
-    if (range.outOfBounds) {
+    range = splitRange(rangeText);
+    if (range.malformed || range.outOfBounds) {
         yyerror(scanner, kInvalidObjectRange);
         return false;
     }
+    return true;
+}
+
+bool appendRange(int tokenId, const char* rangeText, RangeCheck check, int limit, const char* message, Scanner* scanner)
+{
+    NumberRange range;
+    if (!readRange(rangeText, scanner, range))
+        return false;
     char text[64];
     for (long long i = range.low; i <= range.high; ++i) {
         if (check == RangeCheck::CountBefore && optionCount(tokenId) >= limit) {
@@ -282,11 +311,9 @@ bool appendDrive(const char* slotText, const char* enclosureText, Scanner* scann
 
 bool appendDriveRange(const char* rangeText, const char* enclosureText, Scanner* scanner)
 {
-    const NumberRange range = splitRange(rangeText);
-    if (range.outOfBounds) {
-        yyerror(scanner, kInvalidObjectRange);
+    NumberRange range;
+    if (!readRange(rangeText, scanner, range))
         return false;
-    }
     char text[64];
     for (long long i = range.low; i <= range.high; ++i) {
         appendOption(TOKEN_OBJ_PD, intToTextIn(static_cast<int>(i), text));

@@ -53,11 +53,15 @@ int textToInt(const char* text);
 
 // N-M split at its first "-" into its two numbers, low first. A bound
 // larger than the largest number the scanner takes (kLargestNumber) makes
-// the range out of bounds.
+// the range out of bounds. A text that is not exactly digits, one "-" and
+// digits (1-0-7, 4-, 1--3: the scanner hands every digit run with dashes
+// after it over as one range) is malformed: read as its first two numbers
+// it would name other objects than the user wrote.
 struct NumberRange {
     int low;
     int high;
     bool outOfBounds;
+    bool malformed;
 };
 NumberRange splitRange(const char* text);
 
@@ -71,8 +75,8 @@ enum class RangeCheck {
 };
 // Expands N-M (low to high) into one option per number. On a failed check
 // the message is reported and false returned; the caller then abandons the
-// parse. A range with a bound out of bounds appends nothing and reports
-// kInvalidObjectRange.
+// parse. A malformed range, or one with a bound out of bounds, appends
+// nothing and reports kInvalidObjectRange.
 bool appendRange(int tokenId, const char* rangeText, RangeCheck check, int limit, const char* message, Scanner* scanner);
 
 // One drive of a drives list: slot option 441 and enclosure option 442,

@@ -80,18 +80,17 @@ public:
         return blanks(letters) - start_;
     }
 
+    // Digits and every "-" written straight after them, with or without
+    // digits after each: 1-4, but also 1-0-7, 4- and 1--3, so that a list
+    // never loses a dash unseen (1-,2 and /c0-/v1 read as 1,2 and /c0/v1).
+    // The grammar's range actions refuse every text but digits-dash-digits.
     size_t range() const
     {
         size_t i = digits(start_);
-        if (i == start_)
+        if (i == start_ || at(i) != '-')
             return 0;
-        size_t groups = 0;
-        while (at(i) == '-' && isDigit(at(i + 1))) {
+        while (at(i) == '-')
             i = digits(i + 1);
-            ++groups;
-        }
-        if (groups == 0)
-            return 0;
         return blanks(i) - start_;
     }
 

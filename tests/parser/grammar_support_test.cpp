@@ -59,9 +59,15 @@ TEST(GrammarSupport, RangesAndCommaLists)
     NumberRange r = splitRange("9-3");
     EXPECT_EQ(r.low, 3);
     EXPECT_EQ(r.high, 9);
+    EXPECT_FALSE(r.malformed);
     r = splitRange("1-3-5");
     EXPECT_EQ(r.low, 1);
     EXPECT_EQ(r.high, 3);
+    EXPECT_TRUE(r.malformed);
+    for (const char* text : {"4-", "-4", "1--3", "1-3-", "-", "", "1", "1-3,", "1- 3", "a-3"})
+        EXPECT_TRUE(splitRange(text).malformed) << text;
+    EXPECT_TRUE(splitRange(nullptr).malformed);
+    EXPECT_FALSE(splitRange("0-0").malformed);
 }
 
 } // namespace

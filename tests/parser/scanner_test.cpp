@@ -54,6 +54,13 @@ TEST(Scanner, TokenStreams)
         {"ir3 ", {852}},
         {"show ir3 ", {131, 292, 233}},
         {"show 1-3 ", {131, 440}},
+        // A dash straight after digits always belongs to the range, which
+        // the grammar then refuses when it is not N-M.
+        {"show 1-0-7 ", {131, 440}},
+        {"show 4- ", {131, 440}},
+        {"show 1--3 ", {131, 440}},
+        {"show 1-,2 ", {131, 440, 322, 233}},
+        {"show 0-/ ", {131, 440, 620}},
         {"show 1.5 ", {131, 235}},
         {"show 1.2345 ", {131, 235, 233}},
         {"show 1. ", {131, 233, 292}},
@@ -98,6 +105,11 @@ TEST(Scanner, ValuesAndTokenList)
     EXPECT_EQ(s.values, (std::vector<std::string>{"show", "a b", "pagetype", "=VALUE", "1-3", "Foo"}));
     // An unknown word is not in the list; its value is still handed over.
     EXPECT_EQ(s.listIds, (std::vector<int>{131, 222, 651, 222, 440}));
+
+    // A malformed range is handed over whole, as typed.
+    s = scan("show 1-0-7 4- ");
+    EXPECT_EQ(s.values, (std::vector<std::string>{"show", "1-0-7", "4-"}));
+    EXPECT_EQ(s.listTexts, (std::vector<std::string>{"show", "1-0-7", "4-"}));
 
     // Numbers carry an integer; an out-of-range number carries nothing.
     s = scan("show 42 2147483647 ");
