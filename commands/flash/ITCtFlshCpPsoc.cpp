@@ -72,21 +72,33 @@ int ITCtFlshCp::boardMicrocontrollerRoad(const hba::HbaIdentity& hba, const Requ
         return refuse(-1, "Controller base part number does not match with the image Base part number");
 
     consoleMessage("Downloading image.Please wait...\n\n");
-    int result = 0;
-    if (match.chosen != nullptr) {
-        const std::uint32_t at = handler_.positionOf(*match.chosen);
-        const std::vector<std::uint8_t> component(handler_.buffer + at,
-                                                  handler_.buffer + at + match.chosen->header.length);
-        debugPrint(4, "ITCtFlshCp::process - programming the component at %u of %u bytes", at,
-                   match.chosen->header.length);
-        result = PSOCHandler::PSOCProgramming(hba.ctrlId, component.data(), match.chosen->header.length);
-    } else {
-        result = PSOCHandler::PSOCProgramming(hba.ctrlId, handler_.buffer, handler_.length);
-    }
+    const int result = programBoardPart(hba, match);
     if (result != 0)
         return refuse(result, "PSoC programming failed.");
     return refuse(0, "CRITICAL! PSoC programming successful. Please power cycle the system for changes to take "
                      "effect.");
+}
+
+// The part goes with the bytes the file holds for it: from its header (the
+// chosen component's, else the file's first) to the next component or the
+// file's end, which its header's length must account for. A part that
+// stands twice (two components that could be the board's) is not one
+// part; nothing is sent for it.
+int ITCtFlshCp::programBoardPart(const hba::HbaIdentity& hba, const BoardComponentMatch& match)
+{
+    const bool chosen = match.chosen != nullptr;
+    if ((chosen ? match.accepted : match.boardComponents) > 1) {
+        debugPrint(4, "ITCtFlshCp::process - the file holds %u board components for the board",
+                   chosen ? match.accepted : match.boardComponents);
+        return -1;
+    }
+    const std::uint32_t at = chosen ? handler_.positionOf(*match.chosen) : 0;
+    const std::uint32_t bytes = handler_.bytesUpToNextComponent(at);
+    debugPrint(4, "ITCtFlshCp::process - programming the component at %u of %u bytes", at, bytes);
+    if (!chosen)
+        return PSOCHandler::PSOCProgramming(hba.ctrlId, handler_.buffer, bytes);
+    const std::vector<std::uint8_t> component(handler_.buffer + at, handler_.buffer + at + bytes);
+    return PSOCHandler::PSOCProgramming(hba.ctrlId, component.data(), bytes);
 }
 
 } // namespace quovarn

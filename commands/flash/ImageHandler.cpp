@@ -15,14 +15,6 @@
 namespace quovarn {
 namespace {
 
-bool knownSignature(std::uint32_t word)
-{
-    for (std::uint32_t tag : kImageSignatureTags)
-        if (tag == word)
-            return true;
-    return false;
-}
-
 bool knownComponent(std::uint32_t code)
 {
     for (std::uint32_t known : kFlashUpdateComponentCodes)
@@ -47,6 +39,14 @@ std::uint32_t ImageHandler::wordAt(const std::uint8_t* p)
 {
     return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
            static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
+}
+
+bool ImageHandler::knownSignature(std::uint32_t word)
+{
+    for (std::uint32_t tag : kImageSignatureTags)
+        if (tag == word)
+            return true;
+    return false;
 }
 
 ImageHandler::ImageHandler()
@@ -205,6 +205,17 @@ bool ImageHandler::componentInside(const FlashHdrSlot& slot) const
     return static_cast<std::uint64_t>(positionOf(slot)) + slot.header.length <= length;
 }
 
+std::uint32_t ImageHandler::bytesUpToNextComponent(std::uint32_t at) const
+{
+    std::uint32_t end = length;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        const std::uint32_t position = positionOf(slots[i]);
+        if (position > at && position < end)
+            end = position;
+    }
+    return at < end ? end - at : 0;
+}
+
 bool ImageHandler::componentsInside() const
 {
     for (std::uint32_t i = 0; i < count; ++i)
@@ -232,23 +243,30 @@ bool ImageHandler::environmentOf(const FlashHdrSlot& slot, const std::uint8_t** 
 BoardComponentMatch ImageHandler::matchBoardComponent(const std::function<bool(const char*)>& partMatches)
 {
     BoardComponentMatch match;
-    for (std::uint32_t i = 0; i < count && match.chosen == nullptr; ++i) {
+    for (std::uint32_t i = 0; i < count; ++i) {
         FlashHdrSlot& slot = slots[i];
         if (std::strncmp(slot.header.componentCode, "PBLP", 4) != 0)
             continue;
+        ++match.boardComponents;
+        const bool choosing = match.chosen == nullptr;
         const std::uint8_t* block = nullptr;
         std::size_t bytes = 0;
         if (!environmentOf(slot, &block, &bytes)) {
-            match.broken = true;
+            match.broken = match.broken || choosing;
+            continue;
+        }
+        const char* part = findEnvValue("BASE_PART_NUMBER", block, bytes);
+        if (!choosing) {
+            match.accepted += part != nullptr && partMatches(part) ? 1 : 0;
             continue;
         }
         slot.environment = const_cast<std::uint8_t*>(block);
-        const char* part = findEnvValue("BASE_PART_NUMBER", block, bytes);
         if (part == nullptr)
             continue;
         match.carriesPart = true;
         if (!partMatches(part))
             continue;
+        ++match.accepted;
         match.chosen = &slot;
         match.environment = block;
         match.environmentBytes = bytes;

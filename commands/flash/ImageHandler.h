@@ -29,13 +29,17 @@ struct FlashHdrSlot {
 // a board's part number: whether one carries a BASE_PART_NUMBER, and the
 // first whose number the caller accepts, with its environment block. A
 // component or environment that does not lie in the file carries nothing;
-// broken tells that one was met before a choice.
+// broken tells that one was met before a choice. The counts are of all
+// of the scan's board components and of those whose number the caller
+// accepts (a part that stands twice in a file is accepted twice).
 struct BoardComponentMatch {
     bool carriesPart = false;
     bool broken = false;
     FlashHdrSlot* chosen = nullptr;
     const std::uint8_t* environment = nullptr;
     std::size_t environmentBytes = 0;
+    std::uint32_t boardComponents = 0;
+    std::uint32_t accepted = 0;
 };
 
 class ImageHandler {
@@ -81,12 +85,17 @@ public:
     static bool versionText(const _FLASH_HDR& header, const char** text);
     // The little-endian 32-bit word at p.
     static std::uint32_t wordAt(const std::uint8_t* p);
+    // Whether a word is one of the image signatures a header begins with.
+    static bool knownSignature(std::uint32_t word);
+    // The bytes the file holds from offset at: up to the next component
+    // the scan found after it, or to the end of the file.
+    std::uint32_t bytesUpToNextComponent(std::uint32_t at) const;
     // Whether every component the scan accepted covers its header and lies
     // in the file.
     bool componentsInside() const;
     // Walks the scan's "PBLP" components in order, storing each one's
     // environment block in its slot, until partMatches accepts the value
-    // of a component's BASE_PART_NUMBER.
+    // of a component's BASE_PART_NUMBER; the rest are only counted.
     BoardComponentMatch matchBoardComponent(const std::function<bool(const char* partNumber)>& partMatches);
 
     FlashHdrSlot slots[kMaxSlots];

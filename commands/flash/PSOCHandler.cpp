@@ -202,6 +202,11 @@ bool PSOCHandler::locateApplications(const std::uint8_t* part, std::uint32_t len
     const std::uint8_t* header = getFlashHeader(part);
     if (length < kHeaderFieldBytes)
         return false;
+    if (!ImageHandler::knownSignature(ImageHandler::wordAt(header))) {
+        debugPrint(4, "PSOCProgramming: the part's signature 0x%08x is no image signature",
+                   ImageHandler::wordAt(header));
+        return false;
+    }
     // A part cut short, with bytes after it or written twice is not the
     // part its header describes.
     if (ImageHandler::wordAt(header + kPartLengthAt) != length) {

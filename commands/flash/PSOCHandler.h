@@ -61,10 +61,11 @@ public:
     static constexpr unsigned kTesselTransferBytes = 32;
     static constexpr int kStartAttempts = 10;
 
-    // 0 when an application image was programmed, -1 otherwise; every
-    // offset and length the part holds is checked against partLength, which
-    // is the length its header gives, and every line of its applications is
-    // read and checked before the bootloader is asked for anything.
+    // 0 when an application image was programmed, -1 otherwise. partLength
+    // is the bytes the file holds for the part: its header must begin with
+    // an image signature and give that length, every offset and length the
+    // part holds is checked against it, and every line of its applications
+    // is read and checked before the bootloader is asked for anything.
     static int PSOCProgramming(std::uint32_t ctrlId, const std::uint8_t* part, std::uint32_t partLength);
     static const std::uint8_t* getFlashHeader(const std::uint8_t* part) { return part; }
 

@@ -267,13 +267,22 @@ TEST_F(PsocProgramming, DamagedPartsAreRefusedBeforeTheBootloader)
         b[at] = static_cast<std::uint8_t>(b[at] == static_cast<std::uint8_t>(c) ? '1' : c);
         return b;
     };
-    // Without a part number the file is the part (a package's part is
-    // taken by the length its header gives, whatever follows it).
+    // Without a part number the file's first component is the part; with
+    // one, the component chosen for it. Either holds the bytes up to the
+    // next component or the file's end, which its header's length must
+    // give, and stands once.
     const img::Bytes whole = twoApplications({"FW=12"});
-    img::Bytes twice = whole;
-    twice.insert(twice.end(), whole.begin(), whole.end());
-    img::Bytes junk = whole;
-    junk.insert(junk.end(), 8, 0x20);
+    const auto then = [](img::Bytes first, const img::Bytes& second) {
+        first.insert(first.end(), second.begin(), second.end());
+        return first;
+    };
+    const img::Bytes eight(8, 0x20);
+    test::ComponentSpec app;
+    app.code = "APP ";
+    app.version = "25.00.00.00";
+    const img::Bytes firmware = test::component(app);
+    img::Bytes otherSignature = whole;
+    std::memcpy(otherSignature.data(), "QVZ9", 4);
     const struct {
         const char* name;
         img::Bytes part;
@@ -281,8 +290,13 @@ TEST_F(PsocProgramming, DamagedPartsAreRefusedBeforeTheBootloader)
         {"cut to 5/16", img::Bytes(good.begin(), good.begin() + good.size() * 5 / 16)},
         {"cut by one byte", img::Bytes(good.begin(), good.end() - 1)},
         {"the part cut by one byte", img::Bytes(whole.begin(), whole.end() - 1)},
-        {"bytes appended", junk},
-        {"written twice", twice},
+        {"bytes appended", then(whole, eight)},
+        {"written twice", then(whole, whole)},
+        {"the chosen part with bytes appended", then(good, eight)},
+        {"the chosen part written twice", then(good, good)},
+        {"the chosen part with bytes before the next component", then(then(good, eight), firmware)},
+        {"the part with bytes before the next component", then(then(whole, eight), firmware)},
+        {"the part with a signature of no controller", otherSignature},
         {"a data digit of row 33", changed(row33 + 20, 'E')},
         {"the checksum of row 144", changed(row144 + 11 + 128, 'F')},
         {"the length of row 144", changed(row144 + 10, '1')},
@@ -299,11 +313,15 @@ TEST_F(PsocProgramming, DamagedPartsAreRefusedBeforeTheBootloader)
         EXPECT_EQ(reservations(), 1u);
         EXPECT_EQ(psocVersion(), "0x000C");
     }
-    // The parts themselves.
-    for (const img::Bytes& part : {good, whole}) {
+    // The parts themselves, and in packages where further components
+    // follow them.
+    for (const img::Bytes& part : {good, whole, then(good, firmware), then(whole, firmware),
+                                   then(then(firmware, good), firmware)}) {
         const RunResult r = program(part);
         EXPECT_EQ(r.exitStatus, 0);
         EXPECT_EQ(description(r), kSuccess);
+        EXPECT_EQ(bootloaderCommands(),
+                  joined({{"0x38", "0x33", "0x33", "0x32"}, kRows144, {"0x36", "0x31", "0x3B"}}));
     }
 }
 
