@@ -53,20 +53,35 @@ bool imageTypeAccepted(std::uint8_t type)
     return true;
 }
 
-// The uploaded bytes handed to the caller: never more than either side holds.
-void copyOut(HX_LIB_REQUEST* r, const std::uint8_t* data, std::uint32_t length)
+// The uploaded bytes handed to the caller: never more than either side
+// holds. A buffer the image does not fill (the region became shorter
+// than the caller was told) would hand back bytes that are not the
+// image's: that upload is short, and fails.
+std::uint32_t copyOut(HX_LIB_REQUEST* r, const std::uint8_t* data, std::uint32_t length)
 {
     const char* f = "UploadCtrlImage";
     if (r->dataSize == length) {
         std::memcpy(r->pData, data, length);
         HXDebugLog(HX_DBG_DETAIL, "%s: Uploaded the image to buffer ", f);
     } else if (r->dataSize > length) {
-        std::memcpy(r->pData, data, length);
-        HXDebugLog(HX_DBG_WARNING, "%s: Buffer OverRun", f);
+        HXDebugLog(HX_DBG_ERROR, "%s: Buffer OverRun: 0x%x bytes for a buffer of 0x%x", f, length, r->dataSize);
+        return HX_ERR_INCORRECT_DATA_SIZE;
     } else {
         std::memcpy(r->pData, data, r->dataSize);
         HXDebugLog(HX_DBG_WARNING, "%s: Buffer UnderRun", f);
     }
+    return HX_SUCCESS;
+}
+
+// A region read whole must be the length asked for it: one that grew
+// between the two requests was not read whole.
+std::uint32_t wholeRegion(std::uint32_t length, std::uint32_t actual)
+{
+    if (actual == length)
+        return HX_SUCCESS;
+    HXDebugLog(HX_DBG_ERROR, "%s: region of 0x%x bytes read, the controller holds 0x%x", "UploadCtrlImage", length,
+               actual);
+    return HX_ERR_INCORRECT_DATA_SIZE;
 }
 
 std::uint32_t uploadNvdata(HX_LIB_REQUEST* r)
@@ -87,6 +102,8 @@ std::uint32_t uploadNvdata(HX_LIB_REQUEST* r)
     std::vector<std::uint8_t> region(length, 0);
     std::uint32_t got = 0;
     rval = UploadImage(r->ctrlId, MPI2_FW_UPLOAD_ITYPE_FW_FLASH, region.data(), length, 0, &got);
+    if (rval == HX_SUCCESS)
+        rval = wholeRegion(length, got);
     if (rval != HX_SUCCESS)
         return r->dataSize == 0 ? HX_ERR_IMAGE_NOT_PRESENT : rval;
     const HxImageView view(region.data(), region.size());
@@ -104,8 +121,7 @@ std::uint32_t uploadNvdata(HX_LIB_REQUEST* r)
         r->dataSize = size;
         return HX_SUCCESS;
     }
-    copyOut(r, header, size);
-    return HX_SUCCESS;
+    return copyOut(r, header, size);
 }
 
 bool isCoreDumpHeader(const HxImageView& v)
@@ -161,8 +177,7 @@ std::uint32_t uploadCoreDump(HX_LIB_REQUEST* r)
         }
         offset += segment;
     }
-    copyOut(r, dump.data(), length);
-    return HX_SUCCESS;
+    return copyOut(r, dump.data(), length);
 }
 
 std::uint32_t uploadRegion(HX_LIB_REQUEST* r, std::uint8_t type)
@@ -187,10 +202,11 @@ std::uint32_t uploadRegion(HX_LIB_REQUEST* r, std::uint8_t type)
     std::vector<std::uint8_t> region(length, 0);
     std::uint32_t got = 0;
     rval = UploadImage(r->ctrlId, type, region.data(), length, 0, &got);
+    if (rval == HX_SUCCESS)
+        rval = wholeRegion(length, got);
     if (rval != HX_SUCCESS)
         return rval;
-    copyOut(r, region.data(), length);
-    return HX_SUCCESS;
+    return copyOut(r, region.data(), length);
 }
 
 } // namespace
@@ -355,6 +371,13 @@ std::uint32_t UploadImage(std::uint32_t ctrlId, std::uint8_t imageType, std::uin
             return rval;
         }
         *bytesRead = reply.ActualImageSize;
+        // A region that ends inside the segment answered it short: the
+        // bytes after its end are not the region's.
+        if (segment != 0 && reply.ActualImageSize < static_cast<std::uint64_t>(request.ImageOffset) + segment) {
+            HXDebugLog(HX_DBG_ERROR, "%s: Upload short, ImageOffset 0x%x ImageSize 0x%x ActualImageSize 0x%x", f,
+                       request.ImageOffset, segment, reply.ActualImageSize);
+            return HX_ERR_INCORRECT_DATA_SIZE;
+        }
         if (kIsIT)
             HXDebugLog(HX_DBG_DETAIL, "%s: uploaded image of length currentChunkSize 0x%x, pFwUploadReply->ActualImageSize 0x%x",
                        f, segment, reply.ActualImageSize);

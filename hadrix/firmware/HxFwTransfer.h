@@ -100,7 +100,8 @@ std::uint32_t doFwDownload(std::uint32_t ctrlId, std::uint8_t imageType, const s
                            std::uint32_t length, std::uint32_t startOffset);
 // UploadImage (hadrix/core/HxRecordServices.h): bufferSize bytes of the
 // region from offset; bufferSize 0 learns the length alone.
-// Request 1/44.
+// Request 1/44: a region that does not fill the caller's buffer, or is not
+// the length it was read at, is a short upload (0x800C).
 std::uint32_t UploadCtrlImage(HX_LIB_REQUEST* request);
 
 class HXDispatchTable;

@@ -285,6 +285,18 @@ void fwUpload(MpiRequest& req)
                                   bytes->begin() + static_cast<std::ptrdiff_t>(offset + size)));
 }
 
+// A segment whose data a fault cut is answered as by a controller whose
+// region ends where the bytes end: ActualImageSize is the segment's offset
+// plus the bytes given.
+void fwUploadCut(MpiRequest& req, size_t given)
+{
+    const uint64_t end = req.field(offsetof(FwUploadRequest, imageOffset), 4) + given;
+    std::vector<uint8_t>& reply = req.replyBytes();
+    if (reply.size() >= offsetof(FwUploadReply, actualImageSize) + 4)
+        images::putLe(reply, offsetof(FwUploadReply, actualImageSize), end, 4);
+    req.note(" short=" + std::to_string(given));
+}
+
 void fwDownload(MpiRequest& req)
 {
     Record r(20);
@@ -458,6 +470,7 @@ void registerFlashHandlers(MpiRegistry& reg)
             [](const std::vector<uint8_t>& f) { return describeTransfer(f, true); });
     reg.add(mpi::kFunctionFwUpload, "FW_UPLOAD", sizeof(FwUploadRequest), fwUpload,
             [](const std::vector<uint8_t>& f) { return describeTransfer(f, false); });
+    reg.setDataCut(mpi::kFunctionFwUpload, fwUploadCut);
     reg.add(mpi::kFunctionToolbox, "TOOLBOX", sizeof(ToolboxCleanRequest), toolbox,
             [](const std::vector<uint8_t>& f) {
                 if (std::string tool = describeToolboxTool(f); !tool.empty())

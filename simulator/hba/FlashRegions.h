@@ -11,7 +11,8 @@
 //
 // FW UPLOAD answers [offset, offset + size) of a region with its length
 // in ActualImageSize (ImageSize 0: the length alone; an absent or erased
-// region: length 0). FW DOWNLOAD stages the segments of each type and
+// region: length 0); a fault that cuts its data makes the answer short,
+// ActualImageSize then the offset plus the bytes given. FW DOWNLOAD stages the segments of each type and
 // refuses (IOCStatus 0x0007) a sequence whose TotalImageSize changes,
 // whose offsets do not follow on or whose last segment lacks MsgFlags
 // 0x01; the last segment commits: a firmware image becomes pending until

@@ -19,8 +19,10 @@ void MpiRequest::changed() { sim_.markChanged(); }
 void MpiRegistry::add(uint8_t function, std::string name, size_t minFrame, MpiHandler handler,
                       MpiDescriber describe)
 {
-    functions_[function] = MpiFunction{std::move(name), minFrame, std::move(handler), std::move(describe)};
+    functions_[function] = MpiFunction{std::move(name), minFrame, std::move(handler), std::move(describe), nullptr};
 }
+
+void MpiRegistry::setDataCut(uint8_t function, MpiDataCut cut) { functions_[function].dataCut = std::move(cut); }
 
 const MpiFunction* MpiRegistry::find(uint8_t function) const
 {

@@ -103,18 +103,24 @@ using MpiHandler = std::function<void(MpiRequest&)>;
 // What a function's trace line tells about the request, from its frame
 // (a text beginning with a blank; may be empty).
 using MpiDescriber = std::function<std::string(const std::vector<uint8_t>& frame)>;
+// What a function's reply says when a fault cut the data it gives the
+// host to `given` bytes (a short answer); none: the reply stays as it was.
+using MpiDataCut = std::function<void(MpiRequest& req, size_t given)>;
 
 struct MpiFunction {
     std::string name;     // for the trace
     size_t minFrame = 4;  // a shorter frame is refused by the driver (EINVAL)
     MpiHandler handler;
     MpiDescriber describe;
+    MpiDataCut dataCut;
 };
 
 class MpiRegistry {
 public:
     void add(uint8_t function, std::string name, size_t minFrame, MpiHandler handler,
              MpiDescriber describe = nullptr);
+    // For a function added before.
+    void setDataCut(uint8_t function, MpiDataCut cut);
     const MpiFunction* find(uint8_t function) const;
 
 private:

@@ -132,7 +132,12 @@ int command(ControlCall& call)
     diagTriggersAfterRequest(call.sim(), h, req);
     if (f != nullptr) {
         std::vector<uint8_t>& damaged = f->onData ? req.dataInBytes() : req.replyBytes();
+        const size_t before = damaged.size();
         applyDataFaults(&f->effects, damaged, f->onData ? pkt.dataInSize : req.replyBytes().size(), function);
+        // Data cut short: the reply says so where the function's has a word
+        // for it.
+        if (f->onData && damaged.size() < before && known != nullptr && known->dataCut)
+            known->dataCut(req, damaged.size());
     }
     call.sim().answered({Simulator::Answer::Road::Mpi, call.iocNumber(), req.frame().data(), req.frame().size(),
                          &req.replyBytes(), &req.dataInBytes(), req.iocStatus()});

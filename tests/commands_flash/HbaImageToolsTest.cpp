@@ -120,6 +120,64 @@ TEST_F(HbaImageTools, GetFailuresLeaveTheFileAsItWasAndEndTheUpload)
     test::expectHardLinkedVictimKept(dir);
 }
 
+// The controller answers a data segment short (its region ends inside
+// the segment): the upload fails, the file that was there keeps its bytes
+// and none is made where there was none.
+TEST_F(HbaImageTools, AShortUploadFailsAndLeavesTheFileAsItWas)
+{
+    Json machine = flashMachine();
+    hba(machine, 2)["flash"]["regions"]["5"] = hbacmd::hbasetrun::hexOf(test::randomBytes(70000, 5));
+    // Discovery reads less than this of any region; the uploads read more.
+    hba(machine, 2)["faults"] = Json::array({{{"function", 18}, {"part", "data"}, {"truncate", 4000}}});
+    dir.write("old.bin", "old region");
+    const struct {
+        const char* region;
+        const char* type;
+        int exitStatus;
+        const char* description;
+        const char* logLine;
+    } regions[] = {
+        {"firmware", " type=0x00 ", 0x0C, "Failed to upload the image \n", "data request 0x800c"},
+        {"bios", " type=0x02 ", 0x0C, "Failed to upload the image \n", "data request 0x800c"},
+        // The NVDATA image's length is learned from the whole firmware
+        // region: that read comes back short, and the image is not found.
+        {"nvdata", " type=0x01 ", 0x28, "Failed to Get the Length of Image.\n", "length request 0x8128"},
+        {"fwbackup", " type=0x05 ", 0x0C, "Failed to upload the image \n", "data request 0x800c"},
+    };
+    for (const auto& c : regions) {
+        for (const char* name : {"none.bin", "old.bin"}) {
+            SCOPED_TRACE(std::string(c.region) + " " + name);
+            RunResult r = run({"/c2", "get", c.region, "file=" + dir.file(name)}, machine);
+            EXPECT_EQ(r.exitStatus, c.exitStatus);
+            EXPECT_EQ(r.out, "CLI Version = 001.0001.0000.0000 December 16, 2026\n"
+                             "Operating system = Linux 5.14.0-sim\n"
+                             "Controller = 2\n"
+                             "Status = Failure\n"
+                             "Description = " + std::string(c.description) + "\n\n");
+            EXPECT_EQ(traced({"name=FW_UPLOAD", c.type, "short=4000"}).size(), 1u);
+            EXPECT_TRUE(logged(c.logLine)) << lastLog();
+
+            r = run({"/c2", "get", c.region, "file=" + dir.file(name), "J"}, machine);
+            EXPECT_EQ(r.exitStatus, c.exitStatus);
+            EXPECT_EQ(status(r)["Status"], "Failure");
+            EXPECT_EQ(description(r), c.description);
+        }
+        EXPECT_FALSE(dir.exists("none.bin"));
+        EXPECT_EQ(dir.read("old.bin"), "old region");
+        test::expectNothingPartialLeft(dir);
+    }
+    // Without the cut every region comes whole.
+    hba(machine, 2).erase("faults");
+    for (const auto& c : regions) {
+        SCOPED_TRACE(c.region);
+        const RunResult r = run({"/c2", "get", c.region, "file=" + dir.file("whole.bin"), "J"}, machine);
+        EXPECT_EQ(r.exitStatus, 0);
+        EXPECT_FALSE(dir.read("whole.bin").empty());
+        EXPECT_TRUE(traced({"short="}).empty());
+    }
+    EXPECT_EQ(dir.read("whole.bin").size(), 70000u); // the backup, read last
+}
+
 TEST_F(HbaImageTools, RestartResetsTheAdapter)
 {
     RunResult r = run({"/c2", "restart", "J"});

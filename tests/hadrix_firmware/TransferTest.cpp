@@ -124,14 +124,14 @@ TEST_F(TransferTest, RegionInSegmentsAndTheCopyRules)
                                " iocstatus=0x0000 actual=150000");
     }
     EXPECT_EQ(transfers("FW_UPLOAD"), expected);
-    // Larger and smaller buffers.
+    // Larger and smaller buffers: a region that does not fill the buffer
+    // is a short upload, one longer than it fills it.
     std::vector<std::uint8_t> larger(150010, 0xEE);
     std::uint32_t m = 150010;
-    ASSERT_EQ(upload(5, larger.data(), m), HX_SUCCESS);
+    ASSERT_EQ(upload(5, larger.data(), m), HX_ERR_INCORRECT_DATA_SIZE);
     EXPECT_EQ(m, 150010u);
-    EXPECT_EQ(larger[149999], big[149999]);
-    EXPECT_EQ(larger[150000], 0xEE);
-    EXPECT_TRUE(logged("UploadCtrlImage: Buffer OverRun"));
+    EXPECT_EQ(larger[0], 0xEE);
+    EXPECT_TRUE(logged("UploadCtrlImage: Buffer OverRun: 0x249f0 bytes for a buffer of 0x249fa"));
     std::vector<std::uint8_t> smaller(1000, 0xEE);
     m = 999;
     ASSERT_EQ(upload(5, smaller.data(), m), HX_SUCCESS);
@@ -140,6 +140,50 @@ TEST_F(TransferTest, RegionInSegmentsAndTheCopyRules)
     EXPECT_TRUE(logged("UploadCtrlImage: Buffer UnderRun"));
     m = 0;
     EXPECT_EQ(upload(5, smaller.data(), m), HX_ERR_IMAGE_NOT_PRESENT);
+}
+
+// The controller answers a segment short: its reply gives the region an
+// end inside the segment, so the bytes after it are not the region's.
+TEST_F(TransferTest, ASegmentAnsweredShortFailsTheUpload)
+{
+    img::Bytes big(150000, 0x5A);
+    // The request's own length request, then the segments (three of 64 KiB
+    // at most on the first flavour, ten of 16 KiB on the second).
+    const std::string last = std::to_string(kIsIT ? 3 : 10);
+    const struct {
+        std::string name;
+        std::string fault;
+    } cases[] = {
+        {"the first data segment cut", R"([{"function": 18, "skip": 1, "part": "data", "truncate": 1000}])"},
+        {"the last data segment cut",
+         R"([{"function": 18, "skip": )" + last + R"(, "part": "data", "truncate": 10}])"},
+        // The region answered longer than it is read: not read whole.
+        {"a region the length request finds shorter",
+         R"([{"function": 18, "times": 1, "patch": [{"offset": 20, "width": 4, "value": 100000}]}])"},
+    };
+    for (const auto& c : cases) {
+        CleanupAenHandler();
+        initWith([&](Json& h) {
+            h["flash"]["regions"] = region(5, big);
+            h["faults"] = Json::parse(c.fault);
+        });
+        std::vector<std::uint8_t> buf(big.size(), 0);
+        std::uint32_t n = static_cast<std::uint32_t>(buf.size());
+        EXPECT_EQ(upload(5, buf.data(), n), HX_ERR_INCORRECT_DATA_SIZE) << c.name;
+    }
+    // A whole upload of the region is one after another of its segments.
+    CleanupAenHandler();
+    initWith([&](Json& h) {
+        h["flash"]["regions"] = region(5, big);
+        h["faults"] = Json::parse(R"([{"function": 18, "part": "data", "truncate": 1000}])");
+    });
+    std::vector<std::uint8_t> buf(big.size(), 0);
+    std::uint32_t got = 0;
+    EXPECT_EQ(UploadImage(ctrl, 5, buf.data(), static_cast<std::uint32_t>(buf.size()), 0, &got),
+              HX_ERR_INCORRECT_DATA_SIZE);
+    EXPECT_EQ(got, 1000u);
+    EXPECT_TRUE(logged(kIsIT ? "UploadImage: Upload short, ImageOffset 0x0 ImageSize 0x10000 ActualImageSize 0x3e8"
+                             : "UploadImage: Upload short, ImageOffset 0x0 ImageSize 0x4000 ActualImageSize 0x3e8"));
 }
 
 TEST_F(TransferTest, NvdataImageAndCoreDump)
