@@ -485,8 +485,12 @@ public:
     ssize_t read(int fd, void* buf, size_t count) override
     {
         auto h = handle(fd);
-        if (!h)
-            return ::read(fd, buf, count);
+        if (!h) {
+            const ssize_t n = ::read(fd, buf, count);
+            if (n > 0)
+                sim_.countHostRead(static_cast<uint64_t>(n));
+            return n;
+        }
         Lock lock(mutex_);
         if (h->type == Handle::Type::Kmsg)
             return readKmsg(*h, buf, count);

@@ -3,6 +3,7 @@
 // saved to, the clock, the request trace, the firmware registry, and the
 // driver entry points the simulated platform calls.
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <ctime>
@@ -139,6 +140,12 @@ public:
     // Trace to this file from now on (empty: stop); for tests in the same process.
     void traceTo(const std::string& path);
 
+    // The bytes the tool has read through the platform from files of the
+    // host (read on a descriptor the simulator did not hand out: the
+    // current directory, /tmp, the machine's "/var/log"), in this process.
+    uint64_t hostBytesRead() const { return hostBytesRead_.load(std::memory_order_relaxed); }
+    void countHostRead(uint64_t bytes) { hostBytesRead_.fetch_add(bytes, std::memory_order_relaxed); }
+
     // The host directory that holds the simulated machine's "/var/log":
     // "var/log" beside the state file (created on first use, private to the
     // user), or the one set by varLogTo; empty when there is none (a model
@@ -240,6 +247,7 @@ private:
     void openTraceLocked();
     std::string varLogDir_;
     std::string hostFilesRoot_;
+    std::atomic<uint64_t> hostBytesRead_{0};
     std::function<void(const Answer&)> answerObserver_;
     bool varLogSet_ = false;
     bool varLogMade_ = false;
