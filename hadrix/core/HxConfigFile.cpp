@@ -1,13 +1,17 @@
 // The flavour's configuration file: "hadrixconfit.ini" (IT: the current
 // directory, then "/var/log") or "hadrixconf.ini" (IR3: the current
 // directory, then the directory named by HADRIX_INI_FILE_PATH, then
-// "/var/log"). Lines of key=value; keys exact and case-sensitive.
+// "/var/log"). Lines of key=value; keys exact and case-sensitive. Each is
+// opened the tool's one way for a configuration (FileIO::openConfiguration):
+// at most its first mebibyte is read, and a file that may not steer the
+// run is passed over as absent.
 
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "hadrix/core/HxDebug.h"
@@ -123,29 +127,38 @@ std::uint8_t manPagesFrom(unsigned long v)
     return count > 64 ? 64 : count;
 }
 
-// Only a regular file is read: a FIFO or a device in its place is ignored.
-// The file chooses the folder that receives the log, so it is taken only
-// from a regular file of the user running the tool (or root) that nobody
-// else may change; any other file of that name is passed over as absent,
-// and the log says so.
-FileHandle* openConfig(const std::string& path)
-{
-    FileIO* io = FileIO::getInstance();
-    FileHandle* f = io->openRegular(path.c_str());
-    if (f == nullptr)
-        return nullptr;
-    if (io->isOwnConfiguration(f))
-        return f;
-    io->close(f);
-    HXDebugLog(HX_DBG_WARNING, "%s: %s is ignored: it is not a regular file of this user that no other user may write\n",
-               kReaderName, path.c_str());
-    return nullptr;
-}
-
 struct ReadState {
     bool gotDebugDir = false;
     std::string debugDir;
+    // Flavour IR3's files passed over, each with why (see openConfig).
+    std::vector<std::pair<std::string, FileIO::ConfigurationRefusal>> passedOver;
 };
+
+void logPassedOver(const std::string& path, FileIO::ConfigurationRefusal why)
+{
+    HXDebugLog(HX_DBG_WARNING, "%s: %s is ignored: %s\n", kReaderName, path.c_str(), FileIO::refusalText(why));
+}
+
+// The file chooses the folder that receives the log, so it is taken only
+// from a file that may steer the run (FileIO::openConfiguration: through no
+// link of another user, a regular file of the user running the tool or of
+// root that nobody else may change, its first mebibyte; a FIFO or a device
+// is never opened); any other file of that name is passed over as absent,
+// and the log says so: flavour IT at once (it writes warnings at level 0,
+// into the log's default folder), flavour IR3, which has no log until a
+// file turns it on, once the file it takes has set the log up.
+FileHandle* openConfig(const std::string& path, ReadState& state)
+{
+    FileIO::ConfigurationRefusal why = FileIO::ConfigurationRefusal::None;
+    FileHandle* f = FileIO::getInstance()->openConfiguration(path.c_str(), &why);
+    if (f != nullptr || why == FileIO::ConfigurationRefusal::None)
+        return f;
+    if (kIsIT)
+        logPassedOver(path, why);
+    else
+        state.passedOver.emplace_back(path, why);
+    return nullptr;
+}
 
 // Keys both flavours know; true when the key was one of them.
 bool applyCommonKey(CHXDebug& d, const IniLine& line, ReadState& state)
@@ -303,9 +316,9 @@ void readLines(CHXDebug& d, FileHandle* f, ReadState& state)
 
 // Flavour IR3's search: the current directory, HADRIX_INI_FILE_PATH, then
 // "/var/log", with its search lines.
-FileHandle* findIr3Config(const CHXDebug& d)
+FileHandle* findIr3Config(const CHXDebug& d, ReadState& state)
 {
-    FileHandle* f = openConfig(kConfigFileName);
+    FileHandle* f = openConfig(kConfigFileName, state);
     if (f != nullptr) {
         HXDebugLog(HX_DBG_DETAIL, "ReadIniFile : successfully opened INI file from current dir\n");
         return f;
@@ -318,7 +331,7 @@ FileHandle* findIr3Config(const CHXDebug& d)
         HXDebugLog(HX_DBG_DETAIL, "ReadIniFile : envirnoment path = %s\n", env);
         const std::string path = std::string(env) + "/" + kConfigFileName;
         HXDebugLog(HX_DBG_DETAIL, "ReadIniFile : ini file path = %s\n", path.c_str());
-        f = openConfig(path);
+        f = openConfig(path, state);
         if (f != nullptr) {
             HXDebugLog(HX_DBG_DETAIL, "ReadIniFile : successfully opened INI file from env dir \n");
             return f;
@@ -326,7 +339,7 @@ FileHandle* findIr3Config(const CHXDebug& d)
         HXDebugLog(HX_DBG_DETAIL, "ReadIniFile : can't open hadrixconf.ini file from env dir \n");
     }
     HXDebugLog(HX_DBG_DETAIL, "ReadIniFile : couldn't find hadrixconf.ini file from current/env dir\n");
-    f = openConfig(std::string(kVarLog) + "/" + kConfigFileName);
+    f = openConfig(std::string(kVarLog) + "/" + kConfigFileName, state);
     if (f == nullptr && d.debugLevel > 0)
         HXDebugLog(HX_DBG_DETAIL, "ReadIniFile : can't open hadrixconf.ini file from /var/log\n");
     return f;
@@ -338,9 +351,9 @@ void readConfiguration(CHXDebug& d)
     d.append = 1;
     ReadState state;
     if (kIsIT) {
-        FileHandle* f = openConfig(kConfigFileName);
+        FileHandle* f = openConfig(kConfigFileName, state);
         if (f == nullptr)
-            f = openConfig(std::string(kVarLog) + "/" + kConfigFileName);
+            f = openConfig(std::string(kVarLog) + "/" + kConfigFileName, state);
         if (f != nullptr)
             readLines(d, f, state);
         std::string directory = state.debugDir;
@@ -351,7 +364,7 @@ void readConfiguration(CHXDebug& d)
         else if (d.disableLog == 0 && d.append == 0)
             DeleteOldLog(d);
     } else {
-        FileHandle* f = findIr3Config(d);
+        FileHandle* f = findIr3Config(d, state);
         if (f == nullptr)
             return; // the log stays off
         readLines(d, f, state);
@@ -364,6 +377,8 @@ void readConfiguration(CHXDebug& d)
             d.debugLevel = 0;
         if (d.debugLevel != 0 && d.append == 0)
             DeleteOldLog(d);
+        for (const auto& [path, why] : state.passedOver)
+            logPassedOver(path, why);
     }
 }
 

@@ -120,23 +120,17 @@ void timePrefix(char* out, size_t size)
 }
 
 // The configuration chooses the file that receives the log, so it is
-// taken only from a regular file of the user running the tool (or root)
-// that nobody else may change, as tools that read a file of the current
-// directory do; any other file there is ignored as absent, and said so.
+// taken only from a file that may steer the run (FileIO::openConfiguration:
+// through no link of another user, a regular file of the user running the
+// tool or of root that nobody else may change, its first mebibyte); any
+// other file there is ignored as absent, and said so.
 FileHandle* openConfiguration()
 {
-    os::Platform& p = os::platform();
-    struct stat st;
-    if (p.stat(debugConfFileName, &st) != 0 && errno == ENOENT)
-        return nullptr;
-    FileIO* io = FileIO::getInstance();
-    FileHandle* conf = io->openRegular(debugConfFileName);
-    if (io->isOwnConfiguration(conf))
-        return conf;
-    io->close(conf);
-    std::fprintf(stderr, "%s is ignored: it is not a regular file of this user that no other user may write\n",
-                 debugConfFileName);
-    return nullptr;
+    FileIO::ConfigurationRefusal why = FileIO::ConfigurationRefusal::None;
+    FileHandle* conf = FileIO::getInstance()->openConfiguration(debugConfFileName, &why);
+    if (conf == nullptr && why != FileIO::ConfigurationRefusal::None)
+        std::fprintf(stderr, "%s is ignored: %s\n", debugConfFileName, FileIO::refusalText(why));
+    return conf;
 }
 
 } // namespace
@@ -217,7 +211,7 @@ void DebugLog::readConfiguration(FileHandle* conf)
     char piece[kConfigLineChars + 2];
     int64_t bytesRead = 0;
     bool skippingLongLine = false;
-    while (bytesRead < kConfigBytes && io->gets(piece, sizeof piece, conf) != nullptr) {
+    while (io->gets(piece, sizeof piece, conf) != nullptr) {
         // What the read took from the file, zero bytes included (the
         // text stops at the first of them).
         const int64_t position = io->tell(conf);
@@ -234,8 +228,6 @@ void DebugLog::readConfiguration(FileHandle* conf)
             skippingLongLine = true;
             continue;
         }
-        if (!lineEnds && bytesRead >= kConfigBytes)
-            break; // cut by the size limit: not a whole line
         size_t hash = line.find('#');
         if (hash != std::string::npos)
             line.erase(hash);

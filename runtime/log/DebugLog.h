@@ -26,8 +26,8 @@ public:
     // Rotation keeps at most this many numbered logs, whatever the
     // configuration asks for.
     static constexpr int32_t kMaxRotateCount = 100;
-    // The configuration is read up to this size; a longer line is skipped.
-    static constexpr uint32_t kConfigBytes = 1024 * 1024;
+    // A configuration line longer than this is skipped (the file is read
+    // up to FileIO::kConfigurationBytes).
     static constexpr size_t kConfigLineChars = 254;
 
     // The single log, made on the first call with the given no-log flag.

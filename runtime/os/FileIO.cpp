@@ -3,7 +3,11 @@
 #include "runtime/os/Platform.h"
 #include "runtime/os/ReplaceFile.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
+#include <string>
+#include <utility>
 
 #include <fcntl.h>
 
@@ -25,13 +29,146 @@ FileHandle* wrap(FILE* stream)
     return h;
 }
 
+// A handle over bytes held in memory: the stream reads them, the handle
+// keeps them until FileIO::close has closed the stream.
+class FileHandleBytes : public FileHandleLibStdC {
+public:
+    explicit FileHandleBytes(std::string bytes) : bytes_(std::move(bytes)) {}
+    std::string& bytes() { return bytes_; }
+
+private:
+    std::string bytes_;
+};
+
+bool ownedByUserOrRoot(const struct stat& st) { return st.st_uid == os::platform().geteuid() || st.st_uid == 0; }
+
+// Links followed on the way to a configuration, at most.
+constexpr int kMaxConfigurationLinks = 8;
+
+// The folder part of a path, with its slash ("" for a plain name): where a
+// relative link target found at that path starts.
+std::string folderOf(const std::string& path)
+{
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+// The file a configuration's name leads to, link by link: each link read
+// (never followed by the system), and only when it belongs to the user
+// running the tool or to root. True with the file's path and status (not
+// yet checked); false when the name leads to nothing (why stays None) or
+// passes a link that may not lead it (why says so).
+bool resolveConfiguration(std::string& path, struct stat& st, FileIO::ConfigurationRefusal& why)
+{
+    os::Platform& p = os::platform();
+    for (int links = 0;; ++links) {
+        if (p.lstat(path.c_str(), &st) != 0) {
+            if (errno != ENOENT && errno != ENOTDIR)
+                why = FileIO::ConfigurationRefusal::NotOwn;
+            return false;
+        }
+        if (!S_ISLNK(st.st_mode))
+            return true;
+        if (!ownedByUserOrRoot(st)) {
+            why = FileIO::ConfigurationRefusal::LinkOfOtherUser;
+            return false;
+        }
+        char target[PATH_MAX];
+        const ssize_t n = p.readlink(path.c_str(), target, sizeof target);
+        if (links == kMaxConfigurationLinks || n <= 0 || static_cast<size_t>(n) >= sizeof target) {
+            why = FileIO::ConfigurationRefusal::NotOwn;
+            return false;
+        }
+        const std::string next(target, static_cast<size_t>(n));
+        path = next[0] == '/' ? next : folderOf(path) + next;
+    }
+}
+
+// At most kConfigurationBytes of an open file; a file that goes on beyond
+// them is cut after the last line end within them.
+bool readBounded(os::Platform& p, int fd, const struct stat& st, std::string& bytes)
+{
+    constexpr size_t kBound = FileIO::kConfigurationBytes;
+    char piece[16384];
+    while (bytes.size() < kBound) {
+        const ssize_t got = p.read(fd, piece, std::min(sizeof piece, kBound - bytes.size()));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return false;
+        if (got == 0)
+            return true;
+        bytes.append(piece, static_cast<size_t>(got));
+    }
+    if (st.st_size > static_cast<off_t>(kBound)) {
+        const size_t end = bytes.rfind('\n');
+        bytes.resize(end == std::string::npos ? 0 : end + 1);
+    }
+    return true;
+}
+
+// The bytes of a configuration, when its name leads to a file that may
+// steer the run. The file found is opened without following a link, so
+// no link put in its place afterwards is followed either, and it must be
+// the very file that was checked.
+bool readConfigurationBytes(const char* name, std::string& bytes, FileIO::ConfigurationRefusal& why)
+{
+    std::string path = name;
+    struct stat found;
+    if (!resolveConfiguration(path, found, why))
+        return false;
+    why = FileIO::ConfigurationRefusal::NotOwn;
+    if (!FileIO::isOwnConfiguration(found))
+        return false; // a FIFO or a device is never opened
+    os::Platform& p = os::platform();
+    const int fd = p.open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0)
+        return false;
+    struct stat st;
+    const bool same = p.fstat(fd, &st) == 0 && st.st_dev == found.st_dev && st.st_ino == found.st_ino &&
+                      FileIO::isOwnConfiguration(st);
+    const bool read = same && readBounded(p, fd, st, bytes);
+    p.close(fd);
+    if (read)
+        why = FileIO::ConfigurationRefusal::None;
+    return read;
+}
+
 } // namespace
 
-bool FileIO::isOwnConfiguration(FileHandle* handle)
+bool FileIO::isOwnConfiguration(const struct stat& st)
 {
-    struct stat st;
-    return handle != nullptr && status(handle, &st) == 0 &&
-           (st.st_uid == os::platform().geteuid() || st.st_uid == 0) && (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+    return S_ISREG(st.st_mode) && ownedByUserOrRoot(st) && (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
+const char* FileIO::refusalText(ConfigurationRefusal refusal)
+{
+    return refusal == ConfigurationRefusal::LinkOfOtherUser
+               ? "it is a symbolic link that another user owns"
+               : "it is not a regular file of this user that no other user may write";
+}
+
+FileHandle* FileIO::openConfiguration(const char* path, ConfigurationRefusal* refusal)
+{
+    ConfigurationRefusal why = ConfigurationRefusal::None;
+    std::string bytes;
+    const bool read = path != nullptr && readConfigurationBytes(path, bytes, why);
+    if (refusal != nullptr)
+        *refusal = why;
+    return read ? openBytes(std::move(bytes)) : nullptr;
+}
+
+FileHandle* FileIOLibStdC::openBytes(std::string bytes)
+{
+    auto* h = new FileHandleBytes(std::move(bytes));
+    // data() of an empty text is still a buffer: a stream at its end.
+    FILE* stream = fmemopen(h->bytes().data(), h->bytes().size(), "r");
+    if (stream == nullptr) {
+        delete h;
+        return nullptr;
+    }
+    h->setStream(stream);
+    return h;
 }
 
 FileIO* FileIO::getInstance()

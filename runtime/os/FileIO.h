@@ -6,6 +6,7 @@
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 #include <sys/stat.h>
 
@@ -71,10 +72,38 @@ public:
     virtual int64_t size(FileHandle* handle) = 0;
     // fstat of the open file; -1 for a stream without a descriptor.
     virtual int status(FileHandle* handle, struct stat* st) = 0;
-    // Whether an open configuration may steer the run (where its log goes):
-    // a file of the user running the tool, or of root, that no other user
-    // may write.
-    bool isOwnConfiguration(FileHandle* handle);
+
+    // The most of a configuration file that is read (the tool's and the
+    // library's alike): its settings are short lines, and this holds
+    // thousands of them. Of a longer file only the lines that end within
+    // these bytes are read; the line the bound cuts and the rest are not.
+    static constexpr size_t kConfigurationBytes = 1024 * 1024;
+    // Why a configuration file was passed over.
+    enum class ConfigurationRefusal {
+        None,            // read, or absent
+        NotOwn,          // not a regular file that isOwnConfiguration accepts
+        LinkOfOtherUser, // reached through a symbolic link another user owns
+    };
+    // The one way to open a configuration (a file whose settings steer the
+    // run: where root writes logs). A symbolic link is followed only when
+    // the link itself belongs to the user running the tool or to root, and
+    // the file it leads to is read only when it is a regular file that
+    // isOwnConfiguration accepts; nothing else is opened, so a FIFO or a
+    // device is never waited on. The file is read at once, at most
+    // kConfigurationBytes of it, and the handle reads those bytes as the
+    // file would (FileIO::close releases it). nullptr when the name leads
+    // to nothing (refusal None) or to a file that may not steer the run
+    // (refusal says why).
+    FileHandle* openConfiguration(const char* path, ConfigurationRefusal* refusal);
+    // The words that tell why: "it is ...".
+    static const char* refusalText(ConfigurationRefusal refusal);
+    // Whether a file (its status) may steer the run: a file of the user
+    // running the tool, or of root, that no other user may write.
+    static bool isOwnConfiguration(const struct stat& st);
+
+protected:
+    // A handle that reads these bytes as a file holding them would.
+    virtual FileHandle* openBytes(std::string bytes) = 0;
 };
 
 class FileIOLibStdC : public FileIO {
@@ -99,6 +128,9 @@ public:
     FileHandle* openRegular(const char* path) override;
     int64_t size(FileHandle* handle) override;
     int status(FileHandle* handle, struct stat* st) override;
+
+protected:
+    FileHandle* openBytes(std::string bytes) override;
 };
 
 } // namespace quovarn

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <regex>
 #include <string>
 #include <sys/stat.h>
@@ -236,6 +237,104 @@ TEST_F(RunTest, AConfigurationOthersMayChangeIsIgnoredAndSaidSo)
     r = run({kMissing, "show"});
     EXPECT_EQ(r.err, "");
     EXPECT_TRUE(dir_.exists("chosen.log"));
+}
+
+// Configuration files of 4 GiB that hold nothing past their first lines
+// (made with truncate, no byte written): the tool and both library flavours
+// take the settings of those lines and read no further (the in-process
+// tests count the bytes), so the run answers as one with small files does.
+TEST_F(RunTest, HugeConfigurationFilesAnswerAsSmallOnesDo)
+{
+    const std::string library = "DEBUGLEVEL=1\nDEBUGDIR=" + dir_.path() + "\n";
+    const auto write = [this, &library](off_t size) {
+        for (const auto& [name, text] : {std::pair<std::string, std::string>{"quovarnconf.ini", "DEBUGLEVEL=1\n"},
+                                         {"hadrixconfit.ini", library},
+                                         {"hadrixconf.ini", library}}) {
+            dir_.write(name, text);
+            if (size != 0) {
+                ASSERT_EQ(truncate(dir_.file(name).c_str(), size), 0);
+            }
+        }
+        for (const char* log : {"quovarn.log", "hadrixdebugit.txt", "hadrixdebugir-3.txt"})
+            std::remove(dir_.file(log).c_str());
+    };
+    write(0);
+    const RunResult small = run({kMissing, "show", "J"});
+    write(off_t(4) << 30);
+    const RunResult huge = run({kMissing, "show", "J"});
+    ASSERT_FALSE(huge.timedOut);
+    EXPECT_EQ(huge.exitStatus, small.exitStatus);
+    EXPECT_EQ(huge.out, small.out);
+    EXPECT_EQ(huge.err, "");
+    EXPECT_EQ(splitLines(dir_.read("quovarn.log")).at(0), "------------Debug log started ini=1 level=1-----");
+    // The library's logs at level 1, in the folder the files name.
+    for (const char* log : {"hadrixdebugit.txt", "hadrixdebugir-3.txt"}) {
+        const std::vector<std::string> lines = splitLines(dir_.read(log));
+        EXPECT_GT(lines.size(), 1u) << log;
+        EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
+                                [](const std::string& l) { return l.find(": Entry") != std::string::npos; }))
+            << log;
+    }
+}
+
+// A configuration in the current directory that is a symbolic link is read
+// only when the link belongs to the user running the tool or to root and
+// the file passes the owner and mode check; otherwise it is passed over as
+// absent, the tool says so on standard error, and the library in its log:
+// flavour IT writes the warning into its default folder, the machine's
+// /var/log, where the file it then takes keeps its log (at level 2, which
+// rotates only at 100 MiB).
+TEST_F(RunTest, AConfigurationLinkIsFollowedOnlyWhenItsOwnerMayChooseTheFile)
+{
+    const char kOthersLink[] = "it is a symbolic link that another user owns";
+    const char kNotOwn[] = "it is not a regular file of this user that no other user may write";
+    const struct {
+        const char* what;
+        uid_t linkOwner;
+        mode_t fileMode;
+        const char* why; // null: read
+    } cases[] = {
+        {"a link of another user to a file of root", 65534, 0644, kOthersLink},
+        {"a link of root to a file of root", 0, 0644, nullptr},
+        {"a link of root to a file others may write", 0, 0646, kNotOwn},
+    };
+    ASSERT_EQ(mkdir(state_.file("var").c_str(), 0700), 0);
+    ASSERT_EQ(mkdir(state_.file("var/log").c_str(), 0700), 0);
+    state_.write("var/log/hadrixconfit.ini", "DEBUGLEVEL=2\nDEBUGDIR=/var/log\n");
+    dir_.write("tool.ini", "LOGFILENAME=chosen.log\nDEBUGLEVEL=1\n");
+    dir_.write("library.ini", "DEBUGLEVEL=1\nDEBUGDIR=" + dir_.path() + "\n");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const auto& [name, target] : {std::pair<std::string, std::string>{"quovarnconf.ini", "tool.ini"},
+                                           {"hadrixconfit.ini", "library.ini"}}) {
+            std::remove(dir_.file(name).c_str());
+            ASSERT_EQ(chmod(dir_.file(target).c_str(), c.fileMode), 0);
+            ASSERT_EQ(symlink(dir_.file(target).c_str(), dir_.file(name).c_str()), 0);
+            ASSERT_EQ(lchown(dir_.file(name).c_str(), c.linkOwner, 0), 0);
+        }
+        for (const char* log : {"quovarn.log", "chosen.log", "hadrixdebugit.txt"})
+            std::remove(dir_.file(log).c_str());
+        std::remove(state_.file("var/log/hadrixdebugit.txt").c_str());
+        RunResult r = run({kMissing, "show", "J"});
+        ASSERT_FALSE(r.timedOut);
+        EXPECT_EQ(r.exitStatus, 0);
+        if (c.why == nullptr) {
+            EXPECT_EQ(r.err, "");
+            EXPECT_EQ(splitLines(dir_.read("chosen.log")).at(0), "------------Debug log started ini=1 level=1-----");
+            EXPECT_NE(dir_.read("hadrixdebugit.txt"), "");
+            EXPECT_EQ(state_.read("var/log/hadrixdebugit.txt"), "");
+            continue;
+        }
+        EXPECT_EQ(r.err, std::string("quovarnconf.ini is ignored: ") + c.why + "\n");
+        EXPECT_FALSE(dir_.exists("chosen.log"));
+        EXPECT_EQ(splitLines(dir_.read("quovarn.log")).at(0), "------------Debug log started ini=0 level=4-----");
+        EXPECT_FALSE(dir_.exists("hadrixdebugit.txt"));
+        const std::string passedOver = std::string(": CHXDebug_ReadIniFile: hadrixconfit.ini is ignored: ") + c.why;
+        const std::vector<std::string> lines = splitLines(state_.read("var/log/hadrixdebugit.txt"));
+        ASSERT_GT(lines.size(), 1u);
+        EXPECT_GT(lines[0].size(), passedOver.size());
+        EXPECT_EQ(lines[0].substr(lines[0].size() - std::min(lines[0].size(), passedOver.size())), passedOver);
+    }
 }
 
 TEST_F(RunTest, JsonOutputIsOneValidDocument)

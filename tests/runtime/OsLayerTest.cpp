@@ -101,6 +101,50 @@ TEST(FileIO, OpenNoFollowRefusesALink)
     io->close(f);
 }
 
+// On the real system too: of a configuration only a regular file that may
+// steer the run is opened, at most its first mebibyte is read, and a link
+// only of the running user or root is followed.
+TEST(FileIO, AConfigurationIsOpenedOnlyWhenItMaySteerTheRun)
+{
+    TempDir dir;
+    FileIO* io = FileIO::getInstance();
+    using Refusal = FileIO::ConfigurationRefusal;
+    Refusal why = Refusal::None;
+    for (const auto& [what, path] : quovarn::test::makeHostileInputs(dir)) {
+        FileHandle* f = io->openConfiguration(path.c_str(), &why);
+        if (what == std::string("a 5 GiB sparse file")) {
+            // Its first mebibyte holds no line end: nothing of it is read.
+            ASSERT_NE(f, nullptr);
+            EXPECT_EQ(io->size(f), 0);
+            io->close(f);
+            continue;
+        }
+        EXPECT_EQ(f, nullptr) << what;
+        EXPECT_EQ(why, what == std::string("a dangling link") ? Refusal::None : Refusal::NotOwn) << what;
+    }
+    dir.write("conf", "DEBUGLEVEL=2\n");
+    ASSERT_EQ(chmod(dir.file("conf").c_str(), 0644), 0);
+    const struct {
+        uid_t linkOwner;
+        Refusal refusal;
+    } cases[] = {{65534, Refusal::LinkOfOtherUser}, {0, Refusal::None}, {geteuid(), Refusal::None}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.linkOwner);
+        std::remove(dir.file("link").c_str());
+        ASSERT_EQ(symlink(dir.file("conf").c_str(), dir.file("link").c_str()), 0);
+        ASSERT_EQ(lchown(dir.file("link").c_str(), c.linkOwner, 0), 0);
+        FileHandle* f = io->openConfiguration(dir.file("link").c_str(), &why);
+        EXPECT_EQ(why, c.refusal);
+        EXPECT_EQ(f != nullptr, c.refusal == Refusal::None);
+        if (f != nullptr) {
+            char line[32] = {};
+            EXPECT_STREQ(io->gets(line, sizeof line, f), "DEBUGLEVEL=2\n");
+            EXPECT_EQ(io->gets(line, sizeof line, f), nullptr);
+        }
+        io->close(f);
+    }
+}
+
 TEST(FileIO, OnlyARegularFileIsOpenedAndNeverBlocks)
 {
     TempDir dir;
