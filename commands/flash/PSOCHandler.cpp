@@ -230,7 +230,9 @@ bool PSOCHandler::locateApplications(const std::uint8_t* part, std::uint32_t len
     const std::uint64_t first = ImageHandler::wordAt(header + kFirstExtensionAt);
     if (!extensionImage(part, length, first, apps_[0]))
         return false;
-    const std::uint64_t second = first + ImageHandler::wordAt(part + first + kNextExtensionAt);
+    // The second extension's offset is counted from the header, as the
+    // first's is.
+    const std::uint64_t second = ImageHandler::wordAt(part + first + kNextExtensionAt);
     return extensionImage(part, length, second, apps_[1]);
 }
 

@@ -2,7 +2,9 @@
 // Programs the board microcontroller of an HBA from the microcontroller
 // part of a firmware package. The part's flash header (at its offset 0)
 // names its layout: "PSOC", one application image, sent in packets of 32
-// bytes; "PBLP", two application images behind 64-byte extension headers,
+// bytes; "PBLP", two application images behind 64-byte extension headers
+// (the first at the offset the header's word at 124 gives, the second at
+// the one the first extension's word at 12 gives, both from the header),
 // packets of 128 bytes, of which the one not active is programmed, made
 // active and verified. The application images are ".cyacd" text, served
 // line by line from memory to the bootloader host; the bootloader's

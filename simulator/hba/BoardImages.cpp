@@ -87,9 +87,10 @@ Bytes boardPart(const BoardPartRecipe& recipe)
         for (const std::string& app : recipe.applications) {
             const size_t at = roundUp4(b.size());
             b.resize(at + kBoardExtensionBytes, 0);
-            putLe(b, at + 8, kBoardExtensionBytes + app.size(), 4);
+            putLe(b, at + kBoardExtensionLengthAt, kBoardExtensionBytes + app.size(), 4);
+            // The next extension's offset, from the part's header.
             if (previous != 0)
-                putLe(b, previous + 12, at - previous, 4);
+                putLe(b, previous + kBoardNextExtensionAt, at, 4);
             b.insert(b.end(), app.begin(), app.end());
             previous = at;
         }

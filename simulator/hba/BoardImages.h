@@ -35,8 +35,8 @@ std::vector<CyacdRow> applicationRows(uint8_t arrayId, uint16_t firstRow, size_t
 // at 40, its block of texts right behind the header); "PSOC" holds one
 // application, its length at 8 and its offset at 12; "PBLP" two, each
 // behind a 64-byte extension header (its length, header included, at 8;
-// the next extension's offset from this one at 12), the first at the
-// offset of header field 124.
+// the next extension's offset at 12), the first at the offset of header
+// field 124. Every offset counts from the part's header.
 struct BoardPartRecipe {
     std::string code = "PBLP";
     std::string signature = "QVB2";
@@ -49,5 +49,7 @@ Bytes boardPart(const BoardPartRecipe& recipe);
 constexpr size_t kBoardHeaderBytes = 1084;
 constexpr size_t kBoardFirstExtensionAt = 124;
 constexpr size_t kBoardExtensionBytes = 64;
+constexpr size_t kBoardExtensionLengthAt = 8;
+constexpr size_t kBoardNextExtensionAt = 12;
 
 } // namespace quovarn::sim::images

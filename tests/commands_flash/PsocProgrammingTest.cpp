@@ -110,6 +110,52 @@ TEST_F(PsocProgramming, TheComponentForThePartComesFromItsPlaceInAPackage)
               joined({{"0x38", "0x33", "0x33", "0x32"}, kRows144, {"0x36", "0x31", "0x3B"}}));
 }
 
+// A two-application part laid out byte by byte: the flash header (its
+// signature at 0, "PBLP" at 16, the part's length at 24, the environment's
+// offset at 40, the first extension's at 124), the environment, then the
+// second application's extension and the first's behind it. Each
+// extension holds its length, its 64 bytes included, at 8; the first one's
+// word at 12 is the second's offset from the header, here before it.
+TEST_F(PsocProgramming, TheSecondApplicationLiesWhereTheFirstExtensionSaysFromTheHeader)
+{
+    const auto put = [](img::Bytes& b, std::size_t at, std::size_t v) {
+        img::putLe(b, at, static_cast<std::uint32_t>(v), 4);
+    };
+    const auto align = [](img::Bytes& b) { b.resize((b.size() + 3) / 4 * 4, 0); };
+    img::Bytes part(1084, 0);
+    std::memcpy(part.data(), "QVB2", 4);
+    std::memcpy(part.data() + 16, "PBLP", 4);
+    put(part, 40, 1084);
+    const std::string texts = std::string("BASE_PART_NUMBER=24130") + '\0' + "FW=12" + '\0' + '\0';
+    part.resize(1088, 0);
+    put(part, 1084, texts.size());
+    part.insert(part.end(), texts.begin(), texts.end());
+    align(part);
+    const auto extension = [&](const std::string& app) {
+        const std::size_t at = part.size();
+        part.resize(at + 64, 0);
+        put(part, at + 8, 64 + app.size());
+        part.insert(part.end(), app.begin(), app.end());
+        align(part);
+        return at;
+    };
+    const std::size_t second = extension(application(144));
+    const std::size_t first = extension(application(32));
+    put(part, 124, first);
+    put(part, first + 12, second);
+    put(part, 24, part.size());
+
+    const RunResult r = program(part);
+    EXPECT_EQ(r.exitStatus, 0) << r.out;
+    EXPECT_EQ(description(r), kSuccess);
+    // Application 0 runs: application 1, from the extension the first
+    // names, is programmed, made active and verified.
+    EXPECT_EQ(bootloaderCommands(),
+              joined({{"0x38", "0x33", "0x33", "0x32"}, kRows144, {"0x36", "0x31", "0x3B"}}));
+    EXPECT_EQ(traced({"bootloader ioc=0 command=0x39 length=67", "row=144"}).size(), 1u);
+    EXPECT_EQ(psocVersion(), "0x007B");
+}
+
 TEST_F(PsocProgramming, OneApplicationGoesInPacketsOf32WithoutStatusVerifyOrExit)
 {
     Json machine = flashMachine();
