@@ -26,6 +26,14 @@ inline constexpr std::uint16_t kKindNone = 0;
 inline constexpr std::uint16_t kKindIt = 15;
 inline constexpr std::uint16_t kKindIr3 = 16;
 
+// The code of a run of requests (one per drive, virtual drive or class):
+// its first failure, which no later request, failing or not, replaces.
+inline void noteFirstFailure(int& code, int result)
+{
+    if (code == 0)
+        code = result;
+}
+
 // The three ways the processors refuse a form they do not serve.
 inline constexpr const char* kUnsupportedCommandCapital = "Un-supported Command";
 inline constexpr const char* kUnsupportedCommandSmall = "Un-supported command";

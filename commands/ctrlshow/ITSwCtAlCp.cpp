@@ -250,10 +250,11 @@ int ITSwCtAlCp::getPdDetails(int kind, std::uint32_t ctrlId, json::Object& drive
         sortedDrives_ = hba::createSortedPdData(*list);
     // Every drive is read afresh.
     replacePdInfoList();
+    // Every drive is read; the first that cannot be is the section's code.
     int code = 0;
     ::Controller* hw = controller != nullptr ? controller->getController() : nullptr;
     for (const hba::HbaDriveRecord& drive : sortedDrives_)
-        code = ITUtils::hxPdInfoDetail(hw, drives, drive.deviceId, "", false);
+        hba::noteFirstFailure(code, ITUtils::hxPdInfoDetail(hw, drives, drive.deviceId, "", false));
     if (!drives.Empty())
         pdShown_ = 1;
     sortedDrives_.clear();

@@ -472,7 +472,7 @@ int ITSwCtPrCp::getPdInfoTable(int kind, std::uint32_t ctrlId)
     json::Array rows;
     std::string bootDrive;
     unsigned enclosures = 0;
-    int last = 0;
+    int failure = 0;
     for (hba::HbaDriveRecord& drive : sortedDrives_) {
         json::Object row;
         bool isEnclosure = false;
@@ -480,7 +480,7 @@ int ITSwCtPrCp::getPdInfoTable(int kind, std::uint32_t ctrlId)
         const int code = ITUtils::hxGetPdInfo(kind, ctrlId, drive.deviceId, row, isEnclosure, enclLogicalId);
         drive.enclLogicalId = enclLogicalId;
         if (code != 0) {
-            last = code;
+            hba::noteFirstFailure(failure, code);
             continue;
         }
         if (matches(boot, drive))
@@ -501,8 +501,8 @@ int ITSwCtPrCp::getPdInfoTable(int kind, std::uint32_t ctrlId)
             json::TrivialType_T<std::string>(bootDrive.empty() ? "Not Set" : bootDrive);
     }
     sortedDrives_.clear();
-    debugPrint(3, "Exiting ITSwCtPrCp::getPdInfoTable retCode=%d", last);
-    return last;
+    debugPrint(3, "Exiting ITSwCtPrCp::getPdInfoTable retCode=%d", failure);
+    return failure;
 }
 
 int ITSwCtPrCp::buildLdInfoTable(const char* owner, int kind, std::uint32_t ctrlId, json::Object& data)
@@ -514,17 +514,17 @@ int ITSwCtPrCp::buildLdInfoTable(const char* owner, int kind, std::uint32_t ctrl
         return -1;
     const std::uint32_t count = list->count < hadrix::KR_MAX_LDS ? list->count : hadrix::KR_MAX_LDS;
     json::Array rows;
-    int last = 0;
+    int failure = 0;
     for (std::uint32_t i = 0; i < count; ++i) {
         HX_LD_INFO ld{};
         const int code = ITUtils::getLdInfo(kind, ctrlId, list->ld[i].targetId, &ld);
         if (code != 0) {
-            last = code;
+            hba::noteFirstFailure(failure, code);
             continue;
         }
         json::Object row;
         if (const int rowCode = ITUtils::hxGetLdInfo(kind, ctrlId, row, ld); rowCode != 0)
-            last = rowCode;
+            hba::noteFirstFailure(failure, rowCode);
         rows.Insert(row);
     }
     if (!rows.Empty()) {
@@ -532,8 +532,8 @@ int ITSwCtPrCp::buildLdInfoTable(const char* owner, int kind, std::uint32_t ctrl
         data["VD LIST"] = rows;
         data["Legacy Message"] = json::TrivialType_T<std::string>(ITUtils::getVdLegend());
     }
-    debugPrint(3, "Exiting %s::getLdInfoTable retCode=%d", owner, last);
-    return last;
+    debugPrint(3, "Exiting %s::getLdInfoTable retCode=%d", owner, failure);
+    return failure;
 }
 
 int ITSwCtPrCp::getLdInfoTable(int kind, std::uint32_t ctrlId)

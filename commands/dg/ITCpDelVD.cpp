@@ -80,6 +80,8 @@ int ITCpDelVD::process(CpController* controller, CmdObject* command)
     const int selected = slExtractVDList(controller, command, &targets);
     if (selected != 0)
         return hba::answerVdSelection(*this, selected);
+    // Every volume is tried; the first failure (a named volume not found
+    // among them) is the command's, whatever the volumes after it answer.
     int code = detailedStatus->Empty() ? 0 : -1;
 
     auto map = std::make_unique<HX_LD_OS_DRIVE_LIST>();
@@ -91,28 +93,30 @@ int ITCpDelVD::process(CpController* controller, CmdObject* command)
             std::memset(map.get(), 0, sizeof *map);
             const int mapped = ITUtils::getLdDistributionList(hba.kind, hba.ctrlId, map.get(), 1, target);
             if (mapped != 0) {
-                code = mapped;
+                hba::noteFirstFailure(code, mapped);
                 crtDtldStatusForPd(name, "Failed to get VD boot information", -1);
                 continue;
             }
             const BootScan scan = scanForBootable(hba, *map, false, target);
-            if (scan.result != 0)
-                return handleOuput(scan.result, "getting partition infor failed");
+            if (scan.result != 0) {
+                hba::noteFirstFailure(code, scan.result);
+                return handleOuput(code, "getting partition infor failed");
+            }
             if (scan.bootable) {
                 crtDtldStatusForPd(name, "VD has OS/FS, use 'force' option", -1);
-                code = -1;
+                hba::noteFirstFailure(code, -1);
                 continue;
             }
         }
         const int read = hba::readVdInfo(hba, target, *info);
         if (read != 0) {
-            code = read;
+            hba::noteFirstFailure(code, read);
             crtDtldStatusForPd(name, "Failed to get VD information", read);
             continue;
         }
         const int deleted = ITUtils::deleteLD(hba.kind, hba.ctrlId, target, info->head.seqNum);
         if (deleted != 0) {
-            code = deleted;
+            hba::noteFirstFailure(code, deleted);
             crtDtldStatusForPd(name, "Failed to Delete VD", deleted);
         } else {
             crtDtldStatusForPd(name, "-", 0);

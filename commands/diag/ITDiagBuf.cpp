@@ -606,7 +606,7 @@ int ITDiagBuf::getDiagTriggers(CmdObject* command, std::uint32_t ctrlId, int kin
             json::Object row;
             fillTriggerStatusRow(row, c.label, ITUtils::retrieveHXErrorString(rval), rval);
             detailedStatus->Insert(row);
-            overall = rval;
+            hba::noteFirstFailure(overall, rval);
             continue;
         }
         if (c.type == kTriggerMaster) {
@@ -643,7 +643,7 @@ int ITDiagBuf::setDiagTriggers(CmdObject* command, std::uint32_t ctrlId, int kin
             if (rval != 0) {
                 fillTriggerStatusRow(row, c.label, ITUtils::retrieveHXErrorString(rval), rval);
                 detailedStatus->Insert(row);
-                overall = rval;
+                hba::noteFirstFailure(overall, rval);
                 continue;
             }
             fillTriggerStatusRow(row, c.label, format("0x%X", masterTrigger_), 0);
@@ -658,7 +658,7 @@ int ITDiagBuf::setDiagTriggers(CmdObject* command, std::uint32_t ctrlId, int kin
             json::Object row;
             fillTriggerStatusRow(row, c.label, ITUtils::retrieveHXErrorString(rval), rval);
             detailedStatus->Insert(row);
-            overall = rval;
+            hba::noteFirstFailure(overall, rval);
             continue;
         }
         std::uint8_t* merged = c.type == kTriggerEvent ? reinterpret_cast<std::uint8_t*>(&eventTriggers_)
@@ -666,8 +666,12 @@ int ITDiagBuf::setDiagTriggers(CmdObject* command, std::uint32_t ctrlId, int kin
                                                        : reinterpret_cast<std::uint8_t*>(&scsiTriggers_);
         const std::uint32_t added = validEntries(merged);
         const std::uint32_t held = validEntries(current);
-        if (added + held > hba::kMaxTriggerEntries)
-            return handleOuput(-1, c.overflow);
+        if (added + held > hba::kMaxTriggerEntries) {
+            // The classes after it are not tried; a class that failed
+            // before it still gives the command's code.
+            hba::noteFirstFailure(overall, -1);
+            return handleOuput(overall, c.overflow);
+        }
         // New entries first, then the ones the controller held.
         const std::size_t size = entryBytes(c.type);
         std::memcpy(merged + 4 + added * size, current + 4, held * size);
@@ -678,7 +682,7 @@ int ITDiagBuf::setDiagTriggers(CmdObject* command, std::uint32_t ctrlId, int kin
             json::Object row;
             fillTriggerStatusRow(row, c.label, ITUtils::retrieveHXErrorString(rval), rval);
             detailedStatus->Insert(row);
-            overall = rval;
+            hba::noteFirstFailure(overall, rval);
             continue;
         }
         (*responseData)[c.array] = entryRows(c.type, merged, 0, added);
@@ -699,7 +703,7 @@ int ITDiagBuf::clearDiagTriggers(CmdObject* command, std::uint32_t ctrlId, int k
         if (rval != 0) {
             fillTriggerStatusRow(row, c.label, ITUtils::retrieveHXErrorString(rval), rval);
             detailedStatus->Insert(row);
-            overall = rval;
+            hba::noteFirstFailure(overall, rval);
             continue;
         }
         fillTriggerStatusRow(row, c.label, c.cleared, 0);

@@ -122,8 +122,9 @@ void ITSwEvtCp::counterRows(const std::uint8_t* page, const char* const* names, 
 int ITSwEvtCp::showEventCounters(int kind, std::uint32_t ctrlId, int counterType)
 {
     debugPrint(3, "Entering ITSwEvtCp::showEventCounters evtType=%d", counterType);
-    // Without a type both pages are read and the answer is the last read's:
-    // the PCIe rows stand beside an unreadable SAS page.
+    // Without a type both pages are read and the answer is the first failed
+    // read's: the PCIe rows stand beside an unreadable SAS page, and the
+    // command fails.
     int result = 0;
     if (counterType == kCountersBoth || counterType == kCountersSas) {
         std::uint8_t page[kSasPageBytes] = {};
@@ -132,7 +133,7 @@ int ITSwEvtCp::showEventCounters(int kind, std::uint32_t ctrlId, int counterType
             code = kShortPage;
         if (code == 0)
             counterRows(page, kSasCounterNames, kSasCounters, "SAS Event Counters");
-        result = code;
+        hba::noteFirstFailure(result, code);
     }
     if (counterType == kCountersBoth || counterType == kCountersPcie) {
         std::uint8_t page[kPciePageBytes] = {};
@@ -141,7 +142,7 @@ int ITSwEvtCp::showEventCounters(int kind, std::uint32_t ctrlId, int counterType
             code = kShortPage;
         if (code == 0)
             counterRows(page, kPcieCounterNames, kPcieCounters, "PCIe Event Counters");
-        result = code;
+        hba::noteFirstFailure(result, code);
     }
     debugPrint(3, "Exiting ITSwEvtCp::showEventCounters retCode=%d", result);
     return result;

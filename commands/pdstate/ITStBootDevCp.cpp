@@ -197,7 +197,9 @@ int ITStBootDevCp::setDriveState(CpController* controller, CmdObject* command, c
     OptionQuery query(command->getOptionList());
     const bool allSlots = firstIs(query, parser::TOKEN_OBJ_SLOT, parser::TOKEN_OBJ_ALL);
     const bool allEnclosures = firstIs(query, parser::TOKEN_OBJ_ENCLOSURE, parser::TOKEN_OBJ_ALL);
-    std::uint8_t code = detailedStatus->Empty() ? 0 : 255;
+    // Every drive is tried; the first failure is the command's (its low
+    // eight bits).
+    int failure = detailedStatus->Empty() ? 0 : -1;
     debugPrint(4, "ITStBootDevCp::process - Drive count:%d", ids.getCount());
 
     auto pd = std::make_unique<KrPdInfo>();
@@ -208,7 +210,7 @@ int ITStBootDevCp::setDriveState(CpController* controller, CmdObject* command, c
         debugPrint(4, "Entering ITStBootDevCp::process  called getPdInfo with pdDeviceID=%d retCode=%d devType=%d",
                    deviceId, read, pd->scsiDevType);
         if (read != 0) {
-            code = static_cast<std::uint8_t>(read);
+            hba::noteFirstFailure(failure, read);
             continue;
         }
         int result = 0;
@@ -223,7 +225,7 @@ int ITStBootDevCp::setDriveState(CpController* controller, CmdObject* command, c
         }
         const std::string name = hba::hbaDriveName(hba.ctrlNumber, pd->enclDeviceId, pd->slotNumber);
         if (result != 0) {
-            code = static_cast<std::uint8_t>(result);
+            hba::noteFirstFailure(failure, result);
             crtDtldStatusForPd(name, online ? "Set drive online failed" : "Set drive offline failed", result);
         } else {
             crtDtldStatusForPd(name, "", 0);
@@ -232,7 +234,7 @@ int ITStBootDevCp::setDriveState(CpController* controller, CmdObject* command, c
     if (ids.getCount() == 0)
         return handleOuput(allEnclosures && allSlots ? 0 : -1, "No drive found!");
     debugPrint(3, "Exiting ITStBootDevCp::process");
-    return handleOuput(code, std::string());
+    return handleOuput(static_cast<std::uint8_t>(failure), std::string());
 }
 
 } // namespace quovarn

@@ -37,7 +37,9 @@ int runDriveLocate(MWCliRootCp& processor, json::Array& detailed, const DriveLoc
     if (selected != 0 && ids.getCount() == 0)
         return processor.handleOuput(-1, "No drive found!");
     debugPrint(4, "%s::process - Drive count:%d", texts.className, ids.getCount());
-    std::uint8_t code = detailed.Empty() ? 0 : 255;
+    // Every drive is tried; the first failure is the command's (its low
+    // eight bits).
+    int failure = detailed.Empty() ? 0 : -1;
 
     KrPdInfo record;
     for (std::uint16_t i = 0; i < ids.getCount(); ++i) {
@@ -45,7 +47,7 @@ int runDriveLocate(MWCliRootCp& processor, json::Array& detailed, const DriveLoc
         std::memset(&record, 0, sizeof record);
         const int read = ITUtils::getPdInfo(hba.kind, hba.ctrlId, deviceId, &record, 1);
         if (read != 0) {
-            code = static_cast<std::uint8_t>(read);
+            noteFirstFailure(failure, read);
             continue;
         }
         if (record.scsiDevType != 0)
@@ -54,8 +56,9 @@ int runDriveLocate(MWCliRootCp& processor, json::Array& detailed, const DriveLoc
         processor.crtDtldStatusForPd(hbaDriveName(hba.ctrlNumber, record.enclDeviceId, record.slotNumber), "",
                                      located);
         if (located != 0)
-            code = static_cast<std::uint8_t>(located);
+            noteFirstFailure(failure, located);
     }
+    const auto code = static_cast<std::uint8_t>(failure);
     if (code == 0)
         return processor.handleOuput(0, texts.successText);
     return processor.handleOuput(code, std::string());

@@ -82,6 +82,7 @@ int changeHotSpares(MWCliRootCp& processor, const json::Array& detailed, const H
     const OptionQuery query(command->getOptionList());
     const bool allSlots = firstIs(query, parser::TOKEN_OBJ_SLOT, parser::TOKEN_OBJ_ALL);
     const bool allEnclosures = firstIs(query, parser::TOKEN_OBJ_ENCLOSURE, parser::TOKEN_OBJ_ALL);
+    // Every drive is tried; the first failure is the command's.
     int code = detailed.Empty() ? 0 : -1;
 
     auto pd = std::make_unique<KrPdInfo>();
@@ -91,13 +92,13 @@ int changeHotSpares(MWCliRootCp& processor, const json::Array& detailed, const H
         const int read = ITUtils::getPdInfo(hba.kind, hba.ctrlId, deviceId, pd.get(), 1);
         if (read != 0) {
             debugPrint(4, "hba::changeHotSpares deviceId=%d getPdInfo retCode=%d", deviceId, read);
-            code = read;
+            noteFirstFailure(code, read);
             continue;
         }
         const int result = change.request(hba.kind, hba.ctrlId, deviceId, pd->seqNum);
         const std::string name = hbaDriveName(hba.ctrlNumber, pd->enclDeviceId, pd->slotNumber);
         if (result != 0) {
-            code = result;
+            noteFirstFailure(code, result);
             processor.crtDtldStatusForPd(name, change.failureText, result);
         } else {
             processor.crtDtldStatusForPd(name, "-", 0);
@@ -129,13 +130,13 @@ int changeConsistencyChecks(MWCliRootCp& processor, const json::Array& detailed,
         const auto target = static_cast<std::uint8_t>(targets.get(i));
         const int read = readVdInfo(hba, target, *info);
         if (read != 0) {
-            code = read;
+            noteFirstFailure(code, read);
             continue;
         }
         const int result = change.request(hba.kind, hba.ctrlId, target, info->head.seqNum);
         const std::string name = vdName(hba.ctrlNumber, target);
         if (result != 0) {
-            code = result;
+            noteFirstFailure(code, result);
             processor.crtDtldStatusForPd(name, change.failureText, result);
         } else {
             processor.crtDtldStatusForPd(name, "-", 0);

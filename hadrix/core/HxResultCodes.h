@@ -8,6 +8,13 @@
 namespace quovarn::hadrix {
 
 constexpr std::uint32_t HX_SUCCESS = 0x0000;
+
+// The answer of a run of actions is its first failure: an action after it,
+// failing or not, never takes its place.
+constexpr std::uint32_t FirstFailure(std::uint32_t sofar, std::uint32_t next)
+{
+    return sofar != HX_SUCCESS ? sofar : next;
+}
 constexpr std::uint32_t HX_ERR_AEN_NOT_INITIALIZED = 0x8001;
 constexpr std::uint32_t HX_ERR_DRIVER_NOT_AVAILABLE = 0x8002;
 constexpr std::uint32_t HX_ERR_MONITOR_THREAD = 0x8003;

@@ -779,20 +779,23 @@ std::uint32_t DeleteAllVolumes(std::uint32_t ctrlId)
     if (rval != HX_SUCCESS)
         return rval;
     const std::size_t elements = ConfigElementCount(config);
-    std::uint32_t last = HX_SUCCESS;
+    // Every element is tried; the first that fails is the answer, whatever
+    // the ones after it answer (a volume that stays is never cleared).
+    std::uint32_t answer = HX_SUCCESS;
     for (std::size_t i = 0; i < elements; ++i) {
         if (ElementType(config, i) != HX_RAID_ELEMENT_VOLUME)
             continue;
         std::uint16_t target = 0;
-        last = TargetOfHandle(ctrlId, ElementVolDevHandle(config, i), &target);
-        if (last == HX_SUCCESS)
-            last = deleteVolumeOfTarget(ctrlId, target);
+        std::uint32_t deleted = TargetOfHandle(ctrlId, ElementVolDevHandle(config, i), &target);
+        if (deleted == HX_SUCCESS)
+            deleted = deleteVolumeOfTarget(ctrlId, target);
+        answer = FirstFailure(answer, deleted);
     }
     for (std::size_t i = 0; i < elements; ++i)
         if (ElementType(config, i) == HX_RAID_ELEMENT_HOT_SPARE)
-            last = deleteHotSpare(ctrlId, ElementPhysDiskNum(config, i));
-    if (last != HX_SUCCESS)
-        return last;
+            answer = FirstFailure(answer, deleteHotSpare(ctrlId, ElementPhysDiskNum(config, i)));
+    if (answer != HX_SUCCESS)
+        return answer;
     RebuildCacheAndWait(ctrlId);
     return HX_SUCCESS;
 }
@@ -813,10 +816,11 @@ std::uint32_t DeleteLDFunc(std::uint32_t ctrlId, std::uint16_t targetId)
         for (std::size_t i = 0; !volumeLeft && i < elements; ++i) {
             if (ElementType(config, i) != HX_RAID_ELEMENT_HOT_SPARE)
                 continue;
-            rval = deleteHotSpare(ctrlId, ElementPhysDiskNum(config, i));
-            if (rval != HX_SUCCESS)
+            const std::uint32_t removed = deleteHotSpare(ctrlId, ElementPhysDiskNum(config, i));
+            if (removed != HX_SUCCESS)
                 HXDebugLog(HX_DBG_ERROR, "DeleteLDFunc: Error deleting hot spare %d rval: %d\n",
-                           ElementPhysDiskNum(config, i), static_cast<int>(rval));
+                           ElementPhysDiskNum(config, i), static_cast<int>(removed));
+            rval = FirstFailure(rval, removed);
         }
     }
     RebuildCacheAndWait(ctrlId);

@@ -405,20 +405,24 @@ TEST_F(HbaEvents, AFailedSasStepIsReportedThoughThePcieStepSucceeds)
     EXPECT_EQ(values(doc(r)["Response Data"]["SAS Event Counters"]), (std::vector<long>{11, 22, 77, 88}));
     EXPECT_EQ(values(doc(r)["Response Data"]["PCIe Event Counters"]), (std::vector<long>{0, 0}));
 
-    // Without type= the answer is the last page read's: the SAS page
-    // unreadable and the PCIe page read give the PCIe rows and success; the
-    // other way round, the failure with the SAS rows.
+    // Without type= both pages are read and a page that cannot be read
+    // fails the command, whichever of the two it is: the SAS page
+    // unreadable gives the PCIe rows and the SAS page's failure; the other
+    // way round, the SAS rows and the PCIe page's failure.
     m = counterMachine();
     hba(m, 2)["faults"] = Json::array({{{"extPageType", 16}, {"pageNumber", 250}, {"action", 1}, {"iocStatus", "0x0008"}}});
     r = fresh({"/c2", "show", "eventcounters", "J"}, m);
-    EXPECT_EQ(r.exitStatus, 0) << r.out;
+    EXPECT_EQ(r.exitStatus, 1) << r.out;
     d = doc(r);
-    EXPECT_EQ(d["Command Status"]["Status"], "Success");
-    EXPECT_FALSE(d["Command Status"].contains("Detailed Status"));
+    EXPECT_EQ(d["Command Status"]["Status"], "Failure");
+    EXPECT_EQ(d["Command Status"]["Detailed Status"].dump(),
+              R"([{"Ctrl":2,"Status":"Failed","Method":"Show Event Counters","ErrMsg":"Invalid state.","ErrCd":16392}])");
     EXPECT_EQ(keysOf(d["Response Data"]), (std::vector<std::string>{"PCIe Event Counters"}));
     EXPECT_EQ(traced({"action=READ_CURRENT", "number=250 ext=0x10", "iocstatus=0x0008"}).size(), 1u);
+    EXPECT_EQ(traced({"action=READ_CURRENT", "number=250 ext=0x1B", "iocstatus=0x0000"}).size(), 1u);
     r = fresh({"/c2", "show", "eventcounters"}, m);
-    EXPECT_EQ(r.exitStatus, 0) << r.out;
+    EXPECT_EQ(r.exitStatus, 1) << r.out;
+    EXPECT_NE(r.out.find("Status = Failure\n"), std::string::npos) << r.out;
     EXPECT_EQ(r.out.find("SAS Event Counters :"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("PCIe Event Counters :"), std::string::npos) << r.out;
 

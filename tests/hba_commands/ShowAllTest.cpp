@@ -179,7 +179,7 @@ TEST_F(HbaShowAll, HardwareBlockOfBothFlavours)
         << r.out;
 }
 
-TEST_F(HbaShowAll, OnlyTheLastDrivesFailureFailsTheReport)
+TEST_F(HbaShowAll, ADrivesFailureFailsTheReportWhereverTheDriveStands)
 {
     // A drive that is gone when its identification page is asked for: the
     // library's code of a device that is not there, without firmware text.
@@ -200,14 +200,17 @@ TEST_F(HbaShowAll, OnlyTheLastDrivesFailureFailsTheReport)
     EXPECT_EQ(drives.back(), "Drive /c2/e0/s6 - Detailed Information");
     EXPECT_EQ(std::count(drives.begin(), drives.end(), "Drive /c2/e0/s11"), 0);
 
-    // An earlier drive's failure is dropped: the report succeeds.
+    // An earlier drive's failure fails the report as well, though the
+    // drives after it are read: the first failure is the report's.
     m = bundledMachine();
     hba(m, 2)["sasDevices"][3]["drive"]["faults"] = gone;
     r = run({"/c2", "show", "all", "J"}, m);
-    EXPECT_EQ(r.exitStatus, 0) << r.out;
+    EXPECT_EQ(r.exitStatus, 0x0C) << r.out;
     doc = document(r);
-    EXPECT_EQ(doc["Command Status"]["Status"], "Success");
-    EXPECT_FALSE(doc["Command Status"].contains("Detailed Status"));
+    EXPECT_EQ(doc["Command Status"]["Status"], "Failure");
+    EXPECT_EQ(doc["Command Status"]["Detailed Status"],
+              Json::parse(R"J([{"Ctrl": 2, "Status": "Failed", "ErrCd": 33292,
+                              "ErrMsg": "Failed to get Physical Drive Information"}])J"));
     drives = keysOf(doc["Response Data"]["Physical Device Information"]);
     EXPECT_EQ(std::count(drives.begin(), drives.end(), "Drive /c2/e0/s1"), 0);
     EXPECT_EQ(drives.back(), "Drive /c2/e0/s6 - Detailed Information");

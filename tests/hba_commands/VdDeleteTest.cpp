@@ -199,6 +199,151 @@ TEST_F(HbaDeleteVd, AnUnreadablePartitionTableEndsAMultiDriveDelete)
     EXPECT_EQ(r.out.find("/c1/v2"), std::string::npos) << r.out;
 }
 
+
+// Commands that send several RAID ACTIONs, on the bundled IR3 HBA (/c3: a
+// mirror of the drives in slots 0 and 1, a hot spare in slot 2, slot 3
+// free) or a variant of it, with one action refused: the first failure is
+// the command's code and text whatever the actions after it answer, the
+// actions the library goes on with are sent, and a volume whose deletion
+// failed is still shown.
+class HbaRaidActionFailure : public RaidRun {
+protected:
+    // The RAID ACTIONs of the last run: "raidaction=NAME" and its outcome.
+    std::vector<std::string> actionsSent() const
+    {
+        std::vector<std::string> out;
+        for (const std::string& line : raidActions())
+            out.push_back(line.substr(line.find("raidaction=")));
+        return out;
+    }
+    // The bundled machine with the drive in slot 3 a second volume (a RAID 0
+    // of physical disk 3), or with it a second hot spare, or with no spare.
+    static Json bundledIr3(const char* variant)
+    {
+        Json m = bundledMachine();
+        Json& raid = m["hbas"][1]["raid"];
+        const Json slot3 = {{"number", 3}, {"sasAddress", "0x5000c5a0cc000031"}};
+        if (std::string(variant) == "two volumes") {
+            raid["physDisks"].push_back(slot3);
+            raid["volumes"].push_back({{"type", 0}, {"name", "Scratch"}, {"members", {3}}});
+        } else if (std::string(variant) == "two spares") {
+            Json spare = slot3;
+            spare["state"] = 4;
+            spare["hotSparePool"] = 1;
+            raid["physDisks"].push_back(spare);
+        } else if (std::string(variant) == "no spare") {
+            raid["physDisks"].erase(2);
+        }
+        return m;
+    }
+};
+
+// A fault on the given RAID ACTION: skip matching requests, then refuse
+// one with the IOC status (or errno).
+Json refusal(int action, int skip, const char* iocStatus, const char* errnoName = nullptr)
+{
+    Json f = {{"raidAction", action}, {"skip", skip}, {"times", 1}};
+    if (errnoName != nullptr)
+        f["errno"] = errnoName;
+    else
+        f["iocStatus"] = iocStatus;
+    return f;
+}
+
+TEST_F(HbaRaidActionFailure, TheFirstFailedActionIsTheCommandsResult)
+{
+    // The library's codes: 0x4000 | IOCStatus for a refused action, 0x8017
+    // for an ioctl that failed.
+    constexpr int kInvalidVolume = 0x4007;
+    constexpr int kIoctlFailed = 0x8017;
+    const Json deleteRefused = refusal(0x03, 0, "0x0007");
+    const Json spareRefused = refusal(0x1E, 0, "0x0007");
+    const struct {
+        const char* name;
+        const char* machine;
+        std::vector<std::string> args;
+        Json faults;
+        int code;            // the command's code (the exit status is its low byte)
+        const char* description;
+        Json rows;           // "Detailed Status" (null: none)
+        std::vector<std::string> actions;
+        std::size_t volumesLeft;
+    } cases[] = {
+        {"clear, the volume refused", "bundled", {"/c3", "delete", "config", "force"}, Json::array({deleteRefused}),
+         kInvalidVolume, "Invalid data", nullptr,
+         {"raidaction=DELETE_VOLUME iocstatus=0x0007 fault", "raidaction=DELETE_HOT_SPARE iocstatus=0x0000"}, 1},
+        {"clear, the volume's ioctl failed", "bundled", {"/c3", "delete", "config", "force"},
+         Json::array({refusal(0x03, 0, nullptr, "EIO")}), kIoctlFailed, "Command failed by OS", nullptr,
+         {"raidaction=DELETE_VOLUME fault errno=EIO", "raidaction=DELETE_HOT_SPARE iocstatus=0x0000"}, 1},
+        {"clear, the spare refused", "bundled", {"/c3", "delete", "config", "force"}, Json::array({spareRefused}),
+         kInvalidVolume, "Invalid data", nullptr,
+         {"raidaction=DELETE_VOLUME iocstatus=0x0000", "raidaction=DELETE_HOT_SPARE iocstatus=0x0007 fault"}, 0},
+        {"clear, two volumes, the first refused", "two volumes", {"/c3", "delete", "config", "force"},
+         Json::array({deleteRefused}), kInvalidVolume, "Invalid data", nullptr,
+         {"raidaction=DELETE_VOLUME iocstatus=0x0007 fault", "raidaction=DELETE_VOLUME iocstatus=0x0000",
+          "raidaction=DELETE_HOT_SPARE iocstatus=0x0000"},
+         1},
+        {"vall del, both refused", "two volumes", {"/c3/vall", "del", "force"},
+         Json::array({deleteRefused, refusal(0x03, 1, nullptr, "EIO")}), kInvalidVolume, "None",
+         Json::array({row("Drive", "/c3/v1", "Failure", kInvalidVolume, "Failed to Delete VD"),
+                      row("Drive", "/c3/v2", "Failure", kIoctlFailed, "Failed to Delete VD")}),
+         {"raidaction=DELETE_VOLUME iocstatus=0x0007 fault", "raidaction=DELETE_VOLUME fault errno=EIO"}, 2},
+        {"vall del, the first refused", "two volumes", {"/c3/vall", "del", "force"}, Json::array({deleteRefused}),
+         kInvalidVolume, "None",
+         Json::array({row("Drive", "/c3/v1", "Failure", kInvalidVolume, "Failed to Delete VD"),
+                      row("Drive", "/c3/v2", "Success", 0, "-")}),
+         {"raidaction=DELETE_VOLUME iocstatus=0x0007 fault", "raidaction=DELETE_VOLUME iocstatus=0x0000"}, 1},
+        {"two spares added, both refused", "no spare", {"/c3/e0/s2,3", "add", "hotsparedrive"},
+         Json::array({refusal(0x1D, 0, "0x0007"), refusal(0x1D, 1, nullptr, "EIO")}), kInvalidVolume, "None",
+         Json::array({row("Drive", "/c3/e0/s2", "Failure", kInvalidVolume, "Add hotspare failed"),
+                      row("Drive", "/c3/e0/s3", "Failure", kIoctlFailed, "Add hotspare failed")}),
+         {"raidaction=CREATE_HOT_SPARE iocstatus=0x0007 fault", "raidaction=CREATE_HOT_SPARE fault errno=EIO"}, 1},
+        {"two spares deleted, both refused", "two spares", {"/c3/e0/s2,3", "delete", "hotsparedrive"},
+         Json::array({spareRefused, refusal(0x1E, 1, nullptr, "EIO")}), kInvalidVolume, "None",
+         Json::array({row("Drive", "/c3/e0/s2", "Failure", kInvalidVolume, "Delete hotspare failed"),
+                      row("Drive", "/c3/e0/s3", "Failure", kIoctlFailed, "Delete hotspare failed")}),
+         {"raidaction=DELETE_HOT_SPARE iocstatus=0x0007 fault", "raidaction=DELETE_HOT_SPARE fault errno=EIO"}, 1},
+        {"two checks started, both refused", "two volumes", {"/c3/vall", "start", "cc"},
+         Json::array({refusal(0x21, 0, "0x0007"), refusal(0x21, 1, nullptr, "EIO")}), kInvalidVolume, "None",
+         Json::array({row("Drive", "/c3/v1", "Failure", kInvalidVolume, "Start CC failed"),
+                      row("Drive", "/c3/v2", "Failure", kIoctlFailed, "Start CC failed")}),
+         {"raidaction=START_RAID_FUNCTION iocstatus=0x0007 fault", "raidaction=START_RAID_FUNCTION fault errno=EIO"},
+         2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Json m = bundledIr3(c.machine);
+        m["hbas"][1]["faults"] = c.faults;
+        std::vector<std::string> json = c.args;
+        json.push_back("J");
+        test::RunResult r = start(json, m);
+        EXPECT_EQ(r.exitStatus, c.code & 0xFF) << r.out;
+        const Json status = document(r)["Command Status"];
+        EXPECT_EQ(status["Status"], "Failure");
+        EXPECT_EQ(status["Description"], c.description);
+        if (c.rows.is_null())
+            EXPECT_FALSE(status.contains("Detailed Status")) << status.dump();
+        else
+            EXPECT_EQ(status["Detailed Status"], c.rows);
+        EXPECT_EQ(actionsSent(), c.actions);
+        EXPECT_EQ(savedVolumes().size(), c.volumesLeft);
+        // The next run shows the volumes that stayed.
+        r = again({"/c3/vall", "show", "J"});
+        const Json shown = document(r);
+        if (c.volumesLeft == 0)
+            EXPECT_EQ(shown["Command Status"]["Description"], "No VD is configured!") << shown.dump();
+        else
+            EXPECT_EQ(shown["Response Data"]["Virtual Drives"].size(), c.volumesLeft) << shown.dump();
+
+        // The same in text.
+        r = start(c.args, m);
+        EXPECT_EQ(r.exitStatus, c.code & 0xFF) << r.out;
+        EXPECT_NE(r.out.find(std::string("Status = Failure\nDescription = ") + c.description + "\n"),
+                  std::string::npos)
+            << r.out;
+    }
+}
+
 } // namespace vddelete
 } // namespace quovarn::hbacmd::raidrun
 
