@@ -4,6 +4,7 @@
 #include "commands/diag/SystemGetCpFiles.h"
 #include "commands/phy/ITCtPhyCp.h"
 #include "driver/support/Console.h"
+#include "driver/support/RuntimeBridge.h"
 #include "runtime/log/DebugLog.h"
 #include "runtime/messages/CtPrint.h"
 #include "runtime/messages/Messages.h"
@@ -37,6 +38,12 @@ int SystemGetCp::printHbaDocument(const char* name)
     outputFileName = name;
     DriveFull = false;
     LogFileFailed = false;
+    // The file holds the text tables whatever the output mode; J changes
+    // only what goes to standard output (the document as JSON).
+    if (OutputMode == OUTPUT_JSON) {
+        printTextToOutputFile(*responseData);
+        closeOutputFile();
+    }
     printResponseData();
     outputFolderFd = kOutputFolderCurrent;
     outputFileName = "";

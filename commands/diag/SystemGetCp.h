@@ -87,9 +87,10 @@ private:
     int collectHba(int deviceIndex, CpController* controller, const char* folder);
     // Step 5's region.
     int processFirmwareImage(CpController* controller);
-    // The shared "Response Data" as the named document of the HBA folder
-    // (standard output with J); 0, or -1 when the file could not be
-    // written, which the step's console line says.
+    // The shared "Response Data" as the named text document of the HBA
+    // folder (with J the same text, and the document as JSON on standard
+    // output besides); 0, or -1 when the file could not be written, which
+    // the step's console line says.
     int printHbaDocument(const char* name);
 
     bool pcieWriteFailed_ = false;

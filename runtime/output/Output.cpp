@@ -201,6 +201,22 @@ void printResponse(const json::Object& document)
     state().jsonText.clear();
 }
 
+void printTextToOutputFile(const json::Object& document)
+{
+    if (!outputToFile)
+        return;
+    OutputState& s = state();
+    const int32_t mode = OutputMode;
+    const uint32_t pageLength = outputPageLength;
+    // A file is never paged.
+    OutputMode = OUTPUT_TEXT;
+    outputPageLength = 0;
+    s.textWriter.Write(document);
+    flushOutputBuffer();
+    OutputMode = mode;
+    outputPageLength = pageLength;
+}
+
 void printResponse(const json::UnknownElement& document)
 {
     json::Writer* writer = getCurrentWriter();

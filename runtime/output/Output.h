@@ -60,6 +60,11 @@ const SharedResponseParts& sharedResponseParts();
 json::Writer* getCurrentWriter();
 void printResponse(const json::Object& document);
 void printResponse(const json::UnknownElement& document);
+// The document as text tables into the output file, whatever the output
+// mode: a file the tool keeps in text holds the same text under J. Nothing
+// is written while no output file is on (outputToFile clear), so that
+// standard output under J stays one JSON text.
+void printTextToOutputFile(const json::Object& document);
 void outputText(const char* text);
 void flushOutputBuffer();
 void flushControllerOutput();

@@ -147,8 +147,10 @@ TEST_F(Otc, BundledMachineCollectsTheItHbaOnly)
                                                         "kmsg read seq=6", "kmsg read seq=7", "kmsg read end"}));
 }
 
-TEST_F(Otc, WithJTheDocumentsAreOneJsonTextAndTheOtherFilesAreWritten)
+TEST_F(Otc, WithJTheDocumentsAreOneJsonTextAndTheFilesHoldWhatTheyHoldWithoutIt)
 {
+    // The collection in text first, into a folder of its own.
+    ASSERT_EQ(run({"get", "otc", "folder=text"}).exitStatus, 0);
     const test::RunResult r = run({"get", "otc", "J"});
     EXPECT_EQ(r.exitStatus, 0) << r.out << r.err;
     const Json all = Json::parse(r.out);
@@ -164,11 +166,93 @@ TEST_F(Otc, WithJTheDocumentsAreOneJsonTextAndTheOtherFilesAreWritten)
     EXPECT_EQ(status["Description"], "OTC ");
     // The console lines are no part of the JSON text.
     EXPECT_EQ(r.err.rfind(hbaLines(2), 0), 0u) << r.err;
-    EXPECT_FALSE(dir.exists("cli_logs/2-HBA-IT/show_all.txt"));
-    EXPECT_FALSE(dir.exists("cli_logs/2-HBA-IT/phy_info.txt"));
-    EXPECT_FALSE(dir.exists("cli_logs/2-HBA-IT/lane_info.txt"));
-    EXPECT_EQ(entries("cli_logs/2-HBA-IT").size(), 5u);
+    // J changes only standard output: the files hold the text tables,
+    // byte for byte those of the run without J.
+    EXPECT_EQ(entries("cli_logs/2-HBA-IT"), entries("text/2-HBA-IT"));
+    for (const char* name : {"show_all.txt", "phy_info.txt", "lane_info.txt", "config_pages.txt"}) {
+        const std::string text = dir.read(std::string("text/2-HBA-IT/") + name);
+        EXPECT_FALSE(text.empty()) << name;
+        EXPECT_EQ(dir.read(std::string("cli_logs/2-HBA-IT/") + name), text) << name;
+    }
+    EXPECT_EQ(dir.read("cli_logs/2-HBA-IT/show_all.txt").find("Basics :"), 1u);
+    EXPECT_NE(dir.read("cli_logs/2-HBA-IT/phy_info.txt").find("Phy Info :"), std::string::npos);
+    EXPECT_EQ(dir.read("cli_logs/2-HBA-IT/lane_info.txt").find("LaneInformation :"), 1u);
     EXPECT_EQ(dir.read("cli_logs/driver_logs.txt"), kDriverLog);
+}
+
+TEST_F(Otc, WithJADocumentFileThatCannotBeWrittenFailsTheCollectionAndNothingGoesThroughIt)
+{
+    const std::string folder = "cli_logs/2-HBA-IT/";
+    // What stands at the name: the text run's failure is the J run's too;
+    // a name that shares its file with another gets a copy of its own and
+    // the text goes on there (the victim keeps what it had).
+    enum class Planted { Folder, Fifo, Link, HardLink };
+    const struct {
+        const char* what;
+        Planted planted;
+        bool fails;
+    } obstacles[] = {
+        {"a directory", Planted::Folder, true},
+        {"a FIFO", Planted::Fifo, true},
+        {"a link to a file", Planted::Link, true},
+        {"a hard link", Planted::HardLink, false},
+    };
+    for (const char* name : {"show_all.txt", "phy_info.txt", "lane_info.txt"}) {
+        for (const auto& o : obstacles) {
+            SCOPED_TRACE(std::string(name) + " " + o.what);
+            std::filesystem::remove_all(dir.file("cli_logs"));
+            std::filesystem::create_directories(dir.file(folder));
+            dir.write("victim", "keep");
+            const std::string at = dir.file(folder + name);
+            switch (o.planted) {
+            case Planted::Folder: ASSERT_EQ(::mkdir(at.c_str(), 0700), 0); break;
+            case Planted::Fifo: ASSERT_EQ(::mkfifo(at.c_str(), 0600), 0); break;
+            case Planted::Link: ASSERT_EQ(::symlink(dir.file("victim").c_str(), at.c_str()), 0); break;
+            case Planted::HardLink: ASSERT_EQ(::link(dir.file("victim").c_str(), at.c_str()), 0); break;
+            }
+            const test::RunResult r = run({"get", "otc", "J"});
+            EXPECT_EQ(r.exitStatus, o.fails ? 255 : 0) << r.out << r.err;
+            // Standard output stays one JSON text, closed by the answer.
+            Json all;
+            ASSERT_NO_THROW(all = Json::parse(r.out)) << r.out;
+            const Json& status = all["Controllers"].back()["Command Status"];
+            EXPECT_EQ(status["Status"], o.fails ? "Failure" : "Success");
+            EXPECT_EQ(status["Description"], "OTC ");
+            EXPECT_EQ(r.err.find(std::string("    Failed to write ") + folder + name + "\n") != std::string::npos,
+                      o.fails)
+                << r.err;
+            // Nothing went through what was planted.
+            EXPECT_EQ(dir.read("victim"), "keep");
+            struct stat st {};
+            ASSERT_EQ(::lstat(at.c_str(), &st), 0);
+            switch (o.planted) {
+            case Planted::Folder:
+                EXPECT_TRUE(S_ISDIR(st.st_mode));
+                EXPECT_TRUE(std::filesystem::is_empty(at));
+                break;
+            case Planted::Fifo: EXPECT_TRUE(S_ISFIFO(st.st_mode)); break;
+            case Planted::Link: EXPECT_TRUE(S_ISLNK(st.st_mode)); break;
+            case Planted::HardLink: {
+                struct stat victim {};
+                ASSERT_EQ(::lstat(dir.file("victim").c_str(), &victim), 0);
+                EXPECT_EQ(victim.st_nlink, 1u);
+                EXPECT_EQ(st.st_nlink, 1u);
+                EXPECT_NE(st.st_ino, victim.st_ino);
+                const std::string text = dir.read(folder + name);
+                EXPECT_EQ(text.rfind("keep\n", 0), 0u) << text.substr(0, 40);
+                EXPECT_GT(text.size(), 5u);
+                break;
+            }
+            }
+            // The other documents were written.
+            for (const char* other : {"show_all.txt", "phy_info.txt", "lane_info.txt"})
+                if (std::string(other) != name)
+                    EXPECT_GT(sizeOf(folder + other), 0u) << other;
+            for (const char* d : {"cli_logs", "cli_logs/2-HBA-IT"})
+                for (const auto& e : std::filesystem::directory_iterator(dir.file(d)))
+                    EXPECT_EQ(e.path().filename().string().find(".partial"), std::string::npos) << e.path();
+        }
+    }
 }
 
 TEST_F(Otc, FolderOptionMakesTheMissingFoldersAndASecondRunAppendsTheDocuments)
