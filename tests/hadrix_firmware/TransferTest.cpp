@@ -153,13 +153,18 @@ TEST_F(TransferTest, ASegmentAnsweredShortFailsTheUpload)
     const struct {
         std::string name;
         std::string fault;
+        std::size_t buffer;
     } cases[] = {
-        {"the first data segment cut", R"([{"function": 18, "skip": 1, "part": "data", "truncate": 1000}])"},
-        {"the last data segment cut",
-         R"([{"function": 18, "skip": )" + last + R"(, "part": "data", "truncate": 10}])"},
-        // The region answered longer than it is read: not read whole.
+        {"the first data segment cut", R"([{"function": 18, "skip": 1, "part": "data", "truncate": 1000}])",
+         big.size()},
+        {"the last data segment cut", R"([{"function": 18, "skip": )" + last + R"(, "part": "data", "truncate": 10}])",
+         big.size()},
+        // The region is longer than its length request said, and than the
+        // buffer sized by it: not read whole.
         {"a region the length request finds shorter",
-         R"([{"function": 18, "times": 1, "patch": [{"offset": 20, "width": 4, "value": 100000}]}])"},
+         R"([{"function": 18, "times": 1, "patch": [{"offset": 20, "width": 4, "value": 100000}]}])", 100000},
+        // A buffer the region does not fill.
+        {"a region shorter than the buffer", "[]", big.size() + 1},
     };
     for (const auto& c : cases) {
         CleanupAenHandler();
@@ -167,7 +172,7 @@ TEST_F(TransferTest, ASegmentAnsweredShortFailsTheUpload)
             h["flash"]["regions"] = region(5, big);
             h["faults"] = Json::parse(c.fault);
         });
-        std::vector<std::uint8_t> buf(big.size(), 0);
+        std::vector<std::uint8_t> buf(c.buffer, 0);
         std::uint32_t n = static_cast<std::uint32_t>(buf.size());
         EXPECT_EQ(upload(5, buf.data(), n), HX_ERR_INCORRECT_DATA_SIZE) << c.name;
     }
