@@ -2,11 +2,13 @@
 
 #include "driver/CommandProcessor.h"
 #include "driver/CorvaneChecks.h"
+#include "driver/CpControllerMgmt.h"
 #include "driver/CpRegistry.h"
 #include "driver/MWCliRootCp.h"
 #include "driver/support/Console.h"
 #include "hbadata/ITUtils.h"
 #include "parser/CmdObject.h"
+#include "parser/TokenIds.h"
 #include "runtime/log/DebugLog.h"
 #include "transport/controller/Controller.h"
 
@@ -35,39 +37,82 @@ bool CpController::isComplete() const
 int CpController::reportInitFailure(std::uint32_t code)
 {
     const int number = command_ != nullptr ? command_->getIndex() : 0;
-    const int result = static_cast<int>(code);
-    const unsigned idType = controller_->getControllerId()->getType();
+    const ControllerId* id = controller_->getControllerId();
+    const unsigned idType = id->getType();
     const bool library = idType == 15 || idType == 16;
-    std::string reason;
-    char origin[48];
-    if (library) {
-        reason = ITUtils::retrieveHXErrorString(result);
+    std::string reason = id->getInitFailureReason();
+    char origin[48] = {};
+    // A reason of the id's own stands for a failure no code of the library
+    // or the firmware describes: no code is named.
+    if (!reason.empty()) {
+    } else if (library) {
+        reason = ITUtils::retrieveHXErrorString(static_cast<int>(code));
         std::snprintf(origin, sizeof origin, "library code 0x%x", code);
     } else {
         MWCliRootCp root;
-        reason = root.getfwerrordescription(result);
+        reason = root.getfwerrordescription(static_cast<int>(code));
         if (reason.empty())
             reason = "Command failed";
         std::snprintf(origin, sizeof origin, "firmware status %u", code);
     }
-    debugPrint(1, "CpController::execute controller %d could not be initialized: %s (%s)", number, origin,
-               reason.c_str());
+    debugPrint(1, "CpController::execute controller %d could not be initialized: %s (%s)", number,
+               origin[0] != '\0' ? origin : "no status", reason.c_str());
     // Standard error too: a script reading only the document's status, or
     // a text answer sent to a file, still leaves the failure on the console.
-    std::fprintf(stderr, "Controller %d could not be initialized: %s (%s)\n", number, reason.c_str(), origin);
-    MWCliRootCp::printInitFailure(static_cast<std::uint8_t>(number), result, reason);
-    return result;
+    if (origin[0] != '\0')
+        std::fprintf(stderr, "Controller %d could not be initialized: %s (%s)\n", number, reason.c_str(), origin);
+    else
+        std::fprintf(stderr, "Controller %d could not be initialized: %s\n", number, reason.c_str());
+    MWCliRootCp::printInitFailure(static_cast<std::uint8_t>(number), code, reason);
+    return exitCodeOf(code);
+}
+
+int CpController::reportNumberDoubt()
+{
+    const int number = command_ != nullptr ? command_->getIndex() : 0;
+    const ControllerId* id = controller_->getControllerId();
+    char tail[96];
+    std::snprintf(tail, sizeof tail, "; /c%d may name another controller than in a run in which nothing fails", number);
+    const std::string reason = id->getDoubtReason() + tail;
+    debugPrint(1, "CpController::execute controller %d: command not sent, its number is uncertain: %s", number,
+               reason.c_str());
+    MWCliRootCp::printNumberDoubt(static_cast<std::uint8_t>(number), reason);
+    return 255;
+}
+
+// The command's code for a failure code: the code itself when its low 8
+// bits (the exit status) are not 0, else 255, so that a failure never ends
+// the run with status 0; never -1, which would add a second document.
+int CpController::exitCodeOf(std::uint32_t code)
+{
+    if (code == 0)
+        return 0;
+    if ((code & 0xFF) == 0 || code > 0x7FFFFFFFu)
+        return 255;
+    return static_cast<int>(code);
+}
+
+// Only a show reads alone: every other verb may change the controller.
+bool CpController::isReadOnly() const
+{
+    return command_ != nullptr && command_->getVerb() == parser::TOKEN_SHOW;
 }
 
 int CpController::execute()
 {
     int result = -1;
     if (controller_ != nullptr) {
-        unsigned idType = controller_->getControllerId()->getType();
+        ControllerId* id = controller_->getControllerId();
+        unsigned idType = id->getType();
+        if (id->isNumberInDoubt())
+            CpControllerMgmt::getInstance()->sayNumbersInDoubt();
         // A controller that could not be brought up answers that, whatever
         // the command: nothing is sent to it.
-        if (const std::uint32_t failure = controller_->getControllerId()->getInitFailure(); failure != 0)
+        if (const std::uint32_t failure = id->getInitFailure(); failure != 0)
             return reportInitFailure(failure);
+        // A controller whose number may name another one runs only shows.
+        if (id->isNumberInDoubt() && !isReadOnly())
+            return reportNumberDoubt();
         // Controllers reached through the in-house library skip the checks.
         if (idType != 15 && idType != 16) {
             bool passed = false;

@@ -33,6 +33,11 @@ private:
     int runCorvaneChecks();
     // The failure document of a controller that could not be initialised.
     int reportInitFailure(std::uint32_t code);
+    // The failure document of a command not sent because the controller's
+    // number is uncertain.
+    int reportNumberDoubt();
+    bool isReadOnly() const;
+    static int exitCodeOf(std::uint32_t code);
 
     Controller* controller_;
     ParsedObject* command_;

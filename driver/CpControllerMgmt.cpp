@@ -17,9 +17,12 @@
 #include "transport/hadrix/HxItDiscovery.h"
 #include "transport/request/DcmdCvfDpParams.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace quovarn {
 namespace {
@@ -109,11 +112,12 @@ bool CpControllerMgmt::admit(Controller* controller, bool& hbaLookupFailed)
     ControllerId* id = controller->getControllerId();
     std::uint8_t oem = 0;
     bool answeredBusy = false;
+    // A controller that could not be brought up is sent nothing (an HBA's
+    // flavour may have none to send through); it has no OEM code and keeps
+    // its number.
+    if (id->getInitFailure() != 0)
+        return isOemSupported(0);
     if (isLibraryId(id)) {
-        // An HBA that could not be brought up is sent nothing (its flavour
-        // may have none to send through); it has no OEM code.
-        if (hxInitFailureOf(id) != 0)
-            return isOemSupported(0);
         HadrixItDp* dp = HadrixItDp::getInstance(id->getType() & 0xFF);
         if (dp == nullptr || !isHxItCtrlId(id)) {
             hbaLookupFailed = true;
@@ -395,8 +399,53 @@ int CpControllerMgmt::process(ArrayList<ParsedObject*>* commands)
     return rc;
 }
 
+void CpControllerMgmt::sayNumbersInDoubt()
+{
+    if (doubtSaid_ || controllers_ == nullptr)
+        return;
+    doubtSaid_ = true;
+    // The numbered controllers in doubt, runs of consecutive numbers
+    // written as ranges, and every distinct reason once.
+    std::string numbers;
+    std::vector<std::string> reasons;
+    int runStart = -1;
+    int last = -2;
+    auto closeRun = [&]() {
+        if (runStart < 0)
+            return;
+        if (!numbers.empty())
+            numbers += ", ";
+        numbers += "/c" + std::to_string(runStart);
+        if (last != runStart)
+            numbers += " to /c" + std::to_string(last);
+    };
+    for (std::uint16_t i = 0; i < controllers_->getCount(); ++i) {
+        const ControllerId* id = controllers_->get(i)->getControllerId();
+        if (!id->isNumberInDoubt())
+            continue;
+        const int number = id->getCtrlNum();
+        if (number != last + 1) {
+            closeRun();
+            runStart = number;
+        }
+        last = number;
+        if (std::find(reasons.begin(), reasons.end(), id->getDoubtReason()) == reasons.end())
+            reasons.push_back(id->getDoubtReason());
+    }
+    closeRun();
+    std::string why;
+    for (const std::string& r : reasons)
+        why += (why.empty() ? "" : "; ") + r;
+    debugPrint(1, "CpControllerMgmt: controller numbers %s may differ from a run in which nothing fails: %s",
+               numbers.c_str(), why.c_str());
+    const bool one = numbers.find_first_of(", ") == std::string::npos;
+    std::fprintf(stderr, "Controller number%s %s may differ from a run in which nothing fails: %s\n", one ? "" : "s",
+                 numbers.c_str(), why.c_str());
+}
+
 void CpControllerMgmt::releaseControllers()
 {
+    doubtSaid_ = false;
     if (controllers_ != nullptr) {
         for (std::uint16_t i = 0; i < controllers_->getCount(); ++i)
             controllers_->get(i)->release();

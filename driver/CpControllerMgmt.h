@@ -28,6 +28,10 @@ public:
     ArrayList<CpController*>* getAllCpControllers(ParsedObject* command);
     Controller* getCpController(std::uint8_t number);
     void discoverControllers();
+    // Says once per run on standard error which of the numbered
+    // controllers' numbers may differ from a run in which nothing fails,
+    // and why.
+    void sayNumbersInDoubt();
 
 private:
     CpControllerMgmt();
@@ -37,6 +41,7 @@ private:
 
     ArrayList<ControllerId*>* ids_ = nullptr;
     ArrayList<Controller*>* controllers_ = nullptr;
+    bool doubtSaid_ = false;
 };
 
 // Edition filter: whether this build manages controllers of an OEM code.

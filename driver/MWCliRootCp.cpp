@@ -155,7 +155,9 @@ void MWCliRootCp::printControllerFailure(std::uint8_t ctrlNumber, int code)
     root.handleOuput(code, text);
 }
 
-void MWCliRootCp::printInitFailure(std::uint8_t ctrlNumber, int code, const std::string& reason)
+// The one-row failure document of a controller that ran no command.
+void MWCliRootCp::printControllerRefusal(std::uint8_t ctrlNumber, long code, const std::string& reason,
+                                         const char* description)
 {
     MWCliRootCp root;
     root.startControllerDocument(ctrlNumber);
@@ -165,7 +167,18 @@ void MWCliRootCp::printInitFailure(std::uint8_t ctrlNumber, int code, const std:
     row["ErrCd"] = json::TrivialType_T<long>(code);
     row["ErrMsg"] = json::TrivialType_T<std::string>(reason);
     root.detailedStatus->Insert(json::UnknownElement(row));
-    root.handleOuput(code, "Controller could not be initialized");
+    // Any non-zero code makes the document a failure.
+    root.handleOuput(code != 0 ? 1 : 0, description);
+}
+
+void MWCliRootCp::printInitFailure(std::uint8_t ctrlNumber, std::uint32_t code, const std::string& reason)
+{
+    printControllerRefusal(ctrlNumber, static_cast<long>(code), reason, "Controller could not be initialized");
+}
+
+void MWCliRootCp::printNumberDoubt(std::uint8_t ctrlNumber, const std::string& reason)
+{
+    printControllerRefusal(ctrlNumber, 255, reason, "Command not sent: the controller number is uncertain");
 }
 
 int MWCliRootCp::handleOuput(int code, std::string description)

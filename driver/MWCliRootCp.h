@@ -69,8 +69,15 @@ public:
     // status text for code, or the incomplete-data text when it has none.
     static void printControllerFailure(std::uint8_t ctrlNumber, int code);
     // The document of a controller that could not be initialised: the
-    // library's code and its text in the controller's detailed-status row.
-    static void printInitFailure(std::uint8_t ctrlNumber, int code, const std::string& reason);
+    // library's code and its text in the controller's detailed-status row
+    // (the code as the library or the firmware gave it, unsigned).
+    static void printInitFailure(std::uint8_t ctrlNumber, std::uint32_t code, const std::string& reason);
+    // The document of a command that was not sent because the controller's
+    // number may name another controller than in a run in which nothing
+    // fails.
+    static void printNumberDoubt(std::uint8_t ctrlNumber, const std::string& reason);
+    static void printControllerRefusal(std::uint8_t ctrlNumber, long code, const std::string& reason,
+                                       const char* description);
 
     // Drive selection on a RAID controller: the drives the command's
     // enclosure and slot options name, sorted by enclosure and slot; rows

@@ -95,4 +95,44 @@ static_assert(offsetof(HX_IOC_FACTS_REPLY, MaxPersistentEntries) == 0x3A, "MaxPe
 
 constexpr std::uint32_t HX_IOC_CAP_INTEGRATED_RAID = 0x1000;
 
+// The ioc walk of a flavour's enumeration (0/13), 4104 bytes: every ioc
+// number the driver answered for (ENODEV aside) with what the walk learnt
+// of it, in ioc order. The two flavours walk the same ioc numbers; the tool
+// puts their walks side by side, so that an HBA one flavour could not
+// identify keeps the place the other flavour's walk gives it.
+constexpr std::size_t HX_MAX_WALKED_IOCS = 256;
+
+// What the walk learnt of an ioc number.
+enum HX_IOC_OUTCOME : std::uint8_t {
+    HX_IOC_LISTED = 1,        // the flavour's adapter type: in the controller list under ctrlId
+    HX_IOC_NO_ADAPTER_INFO = 2, // its adapter information failed (result, osError); ctrlId when listed as failed
+    HX_IOC_OTHER_TYPE = 3,    // another adapter type (adapterType): not the flavour's
+    HX_IOC_SWITCH = 4,        // the flavour's adapter type, but a switch: left out
+};
+
+struct HX_IOC_WALK_ENTRY {
+    std::uint16_t ioc;        // 0
+    std::uint8_t outcome;     // 2: HX_IOC_OUTCOME
+    std::uint8_t adapterType; // 3: as the driver answered it (outcomes 1, 3 and 4)
+    std::uint32_t result;     // 4: the library's code of the failed adapter information (outcome 2)
+    std::uint32_t osError;    // 8: the errno the driver answered it with (outcome 2)
+    std::uint32_t ctrlId;     // 12: the id the controller list names it by; 0 when it is not listed
+};
+static_assert(sizeof(HX_IOC_WALK_ENTRY) == 16, "ioc walk entry size");
+static_assert(offsetof(HX_IOC_WALK_ENTRY, outcome) == 2, "outcome offset");
+static_assert(offsetof(HX_IOC_WALK_ENTRY, adapterType) == 3, "adapterType offset");
+static_assert(offsetof(HX_IOC_WALK_ENTRY, result) == 4, "result offset");
+static_assert(offsetof(HX_IOC_WALK_ENTRY, osError) == 8, "osError offset");
+static_assert(offsetof(HX_IOC_WALK_ENTRY, ctrlId) == 12, "ctrlId offset");
+
+struct HX_IOC_WALK {
+    std::uint16_t count;           // 0: entries
+    std::uint16_t walkedIocs;      // 2: the walk asked ioc numbers 0 to walkedIocs - 1 (0: no walk yet)
+    std::uint32_t reserved4;       // 4
+    HX_IOC_WALK_ENTRY entry[HX_MAX_WALKED_IOCS]; // 8
+};
+static_assert(sizeof(HX_IOC_WALK) == 4104, "ioc walk size");
+static_assert(offsetof(HX_IOC_WALK, walkedIocs) == 2, "walkedIocs offset");
+static_assert(offsetof(HX_IOC_WALK, entry) == 8, "entry offset");
+
 } // namespace quovarn::hadrix

@@ -87,6 +87,7 @@ void ResetSystemObject()
     s.slotsFilled = 0;
     s.ctrlCount = 0;
     s.failedCount = 0;
+    std::memset(&s.iocWalk, 0, sizeof s.iocWalk);
     s.initialised = 0;
     s.flags = 0;
     std::memset(s.libPath, 0, sizeof s.libPath);
@@ -293,6 +294,47 @@ const HXFailedCtrl* GetFailedCtrl(std::uint32_t ctrlId)
         if (s.failedCtrls[i].ctrlId == ctrlId)
             return &s.failedCtrls[i];
     return nullptr;
+}
+
+void BeginIocWalk()
+{
+    TableLock lock("BeginIocWalk");
+    std::memset(&HXSystem().iocWalk, 0, sizeof HXSystem().iocWalk);
+}
+
+void NoteIoc(std::uint32_t ioc, std::uint8_t outcome, std::uint8_t adapterType, std::uint32_t result, int osError,
+             std::uint32_t ctrlId)
+{
+    HX_IOC_WALK& w = HXSystem().iocWalk;
+    TableLock lock("NoteIoc");
+    // One entry per ioc number: a second note for it (the switch test after
+    // the type) replaces the first.
+    std::uint16_t at = 0;
+    while (at < w.count && w.entry[at].ioc != ioc)
+        ++at;
+    if (at >= HX_MAX_WALKED_IOCS)
+        return;
+    if (at == w.count)
+        ++w.count;
+    HX_IOC_WALK_ENTRY& e = w.entry[at];
+    e.ioc = static_cast<std::uint16_t>(ioc);
+    e.outcome = outcome;
+    e.adapterType = adapterType;
+    e.result = result;
+    e.osError = static_cast<std::uint32_t>(osError);
+    e.ctrlId = ctrlId;
+}
+
+void EndIocWalk(std::uint32_t walkedIocs)
+{
+    TableLock lock("EndIocWalk");
+    HXSystem().iocWalk.walkedIocs = static_cast<std::uint16_t>(walkedIocs > 0xFFFF ? 0xFFFF : walkedIocs);
+}
+
+void CopyIocWalk(HX_IOC_WALK* walk)
+{
+    TableLock lock("CopyIocWalk");
+    std::memcpy(walk, &HXSystem().iocWalk, sizeof *walk);
 }
 
 std::uint16_t GetListedCtrlCount()

@@ -184,6 +184,7 @@ struct CHXSystem {
     HXCtrlSlots ctrls;
     HXFailedCtrl failedCtrls[HX_MAX_CTRLS]; // in ioc order; with ctrlCount at most HX_MAX_CTRLS
     std::uint32_t failedCount = 0;
+    HX_IOC_WALK iocWalk = {};    // what the last enumeration learnt of each ioc number
     std::uint32_t slotsFilled = 0; // slots AddCtrl ever filled (the ones ResetSystemObject puts back)
     std::uint32_t initialised = 0; // set by 0/0; stays set after 0/9
     HX_LIB_PARAMETERS libParameters = {};
@@ -253,6 +254,14 @@ void FillDiscoveredCtrlList(HX_CTRL_LIST* list);
 std::uint32_t AddFailedCtrl(std::uint32_t ioc, std::uint32_t result);
 // The failed controller of the id, or null.
 const HXFailedCtrl* GetFailedCtrl(std::uint32_t ctrlId);
+// The ioc walk of the enumeration: begun afresh, one entry noted per ioc
+// number the driver answered for, ended with the count of ioc numbers
+// asked; CopyIocWalk gives the record of 0/13.
+void BeginIocWalk();
+void NoteIoc(std::uint32_t ioc, std::uint8_t outcome, std::uint8_t adapterType, std::uint32_t result, int osError,
+             std::uint32_t ctrlId);
+void EndIocWalk(std::uint32_t walkedIocs);
+void CopyIocWalk(HX_IOC_WALK* walk);
 // Discovered and failed controllers together.
 std::uint16_t GetListedCtrlCount();
 std::uint32_t MakeCtrlId(std::uint8_t index);

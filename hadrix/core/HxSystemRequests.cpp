@@ -1,4 +1,4 @@
-// The system requests: the controller list (0/3), the library versions
+// The system requests: the controller list (0/3), the ioc walk (0/13), the library versions
 // (0/4, IT's 0/12) and the library parameter record (0/6 read, 0/7 write).
 
 #include <cstring>
@@ -33,6 +33,14 @@ std::uint32_t getCtrlList(HX_LIB_REQUEST* r)
     if (const std::uint32_t rval = checkBuffer(r, sizeof(HX_CTRL_LIST)))
         return rval;
     FillCtrlList(reinterpret_cast<HX_CTRL_LIST*>(r->pData));
+    return HX_SUCCESS;
+}
+
+std::uint32_t getIocWalk(HX_LIB_REQUEST* r)
+{
+    if (const std::uint32_t rval = checkBuffer(r, sizeof(HX_IOC_WALK)))
+        return rval;
+    CopyIocWalk(reinterpret_cast<HX_IOC_WALK*>(r->pData));
     return HX_SUCCESS;
 }
 
@@ -126,6 +134,7 @@ std::uint32_t SetLibParameters(std::uint8_t* record)
 void RegisterSystemRequestHandlers(HXDispatchTable& table)
 {
     table.install(HX_SYSTEM_CMD_TYPE, HX_GET_CTRL_LIST, getCtrlList);
+    table.install(HX_SYSTEM_CMD_TYPE, HX_GET_IOC_WALK, getIocWalk);
     table.install(HX_SYSTEM_CMD_TYPE, HX_GET_LIB_VERSION, getLibVersion);
     table.install(HX_SYSTEM_CMD_TYPE, HX_GET_LIB_PARAMETERS, getLibParameters);
     table.install(HX_SYSTEM_CMD_TYPE, HX_SET_LIB_PARAMETERS, setLibParameters);

@@ -45,7 +45,9 @@ bool leadingNumber(const char* text, int* value)
 // information still failed: the IOC is there but cannot be discovered. Its
 // adapter type, and so its flavour, is unknown. Flavour IT lists it, as
 // HBAs of flavour IT come first in the tool's numbering and an IT HBA keeps
-// its place; flavour IR3 lists only those above IT's walk.
+// its place; flavour IR3 lists only those above IT's walk. Either way the
+// ioc walk notes it, so that the tool can place it by what the other
+// flavour's walk learnt of it.
 bool keptAsFailed(std::uint32_t ioc, std::uint32_t rval, int osError)
 {
     if (rval == HX_SUCCESS || osError == 0 || osError == ENODEV)
@@ -59,9 +61,10 @@ bool keptAsFailed(std::uint32_t ioc, std::uint32_t rval, int osError)
         HXDebugLog(HX_DBG_ERROR, "OSSpecificDiscoverCtrl: ioc %d failed discovery: IOC information answered errno 0x%x, rval 0x%x%s\n",
                    static_cast<int>(ioc), static_cast<unsigned>(osError), rval,
                    mine ? "" : "; left to the other flavour");
+    const std::uint32_t id = mine ? AddFailedCtrl(ioc, rval) : 0;
+    NoteIoc(ioc, HX_IOC_NO_ADAPTER_INFO, 0, rval, osError, id);
     if (!mine)
         return false;
-    const std::uint32_t id = AddFailedCtrl(ioc, rval);
     if (id != 0)
         HXDebugLog(HX_DBG_ERROR, "%s: ioc %d listed as failed controller 0x%x", "OSSpecificDiscoverCtrl",
                    static_cast<int>(ioc), id);
@@ -71,17 +74,20 @@ bool keptAsFailed(std::uint32_t ioc, std::uint32_t rval, int osError)
 // Whether the controller just added stays in the list: served by the
 // driver with the flavour's adapter type, and not a switch. One the driver
 // serves but whose IOC information fails leaves the table and is listed
-// as failed.
+// as failed. The ioc walk notes what was learnt of the ioc number.
 bool acceptController(std::uint32_t ctrlId, std::uint32_t ioc)
 {
     CHXCtrl* ctrl = GetCtrl(ctrlId);
     MPT3_IOC_INFO info{};
     int osError = 0;
     const std::uint32_t rval = GetAdapterInfo(ctrlId, &info, &osError);
+    const auto type = static_cast<std::uint8_t>(info.adapterType);
     if (ctrl != nullptr && rval == HX_SUCCESS)
-        SetCtrlAdapterType(ctrl, static_cast<std::uint8_t>(info.adapterType));
+        SetCtrlAdapterType(ctrl, type);
     if (ctrl == nullptr || rval != HX_SUCCESS || info.adapterType != kAdapterType) {
         RemoveCtrl(ctrlId);
+        if (ctrl != nullptr && rval == HX_SUCCESS)
+            NoteIoc(ioc, HX_IOC_OTHER_TYPE, type, HX_SUCCESS, 0, 0);
         if (!keptAsFailed(ioc, rval, osError))
             HXDebugLog(HX_DBG_DETAIL, "%s: GetAdapterInfo failed for scsi port %d. rval 0x%x",
                        "OSSpecificDiscoverCtrl", static_cast<int>(ioc), rval);
@@ -91,10 +97,12 @@ bool acceptController(std::uint32_t ctrlId, std::uint32_t ioc)
         std::uint8_t isSwitch = 0;
         if (isSwitchController(ctrlId, &isSwitch) == HX_SUCCESS && isSwitch != 0) {
             RemoveCtrl(ctrlId);
+            NoteIoc(ioc, HX_IOC_SWITCH, type, HX_SUCCESS, 0, 0);
             HXDebugLog(HX_DBG_DETAIL, "%s: Switch id 0x%x removed", "OSSpecificDiscoverCtrl", ctrlId);
             return false;
         }
     }
+    NoteIoc(ioc, HX_IOC_LISTED, type, HX_SUCCESS, 0, ctrlId);
     return true;
 }
 
@@ -196,7 +204,9 @@ std::uint32_t OSSpecificDiscoverCtrl()
     // copy, and a controller with its empty drive cache is large, so it is
     // made once rather than for each of the numbers.
     CHXCtrl prepared;
-    for (std::uint32_t ioc = 0; ioc <= kLastIoc; ++ioc) {
+    BeginIocWalk();
+    std::uint32_t ioc = 0;
+    for (; ioc <= kLastIoc; ++ioc) {
         if (GetListedCtrlCount() >= HX_MAX_CONTROLLERS) {
             HXDebugLog(HX_DBG_WARNING, "%s: controller count has reached HX_MAX_CONTROLLERS",
                        "OSSpecificDiscoverCtrl");
@@ -211,6 +221,7 @@ std::uint32_t OSSpecificDiscoverCtrl()
         if (mutexResult != HX_SUCCESS) {
             HXDebugLog(HX_DBG_ERROR, "%s: InitMutex Failed Return Value 0x%x!!", "OSSpecificDiscoverCtrl",
                        mutexResult);
+            EndIocWalk(ioc);
             return mutexResult;
         }
         const std::uint32_t id = prepared.ctrlId;
@@ -226,6 +237,7 @@ std::uint32_t OSSpecificDiscoverCtrl()
             HXDebugLog(HX_DBG_DETAIL, "OSSpecificDiscoverCtrl: GetPortNo = %d, id = 0x%X, handle = %d\n",
                        static_cast<int>(hostNo), id, static_cast<int>(ioc));
     }
+    EndIocWalk(ioc);
     HXDebugLog(HX_DBG_DETAIL, "%s: Controller count = %d", "OSSpecificDiscoverCtrl", static_cast<int>(GetCtrlCount()));
     if (HXSystem().failedCount != 0)
         HXDebugLog(HX_DBG_ERROR, "%s: Failed controller count = %d", "OSSpecificDiscoverCtrl",

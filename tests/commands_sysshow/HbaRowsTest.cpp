@@ -56,7 +56,8 @@ FakeLibrary* g_library = nullptr;
 
 std::uint32_t fakeEntry(HX_LIB_REQUEST* r)
 {
-    if (r->cmdType == 0 && r->cmd == 0)
+    // The initialisation and the ioc walk read right after it.
+    if (r->cmdType == 0 && (r->cmd == 0 || r->cmd == 13))
         return 0;
     FakeLibrary& library = *g_library;
     library.requests.push_back(*r);

@@ -138,9 +138,11 @@ TEST_F(HbaRun, CallShowReachesEveryControllerAndEndsBothFlavours)
             order.push_back("sent");
         else if (line.find("Issuing HX_GET_CTRL_LIST to HXIT - ") != std::string::npos)
             order.push_back("it list");
-    ASSERT_GE(order.size(), 8u);
-    EXPECT_EQ(std::vector<std::string>(order.begin(), order.begin() + 8),
-              (std::vector<std::string>{"entering", "sent", "sent", "sent", "sent", "sent", "sent", "it list"}));
+    // Each initialisation is followed by the read of its flavour's ioc walk.
+    ASSERT_GE(order.size(), 10u);
+    EXPECT_EQ(std::vector<std::string>(order.begin(), order.begin() + 10),
+              (std::vector<std::string>{"entering", "sent", "sent", "sent", "sent", "sent", "sent", "sent", "sent",
+                                        "it list"}));
 }
 
 // One Corvane controller, two IT HBAs and one IR3 HBA.
@@ -170,16 +172,17 @@ TEST_F(HbaRun, HbasAreNumberedAfterTheCorvaneControllerItFirst)
     EXPECT_LT(rows.find("00:41:00:00"), rows.find("00:43:00:00"));
     EXPECT_LT(rows.find("00:43:00:00"), rows.find("00:42:00:00"));
 
-    // /c2 with a command no HBA processor serves: discovery (IR3 4, IT 2 +
-    // 2 per HBA), then the creation and OEM query of /c1 and /c2 only, then
-    // the two exits.
+    // /c2 with a command no HBA processor serves: discovery (IR3 5, IT 3 +
+    // 2 per HBA, each flavour's ioc walk read after its initialisation),
+    // then the creation and OEM query of /c1 and /c2 only, then the two
+    // exits.
     r = runOn(numberingMachine(), {"/c2", "show", "mfg"});
     EXPECT_EQ(r.exitStatus, 255) << r.out;
     EXPECT_NE(r.out.find("Controller = 2\nStatus = Failure\nDescription = Un-supported command\n"), std::string::npos)
         << r.out;
-    EXPECT_EQ(logLines("HX request sent").size(), 4u + 6u + 4u + 2u);
+    EXPECT_EQ(logLines("HX request sent").size(), 5u + 7u + 4u + 2u);
     r = runOn(numberingMachine(), {"/c3", "show", "mfg"});
-    EXPECT_EQ(logLines("HX request sent").size(), 4u + 6u + 6u + 2u);
+    EXPECT_EQ(logLines("HX request sent").size(), 5u + 7u + 6u + 2u);
 }
 
 TEST_F(HbaRun, NoDriverNodeMeansThreeFailedInitialisations)

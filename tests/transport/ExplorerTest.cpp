@@ -113,8 +113,29 @@ TEST_F(ExplorerTest, NodeWithAnotherMajorIsReplacedAndARightOneKept)
 TEST_F(ExplorerTest, DriversNotLoadedFindNothing)
 {
     kernel().writeFile("/proc/devices", "Character devices:\n  1 mem\n");
-    addHost(0, "0000:03:00.0", "corvane_sas");
     EXPECT_TRUE(explore().empty());
+    EXPECT_EQ(LinuxControllerExplorer::getInstance()->getHandle(0), -1);
+    EXPECT_TRUE(kernel().nodes.empty());
+    EXPECT_EQ(LinuxControllerExplorer::getInstance()->getEnumerationDoubt(), "");
+}
+
+// A host of the drivers is one of their controllers even when no node can
+// be used: it keeps its place (so the controllers after it keep their
+// numbers) and fails with why, and no node is made without a major.
+TEST_F(ExplorerTest, AHostWhoseNodeCannotBeUsedIsAFailedController)
+{
+    kernel().writeFile("/proc/devices", "Character devices:\n  1 mem\n");
+    addHost(0, "0000:03:00.0", "corvane_sas");
+    ArrayList<CtVendorDeviceId*> supported(4);
+    ArrayList<ControllerId*>* ids = LinuxControllerExplorer::getInstance()->explore(&supported);
+    ASSERT_NE(ids, nullptr);
+    ASSERT_EQ(ids->getCount(), 1);
+    EXPECT_EQ(ids->get(0)->getInitFailure(), 255u);
+    EXPECT_EQ(ids->get(0)->getInitFailureReason(),
+              "the Corvane driver node cannot be used: /proc/devices lists no corvane_sas_ioctl");
+    EXPECT_FALSE(ids->get(0)->isNumberInDoubt());
+    delete ids->get(0);
+    delete ids;
     EXPECT_EQ(LinuxControllerExplorer::getInstance()->getHandle(0), -1);
     EXPECT_TRUE(kernel().nodes.empty());
 }

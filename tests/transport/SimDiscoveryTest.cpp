@@ -176,9 +176,13 @@ TEST_F(SimDiscoveryTest, BusyControllerInformationMarksTheRunBusyAndMakesNoContr
     quovarn::busyFlag = false;
     start();
     std::vector<Controller*> cs = discover();
-    EXPECT_TRUE(cs.empty());
+    // The busy one has none; the one whose information fails keeps a
+    // controller, failed with the status, so that its number stays.
+    ASSERT_EQ(cs.size(), 1u);
+    EXPECT_EQ(cs[0]->getControllerId()->getInitFailure(), 3u);
     EXPECT_TRUE(quovarn::busyFlag);
     quovarn::busyFlag = false;
+    release(cs);
 }
 
 TEST_F(SimDiscoveryTest, BusyDriverOnACommandGives250)

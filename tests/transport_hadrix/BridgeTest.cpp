@@ -35,7 +35,8 @@ TEST_F(Bridge, AnInitialisedFlavourIsInitialisedOnce)
     HadrixItDp* it = HadrixItDp::getInstance(15);
     ASSERT_NE(it, nullptr);
     EXPECT_NE(it, ir3);
-    EXPECT_EQ(seen(), (Seens{req("IR3", 0, 0), req("IT", 0, 0)}));
+    // Each initialisation is followed by the read of the flavour's ioc walk.
+    EXPECT_EQ(seen(), (Seens{req("IR3", 0, 0), req("IR3", 0, 13), req("IT", 0, 0), req("IT", 0, 13)}));
 }
 
 TEST_F(Bridge, AFailedInitialisationIsTriedAgain)
@@ -50,7 +51,7 @@ TEST_F(Bridge, AFailedInitialisationIsTriedAgain)
     EXPECT_EQ(seen(), (Seens{req("IT", 0, 0), req("IT", 0, 0)}));
     g_standIn = nullptr;
     EXPECT_NE(HadrixItDp::getInstance(15), nullptr);
-    EXPECT_EQ(seen().size(), 3u);
+    EXPECT_EQ(seen(), (Seens{req("IT", 0, 0), req("IT", 0, 0), req("IT", 0, 0), req("IT", 0, 13)}));
 }
 
 TEST_F(Bridge, AFailedInternalEventRegistrationFailsTheItFlavourForTheRun)
@@ -67,7 +68,7 @@ TEST_F(Bridge, AFailedInternalEventRegistrationFailsTheItFlavourForTheRun)
     EXPECT_EQ(view(ids), (std::vector<IdView>{{0x05000000, 15, 1, 0, 0, 0, 0, 0x8017},
                                               {0x04000000, 16, 1, 0x42, 0, 0, 0}}));
     release(ids);
-    EXPECT_EQ(seen("IT"), (Seens{req("IT", 0, 0)}));
+    EXPECT_EQ(seen("IT"), (Seens{req("IT", 0, 0), req("IT", 0, 13)}));
     const HadrixItDp::FailedInit* failed = HadrixItDp::getFailedInit(15);
     ASSERT_NE(failed, nullptr);
     EXPECT_EQ(failed->code, 0x8017u);

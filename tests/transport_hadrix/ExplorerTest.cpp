@@ -27,18 +27,22 @@ TEST_F(RealLibrary, BundledHbasComeOutItFirstWithTheirPciAddresses)
     ArrayList<ControllerId*>* ids = explore();
     ASSERT_NE(ids, nullptr);
     EXPECT_EQ(view(ids), (Ids{{kIt0, 15, 1, 0x41, 0, 0, 0}, {kIr0, 16, 1, 0x42, 0, 0, 0}}));
-    // IR3 first (information of every controller, then PCI), then IT (per
-    // controller PCI, then information).
-    EXPECT_EQ(seen(), (Seens{req("IR3", 0, 0), req("IR3", 0, 3), req("IR3", 1, 0), req("IR3", 1, 11),
-                             req("IT", 0, 0), req("IT", 0, 3), req("IT", 1, 11), req("IT", 1, 0)}));
-    // The initialisation record: byte 2 set, a 260-byte buffer.
+    // IR3 first (its ioc walk right after the initialisation, information
+    // of every controller, then PCI), then IT (per controller PCI, then
+    // information).
+    EXPECT_EQ(seen(), (Seens{req("IR3", 0, 0), req("IR3", 0, 13), req("IR3", 0, 3), req("IR3", 1, 0),
+                             req("IR3", 1, 11), req("IT", 0, 0), req("IT", 0, 13), req("IT", 0, 3), req("IT", 1, 11),
+                             req("IT", 1, 0)}));
+    // The initialisation record: byte 2 set, a 260-byte buffer; the ioc
+    // walk's 4104 bytes.
     EXPECT_EQ(g_seen[0].byte2, 1);
     EXPECT_EQ(g_seen[0].dataSize, 260u);
-    EXPECT_EQ(g_seen[1].dataSize, 260u);
-    EXPECT_EQ(g_seen[2].dataSize, 2488u);
-    EXPECT_EQ(g_seen[2].ctrlId, kIr0);
-    EXPECT_EQ(g_seen[3].dataSize, 112u);
-    EXPECT_EQ(g_seen[6].ctrlId, kIt0);
+    EXPECT_EQ(g_seen[1].dataSize, 4104u);
+    EXPECT_EQ(g_seen[2].dataSize, 260u);
+    EXPECT_EQ(g_seen[3].dataSize, 2488u);
+    EXPECT_EQ(g_seen[3].ctrlId, kIr0);
+    EXPECT_EQ(g_seen[4].dataSize, 112u);
+    EXPECT_EQ(g_seen[8].ctrlId, kIt0);
 
     // A second pass initialises nothing again.
     g_seen.clear();
@@ -298,7 +302,8 @@ TEST_F(StandIns, NothingListedIsNull)
 {
     ArrayList<ControllerId*>* ids = explore();
     EXPECT_EQ(ids, nullptr);
-    EXPECT_EQ(seen(), (Seens{req("IR3", 0, 0), req("IR3", 0, 3), req("IT", 0, 0), req("IT", 0, 3)}));
+    EXPECT_EQ(seen(), (Seens{req("IR3", 0, 0), req("IR3", 0, 13), req("IR3", 0, 3), req("IT", 0, 0), req("IT", 0, 13),
+                             req("IT", 0, 3)}));
 }
 
 TEST_F(StandIns, FailedIr3InitialisationListsNothingAndNeverAsksIt)
@@ -312,7 +317,7 @@ TEST_F(StandIns, FailedIr3InitialisationListsNothingAndNeverAsksIt)
     HadrixItDp* it = HadrixItDp::getInstance(15);
     ASSERT_NE(it, nullptr);
     EXPECT_EQ(HadrixItDp::getInstance(15), it);
-    EXPECT_EQ(seen(), (Seens{req("IR3", 0, 0), req("IR3", 0, 0), req("IT", 0, 0)}));
+    EXPECT_EQ(seen(), (Seens{req("IR3", 0, 0), req("IR3", 0, 0), req("IT", 0, 0), req("IT", 0, 13)}));
 }
 
 TEST_F(StandIns, NoItInstanceDiscardsTheIr3Ids)
@@ -367,8 +372,9 @@ TEST_F(StandIns, AFlavourFailingAfterItsListKeepsItsHbasFailed)
             continue;
         }
         EXPECT_EQ(view(ids), row.expected);
-        // One initialisation of the failing flavour, and nothing after it.
-        EXPECT_EQ(seen(row.failing), (Seens{req(row.failing, 0, 0)}));
+        // One initialisation of the failing flavour and the read of its ioc
+        // walk (a system request, which reaches no IOC), and nothing after.
+        EXPECT_EQ(seen(row.failing), (Seens{req(row.failing, 0, 0), req(row.failing, 0, 13)}));
         const std::uint8_t failedType = itFails ? 15 : 16;
         EXPECT_EQ(HadrixItDp::getInstance(failedType), nullptr);
         ASSERT_NE(HadrixItDp::getFailedInit(failedType), nullptr);
@@ -383,7 +389,7 @@ TEST_F(StandIns, AFlavourFailingAfterItsListKeepsItsHbasFailed)
         HadrixItDpParams params(&r);
         EXPECT_EQ(controller->execute(&params), -1); // no provider
         controller->release();
-        EXPECT_EQ(seen(row.failing).size(), 1u);
+        EXPECT_EQ(seen(row.failing).size(), 2u);
         release(ids);
     }
 }

@@ -220,3 +220,14 @@ void ITSasHwrController::registerDetectMethod(const Detector& d)
 {
     g_itSasHwrDetectors.registerDetector(d);
 }
+
+void addNumberDoubt(ControllerId& id, const std::string& subject, const std::string& reason)
+{
+    if (!id.isNumberInDoubt()) {
+        id.setNumberDoubt(subject, reason);
+        return;
+    }
+    if (id.getDoubtReason().find(reason) != std::string::npos)
+        return;
+    id.setNumberDoubt(id.getDoubtSubject() + " and " + subject, id.getDoubtReason() + "; " + reason);
+}

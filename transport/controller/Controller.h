@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "runtime/os/List.h"
 #include "transport/controller/Detection.h"
@@ -72,6 +73,23 @@ public:
     // library's code), 0 when it is usable.
     void setInitFailure(uint32_t code) { initFailure_ = code; }
     virtual uint32_t getInitFailure() const { return initFailure_; }
+    // Why it could not be brought up, when the code alone does not say it
+    // (no firmware or library answer stands behind it); empty otherwise.
+    void setInitFailureReason(std::string reason) { initFailureReason_ = std::move(reason); }
+    const std::string& getInitFailureReason() const { return initFailureReason_; }
+
+    // Discovery could not learn everything its number depends on: the
+    // number may name another controller than in a run in which nothing
+    // fails. subject names what could not be learnt ("ioc 1"), reason says
+    // why; both empty when the number is certain.
+    void setNumberDoubt(std::string subject, std::string reason)
+    {
+        doubtSubject_ = std::move(subject);
+        doubtReason_ = std::move(reason);
+    }
+    bool isNumberInDoubt() const { return !doubtSubject_.empty(); }
+    const std::string& getDoubtSubject() const { return doubtSubject_; }
+    const std::string& getDoubtReason() const { return doubtReason_; }
 
 protected:
     ControllerId() = default;
@@ -80,7 +98,13 @@ private:
     uint8_t ctrlNum_ = kCtrlNotNumbered;
     uint32_t type_ = 0;
     uint32_t initFailure_ = 0;
+    std::string initFailureReason_;
+    std::string doubtSubject_;
+    std::string doubtReason_;
 };
+
+// Adds a doubt to the id's number (subject and reason joined to any it has).
+void addNumberDoubt(ControllerId& id, const std::string& subject, const std::string& reason);
 
 class Controller {
 public:

@@ -1,5 +1,6 @@
 #include "transport/controller/ControllerMgmt.h"
 
+#include "runtime/log/DebugLog.h"
 #include "transport/controller/Controller.h"
 #include "transport/hadrix/HxItDiscovery.h"
 #include "transport/linux/LinuxCddp.h"
@@ -88,15 +89,24 @@ ArrayList<ControllerId*>* ControllerMgmt::detect()
     auto* result = new ArrayList<ControllerId*>(4);
     if (g_managers != nullptr) {
         ArrayList<ControllerMgmt*> empty(4);
+        // A manager that may have missed controllers leaves the numbers of
+        // every controller after its own in doubt.
+        std::string missed;
         for (uint16_t m = 0; m < g_managers->getCount(); ++m) {
             ControllerMgmt* mgmt = g_managers->get(m);
             ArrayList<ControllerId*>* ids = mgmt->detect();
+            for (uint16_t i = 0; ids != nullptr && i < ids->getCount(); ++i) {
+                ControllerId* id = ids->get(i);
+                if (!missed.empty())
+                    addNumberDoubt(*id, "the Corvane controllers", missed);
+                result->add(id);
+            }
+            if (std::string doubt = mgmt->getCountDoubt(); !doubt.empty() && missed.empty())
+                missed = "the Corvane controllers could not all be counted: " + doubt;
             if (ids == nullptr) {
                 empty.add(mgmt);
                 continue;
             }
-            for (uint16_t i = 0; i < ids->getCount(); ++i)
-                result->add(ids->get(i));
             delete ids;
         }
         // Later passes ask only the managers that found controllers.
@@ -135,6 +145,11 @@ Controller* ControllerMgmt::create(ControllerId* id)
     return mgmt->create(id);
 }
 
+std::string LinuxControllerMgmt::getCountDoubt() const
+{
+    return LinuxControllerExplorer::getInstance()->getEnumerationDoubt();
+}
+
 LinuxControllerMgmt* LinuxControllerMgmt::getInstance()
 {
     static LinuxControllerMgmt instance;
@@ -157,9 +172,27 @@ Controller* LinuxControllerMgmt::create(ControllerId* id)
     LinuxCddp* cddp = LinuxCddp::getInstance();
     if (cddp == nullptr || id == nullptr)
         return nullptr;
-    CddpData* data = cddp->getCddpData(id);
+    // A controller the driver lists keeps its place whatever its
+    // controller information answers: one that cannot be read (or whose
+    // node cannot be used) still gets its controller, failed with the
+    // status, so that the controllers after it keep their numbers; nothing
+    // is sent to it again. No detector reads the identity, so none is
+    // needed to build it.
+    CddpData* data = nullptr;
+    if (id->getInitFailure() == 0) {
+        int status = 0;
+        data = cddp->getCddpData(id, status);
+        // A busy controller makes the whole run busy: nothing runs, and it
+        // gets no controller.
+        if (data == nullptr && status == 250)
+            return nullptr;
+        if (data == nullptr) {
+            debugPrint(1, "LinuxControllerMgmt::create controller information failed, status=%d", status);
+            id->setInitFailure(status > 0 ? static_cast<uint32_t>(status) : 0xFFFFu);
+        }
+    }
     if (data == nullptr)
-        return nullptr;
+        data = new CddpData(0, 0, 0, 0);
     uint16_t code = Controller::detectType(data);
     delete data;
     if (code == kNoControllerType)

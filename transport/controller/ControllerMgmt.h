@@ -4,6 +4,7 @@
 // is also the process-wide registry the command driver talks to.
 
 #include <cstdint>
+#include <string>
 
 #include "runtime/support/CBFunctor.h"
 #include "runtime/os/List.h"
@@ -21,6 +22,10 @@ public:
     virtual ArrayList<Controller*>* createControllers(ArrayList<ControllerId*>* ids);
     virtual Controller* create(ControllerId* id);
     virtual ~ControllerMgmt();
+    // Why the manager's last detect may have missed controllers, so that
+    // the numbers of the controllers listed after its own may differ from a
+    // run in which it counts them all; empty when its count is sure.
+    virtual std::string getCountDoubt() const { return {}; }
 
     static ControllerMgmt* getControllerMgmtFor(uint8_t idType);
     static void addControllerMgmt(ControllerMgmt* mgmt);
@@ -43,6 +48,7 @@ public:
     static LinuxControllerMgmt* getInstance();
     ArrayList<ControllerId*>* detect() override;
     Controller* create(ControllerId* id) override;
+    std::string getCountDoubt() const override;
 
 private:
     LinuxControllerMgmt() = default;

@@ -25,11 +25,13 @@ struct Flavour {
     HadrixItDp::Entry testEntry;
     bool failedAfterListing;
     HadrixItDp::FailedInit failure;
+    bool walkKnown;
+    quovarn::hadrix::HX_IOC_WALK walk;
 };
 
 Flavour g_flavours[2] = {
-    {kIdTypeIr3, "hadrixir-3", &quovarn::hadrix::ProcessLibCommandIR3, nullptr, false, nullptr, false, {}},
-    {kIdTypeIt, "hadrixit", &quovarn::hadrix::ProcessLibCommandIT, nullptr, false, nullptr, false, {}},
+    {kIdTypeIr3, "hadrixir-3", &quovarn::hadrix::ProcessLibCommandIR3, nullptr, false, nullptr, false, {}, false, {}},
+    {kIdTypeIt, "hadrixit", &quovarn::hadrix::ProcessLibCommandIT, nullptr, false, nullptr, false, {}, false, {}},
 };
 
 Flavour* flavourByType(uint32_t idType)
@@ -62,6 +64,24 @@ void keepFailure(Flavour& flavour, uint32_t code, const quovarn::hadrix::HX_CTRL
                flavour.instanceName, code, static_cast<int>(flavour.failure.list.count));
 }
 
+// The flavour's ioc walk, kept when the library answers it whole.
+void keepIocWalk(Flavour& flavour, HadrixItDp& dp)
+{
+    flavour.walkKnown = false;
+    HX_LIB_REQUEST request{};
+    request.cmdType = quovarn::hadrix::HX_SYSTEM_CMD_TYPE;
+    request.cmd = quovarn::hadrix::HX_GET_IOC_WALK;
+    request.dataSize = sizeof flavour.walk;
+    request.pData = reinterpret_cast<uint8_t*>(&flavour.walk);
+    std::memset(&flavour.walk, 0, sizeof flavour.walk);
+    const uint32_t result = dp.processLibCommand(&request);
+    if (result != 0 || flavour.walk.walkedIocs == 0 || flavour.walk.count > quovarn::hadrix::HX_MAX_WALKED_IOCS) {
+        debugPrint(1, "HadrixItDp::HadrixItDp %s ioc walk not known (0x%x)", flavour.instanceName, result);
+        return;
+    }
+    flavour.walkKnown = true;
+}
+
 } // namespace
 
 HadrixItDp* HadrixItDp::getInstance(uint32_t idType)
@@ -79,6 +99,12 @@ HadrixItDp* HadrixItDp::getInstance(uint32_t idType)
         }
     }
     return flavour->instance;
+}
+
+const quovarn::hadrix::HX_IOC_WALK* HadrixItDp::getIocWalk(uint32_t idType)
+{
+    const Flavour* flavour = flavourByType(idType);
+    return flavour != nullptr && flavour->walkKnown ? &flavour->walk : nullptr;
 }
 
 const HadrixItDp::FailedInit* HadrixItDp::getFailedInit(uint32_t idType)
@@ -107,13 +133,17 @@ HadrixItDp::HadrixItDp(const char* instanceName)
     request.pData = reinterpret_cast<uint8_t*>(&answer);
     const uint32_t result = processLibCommand(&request);
     if (result == 0) {
-        if (flavour != nullptr)
+        if (flavour != nullptr) {
             flavour->initialised = true;
+            keepIocWalk(*flavour, *this);
+        }
         return;
     }
-    usable_ = 0;
-    if (flavour != nullptr && answer.count != 0)
+    if (flavour != nullptr && answer.count != 0) {
         keepFailure(*flavour, result, answer);
+        keepIocWalk(*flavour, *this);
+    }
+    usable_ = 0;
 }
 
 uint32_t HadrixItDp::processLibCommand(HX_LIB_REQUEST* request)
@@ -162,5 +192,6 @@ void HadrixItDp::forgetInstancesForTest()
         f.initialised = false;
         f.failedAfterListing = false;
         f.failure = HadrixItDp::FailedInit{};
+        f.walkKnown = false;
     }
 }

@@ -51,6 +51,11 @@ public:
     // The failure of the flavour's initialisation with its controller list;
     // null when the flavour initialised, or failed before listing any.
     static const FailedInit* getFailedInit(uint32_t idType);
+    // What the flavour's enumeration learnt of every ioc number, read once
+    // right after its initialisation (also one that failed after listing);
+    // null when the flavour has not walked the driver's ioc numbers or its
+    // library does not answer the walk.
+    static const quovarn::hadrix::HX_IOC_WALK* getIocWalk(uint32_t idType);
 
     explicit HadrixItDp(const char* instanceName);
     ~HadrixItDp() override = default;

@@ -1,12 +1,17 @@
 #include "transport/hadrix/HxItDiscovery.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <map>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "hadrix/core/HxRecords.h"
 #include "hadrix/core/HxRequestCodes.h"
 #include "hadrix/core/HxResultCodes.h"
+#include "hadrix/os/HxMptRecords.h"
 #include "runtime/log/DebugLog.h"
 #include "runtime/support/RunFlags.h"
 #include "transport/hadrix/HadrixItDp.h"
@@ -185,6 +190,307 @@ ArrayList<ControllerId*>* failedFlavourIds(uint8_t idType, uint16_t& count)
     return ids;
 }
 
+// ---------------------------------------------------------------------------
+// Placing every HBA by both flavours' ioc walks.
+//
+// The flavours divide the HBAs by the adapter type the driver answers (IT
+// type 7, IR3 type 6), and the tool numbers the IT HBAs first, the IR3 HBAs
+// after them, each in ioc order. Each flavour walks the ioc numbers on its
+// own, so one flavour may fail to read an HBA's adapter information while
+// the other reads it. Put side by side, the two walks place every ioc number
+// the driver answers for exactly once: an HBA either walk identified keeps
+// the place that identification gives it, whatever the other walk answered;
+// one whose adapter type neither walk could tell (both failed, a type no
+// flavour serves, two different answers) is an HBA that could not be
+// brought up, placed among the IT HBAs by its ioc number, and the numbers
+// that depend on where it really belongs are in doubt.
+
+constexpr uint32_t kLastItIoc = 127; // the IT flavour walks ioc numbers 0 to 127
+
+// What one flavour's walk says of an ioc number.
+struct WalkSeen {
+    enum Kind { NotWalked, NotServed, Failed, Typed } kind = NotWalked;
+    const hx::HX_IOC_WALK_ENTRY* entry = nullptr;
+};
+
+WalkSeen seenBy(const hx::HX_IOC_WALK& walk, uint32_t ioc)
+{
+    WalkSeen seen;
+    if (ioc >= walk.walkedIocs)
+        return seen;
+    seen.kind = WalkSeen::NotServed;
+    const uint16_t count = std::min<uint16_t>(walk.count, static_cast<uint16_t>(hx::HX_MAX_WALKED_IOCS));
+    for (uint16_t i = 0; i < count; ++i)
+        if (walk.entry[i].ioc == ioc) {
+            seen.entry = &walk.entry[i];
+            seen.kind = walk.entry[i].outcome == hx::HX_IOC_NO_ADAPTER_INFO ? WalkSeen::Failed : WalkSeen::Typed;
+            break;
+        }
+    return seen;
+}
+
+std::string errnoText(uint32_t osError)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "errno %u", osError);
+    return text;
+}
+
+// Why a flavour's walk did not bring the ioc up.
+std::string whyNotSeen(const WalkSeen& seen, const char* flavour)
+{
+    char text[160];
+    switch (seen.kind) {
+    case WalkSeen::Failed:
+        std::snprintf(text, sizeof text, "the %s flavour could not read its adapter information (library code 0x%x, %s)",
+                      flavour, seen.entry->result, errnoText(seen.entry->osError).c_str());
+        break;
+    case WalkSeen::NotServed:
+        std::snprintf(text, sizeof text, "the driver did not answer the %s flavour for it", flavour);
+        break;
+    default:
+        std::snprintf(text, sizeof text, "the %s flavour's controller list was full before it", flavour);
+        break;
+    }
+    return text;
+}
+
+// One placed HBA: its id, the ioc number it was placed by, whether it is
+// among the IT HBAs, and what made its flavour unknown (empty when known).
+struct Placed {
+    HxItCtrlId* id = nullptr;
+    uint32_t ioc = 0;
+    bool amongIt = true;
+    std::string unknownFlavour;
+};
+
+// The ids of a flavour's passes by library controller id.
+std::map<uint32_t, HxItCtrlId*> byCtrlId(ArrayList<ControllerId*>* ids)
+{
+    std::map<uint32_t, HxItCtrlId*> out;
+    for (uint16_t i = 0; ids != nullptr && i < ids->getCount(); ++i)
+        if (auto* id = dynamic_cast<HxItCtrlId*>(ids->get(i)))
+            out.emplace(id->getHxCtrlId(), id);
+    return out;
+}
+
+// The id the flavour's pass made for the walk entry, taken out of the map;
+// null when the pass made none.
+HxItCtrlId* takeListed(std::map<uint32_t, HxItCtrlId*>& ids, const WalkSeen& seen)
+{
+    if (seen.entry == nullptr || seen.entry->ctrlId == 0)
+        return nullptr;
+    auto it = ids.find(seen.entry->ctrlId);
+    if (it == ids.end())
+        return nullptr;
+    HxItCtrlId* id = it->second;
+    ids.erase(it);
+    return id;
+}
+
+// An HBA the walks place but that cannot be brought up: the library's code
+// when a walk's failure gave one, else a reason of its own.
+HxItCtrlId* failedPlace(uint8_t idType, const WalkSeen& seen, const char* flavour)
+{
+    if (seen.kind == WalkSeen::Failed && seen.entry->result != 0)
+        return newId(0, nullptr, HX_ADAPTER_GOOD, idType, seen.entry->result);
+    HxItCtrlId* id = newId(0, nullptr, HX_ADAPTER_GOOD, idType, hx::HX_ERR_INVALID_CTRL);
+    id->setInitFailureReason(whyNotSeen(seen, flavour));
+    return id;
+}
+
+// The place of one ioc number the driver answered for; false when it has
+// none (a switch, or an HBA no flavour serves in any run).
+bool placeIoc(uint32_t ioc, const WalkSeen& it, const WalkSeen& ir3, std::map<uint32_t, HxItCtrlId*>& itIds,
+              std::map<uint32_t, HxItCtrlId*>& ir3Ids, Placed& placed)
+{
+    HxItCtrlId* fromIt = takeListed(itIds, it);
+    HxItCtrlId* fromIr3 = takeListed(ir3Ids, ir3);
+    // Keeps the flavour's own id (or a failed one when its pass made none)
+    // and drops the other's.
+    auto keep = [&](bool itsOwn, HxItCtrlId* failed) {
+        HxItCtrlId* kept = itsOwn ? fromIt : fromIr3;
+        delete (itsOwn ? fromIr3 : fromIt);
+        if (kept == nullptr)
+            return failed;
+        delete failed;
+        return kept;
+    };
+    placed.ioc = ioc;
+    const bool itTyped = it.kind == WalkSeen::Typed;
+    const bool ir3Typed = ir3.kind == WalkSeen::Typed;
+    const uint8_t itType = itTyped ? it.entry->adapterType : 0;
+    const uint8_t ir3Type = ir3Typed ? ir3.entry->adapterType : 0;
+    const uint8_t type = itTyped ? itType : ir3Type;
+    char why[256] = {};
+    if (itTyped && ir3Typed && itType != ir3Type)
+        std::snprintf(why, sizeof why, "it answered adapter type 0x%x to the IT flavour and 0x%x to the IR3 flavour",
+                      itType, ir3Type);
+    else if ((itTyped || ir3Typed) && type != hx::MPT3_ADAPTER_TYPE_SAS3 && type != hx::MPT3_ADAPTER_TYPE_SAS2)
+        std::snprintf(why, sizeof why, "it answered adapter type 0x%x, which no library flavour serves", type);
+
+    if (why[0] == '\0' && (itTyped || ir3Typed) && type == hx::MPT3_ADAPTER_TYPE_SAS3) {
+        // One of IT's: the IT walk decides (a switch stays out); beyond its
+        // walk no flavour serves it, in any run.
+        if ((itTyped && it.entry->outcome == hx::HX_IOC_SWITCH) || (!itTyped && ioc > kLastItIoc)) {
+            delete fromIt;
+            delete fromIr3;
+            return false;
+        }
+        placed.amongIt = true;
+        placed.id = keep(true, failedPlace(CTRL_ID_HX_IT, it, "IT"));
+        return true;
+    }
+    if (why[0] == '\0' && (itTyped || ir3Typed || ioc > kLastItIoc)) {
+        // One of IR3's (above the IT walk only IR3 asks, whatever failed).
+        placed.amongIt = false;
+        placed.id = keep(false, failedPlace(CTRL_ID_HX_IR3, ir3, "IR3"));
+        return true;
+    }
+    if (why[0] == '\0' && it.kind == WalkSeen::Failed && ir3.kind == WalkSeen::Failed &&
+        it.entry->result == ir3.entry->result && it.entry->osError == ir3.entry->osError)
+        std::snprintf(why, sizeof why, "neither library flavour could read its adapter information (library code 0x%x, %s)",
+                      it.entry->result, errnoText(it.entry->osError).c_str());
+    else if (why[0] == '\0')
+        std::snprintf(why, sizeof why, "%s, and %s", whyNotSeen(it, "IT").c_str(), whyNotSeen(ir3, "IR3").c_str());
+    // Neither flavour's: placed among the IT HBAs by its ioc number and
+    // failed, with nothing sent to it through either flavour.
+    delete fromIt;
+    delete fromIr3;
+    placed.amongIt = true;
+    placed.unknownFlavour = why;
+    const WalkSeen& failedWalk = it.kind == WalkSeen::Failed ? it : ir3;
+    placed.id = newId(0, nullptr, HX_ADAPTER_GOOD, CTRL_ID_HX_IT,
+                      failedWalk.kind == WalkSeen::Failed && failedWalk.entry->result != 0 ? failedWalk.entry->result
+                                                                                            : hx::HX_ERR_INVALID_CTRL);
+    if (failedWalk.kind != WalkSeen::Failed || failedWalk.entry->result == 0)
+        placed.id->setInitFailureReason(why);
+    return true;
+}
+
+// The numbers that depend on where the HBAs of unknown flavour belong:
+// each such HBA is placed among the IT HBAs, and an HBA whose place in the
+// numbering differs when any of them is one of IR3's instead is in doubt,
+// with what its number depends on. The places are compared over every
+// combination of the unknown HBAs' flavours; with more unknown HBAs than
+// that allows, every HBA from the first of them on is in doubt.
+constexpr std::size_t kMaxUnknownCombined = 10;
+
+// The place of every HBA when the unknown ones given by the mask (bit k for
+// the k-th unknown one) are IR3's.
+std::vector<std::size_t> placesWith(const std::vector<Placed>& placed, const std::vector<std::size_t>& unknown,
+                                    unsigned mask)
+{
+    std::vector<bool> amongIt(placed.size());
+    for (std::size_t i = 0; i < placed.size(); ++i)
+        amongIt[i] = placed[i].amongIt;
+    for (std::size_t k = 0; k < unknown.size(); ++k)
+        if ((mask >> k) & 1u)
+            amongIt[unknown[k]] = false;
+    std::vector<std::size_t> order(placed.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        return amongIt[a] != amongIt[b] ? static_cast<bool>(amongIt[a]) : placed[a].ioc < placed[b].ioc;
+    });
+    std::vector<std::size_t> place(placed.size());
+    for (std::size_t p = 0; p < order.size(); ++p)
+        place[order[p]] = p;
+    return place;
+}
+
+void markDoubts(std::vector<Placed>& placed)
+{
+    std::vector<std::size_t> unknown;
+    for (std::size_t i = 0; i < placed.size(); ++i)
+        if (!placed[i].unknownFlavour.empty())
+            unknown.push_back(i);
+    if (unknown.empty())
+        return;
+    auto doubt = [&](Placed& p, const Placed& u) {
+        char subject[32];
+        std::snprintf(subject, sizeof subject, "ioc %u", u.ioc);
+        addNumberDoubt(*p.id, subject, std::string(subject) + " could not be identified: " + u.unknownFlavour);
+    };
+    if (unknown.size() > kMaxUnknownCombined) {
+        for (std::size_t i = unknown.front(); i < placed.size(); ++i)
+            for (std::size_t k : unknown)
+                doubt(placed[i], placed[k]);
+        return;
+    }
+    const std::vector<std::size_t> chosen = placesWith(placed, unknown, 0);
+    std::vector<bool> moves(placed.size(), false);
+    for (unsigned mask = 1; mask < (1u << unknown.size()); ++mask) {
+        const std::vector<std::size_t> other = placesWith(placed, unknown, mask);
+        for (std::size_t i = 0; i < placed.size(); ++i)
+            moves[i] = moves[i] || other[i] != chosen[i];
+    }
+    for (std::size_t i = 0; i < placed.size(); ++i) {
+        if (!moves[i])
+            continue;
+        // What its place depends on: each unknown HBA whose flavour alone
+        // moves it, or all of them when only their combination does.
+        bool named = false;
+        for (std::size_t k = 0; k < unknown.size(); ++k)
+            if (placesWith(placed, unknown, 1u << k)[i] != chosen[i]) {
+                doubt(placed[i], placed[unknown[k]]);
+                named = true;
+            }
+        if (!named)
+            for (std::size_t k : unknown)
+                doubt(placed[i], placed[k]);
+    }
+}
+
+// Every HBA in its place: the IT HBAs in ioc order, then the IR3 HBAs in
+// ioc order. The passes' lists are consumed.
+ArrayList<ControllerId*>* placeByIocWalks(ArrayList<ControllerId*>* itPass, ArrayList<ControllerId*>* ir3Pass,
+                                          const hx::HX_IOC_WALK& itWalk, const hx::HX_IOC_WALK& ir3Walk)
+{
+    std::map<uint32_t, HxItCtrlId*> itIds = byCtrlId(itPass);
+    std::map<uint32_t, HxItCtrlId*> ir3Ids = byCtrlId(ir3Pass);
+    std::vector<uint32_t> iocs;
+    for (const hx::HX_IOC_WALK* w : {&itWalk, &ir3Walk})
+        for (uint16_t i = 0; i < std::min<uint16_t>(w->count, static_cast<uint16_t>(hx::HX_MAX_WALKED_IOCS)); ++i)
+            iocs.push_back(w->entry[i].ioc);
+    std::sort(iocs.begin(), iocs.end());
+    iocs.erase(std::unique(iocs.begin(), iocs.end()), iocs.end());
+
+    std::vector<Placed> placed;
+    for (uint32_t ioc : iocs) {
+        Placed p;
+        if (placeIoc(ioc, seenBy(itWalk, ioc), seenBy(ir3Walk, ioc), itIds, ir3Ids, p))
+            placed.push_back(std::move(p));
+    }
+    std::stable_sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) {
+        return a.amongIt != b.amongIt ? a.amongIt : a.ioc < b.ioc;
+    });
+    markDoubts(placed);
+
+    auto* result = new ArrayList<ControllerId*>(static_cast<uint16_t>(std::max<size_t>(placed.size(), 1)));
+    for (const Placed& p : placed) {
+        if (p.id->getInitFailure() != 0)
+            debugPrint(1, "HxItControllerExplorer::explore - ioc %u placed among the %s HBAs, could not be brought up: 0x%x %s",
+                       p.ioc, p.amongIt ? "IT" : "IR3", p.id->getInitFailure(), p.id->getInitFailureReason().c_str());
+        if (p.id->isNumberInDoubt())
+            debugPrint(1, "HxItControllerExplorer::explore - ioc %u: number in doubt: %s", p.ioc,
+                       p.id->getDoubtReason().c_str());
+        result->add(p.id);
+    }
+    // An id of a pass that no walk entry names (not expected): it goes
+    // last, where it moves no other HBA, and its own number is in doubt.
+    for (auto* left : {&itIds, &ir3Ids})
+        for (auto& entry : *left) {
+            char subject[48];
+            std::snprintf(subject, sizeof subject, "controller 0x%x", entry.first);
+            entry.second->setNumberDoubt(subject, std::string(subject) + " is not in its flavour's ioc walk");
+            result->add(entry.second);
+        }
+    delete itPass;
+    delete ir3Pass;
+    return result;
+}
+
 ControllerDetectorDataProvider* hbaPciProvider(ControllerId* id)
 {
     return isHxItCtrlId(id) ? HxItCddp::getInstance() : nullptr;
@@ -236,6 +542,18 @@ ArrayList<ControllerId*>* HxItControllerExplorer::explore(ArrayList<CtVendorDevi
         return nullptr;
     }
 
+    // With both flavours' ioc walks every HBA the driver serves gets its
+    // place, also one that neither flavour lists.
+    const hx::HX_IOC_WALK* itWalk = HadrixItDp::getIocWalk(CTRL_ID_HX_IT);
+    const hx::HX_IOC_WALK* ir3Walk = HadrixItDp::getIocWalk(CTRL_ID_HX_IR3);
+    if (itWalk != nullptr && ir3Walk != nullptr) {
+        ArrayList<ControllerId*>* placed = placeByIocWalks(itIds, ir3Ids, *itWalk, *ir3Walk);
+        if (placed->getCount() == 0 && static_cast<uint32_t>(itCount) + ir3Count == 0) {
+            delete placed;
+            return nullptr;
+        }
+        return placed;
+    }
     const uint32_t total = static_cast<uint32_t>(itCount) + ir3Count;
     if (total == 0) {
         discard(itIds);
@@ -257,6 +575,13 @@ HxItCddp* HxItCddp::getInstance()
 
 CddpData* HxItCddp::getCddpData(ControllerId* id)
 {
+    uint32_t result = 0;
+    return getCddpData(id, result);
+}
+
+CddpData* HxItCddp::getCddpData(ControllerId* id, uint32_t& result)
+{
+    result = hx::HX_ERR_INVALID_CTRL;
     if (!isHxItCtrlId(id))
         return nullptr;
     HadrixItDp* dp = HadrixItDp::getInstance(id->getType() & 0xFF);
@@ -264,6 +589,7 @@ CddpData* HxItCddp::getCddpData(ControllerId* id)
         return nullptr;
     std::unique_ptr<uint8_t[]> info(new uint8_t[kCtrlInfoBytes]);
     const uint32_t rc = readCtrlInfo(dp, hxCtrlIdOf(id), info.get());
+    result = rc;
     const uint8_t* p = info.get();
     if (rc == 0 || (rc == HX_ADAPTER_RECOVERABLE && repairAllowed()))
         return new CddpData(le16(p + 2), le16(p + 6), le16(p), le16(p + 4));
@@ -309,10 +635,17 @@ Controller* HxItControllerMgmt::create(ControllerId* id)
     // that it keeps its number and answers that failure; its identity is
     // not read (no detector looks at it). One of a flavour that failed its
     // initialisation has no provider.
-    const bool failed = hxInitFailureOf(id) != 0;
-    CddpData* data = failed ? new CddpData(0, 0, 0, 0) : HxItCddp::getInstance()->getCddpData(id);
+    // One whose identity cannot be read now (its discovery answered) fails
+    // with the answer, and keeps its number too.
+    CddpData* data = nullptr;
+    if (hxInitFailureOf(id) == 0) {
+        uint32_t result = 0;
+        data = HxItCddp::getInstance()->getCddpData(id, result);
+        if (data == nullptr && isHxItCtrlId(id))
+            id->setInitFailure(result != 0 ? result : hx::HX_ERR_INVALID_CTRL);
+    }
     if (data == nullptr)
-        return nullptr;
+        data = new CddpData(0, 0, 0, 0);
     const uint16_t code = HxItController::detectType(data);
     delete data;
     if (code == kNoControllerType)

@@ -81,6 +81,8 @@ class HxItCddp : public ControllerDetectorDataProvider {
 public:
     static HxItCddp* getInstance();
     CddpData* getCddpData(ControllerId* id) override;
+    // The same, with the library's answer (0 with identity data).
+    CddpData* getCddpData(ControllerId* id, uint32_t& result);
     // An HBA's PCI block stays zero: 0, the block untouched.
     int getPciInfo(ControllerId* id, uint8_t* pciInfo112) override;
     ~HxItCddp() override = default;

@@ -19,6 +19,13 @@ LinuxCddp* LinuxCddp::getInstance()
 
 CddpData* LinuxCddp::getCddpData(ControllerId* id)
 {
+    int status = 0;
+    return getCddpData(id, status);
+}
+
+CddpData* LinuxCddp::getCddpData(ControllerId* id, int& status)
+{
+    status = -1;
     if (id == nullptr)
         return nullptr;
     LinuxCvfDataProvider* provider = LinuxCvfDataProvider::getInstance();
@@ -32,6 +39,7 @@ CddpData* LinuxCddp::getCddpData(ControllerId* id)
         request.setCtrlId(id);
         rc = provider->execute(&request);
     }
+    status = rc;
     if (rc != 0) {
         if (rc == 250)
             quovarn::busyFlag = true;

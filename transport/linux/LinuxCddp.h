@@ -10,6 +10,8 @@ public:
     static LinuxCddp* getInstance();
 
     CddpData* getCddpData(ControllerId* id) override;
+    // The same, with the request's status (0 with identity data).
+    CddpData* getCddpData(ControllerId* id, int& status);
     int getPciInfo(ControllerId* id, uint8_t* pciInfo112) override;
     ~LinuxCddp() override = default;
 

@@ -64,6 +64,10 @@ int findMajor(const char* driverName)
     return major;
 }
 
+// The code of a controller of the drivers that cannot be reached at all
+// (no firmware status stands behind it).
+constexpr uint32_t kUnusableController = 255;
+
 } // namespace
 
 LinuxControllerExplorer* LinuxControllerExplorer::getInstance()
@@ -93,29 +97,62 @@ int LinuxControllerExplorer::openDriverNode(uint32_t idType)
         return -1;
     const DriverNode& d = kDriverNodes[idType];
     int& handle = idType == 0 ? hDvr_ : hDvrSwr_;
+    std::string& why = nodeWhy_[idType];
     // A second pass opens the node again; do not leak the earlier descriptor.
     if (handle >= 0) {
         platform().close(handle);
         handle = -1;
     }
+    why.clear();
     int major = findMajor(d.procName);
-    if (major <= 0)
+    majors_[idType] = major;
+    if (major <= 0) {
+        why = std::string("/proc/devices lists no ") + d.procName;
         return -1;
+    }
+    auto failed = [&why, &d](const char* step) {
+        char text[160];
+        std::snprintf(text, sizeof text, "%s of %s failed (errno %d)", step, d.node, errno);
+        why = text;
+        return -1;
+    };
     bool create = true;
     if (platform().access(d.node, R_OK) == 0) {
         struct stat st;
         if (platform().stat(d.node, &st) != 0)
-            return -1;
+            return failed("stat");
         if (S_ISCHR(st.st_mode) && int(::major(st.st_rdev)) == major) {
             create = false;
         } else if (platform().unlink(d.node) != 0) {
-            return -1;
+            return failed("unlink");
         }
     }
     if (create && platform().mknod(d.node, S_IFCHR | 0400, makedev(unsigned(major), 0)) != 0)
-        return -1;
+        return failed("mknod");
     handle = platform().open(d.node, O_RDONLY);
-    return handle >= 0 ? 0 : -1;
+    if (handle < 0)
+        return failed("open");
+    return 0;
+}
+
+bool LinuxControllerExplorer::driverPresent() const
+{
+    return hDvr_ >= 0 || hDvrSwr_ >= 0 || majors_[0] > 0 || majors_[1] > 0;
+}
+
+void LinuxControllerExplorer::doubt(const std::string& why, int placeOfType)
+{
+    QV_TLOG(1, "LinuxControllerExplorer: %s: %s",
+            placeOfType < 0 ? "the Corvane controllers may not all be counted" : "a Corvane controller's place is unknown",
+            why.c_str());
+    std::string& kept = placeOfType < 0 ? enumerationDoubt_ : placeDoubt_[placeOfType > 0 ? 1 : 0];
+    if (kept.empty())
+        kept = why;
+}
+
+std::string LinuxControllerExplorer::nodeFailure(uint32_t idType) const
+{
+    return std::string("the Corvane driver node cannot be used: ") + nodeWhy_[idType > 1 ? 1 : idType];
 }
 
 int LinuxControllerExplorer::isKernelVersionAtLeast(int major, int minor)
@@ -131,13 +168,17 @@ int LinuxControllerExplorer::isKernelVersionAtLeast(int major, int minor)
     return (kMajor > major || (kMajor == major && kMinor >= minor)) ? 1 : 0;
 }
 
-void LinuxControllerExplorer::store(uint32_t idType, const AdapterMapEntry& entry)
+bool LinuxControllerExplorer::store(uint32_t idType, const AdapterMapEntry& entry)
 {
-    if (ctrlCount_ >= uint32_t(kMaxAdapters))
-        return;
+    if (ctrlCount_ >= uint32_t(kMaxAdapters)) {
+        doubt("the drivers serve more than " + std::to_string(kMaxAdapters) + " controllers");
+        return false;
+    }
     map_[ctrlCount_] = entry;
     idTypes_[ctrlCount_] = idType;
+    hostUnknown_[ctrlCount_] = false;
     ++ctrlCount_;
+    return true;
 }
 
 int LinuxControllerExplorer::cli_get_adapter_map()
@@ -152,8 +193,6 @@ int LinuxControllerExplorer::cli_get_adapter_map()
     for (const auto& e : entries) {
         if (e.name == "." || e.name == "..")
             continue;
-        if (ctrlCount_ >= uint32_t(kMaxAdapters))
-            break;
         QV_TLOG(4, "cli_sysfs_scan_for_new_devices: direntry->d_name = %s\n", e.name.c_str());
         std::string hostDir = std::string(classPath) + "/" + e.name;
         if (hostDir.size() + 16 >= kSysfsPathMax)
@@ -166,50 +205,73 @@ int LinuxControllerExplorer::cli_get_adapter_map()
         if (cli_is_path_file(attr.c_str()) != 0)
             continue;
         char drvname[40];
-        if (!cli_read_trimmed_attribute(attr.c_str(), drvname, 33))
+        if (!cli_read_trimmed_attribute(attr.c_str(), drvname, 33)) {
+            // Its driver is unknown: it may be one of the drivers' hosts.
+            doubt("the driver of SCSI host " + e.name + " could not be read");
             continue;
+        }
         QV_TLOG(4, "cli_get_adapter_map: drvname = %s\n", drvname);
         int idType = idTypeOfDriver(drvname);
         if (idType < 0)
             continue;
         QV_TLOG(4, "cli_get_adapter_map: corvane_sas driver found\n");
-        std::string device = hostDir + "/device";
-        QV_TLOG(4, "cli_get_adapter_map: path = %s\n", device.c_str());
-        if (cli_is_path_link(device.c_str()) != 0)
-            continue;
-        QV_TLOG(4, "cli_get_adapter_map: path %s is link", device.c_str());
-        char resolved[PATH_MAX];
-        if (platform().realpath(device.c_str(), resolved) == nullptr)
-            continue;
-        QV_TLOG(4, "cli_get_adapter_map: devicedir = %s\n", resolved);
-        if (cli_is_path_dir(resolved) != 0)
-            continue;
+        // A host of the drivers whose device cannot be read is still one of
+        // their controllers: it is counted, with its place in the PCI order
+        // unknown. Without its host number nothing can be sent to it: it
+        // sorts last (and is no end mark of the map) and fails.
         AdapterMapEntry entry{};
-        std::string dir = resolved;
-        std::size_t slash = dir.find_last_of('/');
-        if (slash == std::string::npos)
-            continue;
-        unsigned hostNo = 0;
-        if (std::sscanf(dir.c_str() + slash + 1, "host%u", &hostNo) != 1)
-            continue;
-        entry.host_no = uint16_t(hostNo);
-        QV_TLOG(4, "cli_get_adapter_map: host_no = %d\n", int(hostNo));
-        std::string parent = dir.substr(0, slash);
-        std::size_t pslash = parent.find_last_of('/');
-        unsigned domain = 0, bus = 0, slot = 0, func = 0;
-        if (pslash != std::string::npos &&
-            std::sscanf(parent.c_str() + pslash + 1, "%x:%x:%x.%x", &domain, &bus, &slot, &func) == 4) {
-            entry.domain = uint16_t(domain);
-            entry.bus = uint16_t(bus);
-            entry.slot = uint8_t(slot);
-            entry.func = uint8_t(func);
+        const HostDevice device = readHostDevice(hostDir, entry);
+        if (device != HostDevice::Whole)
+            doubt("the PCI address of " + std::string(drvname) + " host " + e.name + " could not be read", idType);
+        if (device == HostDevice::NoHost) {
+            entry.domain = 0xFFFF;
+            entry.bus = 0xFFFF;
         }
-        QV_TLOG(4, "cli_get_adapter_map: domain=%d, bus=%d slot=%d func=%d\n", int(entry.domain),
-                int(entry.bus), int(entry.slot), int(entry.func));
-        store(uint32_t(idType), entry);
+        if (store(uint32_t(idType), entry) && device == HostDevice::NoHost)
+            hostUnknown_[ctrlCount_ - 1] = true;
     }
     QV_TLOG(4, "cli_sysfs_scan_for_new_devices:  Exiting rval 0x%X\n", 0xFFFFFFFFu);
     return ctrlCount_ == 0 ? 1 : 0;
+}
+
+// The host number and PCI address of a driver's host, from its device link.
+LinuxControllerExplorer::HostDevice LinuxControllerExplorer::readHostDevice(const std::string& hostDir,
+                                                                            AdapterMapEntry& entry)
+{
+    std::string device = hostDir + "/device";
+    QV_TLOG(4, "cli_get_adapter_map: path = %s\n", device.c_str());
+    if (cli_is_path_link(device.c_str()) != 0)
+        return HostDevice::NoHost;
+    QV_TLOG(4, "cli_get_adapter_map: path %s is link", device.c_str());
+    char resolved[PATH_MAX];
+    if (platform().realpath(device.c_str(), resolved) == nullptr)
+        return HostDevice::NoHost;
+    QV_TLOG(4, "cli_get_adapter_map: devicedir = %s\n", resolved);
+    if (cli_is_path_dir(resolved) != 0)
+        return HostDevice::NoHost;
+    std::string dir = resolved;
+    std::size_t slash = dir.find_last_of('/');
+    if (slash == std::string::npos)
+        return HostDevice::NoHost;
+    unsigned hostNo = 0;
+    if (std::sscanf(dir.c_str() + slash + 1, "host%u", &hostNo) != 1)
+        return HostDevice::NoHost;
+    entry.host_no = uint16_t(hostNo);
+    QV_TLOG(4, "cli_get_adapter_map: host_no = %d\n", int(hostNo));
+    std::string parent = dir.substr(0, slash);
+    std::size_t pslash = parent.find_last_of('/');
+    unsigned domain = 0, bus = 0, slot = 0, func = 0;
+    const bool pci = pslash != std::string::npos &&
+                     std::sscanf(parent.c_str() + pslash + 1, "%x:%x:%x.%x", &domain, &bus, &slot, &func) == 4;
+    if (pci) {
+        entry.domain = uint16_t(domain);
+        entry.bus = uint16_t(bus);
+        entry.slot = uint8_t(slot);
+        entry.func = uint8_t(func);
+    }
+    QV_TLOG(4, "cli_get_adapter_map: domain=%d, bus=%d slot=%d func=%d\n", int(entry.domain), int(entry.bus),
+            int(entry.slot), int(entry.func));
+    return pci ? HostDevice::Whole : HostDevice::NoPci;
 }
 
 int LinuxControllerExplorer::getProcAdapterMap()
@@ -225,8 +287,6 @@ int LinuxControllerExplorer::getProcAdapterMap()
                 names.push_back(e.name);
         std::sort(names.begin(), names.end());
         for (const std::string& name : names) {
-            if (ctrlCount_ >= uint32_t(kMaxAdapters))
-                break;
             std::string path = std::string(kProcHbaMaps[idType]) + name + "/bus_devfn";
             FILE* f = platform().fopen(path.c_str(), "r");
             if (f == nullptr)
@@ -250,19 +310,28 @@ int LinuxControllerExplorer::getProcAdapterMap()
 int LinuxControllerExplorer::getCtrlCount()
 {
     QV_TLOG(4, "Entering LinuxControllerExplorer::getCtrlCount");
+    enumerationDoubt_.clear();
+    placeDoubt_[0].clear();
+    placeDoubt_[1].clear();
     openDriverNode(0);
     openDriverNode(1);
     QV_TLOG(4, "LinuxControllerExplorer::getCtrlCount _hDvr=%d _hDvrSwr =%d", hDvr_, hDvrSwr_);
-    if (hDvr_ == -1 && hDvrSwr_ == -1)
-        return 0;
     std::memset(map_, 0, sizeof map_);
     std::memset(idTypes_, 0, sizeof idTypes_);
     ctrlCount_ = 0;
     int kernel = isKernelVersionAtLeast(2, 5);
     QV_TLOG(4, "LinuxControllerExplorer::getCtrlCount kernelVer=%d ", kernel);
-    if (kernel == -1)
+    if (kernel == -1) {
+        if (driverPresent())
+            doubt("the kernel release could not be read, so the drivers' SCSI hosts could not be looked up");
         return 0;
+    }
+    // The drivers' hosts are counted even when their nodes cannot be used:
+    // each stays a controller, answering why, so that the controllers after
+    // it keep their numbers.
     int rc = kernel == 1 ? cli_get_adapter_map() : getProcAdapterMap();
+    if (rc == -1 && driverPresent())
+        doubt("the SCSI hosts could not be listed");
     if (rc != 0) {
         ctrlCount_ = 0;
         return 0;
@@ -309,15 +378,29 @@ ArrayList<ControllerId*>* LinuxControllerExplorer::explore(ArrayList<CtVendorDev
     ArrayList<LinuxCtrlId*> found{uint16_t(count)};
     for (int i = 0; i < count; ++i) {
         const AdapterMapEntry& e = map_[i];
-        found.add(new LinuxCtrlId(idTypes_[i], getHandle(idTypes_[i]), e.host_no, e.bus, e.slot,
-                                  e.func, e.domain));
+        auto* id = new LinuxCtrlId(idTypes_[i], getHandle(idTypes_[i]), e.host_no, e.bus, e.slot, e.func, e.domain);
+        if (getHandle(idTypes_[i]) < 0) {
+            id->setInitFailure(kUnusableController);
+            id->setInitFailureReason(nodeFailure(idTypes_[i]));
+        } else if (hostUnknown_[i]) {
+            id->setInitFailure(kUnusableController);
+            id->setInitFailureReason("its SCSI host could not be read from sysfs");
+        }
+        found.add(id);
     }
     found.sort(&LinuxControllerExplorer::comparePciAddress);
     auto* result = new ArrayList<ControllerId*>(uint16_t(count));
     for (uint32_t wanted = 0; wanted < 2; ++wanted)
         for (uint16_t i = 0; i < found.getCount(); ++i)
-            if (found.get(i)->getType() == wanted)
+            if (found.get(i)->getType() == wanted) {
+                // A controller of unknown PCI place may belong anywhere
+                // among those of its driver; one the scan may have missed
+                // anywhere among all of them.
+                const std::string& why = !enumerationDoubt_.empty() ? enumerationDoubt_ : placeDoubt_[wanted];
+                if (!why.empty())
+                    found.get(i)->setNumberDoubt("the Corvane controllers", why);
                 result->add(found.get(i));
+            }
     QV_TLOG(3, "returning LinuxControllerExplorer::explore ctrlIdListPtr");
     return result;
 }

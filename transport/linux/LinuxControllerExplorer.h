@@ -5,6 +5,7 @@
 // hardware-RAID controllers first, each group in PCI order.
 
 #include <cstdint>
+#include <string>
 
 #include "transport/controller/Detection.h"
 
@@ -37,14 +38,36 @@ public:
 
     int getHandle(uint32_t idType) const { return idType == 0 ? hDvr_ : hDvrSwr_; }
 
+    // Why the last scan may have missed a controller of the drivers, or
+    // placed one out of its PCI order, so that the numbers of the
+    // controllers after the Corvane ones may differ from a run in which it
+    // succeeds; empty when the scan was whole.
+    const std::string& getEnumerationDoubt() const { return enumerationDoubt_; }
+
 private:
+    enum class HostDevice { Whole, NoPci, NoHost };
+    static HostDevice readHostDevice(const std::string& hostDir, AdapterMapEntry& entry);
     LinuxControllerExplorer();
     void closeNodes();
-    void store(uint32_t idType, const AdapterMapEntry& entry);
+    // false when the map is full.
+    bool store(uint32_t idType, const AdapterMapEntry& entry);
+    bool driverPresent() const;
+    // Notes why the scan may have missed a controller (placeOfType -1), or
+    // why a controller of that id type may be out of its PCI order.
+    void doubt(const std::string& why, int placeOfType = -1);
+    // The controller of an entry whose driver node is not open: why.
+    std::string nodeFailure(uint32_t idType) const;
 
     int hDvr_ = -1;
     int hDvrSwr_ = -1;
     uint32_t ctrlCount_ = 0;
     uint32_t idTypes_[kMaxAdapters] = {};
+    bool hostUnknown_[kMaxAdapters] = {};
     AdapterMapEntry map_[kMaxAdapters] = {};
+    // What openDriverNode learnt of each node: the major listed, the errno
+    // of the failed step.
+    int majors_[2] = {0, 0};
+    std::string nodeWhy_[2];
+    std::string enumerationDoubt_;
+    std::string placeDoubt_[2];
 };
