@@ -402,6 +402,56 @@ TEST_F(InitTest, AnIocTheDriverDoesNotServeIsNotListed)
     EXPECT_FALSE(MonitorRunning());
 }
 
+// The ioc walk (0/13) says what the enumeration learnt of every ioc number
+// the driver answered for: the flavour's own HBA listed, the other
+// flavour's by its adapter type, one of a type no flavour serves, one
+// whose adapter information fails (listed as failed by IT only), and a
+// switch (IT's test; IR3 sees its adapter type).
+TEST_F(InitTest, TheIocWalkSaysWhatTheEnumerationLearntOfEachIoc)
+{
+    useMachineWith([](Json& m) {
+        auto copy = [&m](int from, int ioc, const char* pci, const char* sas) {
+            Json h = m["hbas"][from];
+            h["ioc"] = ioc;
+            h["hostNo"] = 10 + ioc;
+            h["pci"] = pci;
+            h["sasAddress"] = sas;
+            m["hbas"].push_back(h);
+            return m["hbas"].size() - 1;
+        };
+        m["hbas"][copy(0, 2, "0001:50:00.0", "0x5fffff1000e2f000")]["iocInfo"] = Json{{"adapterType", 5}};
+        m["hbas"][copy(1, 3, "0001:51:00.0", "0x5fffff1000f3f000")]["faults"] =
+            Json::parse(R"([{"ioctl": "MPT3IOCINFO", "errno": "EIO"}])");
+        m["hbas"][copy(0, 4, "0001:52:00.0", "0x5fffff1000e4f000")]["portType"] = "0x31";
+    });
+    HX_CTRL_LIST list;
+    ASSERT_EQ(init(&list), HX_SUCCESS);
+    HX_IOC_WALK walk;
+    std::memset(&walk, 0xEE, sizeof walk);
+    EXPECT_EQ(send(HX_SYSTEM_CMD_TYPE, HX_GET_IOC_WALK, 0, reinterpret_cast<std::uint8_t*>(&walk), sizeof walk - 1),
+              HX_ERR_INCORRECT_DATA_SIZE);
+    ASSERT_EQ(send(HX_SYSTEM_CMD_TYPE, HX_GET_IOC_WALK, 0, reinterpret_cast<std::uint8_t*>(&walk), sizeof walk),
+              HX_SUCCESS);
+    EXPECT_EQ(walk.walkedIocs, kIsIT ? 128 : 256);
+    using Entry = std::vector<std::uint32_t>; // ioc, outcome, adapter type, result, errno, ctrlId
+    std::vector<Entry> seen;
+    for (std::uint16_t i = 0; i < walk.count && i < HX_MAX_WALKED_IOCS; ++i) {
+        const HX_IOC_WALK_ENTRY& e = walk.entry[i];
+        seen.push_back({e.ioc, e.outcome, e.adapterType, e.result, e.osError, e.ctrlId});
+    }
+    const std::vector<Entry> expected =
+        kIsIT ? std::vector<Entry>{{0, HX_IOC_LISTED, 7, 0, 0, 0x05000000}, {1, HX_IOC_OTHER_TYPE, 6, 0, 0, 0},
+                                   {2, HX_IOC_OTHER_TYPE, 5, 0, 0, 0}, {3, HX_IOC_NO_ADAPTER_INFO, 0, 0x8017, 5, 0x05010003},
+                                   {4, HX_IOC_SWITCH, 7, 0, 0, 0}}
+              : std::vector<Entry>{{0, HX_IOC_OTHER_TYPE, 7, 0, 0, 0}, {1, HX_IOC_LISTED, 6, 0, 0, 0x04000000},
+                                   {2, HX_IOC_OTHER_TYPE, 5, 0, 0, 0}, {3, HX_IOC_NO_ADAPTER_INFO, 0, 0x8017, 5, 0},
+                                   {4, HX_IOC_OTHER_TYPE, 7, 0, 0, 0}};
+    EXPECT_EQ(seen, expected);
+    // The entries beyond the count are zero.
+    EXPECT_EQ(walk.entry[walk.count].ioc, 0);
+    EXPECT_EQ(walk.entry[walk.count].outcome, 0);
+}
+
 TEST_F(InitTest, AFailedInternalEventRegistration)
 {
     // Either driver request of the internal registration refused: IT answers

@@ -1,0 +1,558 @@
+// A command addressed by controller number reaches the controller that
+// number names in a run in which nothing fails, or nothing at all, whatever
+// fails while the controllers are discovered. Every destructive command of
+// both roads is run against every number of machines on which discovery
+// fails in one of many ways (and in two at once); after each run the
+// simulated machine's state of every other controller is as a run that
+// addresses no controller leaves it, and no request kind reaches another
+// controller that such a run does not send it. A controller that could not
+// be brought up, and one whose number is in doubt, are sent nothing.
+
+#include "tests/support/RunProgram.h"
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <cctype>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#ifdef QUOVARN_SIM_BIN
+
+namespace quovarn::test::numbering {
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+Json bundledMachine()
+{
+    std::ifstream in(std::string(QUOVARN_SOURCE_DIR) + "/simulator/machines/default.json");
+    return Json::parse(in);
+}
+
+// A copy of one of the bundled HBAs at another ioc, with every SAS address
+// of it and behind it moved, so that both stand side by side.
+Json movedHba(const Json& hba, const std::vector<std::pair<std::string, std::string>>& moves, int ioc, int host,
+              const char* pci, const char* board)
+{
+    std::string text = hba.dump();
+    for (const auto& [from, to] : moves)
+        for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+            text.replace(at, from.size(), to);
+    Json copy = Json::parse(text);
+    copy["ioc"] = ioc;
+    copy["hostNo"] = host;
+    copy["pci"] = pci;
+    copy["boardName"] = board;
+    return copy;
+}
+
+// The bundled machine with two IT HBAs (iocs 0 and 2) and two IR3 HBAs
+// (iocs 1 and 3): nothing failing, /c2 is ioc 0, /c3 ioc 2, /c4 ioc 1 and
+// /c5 ioc 3.
+Json fourHbaMachine()
+{
+    Json m = bundledMachine();
+    const Json it = m["hbas"][0];
+    const Json ir3 = m["hbas"][1];
+    m["hbas"].push_back(movedHba(it, {{"5fffff1000e0f", "5fffff1000e2f"}, {"5fffff3000e0f", "5fffff3000e2f"},
+                                      {"5000c5a0", "5000c5b0"}},
+                                 2, 4, "0000:43:00.0", "SIM-HBA-16i IT B"));
+    m["hbas"].push_back(movedHba(ir3, {{"5fffff1000f10", "5fffff1000f30"}, {"5000c5a0", "5000c5c0"},
+                                       {"5000c5a1", "5000c5c1"}},
+                                 3, 5, "0000:44:00.0", "SIM-HBA-8i IR B"));
+    return m;
+}
+
+// What a number names in a run in which nothing fails: its key in the
+// trace, its place in the machine's state, and its road.
+struct Target {
+    std::string traceKey; // "host=0", "ioc=2"
+    const char* list;     // "controllers" or "hbas"
+    int index;
+    enum Kind { Corvane, It, Ir3 } kind;
+};
+
+const std::vector<Target> kBundledTargets = {{"host=0", "controllers", 0, Target::Corvane},
+                                             {"host=1", "controllers", 1, Target::Corvane},
+                                             {"ioc=0", "hbas", 0, Target::It},
+                                             {"ioc=1", "hbas", 1, Target::Ir3}};
+const std::vector<Target> kFourHbaTargets = {{"host=0", "controllers", 0, Target::Corvane},
+                                             {"host=1", "controllers", 1, Target::Corvane},
+                                             {"ioc=0", "hbas", 0, Target::It},
+                                             {"ioc=2", "hbas", 2, Target::It},
+                                             {"ioc=1", "hbas", 1, Target::Ir3},
+                                             {"ioc=3", "hbas", 3, Target::Ir3}};
+
+Json faults(const char* text) { return Json::parse(text); }
+
+struct Variant {
+    const char* name;
+    std::function<Json()> machine;
+    const std::vector<Target>* targets;
+    // The numbers that must answer without sending anything: controllers
+    // that could not be brought up and those whose number is in doubt.
+    std::set<int> refused;
+    // Not null: the failure first appears in the state a first run left
+    // (the machine's description stays as it was).
+    std::function<void(Json& state)> laterFault;
+};
+
+const Json kInfoEio = faults(R"([{"opcode": "0x01010000", "errno": "EIO"}])");
+const Json kIocInfoEio = faults(R"([{"ioctl": "MPT3IOCINFO", "errno": "EIO"}])");
+
+const std::vector<Variant>& variants()
+{
+    static const std::vector<Variant> all = {
+        {"Corvane controller information EIO",
+         [] {
+             Json m = bundledMachine();
+             m["controllers"][0]["faults"] = kInfoEio;
+             return m;
+         },
+         &kBundledTargets, {0}, nullptr},
+        {"Corvane controller information status",
+         [] {
+             Json m = bundledMachine();
+             m["controllers"][0]["faults"] = faults(R"([{"opcode": "0x01010000", "status": 3}])");
+             return m;
+         },
+         &kBundledTargets, {0}, nullptr},
+        {"Corvane OEM query status",
+         [] {
+             Json m = bundledMachine();
+             m["controllers"][0]["faults"] = faults(R"([{"opcode": "0x010E8481", "status": 4}])");
+             return m;
+         },
+         &kBundledTargets, {0}, nullptr},
+        {"second Corvane controller information EIO",
+         [] {
+             Json m = bundledMachine();
+             m["controllers"][1]["faults"] = kInfoEio;
+             return m;
+         },
+         &kBundledTargets, {1}, nullptr},
+        {"Corvane driver node missing",
+         [] {
+             Json m = bundledMachine();
+             m["drivers"]["corvane_sas_ioctl"] = 0;
+             return m;
+         },
+         &kBundledTargets, {0, 1}, nullptr},
+        {"Corvane controller information fails on the second run", bundledMachine, &kBundledTargets, {0},
+         [](Json& state) { state["controllers"][0]["faults"] = kInfoEio; }},
+        {"IR3 HBA whose adapter information always fails",
+         [] {
+             Json m = fourHbaMachine();
+             m["hbas"][1]["faults"] = kIocInfoEio;
+             return m;
+         },
+         &kFourHbaTargets, {3, 4}, nullptr},
+        {"IR3 HBA failing once in the IR3 flavour's walk",
+         [] {
+             Json m = fourHbaMachine();
+             m["hbas"][1]["faults"] = faults(R"([{"ioctl": "MPT3IOCINFO", "errno": "EIO", "times": 1}])");
+             return m;
+         },
+         &kFourHbaTargets, {4}, nullptr},
+        {"IR3 HBA failing once in the IT flavour's walk",
+         [] {
+             Json m = fourHbaMachine();
+             m["hbas"][1]["faults"] = faults(R"([{"ioctl": "MPT3IOCINFO", "errno": "EIO", "skip": 3, "times": 1}])");
+             return m;
+         },
+         &kFourHbaTargets, {}, nullptr},
+        {"IT HBA of an adapter type no flavour serves",
+         [] {
+             Json m = fourHbaMachine();
+             m["hbas"][0]["iocInfo"] = Json{{"adapterType", 5}};
+             return m;
+         },
+         &kFourHbaTargets, {2, 3}, nullptr},
+        {"a Corvane controller and an HBA failing at once",
+         [] {
+             Json m = fourHbaMachine();
+             m["controllers"][0]["faults"] = kInfoEio;
+             m["hbas"][1]["faults"] = kIocInfoEio;
+             return m;
+         },
+         &kFourHbaTargets, {0, 3, 4}, nullptr},
+        {"two HBAs failing at once",
+         [] {
+             Json m = fourHbaMachine();
+             m["hbas"][0]["iocInfo"] = Json{{"adapterType", 5}};
+             m["hbas"][1]["faults"] = kIocInfoEio;
+             return m;
+         },
+         &kFourHbaTargets, {2, 3, 4}, nullptr},
+    };
+    return all;
+}
+
+// The destructive commands, by the objects of the controller the number
+// names in a run in which nothing fails: a drive, a spare, a virtual drive
+// and an enclosure of it.
+struct Objects {
+    const char* drive;
+    const char* spare;
+    const char* vd;
+    const char* enclosure;
+};
+
+Objects objectsOf(Target::Kind kind)
+{
+    switch (kind) {
+    case Target::Corvane:
+        return {"e252/s2", "e252/s5", "v0", "e252"};
+    case Target::It:
+        return {"e0/s1", "e0/s2", "v0", "e0"};
+    default:
+        return {"e0/s1", "e0/s2", "v1", "e0"};
+    }
+}
+
+const std::vector<std::string> kCommands = {
+    "delete config force",
+    "{vd} del force",
+    "vall del force",
+    "{drive} set offline",
+    "{drive} set online",
+    "{drive} set good force",
+    "{drive} set jbod",
+    "{drive} set missing",
+    "{drive} start rebuild",
+    "{drive} start erase simple",
+    "erase nvsram",
+    "flasherase",
+    "restart",
+    "download file=image.rom",
+    "{drive} download src=drive.bin",
+    "{enclosure} download src=expander.bin mode=5",
+    "fall import",
+    "fall del",
+    "set securitykey=Quovarn123!@ keyid=numbers",
+    "delete securitykey",
+    "set config file=saved.cfg",
+    "set factory defaults",
+    "{drive} add hotsparedrive",
+    "{spare} delete hotsparedrive",
+};
+
+std::vector<std::string> words(const std::string& text)
+{
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    for (std::string w; in >> w;)
+        out.push_back(w);
+    return out;
+}
+
+// The command line for number n: objects written after /cN as their own
+// path elements.
+std::vector<std::string> commandLine(const std::string& pattern, int n, Target::Kind kind)
+{
+    const Objects o = objectsOf(kind);
+    std::string text = pattern;
+    const std::pair<const char*, const char*> fields[] = {
+        {"{drive}", o.drive}, {"{spare}", o.spare}, {"{vd}", o.vd}, {"{enclosure}", o.enclosure}};
+    for (const auto& [name, value] : fields)
+        for (std::size_t at = text.find(name); at != std::string::npos; at = text.find(name))
+            text.replace(at, std::strlen(name), value);
+    std::vector<std::string> w = words(text);
+    std::string path = "/c" + std::to_string(n);
+    std::size_t first = 0;
+    // An object (fall, vall, vN, eN, eN/sN) goes into the path.
+    const bool object = w[0] == "fall" || w[0] == "vall" ||
+                        ((w[0][0] == 'v' || w[0][0] == 'e') && w[0].size() > 1 && std::isdigit(static_cast<unsigned char>(w[0][1])));
+    if (object) {
+        path += "/" + w[0];
+        first = 1;
+    }
+    std::vector<std::string> line{path};
+    line.insert(line.end(), w.begin() + static_cast<long>(first), w.end());
+    return line;
+}
+
+// The request kinds of a trace by controller: for each request line its
+// road and the fields that tell what it does (the DCMD and its direction,
+// the MPI function with its configuration action, CDB operation code and
+// whether data goes out, the driver's ioctl), without the values that vary
+// from run to run.
+std::map<std::string, std::set<std::string>> requestKinds(const std::string& trace)
+{
+    static const char* const kept[] = {"function=", "name=", "ioctl=", "frame=", "opcode=", "dir=", "action=", "tool="};
+    std::map<std::string, std::set<std::string>> out;
+    std::istringstream in(trace);
+    for (std::string line; std::getline(in, line);) {
+        std::vector<std::string> w = words(line);
+        // The thread a request came from ("[monitor] mpi ...") does not
+        // change what it is.
+        if (!w.empty() && w[0].front() == '[')
+            w.erase(w.begin());
+        if (w.size() < 2)
+            continue;
+        std::string key;
+        for (const std::string& part : w)
+            if (part.rfind("host=", 0) == 0 || part.rfind("ioc=", 0) == 0) {
+                key = part;
+                break;
+            }
+        if (key.empty())
+            continue;
+        std::string kind = w[0];
+        const bool request = w[0] == "mpi" || w[0] == "mpt" || w[0] == "cvf";
+        if (!request)
+            kind += " " + w[1];
+        for (std::size_t i = 1; request && i < w.size(); ++i) {
+            const std::string& f = w[i];
+            for (const char* k : kept)
+                if (f.rfind(k, 0) == 0)
+                    kind += " " + f;
+            if (f.rfind("cdb=", 0) == 0)
+                kind += " " + f.substr(0, 6);
+            if (f.rfind("out=", 0) == 0 && f != "out=0")
+                kind += " out";
+        }
+        out[key].insert(kind);
+    }
+    return out;
+}
+
+class VariantRuns : public testing::Test {
+protected:
+    struct Run {
+        RunResult result;
+        Json state;
+        std::map<std::string, std::set<std::string>> kinds;
+    };
+
+    // A run on a fresh copy of the variant's machine (and, for a later
+    // fault, of the state its first run left).
+    Run runOn(const Variant& v, const std::vector<std::string>& args)
+    {
+        dir.write("machine.json", preparedMachine.dump());
+        if (v.laterFault)
+            dir.write("state.json", preparedState.dump());
+        else
+            std::remove(dir.file("state.json").c_str());
+        std::remove(dir.file("trace").c_str());
+        RunOptions o;
+        o.args = args;
+        o.env = {{"QUOVARN_SIM_MACHINE", dir.file("machine.json")},
+                 {"QUOVARN_SIM_STATE", dir.file("state.json")},
+                 {"QUOVARN_SIM_TRACE", dir.file("trace")}};
+        o.cwd = dir.path();
+        Run r;
+        r.result = runProgram(QUOVARN_SIM_BIN, o);
+        std::ifstream state(dir.file("state.json"));
+        if (state)
+            r.state = Json::parse(state);
+        r.kinds = requestKinds(dir.read("trace"));
+        return r;
+    }
+
+    void prepare(const Variant& v)
+    {
+        preparedMachine = v.machine();
+        if (!v.laterFault)
+            return;
+        // The first run finds nothing failing and leaves its state.
+        dir.write("machine.json", preparedMachine.dump());
+        std::remove(dir.file("state.json").c_str());
+        RunOptions o;
+        o.args = {"/call", "show"};
+        o.env = {{"QUOVARN_SIM_MACHINE", dir.file("machine.json")},
+                 {"QUOVARN_SIM_STATE", dir.file("state.json")}};
+        o.cwd = dir.path();
+        ASSERT_EQ(runProgram(QUOVARN_SIM_BIN, o).exitStatus, 0);
+        std::ifstream in(dir.file("state.json"));
+        preparedState = Json::parse(in);
+        v.laterFault(preparedState);
+        // The state stays newer than the description.
+    }
+
+    TempDir dir;
+    Json preparedMachine;
+    Json preparedState;
+};
+
+class NumberSafety : public VariantRuns, public testing::WithParamInterface<std::size_t> {};
+
+const Json& member(const Json& state, const Target& t)
+{
+    static const Json none;
+    if (!state.contains(t.list) || !state[t.list].is_array() || state[t.list].size() <= std::size_t(t.index))
+        return none;
+    return state[t.list][std::size_t(t.index)];
+}
+
+// Every destructive command at the first number that must answer without
+// sending anything; at every other number the commands that show where a
+// number leads (a reset, a configuration clear, a drive state change and a
+// download), which a shifted number would carry to another controller.
+const std::vector<std::string> kProbes = {"restart", "delete config force", "{drive} set offline",
+                                          "download file=image.rom"};
+
+TEST_P(NumberSafety, EveryDestructiveCommandReachesOnlyTheControllerItsNumberNames)
+{
+    const Variant& v = variants()[GetParam()];
+    SCOPED_TRACE(v.name);
+    dir.write("image.rom", std::string(4096, '\x5a'));
+    dir.write("drive.bin", std::string(4096, '\x11'));
+    dir.write("expander.bin", std::string(4096, '\x22'));
+    dir.write("saved.cfg", std::string(512, '\x33'));
+    prepare(v);
+    // A run that addresses no controller: discovery alone, every controller
+    // numbered.
+    const Run quiet = runOn(v, {"/c9", "show"});
+    ASSERT_EQ(quiet.result.exitStatus, 0) << quiet.result.out << quiet.result.err;
+    const std::vector<Target>& targets = *v.targets;
+    const int firstRefused = v.refused.empty() ? -1 : *v.refused.begin();
+    for (int n = 0; n < static_cast<int>(targets.size()); ++n) {
+        const Target& named = targets[std::size_t(n)];
+        const bool refused = v.refused.count(n) != 0;
+        for (const std::string& pattern : n == firstRefused ? kCommands : kProbes) {
+            const std::vector<std::string> line = commandLine(pattern, n, named.kind);
+            std::string shown;
+            for (const std::string& w : line)
+                shown += w + " ";
+            SCOPED_TRACE(shown);
+            const Run r = runOn(v, line);
+            if (refused) {
+                EXPECT_NE(r.result.exitStatus, 0) << r.result.out;
+                EXPECT_NE(r.result.out.find("Status = Failure"), std::string::npos) << r.result.out;
+            }
+            for (const Target& t : targets) {
+                if (&t == &named && !refused)
+                    continue;
+                // Its state as discovery alone leaves it, and no kind of
+                // request that discovery does not send it.
+                EXPECT_EQ(member(r.state, t), member(quiet.state, t)) << t.traceKey << " was changed";
+                const auto seen = r.kinds.find(t.traceKey);
+                if (seen == r.kinds.end())
+                    continue;
+                const auto base = quiet.kinds.find(t.traceKey);
+                for (const std::string& kind : seen->second)
+                    EXPECT_TRUE(base != quiet.kinds.end() && base->second.count(kind) != 0)
+                        << t.traceKey << " was sent " << kind;
+            }
+        }
+    }
+}
+
+
+// With an HBA whose flavour no walk could tell (the IR3 HBA on ioc 1 of the
+// four-HBA machine, its adapter information refused by the driver), the
+// shows run, one line on standard error says which numbers are in doubt and
+// why, and a command for such a number is answered with a failure document
+// and sends nothing.
+class NumberDoubt : public VariantRuns {
+protected:
+    const Variant& unidentifiedIr3() { return variants()[6]; }
+    static std::string docs(const RunResult& r)
+    {
+        std::string out;
+        const Json all = Json::parse(r.out);
+        for (const Json& d : all["Controllers"]) {
+            const Json& st = d["Command Status"];
+            out += std::to_string(st["Controller"].get<int>()) + " " + st["Status"].get<std::string>() + " " +
+                   st["Description"].get<std::string>() + "\n";
+        }
+        return out;
+    }
+};
+
+const char* const kDoubtReason =
+    "ioc 1 could not be identified: neither library flavour could read its adapter information "
+    "(library code 0x8017, errno 5)";
+
+TEST_F(NumberDoubt, ShowsRunAndSayOnceWhichNumbersMayDiffer)
+{
+    prepare(unidentifiedIr3());
+    const Run r = runOn(unidentifiedIr3(), {"/call", "show", "J"});
+    EXPECT_EQ(r.result.exitStatus, 0) << r.result.err;
+    EXPECT_EQ(docs(r.result), "0 Success None\n1 Success None\n2 Success None\n"
+                              "3 Failure Controller could not be initialized\n4 Success None\n5 Success None\n");
+    EXPECT_EQ(r.result.err, std::string("Controller numbers /c3 to /c4 may differ from a run in which nothing fails: ") +
+                                kDoubtReason +
+                                "\nController 3 could not be initialized: Command failed by OS (library code 0x8017)\n");
+    // A number whose place no unknown HBA moves says nothing.
+    const Run five = runOn(unidentifiedIr3(), {"/c5", "show"});
+    EXPECT_EQ(five.result.exitStatus, 0);
+    EXPECT_EQ(five.result.err, "");
+}
+
+TEST_F(NumberDoubt, ACommandForANumberInDoubtIsNotSent)
+{
+    prepare(unidentifiedIr3());
+    const std::string why = std::string(kDoubtReason) +
+                            "; /c4 may name another controller than in a run in which nothing fails";
+    Run r = runOn(unidentifiedIr3(), {"/c4", "restart"});
+    EXPECT_EQ(r.result.exitStatus, 255);
+    EXPECT_NE(r.result.out.find("Controller = 4\nStatus = Failure\n"
+                                "Description = Command not sent: the controller number is uncertain\n"),
+              std::string::npos)
+        << r.result.out;
+    EXPECT_NE(r.result.out.find("   4 Failure   255 " + why + " \n"), std::string::npos) << r.result.out;
+    EXPECT_EQ(r.kinds.count("ioc=2") ? r.kinds.at("ioc=2").count("mpt ioctl=MPT3HARDRESET") : 0u, 0u);
+
+    r = runOn(unidentifiedIr3(), {"/c4", "restart", "J"});
+    EXPECT_EQ(r.result.exitStatus, 255);
+    const Json status = Json::parse(r.result.out)["Controllers"][0]["Command Status"];
+    std::vector<std::string> keys;
+    for (auto it = status.begin(); it != status.end(); ++it)
+        keys.push_back(it.key());
+    EXPECT_EQ(keys, (std::vector<std::string>{"CLI Version", "Operating system", "Controller", "Status", "Description",
+                                              "Detailed Status"}));
+    EXPECT_EQ(status["Description"], "Command not sent: the controller number is uncertain");
+    EXPECT_EQ(status["Detailed Status"][0], (Json{{"Ctrl", 4}, {"Status", "Failure"}, {"ErrCd", 255}, {"ErrMsg", why}}));
+    EXPECT_EQ(r.result.err, std::string("Controller numbers /c3 to /c4 may differ from a run in which nothing fails: ") +
+                                kDoubtReason + "\n");
+}
+
+// A controller that could not be brought up prints one document, with the
+// code as the library gave it: here the driver answering EAGAIN until the
+// library gives up (0xFFFFFFFF).
+TEST_F(NumberDoubt, AFailedControllerPrintsOneDocumentWithTheCodeAsGiven)
+{
+    const Variant busyDriver{"EAGAIN", [] {
+                                 Json m = bundledMachine();
+                                 m["hbas"][0]["faults"] = faults(R"([{"ioctl": "MPT3IOCINFO", "errno": "EAGAIN"}])");
+                                 return m;
+                             },
+                             &kBundledTargets, {2}, nullptr};
+    prepare(busyDriver);
+    Run r = runOn(busyDriver, {"/c2", "show"});
+    EXPECT_EQ(r.result.exitStatus, 255);
+    EXPECT_EQ(r.result.out.find("CLI Version"), r.result.out.rfind("CLI Version")) << r.result.out;
+    EXPECT_NE(r.result.out.find("   2 Failure 4294967295 Invalid data \n"), std::string::npos) << r.result.out;
+    EXPECT_EQ(r.result.err, "Controller 2 could not be initialized: Invalid data (library code 0xffffffff)\n");
+    r = runOn(busyDriver, {"/c2", "show", "J"});
+    EXPECT_EQ(r.result.exitStatus, 255);
+    const Json all = Json::parse(r.result.out);
+    ASSERT_EQ(all["Controllers"].size(), 1u);
+    EXPECT_EQ(all["Controllers"][0]["Command Status"]["Detailed Status"][0]["ErrCd"], 4294967295u);
+}
+
+std::string variantName(const testing::TestParamInfo<std::size_t>& info)
+{
+    std::string name;
+    for (char c : std::string(variants()[info.param].name))
+        if (std::isalnum(static_cast<unsigned char>(c)))
+            name += c;
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Discovery, NumberSafety, testing::Range<std::size_t>(0, variants().size()), variantName);
+
+} // namespace
+} // namespace quovarn::test::numbering
+
+#endif
