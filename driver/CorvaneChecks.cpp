@@ -48,14 +48,16 @@ int runCorvanePreChecks(Controller* controller, ParsedObject* command, bool& pas
         return status != 0 ? status : -1;
     }
 
-    // The vocabulary follows the controller whose command runs, so that one
-    // controller's output never depends on the others the run visited; a
-    // controller without an OEM code gets the standard words.
+    // The vocabulary follows the controller whose command runs (one
+    // without an OEM code gets the standard words); the alternative
+    // wording of the texts, once a controller of the run reported OEM code
+    // 3, holds for the rest of the run.
     int oem = 0;
     if (model.getOem(oem) != 0)
         oem = 0;
     setPersonality(oem);
-    oemWording = oem == 3;
+    if (oem == 3)
+        oemWording = true;
 
     bool needed = false;
     std::uint16_t fwVersion = 0, appVersion = 0;

@@ -235,45 +235,47 @@ TEST_F(CtrlSummary, OemThreeControllerUsesItsOwnWords)
                                         "Physical Drives", "Drive LIST", "Enclosures", "Enclosure LIST"}));
 }
 
-TEST_F(CtrlSummary, AControllersWordsDoNotDependOnTheOthersOfTheRun)
+TEST_F(CtrlSummary, CodeThreeWordingHoldsForTheWholeRunAndEachControllerKeepsItsVocabulary)
 {
-    // Controller 0 speaks the standard words, controller 1 (OEM 3) its own;
-    // /call show gives each the document it gets alone, in J and in text.
+    // Controller 0 has OEM code 0, controller 1 OEM code 3. Once a
+    // controller of the run reported code 3 (/call asks every controller's
+    // OEM code before any runs) the alternative wording holds for every
+    // controller; the vocabulary (drive groups or arrays) stays each
+    // controller's own.
     const std::vector<std::string> machine = {test::simController(0, "0000:03:00.0", configured()),
                                               test::simController(1, "0000:04:00.0", configured("\"oem\": 3"))};
-    // The host clock's rows may move between runs.
-    const auto steady = [](const std::string& text) {
-        std::string kept;
-        for (const std::string& line : test::splitLines(text))
-            if (line.find("System Time") == std::string::npos && line.find("Date/time") == std::string::npos)
-                kept += line + "\n";
-        return kept;
-    };
     RunResult all = run(machine, {"/call", "show", "J"});
     ASSERT_EQ(all.exitStatus, 0) << all.out;
-    RunResult first = again({"/c0", "show", "J"});
-    RunResult second = again({"/c1", "show", "J"});
     nlohmann::ordered_json docs = nlohmann::ordered_json::parse(all.out)["Controllers"];
     ASSERT_EQ(docs.size(), 2u);
-    for (auto* d : {&docs[0], &docs[1]})
-        (*d)["Response Data"].erase("System Time");
-    nlohmann::ordered_json alone0 = document(first), alone1 = document(second);
-    alone0["Response Data"].erase("System Time");
-    alone1["Response Data"].erase("System Time");
-    EXPECT_EQ(docs[0], alone0);
-    EXPECT_EQ(docs[1], alone1);
-    // The two differ where the vocabularies do: the drive table's name and
-    // the drive size rule.
-    EXPECT_TRUE(docs[0]["Response Data"].contains("PD LIST"));
-    EXPECT_TRUE(docs[1]["Response Data"].contains("Drive LIST"));
-    EXPECT_NE(docs[0]["Response Data"]["PD LIST"][0]["Size"], docs[1]["Response Data"]["Drive LIST"][0]["Size"]);
+    const std::vector<std::string> alternative0 = {"Security Protocol", "Drive Groups", "TOPOLOGY", "Missing Drives Count",
+                                                   "Missing Drives", "Virtual Drives", "VD LIST", "JBOD Drives",
+                                                   "JBOD LIST", "Physical Drives", "Drive LIST", "Enclosures",
+                                                   "Enclosure LIST"};
+    EXPECT_EQ(keysFrom(docs[0]["Response Data"], "Security Protocol"), alternative0);
+    EXPECT_EQ(keysFrom(docs[1]["Response Data"], "Security Protocol"),
+              (std::vector<std::string>{"Security Protocol", "Arrays", "TOPOLOGY", "Missing Drives Count",
+                                        "Missing Drives", "Virtual Drives", "VD LIST", "JBOD Drives", "JBOD LIST",
+                                        "Physical Drives", "Drive LIST", "Enclosures", "Enclosure LIST"}));
 
+    // Controller 0 alone: controller 1 is never asked, the standard wording.
+    RunResult first = again({"/c0", "show", "J"});
+    std::vector<std::string> standard0 = alternative0;
+    standard0[10] = "PD LIST";
+    EXPECT_EQ(keysFrom(document(first)["Response Data"], "Security Protocol"), standard0);
+    // Controller 1 first: both are asked before controller 0 runs.
+    RunResult both = again({"/c1,0", "show", "J"});
+    docs = nlohmann::ordered_json::parse(both.out)["Controllers"];
+    ASSERT_EQ(docs.size(), 2u);
+    EXPECT_EQ(docs[1]["Command Status"]["Controller"], 0);
+    EXPECT_EQ(keysFrom(docs[1]["Response Data"], "Security Protocol"), alternative0);
+
+    // The text legend follows the wording too.
     all = again({"/call", "show"});
     first = again({"/c0", "show"});
-    second = again({"/c1", "show"});
-    EXPECT_EQ(steady(all.out), steady(first.out) + steady(second.out));
-    EXPECT_NE(steady(first.out).find("Slt=Slot No"), std::string::npos) << first.out;
-    EXPECT_NE(steady(second.out).find("Slt=Drive Bay No"), std::string::npos) << second.out;
+    EXPECT_NE(first.out.find("Slt=Slot No"), std::string::npos) << first.out;
+    EXPECT_EQ(all.out.find("Slt=Slot No"), std::string::npos) << all.out;
+    EXPECT_NE(all.out.find("Slt=Drive Bay No"), std::string::npos) << all.out;
 }
 
 TEST_F(CtrlSummary, AKeywordWithoutACaseIsRefused)

@@ -162,6 +162,33 @@ TEST_F(DiscoveryRules, OemCodeThreeOnOneControllerSwitchesTheWordingOfTheWholeRu
     }
 }
 
+// The wording holds after the controller with OEM code 3 has run too: a
+// later controller's own failure (its properties write refused with
+// status 10) reads in the alternative wording.
+TEST_F(DiscoveryRules, TheWordingOfACodeThreeControllerHoldsForTheControllersAfterIt)
+{
+    const std::string refusedWrite = "\"faults\": [{\"opcode\": \"0x01020200\", \"status\": 10}]";
+    struct Case {
+        const char* name;
+        int firstOem;
+        const char* text;
+    } cases[] = {
+        {"both standard", 0, "error adding physical disk"},
+        {"the first controller has code 3", 3, "error adding physical drive"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> machine = {simController(0, "0000:03:00.0", "\"oem\": " + std::to_string(c.firstOem)),
+                                            simController(1, "0000:04:00.0", refusedWrite + ", \"oem\": 0")};
+        RunResult r = run(machine, {"/call", "set", "rebuildrate=30", "J"});
+        nlohmann::json docs = nlohmann::json::parse(r.out)["Controllers"];
+        ASSERT_EQ(docs.size(), 2u) << r.out;
+        EXPECT_EQ(docs[0]["Command Status"]["Status"], "Success");
+        EXPECT_EQ(docs[1]["Command Status"]["Status"], "Failure");
+        EXPECT_EQ(docs[1]["Command Status"]["Description"], c.text);
+    }
+}
+
 } // namespace
 } // namespace quovarn
 
