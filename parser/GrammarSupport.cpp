@@ -390,11 +390,28 @@ void printParserText(const char* text)
     g_printer(text);
 }
 
+void printEchoed(Scanner* scanner, bool aside)
+{
+    if (scanner == nullptr)
+        return;
+    const std::string text = scanner->takeEchoed();
+    if (aside) {
+        std::fwrite(text.data(), 1, text.size(), stderr);
+        return;
+    }
+    // In pieces the catalogue's formatting never cuts.
+    constexpr size_t kPiece = 1024;
+    for (size_t at = 0; at < text.size(); at += kPiece)
+        printParserText(text.substr(at, kPiece).c_str());
+}
+
 } // namespace quovarn::parser
 
 void yyerror(quovarn::parser::Scanner* scanner, const char* message)
 {
     using quovarn::parser::printParserText;
+    // What the scanner passed over before the word in question comes first.
+    quovarn::parser::printEchoed(scanner, false);
     if (message == nullptr) {
         // No text: the catalogue's "invalid input" line with the word last read.
         const char* near = scanner ? scanner->lastText() : "";

@@ -102,6 +102,11 @@ const char* sizeTextToBlocks(const char* sizeText, int unitTokenId);
 using ParserMessagePrinter = void (*)(const char* text);
 void setParserMessagePrinter(ParserMessagePrinter printer);
 void printParserText(const char* text);
+// The characters the scanner took no rule for since the last call, written
+// unchanged: through the message printer, or to standard error when aside
+// (a command answered with a JSON document, whose standard output carries
+// that document alone).
+void printEchoed(Scanner* scanner, bool aside);
 
 } // namespace quovarn::parser
 

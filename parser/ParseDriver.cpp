@@ -33,6 +33,7 @@ TokenList* parseCommand(const char* text, CmdObject* command)
     {
         Scanner scanner(input, ScanPass::Legacy, carry, tokens);
         legacyResult = legacyParse(&scanner);
+        printEchoed(&scanner, false);
     }
     if (legacyResult != 0) {
         delete tokens;
@@ -43,6 +44,7 @@ TokenList* parseCommand(const char* text, CmdObject* command)
         {
             Scanner scanner(input, ScanPass::CommandGrammar, carry, tokens);
             result = newSyntaxParse(&scanner);
+            printEchoed(&scanner, result == 0 && command != nullptr && command->getOutputMode() == kOutputJson);
         }
         if (result != 0) {
             delete tokens;

@@ -298,6 +298,18 @@ int Scanner::simpleToken(int id, std::string text, char** value)
     return id;
 }
 
+void Scanner::echo(char c)
+{
+    echoed_ += c;
+}
+
+std::string Scanner::takeEchoed()
+{
+    std::string text;
+    text.swap(echoed_);
+    return text;
+}
+
 void Scanner::equalsStep()
 {
     if (carry_.pendingEquals) {
@@ -328,7 +340,9 @@ int Scanner::next(char** value)
             while (end < text_.size() && !isBlank(text_[end]) && text_[end] != '\n' && text_[end] != '-')
                 ++end;
             if (end == i) {
-                // Not a word: the character is passed over.
+                // Not a word: blanks alone (an empty command), or a "-"
+                // before another "-" or a blank. The first-word condition
+                // has no rule that shows them: they are passed over.
                 ++pos_;
                 continue;
             }
@@ -339,6 +353,7 @@ int Scanner::next(char** value)
 
         if (condition_ == Value) {
             if (c == '\n') {
+                echo(c);
                 ++pos_;
                 continue;
             }
@@ -373,7 +388,8 @@ int Scanner::next(char** value)
         }
         if (rule == RuleCount) {
             // A character no rule takes (control characters, the vertical
-            // bar, bytes above 0x7F, a lone "-") is passed over.
+            // bar, bytes above 0x7F, a lone "-").
+            echo(c);
             ++pos_;
             continue;
         }

@@ -43,6 +43,11 @@ public:
     int next(char** value);
 
     Condition condition() const { return condition_; }
+    // The characters no rule took since the last call, in order, to be
+    // written unchanged where the user sees them. Each pass keeps its own:
+    // the older syntax's pass reads past its first word only after V, where
+    // the command grammar's pass stops at once.
+    std::string takeEchoed();
     // The text of the token returned last ("" before the first).
     const char* lastText() const { return texts_.empty() ? "" : texts_.back().get(); }
 
@@ -54,6 +59,7 @@ private:
     int simpleToken(int id, std::string text, char** value);
     void equalsStep();
     void appendToken(int id, const std::string& text);
+    void echo(char c);
     char* keep(const std::string& text);
     bool newPass() const { return pass_ == ScanPass::CommandGrammar; }
 
@@ -64,6 +70,7 @@ private:
     TokenList* tokens_;
     Condition condition_ = FirstWord;
     std::vector<std::unique_ptr<char[]>> texts_;
+    std::string echoed_;
 };
 
 std::string trimmed(const std::string& text);

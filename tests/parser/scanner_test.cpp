@@ -174,6 +174,45 @@ TEST(Scanner, ValueKeywordsAfterEquals)
     EXPECT_EQ(scan("set src=12 ").ids, (std::vector<int>{147, 695, 290, 222}));
 }
 
+// The characters no rule takes, in order, in both passes; never the blanks
+// of an empty command, nor a "-" that starts no first word.
+TEST(Scanner, CharactersNoRuleTakes)
+{
+    auto echoed = [](const std::string& text, ScanPass pass) {
+        ScannerCarryOver carry;
+        TokenList tokens;
+        Scanner scanner(text, pass, carry, &tokens);
+        std::string all;
+        for (int guard = 0; guard < 1000; ++guard) {
+            char* value = nullptr;
+            const int id = scanner.next(&value);
+            all += scanner.takeEchoed();
+            if (id == 0)
+                break;
+        }
+        return all;
+    };
+    const struct {
+        const char* text;
+        const char* echoed;
+    } cases[] = {
+        {"show - ", "-"},
+        {"show -= ", "-"},
+        {"show | 5 ", "|"},
+        {"show \x01\x7f\x80\xff ", "\x01\x7f\x80\xff"},
+        {"show name=\nx ", "\n"},
+        {"show 1-3 -abc ", ""},
+        {"  ", ""},
+        {"--x ", ""},
+        {"show\nshow ", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(echoed(c.text, ScanPass::CommandGrammar), c.echoed);
+        EXPECT_EQ(echoed(c.text, ScanPass::Legacy), c.echoed);
+    }
+}
+
 TEST(Scanner, ArbitraryBytesEnd)
 {
     std::string all;

@@ -1,0 +1,104 @@
+// Characters that no rule of the scanner takes, end to end on the bundled
+// machine: written unchanged to standard output where they stood, ahead of
+// the parser's message or of the command's answer, once; with J on standard
+// error instead, so that standard output stays the JSON document alone.
+
+#include "tests/hba_commands/BundledRun.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <string>
+#include <vector>
+
+#ifdef QUOVARN_SIM_BIN
+
+namespace quovarn {
+namespace {
+
+using test::RunResult;
+
+class ScannerEchoRun : public hbacmd::BundledRun {};
+
+TEST_F(ScannerEchoRun, RefusedCommandLines)
+{
+    const RunResult help = run({});
+    struct Case {
+        std::vector<std::string> args;
+        std::string echoed;
+        std::string message;
+    };
+    const Case cases[] = {
+        // A lone "-": the blank after it stands alone, an unknown word.
+        {{"/c0", "show", "-"}, "-", "syntax error, unexpected TOKEN_UNKNOWN, expecting $end"},
+        {{"show", "-"}, "-", "syntax error, unexpected TOKEN_UNKNOWN"},
+        // After the older syntax's V only its pass reads on: once all the
+        // same, before the command grammar's message or the general help.
+        {{" V | foo"}, "|", "syntax error, unexpected TOKEN_OBJ_VD, expecting $end"},
+        // A "-" before "=".
+        {{"/c0", "show", "-=1"}, "-", "syntax error, unexpected TOKEN_EQUAL, expecting $end"},
+        // A vertical bar before a blank and a number.
+        {{"/c0/v0", "del", "|", "5"}, "|", "syntax error, unexpected TOKEN_UNKNOWN, expecting $end"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args[0] + " " + c.args.back());
+        const RunResult r = run(c.args);
+        EXPECT_EQ(r.exitStatus, 255);
+        EXPECT_EQ(r.out, c.echoed + "\n" + c.message + "\n\n" + help.out);
+        EXPECT_TRUE(traced({"cvf "}).empty());
+    }
+    // The older syntax's lone V (here with a bar after it) is answered
+    // with the general help.
+    const RunResult r = run({" V |"});
+    EXPECT_EQ(r.out, "|" + help.out);
+}
+
+TEST_F(ScannerEchoRun, AcceptedCommandLines)
+{
+    struct Case {
+        std::vector<std::string> args;
+        std::string echoed;
+        std::vector<std::string> without;  // the same command without them
+    };
+    const Case cases[] = {
+        {{"/c0", "|show"}, "|", {"/c0", "show"}},
+        {{"/c0", "\x7f\x01show"}, "\x7f\x01", {"/c0", "show"}},
+        {{"/c0", "\xc2\xa0show"}, "\xc2\xa0", {"/c0", "show"}},
+        // The newline of the value condition (after name=).
+        {{"/c0/v0", "set", "name=\nabc"}, "\n", {"/c0/v0", "set", "name=abc"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.without[0] + " " + c.without.back());
+        const RunResult plain = run(c.without);
+        ASSERT_EQ(plain.exitStatus, 0) << plain.out;
+        const RunResult r = run(c.args);
+        EXPECT_EQ(r.exitStatus, 0);
+        EXPECT_EQ(r.out, c.echoed + plain.out);
+        EXPECT_EQ(r.err, plain.err);
+    }
+    // The command acted: the name reached the controller.
+    run({"/c0/v0", "set", "name=\nabc"});
+    EXPECT_FALSE(traced({"cvf ", "dir=write"}).empty());
+}
+
+TEST_F(ScannerEchoRun, WithJsonTheCharactersGoToStandardError)
+{
+    for (const std::vector<std::string>& show : {std::vector<std::string>{"/c0", "show", "J"},
+                                                 std::vector<std::string>{"/c0/v0", "show", "J"}}) {
+        SCOPED_TRACE(show[0]);
+        const RunResult plain = run(show);
+        ASSERT_EQ(plain.exitStatus, 0);
+        std::vector<std::string> args = show;
+        args[1] = "|" + args[1];
+        const RunResult r = run(args);
+        EXPECT_EQ(r.exitStatus, 0);
+        EXPECT_EQ(r.out, plain.out);
+        EXPECT_TRUE(nlohmann::json::accept(r.out)) << r.out;
+        EXPECT_EQ(r.err, "|" + plain.err);
+    }
+}
+
+} // namespace
+} // namespace quovarn
+
+#endif
