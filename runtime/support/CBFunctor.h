@@ -4,6 +4,7 @@
 // slots and handler tables, comparable, and empty by default.
 
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 
 namespace quovarn {
@@ -39,6 +40,22 @@ public:
         return callee_ == other.callee_ && std::memcmp(funcArea_, other.funcArea_, sizeof funcArea_) == 0;
     }
     bool operator!=(const CBFunctorBase& other) const { return !(*this == other); }
+
+    // A strict order: callbacks without a callee (the empty one first, then
+    // by the address of their function) before every callback with one;
+    // those by the address of the callee, then by the bytes of the
+    // member-function pointer, as unsigned bytes.
+    bool operator<(const CBFunctorBase& other) const
+    {
+        if (callee_ == nullptr)
+            return other.callee_ != nullptr ||
+                   reinterpret_cast<std::uintptr_t>(getFunc()) < reinterpret_cast<std::uintptr_t>(other.getFunc());
+        if (other.callee_ == nullptr)
+            return false;
+        if (callee_ != other.callee_)
+            return reinterpret_cast<std::uintptr_t>(callee_) < reinterpret_cast<std::uintptr_t>(other.callee_);
+        return std::memcmp(funcArea_, other.funcArea_, sizeof funcArea_) < 0;
+    }
 
     bool isSet() const { return callee_ != nullptr || getFunc() != nullptr; }
 
