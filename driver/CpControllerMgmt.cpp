@@ -255,6 +255,10 @@ ArrayList<CpController*>* CpControllerMgmt::getAllCpControllers(ParsedObject* co
         controllers_ = survivors;
     }
 
+    // Every controller is numbered now: the commands over all of them (and
+    // the system summary and collection, which name them by number) say
+    // which numbers are in doubt before any runs.
+    sayNumbersInDoubt();
     CpControllerFactory* factory = CpControllerFactory::getInstance();
     auto* list = new ArrayList<CpController*>(4);
     auto* source = static_cast<CmdObject*>(command);
@@ -402,6 +406,11 @@ int CpControllerMgmt::process(ArrayList<ParsedObject*>* commands)
 void CpControllerMgmt::sayNumbersInDoubt()
 {
     if (doubtSaid_ || controllers_ == nullptr)
+        return;
+    bool any = false;
+    for (std::uint16_t i = 0; i < controllers_->getCount() && !any; ++i)
+        any = controllers_->get(i)->getControllerId()->isNumberInDoubt();
+    if (!any)
         return;
     doubtSaid_ = true;
     // The numbered controllers in doubt, runs of consecutive numbers

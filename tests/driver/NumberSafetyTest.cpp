@@ -487,6 +487,11 @@ TEST_F(NumberDoubt, ShowsRunAndSayOnceWhichNumbersMayDiffer)
     const Run five = runOn(unidentifiedIr3(), {"/c5", "show"});
     EXPECT_EQ(five.result.exitStatus, 0);
     EXPECT_EQ(five.result.err, "");
+    // The system summary names every controller by number: it says so too.
+    const Run summary = runOn(unidentifiedIr3(), {"show"});
+    EXPECT_EQ(summary.result.err,
+              std::string("Controller numbers /c3 to /c4 may differ from a run in which nothing fails: ") +
+                  kDoubtReason + "\n");
 }
 
 TEST_F(NumberDoubt, ACommandForANumberInDoubtIsNotSent)
