@@ -390,15 +390,11 @@ void printParserText(const char* text)
     g_printer(text);
 }
 
-void printEchoed(Scanner* scanner, bool aside)
+void printEchoed(Scanner* scanner)
 {
     if (scanner == nullptr)
         return;
     const std::string text = scanner->takeEchoed();
-    if (aside) {
-        std::fwrite(text.data(), 1, text.size(), stderr);
-        return;
-    }
     // In pieces the catalogue's formatting never cuts.
     constexpr size_t kPiece = 1024;
     for (size_t at = 0; at < text.size(); at += kPiece)
@@ -411,7 +407,7 @@ void yyerror(quovarn::parser::Scanner* scanner, const char* message)
 {
     using quovarn::parser::printParserText;
     // What the scanner passed over before the word in question comes first.
-    quovarn::parser::printEchoed(scanner, false);
+    quovarn::parser::printEchoed(scanner);
     if (message == nullptr) {
         // No text: the catalogue's "invalid input" line with the word last read.
         const char* near = scanner ? scanner->lastText() : "";

@@ -103,10 +103,10 @@ using ParserMessagePrinter = void (*)(const char* text);
 void setParserMessagePrinter(ParserMessagePrinter printer);
 void printParserText(const char* text);
 // The characters the scanner took no rule for since the last call, written
-// unchanged: through the message printer, or to standard error when aside
-// (a command answered with a JSON document, whose standard output carries
-// that document alone).
-void printEchoed(Scanner* scanner, bool aside);
+// unchanged through the message printer to standard output, where the
+// scanner met them: ahead of the parser's message or of the command's
+// answer (a JSON document too).
+void printEchoed(Scanner* scanner);
 
 } // namespace quovarn::parser
 

@@ -33,7 +33,7 @@ TokenList* parseCommand(const char* text, CmdObject* command)
     {
         Scanner scanner(input, ScanPass::Legacy, carry, tokens);
         legacyResult = legacyParse(&scanner);
-        printEchoed(&scanner, false);
+        printEchoed(&scanner);
     }
     if (legacyResult != 0) {
         delete tokens;
@@ -44,7 +44,9 @@ TokenList* parseCommand(const char* text, CmdObject* command)
         {
             Scanner scanner(input, ScanPass::CommandGrammar, carry, tokens);
             result = newSyntaxParse(&scanner);
-            printEchoed(&scanner, result == 0 && command != nullptr && command->getOutputMode() == kOutputJson);
+            // Ahead of the answer, as the scanner met it, whatever the
+            // output mode.
+            printEchoed(&scanner);
         }
         if (result != 0) {
             delete tokens;

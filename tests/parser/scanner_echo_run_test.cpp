@@ -81,20 +81,22 @@ TEST_F(ScannerEchoRun, AcceptedCommandLines)
     EXPECT_FALSE(traced({"cvf ", "dir=write"}).empty());
 }
 
-TEST_F(ScannerEchoRun, WithJsonTheCharactersGoToStandardError)
+// With J too the characters go to standard output where the scanner met
+// them, ahead of the document.
+TEST_F(ScannerEchoRun, WithJsonTheCharactersStandAheadOfTheDocument)
 {
     for (const std::vector<std::string>& show : {std::vector<std::string>{"/c0", "show", "J"},
                                                  std::vector<std::string>{"/c0/v0", "show", "J"}}) {
         SCOPED_TRACE(show[0]);
         const RunResult plain = run(show);
         ASSERT_EQ(plain.exitStatus, 0);
+        ASSERT_TRUE(nlohmann::json::accept(plain.out)) << plain.out;
         std::vector<std::string> args = show;
         args[1] = "|" + args[1];
         const RunResult r = run(args);
         EXPECT_EQ(r.exitStatus, 0);
-        EXPECT_EQ(r.out, plain.out);
-        EXPECT_TRUE(nlohmann::json::accept(r.out)) << r.out;
-        EXPECT_EQ(r.err, "|" + plain.err);
+        EXPECT_EQ(r.out, "|" + plain.out);
+        EXPECT_EQ(r.err, plain.err);
     }
 }
 
