@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <string>
 
 #include "simulator/Simulator.h"
@@ -97,12 +98,14 @@ bool versionOf(const Json& v, unsigned& major, unsigned& minor, unsigned& update
            major < 16 && minor < 16 && update < 16;
 }
 
+// The digest size of the group's hash: its lowest named bit (SHA-256,
+// SHA-384, SHA-512, SHA3-256, SHA3-384, SHA3-512); 48 without one.
 size_t hashBytes(uint64_t hashAlgo)
 {
-    if (hashAlgo & 0x1)
-        return 32;
-    if (hashAlgo & 0x4)
-        return 64;
+    static const size_t kDigests[] = {32, 48, 64, 32, 48, 64};
+    for (size_t bit = 0; bit < std::size(kDigests); ++bit)
+        if (hashAlgo & (uint64_t{1} << bit))
+            return kDigests[bit];
     return 48;
 }
 
