@@ -82,7 +82,8 @@ std::string corvaneSlots()
 {
     std::string groups;
     for (const Hash& h : kHashes)
-        groups += std::string(groups.empty() ? "" : ", ") + "{\"baseAlgo\": 16, \"hashAlgo\": " + std::to_string(h.mask) + "}";
+        groups += std::string(groups.empty() ? "" : ", ") + "{\"baseAlgo\": 16, \"hashAlgo\": " +
+                  std::to_string(h.mask) + "}";
     return "\"info\": {\"adpOp5PlatformSecurity\": 1}, \"spdm\": {\"slotGroups\": 6, \"slotsPerGroup\": 1, "
            "\"groups\": [" +
            groups + "]}";
