@@ -59,7 +59,7 @@ struct PciAddress {
 struct Enclosure {
     uint16_t deviceId = 252;
     uint8_t index = 1;
-    uint8_t slots = 8;
+    uint16_t slots = 8; // the extended enclosure list carries 16 bits, the legacy one the low 8
     uint8_t position = 1;
     std::string vendor = "QVNSIM";
     std::string product = "SimBay 8";
