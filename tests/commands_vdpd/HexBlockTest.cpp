@@ -91,12 +91,12 @@ TEST_F(HexBlock, InquiryDataOfShowAllIsEightWholeLinesAndAnEmptyLine)
         ASSERT_EQ(dump.size(), 8u * 48) << detail.dump();
         r = cmd({drive, "show", "all"});
         ASSERT_EQ(r.exitStatus, 0) << r.out;
-        // The last member of the section: the block, the member's end (an
-        // empty line) and the section's.
-        const std::string block = "\nInquiry Data = " + linesOf(dump) + "\n\n";
-        const std::size_t at = r.out.find("\nInquiry Data = ");
-        ASSERT_NE(at, std::string::npos) << r.out;
-        EXPECT_EQ(r.out.substr(at, block.size()), block) << r.out;
+        // The last member of the last section ends the document: the
+        // block, the member's end (an empty line), the section's and the
+        // end of the response data.
+        const std::string block = "\nInquiry Data = " + linesOf(dump) + "\n\n\n";
+        ASSERT_GE(r.out.size(), block.size()) << r.out;
+        EXPECT_EQ(r.out.substr(r.out.size() - block.size()), block) << r.out;
     }
 }
 

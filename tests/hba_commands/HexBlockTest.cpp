@@ -48,10 +48,12 @@ TEST_F(HbaHexBlock, InquiryDataOfShowAllIsEightWholeLinesAndAnEmptyLine)
 
     r = next({"/c2/e0/s0", "show", "all"});
     ASSERT_EQ(r.exitStatus, 0) << r.out;
-    const std::string block = "\nInquiry Data = " + linesOf(dump) + "\n\n";
-    const std::size_t at = r.out.find("\nInquiry Data = ");
-    ASSERT_NE(at, std::string::npos) << r.out;
-    EXPECT_EQ(r.out.substr(at, block.size()), block) << r.out;
+    // The last member of the last section ends the document: the block,
+    // the member's end (an empty line), the section's and the end of the
+    // response data.
+    const std::string block = "\nInquiry Data = " + linesOf(dump) + "\n\n\n";
+    ASSERT_GE(r.out.size(), block.size()) << r.out;
+    EXPECT_EQ(r.out.substr(r.out.size() - block.size()), block) << r.out;
 }
 
 TEST_F(HbaHexBlock, AConfigurationPageOfWholeLinesInTheCollection)
