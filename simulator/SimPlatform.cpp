@@ -736,63 +736,143 @@ public:
     int lstat(const char* path, struct stat* st) override { return statPath(path, st, false); }
 
     // ---- names inside an open folder -----------------------------------
-    // The path a name inside dirfd stands for: the name itself for the
-    // current directory or an absolute name, else the folder's path and the
-    // name. False (EBADF) for a descriptor that is no folder opened here.
-    bool pathAt(int dirfd, const char* name, std::string& out)
+    // What a name inside dirfd stands for. A name of the simulated tree
+    // (or one given from the current directory or as an absolute path) is
+    // a path: a folder of the tree is named by its own path, the node the
+    // tool opened, links it was reached through already resolved. A name
+    // inside a folder of the host is that folder's real descriptor and the
+    // name, resolved by the real *at calls as Linux resolves them, so a
+    // folder renamed or swapped for a link after the tool opened it is
+    // still the one written into. The host path is kept only to confine
+    // the name (as every path is) and to tell the simulated "/var/log"
+    // from the host's.
+    struct NameAt {
+        bool simulated = false;
+        std::string path;   // the simulated path, or the host path it stands for
+        int hostDirfd = AT_FDCWD;
+        std::string hostName; // the name for the real call from hostDirfd
+    };
+
+    // A path the simulator maps to the machine's own "/var/log".
+    static bool inVarLog(const std::string& path)
+    {
+        if (path.empty() || path[0] != '/')
+            return false;
+        const std::string n = lexicalPath(path);
+        return n == "/var/log" || n.compare(0, 9, "/var/log/") == 0;
+    }
+
+    static bool hasParentStep(const char* name)
+    {
+        for (const char* c = name; *c != '\0';) {
+            const size_t length = std::strcspn(c, "/");
+            if (length == 2 && c[0] == '.' && c[1] == '.')
+                return true;
+            c += length;
+            while (*c == '/')
+                ++c;
+        }
+        return false;
+    }
+
+    // False with errno set: EFAULT for no name, EBADF for a descriptor that
+    // is no folder opened here, ENOENT or EACCES as for any host path.
+    bool nameAt(int dirfd, const char* name, NameAt& out)
     {
         if (name == nullptr) {
             errno = EFAULT;
             return false;
         }
-        if (dirfd == AT_FDCWD || name[0] == '/') {
-            out = name;
-            return true;
-        }
+        out = NameAt();
         std::string folder;
-        {
+        bool hostFolder = false;
+        if (dirfd == AT_FDCWD || name[0] == '/') {
+            out.path = name;
+        } else {
             Lock lock(mutex_);
-            if (auto h = handles_.find(dirfd); h != handles_.end() && h->second->type == Handle::Type::Dir)
+            if (auto h = handles_.find(dirfd); h != handles_.end() && h->second->type == Handle::Type::Dir) {
                 folder = h->second->path;
-            else if (auto f = hostFolders_.find(dirfd); f != hostFolders_.end())
+            } else if (auto f = hostFolders_.find(dirfd); f != hostFolders_.end()) {
                 folder = f->second;
-            else {
+                hostFolder = true;
+            } else {
                 errno = EBADF;
                 return false;
             }
+            out.path = folder.empty() || folder.back() == '/' ? folder + name : folder + "/" + name;
         }
-        out = folder.empty() || folder.back() == '/' ? folder + name : folder + "/" + name;
+        const std::string p = simPath(out.path.c_str());
+        if (!p.empty()) {
+            out.simulated = true;
+            out.path = p;
+            return true;
+        }
+        std::string host;
+        if (!hostPath(out.path.c_str(), host))
+            return false;
+        // A name that leaves or enters the machine's "/var/log" through the
+        // folder's descriptor would reach the host's own: such a name is the
+        // mapped path.
+        if (hostFolder && inVarLog(folder) == inVarLog(out.path) && !(inVarLog(folder) && hasParentStep(name))) {
+            out.hostDirfd = dirfd;
+            out.hostName = name;
+        } else {
+            out.hostName = host;
+        }
         return true;
     }
 
     int openat(int dirfd, const char* path, int flags, mode_t mode) override
     {
-        std::string p;
-        return pathAt(dirfd, path, p) ? open(p.c_str(), flags, mode) : -1;
+        NameAt n;
+        if (!nameAt(dirfd, path, n))
+            return -1;
+        if (n.simulated || n.hostDirfd == AT_FDCWD)
+            return open(n.path.c_str(), flags, mode);
+        const int fd = ::openat(n.hostDirfd, n.hostName.c_str(), flags, mode);
+        // The folder entered keeps the path it stands for, for the names
+        // opened from it in turn.
+        if (fd >= 0 && (flags & O_DIRECTORY) != 0) {
+            Lock lock(mutex_);
+            hostFolders_[fd] = n.path;
+        }
+        return fd;
     }
     int fstatat(int dirfd, const char* path, struct stat* st, int flags) override
     {
-        std::string p;
-        if (!pathAt(dirfd, path, p))
+        NameAt n;
+        if (!nameAt(dirfd, path, n))
             return -1;
-        return statPath(p.c_str(), st, (flags & AT_SYMLINK_NOFOLLOW) == 0);
+        if (n.simulated)
+            return statPath(n.path.c_str(), st, (flags & AT_SYMLINK_NOFOLLOW) == 0);
+        return ::fstatat(n.hostDirfd, n.hostName.c_str(), st, flags);
     }
     int mkdirat(int dirfd, const char* path, mode_t mode) override
     {
-        std::string p;
-        return pathAt(dirfd, path, p) ? mkdir(p.c_str(), mode) : -1;
+        NameAt n;
+        if (!nameAt(dirfd, path, n))
+            return -1;
+        if (n.simulated)
+            return mkdir(n.path.c_str(), mode);
+        return ::mkdirat(n.hostDirfd, n.hostName.c_str(), mode);
     }
     int unlinkat(int dirfd, const char* path, int flags) override
     {
-        std::string p;
-        if (!pathAt(dirfd, path, p))
+        NameAt n;
+        if (!nameAt(dirfd, path, n))
             return -1;
-        return (flags & AT_REMOVEDIR) != 0 ? rmdir(p.c_str()) : unlink(p.c_str());
+        if (n.simulated)
+            return (flags & AT_REMOVEDIR) != 0 ? rmdir(n.path.c_str()) : unlink(n.path.c_str());
+        return ::unlinkat(n.hostDirfd, n.hostName.c_str(), flags);
     }
     int renameat(int fromDirfd, const char* from, int toDirfd, const char* to) override
     {
-        std::string a, b;
-        return pathAt(fromDirfd, from, a) && pathAt(toDirfd, to, b) ? rename(a.c_str(), b.c_str()) : -1;
+        NameAt a, b;
+        if (!nameAt(fromDirfd, from, a) || !nameAt(toDirfd, to, b))
+            return -1;
+        if (a.simulated || b.simulated)
+            return rename(a.simulated ? a.path.c_str() : "", b.simulated ? b.path.c_str() : "");
+        return ::renameat(a.hostDirfd, a.hostName.c_str(), b.hostDirfd, b.hostName.c_str());
     }
 
     int access(const char* path, int mode) override

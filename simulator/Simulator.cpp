@@ -177,6 +177,7 @@ void Simulator::useMachine(Machine m)
     if (!prepareMachine(m, error))
         throw std::invalid_argument(error);
     auto side = std::make_unique<HbaSide>(hbaSideFrom(m.fields, m));
+    setHostChanges(m.fields);
     const auto hold = holdModel();
     machine_ = std::make_unique<Machine>(std::move(m));
     hba_ = std::move(side);
@@ -277,6 +278,7 @@ bool Simulator::load(std::string& error)
                 try {
                     auto m = std::make_unique<Machine>(machineFromJson(j));
                     hba_ = std::make_unique<HbaSide>(hbaSideFrom(m->fields, *m));
+                    setHostChanges(m->fields);
                     machine_ = std::move(m);
                     fromState = true;
                 } catch (const std::exception&) {
@@ -303,6 +305,7 @@ bool Simulator::load(std::string& error)
         try {
             machine_ = std::make_unique<Machine>(machineFromJson(j));
             hba_ = std::make_unique<HbaSide>(hbaSideFrom(machine_->fields, *machine_));
+            setHostChanges(machine_->fields);
         } catch (const std::exception& ex) {
             machine_.reset();
             error = "machine description " + descriptionPath_ + ": " + ex.what();
@@ -462,6 +465,93 @@ void Simulator::trace(const std::string& line)
     // One write per line, so that concurrent appenders never interleave a line.
     ssize_t n = ::write(traceFd_, l.data(), l.size());
     (void)n;
+    if (!hostChanges_.empty())
+        runHostChangesLocked(line);
+}
+
+namespace {
+
+// A host path of a host change: a relative name that stays below the
+// current directory.
+std::string hostChangePath(const Json& change, const char* key, const std::string& where)
+{
+    auto it = change.find(key);
+    if (it == change.end() || !it->is_string() || it->get<std::string>().empty())
+        throw std::invalid_argument(where + "." + key + ": must be a text (a path)");
+    const std::string path = it->get<std::string>();
+    bool up = path[0] == '/';
+    for (size_t at = 0; at <= path.size() && !up;) {
+        size_t end = path.find('/', at);
+        if (end == std::string::npos)
+            end = path.size();
+        up = path.compare(at, end - at, "..") == 0;
+        at = end + 1;
+    }
+    if (up)
+        throw std::invalid_argument(where + "." + key + ": must be a path below the current directory");
+    return path;
+}
+
+} // namespace
+
+void Simulator::setHostChanges(const Json& machineFields)
+{
+    std::vector<HostChange> changes;
+    if (auto list = machineFields.find("hostChanges"); list != machineFields.end()) {
+        if (!list->is_array())
+            throw std::invalid_argument("hostChanges: must be a list");
+        for (size_t i = 0; i < list->size(); ++i) {
+            const Json& c = (*list)[i];
+            const std::string where = "hostChanges[" + std::to_string(i) + "]";
+            if (!c.is_object())
+                throw std::invalid_argument(where + ": must be an object");
+            HostChange h;
+            auto when = c.find("when");
+            if (when == c.end() || !when->is_string() || when->get<std::string>().empty())
+                throw std::invalid_argument(where + ".when: must be a text (the beginning of a trace line)");
+            h.when = when->get<std::string>();
+            const bool rename = c.contains("rename"), link = c.contains("symlink");
+            if (rename == link)
+                throw std::invalid_argument(where + ": must hold one of rename and symlink");
+            const std::string key = rename ? "rename" : "symlink";
+            const Json& what = c[key];
+            if (!what.is_object())
+                throw std::invalid_argument(where + "." + key + ": must be an object");
+            h.rename = rename;
+            if (rename) {
+                h.from = hostChangePath(what, "from", where + "." + key);
+            } else {
+                // The link's text, which nothing here follows.
+                auto target = what.find("target");
+                if (target == what.end() || !target->is_string() || target->get<std::string>().empty())
+                    throw std::invalid_argument(where + ".symlink.target: must be a text");
+                h.from = target->get<std::string>();
+            }
+            h.to = hostChangePath(what, rename ? "to" : "path", where + "." + key);
+            for (auto m = c.begin(); m != c.end(); ++m)
+                if (m.key() != "when" && m.key() != key)
+                    throw std::invalid_argument(where + ": unknown member " + m.key());
+            changes.push_back(std::move(h));
+        }
+    }
+    std::lock_guard<std::mutex> lock(traceMutex_);
+    hostChanges_ = std::move(changes);
+}
+
+void Simulator::runHostChangesLocked(const std::string& line)
+{
+    for (HostChange& h : hostChanges_) {
+        if (h.done || line.compare(0, h.when.size(), h.when) != 0)
+            continue;
+        h.done = true;
+        const int rc = h.rename ? ::rename(h.from.c_str(), h.to.c_str()) : ::symlink(h.from.c_str(), h.to.c_str());
+        const int error = errno;
+        std::string l = std::string("host ") + (h.rename ? "rename from=" : "symlink target=") + h.from +
+                        (h.rename ? " to=" : " path=") + h.to +
+                        (rc == 0 ? std::string(" rc=0") : std::string(" errno=") + errnoName(error)) + "\n";
+        ssize_t n = ::write(traceFd_, l.data(), l.size());
+        (void)n;
+    }
 }
 
 void Simulator::traceTo(const std::string& path)

@@ -245,6 +245,18 @@ private:
     int traceFd_ = -1;
     std::mutex traceMutex_;
     void openTraceLocked();
+    // The description's "hostChanges": what another process does to the
+    // host's files at the moment a request is traced (under traceMutex_).
+    struct HostChange {
+        std::string when;      // the trace line's beginning
+        bool rename = false;   // rename from to; else a symbolic link at to naming from
+        std::string from;
+        std::string to;
+        bool done = false;     // once a run
+    };
+    std::vector<HostChange> hostChanges_;
+    void setHostChanges(const Json& machineFields);
+    void runHostChangesLocked(const std::string& line);
     std::string varLogDir_;
     std::string hostFilesRoot_;
     std::atomic<uint64_t> hostBytesRead_{0};
