@@ -12,6 +12,7 @@
 #include <stdexcept>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -107,8 +108,69 @@ Simulator::Simulator() : hba_(std::make_unique<HbaSide>())
 
 Simulator::~Simulator()
 {
+    unlockState();
     if (traceFd_ >= 0)
         ::close(traceFd_);
+}
+
+// An advisory lock (flock) on the state file itself, made empty when there
+// is none yet (a state that cannot be read starts from the description).
+// A save replaces the file by a rename, so a run that waited for the lock
+// may hold a file that is no longer the state: it locks the one at the
+// name then. A run that finds the lock held says so and waits as long as
+// the other run lasts: every run ends, and the kernel lets the lock go when
+// its holder ends, however it ends, so the wait is never for a run that is
+// gone; a time limit would only fail a slow run that was doing well. A
+// state that cannot be locked (no regular file at the name, a folder that
+// cannot be written) is not saved.
+void Simulator::lockState()
+{
+    if (stateLockFd_ >= 0)
+        return;
+    makeParents(statePath_);
+    bool told = false;
+    for (;;) {
+        const int fd = ::open(statePath_.c_str(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+        const int openError = errno;
+        struct stat st {};
+        if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+            warn("cannot lock the state file " + statePath_ + " (" +
+                 (fd < 0 ? std::strerror(openError) : "not a regular file") + "); the state is not saved");
+            if (fd >= 0)
+                ::close(fd);
+            saveAllowed_ = false;
+            return;
+        }
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            if (errno == EWOULDBLOCK && !told) {
+                warn("the state file " + statePath_ + " is in use by another run; waiting until it ends");
+                told = true;
+            }
+            int rc;
+            while ((rc = ::flock(fd, LOCK_EX)) != 0 && errno == EINTR) {
+            }
+            if (rc != 0) {
+                warn("cannot lock the state file " + statePath_ + " (" + std::strerror(errno) +
+                     "); the state is not saved");
+                ::close(fd);
+                saveAllowed_ = false;
+                return;
+            }
+        }
+        struct stat now {};
+        if (::stat(statePath_.c_str(), &now) == 0 && now.st_dev == st.st_dev && now.st_ino == st.st_ino) {
+            stateLockFd_ = fd;
+            return;
+        }
+        ::close(fd); // replaced while this run waited: the file at the name now
+    }
+}
+
+void Simulator::unlockState()
+{
+    if (stateLockFd_ >= 0)
+        ::close(stateLockFd_); // lets the lock go
+    stateLockFd_ = -1;
 }
 
 Simulator& Simulator::instance()
@@ -226,6 +288,7 @@ void Simulator::ensureLoaded()
     if (machine_)
         return;
     std::string error;
+    lockOnLoad_ = true;
     if (!load(error)) {
         warn(error);
         std::exit(70);
@@ -257,6 +320,14 @@ bool Simulator::load(std::string& error)
         warn("the state file " + statePath_ + " is the machine description; the state is not saved");
         saveAllowed_ = false;
     }
+
+    // A run of the tool that may write the state takes its lock (readers
+    // need none: a state is replaced whole; a test that loads in its own
+    // process orders its runs itself). A link at the state path is never
+    // written.
+    struct stat lst {};
+    if (lockOnLoad_ && saveAllowed_ && !(::lstat(statePath_.c_str(), &lst) == 0 && S_ISLNK(lst.st_mode)))
+        lockState();
 
     // The working state, when it is ours, current and regular.
     std::string text;
@@ -324,6 +395,12 @@ bool Simulator::load(std::string& error)
 }
 
 void Simulator::save()
+{
+    writeState();
+    unlockState();
+}
+
+void Simulator::writeState()
 {
     // The devices learn here that no further microcode segment follows.
     if (machine_)

@@ -63,9 +63,11 @@ public:
     std::shared_ptr<const ModelCopy> copyModel();
     void restoreModel(const ModelCopy& copy);
     // Loads QUOVARN_SIM_MACHINE / QUOVARN_SIM_STATE now; false with a
-    // message in error when the description cannot be used.
+    // message in error when the description cannot be used. (A run's own
+    // load on first use also locks the state until save.)
     bool load(std::string& error);
-    // Writes the state back when the run changed the model.
+    // Writes the state back when the run changed the model, and lets the
+    // state's lock go (taken by load).
     void save();
 
     DcmdRegistry& registry() { return registry_; }
@@ -227,6 +229,14 @@ private:
     std::vector<OsDisk> disks_;
     std::string statePath_;
     std::string descriptionPath_;
+    // The lock on the state held from load to save: a run's changes are
+    // made to the state the run before it saved, never to one another run
+    // is about to replace.
+    int stateLockFd_ = -1;
+    bool lockOnLoad_ = false; // a run's own load (not a test's load())
+    void lockState();
+    void writeState();
+    void unlockState();
     // Under the waits' mutex; 0 again whenever the model is loaded or
     // replaced, so it is also the time since then.
     int64_t sleptNs_ = 0;
