@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "simulator/Simulator.h"
+#include "simulator/firmware/CertificateChain.h"
 
 namespace quovarn::sim {
 namespace {
@@ -593,6 +594,7 @@ void configPage(DcmdContext& ctx)
 
 constexpr uint8_t kStatusPageNotPresent = 0xAA; // certificate page not yet present
 constexpr uint8_t kStatusResetNeeded = 0x59;    // done; a controller reset completes it
+constexpr uint8_t kStatusChainInvalid = 0xA4;   // the imported chain failed the firmware's validation
 constexpr size_t kSpdmChainMax = 4096;
 constexpr size_t kSecurityPageChain = 168;
 
@@ -871,8 +873,10 @@ void exportCsr(DcmdContext& ctx)
         ctx.fail(kStatusResetNeeded);
 }
 
-// Import stores the chain, as long as the chain format's own 2-byte length
-// at its start says (at most 4096), and the seal bit of byte 2.
+// Import stores the chain the chain area (from byte 8, at most 4096 bytes)
+// holds, in either form the firmware takes, and the seal bit of byte 2; an
+// area that holds no chain fails the firmware's validation. An SPDM chain's
+// root hash is of the slot group's hash algorithm.
 void importChain(DcmdContext& ctx)
 {
     const std::vector<uint8_t>& in = ctx.input();
@@ -880,7 +884,15 @@ void importChain(DcmdContext& ctx)
         ctx.fail(kStatusInvalidArguments);
         return;
     }
-    const size_t length = std::min<size_t>({readLe(in.data(), in.size(), 8, 2), kSpdmChainMax, in.size() - 8});
+    const Json& spdm = field(ctx.ctrl(), "spdm", Json::object());
+    const Json groups = spdm.value("groups", Json::array());
+    const uint64_t hashAlgo = in[0] < groups.size() ? number(groups[in[0]], "hashAlgo", 0) : 0;
+    const size_t length =
+        certificateChainLength(in.data() + 8, std::min(in.size() - 8, kSpdmChainMax), spdmRootHashBytes(hashAlgo));
+    if (length == 0) {
+        ctx.fail(kStatusChainInvalid);
+        return;
+    }
     Json& slot = spdmSlots(ctx.ctrl())[slotKey(in[0], in[1])];
     slot["chain"] = hexOf(in.data() + 8, length);
     slot["chainLength"] = length;

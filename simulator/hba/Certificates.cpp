@@ -12,6 +12,7 @@
 #include <string>
 
 #include "simulator/Simulator.h"
+#include "simulator/firmware/CertificateChain.h"
 #include "simulator/hba/ConfigPages.h"
 #include "simulator/hba/HbaEvents.h"
 #include "simulator/hba/HbaModel.h"
@@ -96,28 +97,6 @@ bool versionOf(const Json& v, unsigned& major, unsigned& minor, unsigned& update
 {
     return v.is_string() && std::sscanf(v.get<std::string>().c_str(), "%u.%u.%u", &major, &minor, &update) == 3 &&
            major < 16 && minor < 16 && update < 16;
-}
-
-// The digest size of the group's hash: its lowest named bit (SHA-256,
-// SHA-384, SHA-512, SHA3-256, SHA3-384, SHA3-512); 48 without one.
-size_t hashBytes(uint64_t hashAlgo)
-{
-    static const size_t kDigests[] = {32, 48, 64, 32, 48, 64};
-    for (size_t bit = 0; bit < std::size(kDigests); ++bit)
-        if (hashAlgo & (uint64_t{1} << bit))
-            return kDigests[bit];
-    return 48;
-}
-
-// The outer structure of a chain: its 2-byte length (header included) and
-// 2 reserved bytes, the root hash of the group's algorithm, then a DER
-// sequence.
-bool chainWellFormed(const std::vector<uint8_t>& chain, size_t hash, size_t& length)
-{
-    length = static_cast<size_t>(readLe(chain.data(), chain.size(), 0, 2));
-    if (length < 4 + hash + 2 || length > chain.size() || length > kChainMax)
-        return false;
-    return readLe(chain.data(), chain.size(), 2, 2) == 0 && chain[4 + hash] == 0x30;
 }
 
 std::string hexLine(const std::vector<uint8_t>& b) { return hexOf(b.data(), b.size()); }
@@ -284,7 +263,8 @@ void certificateTool(MpiRequest& req)
             status = kNoPendingExport;
         else if (state == "sealed")
             status = kSlotSealed;
-        else if (!chainWellFormed(req.dataOut(), hashBytes(num(groupDesc, "hashAlgo", 2)), length))
+        else if ((length = certificateChainLength(req.dataOut().data(), std::min(req.dataOut().size(), kChainMax),
+                                                  spdmRootHashBytes(num(groupDesc, "hashAlgo", 2)))) == 0)
             status = kBadChain;
         else if ((req.field(16, 4) & 1) != 0 && !groupDesc.value("sealable", true))
             status = kCannotSeal;

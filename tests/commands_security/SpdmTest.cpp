@@ -201,11 +201,12 @@ TEST_F(Spdm, SubjectFileLimits)
     EXPECT_EQ(written("0x01300100").substr(2 * 24, 10), "434e3d7800");
 }
 
-// A chain as SPDM carries it: its length, two zero bytes, a 32-byte root
-// hash, then one DER certificate (a SEQUENCE of an INTEGER).
+// A chain as SPDM carries it: its length, two zero bytes, a 48-byte root
+// hash (slot group 1 hashes with SHA-384), then one DER certificate (a
+// SEQUENCE of an INTEGER).
 std::string spdmChain()
 {
-    std::string chain = std::string("\x29\x00\x00\x00", 4) + std::string(32, '\xA5');
+    std::string chain = std::string("\x39\x00\x00\x00", 4) + std::string(48, '\xA5');
     return chain + std::string("\x30\x03\x02\x01\x05", 5);
 }
 
@@ -218,8 +219,8 @@ TEST_F(Spdm, ImportGetInvalidate)
     EXPECT_EQ(document(r)["Command Status"]["Description"], "Import Certificate Chain");
     const std::string sent = written("0x01300200");
     ASSERT_EQ(sent.size(), 2u * 4104);
-    EXPECT_EQ(sent.substr(0, 2 * 16), "0100010000000000" "29000000a5a5a5a5");
-    EXPECT_EQ(sent.substr(2 * (8 + 36), 2 * 6), "300302010500");
+    EXPECT_EQ(sent.substr(0, 2 * 16), "0100010000000000" "39000000a5a5a5a5");
+    EXPECT_EQ(sent.substr(2 * (8 + 52), 2 * 6), "300302010500");
 
     r = again(cmd({"get", "security", "spdm", "slotgroup=1", "slot=0", "file=back"}));
     ASSERT_EQ(r.exitStatus, 0) << r.out << r.err;
@@ -268,7 +269,7 @@ TEST_F(Spdm, ImportTakesOnlyACertificateChain)
          "File is not a DER certificate chain"},
         {"a length past the file", std::string("\x30\x82\x01\x00", 4) + std::string(200, '\x01'),
          "File is not a DER certificate chain"},
-        {"an SPDM chain of another length", "\x2a" + spdmChain().substr(1), "File is not a DER certificate chain"},
+        {"an SPDM chain of another length", "\x3a" + spdmChain().substr(1), "File is not a DER certificate chain"},
         {"an SPDM chain with reserved bytes set", spdmChain().substr(0, 2) + "\x01" + spdmChain().substr(3),
          "File is not a DER certificate chain"},
         {"an SPDM chain without a certificate", std::string("\x24\x00\x00\x00", 4) + std::string(32, '\0'),

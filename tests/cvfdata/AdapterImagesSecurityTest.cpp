@@ -310,10 +310,13 @@ TEST(AdapterSecurity, StateBitsAndPlatformSecurity)
     EXPECT_EQ(std::memcmp(csr->bytes + 288, "-----BEGIN", 10), 0);
     auto chain = std::make_unique<KrPsecCerChainReq>();
     std::memset(chain.get(), 0, sizeof *chain);
-    chain->bytes[8] = 3; // the chain's own length
-    chain->bytes[10] = 0x30;
+    // A bare chain of one certificate (a SEQUENCE of a NULL): the controller
+    // finds its end in it.
+    chain->bytes[8] = 0x30;
+    chain->bytes[9] = 0x02;
+    chain->bytes[10] = 0x05;
     ASSERT_EQ(a.importCSR(chain.get()), 0);
-    EXPECT_EQ(sim.model().fields["spdm"]["slots"]["0/0"]["chain"], "030030");
+    EXPECT_EQ(sim.model().fields["spdm"]["slots"]["0/0"]["chain"], "30020500");
 
     Json f = machineWith({});
     f["controllers"][0]["faults"] = Json::array({{{"opcode", "0x01010000"}, {"ebusy", true}}});
