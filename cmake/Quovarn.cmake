@@ -125,7 +125,12 @@ function(quovarn_test name)
   add_executable(${name} ${QT_SOURCES})
   set_target_properties(${name} PROPERTIES UNITY_BUILD ${QUOVARN_UNITY})
   target_compile_options(${name} PRIVATE ${QUOVARN_WARNINGS})
-  target_link_libraries(${name} PRIVATE ${QT_LIBS} GTest::gtest GTest::gtest_main Threads::Threads)
+  target_link_libraries(${name} PRIVATE ${QT_LIBS} qv_test_main GTest::gtest Threads::Threads)
+  # A binary that runs the command driver (or the fuzz harness) in its own
+  # process gets the run settings of a fresh process before every test.
+  if("${QT_LIBS}" MATCHES "(^|[;,<>])qv_(driver|fuzz)([;,<>]|$)")
+    target_link_libraries(${name} PRIVATE qv_test_tool_state)
+  endif()
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR})
   quovarn_nopie(${name})
   # The test code itself runs once per test: under the sanitizers it is

@@ -27,6 +27,7 @@
 #include "hadrix/core/HxSystem.h"
 #include "simulator/Simulator.h"
 #include "simulator/machine/Machine.h"
+#include "tests/support/ProcessState.h"
 #include "tests/support/TempDir.h"
 
 namespace quovarn::hadrix::HX_FLAVOUR::testing {
@@ -38,8 +39,6 @@ class HadrixCoreTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ::setenv("TZ", "UTC", 1);
-        ::tzset();
         sim::Simulator::instance().useMachine(sim::machineFromJson(nlohmann::json::parse(
             R"({"host": {"release": "5.14.0-sim"}, "clock": {"now": 1767225600}, "controllers": []})")));
         varLog = dir.file("var/log");
@@ -56,7 +55,6 @@ protected:
 
     void TearDown() override
     {
-        ::unsetenv("HADRIX_INI_FILE_PATH");
         if (::chdir(oldCwd.c_str()) != 0)
             ADD_FAILURE() << "cannot return to " << oldCwd;
         sim::Simulator::instance().varLogTo("");
@@ -188,6 +186,9 @@ protected:
         return out;
     }
 
+    // UTC and no configuration path for the test, then both as they were.
+    test::ScopedEnvironment utc{"TZ", "UTC"};
+    test::ScopedEnvironment iniPath{"HADRIX_INI_FILE_PATH", nullptr};
     test::TempDir dir;
     std::string varLog;
     std::string oldCwd;

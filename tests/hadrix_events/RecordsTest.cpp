@@ -93,15 +93,8 @@ TEST(RecordsLayoutTest, LogPageEntryFields)
     EXPECT_EQ(HX_LOG_PAGE0_ENTRIES_OFFSET, 20u);
 }
 
-class RecordsTimeTest : public HadrixCoreTest {
-protected:
-    void TearDown() override
-    {
-        ::setenv("TZ", "UTC", 1);
-        ::tzset();
-        HadrixCoreTest::TearDown();
-    }
-};
+// Tests that change the time zone (the fixture puts it back).
+class RecordsTimeTest : public HadrixCoreTest {};
 
 TEST_F(RecordsTimeTest, NowIsSecondsSince2000OnTheMachineClock)
 {

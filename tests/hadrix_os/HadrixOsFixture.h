@@ -17,6 +17,7 @@
 #include "runtime/os/Platform.h"
 #include "tests/hadrix_core/HadrixFixture.h"
 #include "tests/simulator/HbaMachine.h"
+#include "tests/support/ProcessState.h"
 
 namespace quovarn::hadrix::HX_FLAVOUR::testing {
 
@@ -29,10 +30,12 @@ protected:
     // 0000:41:00.0, the IR3 HBA ioc 1 on host 3 at 0000:42:00.0).
     virtual Json machine() const { return sim::testing::hbaMachine(); }
 
+    // No tree named for the test, then as it was.
+    test::ScopedEnvironment sysfsPath{"SYSFS_PATH", nullptr};
+
     void SetUp() override
     {
         HadrixCoreTest::SetUp();
-        ::unsetenv("SYSFS_PATH");
         sim::Simulator::instance().useMachine(sim::machineFromJson(machine()));
         sim::Simulator::instance().traceTo(dir.file("trace"));
         configure("DEBUGLEVEL=2\nDEBUGDIR=/var/log\n");
@@ -43,7 +46,6 @@ protected:
     {
         CleanupAenHandler();
         close_ioctl_handler();
-        ::unsetenv("SYSFS_PATH");
         sim::Simulator::instance().traceTo("");
         HadrixCoreTest::TearDown();
     }

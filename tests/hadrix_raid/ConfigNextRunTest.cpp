@@ -20,6 +20,7 @@
 #include "simulator/Simulator.h"
 #include "simulator/hba/HbaModel.h"
 #include "tests/hadrix_raid/LdFixture.h"
+#include "tests/support/ProcessState.h"
 #include "tests/support/RunProgram.h"
 
 namespace quovarn::hadrix::HX_FLAVOUR::testing {
@@ -44,6 +45,8 @@ Json guestRaid()
 
 class NextRunTest : public LdTest {
 protected:
+    quovarn::test::ScopedEnvironment keptMachine{"QUOVARN_SIM_MACHINE"}, keptState{"QUOVARN_SIM_STATE"};
+
     void SetUp() override
     {
         LdTest::SetUp();
@@ -51,12 +54,6 @@ protected:
         ::setenv("QUOVARN_SIM_MACHINE", dir.file("machine.json").c_str(), 1);
         ::setenv("QUOVARN_SIM_STATE", dir.file("state.json").c_str(), 1);
         nextRun();
-    }
-    void TearDown() override
-    {
-        LdTest::TearDown();
-        ::unsetenv("QUOVARN_SIM_MACHINE");
-        ::unsetenv("QUOVARN_SIM_STATE");
     }
     // The run ends: the library's threads stop and the state is written.
     void endRun()

@@ -1,6 +1,7 @@
 // The event log requests, the RTT dump request and the print of one event.
 
 #include "tests/hba_utils/UtilsFixture.h"
+#include "tests/support/ProcessState.h"
 
 namespace quovarn::hbatest {
 namespace {
@@ -14,8 +15,7 @@ std::string printed(const hadrix::KR_EVT_DETAIL& e)
 
 TEST(ITUtilsEventPrint, TimesClassesAndDescription)
 {
-    ::setenv("TZ", "UTC", 1);
-    ::tzset();
+    const test::ScopedEnvironment utc("TZ", "UTC");
     hadrix::KR_EVT_DETAIL e{};
     e.seqNum = 0x2A;
     e.timeStamp = 0xFF000010;
@@ -39,16 +39,13 @@ TEST(ITUtilsEventPrint, TimesClassesAndDescription)
 
 TEST(ITUtilsEventPrint, DaylightSavingTimeIsPrintedOneOffsetEarlier)
 {
-    ::setenv("TZ", "QST-1QDT,M3.5.0,M10.5.0/3", 1);
-    ::tzset();
+    const test::ScopedEnvironment zone("TZ", "QST-1QDT,M3.5.0,M10.5.0/3");
     EXPECT_EQ(ITUtils::getDstOffset(), 3600);
     hadrix::KR_EVT_DETAIL e{};
     // 1 July 2000 12:00:00 local standard time counted from the base.
     e.timeStamp = (182 * 24 + 12) * 3600;
     const std::string text = printed(e);
     EXPECT_NE(text.find("Time: Sat Jul  1 12:00:00 2000\n"), std::string::npos) << text;
-    ::setenv("TZ", "UTC", 1);
-    ::tzset();
 }
 
 TEST_F(HbaUtilsTest, EventRequestsCarryTheirFields)

@@ -8,6 +8,7 @@
 #include "runtime/os/System.h"
 
 #include "tests/support/HostileFiles.h"
+#include "tests/support/ProcessState.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -336,6 +337,7 @@ TEST(FileIO, AppendingToAHardLinkedNameGoesOnInACopyOfItsOwn)
 
 TEST(System, Queries)
 {
+    const quovarn::test::ScopedEnvironment keptVariable("QUOVARN_TEST_VAR");
     System* s = System::getInstance();
     EXPECT_EQ(s->init(), 0);
     EXPECT_STREQ(s->getInstallDir(), "/usr/bin");

@@ -14,6 +14,7 @@
 #include "simulator/Simulator.h"
 #include "simulator/hba/Mpt3Driver.h"
 #include "tests/simulator/HbaMachine.h"
+#include "tests/support/ProcessState.h"
 #include "tests/support/TempDir.h"
 
 namespace quovarn::sim::testing {
@@ -232,6 +233,7 @@ TEST_F(HbaBoardPageTest, ManufacturingPage1HoldsTheDescribedVpdInNvram)
 
 TEST(HbaBundledMachine, TheBundledHbasHaveTheirBoardsConnectorsAndLanes)
 {
+    const quovarn::test::ScopedEnvironment keptMachine("QUOVARN_SIM_MACHINE"), keptState("QUOVARN_SIM_STATE");
     quovarn::test::TempDir dir;
     ::setenv("QUOVARN_SIM_MACHINE", (std::string(QUOVARN_SOURCE_DIR) + "/simulator/machines/default.json").c_str(), 1);
     ::setenv("QUOVARN_SIM_STATE", dir.file("bundled.json").c_str(), 1);
@@ -287,8 +289,6 @@ TEST(HbaBundledMachine, TheBundledHbasHaveTheirBoardsConnectorsAndLanes)
     std::vector<uint8_t> m4 = read(1, 0x09, 4, 0, 0, 108);
     EXPECT_EQ(m4[101], 30u);
     EXPECT_EQ(read(1, 0x09, 10, 0, 0, 104)[4], 1u);
-    ::unsetenv("QUOVARN_SIM_MACHINE");
-    ::unsetenv("QUOVARN_SIM_STATE");
 }
 
 } // namespace

@@ -18,6 +18,7 @@
 #include "simulator/hba/HbaModel.h"
 #include "simulator/hba/Mpt3Driver.h"
 #include "tests/simulator/HbaMachine.h"
+#include "tests/support/ProcessState.h"
 #include "tests/support/TempDir.h"
 
 namespace quovarn::sim::testing {
@@ -386,6 +387,7 @@ TEST_F(HbaConfigPageTest, PageMistakesAreRefusedAtLoad)
 
 TEST(HbaConfigPages, WritesPersistInTheStateAndTheBundledHbasHaveTheirPages)
 {
+    const quovarn::test::ScopedEnvironment keptMachine("QUOVARN_SIM_MACHINE"), keptState("QUOVARN_SIM_STATE");
     quovarn::test::TempDir dir;
     Json described = pageMachine();
     described["hbas"][1]["configPages"] = Json::parse(R"([{"type": 1, "number": 0, "absent": true}])");
@@ -460,8 +462,6 @@ TEST(HbaConfigPages, WritesPersistInTheStateAndTheBundledHbasHaveTheirPages)
     ioc6.dataIn.assign(60, 0);
     ASSERT_EQ(send(s, ioc6), 0);
     EXPECT_EQ(ioc6.dataIn[22], 2); // MaxVolumes: the IR3 HBA allows volumes
-    ::unsetenv("QUOVARN_SIM_MACHINE");
-    ::unsetenv("QUOVARN_SIM_STATE");
 }
 
 } // namespace

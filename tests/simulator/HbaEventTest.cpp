@@ -9,6 +9,7 @@
 #include "simulator/hba/HbaModel.h"
 #include "simulator/hba/Mpt3Driver.h"
 #include "tests/simulator/HbaMachine.h"
+#include "tests/support/ProcessState.h"
 
 namespace quovarn::sim::testing {
 namespace {
@@ -153,6 +154,7 @@ TEST_F(HbaEventTest, AFullRingOverwritesItsOldestSlotInContextOrder)
 
 TEST_F(HbaEventTest, TheMaskRingAndContextAreKeptSoOnlyAFirstRunEnables)
 {
+    const quovarn::test::ScopedEnvironment keptMachine("QUOVARN_SIM_MACHINE"), keptState("QUOVARN_SIM_STATE");
     Json described = eventMachine();
     described["hbas"][0]["events"]["pending"] = Json::parse(R"([{"after": 50, "event": "0x0F", "reason": 5}])");
     dir.write("machine.json", described.dump());
@@ -194,8 +196,6 @@ TEST_F(HbaEventTest, TheMaskRingAndContextAreKeptSoOnlyAFirstRunEnables)
         EXPECT_EQ(r.context(2), 3u);                    // the context went on
         EXPECT_EQ(h.events.pending.size(), 1u);         // not yet due, still waiting
     }
-    ::unsetenv("QUOVARN_SIM_MACHINE");
-    ::unsetenv("QUOVARN_SIM_STATE");
 }
 
 // The events of one model change as the ring holds them: event number,

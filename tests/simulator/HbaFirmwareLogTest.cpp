@@ -11,6 +11,7 @@
 #include "simulator/hba/HbaModel.h"
 #include "simulator/hba/Mpt3Driver.h"
 #include "tests/simulator/HbaMachine.h"
+#include "tests/support/ProcessState.h"
 
 namespace quovarn::sim::testing {
 namespace {
@@ -162,6 +163,7 @@ TEST_F(HbaFirmwareLogTest, TheModelAddsItsEntriesStampedByTheMachineClock)
 
 TEST_F(HbaFirmwareLogTest, AWriteWithNoEntriesClearsTheLogAndTheStateKeepsItCleared)
 {
+    const quovarn::test::ScopedEnvironment keptMachine("QUOVARN_SIM_MACHINE"), keptState("QUOVARN_SIM_STATE");
     Json described = logMachine(Json::parse(R"({"entries": [{"generate": 3, "code": 2, "stamp": 9}]})"));
     described["hbas"][1]["firmwareLog"] = Json::parse(R"({"attribute": "read-only", "entries": [{"code": 2}]})");
     dir.write("machine.json", described.dump());
@@ -201,8 +203,6 @@ TEST_F(HbaFirmwareLogTest, AWriteWithNoEntriesClearsTheLogAndTheStateKeepsItClea
         EXPECT_EQ(e[0].sequence, 4u);
         EXPECT_EQ(e[0].stamp, kMachineMs);
     }
-    ::unsetenv("QUOVARN_SIM_MACHINE");
-    ::unsetenv("QUOVARN_SIM_STATE");
 }
 
 // A write whose bytes do not begin with the page's own extended header is

@@ -14,6 +14,7 @@
 #include "simulator/hba/FlashRegions.h"
 #include "simulator/hba/Mpt3Driver.h"
 #include "tests/simulator/HbaMachine.h"
+#include "tests/support/ProcessState.h"
 #include "tests/support/TempDir.h"
 
 namespace quovarn::sim::testing {
@@ -46,8 +47,6 @@ protected:
     void TearDown() override
     {
         setToolboxCleanHook(nullptr);
-        ::unsetenv("QUOVARN_SIM_MACHINE");
-        ::unsetenv("QUOVARN_SIM_STATE");
     }
     void describe(const Json& m)
     {
@@ -137,6 +136,7 @@ protected:
         return images::componentImage(s);
     }
 
+    quovarn::test::ScopedEnvironment keptMachine{"QUOVARN_SIM_MACHINE"}, keptState{"QUOVARN_SIM_STATE"};
     quovarn::test::TempDir dir;
     std::unique_ptr<Simulator> sim;
 };

@@ -12,6 +12,7 @@
 #include "simulator/hba/ConfigPages.h"
 #include "simulator/hba/HbaModel.h"
 #include "tests/simulator/HbaMachine.h"
+#include "tests/support/ProcessState.h"
 #include "tests/support/TempDir.h"
 
 namespace quovarn::sim::testing {
@@ -94,6 +95,7 @@ Json devicesMachine()
 
 TEST(DeviceLookups, AnswerAsAWalkOverTheDevicesWould)
 {
+    const quovarn::test::ScopedEnvironment keptMachine("QUOVARN_SIM_MACHINE"), keptState("QUOVARN_SIM_STATE");
     quovarn::test::TempDir dir;
     dir.write("machine.json", devicesMachine().dump());
     ::setenv("QUOVARN_SIM_MACHINE", dir.file("machine.json").c_str(), 1);

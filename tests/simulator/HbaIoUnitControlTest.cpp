@@ -13,6 +13,7 @@
 #include "simulator/Simulator.h"
 #include "simulator/hba/Mpt3Driver.h"
 #include "tests/simulator/HbaMachine.h"
+#include "tests/support/ProcessState.h"
 #include "tests/support/TempDir.h"
 
 namespace quovarn::sim::testing {
@@ -63,8 +64,6 @@ protected:
     }
     void TearDown() override
     {
-        ::unsetenv("QUOVARN_SIM_MACHINE");
-        ::unsetenv("QUOVARN_SIM_STATE");
     }
     void describe(const Json& m)
     {
@@ -112,6 +111,7 @@ protected:
         return lines;
     }
 
+    quovarn::test::ScopedEnvironment keptMachine{"QUOVARN_SIM_MACHINE"}, keptState{"QUOVARN_SIM_STATE"};
     quovarn::test::TempDir dir;
     std::unique_ptr<Simulator> sim;
 };

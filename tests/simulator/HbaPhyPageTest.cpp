@@ -14,6 +14,7 @@
 #include "simulator/Simulator.h"
 #include "simulator/hba/Mpt3Driver.h"
 #include "tests/simulator/HbaMachine.h"
+#include "tests/support/ProcessState.h"
 #include "tests/support/TempDir.h"
 
 namespace quovarn::sim::testing {
@@ -268,8 +269,6 @@ protected:
     }
     void TearDown() override
     {
-        ::unsetenv("QUOVARN_SIM_MACHINE");
-        ::unsetenv("QUOVARN_SIM_STATE");
     }
     void describe(const Json& m)
     {
@@ -287,6 +286,7 @@ protected:
     }
     Json state() const { return Json::parse(dir.read("state.json")); }
 
+    quovarn::test::ScopedEnvironment keptMachine{"QUOVARN_SIM_MACHINE"}, keptState{"QUOVARN_SIM_STATE"};
     quovarn::test::TempDir dir;
 };
 

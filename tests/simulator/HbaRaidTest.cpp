@@ -23,6 +23,7 @@
 #include "simulator/hba/HbaModel.h"
 #include "simulator/hba/Mpt3Driver.h"
 #include "tests/simulator/HbaMachine.h"
+#include "tests/support/ProcessState.h"
 #include "tests/support/TempDir.h"
 
 namespace quovarn::sim::testing {
@@ -443,6 +444,7 @@ TEST_F(HbaRaidTest, ProtectionInformationOfFreeDrivesAndOfAVolumeCreatedWithIt)
 
 TEST(HbaRaidState, ChangesPersistAndTheBundledIr3HbaHasItsMirror)
 {
+    const quovarn::test::ScopedEnvironment keptMachine("QUOVARN_SIM_MACHINE"), keptState("QUOVARN_SIM_STATE");
     quovarn::test::TempDir dir;
     dir.write("machine.json", raidMachine().dump());
     ::setenv("QUOVARN_SIM_MACHINE", dir.file("machine.json").c_str(), 1);

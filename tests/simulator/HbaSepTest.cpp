@@ -11,6 +11,7 @@
 #include "simulator/Simulator.h"
 #include "simulator/hba/Mpt3Driver.h"
 #include "tests/simulator/HbaMachine.h"
+#include "tests/support/ProcessState.h"
 #include "tests/support/TempDir.h"
 
 namespace quovarn::sim::testing {
@@ -65,6 +66,7 @@ SepAnswer sep(Simulator& s, const std::vector<uint8_t>& frame)
 
 TEST(HbaSep, SlotsAreReadAndWrittenAndTheStatusIsKeptByTheState)
 {
+    const quovarn::test::ScopedEnvironment keptMachine("QUOVARN_SIM_MACHINE"), keptState("QUOVARN_SIM_STATE");
     quovarn::test::TempDir dir;
     dir.write("machine.json", sepMachine().dump());
     ::setenv("QUOVARN_SIM_MACHINE", dir.file("machine.json").c_str(), 1);
@@ -115,8 +117,6 @@ TEST(HbaSep, SlotsAreReadAndWrittenAndTheStatusIsKeptByTheState)
         EXPECT_EQ(sep(s, sepFrame(1, 2, 1)).slotStatus, 0x00020000u);
         EXPECT_EQ(sep(s, sepFrame(1, 1, 2)).slotStatus, 0x00000041u);
     }
-    ::unsetenv("QUOVARN_SIM_MACHINE");
-    ::unsetenv("QUOVARN_SIM_STATE");
 }
 
 TEST(HbaSep, AFaultMatchesTheReadAloneAndLeavesTheSlot)

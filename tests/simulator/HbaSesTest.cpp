@@ -12,6 +12,7 @@
 #include "simulator/Simulator.h"
 #include "simulator/hba/Mpt3Driver.h"
 #include "tests/simulator/HbaMachine.h"
+#include "tests/support/ProcessState.h"
 #include "tests/support/TempDir.h"
 
 namespace quovarn::sim::testing {
@@ -98,6 +99,7 @@ protected:
     }
     uint32_t transfer(const Command& c) const { return static_cast<uint32_t>(c.r(20, 4)); }
 
+    quovarn::test::ScopedEnvironment keptMachine{"QUOVARN_SIM_MACHINE"}, keptState{"QUOVARN_SIM_STATE"};
     quovarn::test::TempDir dir;
     Simulator sim;
 };
@@ -219,6 +221,7 @@ TEST_F(SesDevices, PagesReadBeforeAChangeShowTheChangeInTheSameRun)
 
 TEST(SesDevicePages, TheAdditionalStatusFollowsADriveThatLeaves)
 {
+    const quovarn::test::ScopedEnvironment keptMachine("QUOVARN_SIM_MACHINE"), keptState("QUOVARN_SIM_STATE");
     Json m = sesMachine();
     m["hbas"][0]["sasDevices"][1]["drive"]["faults"] = Json::parse(R"([{"cdb": 0, "gone": true}])");
     quovarn::test::TempDir dir;

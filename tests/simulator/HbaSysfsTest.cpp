@@ -18,6 +18,7 @@
 #include "simulator/hba/HbaModel.h"
 #include "simulator/hba/Mpt3Driver.h"
 #include "tests/simulator/HbaMachine.h"
+#include "tests/support/ProcessState.h"
 #include "tests/support/TempDir.h"
 
 namespace quovarn::sim::testing {
@@ -63,6 +64,7 @@ TEST(HbaSysfs, EachHbaHasAScsiHostOfTheDriver)
 
 TEST(HbaSysfs, EveryPciFunctionIsLinkedWithItsConfigurationSpace)
 {
+    const quovarn::test::ScopedEnvironment keptSysfsPath("SYSFS_PATH");
     useMachine(hbaMachine());
     EXPECT_EQ(names("/sys/bus/pci/devices"),
               (std::vector<std::string>{".", "..", "0000:00:02.0", "0000:00:03.0", "0000:00:04.0", "0000:03:00.0",
@@ -113,7 +115,6 @@ TEST(HbaSysfs, EveryPciFunctionIsLinkedWithItsConfigurationSpace)
     ::setenv("SYSFS_PATH", "/srv/sys///", 1);
     EXPECT_EQ(linkText("/srv/sys/bus/pci/devices/0000:41:00.0"),
               "../../../devices/pci0000:00/0000:00:02.0/0000:41:00.0");
-    ::unsetenv("SYSFS_PATH");
 }
 
 TEST(HbaSysfs, ConfigurationSpaceCanBeCutOrGiven)
@@ -188,6 +189,7 @@ TEST(HbaSysfs, MachineWithoutTheDriverOrTheHostClass)
 
 TEST(HbaSysfs, StateKeepsWhatTheRunsChanged)
 {
+    const quovarn::test::ScopedEnvironment keptMachine("QUOVARN_SIM_MACHINE"), keptState("QUOVARN_SIM_STATE");
     quovarn::test::TempDir dir;
     dir.write("machine.json", hbaMachine().dump());
     ::setenv("QUOVARN_SIM_MACHINE", dir.file("machine.json").c_str(), 1);
@@ -210,8 +212,6 @@ TEST(HbaSysfs, StateKeepsWhatTheRunsChanged)
     EXPECT_EQ(s.hbaSide().hbas[0].triggers[0], (std::vector<uint8_t>{9, 0, 0, 0}));
     EXPECT_EQ(s.hbaSide().hbas[1].iocFacts.value("MaxVolumes", 0), 2);
     EXPECT_EQ(s.machine().controllers.size(), 1u);
-    ::unsetenv("QUOVARN_SIM_MACHINE");
-    ::unsetenv("QUOVARN_SIM_STATE");
 }
 
 class NodePoll : public ::testing::Test {

@@ -20,6 +20,7 @@
 #include "simulator/SimPlatform.h"
 #include "simulator/Simulator.h"
 #include "tests/simulator/SimMachine.h"
+#include "tests/support/ProcessState.h"
 #include "tests/support/TempDir.h"
 
 namespace quovarn::sim::testing {
@@ -164,6 +165,7 @@ TEST(SimPlatform, ScanAttributeTakesTheWildcardOnly)
 
 TEST(SimPlatform, SysfsPathNamesTheSameTree)
 {
+    const quovarn::test::ScopedEnvironment keptSysfsPath("SYSFS_PATH");
     useMachine(smallMachine());
     ::setenv("SYSFS_PATH", "/mnt/sys//", 1);
     EXPECT_EQ(readAll("/mnt/sys/class/scsi_host/host0/proc_name"), "corvane_sas\n");

@@ -13,6 +13,7 @@
 
 #include "simulator/Simulator.h"
 #include "tests/simulator/SimMachine.h"
+#include "tests/support/ProcessState.h"
 #include "tests/support/TempDir.h"
 
 namespace quovarn::sim::testing {
@@ -27,11 +28,6 @@ protected:
         dir.write("machine.json", smallMachine().dump());
         ::setenv("QUOVARN_SIM_MACHINE", desc.c_str(), 1);
         ::setenv("QUOVARN_SIM_STATE", state.c_str(), 1);
-    }
-    void TearDown() override
-    {
-        ::unsetenv("QUOVARN_SIM_MACHINE");
-        ::unsetenv("QUOVARN_SIM_STATE");
     }
     // One run: load, let f change the machine, save.
     template <typename F>
@@ -56,6 +52,7 @@ protected:
         s.markChanged();
     }
 
+    quovarn::test::ScopedEnvironment keptMachine{"QUOVARN_SIM_MACHINE"}, keptState{"QUOVARN_SIM_STATE"};
     quovarn::test::TempDir dir;
     std::string desc;
     std::string state;

@@ -6,9 +6,11 @@
 #include <sstream>
 #include <stdexcept>
 
+#include <unistd.h>
+
 namespace quovarn::test {
 
-TempDir::TempDir()
+TempDir::TempDir() : owner_(static_cast<int>(::getpid()))
 {
     std::string pattern = (std::filesystem::temp_directory_path() / "quovarn-test-XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr)
@@ -18,6 +20,8 @@ TempDir::TempDir()
 
 TempDir::~TempDir()
 {
+    if (static_cast<int>(::getpid()) != owner_)
+        return;
     std::error_code ec;
     std::filesystem::remove_all(path_, ec);
 }

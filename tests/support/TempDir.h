@@ -1,5 +1,6 @@
 #pragma once
-// A fresh directory for one test, removed with everything in it afterwards.
+// A fresh directory for one test, removed with everything in it afterwards
+// (by the process that made it: a child forked meanwhile leaves it).
 
 #include "tests/support/BuildPaths.h"
 
@@ -23,6 +24,7 @@ public:
 
 private:
     std::string path_;
+    int owner_; // the process id of the maker
 };
 
 } // namespace quovarn::test

@@ -22,6 +22,7 @@
 #include "simulator/Simulator.h"
 #include "simulator/machine/Machine.h"
 #include "tests/simulator/HbaMachine.h"
+#include "tests/support/ProcessState.h"
 #include "tests/support/TempDir.h"
 #include "transport/hadrix/HadrixItDp.h"
 #include "transport/hadrix/HxItDiscovery.h"
@@ -97,8 +98,6 @@ protected:
 
     void SetUp() override
     {
-        ::setenv("TZ", "UTC", 1);
-        ::tzset();
         ::mkdir(dir.file("var").c_str(), 0700);
         ::mkdir(dir.file("var/log").c_str(), 0700);
         char cwd[4096];
@@ -150,6 +149,7 @@ protected:
         return v;
     }
 
+    test::ScopedEnvironment utc{"TZ", "UTC"};
     test::TempDir dir;
 
 private:

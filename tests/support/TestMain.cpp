@@ -1,0 +1,169 @@
+// The main of every test binary (ProcessState.h): GoogleTest with a listener
+// that gives each test a working directory of its own and checks that it
+// leaves the working directory and the environment as it found them, and
+// the process-state hooks the binary's libraries registered.
+
+#include "tests/support/ProcessState.h"
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+extern char** environ;
+
+namespace quovarn::test {
+namespace {
+
+using Environment = std::map<std::string, std::string>;
+
+Environment currentEnvironment()
+{
+    Environment env;
+    for (char** e = environ; e != nullptr && *e != nullptr; ++e) {
+        const char* eq = std::strchr(*e, '=');
+        if (eq != nullptr)
+            env.emplace(std::string(*e, static_cast<std::size_t>(eq - *e)), std::string(eq + 1));
+    }
+    return env;
+}
+
+std::string describe(const Environment& env, const std::string& name)
+{
+    auto it = env.find(name);
+    return it == env.end() ? "unset" : "\"" + it->second + "\"";
+}
+
+// The variables that differ, described; the environment put back as it was.
+std::string restoreEnvironment(const Environment& was)
+{
+    const Environment now = currentEnvironment();
+    std::string changes;
+    auto note = [&](const std::string& name) {
+        changes += "\n  " + name + ": was " + describe(was, name) + ", left " + describe(now, name);
+    };
+    for (const auto& [name, value] : now)
+        if (was.count(name) == 0) {
+            note(name);
+            ::unsetenv(name.c_str());
+        }
+    for (const auto& [name, value] : was) {
+        auto it = now.find(name);
+        if (it == now.end() || it->second != value) {
+            note(name);
+            ::setenv(name.c_str(), value.c_str(), 1);
+        }
+    }
+    if (!changes.empty())
+        ::tzset(); // the time zone follows TZ only when asked to
+    return changes;
+}
+
+std::string currentDirectory()
+{
+    std::vector<char> buffer(4096);
+    while (::getcwd(buffer.data(), buffer.size()) == nullptr) {
+        if (errno != ERANGE)
+            return "";
+        buffer.resize(buffer.size() * 2);
+    }
+    return buffer.data();
+}
+
+void enter(const std::string& path)
+{
+    if (::chdir(path.c_str()) != 0) {
+        std::fprintf(stderr, "test main: cannot enter %s: %s\n", path.c_str(), std::strerror(errno));
+        std::abort();
+    }
+}
+
+// The hooks' start checks, once before the first test, in a directory of
+// their own.
+class StartState : public ::testing::Environment {
+public:
+    explicit StartState(std::string home) : home_(std::move(home)) {}
+    void SetUp() override
+    {
+        TempDir dir;
+        enter(dir.path());
+        for (const ProcessStateHook& h : processStateHooks())
+            if (h.start != nullptr) {
+                const std::string differences = h.start();
+                if (!differences.empty())
+                    ADD_FAILURE() << "the process did not start as a fresh one:" << differences;
+            }
+        enter(home_);
+    }
+
+private:
+    std::string home_;
+};
+
+class ProcessStateGuard : public ::testing::EmptyTestEventListener {
+public:
+    explicit ProcessStateGuard(std::string home) : home_(std::move(home)) {}
+
+    void OnTestSuiteStart(const ::testing::TestSuite&) override { suiteEnvironment_ = currentEnvironment(); }
+
+    void OnTestSuiteEnd(const ::testing::TestSuite&) override
+    {
+        const std::string changes = restoreEnvironment(suiteEnvironment_);
+        if (!changes.empty())
+            ADD_FAILURE() << "the test suite's set-up or tear-down left the environment changed:" << changes;
+    }
+
+    void OnTestStart(const ::testing::TestInfo&) override
+    {
+        testEnvironment_ = currentEnvironment();
+        workingDirectory_ = std::make_unique<TempDir>();
+        enter(workingDirectory_->path());
+        startedIn_ = currentDirectory();
+    }
+
+    void OnTestEnd(const ::testing::TestInfo&) override
+    {
+        const std::string left = currentDirectory();
+        enter(workingDirectory_->path());
+        for (const ProcessStateHook& h : processStateHooks())
+            if (h.reset != nullptr)
+                h.reset();
+        enter(home_);
+        if (left != startedIn_)
+            ADD_FAILURE() << "the test left " << left << " the working directory, not the one it started in ("
+                          << startedIn_ << ")";
+        workingDirectory_.reset();
+        const std::string changes = restoreEnvironment(testEnvironment_);
+        if (!changes.empty())
+            ADD_FAILURE() << "the test left the environment changed:" << changes;
+    }
+
+private:
+    std::string home_;
+    Environment suiteEnvironment_;
+    Environment testEnvironment_;
+    std::unique_ptr<TempDir> workingDirectory_;
+    std::string startedIn_;
+};
+
+} // namespace
+
+} // namespace quovarn::test
+
+int main(int argc, char** argv)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    const std::string home = quovarn::test::currentDirectory();
+    ::testing::AddGlobalTestEnvironment(new quovarn::test::StartState(home));
+    ::testing::UnitTest::GetInstance()->listeners().Append(new quovarn::test::ProcessStateGuard(home));
+    return RUN_ALL_TESTS();
+}
