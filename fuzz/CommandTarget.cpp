@@ -163,7 +163,9 @@ int runCommandInput(const std::uint8_t* data, std::size_t size, const std::funct
         if (alsoPrepare)
             alsoPrepare();
     });
-    removeScratchFile(kInputFile);
+    // What the run wrote (its debug log, the files of a get) goes with
+    // the input's file: the next input starts in the same empty directory.
+    clearScratch();
     requireOneJsonText(line, r.out);
     return 0;
 }

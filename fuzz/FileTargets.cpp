@@ -17,7 +17,6 @@
 #include <vector>
 
 #include <fcntl.h>
-#include <ftw.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -52,20 +51,6 @@ void writeFile(const std::string& path, const std::uint8_t* data, std::size_t si
     }
     ::close(fd);
 }
-
-int removeEntry(const char* path, const struct stat*, int, struct FTW* at)
-{
-    // The scratch directory and its var/log stay.
-    if (at->level == 0 || (at->level <= 2 && std::strstr(path, "/var") != nullptr &&
-                           (std::strcmp(std::strrchr(path, '/'), "/var") == 0 ||
-                            std::strcmp(std::strrchr(path, '/'), "/log") == 0)))
-        return 0;
-    return ::remove(path);
-}
-
-// What a reader left in the scratch directory goes, so every input starts
-// from the same empty directory.
-void clearScratch() { ::nftw(scratchDirectory().c_str(), removeEntry, 16, FTW_DEPTH | FTW_PHYS); }
 
 void debugConfiguration(const std::uint8_t* data, std::size_t size)
 {
@@ -113,24 +98,35 @@ void package(const std::uint8_t* data, std::size_t size)
     handler.matchBoardComponent([](const char* part) { return std::strcmp(part, "1") == 0; });
 }
 
-// The IT flavour initialised once (the board programming goes through its
-// microcontroller requests), and its library id of the IT HBA.
+std::uint32_t firstItController()
+{
+    restoreMachine();
+    resetTool();
+    HadrixItDp* dp = HadrixItDp::getInstance(15);
+    if (dp == nullptr)
+        return 0u;
+    hadrix::HX_CTRL_LIST list{};
+    HX_LIB_REQUEST r{};
+    r.cmdType = hadrix::HX_SYSTEM_CMD_TYPE;
+    r.cmd = hadrix::HX_GET_CTRL_LIST;
+    r.dataSize = sizeof list;
+    r.pData = reinterpret_cast<std::uint8_t*>(&list);
+    return dp->processLibCommand(&r) == 0 && list.count > 0 ? list.ctrlId[0] : 0u;
+}
+
+// The IT flavour initialised (the board programming goes through its
+// microcontroller requests), and its library id of the IT HBA: once, and
+// again after the tool was put back (an input of another target between).
 std::uint32_t itController()
 {
-    static std::uint32_t ctrlId = [] {
-        restoreMachine();
-        resetTool();
-        HadrixItDp* dp = HadrixItDp::getInstance(15);
-        if (dp == nullptr)
-            return 0u;
-        hadrix::HX_CTRL_LIST list{};
-        HX_LIB_REQUEST r{};
-        r.cmdType = hadrix::HX_SYSTEM_CMD_TYPE;
-        r.cmd = hadrix::HX_GET_CTRL_LIST;
-        r.dataSize = sizeof list;
-        r.pData = reinterpret_cast<std::uint8_t*>(&list);
-        return dp->processLibCommand(&r) == 0 && list.count > 0 ? list.ctrlId[0] : 0u;
-    }();
+    static std::uint32_t ctrlId = 0;
+    static std::uint64_t madeAt = 0;
+    static bool made = false;
+    if (!made || madeAt != toolResets()) {
+        ctrlId = firstItController();
+        madeAt = toolResets();
+        made = true;
+    }
     return ctrlId;
 }
 

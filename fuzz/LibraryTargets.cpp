@@ -120,25 +120,38 @@ Flavour initialised(std::uint8_t idType)
     return f;
 }
 
-// Both flavours, initialised once (the bundled machine loaded first), their
-// threads stopped.
+std::vector<Flavour> initialiseBoth()
+{
+    // Whatever ran in this process before (the corpus tool's commands, an
+    // input of another target) is forgotten first.
+    restoreMachine();
+    resetTool();
+    InScratch inScratch;
+    // The library's own log is the file target's: here it would only
+    // cost (flavour IT logs warnings and errors by default). The file is
+    // read at the initialisation only, and goes with it: the next input
+    // of another target finds the scratch directory as it was.
+    const char ini[] = "DISABLELOG=1\n";
+    writeScratchFile("hadrixconfit.ini", std::vector<std::uint8_t>(ini, ini + sizeof ini - 1));
+    std::vector<Flavour> v = {initialised(kHbaFlavourIt), initialised(kHbaFlavourIr3)};
+    removeScratchFile("hadrixconfit.ini");
+    hadrix::it::stopThreads();
+    hadrix::ir3::stopThreads();
+    return v;
+}
+
+// Both flavours, initialised (the bundled machine loaded first), their
+// threads stopped: once, and again whenever the tool was put back since
+// (the providers were forgotten and the library ended, by a whole-command
+// input between two library inputs, say).
 const Flavour& flavour(bool ir3)
 {
-    static const std::vector<Flavour> all = [] {
-        // Whatever ran in this process before (the corpus tool's commands)
-        // is forgotten first.
-        restoreMachine();
-        resetTool();
-        InScratch inScratch;
-        // The library's own log is the file target's: here it would only
-        // cost (flavour IT logs warnings and errors by default).
-        const char ini[] = "DISABLELOG=1\n";
-        writeScratchFile("hadrixconfit.ini", std::vector<std::uint8_t>(ini, ini + sizeof ini - 1));
-        std::vector<Flavour> v = {initialised(kHbaFlavourIt), initialised(kHbaFlavourIr3)};
-        hadrix::it::stopThreads();
-        hadrix::ir3::stopThreads();
-        return v;
-    }();
+    static std::vector<Flavour> all;
+    static std::uint64_t madeAt = 0;
+    if (all.empty() || madeAt != toolResets()) {
+        all = initialiseBoth();
+        madeAt = toolResets();
+    }
     return all[ir3 ? 1 : 0];
 }
 

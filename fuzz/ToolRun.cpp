@@ -27,6 +27,7 @@
 #include "runtime/output/Output.h"
 #include "runtime/support/RunFlags.h"
 #include "simulator/Simulator.h"
+#include "tests/support/ToolState.h"
 #include "transport/controller/Controller.h"
 #include "transport/controller/ControllerMgmt.h"
 #include "transport/hadrix/HadrixItDp.h"
@@ -71,10 +72,10 @@ const sim::Simulator::ModelCopy& bundledMachine()
     static std::shared_ptr<const sim::Simulator::ModelCopy> copy = [] {
         const std::string& dir = scratch().path;
         // The state of the load stays in the scratch directory; nothing is
-        // ever saved, since every run starts again from the copy.
-        ::setenv("QUOVARN_SIM_STATE", (dir + "/sim-state.json").c_str(), 1);
-        ::setenv("TZ", "UTC", 1);
-        ::tzset();
+        // ever saved, since every run starts again from the copy. The
+        // simulator reads the variable at the load only.
+        const test::ScopedEnvironment state("QUOVARN_SIM_STATE", (dir + "/sim-state.json").c_str());
+        const test::ScopedEnvironment utc("TZ", "UTC");
         sim::Simulator& sim = sim::Simulator::instance();
         sim.varLogTo(dir + "/var/log");
         sim.confineHostFiles(dir);
@@ -147,18 +148,7 @@ const std::string& scratchDirectory()
     return scratch().path;
 }
 
-InScratch::InScratch() : saved_(::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC))
-{
-    if (saved_ < 0 || ::chdir(scratchDirectory().c_str()) != 0)
-        fail("cannot enter the scratch directory");
-}
-
-InScratch::~InScratch()
-{
-    if (::fchdir(saved_) != 0)
-        fail("cannot leave the scratch directory");
-    ::close(saved_);
-}
+InScratch::InScratch() : in_(scratchDirectory()), utc_("TZ", "UTC") {}
 
 void writeScratchFile(const std::string& name, const std::vector<std::uint8_t>& bytes)
 {
@@ -177,6 +167,24 @@ void writeScratchFile(const std::string& name, const std::vector<std::uint8_t>& 
 
 void removeScratchFile(const std::string& name) { ::unlink((scratchDirectory() + "/" + name).c_str()); }
 
+namespace {
+
+int removeScratchEntry(const char* path, const struct stat*, int, struct FTW* at)
+{
+    // The scratch directory and its var/log stay.
+    if (at->level == 0 || (at->level <= 2 && std::strstr(path, "/var") != nullptr &&
+                           (std::strcmp(std::strrchr(path, '/'), "/var") == 0 ||
+                            std::strcmp(std::strrchr(path, '/'), "/log") == 0)))
+        return 0;
+    return ::remove(path);
+}
+
+std::uint64_t g_toolResets = 0;
+
+} // namespace
+
+void clearScratch() { ::nftw(scratchDirectory().c_str(), removeScratchEntry, 16, FTW_DEPTH | FTW_PHYS); }
+
 std::vector<std::uint8_t> readScratchFile(const std::string& name)
 {
     std::vector<std::uint8_t> bytes;
@@ -192,51 +200,7 @@ std::vector<std::uint8_t> readScratchFile(const std::string& name)
 
 void restoreMachine() { sim::Simulator::instance().restoreModel(bundledMachine()); }
 
-void resetRunSettings()
-{
-    helpMode = false;
-    allControllersFlag = false;
-    downloadFlag = false;
-    eraseFlag = false;
-    setGetFlag = false;
-    krOnlyFlag = false;
-    busyFlag = false;
-    oemWording = false;
-
-    DEBUGLEVEL = 4;
-    std::snprintf(debugLogFileName, sizeof debugLogFileName, "%s", "quovarn.log");
-    std::snprintf(debugConfFileName, sizeof debugConfFileName, "%s", "quovarnconf.ini");
-    debugRotateSize = 3145728;
-    debugRotateCount = 3;
-    setAppLogStates(0);
-    setJsonOutputRequested(false);
-
-    OutputMode = OUTPUT_TEXT;
-    outputPageLength = 0;
-    outputLineCount = 0;
-    outputFileName.clear();
-    outputToFile = false;
-    responsesTotal = 0;
-    responsesLeft = 0;
-    DriveFull = false;
-    LogFileFailed = false;
-    OutputLost = false;
-    CtPrint* printer = CtPrint::getInstance();
-    printer->setMode(CtPrint::MODE_CONSOLE | CtPrint::MODE_FILE);
-    printer->setPageLength(0);
-    printer->setLineCount(0);
-    printer->setFileName("");
-
-    // Kept from one processor to the next within a run, never from a run before.
-    sharedResponseParts().operationName->clear();
-    MWCliRootCp::currentCtrlNumber = 0;
-    MWCliRootCp::noController = false;
-    MWCliRootCp::currentRaidManager = nullptr;
-    MWCliRootCp::currentCpController = nullptr;
-    MWCliRootCp::responsePrinted = false;
-    MWCliRootCp::processorCode = 0;
-    MWCliRootCp::detailedOnSuccess = false;
-}
+void resetRunSettings() { test::resetRunState(); }
 
 void resetTool()
 {
@@ -264,7 +228,10 @@ void resetTool()
     hadrix::ir3::resetLibraryState();
     HadrixItDp::forgetInstancesForTest();
     ITUtils::forgetCtrlPropForTest();
+    ++g_toolResets;
 }
+
+std::uint64_t toolResets() { return g_toolResets; }
 
 ToolResult runTool(const std::vector<std::string>& args, const std::function<void()>& prepare)
 {

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/ProcessState.h"
+
 namespace quovarn::fuzz {
 
 // The scratch directory of this process (made on first use, removed at
@@ -17,28 +19,30 @@ namespace quovarn::fuzz {
 // "/var/log", and the only place where a run may touch files of the host.
 const std::string& scratchDirectory();
 
-// The scratch directory as the current one for the object's life.
+// The scratch directory as the current one, and UTC as the time zone, for
+// the object's life (the process's own are back afterwards).
 class InScratch {
 public:
     InScratch();
-    ~InScratch();
-    InScratch(const InScratch&) = delete;
-    InScratch& operator=(const InScratch&) = delete;
 
 private:
-    int saved_;
+    test::InDirectory in_;
+    test::ScopedEnvironment utc_;
 };
 
 // A file of the scratch directory written whole, or removed.
 void writeScratchFile(const std::string& name, const std::vector<std::uint8_t>& bytes);
 void removeScratchFile(const std::string& name);
+// Everything a run left in the scratch directory removed (its var/log
+// stays, empty), so that the next input starts from the same directory.
+void clearScratch();
 std::vector<std::uint8_t> readScratchFile(const std::string& name);
 
 // The bundled machine as it was loaded, put back (both sides, fresh clock).
 void restoreMachine();
 
 // The run-wide flags, output and debug-log settings and the processors'
-// shared state back at the process's start.
+// shared state back at the process's start (tests/support/ToolState.h).
 void resetRunSettings();
 
 // Everything the tool keeps for the length of a process, back at its start:
@@ -46,6 +50,11 @@ void resetRunSettings();
 // the command-processor statics and both library flavours (which then
 // start again on their first request).
 void resetTool();
+// How often resetTool ran: what a target initialised before the count it
+// saw then changed (a library provider, a controller id) is gone, and is
+// made again (a whole command between two library inputs ends the library
+// at its exit, and resetTool forgets the providers).
+std::uint64_t toolResets();
 
 struct ToolResult {
     int status = 0;
