@@ -126,8 +126,13 @@ function(quovarn_test name)
   set_target_properties(${name} PROPERTIES UNITY_BUILD ${QUOVARN_UNITY})
   target_compile_options(${name} PRIVATE ${QUOVARN_WARNINGS})
   target_link_libraries(${name} PRIVATE ${QT_LIBS} qv_test_main GTest::gtest Threads::Threads)
-  # A binary that runs the command driver (or the fuzz harness) in its own
-  # process gets the run settings of a fresh process before every test.
+  # A binary that logs through the debug log starts every test without one;
+  # one that runs the command driver (or the fuzz harness) in its own
+  # process gets the run settings of a fresh process before every test
+  # (tests/CMakeLists.txt).
+  if("${QT_LIBS}" MATCHES "(^|[;,<>])qv_(runtime_log|driver|fuzz)([;,<>]|$)")
+    target_link_libraries(${name} PRIVATE qv_test_debug_log)
+  endif()
   if("${QT_LIBS}" MATCHES "(^|[;,<>])qv_(driver|fuzz)([;,<>]|$)")
     target_link_libraries(${name} PRIVATE qv_test_tool_state)
   endif()

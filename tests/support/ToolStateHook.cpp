@@ -1,10 +1,7 @@
-// In a test binary that runs the tool's code in its own process: the run
-// settings checked to be a fresh process's before the first test and put
-// back after every test, and the debug log closed. A line logged outside a
-// log that a run or a test opened is dropped (as after any run), so that no
-// test's outcome depends on an earlier test having opened the log.
+// In a test binary that runs the command driver in its own process: the run
+// settings checked to be a fresh process's before the first test, and put
+// back after every test (ToolState.h).
 
-#include "runtime/log/DebugLog.h"
 #include "tests/support/ProcessState.h"
 #include "tests/support/ToolState.h"
 
@@ -14,9 +11,6 @@ namespace {
 std::string startState()
 {
     const std::string found = differences(RunSettings::ofAFreshProcess(), RunSettings::now());
-    // Opened and closed in the start's own directory, before any test.
-    DebugLog::getInstance(true);
-    DebugLog::destroyInstance();
     return found.empty() ? "" : "\n the run settings (as a fresh process has them, as found):" + found;
 }
 
