@@ -126,8 +126,9 @@ TEST_F(ReplacedFile, AWriteThatFailsPartWayKeepsTheOldFileAndFailsTheCommand)
         dir.write("machine.json", machine().dump());
         std::remove(dir.file("state.json").c_str());
         // On a disk with room the command writes more than the limit.
-        if (!c.before.empty())
+        if (!c.before.empty()) {
             ASSERT_EQ(runCmd(c.before).exitStatus, 0);
+        }
         std::vector<std::string> args = c.args;
         args.push_back("J");
         if (c.before.empty()) {
@@ -143,8 +144,9 @@ TEST_F(ReplacedFile, AWriteThatFailsPartWayKeepsTheOldFileAndFailsTheCommand)
         const Json s = status(r);
         EXPECT_EQ(s.value("Status", ""), "Failure") << r.out;
         EXPECT_EQ(s.value("Description", ""), c.description) << r.out;
-        if (c.rowMessage != nullptr)
+        if (c.rowMessage != nullptr) {
             EXPECT_EQ(s.value("Detailed Status", Json::array()).at(0).value("ErrMsg", ""), c.rowMessage) << r.out;
+        }
         EXPECT_EQ(dir.read(c.file), kOld);
         for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.path()))
             EXPECT_EQ(entry.path().filename().string().find(".partial"), std::string::npos) << entry.path();

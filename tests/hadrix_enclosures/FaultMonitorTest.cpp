@@ -303,8 +303,9 @@ TEST_F(FaultMonitorFaultedReadTest, AFailedDiscoveryReadLeavesNoBaseline)
     EXPECT_EQ(logged(missing), kIsIT ? 0u : 1u) << logText();
     // The IR3 pass's own answer, which its monitor does not look at (IT has
     // its baseline by now).
-    if (!kIsIT)
+    if (!kIsIT) {
         EXPECT_EQ(getEnclosureFault(kCacheCtrl, sepId(), kFaultEnclosure), HX_ERR_NULL_POINTER);
+    }
 }
 
 TEST_F(FaultMonitorTest, Ir3PassesEvery300Seconds)

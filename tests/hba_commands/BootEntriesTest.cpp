@@ -226,8 +226,10 @@ TEST_F(VolumeBootEntries, OffClearsTheEntriesThatNameTheVolumeAndKeepsTheRest)
     // The requested and current entries go whole; the BIOS settings before
     // them and the alternate entry stay as they were.
     Page expected = before;
-    std::fill(expected.begin() + kRequested, expected.begin() + kAlternate, 0);
-    std::fill(expected.begin() + kCurrent, expected.end(), 0);
+    ASSERT_EQ(expected.size(), kPageBytes);
+    for (std::size_t i = 0; i < expected.size(); ++i)
+        if ((i >= kRequested && i < kAlternate) || i >= kCurrent)
+            expected[i] = 0;
     for (const char* copy : {"nvram", "current"}) {
         const Page after = page(3, 2, 2, copy);
         ASSERT_EQ(after.size(), kPageBytes) << copy;

@@ -256,8 +256,9 @@ TEST_F(HbaEvents, EveryClassAndLocaleOfTheLogIsShown)
             EXPECT_EQ(logged("Entering ITUtils::GetEvents"),
                       (std::vector<std::string>{"Entering ITUtils::GetEvents dataSize=" +
                                                 std::to_string(8 + 256 * events.size()) + ", seqNum=100"}));
-            if (json)
+            if (json) {
                 EXPECT_EQ(doc(r)["Command Status"]["Status"], "Success");
+            }
         }
     }
 }

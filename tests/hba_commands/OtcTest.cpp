@@ -246,8 +246,9 @@ TEST_F(Otc, WithJADocumentFileThatCannotBeWrittenFailsTheCollectionAndNothingGoe
             }
             // The other documents were written.
             for (const char* other : {"show_all.txt", "phy_info.txt", "lane_info.txt"})
-                if (std::string(other) != name)
+                if (std::string(other) != name) {
                     EXPECT_GT(sizeOf(folder + other), 0u) << other;
+                }
             for (const char* d : {"cli_logs", "cli_logs/2-HBA-IT"})
                 for (const auto& e : std::filesystem::directory_iterator(dir.file(d)))
                     EXPECT_EQ(e.path().filename().string().find(".partial"), std::string::npos) << e.path();
@@ -379,8 +380,9 @@ TEST_F(Otc, AFolderThatIsALinkIsRefusedAndNothingIsWrittenThroughIt)
         const bool linkedCollection = std::string(planted) == "cli_logs";
         EXPECT_EQ(r.out.find("    Failed to write cli_logs/driver_logs.txt\n") != std::string::npos, linkedCollection)
             << r.out;
-        if (!linkedCollection)
+        if (!linkedCollection) {
             EXPECT_EQ(dir.read("cli_logs/driver_logs.txt"), kDriverLog);
+        }
     }
 }
 

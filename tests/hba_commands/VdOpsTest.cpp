@@ -313,8 +313,9 @@ TEST_F(HbaVdOps, BootVolumeRefusalsAndFailures)
             EXPECT_EQ(libraryCount("3/0"), 0u) << c.name;
             EXPECT_TRUE(biosPageActions().empty()) << c.name;
         }
-        if (std::string(c.name) != "a missing volume")
+        if (std::string(c.name) != "a missing volume") {
             EXPECT_EQ(biosPage("nvram").at(28), 0) << c.name;
+        }
     }
 }
 
