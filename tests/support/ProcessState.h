@@ -3,10 +3,11 @@
 // the tests hold in any order and leave the process as they found it:
 // - every test runs in a working directory of its own, a fresh empty
 //   temporary one removed after it (what the tool writes beside itself, its
-//   debug log among others, lands there);
+//   debug log among others, lands there), and so does every test suite's
+//   set-up and tear-down;
 // - a test that leaves another working directory current, or the
 //   environment changed, fails (and both are put back for the next test);
-//   so does a test suite whose set-up left the environment changed;
+//   so does a test suite whose set-up or tear-down does;
 // - the process-wide state that a binary's libraries keep (registered with
 //   addProcessStateHook, see ToolState.h) is checked before the first test
 //   and put back after every test.

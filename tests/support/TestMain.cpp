@@ -1,7 +1,8 @@
 // The main of every test binary (ProcessState.h): GoogleTest with a listener
-// that gives each test a working directory of its own and checks that it
-// leaves the working directory and the environment as it found them, and
-// the process-state hooks the binary's libraries registered.
+// that gives each test suite and each test a working directory of its own
+// and checks that they leave the working directory and the environment as
+// they found them, and the process-state hooks the binary's libraries
+// registered.
 
 #include "tests/support/ProcessState.h"
 #include "tests/support/TempDir.h"
@@ -79,7 +80,7 @@ std::string currentDirectory()
     return buffer.data();
 }
 
-void enter(const std::string& path)
+void enterDirectory(const std::string& path)
 {
     if (::chdir(path.c_str()) != 0) {
         std::fprintf(stderr, "test main: cannot enter %s: %s\n", path.c_str(), std::strerror(errno));
@@ -95,64 +96,88 @@ public:
     void SetUp() override
     {
         TempDir dir;
-        enter(dir.path());
+        enterDirectory(dir.path());
         for (const ProcessStateHook& h : processStateHooks())
             if (h.start != nullptr) {
                 const std::string differences = h.start();
                 if (!differences.empty())
                     ADD_FAILURE() << "the process did not start as a fresh one:" << differences;
             }
-        enter(home_);
+        enterDirectory(home_);
     }
 
 private:
     std::string home_;
 };
 
+// A test's or a suite's own working directory and the environment it found.
+class Scope {
+public:
+    void enter()
+    {
+        environment_ = currentEnvironment();
+        directory_ = std::make_unique<TempDir>();
+        enterDirectory(directory_->path());
+        startedIn_ = currentDirectory();
+    }
+    // Runs `before` in the scope's directory, then goes back to `back` and
+    // removes the directory; what the scope's code left changed, put back
+    // and described (empty: nothing).
+    template <class F>
+    std::string leave(const std::string& back, const F& before)
+    {
+        const std::string left = currentDirectory();
+        enterDirectory(directory_->path());
+        before();
+        enterDirectory(back);
+        std::string changes;
+        if (left != startedIn_)
+            changes += "\n  the working directory: " + left + ", not the one it started in (" + startedIn_ + ")";
+        directory_.reset();
+        const std::string environment = restoreEnvironment(environment_);
+        if (!environment.empty())
+            changes += "\n  the environment:" + environment;
+        return changes;
+    }
+    const std::string& directory() const { return startedIn_; }
+
+private:
+    Environment environment_;
+    std::unique_ptr<TempDir> directory_;
+    std::string startedIn_;
+};
+
+// Each suite, and each test in it, in a working directory of its own.
 class ProcessStateGuard : public ::testing::EmptyTestEventListener {
 public:
     explicit ProcessStateGuard(std::string home) : home_(std::move(home)) {}
 
-    void OnTestSuiteStart(const ::testing::TestSuite&) override { suiteEnvironment_ = currentEnvironment(); }
+    void OnTestSuiteStart(const ::testing::TestSuite&) override { suite_.enter(); }
 
     void OnTestSuiteEnd(const ::testing::TestSuite&) override
     {
-        const std::string changes = restoreEnvironment(suiteEnvironment_);
+        const std::string changes = suite_.leave(home_, [] {});
         if (!changes.empty())
-            ADD_FAILURE() << "the test suite's set-up or tear-down left the environment changed:" << changes;
+            ADD_FAILURE() << "the test suite's set-up or tear-down left changed:" << changes;
     }
 
-    void OnTestStart(const ::testing::TestInfo&) override
-    {
-        testEnvironment_ = currentEnvironment();
-        workingDirectory_ = std::make_unique<TempDir>();
-        enter(workingDirectory_->path());
-        startedIn_ = currentDirectory();
-    }
+    void OnTestStart(const ::testing::TestInfo&) override { test_.enter(); }
 
     void OnTestEnd(const ::testing::TestInfo&) override
     {
-        const std::string left = currentDirectory();
-        enter(workingDirectory_->path());
-        for (const ProcessStateHook& h : processStateHooks())
-            if (h.reset != nullptr)
-                h.reset();
-        enter(home_);
-        if (left != startedIn_)
-            ADD_FAILURE() << "the test left " << left << " the working directory, not the one it started in ("
-                          << startedIn_ << ")";
-        workingDirectory_.reset();
-        const std::string changes = restoreEnvironment(testEnvironment_);
+        const std::string changes = test_.leave(suite_.directory(), [] {
+            for (const ProcessStateHook& h : processStateHooks())
+                if (h.reset != nullptr)
+                    h.reset();
+        });
         if (!changes.empty())
-            ADD_FAILURE() << "the test left the environment changed:" << changes;
+            ADD_FAILURE() << "the test left changed:" << changes;
     }
 
 private:
     std::string home_;
-    Environment suiteEnvironment_;
-    Environment testEnvironment_;
-    std::unique_ptr<TempDir> workingDirectory_;
-    std::string startedIn_;
+    Scope suite_;
+    Scope test_;
 };
 
 } // namespace
