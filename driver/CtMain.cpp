@@ -20,6 +20,11 @@ CmdToolCleaner::~CmdToolCleaner()
     ControllerMgmt::releaseVendorDeviceIds();
 }
 
+int exitStatusOf(int code)
+{
+    return code != 0 && (code & 0xFF) == 0 ? 255 : code;
+}
+
 int CtMain::main(int argc, char** argv)
 {
     CmdToolCleaner cleaner;
@@ -59,6 +64,7 @@ int CtMain::main(int argc, char** argv)
 
     if (!manager->isNewSyntaxCommand() && rc == -1)
         rc = 1;
+    rc = exitStatusOf(rc);
     DebugLog::destroyInstance();
     return rc;
 }

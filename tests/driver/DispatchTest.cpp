@@ -9,6 +9,7 @@
 #include "driver/CmdToolManager.h"
 #include "driver/CpController.h"
 #include "driver/CpRegistry.h"
+#include "driver/CtMain.h"
 #include "driver/MWCliRootCp.h"
 #include "driver/ProcessorTable.h"
 #include "driver/support/RuntimeBridge.h"
@@ -251,6 +252,19 @@ TEST(FirmwareStatusTexts, AsProcessorsSeeThem)
     char buffer[256] = {};
     probe.getFWErrorMsg(21, buffer);
     EXPECT_STREQ(buffer, "controller cache could not be flushed");
+}
+
+TEST(ExitStatusOfACode, AFailureCodeNeverEndsAsZero)
+{
+    struct Case {
+        int code;
+        int status; // before the shell keeps its low 8 bits
+    } cases[] = {
+        {0, 0},         {1, 1},         {250, 250},     {255, 255},     {-1, -1},       {0x4008, 0x4008},
+        {0x8017, 0x8017}, {0x100, 255}, {0x4100, 255}, {0x8000, 255}, {0xF0000, 255}, {-256, 255},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(exitStatusOf(c.code), c.status) << c.code;
 }
 
 TEST(RootProcessor, AcceptsOnlyKindZeroAndServesThirtyVerbs)
