@@ -32,7 +32,7 @@ struct ExitCase {
     std::vector<std::string> args;
     int exitStatus;
     const char* description; // of the document
-    const char* row;         // ErrMsg of its first "Detailed Status" row; nullptr: none
+    const char* row;         // ErrMsg (of a refusal: Value) of its first "Detailed Status" row; nullptr: none
 };
 
 const std::vector<ExitCase>& cases()
@@ -61,7 +61,7 @@ const std::vector<ExitCase>& cases()
         {"show all: the board data refused", "controllers", 0, R"([{"opcode": "0x010E0301", "status": 1}])",
          {"/c0", "show", "all"}, 0, "None", "command is not supported"},
         {"property the controller does not support", "controllers", 0, "[]", {"/c0", "show", "deviceorderbyfirmware"},
-         0, "None", nullptr},
+         0, "None", "Controller does not support firmware based device ordering"},
         {"enclosure list busy once: enclosure rows", "controllers", 0,
          R"([{"opcode": "0x09010000", "status": 1, "times": 1}])", {"/c0/eall", "show"}, 0, "None",
          "Enclosure not found"},
@@ -116,10 +116,11 @@ TEST_F(ExitStatus, FailureDocumentsEndWithTheirCodes)
         EXPECT_EQ(status["Status"], "Failure") << j.out;
         EXPECT_EQ(status["Description"], c.description) << j.out;
         if (c.row == nullptr) {
-            EXPECT_FALSE(status.contains("Detailed Status") && status["Detailed Status"][0].contains("ErrMsg")) << j.out;
+            EXPECT_FALSE(status.contains("Detailed Status")) << j.out;
         } else {
-            ASSERT_TRUE(status.contains("Detailed Status")) << j.out;
-            EXPECT_EQ(status["Detailed Status"][0]["ErrMsg"], c.row) << j.out;
+            ASSERT_TRUE(status.contains("Detailed Status") && !status["Detailed Status"].empty()) << j.out;
+            const Json& first = status["Detailed Status"][0];
+            EXPECT_EQ(first.value("ErrMsg", first.value("Value", "")), c.row) << j.out;
         }
     }
 }
