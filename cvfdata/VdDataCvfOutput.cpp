@@ -8,6 +8,7 @@
 #include <string>
 
 #include "cvfdata/CvfRequest.h"
+#include "cvfdata/StripSize.h"
 #include "cvfdata/TargetIdList.h"
 #include "cvfdata/VdDataCvf.h"
 #include "cvfdata/records/KrConfig.h"
@@ -472,7 +473,7 @@ int VdDataCvf::fillProperties(json::Object& p, Adapter* adapter)
     if ((status = getStripeSize(&stripe)) != 0)
         return status;
     if (!sscd)
-        p["Strip Size"] = text(stripe == 0 ? std::string("512Bytes") : sizeText(uint64_t(1) << (stripe - 1), false));
+        p["Strip Size"] = text(stripSizeText(stripe));
     if (ldInfo_ != nullptr)
         p["Number of Blocks"] = json::UNumber(le64(ldInfo_ + kInfoSize), 2);
 

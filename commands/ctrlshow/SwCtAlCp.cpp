@@ -3,6 +3,7 @@
 #include "commands/foreign/ForeignCp.h"
 
 #include "commands/ctrlshow/SwCtPrCp.h"
+#include "cvfdata/StripSize.h"
 #include "cvfdata/records/KrCtrlInfo.h"
 #include "driver/CpController.h"
 #include "model/Adapter.h"
@@ -20,7 +21,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <limits>
 
 namespace quovarn {
 namespace {
@@ -37,18 +37,6 @@ constexpr std::int32_t kMsgEpdInfoFailed = 87;
 bool ekmSupported(const KrCtrlInfo& info) { return (info.adapterOperations[3] & 0x04) != 0; }      // byte 1507 bit 2
 bool secureBootSupported(const KrCtrlInfo& info) { return (info.adapterOperations5[1] & 0x10) != 0; } // 2121 bit 4
 bool platformSecurity(const KrCtrlInfo& info) { return (info.adapterOperations5[3] & 0x40) != 0; }   // 2123 bit 6
-
-// A strip-size code: 0 is 512 bytes, n is 2^(n-1) KB.
-std::string stripSizeText(std::uint8_t code)
-{
-    if (code == 0)
-        return "512Bytes";
-    const unsigned shift = code - 1u;
-    const std::uint64_t kb = shift < 64 ? std::uint64_t(1) << shift : std::numeric_limits<std::uint64_t>::max();
-    char text[kSizeTextBytes];
-    formatSize(kb, text);
-    return text;
-}
 
 std::string vocabularyText(std::int32_t id)
 {

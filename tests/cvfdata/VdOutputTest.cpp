@@ -147,6 +147,36 @@ Json detailMachine(const Json& ldExtra, const Json& info = Json::object())
                         {"lds", Json::array({ld})}});
 }
 
+// The strip size from the virtual drive's stripe code: 0 is 512 bytes, n is
+// 2^(n-1) KB up to the largest a 64-bit count of KB holds; a code beyond
+// that (no firmware names one) reads "Unknown" instead of a shift past the
+// width of the count.
+TEST(VdDetail, StripSizeOfEveryStripeCode)
+{
+    const struct {
+        unsigned code;
+        const char* text;
+    } cases[] = {{0, "512Bytes"}, {1, "1 KB"}, {7, "64 KB"}, {11, "1.000 MB"},
+                 {64, nullptr}, {65, "Unknown"}, {200, "Unknown"}, {255, "Unknown"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        SimController sim(detailMachine({{"stripeCode", c.code}}));
+        VirtualDisk* vd = onlyVd(sim);
+        ASSERT_NE(vd, nullptr);
+        json::Object out;
+        ASSERT_EQ(vd->getVdDetldInfo(&out), 0);
+        const json::Object& cout = out;
+        const std::string text = str(cout["VD1 Properties"], "Strip Size");
+        if (c.text != nullptr) {
+            EXPECT_EQ(text, c.text);
+        } else {
+            // 2^63 KB, the largest: a size, never "Unknown".
+            EXPECT_NE(text, "Unknown");
+            EXPECT_NE(text.find("B"), std::string::npos) << text;
+        }
+    }
+}
+
 TEST(VdDetail, MembersInOrder)
 {
     SimController sim(detailMachine({{"createdTime", 0x285D4F6Du}}));
