@@ -31,6 +31,7 @@
 #include "simulator/hba/HbaSysfs.h"
 #include "simulator/hba/Mpt3Driver.h"
 #include "simulator/hba/MptLayout.h"
+#include "simulator/record/DescriptionError.h"
 #include "simulator/vfs/VirtualFs.h"
 
 namespace quovarn::sim {
@@ -137,6 +138,25 @@ public:
     // waits in the real poll() or calls the real C library.
     using Lock = std::lock_guard<std::recursive_mutex>;
     std::recursive_mutex& mutex() { return mutex_; }
+
+    // A value of the description that a request reads only when it comes
+    // (a record's named field, a list a handler walks) and that cannot be
+    // used ends the run as one found at load does: a message naming it and
+    // exit status 70, before the library or the tool could take the
+    // failure for an answer of the machine.
+    template <typename F>
+    auto guarded(F&& f) -> decltype(f())
+    {
+        try {
+            return f();
+        } catch (...) {
+            try {
+                rethrowBelow(""); // anything else goes on as it is
+            } catch (const DescriptionError& e) {
+                sim_.descriptionFailed(e.what());
+            }
+        }
+    }
 
     // ---- paths ------------------------------------------------------
     // The path inside the simulated tree, or empty when the path is the
@@ -412,11 +432,19 @@ public:
     }
 
     // ---- Platform -----------------------------------------------------
-    FILE* fopen(const char* path, const char* mode) override;
+    FILE* fopen(const char* path, const char* mode) override
+    {
+        return guarded([&] { return fopenModel(path, mode); });
+    }
+    FILE* fopenModel(const char* path, const char* mode);
     // A stream over a handle; closing it also closes fd when one is given.
     FILE* streamOver(std::shared_ptr<Handle> h, const char* mode, int fd);
 
     int fstat(int fd, struct stat* st) override
+    {
+        return guarded([&] { return fstatModel(fd, st); });
+    }
+    int fstatModel(int fd, struct stat* st)
     {
         auto h = handle(fd);
         if (!h)
@@ -442,6 +470,10 @@ public:
     }
 
     int open(const char* path, int flags, mode_t mode) override
+    {
+        return guarded([&] { return openModel(path, flags, mode); });
+    }
+    int openModel(const char* path, int flags, mode_t mode)
     {
         std::string p = simPath(path);
         std::string host;
@@ -483,6 +515,10 @@ public:
     }
 
     ssize_t read(int fd, void* buf, size_t count) override
+    {
+        return guarded([&] { return readModel(fd, buf, count); });
+    }
+    ssize_t readModel(int fd, void* buf, size_t count)
     {
         auto h = handle(fd);
         if (!h) {
@@ -556,6 +592,10 @@ public:
 
     ssize_t write(int fd, const void* buf, size_t count) override
     {
+        return guarded([&] { return writeModel(fd, buf, count); });
+    }
+    ssize_t writeModel(int fd, const void* buf, size_t count)
+    {
         auto h = handle(fd);
         if (!h)
             return ::write(fd, buf, count);
@@ -601,6 +641,10 @@ public:
 
     int ioctl(int fd, unsigned long request, void* arg) override
     {
+        return guarded([&] { return ioctlModel(fd, request, arg); });
+    }
+    int ioctlModel(int fd, unsigned long request, void* arg)
+    {
         auto h = handle(fd);
         if (!h)
             return ::ioctl(fd, request, arg);
@@ -638,6 +682,10 @@ public:
     // driver's event line, in the real poll() (a cancellation point, so a
     // monitor thread waiting there can be cancelled), without the lock.
     int poll(struct pollfd* fds, nfds_t nfds, int timeoutMs) override
+    {
+        return guarded([&] { return pollModel(fds, nfds, timeoutMs); });
+    }
+    int pollModel(struct pollfd* fds, nfds_t nfds, int timeoutMs)
     {
         std::vector<struct pollfd> real(fds, fds + nfds);
         std::vector<bool> alwaysReady(nfds, false);
@@ -732,8 +780,14 @@ public:
         return 0;
     }
 
-    int stat(const char* path, struct stat* st) override { return statPath(path, st, true); }
-    int lstat(const char* path, struct stat* st) override { return statPath(path, st, false); }
+    int stat(const char* path, struct stat* st) override
+    {
+        return guarded([&] { return statPath(path, st, true); });
+    }
+    int lstat(const char* path, struct stat* st) override
+    {
+        return guarded([&] { return statPath(path, st, false); });
+    }
 
     // ---- names inside an open folder -----------------------------------
     // What a name inside dirfd stands for. A name of the simulated tree
@@ -840,6 +894,10 @@ public:
     }
     int fstatat(int dirfd, const char* path, struct stat* st, int flags) override
     {
+        return guarded([&] { return fstatatModel(dirfd, path, st, flags); });
+    }
+    int fstatatModel(int dirfd, const char* path, struct stat* st, int flags)
+    {
         NameAt n;
         if (!nameAt(dirfd, path, n))
             return -1;
@@ -877,6 +935,10 @@ public:
 
     int access(const char* path, int mode) override
     {
+        return guarded([&] { return accessModel(path, mode); });
+    }
+    int accessModel(const char* path, int mode)
+    {
         std::string p = simPath(path);
         std::string host;
         if (p.empty())
@@ -903,6 +965,10 @@ public:
     }
 
     int mknod(const char* path, mode_t mode, dev_t dev) override
+    {
+        return guarded([&] { return mknodModel(path, mode, dev); });
+    }
+    int mknodModel(const char* path, mode_t mode, dev_t dev)
     {
         std::string p = simPath(path);
         std::string host;
@@ -1029,6 +1095,10 @@ public:
 
     ssize_t readlink(const char* path, char* buf, size_t size) override
     {
+        return guarded([&] { return readlinkModel(path, buf, size); });
+    }
+    ssize_t readlinkModel(const char* path, char* buf, size_t size)
+    {
         std::string p = simPath(path);
         std::string host;
         if (p.empty())
@@ -1050,6 +1120,10 @@ public:
     }
 
     char* realpath(const char* path, char* resolved) override
+    {
+        return guarded([&] { return realpathModel(path, resolved); });
+    }
+    char* realpathModel(const char* path, char* resolved)
     {
         std::string p = simPath(path);
         std::string host;
@@ -1079,6 +1153,10 @@ public:
     }
 
     int readDirectory(const char* path, std::vector<DirEntry>& entries) override
+    {
+        return guarded([&] { return readDirectoryModel(path, entries); });
+    }
+    int readDirectoryModel(const char* path, std::vector<DirEntry>& entries)
     {
         std::string p = simPath(path);
         std::string host;
@@ -1214,6 +1292,10 @@ public:
 
     unsigned int sleep(unsigned int seconds) override
     {
+        return guarded([&] { return sleepModel(seconds); });
+    }
+    unsigned int sleepModel(unsigned int seconds)
+    {
         sleepNs(static_cast<int64_t>(seconds) * 1000000000);
         return 0;
     }
@@ -1234,6 +1316,10 @@ public:
     }
 
     int nanosleep(const struct timespec* req, struct timespec* remain) override
+    {
+        return guarded([&] { return nanosleepModel(req, remain); });
+    }
+    int nanosleepModel(const struct timespec* req, struct timespec* remain)
     {
         if (req == nullptr || req->tv_nsec < 0 || req->tv_nsec > 999999999 || req->tv_sec < 0) {
             errno = EINVAL;
@@ -1696,7 +1782,7 @@ int cookieClose(void* c)
 
 } // namespace
 
-FILE* SimPlatform::fopen(const char* path, const char* mode)
+FILE* SimPlatform::fopenModel(const char* path, const char* mode)
 {
     std::string p = simPath(path);
     std::string host;

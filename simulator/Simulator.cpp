@@ -283,6 +283,25 @@ void Simulator::restoreModel(const ModelCopy& copy)
     }
 }
 
+void Simulator::descriptionFailed(const std::string& text)
+{
+    const std::string line = "quovarn-sim: machine description " + descriptionPath_ + ": " + text + "\n";
+    ssize_t n = ::write(2, line.data(), line.size());
+    (void)n;
+    discardEmptyState();
+    std::_Exit(70);
+}
+
+// The empty state lockState made for a run that ends before it saved: no
+// file is left where there was none.
+void Simulator::discardEmptyState()
+{
+    struct stat held {}, now {};
+    if (stateLockFd_ >= 0 && ::fstat(stateLockFd_, &held) == 0 && held.st_size == 0 &&
+        ::stat(statePath_.c_str(), &now) == 0 && now.st_dev == held.st_dev && now.st_ino == held.st_ino)
+        ::unlink(statePath_.c_str());
+}
+
 void Simulator::ensureLoaded()
 {
     if (machine_)
@@ -291,6 +310,7 @@ void Simulator::ensureLoaded()
     lockOnLoad_ = true;
     if (!load(error)) {
         warn(error);
+        discardEmptyState();
         std::exit(70);
     }
 }

@@ -134,6 +134,11 @@ public:
     // exists): for the test helpers that change the model in place.
     std::unique_lock<std::recursive_mutex> holdModel();
 
+    // A value of the description that cannot be used, met while a request
+    // is answered: the message on standard error and exit status 70, as
+    // for one met at load (the state is not saved).
+    [[noreturn]] void descriptionFailed(const std::string& text);
+
     // One line to the request trace (QUOVARN_SIM_TRACE), when tracing.
     void trace(const std::string& line);
     // Whether lines go to a trace: the requests most often answered build
@@ -235,6 +240,7 @@ private:
     int stateLockFd_ = -1;
     bool lockOnLoad_ = false; // a run's own load (not a test's load())
     void lockState();
+    void discardEmptyState();
     void writeState();
     void unlockState();
     // Under the waits' mutex; 0 again whenever the model is loaded or

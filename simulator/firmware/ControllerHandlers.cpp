@@ -6,6 +6,8 @@
 #include <ctime>
 
 #include "simulator/Simulator.h"
+#include "simulator/firmware/raid/LdOperations.h"
+#include "simulator/firmware/raid/RaidHandlers.h"
 
 namespace quovarn::sim {
 namespace {
@@ -98,31 +100,26 @@ const Json& defaultProperties()
     return d;
 }
 
-bool applyNamed(Json& fields, const char* key, std::vector<uint8_t>& bytes, size_t size,
-                const FieldDef* table, size_t count, std::string& error)
+// The named fields at key applied to the record's bytes (a DescriptionError
+// below key for a value of the wrong kind or a name the record lacks).
+void applyNamed(Json& fields, const char* key, std::vector<uint8_t>& bytes, size_t size, const FieldDef* table,
+                size_t count)
 {
     auto it = fields.find(key);
     if (it == fields.end())
-        return true;
+        return;
     Record r(size);
     r.raw(0, bytes.data(), bytes.size() < size ? bytes.size() : size);
     std::string unknown;
-    try {
-        applyFields(r, table, count, *it, &unknown);
-    } catch (const std::exception& ex) {
-        error = std::string(key) + ": " + ex.what();
-        return false;
-    }
-    if (!unknown.empty()) {
-        error = std::string(key) + ": unknown field " + unknown;
-        return false;
-    }
+    readingAt(key, [&] { applyFields(r, table, count, *it, &unknown); });
+    if (!unknown.empty())
+        throw DescriptionError(key, "unknown field " + unknown);
     bytes = r.bytes();
     fields.erase(it);
-    return true;
 }
 
 uint32_t controllerSeconds(const DcmdContext& ctx) { return ctx.controllerTime(); }
+
 
 void getInfo(DcmdContext& ctx) { ctx.reply(buildControllerInfo(ctx.sim(), ctx.ctrl())); }
 
@@ -366,57 +363,66 @@ uint32_t DcmdContext::controllerTime() const
     return static_cast<uint32_t>(sim_.now() + ctrl_.clockOffset - kEpoch2000);
 }
 
+// One controller of the description made ready: its named records built,
+// what its requests read later checked (a DescriptionError below it).
+void prepareController(Controller& c, const FieldDef* table, size_t count)
+{
+    Record scratch(kControllerInfoSize);
+    std::string unknown;
+    readingAt("info", [&] { applyFields(scratch, table, count, c.info, &unknown); });
+    if (!unknown.empty())
+        throw DescriptionError("info", "unknown field " + unknown);
+    size_t n = 0;
+    if (c.properties.empty()) {
+        Record d(kExtendedPropertiesSize);
+        const FieldDef* pt = controllerPropertyFields(&n);
+        applyFields(d, pt, n, defaultProperties());
+        c.properties = d.bytes();
+    }
+    const FieldDef* pt = controllerPropertyFields(&n);
+    applyNamed(c.fields, "propertyFields", c.properties, kExtendedPropertiesSize, pt, n);
+    struct Named {
+        const char* key;
+        const char* record;
+        size_t size;
+        const FieldDef* (*table)(size_t*);
+    } named[] = {{"biosFields", "0x010C0100", kBiosDataSize, biosDataFields},
+                 {"mfcFields", "0x010E0201", kMfcDataSize, mfcDataFields}};
+    for (const Named& x : named) {
+        if (!c.fields.contains(x.key))
+            continue;
+        auto it = c.records.find(x.record);
+        std::vector<uint8_t> bytes =
+            it != c.records.end() && it->is_string() ? bytesFromHex(it->get<std::string>()) : std::vector<uint8_t>();
+        const FieldDef* t = x.table(&n);
+        applyNamed(c.fields, x.key, bytes, x.size, t, n);
+        c.records[x.record] = hexOf(bytes.data(), bytes.size());
+    }
+    for (size_t k = 0; k < c.drives.size(); ++k)
+        readingAt("drives" + itemKey(k), [&] { checkRecordFields(c.drives[k]); });
+    for (size_t k = 0; k < c.lds.size(); ++k)
+        readingAt("lds" + itemKey(k), [&] {
+            checkRecordFields(c.lds[k]);
+            checkLdBlocks(c.lds[k]);
+        });
+    if (c.energyPack.present)
+        readingAt("energyPack", [&] { checkEnergyPackFields(c.energyPack); });
+    keepFactorySettings(c);
+}
+
 bool prepareMachine(Machine& m, std::string& error)
 {
     size_t count = 0;
     const FieldDef* table = controllerInfoFields(&count);
-    for (Controller& c : m.controllers) {
-        const std::string who = "controller " + std::to_string(c.hostNo) + " ";
-        Record scratch(kControllerInfoSize);
-        std::string unknown;
+    for (size_t ci = 0; ci < m.controllers.size(); ++ci) {
+        Controller& c = m.controllers[ci];
+        const std::string who = "controllers" + itemKey(ci);
         try {
-            applyFields(scratch, table, count, c.info, &unknown);
+            readingAt(who, [&] { prepareController(c, table, count); });
         } catch (const std::exception& ex) {
-            error = who + "info: " + ex.what();
+            error = ex.what();
             return false;
         }
-        if (!unknown.empty()) {
-            error = who + "info: unknown field " + unknown;
-            return false;
-        }
-        size_t n = 0;
-        if (c.properties.empty()) {
-            Record d(kExtendedPropertiesSize);
-            const FieldDef* pt = controllerPropertyFields(&n);
-            applyFields(d, pt, n, defaultProperties());
-            c.properties = d.bytes();
-        }
-        const FieldDef* pt = controllerPropertyFields(&n);
-        if (!applyNamed(c.fields, "propertyFields", c.properties, kExtendedPropertiesSize, pt, n, error)) {
-            error = who + error;
-            return false;
-        }
-        struct Named {
-            const char* key;
-            const char* record;
-            size_t size;
-            const FieldDef* (*table)(size_t*);
-        } named[] = {{"biosFields", "0x010C0100", kBiosDataSize, biosDataFields},
-                     {"mfcFields", "0x010E0201", kMfcDataSize, mfcDataFields}};
-        for (const Named& x : named) {
-            if (!c.fields.contains(x.key))
-                continue;
-            auto it = c.records.find(x.record);
-            std::vector<uint8_t> bytes =
-                it != c.records.end() && it->is_string() ? bytesFromHex(it->get<std::string>()) : std::vector<uint8_t>();
-            const FieldDef* t = x.table(&n);
-            if (!applyNamed(c.fields, x.key, bytes, x.size, t, n, error)) {
-                error = who + error;
-                return false;
-            }
-            c.records[x.record] = hexOf(bytes.data(), bytes.size());
-        }
-        keepFactorySettings(c);
     }
     return true;
 }

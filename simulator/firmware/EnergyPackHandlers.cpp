@@ -262,6 +262,15 @@ void answerGasGauge(DcmdContext& ctx)
     ctx.reply(r);
 }
 
+void checkEnergyPackFields(const EnergyPack& e)
+{
+    readingAt("batteryType", [&e] { typeCode(e); });
+    build(kStatusRecord, 64, Json::object(), e.fields);
+    build(kCapacityRecord, 48, Json::object(), e.fields);
+    build(kDesignRecord, 64, Json::object(), e.fields);
+    build(kPropertiesRecord, 32, Json::object(), e.fields);
+}
+
 void registerEnergyPackHandlers(DcmdRegistry& reg)
 {
     reg.add(0x05010000, status);

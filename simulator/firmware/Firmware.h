@@ -130,6 +130,9 @@ void registerExpanderSmpHandlers(DcmdRegistry& registry);
 // cut to the host's buffer; an empty response answers an unknown function.
 void smpReply(PassThrough& pt, uint8_t function, std::vector<uint8_t> response);
 void registerEnergyPackHandlers(DcmdRegistry& registry);
+// The energy pack's named record fields, checked when the description is
+// loaded (a DescriptionError naming the field).
+void checkEnergyPackFields(const EnergyPack& e);
 // The gas-gauge EEPROM read of the private-parameters DCMD (0x010EE100),
 // which the SBR read shares.
 void answerGasGauge(DcmdContext& ctx);

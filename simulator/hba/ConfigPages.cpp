@@ -212,9 +212,9 @@ T member(const Json& e, const char* key, T dflt, uint64_t max)
     auto it = e.find(key);
     if (it == e.end())
         return dflt;
-    uint64_t v = numberFrom(*it);
+    uint64_t v = readingAt(key, [&it] { return numberFrom(*it); });
     if (v > max)
-        throw std::invalid_argument(std::string(key) + " is out of range");
+        throw DescriptionError(key, "is out of range");
     return static_cast<T>(v);
 }
 
@@ -229,9 +229,9 @@ uint8_t attributeFrom(const Json& v)
         if (s == "persistent")
             return mpi::kPageAttributePersistent;
     }
-    uint64_t n = numberFrom(v);
+    uint64_t n = readingAt("attribute", [&v] { return numberFrom(v); });
     if (n != mpi::kPageAttributeReadOnly && n != mpi::kPageAttributeChangeable && n != mpi::kPageAttributePersistent)
-        throw std::invalid_argument("attribute must be read-only, changeable or persistent");
+        throw DescriptionError("attribute", "must be read-only, changeable or persistent");
     return static_cast<uint8_t>(n);
 }
 
@@ -246,8 +246,8 @@ std::vector<uint8_t> hexMember(const Json& e, const char* key)
 {
     const Json& v = e.at(key);
     if (!v.is_string())
-        throw std::invalid_argument(std::string(key) + " must be a hex text");
-    return bytesFromHex(v.get<std::string>());
+        throw DescriptionError(key, std::string("must be a hex text, not ") + kindOf(v));
+    return readingAt(key, [&v] { return bytesFromHex(v.get<std::string>()); });
 }
 
 void applyEdits(Record& r, const Json& e, const PageLayout* layout)
@@ -256,20 +256,22 @@ void applyEdits(Record& r, const Json& e, const PageLayout* layout)
         if (layout == nullptr)
             throw std::invalid_argument("fields: no named fields for this page; use set or hex");
         std::string unknown;
-        applyFields(r, layout->fields, layout->count, *it, &unknown);
+        readingAt("fields", [&] { applyFields(r, layout->fields, layout->count, *it, &unknown); });
         if (!unknown.empty())
-            throw std::invalid_argument("fields: unknown field " + unknown);
+            throw DescriptionError("fields", "unknown field " + unknown);
     }
     if (auto it = e.find("set"); it != e.end()) {
         if (!it->is_array())
-            throw std::invalid_argument("set must be a list");
-        for (const Json& s : *it) {
-            uint32_t off = member<uint32_t>(s, "offset", 0, 0xFFFFFFFF);
-            uint8_t width = member<uint8_t>(s, "width", 4, 8);
-            if (width == 0 || static_cast<uint64_t>(off) + width > r.size())
-                throw std::invalid_argument("set: a field beyond the page");
-            r.put(off, member<uint64_t>(s, "value", 0, UINT64_MAX), width);
-        }
+            throw DescriptionError("set", "must be a list");
+        for (size_t i = 0; i < it->size(); ++i)
+            readingAt("set" + itemKey(i), [&] {
+                const Json& s = (*it)[i];
+                uint32_t off = member<uint32_t>(s, "offset", 0, 0xFFFFFFFF);
+                uint8_t width = member<uint8_t>(s, "width", 4, 8);
+                if (width == 0 || static_cast<uint64_t>(off) + width > r.size())
+                    throw DescriptionError("", "a field beyond the page");
+                r.put(off, member<uint64_t>(s, "value", 0, UINT64_MAX), width);
+            });
     }
 }
 
@@ -287,12 +289,12 @@ void checkKnownMembers(const Json& e)
 void loadEntry(Hba& h, const Json& e)
 {
     if (!e.is_object())
-        throw std::invalid_argument("a page must be an object");
+        throw DescriptionError("", std::string("must be an object, not ") + kindOf(e));
     checkKnownMembers(e);
     const bool hasExt = e.contains("extType");
     const uint8_t type = member<uint8_t>(e, "type", hasExt ? 0x0F : 0xFF, 0x0F);
     if (type == 0xFF)
-        throw std::invalid_argument("type is missing");
+        throw DescriptionError("type", "is missing");
     const uint8_t extType = type == 0x0F ? member<uint8_t>(e, "extType", 0, 0xFF) : 0;
     if (type == 0x0F && !hasExt)
         throw std::invalid_argument("an extended page needs extType");
@@ -645,12 +647,12 @@ void loadConfigPages(Hba& h, const Json& entries)
     h.configPages.clear();
     buildModelPages(h);
     if (!entries.is_array())
-        throw std::invalid_argument("configPages must be a list");
+        throw DescriptionError("configPages", "must be a list");
     for (size_t i = 0; i < entries.size(); ++i) {
         try {
             loadEntry(h, entries[i]);
-        } catch (const std::exception& ex) {
-            throw std::invalid_argument("configPages[" + std::to_string(i) + "]: " + ex.what());
+        } catch (...) {
+            rethrowBelow("configPages[" + std::to_string(i) + "]");
         }
     }
 }

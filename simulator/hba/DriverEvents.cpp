@@ -45,14 +45,14 @@ T num(const Json& j, const char* key, T dflt, uint64_t max)
         return dflt;
     const uint64_t v = numberFrom(*it);
     if (v > max)
-        throw std::invalid_argument(std::string(key) + " is out of range");
+        throw DescriptionError(key, "is out of range");
     return static_cast<T>(v);
 }
 
 void checkMembers(const Json& j, std::initializer_list<const char*> known, const char* what)
 {
     if (!j.is_object())
-        throw std::invalid_argument(std::string(what) + " must be an object");
+        throw DescriptionError(what, "must be an object");
     for (auto it = j.begin(); it != j.end(); ++it)
         if (std::none_of(known.begin(), known.end(), [&](const char* k) { return it.key() == k; }))
             throw std::invalid_argument(std::string("unknown ") + what + " member " + it.key());
@@ -142,7 +142,7 @@ void checkFields(const Json& j, const std::vector<EventField>& fields, std::init
                  const char* what)
 {
     if (!j.is_object())
-        throw std::invalid_argument(std::string(what) + " must be an object");
+        throw DescriptionError(what, "must be an object");
     for (auto it = j.begin(); it != j.end(); ++it) {
         const auto named = [&](const char* k) { return it.key() == k; };
         if (std::none_of(more.begin(), more.end(), named) &&
@@ -424,7 +424,7 @@ void putSlot(DriverEvents& ev, const DriverEvent& e)
 std::array<uint32_t, 4> maskFrom(const Json& v)
 {
     if (!v.is_array() || v.size() != 4)
-        throw std::invalid_argument("events.mask must be a list of four words");
+        throw DescriptionError("events.mask", "must be a list of four words");
     std::array<uint32_t, 4> m{};
     for (size_t i = 0; i < 4; ++i) {
         const uint64_t w = numberFrom(v[i]);
@@ -473,10 +473,10 @@ std::vector<uint8_t> driverEventData(const Json& desc, uint32_t* event)
     Record r(kEventDataBytes);
     if (auto it = desc.find("data"); it != desc.end()) {
         if (!it->is_string())
-            throw std::invalid_argument("data must be a hex text");
+            throw DescriptionError("data", "must be a hex text");
         const std::vector<uint8_t> b = bytesFromHex(it->get<std::string>());
         if (b.size() > kEventDataBytes)
-            throw std::invalid_argument("data holds at most 192 bytes");
+            throw DescriptionError("data", "holds at most 192 bytes");
         r.raw(0, b.data(), b.size());
     }
     switch (ev) {
@@ -740,7 +740,7 @@ void loadDriverEvents(Hba& h, Json& members)
         ev.mask = maskFrom(j.at("mask"));
     const Json ring = j.value("ring", Json::array());
     if (!ring.is_array())
-        throw std::invalid_argument("events.ring must be a list");
+        throw DescriptionError("events.ring", "must be a list");
     uint32_t previous = 0;
     for (size_t i = 0; i < ring.size(); ++i) {
         try {
@@ -756,8 +756,8 @@ void loadDriverEvents(Hba& h, Json& members)
                 previous = e.context;
                 putSlot(ev, e);
             }
-        } catch (const std::exception& ex) {
-            throw std::invalid_argument("events.ring[" + std::to_string(i) + "]: " + ex.what());
+        } catch (...) {
+            rethrowBelow("events.ring[" + std::to_string(i) + "]");
         }
     }
     ev.context = num<uint32_t>(j, "context", previous, 0xFFFFFFFF);
@@ -768,7 +768,7 @@ void loadDriverEvents(Hba& h, Json& members)
     }
     const Json pending = j.value("pending", Json::array());
     if (!pending.is_array())
-        throw std::invalid_argument("events.pending must be a list");
+        throw DescriptionError("events.pending", "must be a list");
     for (size_t i = 0; i < pending.size(); ++i) {
         const Json& p = pending[i];
         if (!p.is_object() || (p.contains("after") == p.contains("at")))
@@ -780,8 +780,8 @@ void loadDriverEvents(Hba& h, Json& members)
             else if (!p.contains("remove") && !p.contains("add") && !p.contains("predictiveFailure") &&
                      !p.contains("linkRate") && !p.contains("log") && !p.contains("reset"))
                 driverEventData(p, nullptr);
-        } catch (const std::exception& ex) {
-            throw std::invalid_argument("events.pending[" + std::to_string(i) + "]: " + ex.what());
+        } catch (...) {
+            rethrowBelow("events.pending[" + std::to_string(i) + "]");
         }
         PendingEvent pe{num<uint64_t>(p, "after", 0, UINT64_MAX), p, std::nullopt};
         if (p.contains("at"))

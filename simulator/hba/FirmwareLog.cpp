@@ -34,14 +34,14 @@ T num(const Json& j, const char* key, T dflt, uint64_t max)
         return dflt;
     const uint64_t v = numberFrom(*it);
     if (v > max)
-        throw std::invalid_argument(std::string(key) + " is out of range");
+        throw DescriptionError(key, "is out of range");
     return static_cast<T>(v);
 }
 
 void checkMembers(const Json& j, std::initializer_list<const char*> known, const char* what)
 {
     if (!j.is_object())
-        throw std::invalid_argument(std::string(what) + " must be an object");
+        throw DescriptionError(what, "must be an object");
     for (auto it = j.begin(); it != j.end(); ++it)
         if (std::none_of(known.begin(), known.end(), [&](const char* k) { return it.key() == k; }))
             throw std::invalid_argument(std::string("unknown ") + what + " member " + it.key());
@@ -139,25 +139,25 @@ FirmwareLogEntry entryFrom(const Json& s)
     Record d(kDataBytes);
     if (auto it = s.find("data"); it != s.end()) {
         if (!it->is_string())
-            throw std::invalid_argument("data must be a hex text");
+            throw DescriptionError("data", "must be a hex text");
         const std::vector<uint8_t> b = bytesFromHex(it->get<std::string>());
         if (b.size() > kDataBytes)
-            throw std::invalid_argument("data holds at most 20 bytes (entry bytes 28-47)");
+            throw DescriptionError("data", "holds at most 20 bytes (entry bytes 28-47)");
         d.raw(0, b.data(), b.size());
     }
     if (auto it = s.find("words"); it != s.end()) {
         if (!it->is_array() || it->size() > kDataBytes / 2)
-            throw std::invalid_argument("words must be a list of at most 10");
+            throw DescriptionError("words", "must be a list of at most 10");
         for (size_t i = 0; i < it->size(); ++i) {
             const uint64_t w = numberFrom((*it)[i]);
             if (w > 0xFFFF)
-                throw std::invalid_argument("words are 16-bit");
+                throw DescriptionError("words", "are 16-bit");
             d.u16(2 * i, w);
         }
     }
     if (auto it = s.find("text"); it != s.end()) {
         if (!it->is_string() || it->get<std::string>().size() > kDataBytes)
-            throw std::invalid_argument("text must be a text of at most 20 bytes");
+            throw DescriptionError("text", "must be a text of at most 20 bytes");
         d.text(0, kDataBytes, it->get<std::string>());
     }
     if (s.contains("slot"))
@@ -207,7 +207,7 @@ uint8_t attributeFrom(const Json& v)
     }
     const uint64_t n = numberFrom(v);
     if (n != kPageAttributeReadOnly && n != kPageAttributeChangeable && n != kPageAttributePersistent)
-        throw std::invalid_argument("firmwareLog.attribute must be read-only, changeable or persistent");
+        throw DescriptionError("firmwareLog.attribute", "must be read-only, changeable or persistent");
     return static_cast<uint8_t>(n);
 }
 
@@ -320,22 +320,22 @@ void loadFirmwareLog(Hba& h, Json& members)
         log.attribute = attributeFrom(j.at("attribute"));
     log.capacity = num<uint16_t>(j, "capacity", log.capacity, kMaxCapacity);
     if (log.capacity == 0)
-        throw std::invalid_argument("firmwareLog.capacity must be at least 1");
+        throw DescriptionError("firmwareLog.capacity", "must be at least 1");
     log.nextSequence = num<uint16_t>(j, "sequence", log.nextSequence, 0xFFFF);
     const std::string stamps = j.value("stamps", std::string("ms"));
     if (stamps != "ms" && stamps != "uptime")
-        throw std::invalid_argument("firmwareLog.stamps must be ms or uptime");
+        throw DescriptionError("firmwareLog.stamps", "must be ms or uptime");
     log.uptimeStamps = stamps == "uptime";
     if (j.contains("startedAt"))
         log.startedAt = static_cast<int64_t>(num<uint64_t>(j, "startedAt", 0, INT64_MAX));
     const Json entries = j.value("entries", Json::array());
     if (!entries.is_array())
-        throw std::invalid_argument("firmwareLog.entries must be a list");
+        throw DescriptionError("firmwareLog.entries", "must be a list");
     for (size_t i = 0; i < entries.size(); ++i) {
         try {
             addEntries(nullptr, h, entries[i]);
-        } catch (const std::exception& ex) {
-            throw std::invalid_argument("firmwareLog.entries[" + std::to_string(i) + "]: " + ex.what());
+        } catch (...) {
+            rethrowBelow("firmwareLog.entries[" + std::to_string(i) + "]");
         }
     }
 }

@@ -42,20 +42,20 @@ bool takeNumber(Json& j, const char* key, T& out, uint64_t max, const std::strin
     auto it = j.find(key);
     if (it == j.end())
         return false;
-    const uint64_t v = numberFrom(*it);
+    const uint64_t v = readingAt(joinPath(what, key), [&it] { return numberFrom(*it); });
     if (v > max)
-        throw std::invalid_argument(what + "." + key + " is out of range");
+        throw DescriptionError(joinPath(what, key), "is out of range");
     out = static_cast<T>(v);
     j.erase(it);
     return true;
 }
 
-bool takeFlag(Json& j, const char* key, bool& out)
+bool takeFlag(Json& j, const char* key, bool& out, const std::string& what)
 {
     auto it = j.find(key);
     if (it == j.end())
         return false;
-    out = numberFrom(*it) != 0;
+    out = readingAt(joinPath(what, key), [&it] { return numberFrom(*it); }) != 0;
     j.erase(it);
     return true;
 }
@@ -65,7 +65,7 @@ ScsiIoFault scsiFaultFrom(const Json& source, const std::string& what)
     ScsiIoFault f;
     f.source = source;
     if (!source.is_object())
-        throw std::invalid_argument(what + " must be an object");
+        throw DescriptionError(what, "must be an object");
     Json r = source;
     takeNumber(r, "cdb", f.cdb.emplace(), 0xFF, what) || (f.cdb.reset(), false);
     takeNumber(r, "page", f.page.emplace(), 0xFF, what) || (f.page.reset(), false);
@@ -74,8 +74,8 @@ ScsiIoFault scsiFaultFrom(const Json& source, const std::string& what)
     takeNumber(r, "iocStatus", f.iocStatus.emplace(), 0xFFFF, what) || (f.iocStatus.reset(), false);
     takeNumber(r, "sasStatus", f.sasStatus.emplace(), 0xFF, what) || (f.sasStatus.reset(), false);
     takeNumber(r, "transferCount", f.transferCount.emplace(), 0xFFFFFFFF, what) || (f.transferCount.reset(), false);
-    takeFlag(r, "autosense", f.autosense);
-    takeFlag(r, "gone", f.gone);
+    takeFlag(r, "autosense", f.autosense, what);
+    takeFlag(r, "gone", f.gone, what);
     // A sense given by key, code and qualifier, in either format.
     uint8_t key = 0, asc = 0, ascq = 0;
     const bool hasKey = takeNumber(r, "senseKey", key, 0x0F, what);
@@ -84,7 +84,7 @@ ScsiIoFault scsiFaultFrom(const Json& source, const std::string& what)
     std::string format = "fixed";
     if (auto it = r.find("senseFormat"); it != r.end()) {
         if (!it->is_string() || (it->get<std::string>() != "fixed" && it->get<std::string>() != "descriptor"))
-            throw std::invalid_argument(what + ".senseFormat must be fixed or descriptor");
+            throw DescriptionError(what + ".senseFormat", "must be fixed or descriptor");
         format = it->get<std::string>();
         r.erase(it);
     }
@@ -109,13 +109,13 @@ void takeDrive(Json& entry, EndDevice& d, const std::string& what)
     Json j = std::move(*it);
     entry.erase(it);
     if (!j.is_object())
-        throw std::invalid_argument(what + ".drive must be an object");
+        throw DescriptionError(what + ".drive", "must be an object");
     const std::string w = what + ".drive";
     d.described = true;
     const bool lunsGiven = takeNumber(j, "luns", d.luns, 255, w);
     if (d.luns == 0)
-        throw std::invalid_argument(w + ".luns must be 1 or more");
-    takeFlag(j, "refusesInquiry", d.refusesInquiry);
+        throw DescriptionError(w + ".luns", "must be 1 or more");
+    takeFlag(j, "refusesInquiry", d.refusesInquiry, w);
     takeNumber(j, "rotationRate", d.rotationRate, 0xFFFF, w);
     takeNumber(j, "formFactor", d.formFactor, 0x0F, w);
     uint16_t caps = 0;
@@ -123,9 +123,9 @@ void takeDrive(Json& entry, EndDevice& d, const std::string& what)
         d.sataCapabilities = caps;
     if (auto it = j.find("lunBlocks"); it != j.end()) {
         if (!it->is_array())
-            throw std::invalid_argument(w + ".lunBlocks must be a list");
-        for (const Json& n : *it)
-            d.lunBlocks.push_back(numberFrom(n));
+            throw DescriptionError(w + ".lunBlocks", "must be a list");
+        for (size_t i = 0; i < it->size(); ++i)
+            d.lunBlocks.push_back(readingAt(w + ".lunBlocks" + itemKey(i), [&] { return numberFrom((*it)[i]); }));
         j.erase(it);
         if (!lunsGiven && !d.lunBlocks.empty())
             d.luns = static_cast<uint8_t>(std::min<size_t>(d.lunBlocks.size(), 255));
@@ -133,22 +133,22 @@ void takeDrive(Json& entry, EndDevice& d, const std::string& what)
     if (auto it = j.find("hwMaxLinkRate"); it != j.end()) {
         const Json list = it->is_array() ? *it : Json::array({*it});
         for (const Json& n : list) {
-            const uint64_t v = numberFrom(n);
+            const uint64_t v = readingAt(w + ".hwMaxLinkRate", [&n] { return numberFrom(n); });
             if (v > 0x0F)
-                throw std::invalid_argument(w + ".hwMaxLinkRate is a link rate of 4 bits");
+                throw DescriptionError(w + ".hwMaxLinkRate", "is a link rate of 4 bits");
             d.hwMaxLinkRates.push_back(static_cast<uint8_t>(v));
         }
         if (d.hwMaxLinkRates.size() > 2)
-            throw std::invalid_argument(w + ".hwMaxLinkRate names at most two ports");
+            throw DescriptionError(w + ".hwMaxLinkRate", "names at most two ports");
         j.erase(it);
     }
     if (auto it = j.find("lunTypes"); it != j.end()) {
         if (!it->is_array() || it->empty() || it->size() > 255)
-            throw std::invalid_argument(w + ".lunTypes must be a list of 1 to 255 device types");
+            throw DescriptionError(w + ".lunTypes", "must be a list of 1 to 255 device types");
         for (const Json& n : *it) {
-            const uint64_t v = numberFrom(n);
+            const uint64_t v = readingAt(w + ".lunTypes", [&n] { return numberFrom(n); });
             if (v > 0x1F)
-                throw std::invalid_argument(w + ".lunTypes are peripheral device types (0-31)");
+                throw DescriptionError(w + ".lunTypes", "are peripheral device types (0-31)");
             d.lunTypes.push_back(static_cast<uint8_t>(v));
         }
         j.erase(it);
@@ -157,12 +157,12 @@ void takeDrive(Json& entry, EndDevice& d, const std::string& what)
     }
     if (auto it = j.find("vpdPages"); it != j.end()) {
         if (!it->is_array() || it->size() > 60)
-            throw std::invalid_argument(w + ".vpdPages must be a list of at most 60 page codes");
+            throw DescriptionError(w + ".vpdPages", "must be a list of at most 60 page codes");
         std::vector<uint8_t> pages;
         for (const Json& n : *it) {
-            const uint64_t v = numberFrom(n);
+            const uint64_t v = readingAt(w + ".vpdPages", [&n] { return numberFrom(n); });
             if (v > 0xFF)
-                throw std::invalid_argument(w + ".vpdPages are page codes (0-255)");
+                throw DescriptionError(w + ".vpdPages", "are page codes (0-255)");
             pages.push_back(static_cast<uint8_t>(v));
         }
         d.vpdPages = std::move(pages);
@@ -170,16 +170,16 @@ void takeDrive(Json& entry, EndDevice& d, const std::string& what)
     }
     if (auto it = j.find("nameString"); it != j.end()) {
         if (!it->is_string() || it->get<std::string>().size() > 200)
-            throw std::invalid_argument(w + ".nameString must be a text of at most 200 characters");
+            throw DescriptionError(w + ".nameString", "must be a text of at most 200 characters");
         d.nameString = it->get<std::string>();
         j.erase(it);
     }
     if (auto it = j.find("boardVersion"); it != j.end()) {
         if (!it->is_string())
-            throw std::invalid_argument(w + ".boardVersion must be hex");
-        d.boardVersion = bytesFromHex(it->get<std::string>());
+            throw DescriptionError(w + ".boardVersion", "must be hex");
+        d.boardVersion = readingAt(w + ".boardVersion", [&it] { return bytesFromHex(it->get<std::string>()); });
         if (d.boardVersion.size() > 64)
-            throw std::invalid_argument(w + ".boardVersion holds at most 64 bytes");
+            throw DescriptionError(w + ".boardVersion", "holds at most 64 bytes");
         j.erase(it);
     }
     for (const char* key : {"mbr", "gpt", "sectors"})
@@ -189,7 +189,7 @@ void takeDrive(Json& entry, EndDevice& d, const std::string& what)
         }
     if (auto f = j.find("faults"); f != j.end()) {
         if (!f->is_array())
-            throw std::invalid_argument(w + ".faults must be a list");
+            throw DescriptionError(w + ".faults", "must be a list");
         for (size_t i = 0; i < f->size(); ++i)
             d.faults.push_back(scsiFaultFrom((*f)[i], w + ".faults[" + std::to_string(i) + "]"));
         j.erase(f);
@@ -197,9 +197,13 @@ void takeDrive(Json& entry, EndDevice& d, const std::string& what)
     d.typeGiven = j.contains("deviceType");
     try {
         d.drive = driveFromJson(std::move(j));
-    } catch (const std::exception& ex) {
-        throw std::invalid_argument(w + ": " + ex.what());
+    } catch (...) {
+        rethrowBelow(w);
     }
+    // The disk's first sectors are built when a read asks for them: what
+    // they are built from is checked here, with its key.
+    if (!d.partitions.empty())
+        readingAt(w, [&d] { diskImage(d.partitions, d.drive.rawBlocks); });
 }
 
 Expander expanderFrom(const Json& source, const std::string& what)
@@ -207,7 +211,7 @@ Expander expanderFrom(const Json& source, const std::string& what)
     Expander e;
     Json j = source;
     if (!j.is_object())
-        throw std::invalid_argument(what + " must be an object");
+        throw DescriptionError(what, "must be an object");
     takeNumber(j, "phys", e.phys, 0xFF, what);
     Json attached = Json::array();
     if (auto it = j.find("attached"); it != j.end()) {
@@ -216,41 +220,41 @@ Expander expanderFrom(const Json& source, const std::string& what)
     }
     if (auto it = j.find("phyErrors"); it != j.end()) {
         if (!it->is_object())
-            throw std::invalid_argument(what + ".phyErrors must be an object");
+            throw DescriptionError(what + ".phyErrors", "must be an object");
         e.phyErrors = std::move(*it);
         j.erase(it);
     }
     if (auto it = j.find("faults"); it != j.end()) {
         if (!it->is_array())
-            throw std::invalid_argument(what + ".faults must be a list");
+            throw DescriptionError(what + ".faults", "must be a list");
         for (size_t i = 0; i < it->size(); ++i)
             e.faults.push_back(smpFaultFrom((*it)[i], what + ".faults[" + std::to_string(i) + "]"));
         j.erase(it);
     }
     if (!j.empty())
-        throw std::invalid_argument(what + ": unknown member " + j.begin().key());
+        throw DescriptionError(what, std::string("unknown member ") + j.begin().key());
     if (!attached.is_array())
-        throw std::invalid_argument(what + ".attached must be a list");
+        throw DescriptionError(what + ".attached", "must be a list");
     e.phyList.assign(e.phys, ExpanderPhy{});
     for (size_t i = 0; i < attached.size(); ++i) {
         const std::string w = what + ".attached[" + std::to_string(i) + "]";
         Json a = attached[i];
         if (!a.is_object())
-            throw std::invalid_argument(w + " must be an object");
+            throw DescriptionError(w, "must be an object");
         uint8_t phy = 0;
         if (!takeNumber(a, "phy", phy, 0xFF, w))
-            throw std::invalid_argument(w + ": phy is missing");
+            throw DescriptionError(w, "phy is missing");
         if (phy >= e.phys)
-            throw std::invalid_argument(w + ": PHY " + std::to_string(phy) + " beyond the expander's PHYs");
+            throw DescriptionError(w, std::string("PHY ") + std::to_string(phy) + " beyond the expander's PHYs");
         ExpanderPhy& p = e.phyList[phy];
         uint64_t address = 0;
         if (!takeNumber(a, "sasAddress", address, UINT64_MAX, w))
-            throw std::invalid_argument(w + ": sasAddress is missing");
+            throw DescriptionError(w, "sasAddress is missing");
         p.attached = address;
         takeNumber(a, "attachedPhy", p.attachedPhy, 0xFF, w);
         takeNumber(a, "negotiatedLinkRate", p.negotiatedLinkRate, 0xFF, w);
         if (!a.empty())
-            throw std::invalid_argument(w + ": unknown member " + a.begin().key());
+            throw DescriptionError(w, std::string("unknown member ") + a.begin().key());
     }
     return e;
 }
@@ -311,9 +315,9 @@ const FieldDef kPcieDevice2Fields[] = {
 void named(Record& r, const FieldDef* table, size_t count, const Json& fields, const std::string& what)
 {
     std::string unknown;
-    applyFields(r, table, count, fields, &unknown);
+    readingAt(what, [&] { applyFields(r, table, count, fields, &unknown); });
     if (!unknown.empty())
-        throw std::invalid_argument(what + ": unknown field " + unknown);
+        throw DescriptionError(what, std::string("unknown field ") + unknown);
 }
 
 uint64_t memberNumber(const Json& fields, const char* key, uint64_t dflt)
@@ -550,27 +554,27 @@ void takeEndDevice(Json& entry, EndDevice& d, std::optional<Expander>* expander,
         if (fields.is_null())
             fields = Json::object();
         if (!fields.is_object())
-            throw std::invalid_argument(what + ".fields must be an object");
+            throw DescriptionError(what + ".fields", "must be an object");
         if (!fields.contains(shortcut.second))
             fields[shortcut.second] = *it;
         entry.erase(shortcut.first);
     }
-    takeFlag(entry, "present", d.present);
+    takeFlag(entry, "present", d.present, what);
     uint64_t same = 0;
     if (takeNumber(entry, "sameDeviceAs", same, UINT64_MAX, what))
         d.sameDeviceAs = same;
     if (auto it = entry.find("expander"); it != entry.end()) {
         if (expander == nullptr)
-            throw std::invalid_argument(what + ": a PCIe device has no expander PHYs");
+            throw DescriptionError(what, "a PCIe device has no expander PHYs");
         *expander = expanderFrom(*it, what + ".expander");
         entry.erase(it);
     }
     if (auto it = entry.find("page2"); it != entry.end()) {
         if (expander != nullptr)
-            throw std::invalid_argument(what + ": page2 is a PCIe device's");
+            throw DescriptionError(what, "page2 is a PCIe device's");
         d.page2 = std::move(*it);
         if (!d.page2.is_object())
-            throw std::invalid_argument(what + ".page2 must be an object");
+            throw DescriptionError(what + ".page2", "must be an object");
         entry.erase(it);
     }
     takeDrive(entry, d, what);
@@ -631,17 +635,17 @@ void loadEnclosures(Hba& h, Json& members)
     Json list = std::move(*it);
     members.erase(it);
     if (!list.is_array())
-        throw std::invalid_argument("enclosures must be a list");
+        throw DescriptionError("enclosures", "must be a list");
     for (size_t i = 0; i < list.size(); ++i) {
         const std::string what = "enclosures[" + std::to_string(i) + "]";
         Json j = list[i];
         if (!j.is_object())
-            throw std::invalid_argument(what + " must be an object");
+            throw DescriptionError(what, "must be an object");
         HbaEnclosure e;
         e.handle = static_cast<uint16_t>(i + 1);
         takeNumber(j, "handle", e.handle, 0xFFFE, what);
         if (e.handle == 0)
-            throw std::invalid_argument(what + ": handle 0 names no enclosure");
+            throw DescriptionError(what, "handle 0 names no enclosure");
         takeNumber(j, "logicalId", e.logicalId, UINT64_MAX, what);
         uint64_t sep = 0;
         if (takeNumber(j, "sep", sep, UINT64_MAX, what))
@@ -657,10 +661,10 @@ void loadEnclosures(Hba& h, Json& members)
         takeNumber(j, "oemRd", e.oemRd, 0xFF, what);
         if (auto st = j.find("slotStatus"); st != j.end()) {
             if (!st->is_object())
-                throw std::invalid_argument(what + ".slotStatus must map slots to status values");
+                throw DescriptionError(what + ".slotStatus", "must map slots to status values");
             for (auto s = st->begin(); s != st->end(); ++s) {
-                const uint64_t slot = numberFrom(Json(s.key()));
-                const uint64_t v = numberFrom(s.value());
+                const uint64_t slot = readingAt(what + ".slotStatus", [&s] { return numberFrom(Json(s.key())); });
+                const uint64_t v = readingAt(what + ".slotStatus." + s.key(), [&s] { return numberFrom(s.value()); });
                 if (slot > 0xFFFF || v > 0xFFFFFFFF)
                     throw std::invalid_argument(what + ".slotStatus: slot or status out of range");
                 e.slotStatus[static_cast<uint16_t>(slot)] = static_cast<uint32_t>(v);
@@ -675,7 +679,7 @@ void loadEnclosures(Hba& h, Json& members)
             e.collectingSeconds = seconds;
         if (auto f = j.find("ses"); f != j.end()) {
             if (!f->is_object())
-                throw std::invalid_argument(what + ".ses must be an object");
+                throw DescriptionError(what + ".ses", "must be an object");
             e.ses = std::move(*f);
             j.erase(f);
         }
@@ -683,10 +687,10 @@ void loadEnclosures(Hba& h, Json& members)
             e.fields = std::move(*f);
             j.erase(f);
             Record scratch(sizeof(SasEnclosurePage0));
-            named(scratch, kEnclosureFields, QV_COUNT(kEnclosureFields), e.fields, what + " fields");
+            named(scratch, kEnclosureFields, QV_COUNT(kEnclosureFields), e.fields, what + ".fields");
         }
         if (!j.empty())
-            throw std::invalid_argument(what + ": unknown member " + j.begin().key());
+            throw DescriptionError(what, std::string("unknown member ") + j.begin().key());
         for (const HbaEnclosure& o : h.enclosures)
             if (o.handle == e.handle)
                 throw std::invalid_argument("two enclosures with handle " + std::to_string(e.handle));

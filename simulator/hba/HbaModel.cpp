@@ -25,10 +25,11 @@ namespace {
 // over is the object's `fields`.
 class Members {
 public:
-    Members(const Json& j, const char* what) : rest_(j)
+    // key: the object's own key below the reader's (empty: the reader's object).
+    Members(const Json& j, const char* key) : rest_(j)
     {
         if (!j.is_object())
-            throw std::invalid_argument(std::string(what) + " must be an object");
+            throw DescriptionError(key, std::string("must be an object, not ") + kindOf(j));
     }
 
     bool has(const char* key) const { return rest_.contains(key); }
@@ -39,9 +40,9 @@ public:
         auto it = rest_.find(key);
         if (it == rest_.end())
             return;
-        uint64_t v = numberFrom(*it);
+        uint64_t v = readingAt(key, [&it] { return numberFrom(*it); });
         if (v > max)
-            throw std::invalid_argument(std::string(key) + " is out of range");
+            throw DescriptionError(key, "is out of range");
         out = static_cast<T>(v);
         rest_.erase(it);
     }
@@ -52,7 +53,7 @@ public:
         if (it == rest_.end())
             return;
         if (!it->is_string())
-            throw std::invalid_argument(std::string(key) + " must be a text");
+            throw DescriptionError(key, std::string("must be a text, not ") + kindOf(*it));
         out = it->get<std::string>();
         rest_.erase(it);
     }
@@ -63,7 +64,7 @@ public:
         if (!has(key))
             return;
         text(key, hex);
-        out = bytesFromHex(hex);
+        out = readingAt(key, [&hex] { return bytesFromHex(hex); });
     }
 
     Json take(const char* key, Json dflt)
@@ -102,7 +103,7 @@ HbaFault hbaFaultFrom(const Json& j)
 {
     HbaFault f;
     f.source = j;
-    Members m(j, "fault");
+    Members m(j, "");
     if (m.has("ioctl")) {
         std::string name;
         m.text("ioctl", name);
@@ -131,9 +132,9 @@ HbaFault hbaFaultFrom(const Json& j)
         m.number("operation", op, 0xFF);
         f.operation = op;
         if (f.function && *f.function != mpi::kFunctionIoUnitControl)
-            throw std::invalid_argument("operation is matched on IO UNIT CONTROL requests only");
+            throw DescriptionError("operation", "is matched on IO UNIT CONTROL requests only");
         if (f.ioctl && *f.ioctl != "MPT3COMMAND")
-            throw std::invalid_argument("operation is matched on MPT3COMMAND only");
+            throw DescriptionError("operation", "is matched on MPT3COMMAND only");
         f.function = mpi::kFunctionIoUnitControl;
     }
     if (m.has("raidAction")) {
@@ -142,9 +143,9 @@ HbaFault hbaFaultFrom(const Json& j)
         uint8_t action = 0;
         m.number("raidAction", action, 0xFF);
         if (f.operation || (f.function && *f.function != mpi::kFunctionRaidAction))
-            throw std::invalid_argument("raidAction is matched on RAID ACTION requests only");
+            throw DescriptionError("raidAction", "is matched on RAID ACTION requests only");
         if (f.ioctl && *f.ioctl != "MPT3COMMAND")
-            throw std::invalid_argument("raidAction is matched on MPT3COMMAND only");
+            throw DescriptionError("raidAction", "is matched on MPT3COMMAND only");
         f.function = mpi::kFunctionRaidAction;
         f.operation = action;
     }
@@ -178,23 +179,23 @@ HbaFault hbaFaultFrom(const Json& j)
         m.number("cdb", cdb, 0xFF);
         f.cdb = cdb;
         if (f.function && *f.function != mpi::kFunctionScsiIo && *f.function != mpi::kFunctionRaidScsiIoPassthrough)
-            throw std::invalid_argument("cdb is matched on SCSI IO and RAID SCSI IO pass-through requests only");
+            throw DescriptionError("cdb", "is matched on SCSI IO and RAID SCSI IO pass-through requests only");
         if (f.ioctl && *f.ioctl != "MPT3COMMAND")
-            throw std::invalid_argument("cdb is matched on MPT3COMMAND only");
+            throw DescriptionError("cdb", "is matched on MPT3COMMAND only");
         if (!f.function)
             f.function = mpi::kFunctionScsiIo;
     }
     std::string part = "reply";
     m.text("part", part);
     if (part != "reply" && part != "data")
-        throw std::invalid_argument("part must be reply or data");
+        throw DescriptionError("part", "must be reply or data");
     f.onData = part == "data";
     for (const char* corvaneOnly : {"opcode", "frame", "status", "scsiStatus", "sense", "ebusy"})
         if (m.has(corvaneOnly))
             throw std::invalid_argument(std::string("unknown fault member ") + corvaneOnly);
     Json& rest = m.rest();
     if (auto it = rest.find("errno"); it != rest.end())
-        *it = errnoFromName(*it);
+        *it = readingAt("errno", [&it] { return errnoFromName(*it); });
     f.effects = faultFromJson(rest);
     return f;
 }
@@ -202,7 +203,7 @@ HbaFault hbaFaultFrom(const Json& j)
 PcieLink linkFrom(const Json& j)
 {
     PcieLink l;
-    Members m(j, "pcie");
+    Members m(j, "");
     m.number("maxSpeed", l.maxSpeed, 15);
     m.number("maxWidth", l.maxWidth, 32);
     m.number("speed", l.speed, 15);
@@ -215,12 +216,12 @@ PcieLink linkFrom(const Json& j)
 void checkNames(const Json& values, const FieldDef* (*table)(size_t*), const char* what)
 {
     if (!values.is_object())
-        throw std::invalid_argument(std::string(what) + " must be an object");
+        throw DescriptionError(what, "must be an object");
     size_t count = 0;
     const FieldDef* t = table(&count);
     Record scratch(256);
     std::string unknown;
-    applyFields(scratch, t, count, values, &unknown);
+    readingAt(what, [&] { applyFields(scratch, t, count, values, &unknown); });
     if (!unknown.empty())
         throw std::invalid_argument(std::string(what) + ": unknown field " + unknown);
 }
@@ -228,19 +229,19 @@ void checkNames(const Json& values, const FieldDef* (*table)(size_t*), const cha
 Hba hbaFrom(const Json& j)
 {
     Hba h;
-    Members m(j, "hba");
+    Members m(j, "");
     std::string flavour = "IT";
     m.text("flavour", flavour);
     if (flavour != "IT" && flavour != "IR3")
-        throw std::invalid_argument("flavour must be IT or IR3");
+        throw DescriptionError("flavour", "must be IT or IR3");
     h.flavour = flavour == "IT" ? HbaFlavour::IT : HbaFlavour::IR3;
     m.number("ioc", h.ioc, 0xFF);
     m.number("hostNo", h.hostNo, 0xFFFF);
     if (m.has("scsiHost"))
-        h.scsiHost = numberFrom(m.take("scsiHost", Json())) != 0;
+        h.scsiHost = readingAt("scsiHost", [&m] { return numberFrom(m.take("scsiHost", Json())); }) != 0;
     if (!m.has("pci"))
-        throw std::invalid_argument("pci is missing");
-    h.pci.address = pciFromJson(m.take("pci", Json()));
+        throw DescriptionError("pci", "is missing");
+    h.pci.address = readingAt("pci", [&m] { return pciFromJson(m.take("pci", Json())); });
     if (h.pci.address.device > 31 || h.pci.address.function > 7)
         throw std::invalid_argument("pci device or function out of range");
     m.number("vendorId", h.pci.vendorId, 0xFFFF);
@@ -251,7 +252,7 @@ Hba hbaFrom(const Json& j)
     m.number("classCode", h.pci.classCode, 0xFFFFFF);
     m.number("interruptLine", h.pci.interruptLine, 0xFF);
     if (m.has("pcie"))
-        h.pci.link = linkFrom(m.take("pcie", Json()));
+        h.pci.link = readingAt("pcie", [&m] { return linkFrom(m.take("pcie", Json())); });
     m.bytes("pciConfig", h.pciConfig);
     if (m.has("pciConfigSize")) {
         uint32_t n = 0;
@@ -260,8 +261,8 @@ Hba hbaFrom(const Json& j)
     }
     m.text("firmware", h.firmware);
     m.text("bios", h.bios);
-    versionWord(h.firmware);
-    versionWord(h.bios);
+    readingAt("firmware", [&h] { versionWord(h.firmware); });
+    readingAt("bios", [&h] { versionWord(h.bios); });
     m.text("driverVersion", h.driverVersion);
     m.number("sasAddress", h.sasAddress, UINT64_MAX);
     m.number("phys", h.phys, 0xFF);
@@ -272,22 +273,24 @@ Hba hbaFrom(const Json& j)
     checkNames(h.iocInfo, iocInfoFields, "iocInfo");
     Json faults = m.take("faults", Json::array());
     if (!faults.is_array())
-        throw std::invalid_argument("faults must be a list");
+        throw DescriptionError("faults", "must be a list");
     for (size_t i = 0; i < faults.size(); ++i) {
         try {
             h.faults.push_back(hbaFaultFrom(faults[i]));
-        } catch (const std::exception& ex) {
-            throw std::invalid_argument("faults[" + std::to_string(i) + "]: " + ex.what());
+        } catch (...) {
+            rethrowBelow("faults[" + std::to_string(i) + "]");
         }
     }
-    Json triggers = m.take("triggers", Json::object());
-    Members t(triggers, "triggers");
-    for (size_t k = 0; k < kTriggerKinds; ++k) {
-        h.triggers[k].assign(kTriggerFiles[k].size, 0);
-        t.bytes(kTriggerFiles[k].key, h.triggers[k]);
-    }
-    if (!t.rest().empty())
-        throw std::invalid_argument("unknown trigger " + t.rest().begin().key());
+    const Json triggers = m.take("triggers", Json::object());
+    readingAt("triggers", [&] {
+        Members t(triggers, "");
+        for (size_t k = 0; k < kTriggerKinds; ++k) {
+            h.triggers[k].assign(kTriggerFiles[k].size, 0);
+            t.bytes(kTriggerFiles[k].key, h.triggers[k]);
+        }
+        if (!t.rest().empty())
+            throw DescriptionError("", "unknown trigger " + t.rest().begin().key());
+    });
     m.number("resets", h.resets, 0xFFFFFFFF);
     loadTopology(h, m.rest());
     loadDriverEvents(h, m.rest());
@@ -407,43 +410,46 @@ HbaSide hbaSideFrom(Json& machineFields, const Machine& m)
 {
     HbaSide side;
     if (auto it = machineFields.find("mpt3sas"); it != machineFields.end()) {
-        Members d(*it, "mpt3sas");
+        readingAt("mpt3sas", [&] {
+        Members d(*it, "");
         side.described = true;
         side.driverLoaded = true;
         bool loaded = true;
         if (d.has("loaded"))
-            loaded = numberFrom(d.take("loaded", Json())) != 0;
+            loaded = readingAt("loaded", [&d] { return numberFrom(d.take("loaded", Json())); }) != 0;
         side.driverLoaded = loaded;
         d.text("version", side.driverVersion);
         Json polls = d.take("pollFaults", Json::array());
         if (!polls.is_array())
-            throw std::invalid_argument("mpt3sas.pollFaults must be a list");
-        for (Json& p : polls) {
-            Json effects = p;
-            if (auto e = effects.find("errno"); e != effects.end())
-                *e = errnoFromName(*e);
-            Fault f = faultFromJson(effects);
-            f.source = p;
-            side.pollFaults.push_back(std::move(f));
-        }
+            throw DescriptionError("pollFaults", std::string("must be a list, not ") + kindOf(polls));
+        for (size_t i = 0; i < polls.size(); ++i)
+            readingAt("pollFaults" + itemKey(i), [&] {
+                Json effects = polls[i];
+                if (auto e = effects.find("errno"); e != effects.end())
+                    *e = readingAt("errno", [&e] { return errnoFromName(*e); });
+                Fault f = faultFromJson(effects);
+                f.source = polls[i];
+                side.pollFaults.push_back(std::move(f));
+            });
         if (!d.rest().empty())
-            throw std::invalid_argument("unknown mpt3sas member " + d.rest().begin().key());
+            throw DescriptionError("", "unknown mpt3sas member " + d.rest().begin().key());
+        });
         machineFields.erase(it);
     }
     if (auto it = machineFields.find("hbas"); it != machineFields.end()) {
         if (!it->is_array())
-            throw std::invalid_argument("hbas must be a list");
+            throw DescriptionError("hbas", "must be a list");
         for (size_t i = 0; i < it->size(); ++i) {
             try {
                 side.hbas.push_back(hbaFrom((*it)[i]));
-            } catch (const std::exception& ex) {
-                throw std::invalid_argument("hbas[" + std::to_string(i) + "]: " + ex.what());
+            } catch (...) {
+                rethrowBelow("hbas[" + std::to_string(i) + "]");
             }
         }
         machineFields.erase(it);
     }
     if (auto it = machineFields.find("scsiHostClass"); it != machineFields.end()) {
-        side.scsiHostClass = numberFrom(*it) != 0;
+        side.scsiHostClass = readingAt("scsiHostClass", [&it] { return numberFrom(*it); }) != 0;
         machineFields.erase(it);
     }
     checkUnique(side, m);

@@ -21,7 +21,7 @@ public:
     Taker(const Json& j, std::string what) : rest_(j), what_(std::move(what))
     {
         if (!j.is_object())
-            throw std::invalid_argument(what_ + " must be an object");
+            throw DescriptionError(what_, "must be an object");
     }
 
     template <typename T>
@@ -32,7 +32,7 @@ public:
             return false;
         const uint64_t v = numberFrom(*it);
         if (v > max)
-            throw std::invalid_argument(what_ + "." + key + " is out of range");
+            throw DescriptionError(what_ + "." + key, "is out of range");
         out = static_cast<T>(v);
         rest_.erase(it);
         return true;
@@ -61,7 +61,7 @@ public:
         if (it == rest_.end())
             return;
         if (!it->is_string())
-            throw std::invalid_argument(what_ + "." + key + " must be a text");
+            throw DescriptionError(what_ + "." + key, "must be a text");
         out = it->get<std::string>();
         if (out.size() > max)
             throw std::invalid_argument(what_ + "." + key + " is longer than " + std::to_string(max) + " characters");
@@ -81,7 +81,7 @@ public:
     void done() const
     {
         if (!rest_.empty())
-            throw std::invalid_argument(what_ + ": unknown member " + rest_.begin().key());
+            throw DescriptionError(what_, std::string("unknown member ") + rest_.begin().key());
     }
 
     Json& rest() { return rest_; }
@@ -99,7 +99,7 @@ Json listMember(Json& members, const char* key)
     Json v = std::move(*it);
     members.erase(it);
     if (!v.is_array())
-        throw std::invalid_argument(std::string(key) + " must be a list");
+        throw DescriptionError(key, "must be a list");
     return v;
 }
 
@@ -130,9 +130,9 @@ std::vector<LinkEvent> eventsFrom(Taker& t, const std::string& what)
 {
     Json list = t.take("events", Json::array());
     if (!list.is_array())
-        throw std::invalid_argument(what + ".events must be a list");
+        throw DescriptionError(what + ".events", "must be a list");
     if (list.size() > 255)
-        throw std::invalid_argument(what + ".events holds more than 255 events");
+        throw DescriptionError(what + ".events", "holds more than 255 events");
     std::vector<LinkEvent> out;
     for (size_t i = 0; i < list.size(); ++i) {
         Taker e(list[i], what + ".events[" + std::to_string(i) + "]");
@@ -180,7 +180,7 @@ uint8_t locationFrom(const Json& v, const std::string& what)
     }
     const uint64_t n = numberFrom(v);
     if (n > 0xFF)
-        throw std::invalid_argument(what + ".location is out of range");
+        throw DescriptionError(what + ".location", "is out of range");
     return static_cast<uint8_t>(n);
 }
 
@@ -224,7 +224,7 @@ void loadLanes(Hba& h, Json& members)
     if (auto it = members.find("lanes"); it != members.end()) {
         const uint64_t n = numberFrom(*it);
         if (n > 0xFF)
-            throw std::invalid_argument("lanes is out of range");
+            throw DescriptionError("lanes", "is out of range");
         h.lanes = static_cast<uint8_t>(n);
         members.erase(it);
     }
@@ -264,10 +264,10 @@ void loadLanes(Hba& h, Json& members)
         Taker t(described[i], what);
         uint8_t link = 0;
         if (!t.number("link", link, 0xFF))
-            throw std::invalid_argument(what + ": link is required");
+            throw DescriptionError(what, "link is required");
         auto it = std::find_if(h.pcieLinks.begin(), h.pcieLinks.end(), [link](const HbaPcieLink& k) { return k.link == link; });
         if (it == h.pcieLinks.end())
-            throw std::invalid_argument(what + ": no lane is on link " + std::to_string(link));
+            throw DescriptionError(what, std::string("no lane is on link ") + std::to_string(link));
         t.number("correctableErrors", it->correctableErrors, 0xFFFFFFFF);
         t.number("nonFatalErrors", it->nonFatalErrors, 0xFFFF);
         t.number("fatalErrors", it->fatalErrors, 0xFFFF);
@@ -371,13 +371,13 @@ void loadConnectors(Hba& h, Json& members)
         t.number("slot", c.slot, 0xFFFF);
         Json phys = t.take("phys", Json::array());
         if (!phys.is_array())
-            throw std::invalid_argument(what + ".phys must be a list");
+            throw DescriptionError(what + ".phys", "must be a list");
         for (const Json& p : phys) {
             const uint64_t n = numberFrom(p);
             if (n >= h.phys)
-                throw std::invalid_argument(what + ": PHY " + std::to_string(n) + " beyond the HBA's PHYs");
+                throw DescriptionError(what, std::string("PHY ") + std::to_string(n) + " beyond the HBA's PHYs");
             if (!wired.insert(static_cast<unsigned>(n)).second)
-                throw std::invalid_argument(what + ": PHY " + std::to_string(n) + " on two connectors");
+                throw DescriptionError(what, std::string("PHY ") + std::to_string(n) + " on two connectors");
             c.phys.push_back(static_cast<uint8_t>(n));
         }
         t.done();

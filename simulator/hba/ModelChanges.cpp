@@ -24,7 +24,7 @@ uint16_t handleOf(const Json& j, const char* key, const char* what)
         throw std::invalid_argument(std::string(what) + " needs " + key);
     const uint64_t v = numberFrom(*it);
     if (v > 0xFFFF)
-        throw std::invalid_argument(std::string(what) + "." + key + " is out of range");
+        throw DescriptionError(std::string(what) + "." + key, "is out of range");
     return static_cast<uint16_t>(v);
 }
 

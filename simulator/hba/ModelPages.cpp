@@ -252,12 +252,13 @@ void add(Hba& h, uint8_t type, uint8_t extType, uint8_t number, uint32_t address
     h.configPages.push_back(makeModelPage(type, extType, number, address, version, r.bytes(), attribute));
 }
 
-void named(Record& r, const FieldDef* table, size_t count, const Json& fields, const char* what)
+// The named fields of a page from the description object at where.
+void named(Record& r, const FieldDef* table, size_t count, const Json& fields, const std::string& where)
 {
     std::string unknown;
-    applyFields(r, table, count, fields, &unknown);
+    readingAt(where, [&] { applyFields(r, table, count, fields, &unknown); });
     if (!unknown.empty())
-        throw std::invalid_argument(std::string(what) + ": unknown field " + unknown);
+        throw DescriptionError(where, std::string("unknown field ") + unknown);
 }
 
 void boardPages(Hba& h)
@@ -482,7 +483,8 @@ void sasPages(Hba& h)
             dev.u8(offsetof(SasDevicePage0, physicalPort), p.port);
             dev.u8(offsetof(SasDevicePage0, maxPortConnections), links);
         }
-        named(dev, kSasDevice0Fields, QV_COUNT(kSasDevice0Fields), d.fields, "sasDevices fields");
+        named(dev, kSasDevice0Fields, QV_COUNT(kSasDevice0Fields), d.fields,
+              "sasDevices" + itemKey(static_cast<size_t>(&d - h.sasDevices.data())) + ".fields");
         add(h, kPageTypeExtended, kExtSasDevice, 0, kAddressFormHandle | d.handle, 9, dev);
     }
 }
@@ -537,7 +539,8 @@ void pciePages(Hba& h)
                 dev.u8(offsetof(PcieDevicePage0, negotiatedLinkRate), h.pcieLanes[i].linkRate());
                 break;
             }
-        named(dev, kPcieDevice0Fields, QV_COUNT(kPcieDevice0Fields), d.fields, "pcieDevices fields");
+        named(dev, kPcieDevice0Fields, QV_COUNT(kPcieDevice0Fields), d.fields,
+              "pcieDevices" + itemKey(static_cast<size_t>(&d - h.pcieDevices.data())) + ".fields");
         add(h, kPageTypeExtended, kExtPcieDevice, 0, kAddressFormHandle | d.handle, 0, dev);
     }
 }

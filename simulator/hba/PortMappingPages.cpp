@@ -72,7 +72,7 @@ void mappingPages(Hba& h)
     if (it == h.fields.end())
         return;
     if (!it->is_array() || it->size() > 0xFFFF)
-        throw std::invalid_argument("driverMapping must be a list of at most 65535 entries");
+        throw DescriptionError("driverMapping", "must be a list of at most 65535 entries");
     uint32_t index = 0;
     for (const Json& e : *it) {
         if (!e.is_object())

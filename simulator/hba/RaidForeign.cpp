@@ -32,11 +32,11 @@ uint16_t freeDiskOf(const Hba& h, const Json& address, const std::string& what, 
         if (d.sasAddress == want && (d.deviceInfo & 7) != 0) {
             for (const RaidPhysDisk& p : h.raid.physDisks)
                 if (p.handle == d.handle)
-                    throw std::invalid_argument(what + ": the drive is already in the RAID configuration");
+                    throw DescriptionError(what, "the drive is already in the RAID configuration");
             *blocks = d.end.drive.rawBlocks;
             return d.handle;
         }
-    throw std::invalid_argument(what + ": no SAS end device with that address");
+    throw DescriptionError(what, "no SAS end device with that address");
 }
 
 bool configNumUsed(const RaidModel& r, uint8_t num)
@@ -65,7 +65,7 @@ bool loadForeignDiskFields(Json& e, RaidPhysDisk& d, const std::string& what)
     if (auto it = e.find("configNum"); it != e.end()) {
         const uint64_t n = numberFrom(*it);
         if (n > 0xFE)
-            throw std::invalid_argument(what + ": configNum is out of range");
+            throw DescriptionError(what, "configNum is out of range");
         d.configNum = static_cast<uint8_t>(n);
         e.erase(it);
     }
@@ -73,13 +73,13 @@ bool loadForeignDiskFields(Json& e, RaidPhysDisk& d, const std::string& what)
     if (it == e.end())
         return false;
     if (!it->is_boolean())
-        throw std::invalid_argument(what + ": missing must be true or false");
+        throw DescriptionError(what, "missing must be true or false");
     d.missing = it->get<bool>();
     e.erase(it);
     if (!d.missing)
         return false;
     if (e.contains("handle") || e.contains("sasAddress"))
-        throw std::invalid_argument(what + ": a missing disk names no device");
+        throw DescriptionError(what, "a missing disk names no device");
     d.handle = kNoHandle;
     d.state = kDiskOffline;
     d.offlineReason = kOfflineMissing;
@@ -150,7 +150,7 @@ void addForeignConfiguration(Simulator& sim, uint32_t ioc, const Json& descripti
         const Json& v = volumes[i];
         const std::string what = "foreign configuration volumes[" + std::to_string(i) + "]";
         if (!v.is_object() || !v.contains("drives") || !v["drives"].is_array() || v["drives"].empty())
-            throw std::invalid_argument(what + ": drives must be a list");
+            throw DescriptionError(what, "drives must be a list");
         RaidVolume volume;
         volume.type = static_cast<uint8_t>(v.contains("type") ? numberFrom(v["type"]) : 2);
         volume.statusFlags = kInactive;
@@ -158,7 +158,7 @@ void addForeignConfiguration(Simulator& sim, uint32_t ioc, const Json& descripti
         volume.configNum = num;
         volume.name = v.value("name", std::string());
         if (volume.name.size() > 16)
-            throw std::invalid_argument(what + ": name must have at most 16 characters");
+            throw DescriptionError(what, "name must have at most 16 characters");
         if (v.contains("settings"))
             volume.settings = static_cast<uint16_t>(numberFrom(v["settings"]));
         bool anyMissing = false;
@@ -167,7 +167,7 @@ void addForeignConfiguration(Simulator& sim, uint32_t ioc, const Json& descripti
             RaidPhysDisk d;
             d.number = r.freeDiskNumber();
             if (d.number == 0xFF)
-                throw std::invalid_argument(what + ": no physical disk number left");
+                throw DescriptionError(what, "no physical disk number left");
             if (drive.is_string() && drive.get<std::string>() == "missing") {
                 Json missing = {{"missing", true}};
                 loadForeignDiskFields(missing, d, what);
@@ -177,7 +177,7 @@ void addForeignConfiguration(Simulator& sim, uint32_t ioc, const Json& descripti
                 d.handle = freeDiskOf(*h, drive, what, &blocks);
                 for (const RaidPhysDisk& o : r.physDisks)
                     if (o.handle == d.handle)
-                        throw std::invalid_argument(what + ": a drive is named twice");
+                        throw DescriptionError(what, "a drive is named twice");
                 d.state = kDiskOptimal;
                 smallest = smallest == 0 ? blocks : std::min(smallest, blocks);
             }
@@ -191,7 +191,7 @@ void addForeignConfiguration(Simulator& sim, uint32_t ioc, const Json& descripti
         volume.maxLba = total == 0 ? 0 : total - 1;
         volume.handle = r.freeVolumeHandle(maxDevHandle);
         if (volume.handle == 0)
-            throw std::invalid_argument(what + ": no volume handle left");
+            throw DescriptionError(what, "no volume handle left");
         volume.wwid = 0x6000000000000000ull | (h->sasAddress & 0x0FFFFFFFFFFF0000ull) | volume.handle;
         r.volumes.push_back(volume);
     }
@@ -204,7 +204,7 @@ void addForeignConfiguration(Simulator& sim, uint32_t ioc, const Json& descripti
         d.handle = freeDiskOf(*h, spares[i], what, &blocks);
         for (const RaidPhysDisk& o : r.physDisks)
             if (o.handle == d.handle)
-                throw std::invalid_argument(what + ": a drive is named twice");
+                throw DescriptionError(what, "a drive is named twice");
         d.state = kDiskHotSpare;
         d.configNum = num;
         r.physDisks.push_back(d);

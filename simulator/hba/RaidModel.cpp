@@ -24,7 +24,7 @@ void take(Json& j, const char* key, T& out, uint64_t max, const std::string& wha
         return;
     const uint64_t v = numberFrom(*it);
     if (v > max)
-        throw std::invalid_argument(what + ": " + key + " is out of range");
+        throw DescriptionError(what, std::string("") + key + " is out of range");
     out = static_cast<T>(v);
     j.erase(it);
 }
@@ -42,7 +42,7 @@ void takeOptional(Json& j, const char* key, std::optional<T>& out, uint64_t max,
 void noneLeft(const Json& j, const std::string& what)
 {
     if (!j.empty())
-        throw std::invalid_argument(what + ": unknown member " + j.begin().key());
+        throw DescriptionError(what, std::string("unknown member ") + j.begin().key());
 }
 
 std::string hex(uint64_t v, int digits)
@@ -61,11 +61,11 @@ uint16_t deviceHandle(const Hba& h, Json& e, const std::string& what)
         for (const SasDevice& d : h.sasDevices)
             if (d.sasAddress == address && (d.deviceInfo & 7) != 0)
                 return d.handle;
-        throw std::invalid_argument(what + ": no SAS device " + hex(address, 16));
+        throw DescriptionError(what, std::string("no SAS device ") + hex(address, 16));
     }
     uint16_t handle = 0;
     if (!e.contains("handle"))
-        throw std::invalid_argument(what + ": handle or sasAddress is needed");
+        throw DescriptionError(what, "handle or sasAddress is needed");
     take(e, "handle", handle, 0xFFFF, what);
     return handle;
 }
@@ -84,7 +84,7 @@ const EndDevice* endDeviceOf(const Hba& h, uint16_t handle)
 RaidOperation operationFrom(Json& o, const std::string& what)
 {
     if (!o.is_object())
-        throw std::invalid_argument(what + " must be an object");
+        throw DescriptionError(what, "must be an object");
     RaidOperation op;
     take(o, "kind", op.kind, 0x0F, what);
     take(o, "totalBlocks", op.totalBlocks, UINT64_MAX, what);
@@ -94,20 +94,20 @@ RaidOperation operationFrom(Json& o, const std::string& what)
     take(o, "elapsedSeconds", op.elapsedSeconds, 0xFFFFFFFF, what);
     noneLeft(o, what);
     if (op.remaining > op.totalBlocks)
-        throw std::invalid_argument(what + ": remaining exceeds totalBlocks");
+        throw DescriptionError(what, "remaining exceeds totalBlocks");
     return op;
 }
 
 RaidPhysDisk diskFrom(const Hba& h, Json e, const std::string& what)
 {
     if (!e.is_object())
-        throw std::invalid_argument(what + " must be an object");
+        throw DescriptionError(what, "must be an object");
     RaidPhysDisk d;
     take(e, "number", d.number, 0xFE, what);
     if (!loadForeignDiskFields(e, d, what)) {
         d.handle = deviceHandle(h, e, what);
         if (endDeviceOf(h, d.handle) == nullptr)
-            throw std::invalid_argument(what + ": no end device with handle " + std::to_string(d.handle));
+            throw DescriptionError(what, std::string("no end device with handle ") + std::to_string(d.handle));
     }
     take(e, "state", d.state, 0xFF, what);
     take(e, "offlineReason", d.offlineReason, 0xFF, what);
@@ -123,13 +123,13 @@ RaidPhysDisk diskFrom(const Hba& h, Json e, const std::string& what)
     takeOptional(e, "fwUpdateTimeout", d.fwUpdateTimeout, 0xFF, what);
     if (auto it = e.find("paths"); it != e.end()) {
         if (!it->is_array())
-            throw std::invalid_argument(what + ": paths must be a list");
+            throw DescriptionError(what, "paths must be a list");
         d.pathsGiven = true;
         for (size_t i = 0; i < it->size(); ++i) {
             Json p = (*it)[i];
             const std::string pw = what + ".paths[" + std::to_string(i) + "]";
             if (!p.is_object())
-                throw std::invalid_argument(pw + " must be an object");
+                throw DescriptionError(pw, "must be an object");
             RaidPath path;
             path.devHandle = d.handle;
             take(p, "devHandle", path.devHandle, 0xFFFF, pw);
@@ -149,7 +149,7 @@ RaidPhysDisk diskFrom(const Hba& h, Json e, const std::string& what)
 RaidVolume volumeFrom(Json e, const std::string& what)
 {
     if (!e.is_object())
-        throw std::invalid_argument(what + " must be an object");
+        throw DescriptionError(what, "must be an object");
     RaidVolume v;
     take(e, "handle", v.handle, 0xFFFF, what);
     take(e, "type", v.type, 0xFF, what);
@@ -167,17 +167,17 @@ RaidVolume volumeFrom(Json e, const std::string& what)
     take(e, "configNum", v.configNum, 0xFE, what);
     if (auto it = e.find("name"); it != e.end()) {
         if (!it->is_string() || it->get<std::string>().size() > 16)
-            throw std::invalid_argument(what + ": name must be a text of at most 16 characters");
+            throw DescriptionError(what, "name must be a text of at most 16 characters");
         v.name = it->get<std::string>();
         e.erase(it);
     }
     if (auto it = e.find("members"); it != e.end()) {
         if (!it->is_array())
-            throw std::invalid_argument(what + ": members must be a list of physical disk numbers");
+            throw DescriptionError(what, "members must be a list of physical disk numbers");
         for (const Json& m : *it) {
             const uint64_t n = numberFrom(m);
             if (n > 0xFE)
-                throw std::invalid_argument(what + ": a member number is out of range");
+                throw DescriptionError(what, "a member number is out of range");
             v.members.push_back(static_cast<uint8_t>(n));
         }
         e.erase(it);
@@ -300,7 +300,7 @@ void loadRaid(Hba& h, Json& members)
     Json raid = *it;
     members.erase(it);
     if (!raid.is_object())
-        throw std::invalid_argument("raid must be an object");
+        throw DescriptionError("raid", "must be an object");
     if (h.flavour != HbaFlavour::IR3)
         throw std::invalid_argument("raid: only an IR3 HBA has integrated RAID");
     RaidModel& r = h.raid;
@@ -308,13 +308,13 @@ void loadRaid(Hba& h, Json& members)
     take(raid, "configNum", r.activeConfigNum, 0xFE, "raid");
     if (auto p = raid.find("physDisks"); p != raid.end()) {
         if (!p->is_array())
-            throw std::invalid_argument("raid.physDisks must be a list");
+            throw DescriptionError("raid.physDisks", "must be a list");
         for (size_t i = 0; i < p->size(); ++i) {
             const std::string what = "raid.physDisks[" + std::to_string(i) + "]";
             RaidPhysDisk d = diskFrom(h, (*p)[i], what);
             for (const RaidPhysDisk& o : r.physDisks)
                 if (o.number == d.number || (o.handle == d.handle && !d.missing))
-                    throw std::invalid_argument(what + ": number or device used twice");
+                    throw DescriptionError(what, "number or device used twice");
             r.physDisks.push_back(std::move(d));
         }
         raid.erase(p);
@@ -322,7 +322,7 @@ void loadRaid(Hba& h, Json& members)
     const uint16_t maxDevHandle = maxDevHandleOf(h);
     if (auto p = raid.find("volumes"); p != raid.end()) {
         if (!p->is_array())
-            throw std::invalid_argument("raid.volumes must be a list");
+            throw DescriptionError("raid.volumes", "must be a list");
         for (size_t i = 0; i < p->size(); ++i) {
             const std::string what = "raid.volumes[" + std::to_string(i) + "]";
             const bool handleGiven = (*p)[i].is_object() && (*p)[i].contains("handle");
@@ -330,25 +330,25 @@ void loadRaid(Hba& h, Json& members)
             if (!handleGiven)
                 v.handle = r.freeVolumeHandle(maxDevHandle);
             if (v.handle == 0 || v.handle > maxDevHandle || r.volumeByHandle(v.handle) != nullptr)
-                throw std::invalid_argument(what + ": the handle must be unique and not above MaxDevHandle");
+                throw DescriptionError(what, "the handle must be unique and not above MaxDevHandle");
             for (uint8_t n : v.members) {
                 if (r.diskByNumber(n) == nullptr)
-                    throw std::invalid_argument(what + ": member " + std::to_string(n) + " is no physical disk");
+                    throw DescriptionError(what, std::string("member ") + std::to_string(n) + " is no physical disk");
                 if (r.volumeOf(n) != nullptr)
-                    throw std::invalid_argument(what + ": member " + std::to_string(n) + " is in another volume");
+                    throw DescriptionError(what, std::string("member ") + std::to_string(n) + " is in another volume");
             }
             if (!v.inactive())
                 v.configNum = r.activeConfigNum;
             else if (v.configNum == 0 || v.configNum == r.activeConfigNum)
-                throw std::invalid_argument(what + ": an inactive volume needs a configNum of its own");
+                throw DescriptionError(what, "an inactive volume needs a configNum of its own");
             if (v.maxLba == 0)
                 v.maxLba = defaultMaxLba(h, r, v);
             if (v.wwid == 0)
                 v.wwid = 0x6000000000000000ull | (h.sasAddress & 0x0FFFFFFFFFFF0000ull) | v.handle;
             try {
                 diskImage(v.partitions, v.maxLba + 1); // a mistaken partition table is refused here
-            } catch (const std::invalid_argument& ex) {
-                throw std::invalid_argument(what + ": " + ex.what());
+            } catch (...) {
+                rethrowBelow(what);
             }
             r.volumes.push_back(std::move(v));
         }

@@ -183,7 +183,7 @@ std::vector<uint8_t> guidBytes(const std::string& text, const std::string& what)
     int used = 0;
     if (std::sscanf(text.c_str(), "%8x-%4x-%4x-%2x%2x-%12llx%n", &a, &b, &c, &d0, &d1, &e, &used) != 6 ||
         static_cast<size_t>(used) != text.size())
-        throw std::invalid_argument(what + ": a GUID reads like C12A7328-F81F-11D2-BA4B-00A0C93EC93B");
+        throw DescriptionError(what, "a GUID reads like C12A7328-F81F-11D2-BA4B-00A0C93EC93B");
     std::vector<uint8_t> g(16, 0);
     le(g, 0, a, 4);
     le(g, 4, b, 2);
@@ -214,16 +214,17 @@ void mbrEntry(std::vector<uint8_t>& image, size_t slot, uint8_t status, uint8_t 
 void mbrImage(std::vector<uint8_t>& image, const Json& mbr)
 {
     if (!mbr.is_array() || mbr.size() > 4)
-        throw std::invalid_argument("drive.mbr must be a list of at most 4 entries");
+        throw DescriptionError("mbr", "must be a list of at most 4 entries");
     for (size_t i = 0; i < mbr.size(); ++i) {
         const Json& e = mbr[i];
         if (e.is_null())
             continue;
         if (!e.is_object())
-            throw std::invalid_argument("drive.mbr entries must be objects or null");
-        auto num = [&e](const char* key, uint64_t dflt) {
+            throw DescriptionError("mbr" + itemKey(i), "must be an object or null");
+        auto num = [&e, i](const char* key, uint64_t dflt) {
             auto it = e.find(key);
-            return it == e.end() ? dflt : numberFrom(*it);
+            return it == e.end() ? dflt
+                                 : readingAt("mbr" + itemKey(i) + "." + key, [&it] { return numberFrom(*it); });
         };
         mbrEntry(image, i, static_cast<uint8_t>(num("status", 0)), static_cast<uint8_t>(num("type", 0x83)),
                  static_cast<uint32_t>(num("start", 2048)), static_cast<uint32_t>(num("sectors", 0)));
@@ -233,10 +234,10 @@ void mbrImage(std::vector<uint8_t>& image, const Json& mbr)
 void gptImage(std::vector<uint8_t>& image, const Json& gpt, uint64_t blocks)
 {
     if (!gpt.is_object())
-        throw std::invalid_argument("drive.gpt must be an object");
+        throw DescriptionError("gpt", "must be an object");
     auto num = [&gpt](const char* key, uint64_t dflt) {
         auto it = gpt.find(key);
-        return it == gpt.end() ? dflt : numberFrom(*it);
+        return it == gpt.end() ? dflt : readingAt(std::string("gpt.") + key, [&it] { return numberFrom(*it); });
     };
     // The header may describe any array (a damaged one too); the image
     // holds the sectors up to the last entry written, zeros follow.
@@ -267,7 +268,7 @@ void gptImage(std::vector<uint8_t>& image, const Json& gpt, uint64_t blocks)
     std::vector<Json> parts;
     if (auto it = gpt.find("partitions"); it != gpt.end()) {
         if (!it->is_array())
-            throw std::invalid_argument("drive.gpt.partitions must be a list");
+            throw DescriptionError("gpt.partitions", "must be a list");
         for (const Json& p : *it)
             parts.push_back(p);
     }
@@ -276,38 +277,47 @@ void gptImage(std::vector<uint8_t>& image, const Json& gpt, uint64_t blocks)
     for (uint64_t i = 0; i < generated; ++i)
         parts.push_back({{"first", 2048 + 2048 * i}, {"last", 2048 + 2048 * i + 2047}});
     if (parts.size() > entries)
-        throw std::invalid_argument("drive.gpt has more partitions than entries");
+        throw DescriptionError("gpt", "has more partitions than entries");
     // Partitions without an index take the first entries no other claims.
     std::set<uint64_t> claimed;
     for (const Json& p : parts)
-        if (auto it = p.find("index"); it != p.end() && numberFrom(*it) < entries)
+        if (auto it = p.find("index"); p.is_object() && it != p.end() && numberFrom(*it) < entries)
             claimed.insert(numberFrom(*it));
     uint64_t nextFree = 0;
     for (size_t i = 0; i < parts.size(); ++i) {
         const Json& p = parts[i];
-        auto pn = [&p](const char* key, uint64_t dflt) {
+        const std::string where = "gpt.partitions" + itemKey(i);
+        if (!p.is_object())
+            throw DescriptionError(where, std::string("must be an object, not ") + kindOf(p));
+        auto pn = [&p, &where](const char* key, uint64_t dflt) {
             auto it = p.find(key);
-            return it == p.end() ? dflt : numberFrom(*it);
+            return it == p.end() ? dflt : readingAt(where + "." + key, [&it] { return numberFrom(*it); });
         };
         while (claimed.count(nextFree) != 0)
             ++nextFree;
         const uint64_t slot = p.contains("index") ? pn("index", 0) : nextFree++;
         if (slot >= entries || slot >= kMaxGptImageEntries)
-            throw std::invalid_argument("drive.gpt partition index beyond the entries");
+            throw DescriptionError(where + ".index", "lies beyond the entries");
         sectorAt(image, 2 + 128 * slot / kSector);
         uint8_t* e = image.data() + 2 * kSector + 128 * slot;
         std::string type = "EBD0A0A2-B9E5-4433-87C0-68B6B72699C7";
-        if (auto it = p.find("type"); it != p.end() && it->is_string())
+        if (auto it = p.find("type"); it != p.end()) {
+            if (!it->is_string())
+                throw DescriptionError(where + ".type", std::string("must be a GUID text, not ") + kindOf(*it));
             type = it->get<std::string>();
-        const std::vector<uint8_t> g = guidBytes(type, "drive.gpt partition type");
+        }
+        const std::vector<uint8_t> g = guidBytes(type, where + ".type");
         std::memcpy(e, g.data(), 16);
         std::vector<uint8_t> rest(112, 0);
         le(rest, 0, 0x1000 + slot, 8); // unique partition GUID (low half)
         le(rest, 16, pn("first", 2048), 8);
         le(rest, 24, pn("last", 4095), 8);
         std::string name = "part" + std::to_string(slot + 1);
-        if (auto it = p.find("name"); it != p.end() && it->is_string())
+        if (auto it = p.find("name"); it != p.end()) {
+            if (!it->is_string())
+                throw DescriptionError(where + ".name", std::string("must be a text, not ") + kindOf(*it));
             name = it->get<std::string>();
+        }
         for (size_t k = 0; k < name.size() && k < 36; ++k)
             rest[40 + 2 * k] = static_cast<uint8_t>(name[k]);
         std::copy(rest.begin(), rest.end(), e + 16);
@@ -332,12 +342,16 @@ std::vector<uint8_t> diskImage(const Json& partitions, uint64_t blocks)
         gptImage(image, *it, blocks);
     if (auto it = partitions.find("sectors"); it != partitions.end()) {
         if (!it->is_object())
-            throw std::invalid_argument("drive.sectors must map sector numbers to hex");
+            throw DescriptionError("sectors", "must map sector numbers to hex");
         for (auto s = it->begin(); s != it->end(); ++s) {
-            const uint64_t lba = numberFrom(Json(s.key()));
+            const std::string where = "sectors." + s.key();
+            const uint64_t lba = readingAt(where, [&s] { return numberFrom(Json(s.key())); });
             if (lba > 4096)
-                throw std::invalid_argument("drive.sectors reach only the first 4096 sectors");
-            const std::vector<uint8_t> bytes = bytesFromHex(s.value().get<std::string>());
+                throw DescriptionError(where, "lies beyond the first 4096 sectors");
+            if (!s.value().is_string())
+                throw DescriptionError(where, std::string("must be a hex text, not ") + kindOf(s.value()));
+            const std::vector<uint8_t> bytes =
+                readingAt(where, [&s] { return bytesFromHex(s.value().get<std::string>()); });
             sectorAt(image, lba);
             std::copy_n(bytes.begin(), std::min(bytes.size(), kSector), image.begin() + lba * kSector);
         }

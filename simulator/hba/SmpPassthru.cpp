@@ -256,7 +256,7 @@ SmpFault smpFaultFrom(const Json& source, const std::string& what)
     SmpFault f;
     f.source = source;
     if (!source.is_object())
-        throw std::invalid_argument(what + " must be an object");
+        throw DescriptionError(what, "must be an object");
     Json r = source;
     auto take = [&r, &what](const char* key, uint64_t max, auto& out) {
         auto it = r.find(key);
@@ -264,7 +264,7 @@ SmpFault smpFaultFrom(const Json& source, const std::string& what)
             return;
         const uint64_t v = numberFrom(*it);
         if (v > max)
-            throw std::invalid_argument(what + "." + key + " is out of range");
+            throw DescriptionError(what + "." + key, "is out of range");
         out = static_cast<typename std::remove_reference_t<decltype(out)>::value_type>(v);
         r.erase(it);
     };

@@ -30,7 +30,7 @@ void putLength(std::vector<uint8_t>& out, size_t at, size_t length)
 void resource(std::vector<uint8_t>& out, uint8_t tag, const Json& keywords, bool checksum, const std::string& what)
 {
     if (!keywords.is_array())
-        throw std::invalid_argument(what + " must be a list");
+        throw DescriptionError(what, "must be a list");
     out.push_back(tag);
     const size_t lengthAt = out.size();
     out.push_back(0);
@@ -43,13 +43,13 @@ void resource(std::vector<uint8_t>& out, uint8_t tag, const Json& keywords, bool
             throw std::invalid_argument(at + " must be {\"keyword\", \"data\"} texts");
         for (const auto& member : k.items())
             if (member.key() != "keyword" && member.key() != "data")
-                throw std::invalid_argument(at + ": unknown member " + member.key());
+                throw DescriptionError(at, std::string("unknown member ") + member.key());
         const std::string keyword = k["keyword"].get<std::string>();
         const std::string data = k["data"].get<std::string>();
         if (keyword.size() != 2)
-            throw std::invalid_argument(at + ".keyword must be two characters");
+            throw DescriptionError(at + ".keyword", "must be two characters");
         if (data.size() > 0xFF)
-            throw std::invalid_argument(at + ".data is longer than 255 characters");
+            throw DescriptionError(at + ".data", "is longer than 255 characters");
         out.insert(out.end(), keyword.begin(), keyword.end());
         out.push_back(static_cast<uint8_t>(data.size()));
         out.insert(out.end(), data.begin(), data.end());
@@ -96,10 +96,10 @@ std::vector<uint8_t> vpdAreaFrom(const Json& vpd)
         if (vpd.value("endTag", true))
             out.push_back(kTagEnd);
     } else {
-        throw std::invalid_argument("vpd must be a hex text or an object");
+        throw DescriptionError("vpd", "must be a hex text or an object");
     }
     if (out.size() > kAreaBytes)
-        throw std::invalid_argument("vpd is longer than the 256-byte VPD area");
+        throw DescriptionError("vpd", "is longer than the 256-byte VPD area");
     out.resize(kAreaBytes, 0);
     return out;
 }

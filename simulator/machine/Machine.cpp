@@ -11,14 +11,15 @@ namespace quovarn::sim {
 namespace {
 
 // Reading: each take() consumes one member of `rest`; what is left over
-// becomes the object's `fields`.
+// becomes the object's `fields`. A value of the wrong type is a
+// DescriptionError naming its key; the levels above put theirs in front.
 template <typename T>
 void takeNumber(Json& rest, const char* key, T& out)
 {
     auto it = rest.find(key);
     if (it == rest.end())
         return;
-    out = static_cast<T>(numberFrom(*it));
+    out = static_cast<T>(readingAt(key, [&it] { return numberFrom(*it); }));
     rest.erase(it);
 }
 
@@ -30,7 +31,7 @@ void takeSigned(Json& rest, const char* key, int64_t& out)
     if (it->is_number_integer())
         out = it->get<int64_t>();
     else
-        out = static_cast<int64_t>(numberFrom(*it));
+        out = static_cast<int64_t>(readingAt(key, [&it] { return numberFrom(*it); }));
     rest.erase(it);
 }
 
@@ -39,7 +40,15 @@ void takeBool(Json& rest, const char* key, bool& out)
     auto it = rest.find(key);
     if (it == rest.end())
         return;
-    out = numberFrom(*it) != 0;
+    uint64_t v = 0;
+    try {
+        if (!it->is_boolean() && !it->is_number_integer() && !it->is_string())
+            throw std::invalid_argument("");
+        v = numberFrom(*it);
+    } catch (const std::invalid_argument&) {
+        throw DescriptionError(key, std::string("must be true or false (or 0 or 1), not ") + kindOf(*it));
+    }
+    out = v != 0;
     rest.erase(it);
 }
 
@@ -49,7 +58,7 @@ void takeString(Json& rest, const char* key, std::string& out)
     if (it == rest.end())
         return;
     if (!it->is_string())
-        throw std::invalid_argument(std::string(key) + " must be a text");
+        throw DescriptionError(key, std::string("must be a text, not ") + kindOf(*it));
     out = it->get<std::string>();
     rest.erase(it);
 }
@@ -60,8 +69,8 @@ void takeBytes(Json& rest, const char* key, std::vector<uint8_t>& out)
     if (it == rest.end())
         return;
     if (!it->is_string())
-        throw std::invalid_argument(std::string(key) + " must be a hex text");
-    out = bytesFromHex(it->get<std::string>());
+        throw DescriptionError(key, std::string("must be a hex text, not ") + kindOf(*it));
+    out = readingAt(key, [&it] { return bytesFromHex(it->get<std::string>()); });
     rest.erase(it);
 }
 
@@ -75,6 +84,15 @@ Json takeJson(Json& rest, const char* key, Json dflt)
     return v;
 }
 
+// A member that must be an object (absent: dflt).
+Json takeObject(Json& rest, const char* key, Json dflt)
+{
+    Json v = takeJson(rest, key, std::move(dflt));
+    if (!v.is_object())
+        throw DescriptionError(key, std::string("must be an object, not ") + kindOf(v));
+    return v;
+}
+
 template <typename T, typename F>
 void takeList(Json& rest, const char* key, std::vector<T>& out, F convert)
 {
@@ -82,25 +100,28 @@ void takeList(Json& rest, const char* key, std::vector<T>& out, F convert)
     if (it == rest.end())
         return;
     if (!it->is_array())
-        throw std::invalid_argument(std::string(key) + " must be a list");
+        throw DescriptionError(key, std::string("must be a list, not ") + kindOf(*it));
     out.clear();
     out.reserve(it->size());
     size_t i = 0;
     for (Json& e : *it) {
-        try {
-            out.push_back(convert(std::move(e)));
-        } catch (const std::exception& ex) {
-            throw std::invalid_argument(std::string(key) + "[" + std::to_string(i) + "]: " + ex.what());
-        }
+        out.push_back(readingAt(joinPath(key, itemKey(i)), [&] { return convert(std::move(e)); }));
         ++i;
     }
     rest.erase(it);
 }
 
+// A number at key of an object (the caller's own reading).
+uint64_t numberAt(const Json& value, const char* key)
+{
+    return readingAt(key, [&value] { return numberFrom(value); });
+}
+
 Json restOf(Json j, const char* what)
 {
+    (void)what;
     if (!j.is_object())
-        throw std::invalid_argument(std::string(what) + " must be an object");
+        throw DescriptionError("", std::string("must be an object, not ") + kindOf(j));
     return j;
 }
 
@@ -144,7 +165,7 @@ PciAddress pciFrom(const Json& v)
 {
     unsigned d = 0, b = 0, s = 0, f = 0;
     if (!v.is_string() || std::sscanf(v.get<std::string>().c_str(), "%x:%x:%x.%x", &d, &b, &s, &f) != 4)
-        throw std::invalid_argument("pci must read like 0000:03:00.0");
+        throw DescriptionError("", "must read like 0000:03:00.0");
     PciAddress p;
     p.domain = static_cast<uint16_t>(d);
     p.bus = static_cast<uint8_t>(b);
@@ -189,17 +210,17 @@ Drive driveFrom(Json j)
     Json r = restOf(std::move(j), "drive");
     takeNumber(r, "deviceId", d.deviceId);
     if (d.deviceId == 0xFFFF)
-        throw std::invalid_argument("drive device id 0xFFFF means a missing drive");
+        throw DescriptionError("deviceId", "0xFFFF means a missing drive");
     takeNumber(r, "sequence", d.sequence);
     takeNumber(r, "enclosure", d.enclosureId);
     takeNumber(r, "enclosureIndex", d.enclosureIndex);
     takeNumber(r, "slot", d.slot);
     takeString(r, "interface", d.interface);
     if (d.interface != "SAS" && d.interface != "SATA" && d.interface != "NVMe")
-        throw std::invalid_argument("interface must be SAS, SATA or NVMe");
+        throw DescriptionError("interface", "must be SAS, SATA or NVMe");
     takeString(r, "media", d.media);
     if (auto it = r.find("state"); it != r.end()) {
-        d.state = driveStateFrom(*it);
+        d.state = readingAt("state", [&it] { return driveStateFrom(*it); });
         r.erase(it);
     }
     takeNumber(r, "powerState", d.powerState);
@@ -220,9 +241,9 @@ Drive driveFrom(Json j)
     if (auto it = r.find("sasAddress"); it != r.end()) {
         if (it->is_array()) {
             for (size_t i = 0; i < it->size() && i < 2; ++i)
-                d.sasAddress[i] = numberFrom((*it)[i]);
+                d.sasAddress[i] = numberAt((*it)[i], ("sasAddress" + itemKey(i)).c_str());
         } else {
-            d.sasAddress[0] = numberFrom(*it);
+            d.sasAddress[0] = numberAt(*it, "sasAddress");
         }
         r.erase(it);
     }
@@ -313,7 +334,7 @@ DriveArray arrayFrom(Json j)
             takeNumber(mr, "deviceId", am.deviceId);
             takeNumber(mr, "sequence", am.sequence);
         } else {
-            am.deviceId = static_cast<uint16_t>(numberFrom(m));
+            am.deviceId = static_cast<uint16_t>(numberFrom(m)); // the item names it
         }
         return am;
     });
@@ -443,36 +464,42 @@ void takeEventSeries(Json& rest, std::vector<Event>& out)
     if (it == rest.end())
         return;
     if (!it->is_array())
-        throw std::invalid_argument("eventSeries must be a list");
-    for (Json s : *it) {
-        Json r = restOf(std::move(s), "eventSeries");
-        uint32_t first = 1, count = 0, time = 0, step = 0;
-        uint16_t code = 0;
-        std::string description;
-        takeNumber(r, "first", first);
-        takeNumber(r, "count", count);
-        takeNumber(r, "code", code);
-        takeNumber(r, "time", time);
-        takeNumber(r, "timeStep", step);
-        takeString(r, "description", description);
-        Json classes = takeJson(r, "classes", Json::array({0}));
-        Json locales = takeJson(r, "locales", Json::array({0}));
-        if (!classes.is_array() || classes.empty() || !locales.is_array() || locales.empty())
-            throw std::invalid_argument("eventSeries: classes and locales must be lists");
-        for (uint32_t k = 0; k < count; ++k) {
-            Event e;
-            e.sequence = first + k;
-            e.time = time + k * step;
-            e.code = code;
-            e.eventClass = static_cast<int8_t>(numberFrom(classes[k % classes.size()]));
-            e.locale = static_cast<uint16_t>(numberFrom(locales[k % locales.size()]));
-            e.description = description;
-            for (size_t at; (at = e.description.find("{seq}")) != std::string::npos;)
-                e.description.replace(at, 5, std::to_string(e.sequence));
-            e.fields = r;
-            out.push_back(std::move(e));
-        }
-    }
+        throw DescriptionError("eventSeries", std::string("must be a list, not ") + kindOf(*it));
+    for (size_t index = 0; index < it->size(); ++index)
+        readingAt(joinPath("eventSeries", itemKey(index)), [&] {
+            Json r = restOf((*it)[index], "eventSeries");
+            uint32_t first = 1, count = 0, time = 0, step = 0;
+            uint16_t code = 0;
+            std::string description;
+            takeNumber(r, "first", first);
+            takeNumber(r, "count", count);
+            takeNumber(r, "code", code);
+            takeNumber(r, "time", time);
+            takeNumber(r, "timeStep", step);
+            takeString(r, "description", description);
+            const Json classes = takeJson(r, "classes", Json::array({0}));
+            const Json locales = takeJson(r, "locales", Json::array({0}));
+            for (const char* key : {"classes", "locales"}) {
+                const Json& list = std::string(key) == "classes" ? classes : locales;
+                if (!list.is_array() || list.empty())
+                    throw DescriptionError(key, "must be a list of at least one number");
+                for (size_t i = 0; i < list.size(); ++i)
+                    numberAt(list[i], (std::string(key) + itemKey(i)).c_str());
+            }
+            for (uint32_t k = 0; k < count; ++k) {
+                Event e;
+                e.sequence = first + k;
+                e.time = time + k * step;
+                e.code = code;
+                e.eventClass = static_cast<int8_t>(numberFrom(classes[k % classes.size()]));
+                e.locale = static_cast<uint16_t>(numberFrom(locales[k % locales.size()]));
+                e.description = description;
+                for (size_t at; (at = e.description.find("{seq}")) != std::string::npos;)
+                    e.description.replace(at, 5, std::to_string(e.sequence));
+                e.fields = r;
+                out.push_back(std::move(e));
+            }
+        });
     rest.erase(it);
 }
 
@@ -512,31 +539,30 @@ Controller controllerFrom(Json j)
     takeNumber(r, "hostNo", c.hostNo);
     takeString(r, "driver", c.driver);
     if (c.driver != "corvane_sas" && c.driver != "corvane_swr")
-        throw std::invalid_argument("driver must be corvane_sas or corvane_swr");
+        throw DescriptionError("driver", "must be corvane_sas or corvane_swr");
     c.procName = c.driver == "corvane_sas" ? "corvane_sas" : "corvsr";
     takeString(r, "procName", c.procName);
     if (auto it = r.find("pci"); it != r.end()) {
-        c.pci = pciFrom(*it);
+        c.pci = readingAt("pci", [&it] { return pciFrom(*it); });
         r.erase(it);
     }
     takeNumber(r, "sasAddress", c.sasAddress);
     takeNumber(r, "oem", c.oem);
     takeBytes(r, "oemRecord", c.oemRecord);
-    c.info = takeJson(r, "info", Json::object());
-    if (!c.info.is_object())
-        throw std::invalid_argument("info must be an object");
+    c.info = takeObject(r, "info", Json::object());
     takeList(r, "images", c.images, imageFrom);
     takeList(r, "pendingImages", c.pendingImages, imageFrom);
     takeBytes(r, "properties", c.properties);
     takeSigned(r, "clockOffset", c.clockOffset);
     if (auto it = r.find("energyPack"); it != r.end()) {
-        if (!it->is_null()) {
-            Json er = restOf(*it, "energyPack");
-            c.energyPack.present = true;
-            takeBool(er, "present", c.energyPack.present);
-            takeString(er, "type", c.energyPack.type);
-            c.energyPack.fields = std::move(er);
-        }
+        if (!it->is_null())
+            readingAt("energyPack", [&] {
+                Json er = restOf(*it, "energyPack");
+                c.energyPack.present = true;
+                takeBool(er, "present", c.energyPack.present);
+                takeString(er, "type", c.energyPack.type);
+                c.energyPack.fields = std::move(er);
+            });
         r.erase(it);
     }
     takeList(r, "enclosures", c.enclosures, enclosureFrom);
@@ -547,7 +573,14 @@ Controller controllerFrom(Json j)
     takeList(r, "events", c.events, eventFrom);
     takeEventSeries(r, c.events);
     takeList(r, "faults", c.faults, faultFromJson);
-    c.records = takeJson(r, "records", Json::object());
+    c.records = takeObject(r, "records", Json::object());
+    // Raw records by opcode: each a hex text, read when a request asks.
+    for (auto rec = c.records.begin(); rec != c.records.end(); ++rec)
+        readingAt(joinPath("records", rec.key()), [&rec] {
+            if (!rec.value().is_string())
+                throw DescriptionError("", std::string("must be a hex text, not ") + kindOf(rec.value()));
+            bytesFromHex(rec.value().get<std::string>());
+        });
     c.fields = std::move(r);
     return c;
 }
@@ -626,15 +659,15 @@ Fault faultFromJson(const Json& j)
     f.source = j;
     if (auto it = r.find("opcode"); it != r.end()) {
         if (!(it->is_string() && it->get<std::string>() == "*"))
-            f.opcode = static_cast<uint32_t>(numberFrom(*it));
+            f.opcode = static_cast<uint32_t>(numberAt(*it, "opcode"));
         r.erase(it);
     }
     if (auto it = r.find("frame"); it != r.end()) {
-        f.frameCmd = static_cast<uint8_t>(numberFrom(*it));
+        f.frameCmd = static_cast<uint8_t>(numberAt(*it, "frame"));
         r.erase(it);
     }
     if (auto it = r.find("cdb"); it != r.end()) {
-        f.cdbOpcode = static_cast<uint8_t>(numberFrom(*it));
+        f.cdbOpcode = static_cast<uint8_t>(numberAt(*it, "cdb"));
         r.erase(it);
     }
     takeNumber(r, "skip", f.skip);
@@ -647,7 +680,7 @@ Fault faultFromJson(const Json& j)
         else if (it->is_string() && it->get<std::string>() == "ENODEV")
             f.errnoValue = ENODEV;
         else
-            f.errnoValue = static_cast<int>(numberFrom(*it));
+            f.errnoValue = static_cast<int>(numberAt(*it, "errno"));
         r.erase(it);
     }
     bool ebusy = false;
@@ -655,12 +688,12 @@ Fault faultFromJson(const Json& j)
     if (ebusy)
         f.errnoValue = EBUSY;
     if (auto it = r.find("status"); it != r.end()) {
-        f.status = static_cast<uint8_t>(numberFrom(*it));
+        f.status = static_cast<uint8_t>(numberAt(*it, "status"));
         r.erase(it);
     }
     takeBool(r, "withData", f.withData);
     if (auto it = r.find("scsiStatus"); it != r.end()) {
-        f.scsiStatus = static_cast<uint8_t>(numberFrom(*it));
+        f.scsiStatus = static_cast<uint8_t>(numberAt(*it, "scsiStatus"));
         r.erase(it);
     }
     takeBytes(r, "sense", f.sense);
@@ -671,11 +704,11 @@ Fault faultFromJson(const Json& j)
         takeNumber(pr, "width", fp.width);
         takeNumber(pr, "value", fp.value);
         if (fp.width != 1 && fp.width != 2 && fp.width != 4 && fp.width != 8)
-            throw std::invalid_argument("patch width must be 1, 2, 4 or 8");
+            throw DescriptionError("width", "must be 1, 2, 4 or 8");
         return fp;
     });
     if (auto it = r.find("truncate"); it != r.end()) {
-        f.truncate = static_cast<uint32_t>(numberFrom(*it));
+        f.truncate = static_cast<uint32_t>(numberAt(*it, "truncate"));
         r.erase(it);
     }
     takeBool(r, "garbage", f.garbage);
@@ -685,7 +718,7 @@ Fault faultFromJson(const Json& j)
     }
     r.erase("comment");
     if (!r.empty())
-        throw std::invalid_argument("unknown fault member " + r.begin().key());
+        throw DescriptionError("", "unknown fault member " + r.begin().key());
     return f;
 }
 
@@ -695,6 +728,7 @@ Machine machineFromJson(Json j)
     Json r = restOf(std::move(j), "machine");
     r.erase("_state");
     if (auto it = r.find("host"); it != r.end()) {
+        readingAt("host", [&] {
         Json h = restOf(*it, "host");
         takeString(h, "nodename", m.host.nodename);
         takeString(h, "sysname", m.host.sysname);
@@ -710,21 +744,25 @@ Machine machineFromJson(Json j)
         if (auto ip = h.find("ipv4"); ip != h.end()) {
             unsigned a = 0, b = 0, c = 0, d = 0;
             if (!ip->is_string() || std::sscanf(ip->get<std::string>().c_str(), "%u.%u.%u.%u", &a, &b, &c, &d) != 4)
-                throw std::invalid_argument("host.ipv4 must read like 10.0.0.1");
+                throw DescriptionError("ipv4", "must read like 10.0.0.1");
             m.host.ipv4 = a | (b << 8) | (c << 16) | (d << 24);
             h.erase(ip);
         }
+        });
         r.erase(it);
     }
     if (auto it = r.find("clock"); it != r.end()) {
-        Json c = restOf(*it, "clock");
-        takeSigned(c, "now", m.clock.now);
-        takeBool(c, "realTime", m.clock.realTime);
-        takeBool(c, "realSleep", m.clock.realSleep);
+        readingAt("clock", [&] {
+            Json c = restOf(*it, "clock");
+            takeSigned(c, "now", m.clock.now);
+            takeBool(c, "realTime", m.clock.realTime);
+            takeBool(c, "realSleep", m.clock.realSleep);
+        });
         r.erase(it);
     }
     m.kernelLog.bootTime = m.clock.now - 3600;
     if (auto it = r.find("kernelLog"); it != r.end()) {
+        readingAt("kernelLog", [&] {
         Json k = restOf(*it, "kernelLog");
         takeSigned(k, "bootTime", m.kernelLog.bootTime);
         takeBool(k, "restricted", m.kernelLog.restricted);
@@ -738,19 +776,22 @@ Machine machineFromJson(Json j)
             takeNumber(rr, "usec", record.usec);
             takeString(rr, "text", record.text);
             if (!rr.empty())
-                throw std::invalid_argument("unknown member " + rr.begin().key());
+                throw DescriptionError("", "unknown member " + rr.begin().key());
             next = record.sequence + 1;
             return record;
         });
         if (!k.empty())
-            throw std::invalid_argument("unknown kernelLog member " + k.begin().key());
+            throw DescriptionError("", "unknown kernelLog member " + k.begin().key());
+        });
         r.erase(it);
     }
     m.drivers = {{"corvane_sas_ioctl", 250}, {"corvane_swr_ioctl", 0}};
     if (auto it = r.find("drivers"); it != r.end()) {
-        Json d = restOf(*it, "drivers");
-        for (KernelDriver& kd : m.drivers)
-            takeNumber(d, kd.name.c_str(), kd.major);
+        readingAt("drivers", [&] {
+            Json d = restOf(*it, "drivers");
+            for (KernelDriver& kd : m.drivers)
+                takeNumber(d, kd.name.c_str(), kd.major);
+        });
         r.erase(it);
     }
     takeList(r, "devNodes", m.devNodes, [](const Json& n) {
@@ -769,8 +810,8 @@ Machine machineFromJson(Json j)
     for (size_t i = 0; i < m.controllers.size(); ++i)
         for (size_t k = i + 1; k < m.controllers.size(); ++k)
             if (m.controllers[i].hostNo == m.controllers[k].hostNo)
-                throw std::invalid_argument("two controllers with host number " +
-                                            std::to_string(m.controllers[i].hostNo));
+                throw DescriptionError(joinPath("controllers", itemKey(k)) + ".hostNo",
+                                       "two controllers with host number " + std::to_string(m.controllers[i].hostNo));
     m.fields = std::move(r);
     return m;
 }

@@ -6,6 +6,20 @@
 
 namespace quovarn::sim {
 
+const char* kindOf(const nlohmann::json& v)
+{
+    switch (v.type()) {
+    case nlohmann::json::value_t::null: return "null";
+    case nlohmann::json::value_t::object: return "an object";
+    case nlohmann::json::value_t::array: return "a list";
+    case nlohmann::json::value_t::string: return "a text";
+    case nlohmann::json::value_t::boolean: return "true or false";
+    case nlohmann::json::value_t::binary: return "binary data";
+    case nlohmann::json::value_t::discarded: return "nothing";
+    default: return "a number";
+    }
+}
+
 uint64_t numberFrom(const nlohmann::json& v)
 {
     if (v.is_boolean())
@@ -17,12 +31,18 @@ uint64_t numberFrom(const nlohmann::json& v)
     if (v.is_string()) {
         const std::string s = v.get<std::string>();
         size_t used = 0;
-        uint64_t n = std::stoull(s, &used, 0);
-        if (used != s.size())
-            throw std::invalid_argument("not a number: " + s);
+        uint64_t n = 0;
+        try {
+            n = std::stoull(s, &used, 0);
+        } catch (const std::exception&) {
+            used = 0;
+        }
+        if (used == 0 || used != s.size())
+            throw DescriptionError("", "must be a number (a text of one in decimal or 0x hex), not the text \"" + s +
+                                           "\"");
         return n;
     }
-    throw std::invalid_argument("not a number: " + v.dump());
+    throw DescriptionError("", std::string("must be a number, not ") + kindOf(v));
 }
 
 std::vector<uint8_t> bytesFromHex(const std::string& hex)
@@ -40,7 +60,7 @@ std::vector<uint8_t> bytesFromHex(const std::string& hex)
         else if (c == ' ' || c == ':' || c == '\n')
             continue;
         else
-            throw std::invalid_argument("not hex: " + hex);
+            throw DescriptionError("", "must be hex digits, not \"" + hex + "\"");
         if (high < 0) {
             high = d;
         } else {
@@ -49,7 +69,7 @@ std::vector<uint8_t> bytesFromHex(const std::string& hex)
         }
     }
     if (high >= 0)
-        throw std::invalid_argument("odd number of hex digits: " + hex);
+        throw DescriptionError("", "must be whole bytes of hex digits (an even number), not \"" + hex + "\"");
     return out;
 }
 
@@ -87,20 +107,20 @@ void writeField(Record& rec, const FieldDef& f, const nlohmann::json& value)
 {
     switch (f.kind) {
     case FieldKind::Uint:
-        rec.put(f.offset, numberFrom(value), f.width);
+        rec.put(f.offset, readingAt(f.name, [&value] { return numberFrom(value); }), f.width);
         break;
     case FieldKind::Bits:
-        rec.bits(f.offset, f.bitLow, f.bitCount, numberFrom(value));
+        rec.bits(f.offset, f.bitLow, f.bitCount, readingAt(f.name, [&value] { return numberFrom(value); }));
         break;
     case FieldKind::Text:
         if (!value.is_string())
-            throw std::invalid_argument(std::string(f.name) + " needs a text");
+            throw DescriptionError(f.name, std::string("must be a text, not ") + kindOf(value));
         rec.text(f.offset, f.width, value.get<std::string>());
         break;
     case FieldKind::Bytes: {
         if (!value.is_string())
-            throw std::invalid_argument(std::string(f.name) + " needs a hex string");
-        std::vector<uint8_t> b = bytesFromHex(value.get<std::string>());
+            throw DescriptionError(f.name, std::string("must be a hex text, not ") + kindOf(value));
+        std::vector<uint8_t> b = readingAt(f.name, [&value] { return bytesFromHex(value.get<std::string>()); });
         if (b.size() > f.width)
             b.resize(f.width);
         rec.raw(f.offset, b);

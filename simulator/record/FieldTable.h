@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "simulator/record/DescriptionError.h"
 #include "simulator/record/Record.h"
 
 namespace quovarn::sim {
@@ -28,14 +29,19 @@ struct FieldDef {
 };
 
 // A number from a description value: a JSON number, a bool, or a string in
-// decimal or 0x hex. Throws std::invalid_argument for anything else.
+// decimal or 0x hex. Throws a DescriptionError (of no path: the caller names
+// the key) for anything else.
 uint64_t numberFrom(const nlohmann::json& v);
-// Bytes from a hex string ("0a0b..", blanks allowed).
+// Bytes from a hex string ("0a0b..", blanks allowed); a DescriptionError
+// for anything else.
 std::vector<uint8_t> bytesFromHex(const std::string& hex);
+// What a value is, for a message: "a text", "a list", "true or false", ...
+const char* kindOf(const nlohmann::json& v);
 std::string hexOf(const uint8_t* p, size_t n);
 
 const FieldDef* findField(const FieldDef* table, size_t count, const std::string& name);
-// Writes one field; throws std::invalid_argument for a value of the wrong kind.
+// Writes one field; throws a DescriptionError naming the field for a value
+// of the wrong kind.
 void writeField(Record& rec, const FieldDef& f, const nlohmann::json& value);
 // Writes every member of values that names a field of the table; members
 // that name no field are reported through unknown (when given).

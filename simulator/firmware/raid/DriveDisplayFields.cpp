@@ -72,7 +72,8 @@ void applyDriveDisplayFields(Record& record, const Drive& drive)
     auto fde = drive.fields.find("fdeType");
     if (fde != drive.fields.end()) {
         const uint64_t word = record.bytes()[kSecurityWord] | (record.bytes()[kSecurityWord + 1] << 8);
-        record.u16(kSecurityWord, (word & ~0x01C0ull) | ((numberFrom(*fde) & 0x07) << 6));
+        const uint64_t type = readingAt("fdeType", [&fde] { return numberFrom(*fde); });
+        record.u16(kSecurityWord, (word & ~0x01C0ull) | ((type & 0x07) << 6));
     }
 }
 
@@ -81,10 +82,12 @@ Record driveSmartInfo(const Drive& drive)
     Record r(32);
     auto raw = drive.fields.find("smartInfo");
     if (raw != drive.fields.end() && raw->is_string())
-        r.raw(0, bytesFromHex(raw->get<std::string>()));
+        r.raw(0, readingAt("smartInfo", [&raw] { return bytesFromHex(raw->get<std::string>()); }));
     auto named = drive.fields.find("smartInfoFields");
     if (named != drive.fields.end() && named->is_object())
-        applyFields(r, kSmartInfoFields, sizeof kSmartInfoFields / sizeof kSmartInfoFields[0], *named);
+        readingAt("smartInfoFields", [&] {
+            applyFields(r, kSmartInfoFields, sizeof kSmartInfoFields / sizeof kSmartInfoFields[0], *named);
+        });
     return r;
 }
 

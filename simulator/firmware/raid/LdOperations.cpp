@@ -680,16 +680,39 @@ const uint8_t kGuidVendorReserved[16] = {0x16, 0xE3, 0xC9, 0xE3, 0x5C, 0x0B, 0xB
 const uint8_t kGuidData[16] = {0xA2, 0xA0, 0xD0, 0xEB, 0xE5, 0xB9, 0x33, 0x44,
                                0x87, 0xC0, 0x68, 0xB6, 0xB7, 0x26, 0x99, 0xC7};
 
+// A member of a partition entry or table: absent, the default; a number
+// (or a text of one); a bit true, false, 0 or 1.
+uint64_t partitionNumber(const Json& e, const char* key, uint64_t dflt)
+{
+    auto it = e.find(key);
+    return it == e.end() ? dflt : readingAt(key, [&it] { return numberFrom(*it); });
+}
+
+bool partitionBit(const Json& e, const char* key)
+{
+    auto it = e.find(key);
+    if (it == e.end())
+        return false;
+    if (!it->is_boolean() && !it->is_number_integer() && !it->is_string())
+        throw DescriptionError(key, std::string("must be true or false (or 0 or 1), not ") + kindOf(*it));
+    return partitionNumber(e, key, 0) != 0;
+}
+
 std::vector<uint8_t> typeGuid(const Json& e)
 {
-    const std::string t = e.value("type", std::string("data"));
+    auto it = e.find("type");
+    if (it == e.end())
+        return {kGuidData, kGuidData + 16};
+    if (!it->is_string())
+        throw DescriptionError("type", std::string("must be efi, reserved, data or a hex GUID, not ") + kindOf(*it));
+    const std::string t = it->get<std::string>();
     if (t == "efi")
         return {kGuidEfiSystem, kGuidEfiSystem + 16};
     if (t == "reserved")
         return {kGuidVendorReserved, kGuidVendorReserved + 16};
     if (t == "data")
         return {kGuidData, kGuidData + 16};
-    std::vector<uint8_t> g = bytesFromHex(t);
+    std::vector<uint8_t> g = readingAt("type", [&t] { return bytesFromHex(t); });
     g.resize(16, 0);
     return g;
 }
@@ -714,8 +737,9 @@ std::vector<uint8_t> partitionBlock(const LogicalDrive& ld, uint64_t lba, uint32
             mbrEntry(r, 0, 0, 0xEE, 1, std::min<uint64_t>(size - 1, 0xFFFFFFFFull));
         } else {
             for (size_t i = 0; i < entries.size() && i < 4; ++i)
-                mbrEntry(r, i, entries[i].value("boot", false) ? 0x80 : 0, entries[i].value("type", 0x83),
-                         entries[i].value("first", 2048), entries[i].value("count", 0));
+                mbrEntry(r, i, partitionBit(entries[i], "boot") ? 0x80 : 0,
+                         static_cast<uint8_t>(partitionNumber(entries[i], "type", 0x83)),
+                         partitionNumber(entries[i], "first", 2048), partitionNumber(entries[i], "count", 0));
         }
         r.u8(510, 0x55);
         r.u8(511, 0xAA);
@@ -723,8 +747,8 @@ std::vector<uint8_t> partitionBlock(const LogicalDrive& ld, uint64_t lba, uint32
     }
     if (!gpt)
         return r.bytes();
-    const uint64_t entryLba = p.value("entryLba", 2);
-    const uint32_t entryCount = p.value("entryCount", 128);
+    const uint64_t entryLba = partitionNumber(p, "entryLba", 2);
+    const uint32_t entryCount = static_cast<uint32_t>(partitionNumber(p, "entryCount", 128));
     if (lba == 1) {
         r.text(0, 8, "EFI PART");
         r.u32(8, 0x00010000);
@@ -747,8 +771,8 @@ std::vector<uint8_t> partitionBlock(const LogicalDrive& ld, uint64_t lba, uint32
         std::vector<uint8_t> g = typeGuid(entries[k]);
         r.raw(o, g.data(), 16);
         r.u8(o + 16, static_cast<uint8_t>(k + 1)); // unique GUID
-        r.u64(o + 32, entries[k].value("first", 2048));
-        r.u64(o + 40, entries[k].value("last", 4095));
+        r.u64(o + 32, partitionNumber(entries[k], "first", 2048));
+        r.u64(o + 40, partitionNumber(entries[k], "last", 4095));
     }
     return r.bytes();
 }
@@ -775,13 +799,64 @@ std::vector<uint8_t> ldBlock(const Controller& c, const LogicalDrive& ld, uint64
     const uint32_t bs = ldBlockSize(c, ld);
     auto raw = ld.fields.find("blocks");
     if (raw != ld.fields.end() && raw->is_object() && raw->contains(std::to_string(lba))) {
-        std::vector<uint8_t> b = bytesFromHex((*raw)[std::to_string(lba)].get<std::string>());
+        std::vector<uint8_t> b = bytesFromHex((*raw)[std::to_string(lba)].get<std::string>()); // checked at load
         b.resize(bs, 0);
         return b;
     }
     if (ld.fields.contains("partitions") && ld.fields["partitions"].is_object())
         return partitionBlock(ld, lba, bs, ldSizeBlocks(ld));
     return std::vector<uint8_t>(bs, 0);
+}
+
+void checkLdBlocks(const LogicalDrive& ld)
+{
+    if (auto raw = ld.fields.find("blocks"); raw != ld.fields.end())
+        readingAt("blocks", [&raw] {
+            if (!raw->is_object())
+                throw DescriptionError("", std::string("must map block numbers to hex, not ") + kindOf(*raw));
+            for (auto b = raw->begin(); b != raw->end(); ++b)
+                readingAt(b.key(), [&b] {
+                    if (!b.value().is_string())
+                        throw DescriptionError("", std::string("must be a hex text, not ") + kindOf(b.value()));
+                    bytesFromHex(b.value().get<std::string>());
+                });
+        });
+    auto parts = ld.fields.find("partitions");
+    if (parts == ld.fields.end())
+        return;
+    readingAt("partitions", [&parts] {
+        const Json& p = *parts;
+        if (!p.is_object())
+            throw DescriptionError("", std::string("must be an object, not ") + kindOf(p));
+        bool gpt = false;
+        if (auto scheme = p.find("scheme"); scheme != p.end()) {
+            if (!scheme->is_string() || (*scheme != "mbr" && *scheme != "gpt"))
+                throw DescriptionError("scheme", "must be mbr or gpt");
+            gpt = *scheme == "gpt";
+        }
+        partitionNumber(p, "entryLba", 2);
+        partitionNumber(p, "entryCount", 128);
+        auto entries = p.find("entries");
+        if (entries == p.end())
+            return;
+        if (!entries->is_array())
+            throw DescriptionError("entries", std::string("must be a list, not ") + kindOf(*entries));
+        for (size_t i = 0; i < entries->size(); ++i)
+            readingAt(joinPath("entries", itemKey(i)), [&] {
+                const Json& e = (*entries)[i];
+                if (!e.is_object())
+                    throw DescriptionError("", std::string("must be an object, not ") + kindOf(e));
+                partitionNumber(e, "first", 0);
+                if (gpt) {
+                    typeGuid(e);
+                    partitionNumber(e, "last", 0);
+                } else {
+                    partitionBit(e, "boot");
+                    partitionNumber(e, "type", 0);
+                    partitionNumber(e, "count", 0);
+                }
+            });
+    });
 }
 
 void registerLdOperationHandlers(DcmdRegistry& registry)

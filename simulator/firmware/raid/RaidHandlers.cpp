@@ -901,6 +901,20 @@ void getEnclList(DcmdContext& ctx)
 
 } // namespace
 
+void checkRecordFields(const Drive& d)
+{
+    Record r(pdinfo::kSize);
+    applyFields(r, kDriveInfoFields, sizeof kDriveInfoFields / sizeof kDriveInfoFields[0], d.fields);
+    applyDriveDisplayFields(r, d);
+    driveSmartInfo(d);
+}
+
+void checkRecordFields(const LogicalDrive& ld)
+{
+    Record r(cfg::kLdRecord);
+    applyFields(r, kLdRecordFields, sizeof kLdRecordFields / sizeof kLdRecordFields[0], ld.fields);
+}
+
 void registerRaidHandlers(DcmdRegistry& registry)
 {
     registry.add(0x02010000, getPdList);

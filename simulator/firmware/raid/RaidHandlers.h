@@ -16,4 +16,9 @@ Record configRecord(Simulator& sim, Controller& c);
 // Whether an array row of the controller names the drive.
 bool memberOfArray(const Controller& c, uint16_t id);
 
+// The named fields a drive's and a virtual drive's records take from their
+// description, checked when it is loaded (a DescriptionError naming the field).
+void checkRecordFields(const Drive& d);
+void checkRecordFields(const LogicalDrive& ld);
+
 } // namespace quovarn::sim
