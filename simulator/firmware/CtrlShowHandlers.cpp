@@ -139,7 +139,7 @@ void linkChange(DcmdContext& ctx)
     pending[slot] = id;
     l["pending"] = pending;
     ctx.changed();
-    if (l.value("rebootRequired", true))
+    if (descriptionBit(l, "rebootRequired", true))
         ctx.fail(kStatusRebootRequired);
 }
 

@@ -206,7 +206,7 @@ void flashEnergyPack(DcmdContext& ctx, const std::vector<uint8_t>& b)
         return;
     }
     Json& f = pack.fields;
-    f["firmwareFlashes"] = f.value("firmwareFlashes", 0) + 1;
+    f["firmwareFlashes"] = descriptionNumber(f, "firmwareFlashes", 0) + 1;
     if (extended)
         f["flashedModuleVersion"] = textAt(b, kModuleVersionAt, kModuleVersionAt + kModuleVersionChars,
                                            kModuleVersionChars);
@@ -253,7 +253,7 @@ void flash(DcmdContext& ctx)
     transfers().erase(it);
     c.pendingImages = found;
     f["pendingPackage"] = package;
-    f["flashes"] = f.value("flashes", 0) + 1;
+    f["flashes"] = descriptionNumber(f, "flashes", 0) + 1;
     if ((flags & 0xFF) == 1)
         completePendingFlash(c);
     ctx.changed();

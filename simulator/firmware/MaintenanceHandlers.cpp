@@ -199,7 +199,7 @@ void vpdRead(DcmdContext& ctx)
             image = bytesFromHex(it->get<std::string>());
             image.resize(kVpdImage, 0);
         }
-        if (v.value("badChecksum", false))
+        if (descriptionBit(v, "badChecksum", false))
             ctx.fail(kStatusVpdChecksum);
     }
     ctx.reply(std::move(image));

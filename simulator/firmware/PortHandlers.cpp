@@ -135,7 +135,7 @@ void setLaneSpeed(DcmdContext& ctx)
         pending = Json::object();
     pending[std::to_string(lane)] = code;
     ctx.changed();
-    if (c.fields.value("laneSpeedReboot", true))
+    if (descriptionBit(c.fields, "laneSpeedReboot", true))
         ctx.fail(116);
 }
 
@@ -280,7 +280,7 @@ Json& fieldArray(Controller& c, const char* key)
 uint64_t fieldNumber(const Json& o, const char* key, uint64_t dflt)
 {
     auto it = o.find(key);
-    return it != o.end() ? numberFrom(*it) : dflt;
+    return it != o.end() ? readingAt(key, [&it] { return numberFrom(*it); }) : dflt;
 }
 
 void registerPortHandlers(DcmdRegistry& reg)

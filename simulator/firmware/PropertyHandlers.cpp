@@ -295,7 +295,7 @@ void setOob(DcmdContext& ctx)
                                 {"maxPacket", readLe(in.data(), in.size(), 2, 2)},
                                 {"mode", in[4]}};
     ctx.changed();
-    if (ctx.ctrl().fields.value("oobRebootRequired", false))
+    if (descriptionBit(ctx.ctrl().fields, "oobRebootRequired", false))
         ctx.fail(116); // taken, and in effect after a reboot
 }
 
@@ -311,7 +311,7 @@ void getPinnedCache(DcmdContext& ctx)
             map[id / 8] = static_cast<uint8_t>(map[id / 8] | (1u << (id % 8)));
     };
     for (const LogicalDrive& ld : ctx.ctrl().lds)
-        if (ld.fields.value("pinnedCache", 0) != 0)
+        if (descriptionNumber(ld.fields, "pinnedCache", 0) != 0)
             mark(ld.targetId);
     for (const Json& id : fieldArray(ctx.ctrl(), "pinnedCacheTargets"))
         mark(id.is_number() ? id.get<uint64_t>() : 0);
@@ -725,7 +725,7 @@ void createLockKey(DcmdContext& ctx)
     else
         k.erase("volatile");
     // The server's key reaches the controller at the next boot.
-    if (ekms && c.fields.value("ekmsRebootRequired", true))
+    if (ekms && descriptionBit(c.fields, "ekmsRebootRequired", true))
         c.info["stsRebootForSecurity"] = 1;
     if (!ekms) {
         size_t n = 0;
@@ -788,7 +788,7 @@ void escrowKey(DcmdContext& ctx)
     bool unlocked = false;
     for (Drive& drive : ctx.ctrl().drives) {
         Json& f = drive.fields;
-        if (f.value("locked", 0) == 0 || f.value("lockedForeignKey", 0) == 0)
+        if (descriptionNumber(f, "locked", 0) == 0 || descriptionNumber(f, "lockedForeignKey", 0) == 0)
             continue;
         if (f.value("foreignKeyDigest", std::string()) != d)
             continue;
@@ -869,7 +869,7 @@ void exportCsr(DcmdContext& ctx)
     bytes[281] = static_cast<uint8_t>(length >> 8);
     ctx.reply(std::move(bytes));
     ctx.changed();
-    if (spdm.value("answer89", false))
+    if (descriptionBit(spdm, "answer89", false))
         ctx.fail(kStatusResetNeeded);
 }
 
@@ -898,7 +898,7 @@ void importChain(DcmdContext& ctx)
     slot["chainLength"] = length;
     slot["flags"] = 0x04 | (in[2] & 0x01);
     ctx.changed();
-    if (ctx.ctrl().fields["spdm"].value("answer89", false))
+    if (descriptionBit(ctx.ctrl().fields["spdm"], "answer89", false))
         ctx.fail(kStatusResetNeeded);
 }
 
@@ -911,7 +911,7 @@ void invalidateSlot(DcmdContext& ctx)
     }
     spdmSlots(ctx.ctrl())[slotKey(in[0], in[1])] = {{"flags", 0}};
     ctx.changed();
-    if (ctx.ctrl().fields["spdm"].value("answer89", false))
+    if (descriptionBit(ctx.ctrl().fields["spdm"], "answer89", false))
         ctx.fail(kStatusResetNeeded);
 }
 

@@ -15,8 +15,8 @@ void registerReportGuards(DcmdRegistry& reg)
     DcmdHandler original = found != nullptr ? *found : DcmdHandler();
     reg.add(kCacheFlash, [original](DcmdContext& ctx) {
         Controller& c = ctx.ctrl();
-        if (ctx.mbox8(0) == 0 && c.fields.value("eraseForbidden", false)) {
-            c.fields["forbiddenErases"] = c.fields.value("forbiddenErases", 0) + 1;
+        if (ctx.mbox8(0) == 0 && descriptionBit(c.fields, "eraseForbidden", false)) {
+            c.fields["forbiddenErases"] = descriptionNumber(c.fields, "forbiddenErases", 0) + 1;
             ctx.fail(kStatusInvalidArguments);
             return;
         }

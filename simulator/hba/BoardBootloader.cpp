@@ -73,7 +73,7 @@ public:
 
     Answer run(uint8_t command, const std::vector<uint8_t>& data)
     {
-        if (command != kEnter && !m_.value("entered", false))
+        if (command != kEnter && !descriptionBit(m_, "entered", false))
             return fail(kErrCommand, " outside the bootloader");
         switch (command) {
         case kEnter: return enter();
@@ -97,7 +97,7 @@ public:
     bool runningVersion(uint8_t version[3]) const
     {
         for (const Json& slot : m_["slots"]) {
-            if (!slot.value("active", false) || !slot.value("valid", false) || !slot.contains("rows") ||
+            if (!descriptionBit(slot, "active", false) || !descriptionBit(slot, "valid", false) || !slot.contains("rows") ||
                 slot["rows"].empty())
                 continue;
             const std::string* highest = nullptr;
@@ -184,12 +184,12 @@ private:
             return fail(kErrLength, "");
         if (data[0] >= applications())
             return fail(kErrApplication, "");
-        if (m_.value("refuseStatus", false))
+        if (descriptionBit(m_, "refuseStatus", false))
             return fail(kErrUnknown, " refused");
         const Json& slot = m_["slots"][data[0]];
         Answer a;
-        a.data = {static_cast<uint8_t>(slot.value("valid", false) ? 1 : 0),
-                  static_cast<uint8_t>(slot.value("active", false) ? 1 : 0)};
+        a.data = {static_cast<uint8_t>(descriptionBit(slot, "valid", false) ? 1 : 0),
+                  static_cast<uint8_t>(descriptionBit(slot, "active", false) ? 1 : 0)};
         a.note = " application=" + std::to_string(data[0]);
         return a;
     }
@@ -236,7 +236,7 @@ private:
             return fail(kErrLength, " row=" + std::to_string(number16));
         Json& slot = m_["slots"][slotOf(*a, number16)];
         // The application that runs is never written over.
-        if (applications() > 1 && slot.value("active", false))
+        if (applications() > 1 && descriptionBit(slot, "active", false))
             return fail(kErrActive, " row=" + std::to_string(number16));
         slot["rows"][std::to_string(data[0]) + "/" + std::to_string(number16)] = hexOf(row.data(), row.size());
         // One application is whole with its rows; of two, the one written
@@ -271,14 +271,14 @@ private:
         Json& slots = m_["slots"];
         for (size_t i = 0; i < slots.size(); ++i) {
             Json& slot = slots[i];
-            if (!slot.value("active", false))
+            if (!descriptionBit(slot, "active", false))
                 continue;
             uint8_t sum = 0;
             if (slot.contains("rows"))
                 for (auto it = slot["rows"].begin(); it != slot["rows"].end(); ++it)
                     for (uint8_t b : bytesFromHex(it.value().get<std::string>()))
                         sum = static_cast<uint8_t>(sum + b);
-            const bool good = slot.contains("rows") && !slot["rows"].empty() && !m_.value("failApplicationVerify", false);
+            const bool good = slot.contains("rows") && !slot["rows"].empty() && !descriptionBit(m_, "failApplicationVerify", false);
             slot["valid"] = good;
             slot["checksum"] = static_cast<uint8_t>(0 - sum);
             return {kOk, {static_cast<uint8_t>(good ? 1 : 0)}, " application=" + std::to_string(i)};

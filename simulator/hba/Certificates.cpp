@@ -240,7 +240,7 @@ void certificateTool(MpiRequest& req)
         sim.trace(dataHead + hexLine(req.dataOut()));
     switch (operation) {
     case 1: { // export
-        if (s.value("pendingExport", false)) {
+        if (descriptionBit(s, "pendingExport", false)) {
             req.status(kExportPending);
             return;
         }
@@ -259,14 +259,14 @@ void certificateTool(MpiRequest& req)
     case 2: { // import
         uint16_t status = 0;
         size_t length = 0;
-        if (!s.value("pendingExport", false))
+        if (!descriptionBit(s, "pendingExport", false))
             status = kNoPendingExport;
         else if (state == "sealed")
             status = kSlotSealed;
         else if ((length = certificateChainLength(req.dataOut().data(), std::min(req.dataOut().size(), kChainMax),
                                                   spdmRootHashBytes(num(groupDesc, "hashAlgo", 2)))) == 0)
             status = kBadChain;
-        else if ((req.field(16, 4) & 1) != 0 && !groupDesc.value("sealable", true))
+        else if ((req.field(16, 4) & 1) != 0 && !descriptionBit(groupDesc, "sealable", true))
             status = kCannotSeal;
         if (status != 0) {
             req.status(status);

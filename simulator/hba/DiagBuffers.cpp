@@ -109,7 +109,7 @@ void fire(Simulator& sim, Hba& h, uint32_t type, uint32_t info0, uint32_t info1)
 {
     std::string released;
     for (auto& [key, b] : buffers(h).items()) {
-        if (b.value("released", false))
+        if (descriptionBit(b, "released", false))
             continue;
         release(b, kReleasedValid | kReleasedTrigger, type, info0, info1);
         released += (released.empty() ? "" : ",") + key;
@@ -198,7 +198,7 @@ int diagQueryIoctl(ControlCall& call)
         size = static_cast<uint32_t>(num(all[key], "size", 0));
         id = static_cast<uint32_t>(num(all[key], "uniqueId", 0));
         const Json& limits = model(call.hba());
-        if (limits.is_object() && limits.value("dynamicAllocation", false))
+        if (limits.is_object() && descriptionBit(limits, "dynamicAllocation", false))
             flags |= kDynamicAllocation;
     }
     p[2] = static_cast<uint8_t>(flags);

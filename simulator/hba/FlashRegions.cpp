@@ -170,10 +170,10 @@ std::optional<std::vector<uint8_t>> describedCoreDump(const Json& flash)
             r.data = bytesFromHex(p.get<std::string>());
         } else {
             r.data = bytesFromHex(p.value("data", std::string()));
-            r.raw = p.value("raw", false);
+            r.raw = descriptionBit(p, "raw", false);
             r.nameA = static_cast<uint32_t>(numberFrom(p.value("nameA", Json(0))));
             r.nameB = static_cast<uint32_t>(numberFrom(p.value("nameB", Json(0))));
-            r.compressed = p.value("compressed", false);
+            r.compressed = descriptionBit(p, "compressed", false);
             if (p.contains("size"))
                 r.size = static_cast<uint32_t>(numberFrom(p["size"]));
         }

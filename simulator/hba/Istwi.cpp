@@ -47,7 +47,7 @@ void istwiTool(MpiRequest& req)
     Json& m = *model;
     const auto action = static_cast<uint8_t>(req.field(21, 1));
     const auto target = static_cast<uint32_t>(req.field(32, 4));
-    const bool reserved = m.value("reserved", false);
+    const bool reserved = descriptionBit(m, "reserved", false);
     if (action == kWrite && !req.dataOut().empty())
         req.sim().trace("mpidata ioc=" + std::to_string(h.ioc) + " tool=3 bytes=" +
                         hexOf(req.dataOut().data(), req.dataOut().size()));

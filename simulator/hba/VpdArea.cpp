@@ -90,10 +90,10 @@ std::vector<uint8_t> vpdAreaFrom(const Json& vpd)
         putLength(out, 1, id.size());
         out.insert(out.end(), id.begin(), id.end());
         if (vpd.contains("readOnly"))
-            resource(out, kTagReadOnly, vpd["readOnly"], vpd.value("checksum", true), "vpd.readOnly");
+            resource(out, kTagReadOnly, vpd["readOnly"], descriptionBit(vpd, "checksum", true), "vpd.readOnly");
         if (vpd.contains("readWrite"))
             resource(out, kTagReadWrite, vpd["readWrite"], false, "vpd.readWrite");
-        if (vpd.value("endTag", true))
+        if (descriptionBit(vpd, "endTag", true))
             out.push_back(kTagEnd);
     } else {
         throw DescriptionError("vpd", "must be a hex text or an object");

@@ -45,6 +45,32 @@ uint64_t numberFrom(const nlohmann::json& v)
     throw DescriptionError("", std::string("must be a number, not ") + kindOf(v));
 }
 
+uint64_t descriptionNumber(const nlohmann::json& object, const char* key, uint64_t dflt)
+{
+    if (!object.is_object())
+        throw DescriptionError("", std::string("must be an object, not ") + kindOf(object));
+    auto it = object.find(key);
+    return it == object.end() ? dflt : readingAt(key, [&it] { return numberFrom(*it); });
+}
+
+bool descriptionBit(const nlohmann::json& object, const char* key, bool dflt)
+{
+    if (!object.is_object())
+        throw DescriptionError("", std::string("must be an object, not ") + kindOf(object));
+    auto it = object.find(key);
+    if (it == object.end())
+        return dflt;
+    uint64_t v = 0;
+    try {
+        if (!it->is_boolean() && !it->is_number_integer() && !it->is_string())
+            throw std::invalid_argument("");
+        v = numberFrom(*it);
+    } catch (const std::invalid_argument&) {
+        throw DescriptionError(key, std::string("must be true or false (or 0 or 1), not ") + kindOf(*it));
+    }
+    return v != 0;
+}
+
 std::vector<uint8_t> bytesFromHex(const std::string& hex)
 {
     std::vector<uint8_t> out;

@@ -37,6 +37,11 @@ uint64_t numberFrom(const nlohmann::json& v);
 std::vector<uint8_t> bytesFromHex(const std::string& hex);
 // What a value is, for a message: "a text", "a list", "true or false", ...
 const char* kindOf(const nlohmann::json& v);
+// A member of a description object that a request reads when it comes:
+// absent, the default; a number (or a text of one), a bit true, false, 0 or
+// 1; anything else a DescriptionError naming the key.
+uint64_t descriptionNumber(const nlohmann::json& object, const char* key, uint64_t dflt);
+bool descriptionBit(const nlohmann::json& object, const char* key, bool dflt);
 std::string hexOf(const uint8_t* p, size_t n);
 
 const FieldDef* findField(const FieldDef* table, size_t count, const std::string& name);

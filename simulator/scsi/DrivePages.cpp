@@ -42,17 +42,17 @@ void sasPortPage(const Drive& d, std::vector<uint8_t>& p)
     if (ports.empty())
         ports = Json::array({{{"port", 0}, {"phys", Json::array({errors})}}});
     p.assign(4, 0);
-    p[0] = static_cast<uint8_t>(errors.value("pageCode", 0x18));
+    p[0] = static_cast<uint8_t>(descriptionNumber(errors, "pageCode", 0x18));
     for (const Json& port : ports) {
         const Json phys = port.value("phys", Json::array());
         const size_t at = p.size();
         p.resize(at + kParamHeader + kDescriptor * phys.size(), 0);
-        be(p, at, port.value("port", 0), 2);
+        be(p, at, descriptionNumber(port, "port", 0), 2);
         p[at + 3] = static_cast<uint8_t>(kParamHeader - 4 + kDescriptor * phys.size());
         p[at + 7] = static_cast<uint8_t>(phys.size());
         size_t desc = at + kParamHeader;
         for (const Json& phy : phys) {
-            p[desc + 1] = static_cast<uint8_t>(phy.value("phy", 0));
+            p[desc + 1] = static_cast<uint8_t>(descriptionNumber(phy, "phy", 0));
             p[desc + 3] = static_cast<uint8_t>(kDescriptor - 4);
             be(p, desc + 32, phy.value("invalidDwords", 0u), 4);
             be(p, desc + 36, phy.value("disparity", 0u), 4);
@@ -80,7 +80,7 @@ void sataPhyEventLog(const Drive& d, std::vector<uint8_t>& log)
         if (pos + 2 + length > log.size())
             break;
         const uint16_t id = static_cast<uint16_t>((c.value("id", 0u) & 0x0FFFu) | ((length / 2) << 12) |
-                                                  (c.value("vendor", false) ? 0x8000u : 0u));
+                                                  (descriptionBit(c, "vendor", false) ? 0x8000u : 0u));
         le(log, pos, id, 2);
         le(log, pos + 2, c.value("value", 0ull), std::min<size_t>(length, 8));
         pos += 2 + length;
@@ -106,8 +106,8 @@ void settleSelfTest(Drive& d, int64_t now, ScsiAnswer& a)
     if (it == d.fields.end() || !it->is_number() || now < it->get<int64_t>())
         return;
     d.fields.erase("selfTestEnds");
-    d.fields["selfTestResult"] = d.fields.value("selfTestFails", false) ? kSelfTestShortFailed : kSelfTestShortCompleted;
-    d.fields["selfTestHours"] = d.fields.value("powerOnHours", 0);
+    d.fields["selfTestResult"] = descriptionBit(d.fields, "selfTestFails", false) ? kSelfTestShortFailed : kSelfTestShortCompleted;
+    d.fields["selfTestHours"] = descriptionNumber(d.fields, "powerOnHours", 0);
     a.changed = true;
 }
 
@@ -139,8 +139,8 @@ void logPage(Drive& d, uint8_t page, ScsiAnswer& a)
         be(p, 4, 1, 2);
         p[6] = 0x03;
         p[7] = 0x10;
-        p[8] = static_cast<uint8_t>(d.fields.value("selfTestResult", 0));
-        be(p, 10, d.fields.value("selfTestHours", 0), 2);
+        p[8] = static_cast<uint8_t>(descriptionNumber(d.fields, "selfTestResult", 0));
+        be(p, 10, descriptionNumber(d.fields, "selfTestHours", 0), 2);
         return;
     }
     case 0x18: { // protocol-specific port: one parameter per port, one descriptor per PHY
@@ -152,8 +152,8 @@ void logPage(Drive& d, uint8_t page, ScsiAnswer& a)
         p[0] = 0x2F;
         p[3] = 8;
         p[6] = 0x03, p[7] = 0x04;
-        p[8] = static_cast<uint8_t>(d.fields.value("smartAsc", 0));
-        p[9] = static_cast<uint8_t>(d.fields.value("smartAscq", 0));
+        p[8] = static_cast<uint8_t>(descriptionNumber(d.fields, "smartAsc", 0));
+        p[9] = static_cast<uint8_t>(descriptionNumber(d.fields, "smartAscq", 0));
         p[10] = d.temperature;
         return;
     case 0x35: { // SAS-SATA bridge version: a 158-byte page
@@ -192,7 +192,7 @@ bool driveOwnRespond(Drive& d, int64_t now, const uint8_t* cdb, size_t len, Scsi
     switch (cdb[0]) {
     case 0x03: { // REQUEST SENSE: the self-test's progress
         a.data = selfTestRunning(d, now) ? fixedSense(0x02, 0x04, 0x09) : fixedSense(0x00, 0x00, 0x00);
-        if (!selfTestRunning(d, now) && d.fields.value("selfTestResult", 0) == kSelfTestShortFailed)
+        if (!selfTestRunning(d, now) && descriptionNumber(d.fields, "selfTestResult", 0) == kSelfTestShortFailed)
             a.data = fixedSense(0x04, 0x3E, 0x03);
         cut(a.data, cdb[4]);
         return true;
@@ -233,7 +233,7 @@ bool driveOwnRespond(Drive& d, int64_t now, const uint8_t* cdb, size_t len, Scsi
         a.data[0] = 23;
         a.data[4] = 0x08;
         a.data[5] = 0x12;
-        a.data[6] = d.fields.value("writeCache", 1) != 0 ? 0x04 : 0x00;
+        a.data[6] = descriptionNumber(d.fields, "writeCache", 1) != 0 ? 0x04 : 0x00;
         cut(a.data, cdb[4]);
         return true;
     }
@@ -261,9 +261,9 @@ bool driveOwnRespond(Drive& d, int64_t now, const uint8_t* cdb, size_t len, Scsi
         const Json defects = d.fields.value("defects", Json::object());
         uint64_t count = 0;
         if (primary)
-            count += defects.value("primary", 0);
+            count += descriptionNumber(defects, "primary", 0);
         if (grown)
-            count += defects.value("grown", 0);
+            count += descriptionNumber(defects, "grown", 0);
         // The list length field is 16 bits wide: a longer list is cut to what it can count.
         const uint64_t length = std::min<uint64_t>(count * kDefectDescriptor, 0xFFF8);
         a.data.assign(4 + length, 0);

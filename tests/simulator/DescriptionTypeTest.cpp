@@ -138,6 +138,28 @@ TEST_F(DescriptionTypes, AValueOfTheWrongTypeEndsTheRunWithItsKeyPath)
     }
 }
 
+TEST_F(DescriptionTypes, AValueOnlyARequestReadsEndsTheRunWhenTheRequestComes)
+{
+    // The flash erase reads whether erases are forbidden: a text is no bit.
+    json m = bundled();
+    m["controllers"][0]["eraseForbidden"] = "no";
+    EXPECT_EQ(run(m).exitStatus, 0) << "a run that sends no erase never reads it";
+    dir.write("machine.json", m.dump());
+    std::remove(dir.file("state.json").c_str());
+    RunOptions o;
+    o.args = {"/c0", "flasherase"};
+    o.cwd = dir.path();
+    o.env = {{"QUOVARN_SIM_MACHINE", dir.file("machine.json")}, {"QUOVARN_SIM_STATE", dir.file("state.json")}};
+    const RunResult r = runProgram(QUOVARN_SIM_BIN, o);
+    EXPECT_EQ(r.exitStatus, 70) << r.out << r.err;
+    EXPECT_EQ(r.err, "quovarn-sim: machine description " + dir.file("machine.json") +
+                         ": eraseForbidden: must be true or false (or 0 or 1), not a text\n");
+    EXPECT_FALSE(dir.exists("state.json"));
+    m["controllers"][0]["eraseForbidden"] = 0;
+    dir.write("machine.json", m.dump());
+    EXPECT_EQ(runProgram(QUOVARN_SIM_BIN, o).exitStatus, 0);
+}
+
 TEST_F(DescriptionTypes, NumbersAsTextsAndBitsAsNumbersAreTaken)
 {
     json m = bundled();

@@ -93,7 +93,7 @@ bool running(const LogicalDrive& ld, const char* op)
 
 bool paused(const LogicalDrive& ld, const char* op)
 {
-    return running(ld, op) && ld.fields["progress"][op].value("paused", false);
+    return running(ld, op) && descriptionBit(ld.fields["progress"][op], "paused", false);
 }
 
 void startOp(LogicalDrive& ld, const char* op)
@@ -208,7 +208,7 @@ void getAllowedOps(DcmdContext& ctx)
     }
     Record r(8);
     r.u32(0, allowedWord(*ld));
-    r.u8(4, static_cast<uint8_t>(ld->fields.value("extAllowedOps", 0)));
+    r.u8(4, static_cast<uint8_t>(descriptionNumber(ld->fields, "extAllowedOps", 0)));
     ctx.reply(r);
 }
 
@@ -228,12 +228,12 @@ void getProgress(DcmdContext& ctx)
         const Json& p = ld->fields["progress"][kOps[bit]];
         // "running": false describes a firmware that clears the running bit
         // of a paused operation.
-        if (p.value("running", true))
+        if (descriptionBit(p, "running", true))
             active |= 1u << bit;
-        if (p.value("paused", false))
+        if (descriptionBit(p, "paused", false))
             pausedBits |= 1u << bit;
-        r.u16(at[bit], p.value("progress", 0));
-        r.u16(at[bit] + 2, p.value("elapsed", 0));
+        r.u16(at[bit], descriptionNumber(p, "progress", 0));
+        r.u16(at[bit] + 2, descriptionNumber(p, "elapsed", 0));
     }
     r.u32(prog::kActive, active);
     r.u32(prog::kPaused, pausedBits);
@@ -288,7 +288,7 @@ void getBlockedTargetIds(DcmdContext& ctx)
 LogicalDrive* firstCacheLd(Controller& c)
 {
     for (LogicalDrive& ld : c.lds)
-        if (ld.fields.value("sscType", 0) != 0)
+        if (descriptionNumber(ld.fields, "sscType", 0) != 0)
             return &ld;
     return nullptr;
 }
@@ -657,7 +657,7 @@ void joinMirror(DcmdContext& ctx)
     }
     DriveArray* array = ld->spans.empty() ? nullptr : ctx.ctrl().findArray(ld->spans[0].arrayRef);
     const Json split = ld->fields.value("splitMember", Json::object());
-    Drive* d = ctx.ctrl().findDrive(static_cast<uint16_t>(split.value("deviceId", 0xFFFF)));
+    Drive* d = ctx.ctrl().findDrive(static_cast<uint16_t>(descriptionNumber(split, "deviceId", 0xFFFF)));
     if (array == nullptr || array->members.size() < 2 || d == nullptr || d->state != 0x00) {
         ctx.fail(kStatusInvalidArguments);
         return;

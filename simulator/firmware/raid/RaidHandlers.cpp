@@ -316,7 +316,7 @@ Record enclosureInfo(const Enclosure& e)
     r.u8(pdinfo::kDevType, kDevTypeEnclosure);
     r.u8(pdinfo::kInterface, 2 << 4);
     r.u8(pdinfo::kPathCount, 1);
-    r.u8(pdinfo::kConnector0, static_cast<uint8_t>(e.fields.value("connector", 0)));
+    r.u8(pdinfo::kConnector0, static_cast<uint8_t>(descriptionNumber(e.fields, "connector", 0)));
     r.u8(pdinfo::kConnector1, 0xFF);
     r.u64(pdinfo::kSas0, e.sasAddress);
     r.u16(pdinfo::kEnclId, e.deviceId);
@@ -324,7 +324,7 @@ Record enclosureInfo(const Enclosure& e)
     r.u8(pdinfo::kSlot, 0xFF);
     r.u8(pdinfo::kEnclPosition, e.position);
     r.u16(pdinfo::kCopyBackPartner, 0xFFFF);
-    r.u16(pdinfo::kEnclPartner, static_cast<uint16_t>(e.fields.value("partner", 0xFFFF)));
+    r.u16(pdinfo::kEnclPartner, static_cast<uint16_t>(descriptionNumber(e.fields, "partner", 0xFFFF)));
     r.u16(pdinfo::kBlockSize, 512);
     applyEnclosureInfo(r, e);
     return r;
@@ -867,13 +867,13 @@ void getEnclList(DcmdContext& ctx)
             r.u32(o + encl::kExtLen, encl::kExtEntry);
             r.u16(o + encl::kExtDevId, e.deviceId);
             r.u16(o + encl::kExtSlots, e.slots);
-            r.u8(o + encl::kExtFault, e.fields.value("fault", 0));
-            r.u8(o + encl::kExtType, e.fields.value("type", 0));
+            r.u8(o + encl::kExtFault, descriptionNumber(e.fields, "fault", 0));
+            r.u8(o + encl::kExtType, descriptionNumber(e.fields, "type", 0));
             r.u8(o + encl::kExtPosition, e.position);
-            r.u8(o + encl::kExtSubtype, e.fields.value("subtype", 0));
-            r.u8(o + encl::kExtConnector, e.fields.value("connector", 0));
-            r.u8(o + 17, e.fields.value("type", 0));
-            r.u8(o + 21, e.fields.value("subtype", 0));
+            r.u8(o + encl::kExtSubtype, descriptionNumber(e.fields, "subtype", 0));
+            r.u8(o + encl::kExtConnector, descriptionNumber(e.fields, "connector", 0));
+            r.u8(o + 17, descriptionNumber(e.fields, "type", 0));
+            r.u8(o + 21, descriptionNumber(e.fields, "subtype", 0));
             r.u16(o + encl::kExtDrives, drivesIn(c, e.deviceId));
             putSesCounts(r, o + 11, sesCounts(e));
         }
@@ -888,11 +888,11 @@ void getEnclList(DcmdContext& ctx)
         const size_t o = encl::kLegacyEntries + encl::kLegacyEntry * i;
         r.u16(o + encl::kDevId, e.deviceId);
         r.u8(o + encl::kSlots, e.slots);
-        r.u8(o + encl::kFault, e.fields.value("fault", 0));
-        r.u8(o + encl::kType, e.fields.value("type", 0));
+        r.u8(o + encl::kFault, descriptionNumber(e.fields, "fault", 0));
+        r.u8(o + encl::kType, descriptionNumber(e.fields, "type", 0));
         r.u8(o + encl::kPosition, e.position);
-        r.u8(o + encl::kConnector, e.fields.value("connector", 0));
-        r.u8(o + 10, e.fields.value("type", 0));
+        r.u8(o + encl::kConnector, descriptionNumber(e.fields, "connector", 0));
+        r.u8(o + 10, descriptionNumber(e.fields, "type", 0));
         r.u8(o + encl::kDrives, drivesIn(c, e.deviceId));
         putSesCounts(r, o + 4, sesCounts(e));
     }
