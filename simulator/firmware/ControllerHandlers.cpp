@@ -280,7 +280,7 @@ void factoryDefaults(DcmdContext& ctx)
     Controller& c = ctx.ctrl();
     const Json& kept = c.fields.contains(kFactorySettings) ? c.fields[kFactorySettings] : Json::object();
     if (kept.contains("properties") && kept["properties"].is_string()) {
-        c.properties = bytesFromHex(kept["properties"].get<std::string>());
+        c.properties = descriptionValue(kept, "properties", std::vector<uint8_t>());
     } else {
         size_t n = 0;
         const FieldDef* table = controllerPropertyFields(&n);

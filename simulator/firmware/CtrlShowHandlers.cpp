@@ -49,7 +49,7 @@ void sbrData(DcmdContext& ctx)
     const Json& f = ctx.ctrl().fields;
     std::vector<uint8_t> data;
     if (f.contains("sbr") && f["sbr"].is_string())
-        data = bytesFromHex(f["sbr"].get<std::string>());
+        data = descriptionValue(f, "sbr", std::vector<uint8_t>());
     else
         for (uint32_t i = 0; i < kSbrBytes; ++i)
             data.push_back(static_cast<uint8_t>(i));
@@ -66,7 +66,7 @@ void powerMonitoring(DcmdContext& ctx)
     Record r(kPowerRecord);
     for (size_t i = 0; i < kPowerRecord; i += 2)
         r.u16(i, 0xA5A5);
-    r.u16(kPowerDraw, fieldNumber(ctx.ctrl().fields, "powerDraw", 0));
+    r.u16(kPowerDraw, descriptionNumber(ctx.ctrl().fields, "powerDraw", 0));
     ctx.reply(r);
 }
 
@@ -83,23 +83,23 @@ void linkConfig(DcmdContext& ctx)
         return;
     }
     const Json& l = f["linkConfig"];
-    const Json entries = l.value("entries", Json::array());
+    const Json entries = descriptionValue(l, "entries", Json::array());
     Record r(kLinkHead + kLinkEntry * entries.size());
-    r.u8(kLinkMode, fieldNumber(l, "mode", 0));
+    r.u8(kLinkMode, descriptionNumber(l, "mode", 0));
     for (size_t g = 0; g < kGroups; ++g) {
-        const Json current = l.value("current", Json::array()), pending = l.value("pending", Json::array());
-        r.u8(kLinkCurrent + g, g < current.size() ? current[g].get<uint64_t>() : 0xFF);
-        r.u8(kLinkPending + g, g < pending.size() ? pending[g].get<uint64_t>() : 0xFF);
+        const Json current = descriptionValue(l, "current", Json::array()), pending = descriptionValue(l, "pending", Json::array());
+        r.u8(kLinkCurrent + g, g < current.size() ? descriptionItem(current, "current", g, uint64_t(0)) : 0xFF);
+        r.u8(kLinkPending + g, g < pending.size() ? descriptionItem(pending, "pending", g, uint64_t(0)) : 0xFF);
     }
     r.u8(kLinkCount, entries.size());
     for (size_t j = 0; j < entries.size(); ++j) {
         const size_t o = kLinkHead + kLinkEntry * j;
-        const Json widths = entries[j].value("widths", Json::array());
-        r.u8(o + kEntryId, fieldNumber(entries[j], "id", 0));
-        r.u8(o + kEntryStart, fieldNumber(entries[j], "startLane", 0));
-        r.u8(o + kEntryLinks, fieldNumber(entries[j], "links", widths.size()));
+        const Json widths = descriptionValue(entries[j], "widths", Json::array());
+        r.u8(o + kEntryId, descriptionNumber(entries[j], "id", 0));
+        r.u8(o + kEntryStart, descriptionNumber(entries[j], "startLane", 0));
+        r.u8(o + kEntryLinks, descriptionNumber(entries[j], "links", widths.size()));
         for (size_t i = 0; i < widths.size() && i < kMaxWidths; ++i)
-            r.u8(o + kEntryWidths + i, widths[i].get<uint64_t>());
+            r.u8(o + kEntryWidths + i, descriptionItem(widths, "widths", i, uint64_t(0)));
     }
     ctx.reply(r);
 }
@@ -118,21 +118,21 @@ void linkChange(DcmdContext& ctx)
         return;
     }
     Json& l = f["linkConfig"];
-    const uint64_t mode = fieldNumber(l, "mode", 0) & 0x07;
+    const uint64_t mode = descriptionNumber(l, "mode", 0) & 0x07;
     const uint8_t group = ctx.mbox8(0), id = ctx.mbox8(1);
     if (mode != 1 && mode != 2) {
         ctx.fail(kStatusInvalidCommand);
         return;
     }
     bool offered = false;
-    for (const Json& e : l.value("entries", Json::array()))
-        offered = offered || fieldNumber(e, "id", 0) == id;
+    for (const Json& e : descriptionValue(l, "entries", Json::array()))
+        offered = offered || descriptionNumber(e, "id", 0) == id;
     const bool groupValid = mode == 1 ? group == kNoGroup : group < kGroups;
     if (!offered || !groupValid) {
         ctx.fail(kStatusInvalidArguments);
         return;
     }
-    Json pending = l.value("pending", Json::array());
+    Json pending = descriptionValue(l, "pending", Json::array());
     const size_t slot = group == kNoGroup ? 0 : group;
     while (pending.size() <= slot)
         pending.push_back(kNoConfig);

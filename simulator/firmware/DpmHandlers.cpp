@@ -84,11 +84,11 @@ void dpmConfig(DcmdContext& ctx)
         b.resize(std::min(b.size(), kConfigSize - 1));
         r.raw(1, b);
     }
-    r.u8(0, fieldNumber(c.fields, "dpmState"));
+    r.u8(0, descriptionNumber(c.fields, "dpmState", 0));
     if (!rawGiven || c.fields.contains("dpmCommandsKept"))
-        r.u16(kCfgCommandsKept, fieldNumber(c.fields, "dpmCommandsKept", 8));
+        r.u16(kCfgCommandsKept, descriptionNumber(c.fields, "dpmCommandsKept", 8));
     if (!rawGiven || c.fields.contains("dpmTickRate"))
-        r.u32(kCfgTickRate, fieldNumber(c.fields, "dpmTickRate", 1000000));
+        r.u32(kCfgTickRate, descriptionNumber(c.fields, "dpmTickRate", 1000000));
     const auto bins = c.fields.find("dpmBins");
     if (bins != c.fields.end() && bins->is_array()) {
         for (size_t i = 0; i < bins->size() && i < kBinCount; ++i) {
@@ -148,16 +148,16 @@ Record commandRecords(DcmdContext& ctx, const Json& dpm)
     // As many records as the host's buffer holds; a record carries its
     // slot number in its first word.
     Record r(ctx.capacity() / kCommandSize * kCommandSize);
-    const Json commands = dpm.value("commands", Json::array());
+    const Json commands = descriptionValue(dpm, "commands", Json::array());
     for (size_t o = 0, i = 0; o + kCommandSize <= r.size(); o += kCommandSize, ++i) {
         r.u32(o, i + 1);
         if (!commands.is_array() || i >= commands.size())
             continue;
         const Json& cmd = commands[i];
-        r.u32(o + kCmdTime, fieldNumber(cmd, "time"));
-        r.u64(o + kCmdStart, fieldNumber(cmd, "start"));
-        r.u64(o + kCmdEnd, fieldNumber(cmd, "end"));
-        std::vector<uint8_t> cdb = bytesFromHex(cmd.value("cdb", std::string()));
+        r.u32(o + kCmdTime, descriptionNumber(cmd, "time", 0));
+        r.u64(o + kCmdStart, descriptionNumber(cmd, "start", 0));
+        r.u64(o + kCmdEnd, descriptionNumber(cmd, "end", 0));
+        std::vector<uint8_t> cdb = bytesFromHex(descriptionValue(cmd, "cdb", std::string()));
         cdb.resize(std::min(cdb.size(), kCdbSize));
         r.raw(o + kCmdCdb, cdb);
     }
@@ -167,7 +167,7 @@ Record commandRecords(DcmdContext& ctx, const Json& dpm)
 Record histogramRecord(const Json& dpm)
 {
     Record r(kHistogramSize);
-    const Json counts = dpm.value("histogram", Json::object());
+    const Json counts = descriptionValue(dpm, "histogram", Json::object());
     if (!counts.is_object())
         return r;
     for (auto it = counts.begin(); it != counts.end(); ++it) {
@@ -185,7 +185,7 @@ void dpmData(DcmdContext& ctx)
     Drive* d = referencedDrive(ctx);
     if (d == nullptr || !dpmMailbox(ctx))
         return;
-    const Json dpm = d->fields.value("dpm", Json::object());
+    const Json dpm = descriptionValue(d->fields, "dpm", Json::object());
     switch (ctx.mbox32(1)) {
     case kCommands: ctx.reply(commandRecords(ctx, dpm)); return;
     case kHistogram: ctx.reply(histogramRecord(dpm)); return;

@@ -59,7 +59,7 @@ std::map<std::pair<uint16_t, uint16_t>, std::vector<uint8_t>>& offlineImages()
     return d;
 }
 
-bool writeBuffer16(const Controller& c) { return fieldNumber(c.info, "pdOpWriteBuffer16") != 0; }
+bool writeBuffer16(const Controller& c) { return descriptionNumber(c.info, "pdOpWriteBuffer16", 0) != 0; }
 
 bool deviceExists(Controller& c, uint16_t id) { return c.findDrive(id) != nullptr || c.findEnclosure(id) != nullptr; }
 
@@ -104,7 +104,7 @@ void prepare(DcmdContext& ctx)
     downloads()[c.hostNo] = std::move(d);
 }
 
-bool offline(Controller& c) { return fieldNumber(c.fields, "driveFwOffline") != 0; }
+bool offline(Controller& c) { return descriptionNumber(c.fields, "driveFwOffline", 0) != 0; }
 
 Json* deviceFields(Controller& c, uint16_t id)
 {
@@ -151,8 +151,8 @@ void parallelStatus(DcmdContext& ctx)
     Record r(kStatusBytes);
     auto it = c.fields.find("parallelFwStatus");
     if (it != c.fields.end() && it->is_object()) {
-        const bool kept = !it->contains("until") || ctx.now() < static_cast<int64_t>(fieldNumber(*it, "until"));
-        const Json drives = it->value("drives", Json::object());
+        const bool kept = !it->contains("until") || ctx.now() < static_cast<int64_t>(descriptionNumber(*it, "until", 0));
+        const Json drives = descriptionValue(*it, "drives", Json::object());
         for (auto d = drives.begin(); kept && d != drives.end(); ++d) {
             const unsigned long id = std::stoul(d.key());
             if (id >= kStatusIds)
@@ -191,9 +191,9 @@ void activate(Simulator& sim, Controller& c, uint16_t target, uint8_t mode, cons
         Json status = {{"drives", Json::object()}};
         for (uint16_t id : devices) {
             const Drive* d = c.findDrive(id);
-            status["drives"][std::to_string(id)] = d != nullptr ? fieldNumber(d->fields, "parallelFwResult") : 0;
+            status["drives"][std::to_string(id)] = d != nullptr ? descriptionNumber(d->fields, "parallelFwResult", 0) : 0;
         }
-        status["until"] = sim.now() + static_cast<int64_t>(fieldNumber(c.fields, "parallelFwStatusSeconds",
+        status["until"] = sim.now() + static_cast<int64_t>(descriptionNumber(c.fields, "parallelFwStatusSeconds",
                                                                       kDefaultStatusSeconds));
         c.fields["parallelFwStatus"] = status;
     }

@@ -447,10 +447,10 @@ void errorStats(DcmdContext& ctx)
     }
     Record r(kStatsSize);
     if (d != nullptr)
-        r.u16(kStatsCounters + 2 * index, d->fields.value(field, 0));
+        r.u16(kStatsCounters + 2 * index, descriptionNumber(d->fields, field, 0));
     else if (bay != nullptr)
         r.u16(kStatsCounters + 2 * index,
-              numberFrom(bay->fields.value("slotErrorCounts", Json::object()).value(slotKey, Json(0))));
+              descriptionNumber(descriptionValue(bay->fields, "slotErrorCounts", Json::object()), slotKey.c_str(), 0));
     ctx.reply(r);
 }
 

@@ -72,7 +72,7 @@ const Json& elementsOf(const Json& type)
 // The element count of a type: its own, else that of its elements.
 uint8_t elementCount(const Json& type)
 {
-    return static_cast<uint8_t>(fieldNumber(type, "count", elementsOf(type).size()));
+    return static_cast<uint8_t>(descriptionNumber(type, "count", elementsOf(type).size()));
 }
 
 std::vector<SesType> sesTypes(const Json& ses)
@@ -82,14 +82,14 @@ std::vector<SesType> sesTypes(const Json& ses)
         if (!t.is_object())
             continue;
         SesType s;
-        s.type = static_cast<uint8_t>(fieldNumber(t, "type"));
+        s.type = static_cast<uint8_t>(descriptionNumber(t, "type", 0));
         const Json& elements = elementsOf(t);
         s.count = elementCount(t);
-        s.overall = element(t.value("overall", Json()));
+        s.overall = element(descriptionValue(t, "overall", Json()));
         for (size_t i = 0; i < s.count; ++i)
             s.elements.push_back(element(i < elements.size() ? elements[i] : Json()));
-        s.overallDescriptor = t.value("overallDescriptor", std::string());
-        Json texts = t.value("descriptors", Json::array());
+        s.overallDescriptor = descriptionValue(t, "overallDescriptor", std::string());
+        Json texts = descriptionValue(t, "descriptors", Json::array());
         if (!texts.is_array())
             texts = Json::array();
         for (size_t i = 0; i < s.count; ++i)
@@ -127,13 +127,13 @@ void finish(std::vector<uint8_t>& d, uint8_t page)
 
 std::vector<uint8_t> configurationPage(const Enclosure& e, const Json& ses, const std::vector<SesType>& types)
 {
-    const size_t vendorBytes = fieldNumber(ses, "vendorBytes");
+    const size_t vendorBytes = descriptionNumber(ses, "vendorBytes", 0);
     const size_t length = kStandardDescriptor + vendorBytes;
     std::vector<uint8_t> d(kDescriptor + 4 + length, 0);
     d[kDescriptor] = 0x11;
     d[kDescriptor + 2] = static_cast<uint8_t>(types.size());
-    d[kDescriptor + 3] = static_cast<uint8_t>(fieldNumber(ses, "descriptorLength", length));
-    be(d, kDescriptor + 4, fieldNumber(ses, "logicalId"), 8);
+    d[kDescriptor + 3] = static_cast<uint8_t>(descriptionNumber(ses, "descriptorLength", length));
+    be(d, kDescriptor + 4, descriptionNumber(ses, "logicalId", 0), 8);
     padded(d, kDescriptor + 12, 8, e.vendor);
     padded(d, kDescriptor + 20, 16, e.product);
     padded(d, kDescriptor + 36, 4, e.revision);
@@ -200,7 +200,7 @@ SesCounts sesCounts(const Enclosure& e)
     for (const Json& t : member(*it, "types", emptyArray())) {
         if (!t.is_object())
             continue;
-        switch (fieldNumber(t, "type") & 0xFF) {
+        switch (descriptionNumber(t, "type", 0) & 0xFF) {
         case 2:
             n.powerSupplies = elementCount(t);
             break;
@@ -227,25 +227,25 @@ void applyEnclosureInfo(Record& r, const Enclosure& e)
 {
     const Json& f = e.fields;
     if (f.contains("pathCount"))
-        r.u8(kPathCount, fieldNumber(f, "pathCount"));
+        r.u8(kPathCount, descriptionNumber(f, "pathCount", 0));
     if (f.contains("connector1"))
-        r.u8(kConnector1, fieldNumber(f, "connector1"));
+        r.u8(kConnector1, descriptionNumber(f, "connector1", 0));
     if (f.contains("sasAddress1"))
-        r.u64(kSas1, fieldNumber(f, "sasAddress1"));
-    r.u8(kPortBitmap, fieldNumber(f, "portBitmap"));
-    r.u8(kPort0, fieldNumber(f, "port0"));
-    r.u8(kPort1, fieldNumber(f, "port1"));
+        r.u64(kSas1, descriptionNumber(f, "sasAddress1", 0));
+    r.u8(kPortBitmap, descriptionNumber(f, "portBitmap", 0));
+    r.u8(kPort0, descriptionNumber(f, "port0", 0));
+    r.u8(kPort1, descriptionNumber(f, "port1", 0));
     if (f.contains("bayCount"))
-        r.u8(kBayCount, fieldNumber(f, "bayCount"));
-    r.u8(kBoxNumber, fieldNumber(f, "boxNumber"));
+        r.u8(kBayCount, descriptionNumber(f, "bayCount", 0));
+    r.u8(kBoxNumber, descriptionNumber(f, "boxNumber", 0));
     if (f.contains("inquiryName")) {
-        const std::string name = f.value("inquiryName", std::string());
+        const std::string name = descriptionValue(f, "inquiryName", std::string());
         for (size_t i = 0; i < kInquiryBytes; ++i)
             r.u8(kInquiry + i, i < name.size() ? static_cast<uint8_t>(name[i]) : 0);
     }
     static const Json none = Json::object();
     const Json& ses = member(f, "ses", none);
-    const uint64_t id = ses.is_object() ? fieldNumber(ses, "logicalId") : 0;
+    const uint64_t id = ses.is_object() ? descriptionNumber(ses, "logicalId", 0) : 0;
     for (size_t i = 0; i < 8; ++i)
         r.u8(kLogicalId + i, id >> (8 * (7 - i)));
 }

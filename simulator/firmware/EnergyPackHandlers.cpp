@@ -210,10 +210,10 @@ void modes(DcmdContext& ctx)
     r.u32(0, f.is_object() && f.contains("modeCount") ? numberFrom(f["modeCount"]) : list.size());
     for (size_t i = 0; i < list.size(); ++i) {
         const Json& m = list[i];
-        r.u8(4 + 8 * i, fieldNumber(m, "id"));
-        r.u8(5 + 8 * i, fieldNumber(m, "retention"));
-        r.u8(6 + 8 * i, fieldNumber(m, "serviceLife"));
-        r.u8(8 + 8 * i, fieldNumber(m, "transparent") ? 1 : 0);
+        r.u8(4 + 8 * i, descriptionNumber(m, "id", 0));
+        r.u8(5 + 8 * i, descriptionNumber(m, "retention", 0));
+        r.u8(6 + 8 * i, descriptionNumber(m, "serviceLife", 0));
+        r.u8(8 + 8 * i, descriptionNumber(m, "transparent", 0) ? 1 : 0);
     }
     ctx.reply(r);
 }
@@ -233,7 +233,7 @@ void moduleInfo(DcmdContext& ctx)
     }
     const Json& m = modules[which - 1];
     Record r = build(kModuleRecord, 64, Json::object(), m);
-    const uint64_t serial = fieldNumber(m, "serial");
+    const uint64_t serial = descriptionNumber(m, "serial", 0);
     r.u8(6, serial >> 8);
     r.u8(7, serial & 0xFF);
     ctx.reply(r);
@@ -250,7 +250,7 @@ void answerGasGauge(DcmdContext& ctx)
         ctx.fail(kStatusInvalidCommand);
         return;
     }
-    const std::vector<uint8_t> eeprom = bytesFromHex(f["gasGaugeEeprom"].get<std::string>());
+    const std::vector<uint8_t> eeprom = descriptionValue(f, "gasGaugeEeprom", std::vector<uint8_t>());
     const size_t offset = ctx.mbox16(4);
     if (ctx.mbox8(0) != 1 || offset + 2 > eeprom.size()) {
         ctx.fail(kStatusInvalidArguments);

@@ -45,7 +45,7 @@ Json* findExpander(Controller& c, uint64_t address)
 {
     Json& list = fieldArray(c, "expanders");
     for (Json& x : list)
-        if (fieldNumber(x, "sasAddress") == address)
+        if (descriptionNumber(x, "sasAddress", 0) == address)
             return &x;
     return nullptr;
 }
@@ -56,7 +56,7 @@ const Json* linkOf(const Json& expander, uint64_t phy)
     if (links == expander.end() || !links->is_array())
         return nullptr;
     for (const Json& l : *links)
-        if (fieldNumber(l, "phy") == phy)
+        if (descriptionNumber(l, "phy", 0) == phy)
             return &l;
     return nullptr;
 }
@@ -78,23 +78,23 @@ Attached attached(Controller& c, const Json& link)
         a.deviceType = 1;
         a.initiators = 0x0E;
         a.address = c.sasAddress;
-        a.phy = static_cast<uint8_t>(fieldNumber(link, "controllerPhy"));
+        a.phy = static_cast<uint8_t>(descriptionNumber(link, "controllerPhy", 0));
     } else if (link.contains("drive")) {
-        if (Drive* d = c.findDrive(static_cast<uint16_t>(fieldNumber(link, "drive")))) {
+        if (Drive* d = c.findDrive(static_cast<uint16_t>(descriptionNumber(link, "drive", 0)))) {
             a.deviceType = 1;
             a.targets = d->isSata() ? 0x01 : 0x08;
-            a.address = d->sasAddress[fieldNumber(link, "path") & 1];
+            a.address = d->sasAddress[descriptionNumber(link, "path", 0) & 1];
         }
     } else if (link.contains("expander")) {
-        const uint64_t address = fieldNumber(link, "expander");
+        const uint64_t address = descriptionNumber(link, "expander", 0);
         if (Json* x = findExpander(c, address)) {
-            a.deviceType = x->value("fanout", false) ? 3 : 2;
+            a.deviceType = descriptionValue(*x, "fanout", false) ? 3 : 2;
             a.targets = 0x02;
             a.address = address;
-            a.phy = static_cast<uint8_t>(fieldNumber(link, "remotePhy"));
+            a.phy = static_cast<uint8_t>(descriptionNumber(link, "remotePhy", 0));
         }
     } else if (link.contains("enclosure")) {
-        if (Enclosure* e = c.findEnclosure(static_cast<uint16_t>(fieldNumber(link, "enclosure")))) {
+        if (Enclosure* e = c.findEnclosure(static_cast<uint16_t>(descriptionNumber(link, "enclosure", 0)))) {
             a.deviceType = 1;
             a.targets = 0x08;
             a.address = e->sasAddress;
@@ -108,9 +108,9 @@ std::vector<uint8_t> reportGeneral(const Json& x)
 {
     std::vector<uint8_t> r(kGeneralBytes, 0);
     r[3] = 0x11;
-    r[9] = static_cast<uint8_t>(fieldNumber(x, "phys"));
-    be(r, 12, fieldNumber(x, "logicalId"), 8);
-    r[36] = static_cast<uint8_t>(0x02 | (fieldNumber(x, "zoning") & 1));
+    r[9] = static_cast<uint8_t>(descriptionNumber(x, "phys", 0));
+    be(r, 12, descriptionNumber(x, "logicalId", 0), 8);
+    r[36] = static_cast<uint8_t>(0x02 | (descriptionNumber(x, "zoning", 0) & 1));
     return r;
 }
 
@@ -119,11 +119,11 @@ std::vector<uint8_t> discover(Controller& c, const Json& x, uint8_t phy)
     std::vector<uint8_t> r(kDiscoverBytes, 0);
     r[3] = 0x0F;
     r[9] = phy;
-    if (phy >= fieldNumber(x, "phys")) {
+    if (phy >= descriptionNumber(x, "phys", 0)) {
         r[2] = kResultPhyVacant;
         return r;
     }
-    be(r, 16, fieldNumber(x, "sasAddress"), 8);
+    be(r, 16, descriptionNumber(x, "sasAddress", 0), 8);
     if (const Json* link = linkOf(x, phy)) {
         const Attached a = attached(c, *link);
         r[12] = static_cast<uint8_t>(a.deviceType << 4);
@@ -141,16 +141,16 @@ std::vector<uint8_t> phyErrorLog(const Json& x, uint8_t phy)
     std::vector<uint8_t> r(kErrorLogBytes, 0);
     r[3] = 0x06;
     r[9] = phy;
-    if (phy >= fieldNumber(x, "phys")) {
+    if (phy >= descriptionNumber(x, "phys", 0)) {
         r[2] = kResultPhyVacant;
         return r;
     }
-    const Json counters = x.value("phyErrors", Json::object()).value(std::to_string(phy), Json::object());
-    be(r, 12, fieldNumber(counters, "invalidDwords"), 4);
-    be(r, 16, fieldNumber(counters, "disparity"), 4);
-    be(r, 20, fieldNumber(counters, "lossOfSync"), 4);
-    be(r, 24, fieldNumber(counters, "resetProblems"), 4);
-    r[2] = static_cast<uint8_t>(fieldNumber(counters, "functionResult"));
+    const Json counters = descriptionValue(descriptionValue(x, "phyErrors", Json::object()), std::to_string(phy).c_str(), Json::object());
+    be(r, 12, descriptionNumber(counters, "invalidDwords", 0), 4);
+    be(r, 16, descriptionNumber(counters, "disparity", 0), 4);
+    be(r, 20, descriptionNumber(counters, "lossOfSync", 0), 4);
+    be(r, 24, descriptionNumber(counters, "resetProblems", 0), 4);
+    r[2] = static_cast<uint8_t>(descriptionNumber(counters, "functionResult", 0));
     return r;
 }
 
@@ -173,7 +173,7 @@ void answer(Controller& c, Json& x, PassThrough& pt)
         break;
     case 0x11:
         // Sent with a port number, the request reaches the expander only through its own port.
-        if ((connection & 1) != 0 && (connection >> 1) != fieldNumber(x, "port")) {
+        if ((connection & 1) != 0 && (connection >> 1) != descriptionNumber(x, "port", 0)) {
             pt.status = kStatusDeviceNotFound;
             return;
         }
@@ -197,10 +197,10 @@ void attachControllerPhy(Controller& c, size_t phy, std::vector<uint8_t>& rec)
     if (address == 0 || (word & 0x7) != 0)
         return;
     if (Json* x = findExpander(c, address)) {
-        for (const Json& l : x->value("links", Json::array()))
-            if (l.contains("controllerPhy") && fieldNumber(l, "controllerPhy") == phy)
-                rec[o + 8] = static_cast<uint8_t>(fieldNumber(l, "phy"));
-        word |= (x->value("fanout", false) ? 3u : 2u) | 1u << 7; // SMP target
+        for (const Json& l : descriptionValue(*x, "links", Json::array()))
+            if (l.contains("controllerPhy") && descriptionNumber(l, "controllerPhy", 0) == phy)
+                rec[o + 8] = static_cast<uint8_t>(descriptionNumber(l, "phy", 0));
+        word |= (descriptionValue(*x, "fanout", false) ? 3u : 2u) | 1u << 7; // SMP target
     } else {
         for (const Drive& d : c.drives)
             if (d.sasAddress[0] == address || d.sasAddress[1] == address)

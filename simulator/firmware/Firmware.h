@@ -165,10 +165,8 @@ Record buildEventRecord(const Event& e);
 Event& addEvent(DcmdContext& ctx, uint32_t code, int8_t eventClass, uint16_t locale, const std::string& description);
 
 // A controller member of the description that holds a list (made an empty
-// one when absent or not a list), and a number member of an object (dflt
-// when absent).
+// one when absent or not a list).
 Json& fieldArray(Controller& c, const char* key);
-uint64_t fieldNumber(const Json& o, const char* key, uint64_t dflt = 0);
 
 // Records the simulator's own handlers build (field tables in the .cpp files).
 Record buildControllerInfo(Simulator& sim, const Controller& c);

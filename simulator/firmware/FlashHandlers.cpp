@@ -158,12 +158,12 @@ void open(DcmdContext& ctx)
     const uint32_t length = ctx.mbox32(0);
     bool pinned = false;
     for (const LogicalDrive& ld : c.lds)
-        pinned = pinned || fieldNumber(ld.fields, "pinnedCache") != 0;
-    if (fieldNumber(f, "busy") != 0 || transfers().count(c.hostNo) != 0)
+        pinned = pinned || descriptionNumber(ld.fields, "pinnedCache", 0) != 0;
+    if (descriptionNumber(f, "busy", 0) != 0 || transfers().count(c.hostNo) != 0)
         ctx.fail(kStatusFlashInUse);
     else if (pinned)
         ctx.fail(kStatusPreservedCache);
-    else if (length == 0 || length > fieldNumber(f, "memoryBytes", kDefaultFlashMemory))
+    else if (length == 0 || length > descriptionNumber(f, "memoryBytes", kDefaultFlashMemory))
         ctx.fail(kStatusNoFlashMemory);
     else
         transfers()[c.hostNo].length = length;
@@ -186,7 +186,7 @@ void close(DcmdContext& ctx)
 {
     transfers().erase(ctx.ctrl().hostNo);
     Json& f = flashModel(ctx.ctrl());
-    if (fieldNumber(f, "busy") != 0) {
+    if (descriptionNumber(f, "busy", 0) != 0) {
         f["busy"] = false;
         ctx.changed();
     }
@@ -228,7 +228,7 @@ void flash(DcmdContext& ctx)
     std::snprintf(line, sizeof line, "flash image code=%s bytes=%zu hash=%016llx flags=0x%08X",
                   codeOf(image, 0).c_str(), image.size(), static_cast<unsigned long long>(fnv1a(image)), flags);
     ctx.sim().trace(line);
-    const uint32_t checkWord = static_cast<uint32_t>(fieldNumber(c.info, "imageCheckWord", 0));
+    const uint32_t checkWord = static_cast<uint32_t>(descriptionNumber(c.info, "imageCheckWord", 0));
     if (le32(image, kSignatureAt) != checkWord || !knownCode(image)) {
         ctx.fail(kStatusImageNotSupported);
         return;
@@ -239,7 +239,7 @@ void flash(DcmdContext& ctx)
         return;
     }
     Json& f = flashModel(c);
-    const uint8_t answer = static_cast<uint8_t>(fieldNumber(f, "answer"));
+    const uint8_t answer = static_cast<uint8_t>(descriptionNumber(f, "answer", 0));
     if (answer != 0 && answer != kStatusShutdownRequired) {
         ctx.fail(answer);
         return;
@@ -293,7 +293,7 @@ void completePendingFlash(Controller& c)
     for (const ImageComponent& image : c.pendingImages)
         replaceImage(c.images, image);
     c.pendingImages.clear();
-    const std::string package = f.value("pendingPackage", std::string());
+    const std::string package = descriptionValue(f, "pendingPackage", std::string());
     if (!package.empty())
         c.info["packageVersion"] = package;
     f.erase("pendingPackage");

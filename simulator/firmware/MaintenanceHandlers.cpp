@@ -42,8 +42,8 @@ void aecRead(DcmdContext& ctx) { ctx.reply(Record(std::min<size_t>(ctx.capacity(
 void aecSettings(DcmdContext& ctx)
 {
     Record r(40);
-    r.u8(0, fieldNumber(ctx.ctrl().fields, "aecAction"));
-    r.u8(1, fieldNumber(ctx.ctrl().fields, "aecCaptureMode"));
+    r.u8(0, descriptionNumber(ctx.ctrl().fields, "aecAction", 0));
+    r.u8(1, descriptionNumber(ctx.ctrl().fields, "aecCaptureMode", 0));
     ctx.reply(r);
 }
 
@@ -57,7 +57,7 @@ void cacheFlush(DcmdContext& ctx)
     case 3: // the controller and drive caches: nothing the tool reads changes
         return;
     case 7:
-        c.fields["sscForceFlushCount"] = fieldNumber(c.fields, "sscForceFlushCount") + 1;
+        c.fields["sscForceFlushCount"] = descriptionNumber(c.fields, "sscForceFlushCount", 0) + 1;
         [[fallthrough]];
     case 4:
         c.fields["sscDirtyWindows"] = 0;
@@ -71,8 +71,8 @@ void cacheFlush(DcmdContext& ctx)
 void flushStats(DcmdContext& ctx)
 {
     Record r(kFlushStats);
-    r.u32(4, fieldNumber(ctx.ctrl().fields, "sscForceFlushCount"));
-    r.u32(8, fieldNumber(ctx.ctrl().fields, "sscDirtyWindows"));
+    r.u32(4, descriptionNumber(ctx.ctrl().fields, "sscForceFlushCount", 0));
+    r.u32(8, descriptionNumber(ctx.ctrl().fields, "sscDirtyWindows", 0));
     ctx.reply(r);
 }
 
@@ -87,9 +87,9 @@ constexpr size_t kDequeueHeader = 192;
 // The length as the header's fields hold it.
 uint64_t dequeueLength(const Json& log)
 {
-    const uint64_t base = static_cast<uint32_t>(fieldNumber(log, "baseLength"));
-    const uint64_t unit = static_cast<uint32_t>(fieldNumber(log, "unitLength"));
-    return base + unit * static_cast<uint8_t>(fieldNumber(log, "unitCount"));
+    const uint64_t base = static_cast<uint32_t>(descriptionNumber(log, "baseLength", 0));
+    const uint64_t unit = static_cast<uint32_t>(descriptionNumber(log, "unitLength", 0));
+    return base + unit * static_cast<uint8_t>(descriptionNumber(log, "unitCount", 0));
 }
 
 Record dequeueHeader(const Json& log)
@@ -100,9 +100,9 @@ Record dequeueHeader(const Json& log)
         b.resize(kDequeueHeader, 0);
         r.raw(0, b);
     }
-    r.u32(20, fieldNumber(log, "baseLength"));
-    r.u32(24, fieldNumber(log, "unitLength"));
-    r.u8(28, fieldNumber(log, "unitCount"));
+    r.u32(20, descriptionNumber(log, "baseLength", 0));
+    r.u32(24, descriptionNumber(log, "unitLength", 0));
+    r.u8(28, descriptionNumber(log, "unitCount", 0));
     return r;
 }
 
@@ -162,7 +162,7 @@ void ttyClear(DcmdContext& ctx)
 void ttyHistoryRead(DcmdContext& ctx)
 {
     Record r(1);
-    r.u8(0, fieldNumber(ctx.ctrl().fields, "termLogHistory", 1));
+    r.u8(0, descriptionNumber(ctx.ctrl().fields, "termLogHistory", 1));
     ctx.reply(r);
 }
 
@@ -193,7 +193,7 @@ void vpdRead(DcmdContext& ctx)
     }
     std::vector<uint8_t> image(kVpdImage, 0xFF);
     for (const Json& v : fieldArray(ctx.ctrl(), "vpdRegions")) {
-        if (fieldNumber(v, "region") != region)
+        if (descriptionNumber(v, "region", 0) != region)
             continue;
         if (auto it = v.find("image"); it != v.end() && it->is_string()) {
             image = bytesFromHex(it->get<std::string>());
@@ -217,9 +217,9 @@ void diagnostics(DcmdContext& ctx)
         r.u16(4, l.size());
         for (size_t i = 0; i < l.size(); ++i) {
             const size_t o = kDiagHead + kDiagResult * i;
-            r.text(o, 63, l[i].value("name", std::string()));
-            r.u8(o + 64, fieldNumber(l[i], "type"));
-            r.u8(o + 65, fieldNumber(l[i], "result"));
+            r.text(o, 63, descriptionValue(l[i], "name", std::string()));
+            r.u8(o + 64, descriptionNumber(l[i], "type", 0));
+            r.u8(o + 65, descriptionNumber(l[i], "result", 0));
         }
     }
     ctx.reply(r);
@@ -231,7 +231,7 @@ void scrubPatterns(DcmdContext& ctx)
     Record r(kScrubHead + kScrubPattern * std::max<size_t>(l.size(), 1));
     r.u32(4, l.size());
     for (size_t p = 0; p < l.size(); ++p) {
-        std::vector<uint8_t> b = bytesFromHex(l[p].get<std::string>());
+        std::vector<uint8_t> b = descriptionItem(l, "scrubPatterns", p, std::vector<uint8_t>());
         b.resize(kScrubPattern, 0);
         r.raw(kScrubHead + kScrubPattern * p, b);
     }

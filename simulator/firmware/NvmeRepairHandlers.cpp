@@ -29,7 +29,7 @@ enum : uint8_t { kOpStart = 1, kOpStatus = 2, kOpStop = 3 };
 constexpr uint8_t kStatusInProgress = 0xA2;
 constexpr uint8_t kStatusNotInProgress = 0xA3;
 
-bool flag(const Json& entry, const char* name) { return (fieldNumber(entry, name) & 1) != 0; }
+bool flag(const Json& entry, const char* name) { return (descriptionNumber(entry, name, 0) & 1) != 0; }
 
 void errorList(DcmdContext& ctx)
 {
@@ -39,11 +39,11 @@ void errorList(DcmdContext& ctx)
     r.u16(2, l.size());
     for (size_t i = 0; i < l.size(); ++i) {
         const size_t o = kHead + kEntry * i;
-        r.u16(o + kEnclosure, fieldNumber(l[i], "enclosure"));
-        r.u16(o + kSlot, fieldNumber(l[i], "slot"));
+        r.u16(o + kEnclosure, descriptionNumber(l[i], "enclosure", 0));
+        r.u16(o + kSlot, descriptionNumber(l[i], "slot", 0));
         r.u8(o + kFlags, (flag(l[i], "repairing") ? 1 : 0) | (flag(l[i], "correctable") ? 2 : 0));
-        r.u8(o + kReason, fieldNumber(l[i], "reason"));
-        r.u8(o + kConnector, fieldNumber(l[i], "connector"));
+        r.u8(o + kReason, descriptionNumber(l[i], "reason", 0));
+        r.u8(o + kConnector, descriptionNumber(l[i], "connector", 0));
     }
     ctx.reply(r);
 }
@@ -67,7 +67,7 @@ void repair(DcmdContext& ctx)
     const uint64_t encl = readLe(in.data(), in.size(), 0, 2), slot = readLe(in.data(), in.size(), 2, 2);
     Json& l = fieldArray(ctx.ctrl(), "nvmeInitErrors");
     auto it = std::find_if(l.begin(), l.end(), [&](const Json& e) {
-        return fieldNumber(e, "enclosure") == encl && fieldNumber(e, "slot") == slot;
+        return descriptionNumber(e, "enclosure", 0) == encl && descriptionNumber(e, "slot", 0) == slot;
     });
     if (it == l.end()) {
         ctx.fail(kStatusDeviceNotFound);

@@ -62,25 +62,25 @@ void connectors(DcmdContext& ctx)
     r.u32(0, l.size());
     for (size_t i = 0; i < l.size() && i < kConnectorRoom; ++i) {
         const size_t o = 8 + kConnectorEntry * i;
-        r.u8(o, fieldNumber(l[i], "location"));
-        r.text(o + kConnectorName, 16, l[i].value("name", std::string()));
+        r.u8(o, descriptionNumber(l[i], "location", 0));
+        r.text(o + kConnectorName, 16, descriptionValue(l[i], "name", std::string()));
     }
     ctx.reply(r);
 }
 
 uint32_t phyWord(const Json& phy)
 {
-    uint32_t word = static_cast<uint32_t>(fieldNumber(phy, "deviceType") & 0x7);
-    const Json protocols = phy.value("protocols", Json::array());
+    uint32_t word = static_cast<uint32_t>(descriptionNumber(phy, "deviceType", 0) & 0x7);
+    const Json protocols = descriptionValue(phy, "protocols", Json::array());
     for (size_t bit = 0; bit < sizeof kPhyProtocols / sizeof kPhyProtocols[0]; ++bit)
         for (const Json& p : protocols)
             if (p.is_string() && p.get<std::string>() == kPhyProtocols[bit])
                 word |= 1u << (3 + bit);
-    word |= static_cast<uint32_t>((fieldNumber(phy, "disabled") & 1) << 10);
-    word |= static_cast<uint32_t>((fieldNumber(phy, "port") & 0x3F) << 11);
-    word |= static_cast<uint32_t>((fieldNumber(phy, "portValid") & 1) << 17);
-    word |= static_cast<uint32_t>((fieldNumber(phy, "linkSpeed") & 0x3F) << 18);
-    word |= static_cast<uint32_t>((fieldNumber(phy, "currentSpeed") & 0xFF) << 24);
+    word |= static_cast<uint32_t>((descriptionNumber(phy, "disabled", 0) & 1) << 10);
+    word |= static_cast<uint32_t>((descriptionNumber(phy, "port", 0) & 0x3F) << 11);
+    word |= static_cast<uint32_t>((descriptionNumber(phy, "portValid", 0) & 1) << 17);
+    word |= static_cast<uint32_t>((descriptionNumber(phy, "linkSpeed", 0) & 0x3F) << 18);
+    word |= static_cast<uint32_t>((descriptionNumber(phy, "currentSpeed", 0) & 0xFF) << 24);
     return word;
 }
 
@@ -91,9 +91,9 @@ void phyConnections(DcmdContext& ctx)
     r.u32(0, l.size());
     for (size_t i = 0; i < l.size() && i < kPhyRoom; ++i) {
         const size_t o = 8 + kPhyEntry * i;
-        r.u64(o, fieldNumber(l[i], "sasAddress"));
-        r.u8(o + 8, fieldNumber(l[i], "attachedPhy"));
-        r.u8(o + 11, fieldNumber(l[i], "connector"));
+        r.u64(o, descriptionNumber(l[i], "sasAddress", 0));
+        r.u8(o + 8, descriptionNumber(l[i], "attachedPhy", 0));
+        r.u8(o + 11, descriptionNumber(l[i], "connector", 0));
         r.u32(o + 12, phyWord(l[i]));
     }
     ctx.reply(r);
@@ -105,7 +105,7 @@ void lanes(DcmdContext& ctx)
     Record r(kPhyRecord);
     r.u32(0, l.size());
     for (size_t i = 0; i < l.size() && i < kPhyRoom; ++i) {
-        std::vector<uint8_t> b = bytesFromHex(l[i].get<std::string>());
+        std::vector<uint8_t> b = descriptionItem(l, "lanes", i, std::vector<uint8_t>());
         b.resize(kPhyEntry, 0);
         r.raw(8 + kPhyEntry * i, b);
     }
@@ -123,7 +123,7 @@ void setLaneSpeed(DcmdContext& ctx)
     const Json& l = fieldArray(c, "lanes");
     const uint8_t lane = ctx.mbox8(0), code = ctx.mbox8(1);
     const bool oneBit = code == 1 || code == 2 || code == 4 || code == 8;
-    std::vector<uint8_t> entry = lane < l.size() && lane < kPhyRoom ? bytesFromHex(l[lane].get<std::string>())
+    std::vector<uint8_t> entry = lane < l.size() && lane < kPhyRoom ? descriptionItem(l, "lanes", lane, std::vector<uint8_t>())
                                                                     : std::vector<uint8_t>();
     entry.resize(kPhyEntry, 0);
     if (lane >= l.size() || !oneBit || (entry[13] & 0x01) != 0 || (entry[12] & code) == 0) {
@@ -219,15 +219,15 @@ void phyErrorPage(DcmdContext& ctx)
     }
     Record r(kPageRecord);
     r.raw(0, in.data(), kPageData);
-    const Json errors = l[phy].value("errors", Json::object());
+    const Json errors = descriptionValue(l[phy], "errors", Json::object());
     const size_t p = kPageData;
     r.u8(p + 7, 0x13);  // extended page type in the page header
     r.u8(p + 2, 1);     // page number
     r.u8(p + 9, static_cast<uint8_t>(phy));
-    r.u32(p + 12, fieldNumber(errors, "invalidDword"));
-    r.u32(p + 16, fieldNumber(errors, "disparity"));
-    r.u32(p + 20, fieldNumber(errors, "lossSync"));
-    r.u32(p + 24, fieldNumber(errors, "resetProblem"));
+    r.u32(p + 12, descriptionNumber(errors, "invalidDword", 0));
+    r.u32(p + 16, descriptionNumber(errors, "disparity", 0));
+    r.u32(p + 20, descriptionNumber(errors, "lossSync", 0));
+    r.u32(p + 24, descriptionNumber(errors, "resetProblem", 0));
     ctx.reply(r);
 }
 
@@ -239,13 +239,13 @@ void phyLoopback(DcmdContext& ctx)
     r.u8(kLoopCount, l.size());
     for (size_t i = 0; i < l.size(); ++i) {
         const size_t o = kLoopHead + kLoopEntry * i;
-        r.u8(o, fieldNumber(l[i], "skipped") & 1);
-        r.u8(o + 1, fieldNumber(l[i], "failed"));
-        r.u16(o + 2, fieldNumber(l[i], "linkSpeed"));
-        r.u32(o + 4, fieldNumber(l[i], "invalidDword"));
-        r.u32(o + 8, fieldNumber(l[i], "disparity"));
-        r.u32(o + 12, fieldNumber(l[i], "lossSync"));
-        r.u32(o + 16, fieldNumber(l[i], "resetProblem"));
+        r.u8(o, descriptionNumber(l[i], "skipped", 0) & 1);
+        r.u8(o + 1, descriptionNumber(l[i], "failed", 0));
+        r.u16(o + 2, descriptionNumber(l[i], "linkSpeed", 0));
+        r.u32(o + 4, descriptionNumber(l[i], "invalidDword", 0));
+        r.u32(o + 8, descriptionNumber(l[i], "disparity", 0));
+        r.u32(o + 12, descriptionNumber(l[i], "lossSync", 0));
+        r.u32(o + 16, descriptionNumber(l[i], "resetProblem", 0));
     }
     ctx.reply(r);
 }
@@ -275,12 +275,6 @@ Json& fieldArray(Controller& c, const char* key)
     if (!j.is_array())
         j = Json::array();
     return j;
-}
-
-uint64_t fieldNumber(const Json& o, const char* key, uint64_t dflt)
-{
-    auto it = o.find(key);
-    return it != o.end() ? readingAt(key, [&it] { return numberFrom(*it); }) : dflt;
 }
 
 void registerPortHandlers(DcmdRegistry& reg)

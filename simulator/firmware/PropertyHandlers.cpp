@@ -30,12 +30,6 @@ Json& field(Controller& c, const char* key, const Json& initial)
     return c.fields[key];
 }
 
-uint64_t number(const Json& object, const char* key, uint64_t fallback)
-{
-    auto it = object.find(key);
-    return it == object.end() ? fallback : numberFrom(*it);
-}
-
 std::vector<uint8_t> hexField(const Json& object, const std::string& key, size_t size)
 {
     std::vector<uint8_t> b;
@@ -124,7 +118,7 @@ void getAlarm(DcmdContext& ctx)
         return;
     }
     uint8_t state = c.properties.size() > 18 ? c.properties[18] : 0;
-    state = static_cast<uint8_t>(number(c.fields, "alarmState", state));
+    state = static_cast<uint8_t>(descriptionNumber(c.fields, "alarmState", state));
     ctx.reply(std::vector<uint8_t>{state});
 }
 
@@ -149,8 +143,8 @@ void getPersonality(DcmdContext& ctx)
 {
     const Json& p = field(ctx.ctrl(), "personality", Json::object());
     Record r(24);
-    r.u8(0, number(p, "current", 1));
-    r.u8(1, number(p, "requested", 0));
+    r.u8(0, descriptionNumber(p, "current", 1));
+    r.u8(1, descriptionNumber(p, "requested", 0));
     auto it = p.find("choices");
     const Json choices = it != p.end() ? *it : Json::array({Json::array({1, 0}), Json::array({2, 0})});
     for (size_t i = 0; i < choices.size() && i < 8; ++i) {
@@ -176,7 +170,7 @@ const Json* profileEntry(const Json& list, uint16_t id)
     if (it == list.end() || !it->is_array())
         return nullptr;
     for (const Json& e : *it)
-        if (number(e, "id", 0) == id)
+        if (descriptionNumber(e, "id", 0) == id)
             return &e;
     return nullptr;
 }
@@ -188,22 +182,22 @@ void getProfiles(DcmdContext& ctx)
         ctx.reply(hexField(ctx.ctrl().fields, "profiles", std::max<size_t>(80, ctx.capacity())));
         return;
     }
-    const Json entries = list->value("entries", Json::array());
-    const size_t stride = number(*list, "stride", 64);
+    const Json entries = descriptionValue(*list, "entries", Json::array());
+    const size_t stride = descriptionNumber(*list, "stride", 64);
     Record r(std::max(16 + stride * entries.size() + 17, ctx.capacity()));
-    r.u16(0, number(*list, "current", 0));
-    r.u16(2, number(*list, "pending", 0xFFFF));
+    r.u16(0, descriptionNumber(*list, "current", 0));
+    r.u16(2, descriptionNumber(*list, "pending", 0xFFFF));
     r.u16(4, stride);
-    r.u16(6, number(*list, "count", entries.size()));
+    r.u16(6, descriptionNumber(*list, "count", entries.size()));
     for (size_t i = 0; i < entries.size(); ++i) {
         const size_t o = 16 + stride * i;
-        r.u16(o, number(entries[i], "id", 0));
-        r.u8(o + 2, number(entries[i], "mode", 1));
-        r.u16(o + 8, number(entries[i], "maxPd", 0));
-        r.u16(o + 10, number(entries[i], "maxLd", 0));
-        r.u16(o + 12, number(entries[i], "maxAhci", 0));
-        r.u16(o + 14, number(entries[i], "maxPcie", 0));
-        r.u8(o + 16, number(entries[i], "flags", 0));
+        r.u16(o, descriptionNumber(entries[i], "id", 0));
+        r.u8(o + 2, descriptionNumber(entries[i], "mode", 1));
+        r.u16(o + 8, descriptionNumber(entries[i], "maxPd", 0));
+        r.u16(o + 10, descriptionNumber(entries[i], "maxLd", 0));
+        r.u16(o + 12, descriptionNumber(entries[i], "maxAhci", 0));
+        r.u16(o + 14, descriptionNumber(entries[i], "maxPcie", 0));
+        r.u8(o + 16, descriptionNumber(entries[i], "flags", 0));
     }
     ctx.reply(r);
 }
@@ -223,12 +217,12 @@ void setPersonality(DcmdContext& ctx)
         ctx.fail(kStatusInvalidArguments);
         return;
     }
-    if (!profile || personality != number(p, "current", 1))
+    if (!profile || personality != descriptionNumber(p, "current", 1))
         p["requested"] = personality;
     if (profile)
-        (*list)["pending"] = id == number(*list, "current", 0) ? 0xFFFF : id;
+        (*list)["pending"] = id == descriptionNumber(*list, "current", 0) ? 0xFFFF : id;
     ctx.changed();
-    if (profile && list->value("rebootRequired", true))
+    if (profile && descriptionValue(*list, "rebootRequired", true))
         ctx.fail(116);
 }
 
@@ -257,7 +251,7 @@ void autoConfig(DcmdContext& ctx)
     ctx.reply(hexField(c.fields, key, 16));
 }
 
-void getHa(DcmdContext& ctx) { ctx.reply(std::vector<uint8_t>{static_cast<uint8_t>(number(ctx.ctrl().fields, "ha", 0))}); }
+void getHa(DcmdContext& ctx) { ctx.reply(std::vector<uint8_t>{static_cast<uint8_t>(descriptionNumber(ctx.ctrl().fields, "ha", 0))}); }
 
 void setHa(DcmdContext& ctx)
 {
@@ -275,12 +269,12 @@ void setMaintenance(DcmdContext& ctx)
 
 void getOob(DcmdContext& ctx)
 {
-    const Json defaults = ctx.ctrl().fields.value("oobDefault", Json{{"mode", 0}, {"maxPayload", 64}, {"maxPacket", 64}});
+    const Json defaults = descriptionValue(ctx.ctrl().fields, "oobDefault", Json{{"mode", 0}, {"maxPayload", 64}, {"maxPacket", 64}});
     const Json& o = ctx.mbox8(0) == 1 ? defaults : field(ctx.ctrl(), "oob", defaults);
     Record r(8);
-    r.u16(0, number(o, "maxPayload", 64));
-    r.u16(2, number(o, "maxPacket", 64));
-    r.u8(4, number(o, "mode", 0));
+    r.u16(0, descriptionNumber(o, "maxPayload", 64));
+    r.u16(2, descriptionNumber(o, "maxPacket", 64));
+    r.u8(4, descriptionNumber(o, "mode", 0));
     ctx.reply(r);
 }
 
@@ -313,8 +307,9 @@ void getPinnedCache(DcmdContext& ctx)
     for (const LogicalDrive& ld : ctx.ctrl().lds)
         if (descriptionNumber(ld.fields, "pinnedCache", 0) != 0)
             mark(ld.targetId);
-    for (const Json& id : fieldArray(ctx.ctrl(), "pinnedCacheTargets"))
-        mark(id.is_number() ? id.get<uint64_t>() : 0);
+    const Json& targets = fieldArray(ctx.ctrl(), "pinnedCacheTargets");
+    for (size_t i = 0; i < targets.size(); ++i)
+        mark(descriptionItem(targets, "pinnedCacheTargets", i, uint64_t(0)));
     ctx.reply(std::move(map));
 }
 
@@ -327,7 +322,7 @@ void discardPinnedCache(DcmdContext& ctx)
     }
     Json& orphans = fieldArray(ctx.ctrl(), "pinnedCacheTargets");
     for (size_t i = 0; i < orphans.size(); ++i) {
-        if (orphans[i].is_number() && orphans[i].get<uint64_t>() == ctx.mbox8(0)) {
+        if (descriptionItem(orphans, "pinnedCacheTargets", i, uint64_t(0)) == ctx.mbox8(0)) {
             orphans.erase(i);
             ctx.changed();
             return;
@@ -392,10 +387,10 @@ DcmdHandler getSweep(const Sweep& s)
         const Json& m = field(ctx.ctrl(), s.key, sweepDefaults(s));
         const bool ext = ctx.mbox8(0) == 1;
         Record r(ext ? kExtSize : s.stdSize);
-        r.u8(0, number(m, "mode", 0));
-        r.u8(1, number(m, "concurrent", 0));
-        r.u8(2, number(m, "flags", 0));
-        const Json excluded = m.value("excluded", Json::array());
+        r.u8(0, descriptionNumber(m, "mode", 0));
+        r.u8(1, descriptionNumber(m, "concurrent", 0));
+        r.u8(2, descriptionNumber(m, "flags", 0));
+        const Json excluded = descriptionValue(m, "excluded", Json::array());
         r.u8(3, excluded.size());
         for (size_t i = 0; i < excluded.size(); ++i) {
             const uint64_t id = numberFrom(excluded[i]);
@@ -405,8 +400,8 @@ DcmdHandler getSweep(const Sweep& s)
                 r.u16(4 + 2 * i, id);
         }
         const size_t start = ext ? kExtStart : s.stdStart;
-        r.u32(start, number(m, "nextStart", 0));
-        r.u32(start + 4, number(m, "execDelay", 0));
+        r.u32(start, descriptionNumber(m, "nextStart", 0));
+        r.u32(start + 4, descriptionNumber(m, "execDelay", 0));
         ctx.reply(r);
     };
 }
@@ -444,9 +439,9 @@ DcmdHandler getProgress(const Sweep& s)
     return [s](DcmdContext& ctx) {
         const Json& m = field(ctx.ctrl(), s.key, sweepDefaults(s));
         Record r(16);
-        r.u32(0, number(m, "iterations", 0));
-        r.u8(4, number(m, "state", 0));
-        r.u8(5, number(m, "done", 0));
+        r.u32(0, descriptionNumber(m, "iterations", 0));
+        r.u8(4, descriptionNumber(m, "state", 0));
+        r.u8(5, descriptionNumber(m, "done", 0));
         ctx.reply(r);
     };
 }
@@ -457,8 +452,8 @@ DcmdHandler setPatrolState(int state)
         Json& m = field(ctx.ctrl(), kPatrol.key, sweepDefaults(kPatrol));
         // 0x01070600: mailbox byte 0 = 0 suspends, 1 resumes.
         const int next = state >= 0 ? state : (ctx.mbox8(0) == 0 ? 3 : 2);
-        if (next == 2 && number(m, "state", 0) == 0)
-            m["iterations"] = number(m, "iterations", 0) + 1;
+        if (next == 2 && descriptionNumber(m, "state", 0) == 0)
+            m["iterations"] = descriptionNumber(m, "iterations", 0) + 1;
         m["state"] = next;
         ctx.changed();
     };
@@ -470,7 +465,7 @@ std::vector<ImageComponent> imagesOf(const Json& list)
 {
     std::vector<ImageComponent> images;
     for (const Json& e : list)
-        images.push_back({e.value("name", std::string()), e.value("version", std::string())});
+        images.push_back({descriptionValue(e, "name", std::string()), descriptionValue(e, "version", std::string())});
     return images;
 }
 
@@ -486,7 +481,7 @@ void getComponents(DcmdContext& ctx)
                       {"NVDT", "5.3000.00-0612"}, {"PACKAGE", "52.30.0-5220"}};
         break;
     case 1: images = c.pendingImages; break;
-    case 2: images = imagesOf(c.fields.value("backupImages", Json::array())); break;
+    case 2: images = imagesOf(descriptionValue(c.fields, "backupImages", Json::array())); break;
     default: ctx.fail(kStatusInvalidArguments); return;
     }
     Record r(8 + 72 * images.size());
@@ -504,9 +499,9 @@ void cacheFlash(DcmdContext& ctx)
     Json& f = field(ctx.ctrl(), "cacheFlash", Json{{"sizeKiB", 8388608}, {"badBlocks", 0}, {"blockSize", 16}});
     // The answer counts the bad blocks found before an erase clears them.
     Record r(24);
-    r.u64(0, number(f, "sizeKiB", 0));
-    r.u64(8, number(f, "badBlocks", 0));
-    r.u8(16, number(f, "blockSize", 0));
+    r.u64(0, descriptionNumber(f, "sizeKiB", 0));
+    r.u64(8, descriptionNumber(f, "badBlocks", 0));
+    r.u8(16, descriptionNumber(f, "blockSize", 0));
     if (ctx.mbox8(0) == 0) { // erase
         f["badBlocks"] = 0;
         ctx.changed();
@@ -572,7 +567,7 @@ void configPage(DcmdContext& ctx)
         ctx.fail(kStatusInvalidArguments); // no such page
         return;
     }
-    std::vector<uint8_t> page = pages.contains(key) ? bytesFromHex(pages[key].get<std::string>())
+    std::vector<uint8_t> page = pages.contains(key) ? descriptionValue(pages, key.c_str(), std::vector<uint8_t>())
                                                     : std::vector<uint8_t>(48, 0);
     switch (in[0]) {
     case 0: { // the MPI page header: version, length in 4-byte units, number, type
@@ -607,12 +602,12 @@ Json& spdmSlots(Controller& c) { return field(c, "spdm", Json::object())["slots"
 std::vector<uint8_t> spdmPage50(const Json& spdm)
 {
     Record r(176);
-    const Json groups = spdm.value("groups", Json::array());
-    r.u8(8, number(spdm, "slotGroups", groups.size()));
-    r.u8(9, number(spdm, "slotsPerGroup", 1));
+    const Json groups = descriptionValue(spdm, "groups", Json::array());
+    r.u8(8, descriptionNumber(spdm, "slotGroups", groups.size()));
+    r.u8(9, descriptionNumber(spdm, "slotsPerGroup", 1));
     for (size_t g = 0; g < groups.size() && g < 8; ++g) {
-        r.u32(16 + 20 * g, number(groups[g], "baseAlgo", 0));
-        r.u32(20 + 20 * g, number(groups[g], "hashAlgo", 0));
+        r.u32(16 + 20 * g, descriptionNumber(groups[g], "baseAlgo", 0));
+        r.u32(20 + 20 * g, descriptionNumber(groups[g], "hashAlgo", 0));
     }
     return r.bytes();
 }
@@ -623,7 +618,7 @@ void securityPage(DcmdContext& ctx)
 {
     const std::vector<uint8_t>& in = ctx.input();
     const uint32_t address = static_cast<uint32_t>(readLe(in.data(), in.size(), 24, 4));
-    const Json slots = ctx.ctrl().fields.value("spdm", Json::object()).value("slots", Json::object());
+    const Json slots = descriptionValue(descriptionValue(ctx.ctrl().fields, "spdm", Json::object()), "slots", Json::object());
     auto it = slots.find(slotKey(address & 0xFF, (address >> 8) & 0xFF));
     if (it == slots.end() || !it->contains("flags")) {
         ctx.fail(kStatusPageNotPresent);
@@ -631,8 +626,8 @@ void securityPage(DcmdContext& ctx)
     }
     std::vector<uint8_t> chain = hexBytes(*it, "chain");
     Record r(kSecurityPageChain + kSpdmChainMax);
-    r.u16(10, number(*it, "chainLength", chain.size()));
-    r.u8(12, number(*it, "flags", 0));
+    r.u16(10, descriptionNumber(*it, "chainLength", chain.size()));
+    r.u8(12, descriptionNumber(*it, "flags", 0));
     std::vector<uint8_t> page = r.bytes();
     std::copy_n(chain.begin(), std::min(chain.size(), kSpdmChainMax), page.begin() + kSecurityPageChain);
     replyPage(ctx, page);
@@ -652,7 +647,7 @@ void extConfigPage(DcmdContext& ctx)
             ctx.fail(kStatusInvalidArguments);
             return;
         }
-        const Json pages = c.fields.value("mfgExtPages", Json::object());
+        const Json pages = descriptionValue(c.fields, "mfgExtPages", Json::object());
         if (in[22] == 50 && !pages.contains("50") && c.fields.contains("spdm")) {
             replyPage(ctx, spdmPage50(c.fields["spdm"]));
             return;
@@ -743,7 +738,7 @@ bool keyMatches(DcmdContext& ctx)
     const Json& k = lockKey(ctx.ctrl());
     if (in.size() < 104 || !k.contains("digest"))
         return false;
-    const std::string d = k["digest"].get<std::string>();
+    const std::string d = descriptionValue(k, "digest", std::string());
     return d == "ekms" || d == digest(reinterpret_cast<const char*>(in.data()), 104);
 }
 
@@ -790,7 +785,7 @@ void escrowKey(DcmdContext& ctx)
         Json& f = drive.fields;
         if (descriptionNumber(f, "locked", 0) == 0 || descriptionNumber(f, "lockedForeignKey", 0) == 0)
             continue;
-        if (f.value("foreignKeyDigest", std::string()) != d)
+        if (descriptionValue(f, "foreignKeyDigest", std::string()) != d)
             continue;
         f["locked"] = 0;
         f["lockedForeignKey"] = 0;
@@ -821,7 +816,7 @@ DcmdHandler getKeyId(DcmdHandler driveVariant)
             return;
         }
         Record r(256);
-        r.text(0, 256, lockKey(ctx.ctrl()).value("keyId", std::string()));
+        r.text(0, 256, descriptionValue(lockKey(ctx.ctrl()), "keyId", std::string()));
         ctx.reply(r);
     };
 }
@@ -864,7 +859,7 @@ void exportCsr(DcmdContext& ctx)
     std::copy_n(out.begin(), 280, bytes.begin());
     const size_t n = std::min<size_t>(csr.size(), 1024);
     std::copy_n(csr.begin(), n, bytes.begin() + 288);
-    const uint64_t length = number(spdm, "csrLength", n);
+    const uint64_t length = descriptionNumber(spdm, "csrLength", n);
     bytes[280] = static_cast<uint8_t>(length);
     bytes[281] = static_cast<uint8_t>(length >> 8);
     ctx.reply(std::move(bytes));
@@ -885,8 +880,8 @@ void importChain(DcmdContext& ctx)
         return;
     }
     const Json& spdm = field(ctx.ctrl(), "spdm", Json::object());
-    const Json groups = spdm.value("groups", Json::array());
-    const uint64_t hashAlgo = in[0] < groups.size() ? number(groups[in[0]], "hashAlgo", 0) : 0;
+    const Json groups = descriptionValue(spdm, "groups", Json::array());
+    const uint64_t hashAlgo = in[0] < groups.size() ? descriptionNumber(groups[in[0]], "hashAlgo", 0) : 0;
     const size_t length =
         certificateChainLength(in.data() + 8, std::min(in.size() - 8, kSpdmChainMax), spdmRootHashBytes(hashAlgo));
     if (length == 0) {

@@ -68,12 +68,12 @@ void smp(Simulator&, Controller& c, PassThrough& pt)
             r[2] = 0x10; // phy does not exist
             break;
         }
-        const Json all = expander->fields.value("phyErrors", Json::object());
-        const Json counters = all.value(std::to_string(phy), Json::object());
-        be(r, 12, counters.value("invalidDwords", 0u), 4);
-        be(r, 16, counters.value("disparity", 0u), 4);
-        be(r, 20, counters.value("lossOfSync", 0u), 4);
-        be(r, 24, counters.value("resetProblems", 0u), 4);
+        const Json all = descriptionValue(expander->fields, "phyErrors", Json::object());
+        const Json counters = descriptionValue(all, std::to_string(phy).c_str(), Json::object());
+        be(r, 12, descriptionValue(counters, "invalidDwords", 0u), 4);
+        be(r, 16, descriptionValue(counters, "disparity", 0u), 4);
+        be(r, 20, descriptionValue(counters, "lossOfSync", 0u), 4);
+        be(r, 24, descriptionValue(counters, "resetProblems", 0u), 4);
         break;
     }
     default:

@@ -42,7 +42,7 @@ uint64_t snapdumpSize(const Json& d)
 {
     const auto data = d.find("data");
     const uint64_t dataBytes = data != d.end() && data->is_string() ? data->get<std::string>().size() / 2 : 0;
-    return fieldNumber(d, "size", dataBytes);
+    return descriptionNumber(d, "size", dataBytes);
 }
 
 void headerList(DcmdContext& ctx, const Json& store)
@@ -53,15 +53,15 @@ void headerList(DcmdContext& ctx, const Json& store)
     for (size_t i = 0; i < n; ++i) {
         const Json& d = store[i];
         const size_t o = kListHead + kEntry * i;
-        r.u8(o, fieldNumber(d, "id"));
-        r.u16(o + 8, fieldNumber(d, "year"));
-        r.u8(o + 10, fieldNumber(d, "month"));
-        r.u8(o + 11, fieldNumber(d, "day"));
-        r.u8(o + 12, fieldNumber(d, "hour"));
-        r.u8(o + 13, fieldNumber(d, "minute"));
-        r.u8(o + 14, fieldNumber(d, "second"));
-        r.u8(o + 16, fieldNumber(d, "type"));
-        r.u8(o + 17, fieldNumber(d, "format"));
+        r.u8(o, descriptionNumber(d, "id", 0));
+        r.u16(o + 8, descriptionNumber(d, "year", 0));
+        r.u8(o + 10, descriptionNumber(d, "month", 0));
+        r.u8(o + 11, descriptionNumber(d, "day", 0));
+        r.u8(o + 12, descriptionNumber(d, "hour", 0));
+        r.u8(o + 13, descriptionNumber(d, "minute", 0));
+        r.u8(o + 14, descriptionNumber(d, "second", 0));
+        r.u8(o + 16, descriptionNumber(d, "type", 0));
+        r.u8(o + 17, descriptionNumber(d, "format", 0));
         r.u32(o + 28, snapdumpSize(d));
     }
     ctx.reply(r);
@@ -72,7 +72,7 @@ void dataChunk(DcmdContext& ctx, const Json& store)
     const uint8_t id = ctx.mbox8(1);
     const uint32_t offset = ctx.mbox32(1);
     for (const Json& d : store) {
-        if (fieldNumber(d, "id") != id)
+        if (descriptionNumber(d, "id", 0) != id)
             continue;
         const uint64_t size = snapdumpSize(d);
         if (offset >= size || ctx.capacity() < kChunkHead) {
@@ -128,7 +128,7 @@ void writeProperties(DcmdContext& ctx)
     }
     c.records[kPropKey] = hexOf(ctx.input().data(), kPropSize);
     ctx.changed();
-    if (fieldNumber(c.fields, "snapDumpRebootRequired") != 0)
+    if (descriptionNumber(c.fields, "snapDumpRebootRequired", 0) != 0)
         ctx.fail(kStatusRebootRequired);
 }
 
@@ -148,7 +148,7 @@ void captureOnDemand(DcmdContext& ctx)
     }
     uint64_t next = 0;
     for (const Json& d : store)
-        next = std::max(next, fieldNumber(d, "id") + 1);
+        next = std::max(next, descriptionNumber(d, "id", 0) + 1);
     const auto settings = ctx.ctrl().fields.find("snapDumpOnDemand");
     const Json options = settings != ctx.ctrl().fields.end() && settings->is_object() ? *settings : Json::object();
     const time_t t = static_cast<time_t>(kEpoch2000 + int64_t(ctx.controllerTime()));
@@ -162,8 +162,8 @@ void captureOnDemand(DcmdContext& ctx)
                          {"minute", when.tm_min},
                          {"second", when.tm_sec},
                          {"type", kTriggerOnDemand},
-                         {"format", fieldNumber(options, "format", 0)},
-                         {"size", fieldNumber(options, "size", kOnDemandSize)}});
+                         {"format", descriptionNumber(options, "format", 0)},
+                         {"size", descriptionNumber(options, "size", kOnDemandSize)}});
     ctx.changed();
 }
 

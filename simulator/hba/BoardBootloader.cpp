@@ -43,11 +43,6 @@ enum : uint8_t {
     kExit = 0x3B,
 };
 
-uint64_t number(const Json& j, const char* key, uint64_t fallback)
-{
-    return j.contains(key) ? numberFrom(j[key]) : fallback;
-}
-
 // What one command does to the model: the status, the reply's data and
 // the trace's note.
 struct Answer {
@@ -69,7 +64,7 @@ public:
             m_["slots"][0]["active"] = true;
     }
 
-    uint8_t checksumType() const { return static_cast<uint8_t>(number(m_, "checksum", 0)); }
+    uint8_t checksumType() const { return static_cast<uint8_t>(descriptionNumber(m_, "checksum", 0)); }
 
     Answer run(uint8_t command, const std::vector<uint8_t>& data)
     {
@@ -106,10 +101,10 @@ public:
                 const uint64_t key = std::stoull(it.key().substr(it.key().find('/') + 1));
                 if (highest == nullptr || key >= best) {
                     best = key;
-                    highest = &it.value().get_ref<const std::string&>();
+                    highest = &it.key();
                 }
             }
-            const std::vector<uint8_t> bytes = bytesFromHex(*highest);
+            const std::vector<uint8_t> bytes = descriptionValue(slot["rows"], highest->c_str(), std::vector<uint8_t>());
             if (bytes.size() < 3)
                 return false;
             std::copy(bytes.end() - 3, bytes.end(), version);
@@ -119,8 +114,8 @@ public:
     }
 
 private:
-    size_t applications() const { return std::clamp<size_t>(number(m_, "applications", 1), 1, 2); }
-    size_t rowSize() const { return number(m_, "rowSize", 64); }
+    size_t applications() const { return std::clamp<size_t>(descriptionNumber(m_, "applications", 1), 1, 2); }
+    size_t rowSize() const { return descriptionNumber(m_, "rowSize", 64); }
 
     static Answer fail(uint8_t status, const std::string& note) { return {status, {}, note}; }
 
@@ -129,7 +124,7 @@ private:
         if (!m_.contains("arrays"))
             return nullptr;
         for (const Json& a : m_["arrays"])
-            if (number(a, "id", 0) == id)
+            if (descriptionNumber(a, "id", 0) == id)
                 return &a;
         return nullptr;
     }
@@ -140,23 +135,23 @@ private:
     {
         if (applications() == 1)
             return 0;
-        const uint64_t first = number(a, "firstRow", 0), last = number(a, "lastRow", 0);
+        const uint64_t first = descriptionNumber(a, "firstRow", 0), last = descriptionNumber(a, "lastRow", 0);
         return row < first + (last - first + 1) / 2 ? 0 : 1;
     }
 
     Answer enter()
     {
-        if (const uint64_t refusals = number(m_, "refuseEnter", 0); refusals > 0) {
+        if (const uint64_t refusals = descriptionNumber(m_, "refuseEnter", 0); refusals > 0) {
             m_["refuseEnter"] = refusals - 1;
             return fail(kErrUnknown, " refused");
         }
         m_["entered"] = true;
         m_.erase("pending");
-        const auto id = static_cast<uint32_t>(number(m_, "siliconId", 0));
-        const auto version = static_cast<uint32_t>(number(m_, "version", 0));
+        const auto id = static_cast<uint32_t>(descriptionNumber(m_, "siliconId", 0));
+        const auto version = static_cast<uint32_t>(descriptionNumber(m_, "version", 0));
         Answer a;
         a.data = {static_cast<uint8_t>(id), static_cast<uint8_t>(id >> 8), static_cast<uint8_t>(id >> 16),
-                  static_cast<uint8_t>(id >> 24), static_cast<uint8_t>(number(m_, "siliconRevision", 0)),
+                  static_cast<uint8_t>(id >> 24), static_cast<uint8_t>(descriptionNumber(m_, "siliconRevision", 0)),
                   static_cast<uint8_t>(version), static_cast<uint8_t>(version >> 8),
                   static_cast<uint8_t>(version >> 16)};
         return a;
@@ -169,8 +164,8 @@ private:
         const Json* a = array(data[0]);
         if (a == nullptr)
             return fail(kErrArray, "");
-        const auto first = static_cast<uint16_t>(number(*a, "firstRow", 0));
-        const auto last = static_cast<uint16_t>(number(*a, "lastRow", 0));
+        const auto first = static_cast<uint16_t>(descriptionNumber(*a, "firstRow", 0));
+        const auto last = static_cast<uint16_t>(descriptionNumber(*a, "lastRow", 0));
         Answer r;
         r.data = {static_cast<uint8_t>(first), static_cast<uint8_t>(first >> 8), static_cast<uint8_t>(last),
                   static_cast<uint8_t>(last >> 8)};
@@ -202,7 +197,7 @@ private:
             return fail(kErrApplication, "");
         Json& slots = m_["slots"];
         const bool programmed = slots[data[0]].contains("rows") && !slots[data[0]]["rows"].empty();
-        if (!programmed && !slots[data[0]].value("valid", false))
+        if (!programmed && !descriptionBit(slots[data[0]], "valid", false))
             return fail(kErrApplication, " empty");
         for (size_t i = 0; i < slots.size(); ++i)
             slots[i]["active"] = i == data[0];
@@ -211,7 +206,7 @@ private:
 
     Answer sendData(const std::vector<uint8_t>& data)
     {
-        std::vector<uint8_t> pending = bytesFromHex(m_.value("pending", std::string()));
+        std::vector<uint8_t> pending = bytesFromHex(descriptionValue(m_, "pending", std::string()));
         if (pending.size() + data.size() > rowSize())
             return fail(kErrLength, "");
         pending.insert(pending.end(), data.begin(), data.end());
@@ -221,7 +216,7 @@ private:
 
     Answer programRow(const std::vector<uint8_t>& data)
     {
-        std::vector<uint8_t> row = bytesFromHex(m_.value("pending", std::string()));
+        std::vector<uint8_t> row = bytesFromHex(descriptionValue(m_, "pending", std::string()));
         m_.erase("pending");
         if (data.size() < 3)
             return fail(kErrLength, "");
@@ -229,7 +224,7 @@ private:
         const auto number16 = static_cast<uint16_t>(data[1] | data[2] << 8);
         if (a == nullptr)
             return fail(kErrArray, "");
-        if (number16 < number(*a, "firstRow", 0) || number16 > number(*a, "lastRow", 0))
+        if (number16 < descriptionNumber(*a, "firstRow", 0) || number16 > descriptionNumber(*a, "lastRow", 0))
             return fail(kErrRow, " row=" + std::to_string(number16));
         row.insert(row.end(), data.begin() + 3, data.end());
         if (row.size() != rowSize())
@@ -258,10 +253,10 @@ private:
         if (!slot.contains("rows") || !slot["rows"].contains(key))
             return fail(kErrRow, " row=" + std::to_string(row));
         uint8_t sum = 0;
-        for (uint8_t b : bytesFromHex(slot["rows"][key].get<std::string>()))
+        for (uint8_t b : descriptionValue(slot["rows"], key.c_str(), std::vector<uint8_t>()))
             sum = static_cast<uint8_t>(sum + b);
         auto checksum = static_cast<uint8_t>(0 - sum);
-        if (m_.contains("failRowVerify") && number(m_, "failRowVerify", 0) == row)
+        if (m_.contains("failRowVerify") && descriptionNumber(m_, "failRowVerify", 0) == row)
             checksum = static_cast<uint8_t>(checksum + 1);
         return {kOk, {checksum}, " row=" + std::to_string(row)};
     }
@@ -276,7 +271,7 @@ private:
             uint8_t sum = 0;
             if (slot.contains("rows"))
                 for (auto it = slot["rows"].begin(); it != slot["rows"].end(); ++it)
-                    for (uint8_t b : bytesFromHex(it.value().get<std::string>()))
+                    for (uint8_t b : descriptionValue(slot["rows"], it.key().c_str(), std::vector<uint8_t>()))
                         sum = static_cast<uint8_t>(sum + b);
             const bool good = slot.contains("rows") && !slot["rows"].empty() && !descriptionBit(m_, "failApplicationVerify", false);
             slot["valid"] = good;
@@ -302,7 +297,7 @@ std::string hex2(unsigned v)
 void showVersion(Json& micro, const uint8_t version[3])
 {
     for (const char* key : {"partNumber", "version"}) {
-        std::vector<uint8_t> identity = bytesFromHex(micro.value(key, std::string()));
+        std::vector<uint8_t> identity = bytesFromHex(descriptionValue(micro, key, std::string()));
         identity.resize(kIdentityBytes, 0);
         std::copy(version, version + 3, identity.begin() + kVersionAt);
         micro[key] = hexOf(identity.data(), identity.size());

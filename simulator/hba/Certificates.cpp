@@ -48,20 +48,14 @@ constexpr uint32_t kLogInvalidated = 101;
 
 std::string slotKey(unsigned group, unsigned slot) { return std::to_string(group) + "/" + std::to_string(slot); }
 
-uint64_t num(const Json& j, const char* k, uint64_t fallback)
-{
-    auto it = j.find(k);
-    return it == j.end() ? fallback : numberFrom(*it);
-}
-
 // The page of a slot as its state stands: chain length at 10, flags at 12
 // (bit 0 sealed, bit 2 a certificate; the description's "flags" instead
 // when it gives them), the chain from 168.
 std::vector<uint8_t> pageBody(const Json& slot)
 {
     Record r(kPageBytes);
-    const std::string state = slot.value("state", "empty");
-    const std::vector<uint8_t> chain = bytesFromHex(slot.value("chain", ""));
+    const std::string state = descriptionValue(slot, "state", "empty");
+    const std::vector<uint8_t> chain = bytesFromHex(descriptionValue(slot, "chain", ""));
     const size_t n = std::min(chain.size(), kChainMax);
     if (state != "empty") {
         r.u16(10, n);
@@ -125,7 +119,7 @@ void buildPlatformSecurityPages(Hba& h)
     const bool model = it != h.fields.end() && it->is_object();
     Record p49(sizeof(mpi::ExtManufacturingPage49));
     if (model)
-        p49.u16(offsetof(mpi::ExtManufacturingPage49, flags), num(*it, "protocolFlags", 0x4));
+        p49.u16(offsetof(mpi::ExtManufacturingPage49, flags), descriptionNumber(*it, "protocolFlags", 0x4));
     h.configPages.push_back(makeModelPage(0x0F, mpi::kExtManufacturing, 49, 0, 0, p49.bytes()));
     if (!model)
         return;
@@ -133,34 +127,34 @@ void buildPlatformSecurityPages(Hba& h)
 
     using P50 = mpi::ExtManufacturingPage50;
     using R50 = mpi::ExtManufacturingPage50Record;
-    const Json groups = c.value("groups", Json::array());
+    const Json groups = descriptionValue(c, "groups", Json::array());
     Record p50(sizeof(P50));
-    p50.u8(offsetof(P50, numSlotGroups), std::min<uint64_t>(num(c, "slotGroups", groups.size()), 0xFF));
-    p50.u8(offsetof(P50, numSlots), std::min<uint64_t>(num(c, "slotsPerGroup", 1), 0xFF));
+    p50.u8(offsetof(P50, numSlotGroups), std::min<uint64_t>(descriptionNumber(c, "slotGroups", groups.size()), 0xFF));
+    p50.u8(offsetof(P50, numSlots), std::min<uint64_t>(descriptionNumber(c, "slotsPerGroup", 1), 0xFF));
     p50.u8(offsetof(P50, numCertAlgoRecords), std::min<size_t>(groups.size(), 0xFF));
     for (size_t g = 0; g < groups.size() && g < std::size(P50{}.records); ++g) {
         const size_t at = offsetof(P50, records) + g * sizeof(R50);
-        p50.u32(at + offsetof(R50, baseAsymAlgo), num(groups[g], "baseAlgo", 0x80));
-        p50.u32(at + offsetof(R50, hashAlgo), num(groups[g], "hashAlgo", 0x2));
+        p50.u32(at + offsetof(R50, baseAsymAlgo), descriptionNumber(groups[g], "baseAlgo", 0x80));
+        p50.u32(at + offsetof(R50, hashAlgo), descriptionNumber(groups[g], "hashAlgo", 0x2));
     }
     h.configPages.push_back(makeModelPage(0x0F, mpi::kExtManufacturing, 50, 0, 0, p50.bytes()));
 
     using P51 = mpi::ExtManufacturingPage51;
     using R51 = mpi::ExtManufacturingPage51Record;
     const Json measurements =
-        c.value("measurements", Json::array({Json{{"standard", 1}, {"algorithm", 0x4}}}));
+        descriptionValue(c, "measurements", Json::array({Json{{"standard", 1}, {"algorithm", 0x4}}}));
     Record p51(sizeof(P51));
     p51.u8(offsetof(P51, numMeasAlgoRecords), std::min<size_t>(measurements.size(), 0xFF));
     for (size_t i = 0; i < measurements.size() && i < std::size(P51{}.records); ++i) {
         const size_t at = offsetof(P51, records) + i * sizeof(R51);
-        p51.u8(at + offsetof(R51, standard), num(measurements[i], "standard", 1));
-        p51.u8(at + offsetof(R51, measurementAlgo), num(measurements[i], "algorithm", 0));
+        p51.u8(at + offsetof(R51, standard), descriptionNumber(measurements[i], "standard", 1));
+        p51.u8(at + offsetof(R51, measurementAlgo), descriptionNumber(measurements[i], "algorithm", 0));
     }
     h.configPages.push_back(makeModelPage(0x0F, mpi::kExtManufacturing, 51, 0, 0, p51.bytes()));
 
     using P52 = mpi::ExtManufacturingPage52;
     using E52 = mpi::ExtManufacturingPage52Entry;
-    const Json versions = c.value("spdmVersions", Json::array({"1.2.0"}));
+    const Json versions = descriptionValue(c, "spdmVersions", Json::array({"1.2.0"}));
     Record p52(sizeof(P52));
     p52.u8(offsetof(P52, numVersions), std::min<size_t>(versions.size(), 0xFF));
     for (size_t i = 0; i < versions.size() && i < std::size(P52{}.entries); ++i) {
@@ -187,10 +181,10 @@ void loadSecurityModels(Hba& h)
         // Every slot of the groups has its page; slots the model does not
         // name hold nothing.
         const Json& c = *it;
-        const Json slots = c.value("slots", Json::object());
-        const size_t described = c.value("groups", Json::array()).size();
-        const uint64_t groupCount = std::min<uint64_t>(num(c, "slotGroups", described), 256);
-        const uint64_t slotCount = std::min<uint64_t>(num(c, "slotsPerGroup", 1), 256);
+        const Json slots = descriptionValue(c, "slots", Json::object());
+        const size_t described = descriptionValue(c, "groups", Json::array()).size();
+        const uint64_t groupCount = std::min<uint64_t>(descriptionNumber(c, "slotGroups", described), 256);
+        const uint64_t slotCount = std::min<uint64_t>(descriptionNumber(c, "slotsPerGroup", 1), 256);
         for (unsigned g = 0; g < groupCount; ++g)
             for (unsigned s = 0; s < slotCount; ++s)
                 if (!slots.contains(slotKey(g, s)))
@@ -224,8 +218,8 @@ void certificateTool(MpiRequest& req)
     const auto group = static_cast<uint8_t>(req.field(12, 1));
     const auto slot = static_cast<uint8_t>(req.field(13, 1));
     const auto operation = static_cast<uint8_t>(req.field(14, 1));
-    const Json groups = c.value("groups", Json::array());
-    if (group >= num(c, "slotGroups", groups.size()) || slot >= num(c, "slotsPerGroup", 1)) {
+    const Json groups = descriptionValue(c, "groups", Json::array());
+    if (group >= descriptionNumber(c, "slotGroups", groups.size()) || slot >= descriptionNumber(c, "slotsPerGroup", 1)) {
         req.status(mpi::kIocStatusInvalidField);
         return;
     }
@@ -233,7 +227,7 @@ void certificateTool(MpiRequest& req)
     Json& s = c["slots"][slotKey(group, slot)];
     if (!s.is_object())
         s = Json::object();
-    const std::string state = s.value("state", "empty");
+    const std::string state = descriptionValue(s, "state", "empty");
     Simulator& sim = req.sim();
     const std::string dataHead = "mpidata ioc=" + std::to_string(h.ioc) + " tool=9 bytes=";
     if (!req.dataOut().empty())
@@ -246,7 +240,7 @@ void certificateTool(MpiRequest& req)
         }
         const size_t n = std::min<size_t>(req.field(36, 4), req.dataOut().size());
         const std::vector<uint8_t> subject(req.dataOut().begin(), req.dataOut().begin() + n);
-        const size_t length = std::min<size_t>(num(c, "csrLength", 64 + 2 * subject.size()), kCsrMax);
+        const size_t length = std::min<size_t>(descriptionNumber(c, "csrLength", 64 + 2 * subject.size()), kCsrMax);
         std::vector<uint8_t> csr = simulatedCsr(group, slot, subject, length);
         reply.u32(20, csr.size());
         req.reply(reply);
@@ -264,7 +258,7 @@ void certificateTool(MpiRequest& req)
         else if (state == "sealed")
             status = kSlotSealed;
         else if ((length = certificateChainLength(req.dataOut().data(), std::min(req.dataOut().size(), kChainMax),
-                                                  spdmRootHashBytes(num(groupDesc, "hashAlgo", 2)))) == 0)
+                                                  spdmRootHashBytes(descriptionNumber(groupDesc, "hashAlgo", 2)))) == 0)
             status = kBadChain;
         else if ((req.field(16, 4) & 1) != 0 && !descriptionBit(groupDesc, "sealable", true))
             status = kCannotSeal;

@@ -40,12 +40,6 @@ std::string hex(uint64_t v)
     return b;
 }
 
-uint64_t num(const Json& j, const char* k, uint64_t fallback)
-{
-    auto it = j.find(k);
-    return it == j.end() ? fallback : numberFrom(*it);
-}
-
 Json& model(Hba& h)
 {
     Json& d = h.fields["diagBuffers"];
@@ -66,7 +60,7 @@ Json& buffers(Hba& h)
 Json* byId(Hba& h, uint32_t id, uint8_t* type = nullptr)
 {
     for (auto& [key, b] : buffers(h).items()) {
-        if (num(b, "uniqueId", 0) == id) {
+        if (descriptionNumber(b, "uniqueId", 0) == id) {
             if (type != nullptr)
                 *type = static_cast<uint8_t>(std::stoul(key));
             return &b;
@@ -102,7 +96,7 @@ void release(Json& b, uint16_t condition, uint32_t type, uint32_t info0, uint32_
     b["condition"] = condition;
     b["triggerType"] = type;
     b["triggerInfo"] = Json::array({info0, info1});
-    b["flags"] = (num(b, "flags", kOwned) & ~kFirmwareWriting) | kValidData;
+    b["flags"] = (descriptionNumber(b, "flags", kOwned) & ~kFirmwareWriting) | kValidData;
 }
 
 void fire(Simulator& sim, Hba& h, uint32_t type, uint32_t info0, uint32_t info1)
@@ -155,17 +149,17 @@ int diagRegisterIoctl(ControlCall& call)
         return -EINVAL;
     }
     const Json& limits = model(h);
-    if (size < num(limits, "minSize", kDefaultMinSize) || size % 4 != 0) {
+    if (size < descriptionNumber(limits, "minSize", kDefaultMinSize) || size % 4 != 0) {
         call.sim().trace(line + " errno=EINVAL");
         return -EINVAL;
     }
-    if (size > num(limits, "maxSize", kDefaultMaxSize)) {
+    if (size > descriptionNumber(limits, "maxSize", kDefaultMaxSize)) {
         call.sim().trace(line + " errno=ENOMEM");
         return -ENOMEM;
     }
     Json& all = buffers(h);
     const std::string key = std::to_string(type);
-    if (all.contains(key) && num(all[key], "uniqueId", 0) != id) {
+    if (all.contains(key) && descriptionNumber(all[key], "uniqueId", 0) != id) {
         call.sim().trace(line + " errno=EBUSY");
         return -EBUSY;
     }
@@ -194,9 +188,9 @@ int diagQueryIoctl(ControlCall& call)
     uint16_t flags = 0;
     uint32_t size = 0, id = 0;
     if (all.contains(key)) {
-        flags = static_cast<uint16_t>(num(all[key], "flags", 0));
-        size = static_cast<uint32_t>(num(all[key], "size", 0));
-        id = static_cast<uint32_t>(num(all[key], "uniqueId", 0));
+        flags = static_cast<uint16_t>(descriptionNumber(all[key], "flags", 0));
+        size = static_cast<uint32_t>(descriptionNumber(all[key], "size", 0));
+        id = static_cast<uint32_t>(descriptionNumber(all[key], "uniqueId", 0));
         const Json& limits = model(call.hba());
         if (limits.is_object() && descriptionBit(limits, "dynamicAllocation", false))
             flags |= kDynamicAllocation;
@@ -222,7 +216,7 @@ int diagReadBufferIoctl(ControlCall& call)
     Json* b = byId(call.hba(), id, &type);
     const std::string line =
         call.head() + " id=" + hex(id) + " offset=" + std::to_string(offset) + " count=" + std::to_string(count);
-    if (b == nullptr || static_cast<uint64_t>(offset) + count > num(*b, "size", 0)) {
+    if (b == nullptr || static_cast<uint64_t>(offset) + count > descriptionNumber(*b, "size", 0)) {
         call.sim().trace(line + " errno=EINVAL");
         return -EINVAL;
     }
@@ -243,7 +237,7 @@ int diagReleaseIoctl(ControlCall& call)
         call.sim().trace(line + " errno=EINVAL");
         return -EINVAL;
     }
-    if (!b->value("released", false)) {
+    if (!descriptionValue(*b, "released", false)) {
         release(*b, kReleasedValid | kReleasedUser, 0, 0, 0);
         call.sim().markChanged();
     }
@@ -280,11 +274,11 @@ int diagAddnlQueryIoctl(ControlCall& call)
         call.sim().trace(line + " errno=EINVAL");
         return -EINVAL;
     }
-    const auto condition = static_cast<uint16_t>(num(*b, "condition", 0));
+    const auto condition = static_cast<uint16_t>(descriptionNumber(*b, "condition", 0));
     p[4] = static_cast<uint8_t>(condition);
     p[5] = static_cast<uint8_t>(condition >> 8);
-    put32(p, 8, num(*b, "triggerType", 0));
-    const Json info = b->value("triggerInfo", Json::array({0, 0}));
+    put32(p, 8, descriptionNumber(*b, "triggerType", 0));
+    const Json info = descriptionValue(*b, "triggerInfo", Json::array({0, 0}));
     put32(p, 12, info.size() > 0 ? numberFrom(info[0]) : 0);
     put32(p, 16, info.size() > 1 ? numberFrom(info[1]) : 0);
     call.sim().trace(line + " condition=" + hex(condition) + " rc=0");
@@ -335,7 +329,7 @@ void diagTriggersAfterRequest(Simulator& sim, Hba& h, MpiRequest& req)
 void diagTriggerOnReset(Simulator& sim, Hba& h)
 {
     const auto mask = static_cast<uint32_t>(readLe(h.triggers[0].data(), h.triggers[0].size(), 0, 4));
-    const auto bits = static_cast<uint32_t>(mask & num(model(h), "resetMasterBits", kDefaultResetMasterBits));
+    const auto bits = static_cast<uint32_t>(mask & descriptionNumber(model(h), "resetMasterBits", kDefaultResetMasterBits));
     if (bits != 0)
         fire(sim, h, 1, bits, 0);
 }

@@ -156,7 +156,7 @@ uint64_t widthMax(size_t width) { return width >= 8 ? ~uint64_t{0} : (uint64_t{1
 void topologyList(Record& r, const Json& s, const TopologyListForm& form)
 {
     checkFields(s, form.head, {"event", "context", "data", "after", "at", "repeat", "entries"}, form.what);
-    const Json entries = s.value("entries", Json::array());
+    const Json entries = descriptionValue(s, "entries", Json::array());
     if (!entries.is_array() || entries.size() > form.maxEntries)
         throw std::invalid_argument("entries must be a list of at most " + std::to_string(form.maxEntries));
     for (const EventField& f : form.head)
@@ -738,7 +738,7 @@ void loadDriverEvents(Hba& h, Json& members)
     DriverEvents& ev = h.events;
     if (j.contains("mask"))
         ev.mask = maskFrom(j.at("mask"));
-    const Json ring = j.value("ring", Json::array());
+    const Json ring = descriptionValue(j, "ring", Json::array());
     if (!ring.is_array())
         throw DescriptionError("events.ring", "must be a list");
     uint32_t previous = 0;
@@ -766,7 +766,7 @@ void loadDriverEvents(Hba& h, Json& members)
         if (ev.ring.size() < kDriverEventSlots && ev.nextSlot != 0)
             throw std::invalid_argument("events.nextSlot belongs to a full ring");
     }
-    const Json pending = j.value("pending", Json::array());
+    const Json pending = descriptionValue(j, "pending", Json::array());
     if (!pending.is_array())
         throw DescriptionError("events.pending", "must be a list");
     for (size_t i = 0; i < pending.size(); ++i) {

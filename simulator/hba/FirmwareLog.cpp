@@ -322,13 +322,13 @@ void loadFirmwareLog(Hba& h, Json& members)
     if (log.capacity == 0)
         throw DescriptionError("firmwareLog.capacity", "must be at least 1");
     log.nextSequence = num<uint16_t>(j, "sequence", log.nextSequence, 0xFFFF);
-    const std::string stamps = j.value("stamps", std::string("ms"));
+    const std::string stamps = descriptionValue(j, "stamps", std::string("ms"));
     if (stamps != "ms" && stamps != "uptime")
         throw DescriptionError("firmwareLog.stamps", "must be ms or uptime");
     log.uptimeStamps = stamps == "uptime";
     if (j.contains("startedAt"))
         log.startedAt = static_cast<int64_t>(num<uint64_t>(j, "startedAt", 0, INT64_MAX));
-    const Json entries = j.value("entries", Json::array());
+    const Json entries = descriptionValue(j, "entries", Json::array());
     if (!entries.is_array())
         throw DescriptionError("firmwareLog.entries", "must be a list");
     for (size_t i = 0; i < entries.size(); ++i) {

@@ -150,7 +150,7 @@ std::vector<uint8_t> defaultBios(const Hba& h)
 {
     const Json* flash = flashMember(h);
     const auto text = [flash](const char* key, const char* fallback) {
-        return flash != nullptr && flash->contains(key) ? (*flash)[key].get<std::string>() : std::string(fallback);
+        return flash != nullptr ? descriptionValue(*flash, key, fallback) : std::string(fallback);
     };
     const uint16_t id = h.pci.deviceId;
     return images::romSet({{images::kCodeX86, id, versionWord(h.bios), 4, false, 3, "x86 BIOS " + h.bios},
@@ -169,10 +169,10 @@ std::optional<std::vector<uint8_t>> describedCoreDump(const Json& flash)
         if (p.is_string()) {
             r.data = bytesFromHex(p.get<std::string>());
         } else {
-            r.data = bytesFromHex(p.value("data", std::string()));
+            r.data = bytesFromHex(descriptionValue(p, "data", std::string()));
             r.raw = descriptionBit(p, "raw", false);
-            r.nameA = static_cast<uint32_t>(numberFrom(p.value("nameA", Json(0))));
-            r.nameB = static_cast<uint32_t>(numberFrom(p.value("nameB", Json(0))));
+            r.nameA = static_cast<uint32_t>(descriptionNumber(p, "nameA", 0));
+            r.nameB = static_cast<uint32_t>(descriptionNumber(p, "nameB", 0));
             r.compressed = descriptionBit(p, "compressed", false);
             if (p.contains("size"))
                 r.size = static_cast<uint32_t>(numberFrom(p["size"]));
@@ -416,7 +416,7 @@ std::optional<std::vector<uint8_t>> flashRegion(const Hba& h, uint8_t imageType)
     if (flash != nullptr) {
         auto regions = flash->find("regions");
         if (regions != flash->end() && regions->contains(key(imageType))) {
-            std::vector<uint8_t> b = bytesFromHex((*regions)[key(imageType)].get<std::string>());
+            std::vector<uint8_t> b = descriptionValue(*regions, key(imageType).c_str(), std::vector<uint8_t>());
             if (b.empty())
                 return std::nullopt;
             return b;
@@ -451,7 +451,7 @@ std::string commitPendingFirmware(Simulator& sim, Hba& h)
     auto flash = h.fields.find("flash");
     if (flash == h.fields.end() || !flash->contains("pending"))
         return "";
-    const std::vector<uint8_t> image = bytesFromHex((*flash)["pending"].get<std::string>());
+    const std::vector<uint8_t> image = descriptionValue(*flash, "pending", std::vector<uint8_t>());
     flash->erase("pending");
     setFlashRegion(h, kTypeFirmware, image);
     const FwView v = readFirmware(h, image);

@@ -320,12 +320,6 @@ void named(Record& r, const FieldDef* table, size_t count, const Json& fields, c
         throw DescriptionError(what, std::string("unknown field ") + unknown);
 }
 
-uint64_t memberNumber(const Json& fields, const char* key, uint64_t dflt)
-{
-    auto it = fields.find(key);
-    return it == fields.end() ? dflt : numberFrom(*it);
-}
-
 // The drive model's defaults for what the description left out: its
 // identity from the device's kind and address, a disk's size.
 void completeDrive(EndDevice& e, uint64_t address, uint32_t deviceInfo, bool pcie)
@@ -465,7 +459,7 @@ void expanderPages(Hba& h, const SasDevice& d)
         port = 0;
     Record p0(sizeof(SasExpanderPage0));
     p0.u8(offsetof(SasExpanderPage0, physicalPort), port);
-    p0.u16(offsetof(SasExpanderPage0, enclosureHandle), memberNumber(d.fields, "EnclosureHandle", 0));
+    p0.u16(offsetof(SasExpanderPage0, enclosureHandle), descriptionNumber(d.fields, "EnclosureHandle", 0));
     p0.u64(offsetof(SasExpanderPage0, sasAddress), d.sasAddress);
     p0.u16(offsetof(SasExpanderPage0, devHandle), d.handle);
     p0.u16(offsetof(SasExpanderPage0, parentDevHandle), parent);
@@ -816,14 +810,14 @@ const EndDeviceIndex& endDeviceIndex(const Hba& h)
         if ((d.deviceInfo & 7) != kEndDevice)
             continue;
         x.order.push_back({d.handle, false, static_cast<uint32_t>(i), static_cast<uint32_t>(modelPosition(h, i)),
-                           static_cast<uint8_t>(memberNumber(d.fields, "AccessStatus", 0))});
+                           static_cast<uint8_t>(descriptionNumber(d.fields, "AccessStatus", 0))});
     }
     for (size_t i = 0; i < h.pcieDevices.size(); ++i) {
         const PcieDevice& d = h.pcieDevices[i];
         if ((d.deviceInfo & 0x0F) != 3 && (d.deviceInfo & 0x0F) != 4)
             continue;
         pcie.push_back({d.handle, true, static_cast<uint32_t>(i), static_cast<uint32_t>(i),
-                        static_cast<uint8_t>(memberNumber(d.fields, "AccessStatus", 0))});
+                        static_cast<uint8_t>(descriptionNumber(d.fields, "AccessStatus", 0))});
     }
     auto byHandle = [](const EndDeviceIndex::Entry& a, const EndDeviceIndex::Entry& b) { return a.handle < b.handle; };
     std::stable_sort(x.order.begin(), x.order.end(), byHandle);

@@ -69,7 +69,7 @@ void istwiTool(MpiRequest& req)
                 req.note(" not-reserved");
                 return;
             }
-            std::vector<uint8_t> id = bytesFromHex(m.value(target == kVersion ? "version" : "partNumber", ""));
+            std::vector<uint8_t> id = bytesFromHex(descriptionValue(m, target == kVersion ? "version" : "partNumber", ""));
             id.resize(kIdentityBytes, 0);
             id.resize(std::min(want, id.size()));
             req.data(std::move(id));
@@ -80,7 +80,7 @@ void istwiTool(MpiRequest& req)
             req.note(reserved ? " unknown-target" : " not-reserved");
             return;
         }
-        std::vector<uint8_t> queue = bytesFromHex(m.value("queue", ""));
+        std::vector<uint8_t> queue = bytesFromHex(descriptionValue(m, "queue", ""));
         const size_t n = std::min(want, queue.size());
         req.data(std::vector<uint8_t>(queue.begin(), queue.begin() + n));
         queue.erase(queue.begin(), queue.begin() + n);
@@ -95,7 +95,7 @@ void istwiTool(MpiRequest& req)
             req.note(reserved ? " unknown-target" : " not-reserved");
             return;
         }
-        std::vector<uint8_t> written = bytesFromHex(m.value("written", ""));
+        std::vector<uint8_t> written = bytesFromHex(descriptionValue(m, "written", ""));
         const size_t n = std::min<size_t>(req.field(24, 2), req.dataOut().size());
         written.insert(written.end(), req.dataOut().begin(), req.dataOut().begin() + n);
         if (written.size() > kWrittenMax)

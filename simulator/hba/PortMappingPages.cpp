@@ -82,10 +82,10 @@ void mappingPages(Hba& h)
                 m.key() != "physicalBitsMapping")
                 throw std::invalid_argument("unknown driverMapping member " + m.key());
         Record r(sizeof(DriverMappingPage0));
-        r.u64(offsetof(DriverMappingPage0, physicalIdentifier), numberFrom(e.value("physicalIdentifier", Json(0))));
-        r.u16(offsetof(DriverMappingPage0, mappingInformation), numberFrom(e.value("mappingInformation", Json(0))));
-        r.u16(offsetof(DriverMappingPage0, deviceIndex), numberFrom(e.value("deviceIndex", Json(index))));
-        r.u32(offsetof(DriverMappingPage0, physicalBitsMapping), numberFrom(e.value("physicalBitsMapping", Json(0))));
+        r.u64(offsetof(DriverMappingPage0, physicalIdentifier), descriptionNumber(e, "physicalIdentifier", 0));
+        r.u16(offsetof(DriverMappingPage0, mappingInformation), descriptionNumber(e, "mappingInformation", 0));
+        r.u16(offsetof(DriverMappingPage0, deviceIndex), descriptionNumber(e, "deviceIndex", index));
+        r.u32(offsetof(DriverMappingPage0, physicalBitsMapping), descriptionNumber(e, "physicalBitsMapping", 0));
         h.configPages.push_back(makeModelPage(kPageTypeExtended, kExtDriverMapping, 0,
                                               kAddressFormMappingEntry + index, 0, r.bytes()));
         ++index;

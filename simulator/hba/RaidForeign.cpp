@@ -145,7 +145,7 @@ void addForeignConfiguration(Simulator& sim, uint32_t ioc, const Json& descripti
                 num = static_cast<uint8_t>(n);
     }
     const uint16_t maxDevHandle = maxDevHandleOf(*h);
-    const Json volumes = description.value("volumes", Json::array());
+    const Json volumes = descriptionValue(description, "volumes", Json::array());
     for (size_t i = 0; i < volumes.size(); ++i) {
         const Json& v = volumes[i];
         const std::string what = "foreign configuration volumes[" + std::to_string(i) + "]";
@@ -156,7 +156,7 @@ void addForeignConfiguration(Simulator& sim, uint32_t ioc, const Json& descripti
         volume.statusFlags = kInactive;
         volume.inactiveStatus = kInactiveForeign;
         volume.configNum = num;
-        volume.name = v.value("name", std::string());
+        volume.name = descriptionValue(v, "name", std::string());
         if (volume.name.size() > 16)
             throw DescriptionError(what, "name must have at most 16 characters");
         if (v.contains("settings"))
@@ -195,7 +195,7 @@ void addForeignConfiguration(Simulator& sim, uint32_t ioc, const Json& descripti
         volume.wwid = 0x6000000000000000ull | (h->sasAddress & 0x0FFFFFFFFFFF0000ull) | volume.handle;
         r.volumes.push_back(volume);
     }
-    const Json spares = description.value("spares", Json::array());
+    const Json spares = descriptionValue(description, "spares", Json::array());
     for (size_t i = 0; i < spares.size(); ++i) {
         const std::string what = "foreign configuration spares[" + std::to_string(i) + "]";
         RaidPhysDisk d;

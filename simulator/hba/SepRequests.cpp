@@ -73,20 +73,14 @@ static_assert(sizeof(SepReply) == 32, "SEP reply");
 static_assert(offsetof(SepReply, iocStatus) == 14, "SEP reply IOCStatus");
 static_assert(offsetof(SepReply, slotStatus) == 20, "SEP reply SlotStatus");
 
-uint64_t fieldOf(const Json& fields, const char* key)
-{
-    auto it = fields.find(key);
-    return it == fields.end() ? 0 : numberFrom(*it);
-}
-
 // Whether a present end device sits in the enclosure's slot.
 bool occupied(Hba& h, uint16_t enclosure, uint16_t slot)
 {
     for (const SasDevice& d : h.sasDevices)
-        if (d.end.present && fieldOf(d.fields, "EnclosureHandle") == enclosure && fieldOf(d.fields, "Slot") == slot)
+        if (d.end.present && descriptionNumber(d.fields, "EnclosureHandle", 0) == enclosure && descriptionNumber(d.fields, "Slot", 0) == slot)
             return true;
     for (const PcieDevice& d : h.pcieDevices)
-        if (d.end.present && fieldOf(d.fields, "EnclosureHandle") == enclosure && fieldOf(d.fields, "Slot") == slot)
+        if (d.end.present && descriptionNumber(d.fields, "EnclosureHandle", 0) == enclosure && descriptionNumber(d.fields, "Slot", 0) == slot)
             return true;
     return false;
 }
@@ -96,14 +90,14 @@ bool slotOfDevice(Hba& h, uint16_t handle, uint16_t& enclosure, uint16_t& slot)
 {
     for (const SasDevice& d : h.sasDevices)
         if (d.handle == handle && d.end.present) {
-            enclosure = static_cast<uint16_t>(fieldOf(d.fields, "EnclosureHandle"));
-            slot = static_cast<uint16_t>(fieldOf(d.fields, "Slot"));
+            enclosure = static_cast<uint16_t>(descriptionNumber(d.fields, "EnclosureHandle", 0));
+            slot = static_cast<uint16_t>(descriptionNumber(d.fields, "Slot", 0));
             return true;
         }
     for (const PcieDevice& d : h.pcieDevices)
         if (d.handle == handle && d.end.present) {
-            enclosure = static_cast<uint16_t>(fieldOf(d.fields, "EnclosureHandle"));
-            slot = static_cast<uint16_t>(fieldOf(d.fields, "Slot"));
+            enclosure = static_cast<uint16_t>(descriptionNumber(d.fields, "EnclosureHandle", 0));
+            slot = static_cast<uint16_t>(descriptionNumber(d.fields, "Slot", 0));
             return true;
         }
     return false;

@@ -45,18 +45,6 @@ constexpr uint8_t kTypeArraySlot = 0x17;
 
 using Bytes4 = std::array<uint8_t, 4>;
 
-uint64_t num(const Json& o, const char* key, uint64_t dflt = 0)
-{
-    auto it = o.find(key);
-    return it == o.end() ? dflt : numberFrom(*it);
-}
-
-std::string str(const Json& o, const char* key, const std::string& dflt)
-{
-    auto it = o.find(key);
-    return it != o.end() && it->is_string() ? it->get<std::string>() : dflt;
-}
-
 Bytes4 four(const Json& v, Bytes4 dflt = {0, 0, 0, 0})
 {
     if (!v.is_string())
@@ -84,7 +72,7 @@ void padded(std::vector<uint8_t>& d, size_t off, size_t width, const std::string
 struct TypeRef {
     Json* j;
     uint8_t subEnclosure;
-    uint8_t type() const { return static_cast<uint8_t>(num(*j, "type")); }
+    uint8_t type() const { return static_cast<uint8_t>(descriptionNumber(*j, "type", 0)); }
     // A member array of the type, read in place (an element page asks for
     // every element); null when there is none.
     const Json* array(const char* key) const
@@ -97,14 +85,14 @@ struct TypeRef {
     uint8_t count() const
     {
         const Json* el = array("elements");
-        return static_cast<uint8_t>(num(*j, "count", el != nullptr ? el->size() : 0));
+        return static_cast<uint8_t>(descriptionNumber(*j, "count", el != nullptr ? el->size() : 0));
     }
     Bytes4 element(size_t i) const
     {
         const Json* el = array("elements");
         return el != nullptr && i < el->size() ? four((*el)[i]) : Bytes4{0, 0, 0, 0};
     }
-    Bytes4 overall() const { return four(j->value("overall", Json())); }
+    Bytes4 overall() const { return four(descriptionValue(*j, "overall", Json())); }
     Bytes4 defaultThreshold() const
     {
         return type() == kTypeTemperature ? Bytes4{0x50, 0x46, 0x19, 0x14} : Bytes4{0, 0, 0, 0};
@@ -114,8 +102,8 @@ struct TypeRef {
         const Json* t = array("thresholds");
         return t != nullptr && i < t->size() ? four((*t)[i], defaultThreshold()) : defaultThreshold();
     }
-    Bytes4 overallThreshold() const { return four(j->value("overallThreshold", Json()), defaultThreshold()); }
-    std::string text() const { return str(*j, "text", ""); }
+    Bytes4 overallThreshold() const { return four(descriptionValue(*j, "overallThreshold", Json()), defaultThreshold()); }
+    std::string text() const { return descriptionValue(*j, "text", ""); }
 
     void setElement(size_t i, const Bytes4& b)
     {
@@ -165,7 +153,7 @@ Content contentOf(Json& ses)
             if (!s.is_object())
                 continue;
             c.secondaries.push_back(&s);
-            add(s, static_cast<uint8_t>(num(s, "subEnclosureId", i + 1)));
+            add(s, static_cast<uint8_t>(descriptionNumber(s, "subEnclosureId", i + 1)));
         }
     return c;
 }
@@ -177,7 +165,7 @@ bool hasSlots(const Content& c)
     });
 }
 
-bool listsAdditional(const Content& c) { return hasSlots(c) && num(*c.ses, "additionalStatus", 1) != 0; }
+bool listsAdditional(const Content& c) { return hasSlots(c) && descriptionNumber(*c.ses, "additionalStatus", 1) != 0; }
 
 void finish(std::vector<uint8_t>& d, uint8_t page)
 {
@@ -199,29 +187,29 @@ std::vector<uint8_t> supportedPages(const Content& c)
 void enclosureDescriptor(std::vector<uint8_t>& d, const Json& owner, const Json& ses, uint8_t sub, size_t headers,
                          const HbaEnclosure& e)
 {
-    const size_t vendorBytes = num(owner, "vendorBytes");
+    const size_t vendorBytes = descriptionNumber(owner, "vendorBytes", 0);
     const size_t length = 36 + vendorBytes;
     const size_t at = d.size();
     d.resize(at + 4 + length, 0);
     d[at] = 0x11;
     d[at + 1] = sub;
     d[at + 2] = static_cast<uint8_t>(headers);
-    d[at + 3] = static_cast<uint8_t>(num(owner, "descriptorLength", length));
-    be(d, at + 4, num(owner, "logicalId", num(ses, "logicalId", e.logicalId)), 8);
-    padded(d, at + 12, 8, str(owner, "vendor", str(ses, "vendor", "QVNSIM")));
-    padded(d, at + 20, 16, str(owner, "product", str(ses, "product", "SimBay")));
-    padded(d, at + 36, 4, str(owner, "revision", str(ses, "revision", "0100")));
+    d[at + 3] = static_cast<uint8_t>(descriptionNumber(owner, "descriptorLength", length));
+    be(d, at + 4, descriptionNumber(owner, "logicalId", descriptionNumber(ses, "logicalId", e.logicalId)), 8);
+    padded(d, at + 12, 8, descriptionValue(owner, "vendor", descriptionValue(ses, "vendor", "QVNSIM")));
+    padded(d, at + 20, 16, descriptionValue(owner, "product", descriptionValue(ses, "product", "SimBay")));
+    padded(d, at + 36, 4, descriptionValue(owner, "revision", descriptionValue(ses, "revision", "0100")));
 }
 
 std::vector<uint8_t> configurationPage(const Content& c, const HbaEnclosure& e)
 {
     std::vector<uint8_t> d(8, 0);
     d[1] = static_cast<uint8_t>(c.secondaries.size());
-    be(d, 4, num(*c.ses, "generation"), 4);
+    be(d, 4, descriptionNumber(*c.ses, "generation", 0), 4);
     enclosureDescriptor(d, *c.ses, *c.ses, 0, c.primaryTypes, e);
     for (size_t i = 0; i < c.secondaries.size(); ++i) {
         size_t headers = 0;
-        const uint8_t sub = static_cast<uint8_t>(num(*c.secondaries[i], "subEnclosureId", i + 1));
+        const uint8_t sub = static_cast<uint8_t>(descriptionNumber(*c.secondaries[i], "subEnclosureId", i + 1));
         for (size_t k = c.primaryTypes; k < c.types.size(); ++k)
             if (c.types[k].subEnclosure == sub)
                 ++headers;
@@ -240,7 +228,7 @@ std::vector<uint8_t> configurationPage(const Content& c, const HbaEnclosure& e)
 std::vector<uint8_t> elementPage(const Content& c, uint8_t page)
 {
     std::vector<uint8_t> d(8, 0);
-    be(d, 4, num(*c.ses, "generation"), 4);
+    be(d, 4, descriptionNumber(*c.ses, "generation", 0), 4);
     for (const TypeRef& t : c.types) {
         const Bytes4 o = page == 0x05 ? t.overallThreshold() : t.overall();
         d.insert(d.end(), o.begin(), o.end());
@@ -251,7 +239,7 @@ std::vector<uint8_t> elementPage(const Content& c, uint8_t page)
         }
     }
     if (page == 0x02)
-        d[1] = static_cast<uint8_t>(num(*c.ses, "statusByte1"));
+        d[1] = static_cast<uint8_t>(descriptionNumber(*c.ses, "statusByte1", 0));
     finish(d, page);
     return d;
 }
@@ -275,8 +263,8 @@ uint64_t driveInSlot(const Hba& h, const HbaEnclosure& e, uint16_t slot)
             const SasDevice& d = h.sasDevices[i];
             if (e.sep && d.sasAddress == *e.sep)
                 continue;
-            if (num(d.fields, "EnclosureHandle", 0) == e.handle)
-                e.slotDevices[static_cast<uint16_t>(num(d.fields, "Slot", 0xFFFF))].push_back(static_cast<uint32_t>(i));
+            if (descriptionNumber(d.fields, "EnclosureHandle", 0) == e.handle)
+                e.slotDevices[static_cast<uint16_t>(descriptionNumber(d.fields, "Slot", 0xFFFF))].push_back(static_cast<uint32_t>(i));
         }
         e.slotDevicesOf = h.sasDevices.size();
     }
@@ -291,8 +279,8 @@ uint64_t driveInSlot(const Hba& h, const HbaEnclosure& e, uint16_t slot)
 std::vector<uint8_t> additionalPage(const Content& c, const Hba& h, const HbaEnclosure& e)
 {
     std::vector<uint8_t> d(8, 0);
-    be(d, 4, num(*c.ses, "generation"), 4);
-    const bool eip = num(*c.ses, "eip", 1) != 0;
+    be(d, 4, descriptionNumber(*c.ses, "generation", 0), 4);
+    const bool eip = descriptionNumber(*c.ses, "eip", 1) != 0;
     const uint64_t own = e.sep.value_or(e.logicalId);
     size_t elementIndex = 0;
     uint16_t slot = e.startSlot;

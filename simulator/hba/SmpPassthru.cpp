@@ -125,11 +125,8 @@ std::vector<uint8_t> phyErrorLog(const SasDevice& d, uint8_t phy)
         r[2] = kResultPhyVacant;
         return r;
     }
-    const Json counters = d.expander->phyErrors.value(std::to_string(phy), Json::object());
-    auto count = [&counters](const char* key) {
-        auto it = counters.find(key);
-        return it == counters.end() ? 0 : numberFrom(*it);
-    };
+    const Json counters = descriptionValue(d.expander->phyErrors, std::to_string(phy).c_str(), Json::object());
+    auto count = [&counters](const char* key) { return descriptionNumber(counters, key, 0); };
     be(r, 12, count("invalidDwords"), 4);
     be(r, 16, count("disparity"), 4);
     be(r, 20, count("lossOfSync"), 4);

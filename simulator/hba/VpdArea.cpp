@@ -83,7 +83,7 @@ std::vector<uint8_t> vpdAreaFrom(const Json& vpd)
             if (member.key() != "idString" && member.key() != "readOnly" && member.key() != "readWrite" &&
                 member.key() != "checksum" && member.key() != "endTag")
                 throw std::invalid_argument("vpd: unknown member " + member.key());
-        const std::string id = vpd.value("idString", std::string());
+        const std::string id = descriptionValue(vpd, "idString", std::string());
         out.push_back(kTagIdString);
         out.push_back(0);
         out.push_back(0);

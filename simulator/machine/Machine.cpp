@@ -37,19 +37,8 @@ void takeSigned(Json& rest, const char* key, int64_t& out)
 
 void takeBool(Json& rest, const char* key, bool& out)
 {
-    auto it = rest.find(key);
-    if (it == rest.end())
-        return;
-    uint64_t v = 0;
-    try {
-        if (!it->is_boolean() && !it->is_number_integer() && !it->is_string())
-            throw std::invalid_argument("");
-        v = numberFrom(*it);
-    } catch (const std::invalid_argument&) {
-        throw DescriptionError(key, std::string("must be true or false (or 0 or 1), not ") + kindOf(*it));
-    }
-    out = v != 0;
-    rest.erase(it);
+    out = descriptionBit(rest, key, out);
+    rest.erase(key);
 }
 
 void takeString(Json& rest, const char* key, std::string& out)

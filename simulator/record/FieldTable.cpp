@@ -45,30 +45,30 @@ uint64_t numberFrom(const nlohmann::json& v)
     throw DescriptionError("", std::string("must be a number, not ") + kindOf(v));
 }
 
-uint64_t descriptionNumber(const nlohmann::json& object, const char* key, uint64_t dflt)
+const nlohmann::json* descriptionMember(const nlohmann::json& object, const char* key)
 {
+    if (object.is_null())
+        return nullptr;
     if (!object.is_object())
-        throw DescriptionError("", std::string("must be an object, not ") + kindOf(object));
+        descriptionKindError("an object", object);
     auto it = object.find(key);
-    return it == object.end() ? dflt : readingAt(key, [&it] { return numberFrom(*it); });
+    return it == object.end() ? nullptr : &*it;
 }
 
-bool descriptionBit(const nlohmann::json& object, const char* key, bool dflt)
+void descriptionKindError(const char* must, const nlohmann::json& v)
 {
-    if (!object.is_object())
-        throw DescriptionError("", std::string("must be an object, not ") + kindOf(object));
-    auto it = object.find(key);
-    if (it == object.end())
-        return dflt;
-    uint64_t v = 0;
+    throw DescriptionError("", std::string("must be ") + must + ", not " + kindOf(v));
+}
+
+bool bitFrom(const nlohmann::json& v)
+{
+    if (!v.is_boolean() && !v.is_number_integer() && !v.is_string())
+        descriptionKindError("true or false (or 0 or 1)", v);
     try {
-        if (!it->is_boolean() && !it->is_number_integer() && !it->is_string())
-            throw std::invalid_argument("");
-        v = numberFrom(*it);
+        return numberFrom(v) != 0;
     } catch (const std::invalid_argument&) {
-        throw DescriptionError(key, std::string("must be true or false (or 0 or 1), not ") + kindOf(*it));
+        descriptionKindError("true or false (or 0 or 1)", v);
     }
-    return v != 0;
 }
 
 std::vector<uint8_t> bytesFromHex(const std::string& hex)

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 #include <string>
+#include <type_traits>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -37,11 +39,67 @@ uint64_t numberFrom(const nlohmann::json& v);
 std::vector<uint8_t> bytesFromHex(const std::string& hex);
 // What a value is, for a message: "a text", "a list", "true or false", ...
 const char* kindOf(const nlohmann::json& v);
-// A member of a description object that a request reads when it comes:
-// absent, the default; a number (or a text of one), a bit true, false, 0 or
-// 1; anything else a DescriptionError naming the key.
-uint64_t descriptionNumber(const nlohmann::json& object, const char* key, uint64_t dflt);
-bool descriptionBit(const nlohmann::json& object, const char* key, bool dflt);
+// A value of the description as what like is (a DescriptionError of no
+// path, the caller names the key, for a value of another kind): a number (or
+// a text of one) for a number, a bit (true, false, 0 or 1) for a bool, a text
+// for a text, a hex text for bytes, an object or a list for a JSON default
+// that is one (any value for a null one).
+[[noreturn]] void descriptionKindError(const char* must, const nlohmann::json& v);
+bool bitFrom(const nlohmann::json& v);
+template <typename T>
+auto descriptionAs(const nlohmann::json& v, const T& like)
+{
+    if constexpr (std::is_same_v<T, bool>) {
+        return bitFrom(v);
+    } else if constexpr (std::is_integral_v<T>) {
+        return static_cast<T>(numberFrom(v));
+    } else if constexpr (std::is_same_v<T, std::vector<uint8_t>>) {
+        if (!v.is_string())
+            descriptionKindError("a hex text", v);
+        return bytesFromHex(v.template get<std::string>());
+    } else if constexpr (std::is_same_v<T, nlohmann::json>) {
+        if (like.is_object() && !v.is_object())
+            descriptionKindError("an object", v);
+        if (like.is_array() && !v.is_array())
+            descriptionKindError("a list", v);
+        return v;
+    } else {
+        static_assert(std::is_convertible_v<const T&, std::string>, "a number, a bit, a text, bytes or a JSON value");
+        if (!v.is_string())
+            descriptionKindError("a text", v);
+        return v.template get<std::string>();
+    }
+}
+
+// The member key of a description object that a request reads when it
+// comes, as what the default is: absent (or the object itself null, left
+// out), the default; a value of another kind a DescriptionError naming the
+// key. An object that is no object is one of no key: the caller reads it
+// through descriptionValue too, to have its key named.
+const nlohmann::json* descriptionMember(const nlohmann::json& object, const char* key);
+template <typename T>
+auto descriptionValue(const nlohmann::json& object, const char* key, const T& dflt)
+{
+    using Value = decltype(descriptionAs(object, dflt));
+    const nlohmann::json* v = descriptionMember(object, key);
+    if (v == nullptr)
+        return Value(dflt);
+    return readingAt(key, [v, &dflt] { return descriptionAs(*v, dflt); });
+}
+// Item i of the description list at key (key[i] in a message).
+template <typename T>
+auto descriptionItem(const nlohmann::json& list, const char* key, size_t i, const T& like)
+{
+    return readingAt(joinPath(key, itemKey(i)), [&list, i, &like] { return descriptionAs(list.at(i), like); });
+}
+inline uint64_t descriptionNumber(const nlohmann::json& object, const char* key, uint64_t dflt)
+{
+    return descriptionValue(object, key, dflt);
+}
+inline bool descriptionBit(const nlohmann::json& object, const char* key, bool dflt)
+{
+    return descriptionValue(object, key, dflt);
+}
 std::string hexOf(const uint8_t* p, size_t n);
 
 const FieldDef* findField(const FieldDef* table, size_t count, const std::string& name);

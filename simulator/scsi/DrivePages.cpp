@@ -37,14 +37,14 @@ void le(std::vector<uint8_t>& d, size_t off, uint64_t v, size_t width)
 void sasPortPage(const Drive& d, std::vector<uint8_t>& p)
 {
     constexpr size_t kParamHeader = 8, kDescriptor = 48;
-    const Json errors = d.fields.value("phyErrors", Json::object());
-    Json ports = errors.value("ports", Json::array());
+    const Json errors = descriptionValue(d.fields, "phyErrors", Json::object());
+    Json ports = descriptionValue(errors, "ports", Json::array());
     if (ports.empty())
         ports = Json::array({{{"port", 0}, {"phys", Json::array({errors})}}});
     p.assign(4, 0);
     p[0] = static_cast<uint8_t>(descriptionNumber(errors, "pageCode", 0x18));
     for (const Json& port : ports) {
-        const Json phys = port.value("phys", Json::array());
+        const Json phys = descriptionValue(port, "phys", Json::array());
         const size_t at = p.size();
         p.resize(at + kParamHeader + kDescriptor * phys.size(), 0);
         be(p, at, descriptionNumber(port, "port", 0), 2);
@@ -54,10 +54,10 @@ void sasPortPage(const Drive& d, std::vector<uint8_t>& p)
         for (const Json& phy : phys) {
             p[desc + 1] = static_cast<uint8_t>(descriptionNumber(phy, "phy", 0));
             p[desc + 3] = static_cast<uint8_t>(kDescriptor - 4);
-            be(p, desc + 32, phy.value("invalidDwords", 0u), 4);
-            be(p, desc + 36, phy.value("disparity", 0u), 4);
-            be(p, desc + 40, phy.value("lossOfSync", 0u), 4);
-            be(p, desc + 44, phy.value("resetProblems", 0u), 4);
+            be(p, desc + 32, descriptionValue(phy, "invalidDwords", 0u), 4);
+            be(p, desc + 36, descriptionValue(phy, "disparity", 0u), 4);
+            be(p, desc + 40, descriptionValue(phy, "lossOfSync", 0u), 4);
+            be(p, desc + 44, descriptionValue(phy, "resetProblems", 0u), 4);
             desc += kDescriptor;
         }
     }
@@ -69,20 +69,20 @@ void sasPortPage(const Drive& d, std::vector<uint8_t>& p)
 // counters 00Bh and 00Ah of 4 bytes; an identifier 0 ends the list.
 void sataPhyEventLog(const Drive& d, std::vector<uint8_t>& log)
 {
-    const Json errors = d.fields.value("phyErrors", Json::object());
-    Json counters = errors.value("sata", Json::array());
+    const Json errors = descriptionValue(d.fields, "phyErrors", Json::object());
+    Json counters = descriptionValue(errors, "sata", Json::array());
     if (counters.empty())
-        counters = Json::array({{{"id", 0x00B}, {"length", 4}, {"value", errors.value("crcErrors", 0u)}},
-                                {{"id", 0x00A}, {"length", 4}, {"value", errors.value("resetProblems", 0u)}}});
+        counters = Json::array({{{"id", 0x00B}, {"length", 4}, {"value", descriptionValue(errors, "crcErrors", 0u)}},
+                                {{"id", 0x00A}, {"length", 4}, {"value", descriptionValue(errors, "resetProblems", 0u)}}});
     size_t pos = 4;
     for (const Json& c : counters) {
-        const size_t length = c.value("length", 4u);
+        const size_t length = descriptionValue(c, "length", 4u);
         if (pos + 2 + length > log.size())
             break;
-        const uint16_t id = static_cast<uint16_t>((c.value("id", 0u) & 0x0FFFu) | ((length / 2) << 12) |
+        const uint16_t id = static_cast<uint16_t>((descriptionValue(c, "id", 0u) & 0x0FFFu) | ((length / 2) << 12) |
                                                   (descriptionBit(c, "vendor", false) ? 0x8000u : 0u));
         le(log, pos, id, 2);
-        le(log, pos + 2, c.value("value", 0ull), std::min<size_t>(length, 8));
+        le(log, pos + 2, descriptionValue(c, "value", 0ull), std::min<size_t>(length, 8));
         pos += 2 + length;
     }
 }
@@ -157,7 +157,7 @@ void logPage(Drive& d, uint8_t page, ScsiAnswer& a)
         p[10] = d.temperature;
         return;
     case 0x35: { // SAS-SATA bridge version: a 158-byte page
-        const std::string v = d.fields.value("bridgeVersion", std::string("QVB 1.02"));
+        const std::string v = descriptionValue(d.fields, "bridgeVersion", std::string("QVB 1.02"));
         p.assign(158, 0);
         p[0] = 0x35;
         be(p, 2, 154, 2);
@@ -171,7 +171,7 @@ void logPage(Drive& d, uint8_t page, ScsiAnswer& a)
                         {"bridgeBootloaderVersion", 138, 12, "0.9.1"},
                         {"bridgeCfgVersion", 150, 8, "C17"}};
         for (const auto& f : versions) {
-            const std::string text = d.fields.value(f.field, std::string(f.dflt));
+            const std::string text = descriptionValue(d.fields, f.field, f.dflt);
             std::copy(text.begin(), text.begin() + std::min(text.size(), f.width), p.begin() + f.at);
         }
         return;
@@ -202,13 +202,13 @@ bool driveOwnRespond(Drive& d, int64_t now, const uint8_t* cdb, size_t len, Scsi
             illegal(a);
             return true;
         }
-        d.fields["selfTestEnds"] = now + d.fields.value("selfTestSeconds", kDefaultSelfTestSeconds);
+        d.fields["selfTestEnds"] = now + descriptionValue(d.fields, "selfTestSeconds", kDefaultSelfTestSeconds);
         a.changed = true;
         return true;
     case 0x12: { // the vendor page and the supported-pages list that names it
         if ((cdb[1] & 1) == 0 || (cdb[2] != 0x00 && cdb[2] != 0xC0))
             return false;
-        const std::string vendorText = d.fields.value("vendorPageText", std::string());
+        const std::string vendorText = descriptionValue(d.fields, "vendorPageText", std::string());
         if (cdb[2] == 0x00) {
             a.data = {0x00, 0x00, 0x00, 3, 0x00, 0x80, 0x83};
             if (!vendorText.empty()) {
@@ -244,7 +244,7 @@ bool driveOwnRespond(Drive& d, int64_t now, const uint8_t* cdb, size_t len, Scsi
         const size_t count = static_cast<size_t>(cdb[7] << 8 | cdb[8]);
         const size_t block = d.blockSize == 0 ? 512 : d.blockSize;
         a.data.assign(count * block, 0);
-        const Json sectors = d.fields.value("sectors", Json::object());
+        const Json sectors = descriptionValue(d.fields, "sectors", Json::object());
         for (size_t i = 0; i < count; ++i) {
             auto it = sectors.find(std::to_string(lba + i));
             if (it == sectors.end() || !it->is_string())
@@ -258,7 +258,7 @@ bool driveOwnRespond(Drive& d, int64_t now, const uint8_t* cdb, size_t len, Scsi
         if (len < 10)
             return false;
         const bool primary = (cdb[2] & 0x10) != 0, grown = (cdb[2] & 0x08) != 0;
-        const Json defects = d.fields.value("defects", Json::object());
+        const Json defects = descriptionValue(d.fields, "defects", Json::object());
         uint64_t count = 0;
         if (primary)
             count += descriptionNumber(defects, "primary", 0);
@@ -311,7 +311,7 @@ void enclosureRespond(const Enclosure& e, const uint8_t* cdb, size_t len, ScsiAn
         illegal(a);
         return;
     }
-    const std::string serial = e.fields.value("serial", std::string());
+    const std::string serial = descriptionValue(e.fields, "serial", std::string());
     switch (cdb[0]) {
     case 0x12:
         if ((cdb[1] & 1) == 0) {
@@ -359,12 +359,12 @@ void enclosureRespond(const Enclosure& e, const uint8_t* cdb, size_t len, ScsiAn
             illegal(a);
             return;
         }
-        const std::string v = e.fields.value("psocVersion", std::string("PSOC 3.1.0"));
+        const std::string v = descriptionValue(e.fields, "psocVersion", std::string("PSOC 3.1.0"));
         a.data.assign(16, 0);
         std::copy_n(v.begin(), std::min<size_t>(v.size(), 16), a.data.begin());
         // The version block itself (signature, structure version, digits), when described.
         if (e.fields.contains("psocBlock")) {
-            a.data = bytesFromHex(e.fields.at("psocBlock").get<std::string>());
+            a.data = descriptionValue(e.fields, "psocBlock", std::vector<uint8_t>());
             a.data.resize(16, 0);
         }
         cut(a.data, static_cast<size_t>(cdb[6] << 16 | cdb[7] << 8 | cdb[8]));

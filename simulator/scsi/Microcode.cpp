@@ -113,11 +113,11 @@ std::optional<std::string> activateDeferred(Simulator& sim, Json& fields, unsign
         return std::nullopt;
     const Json deferred = fields["deferredFirmware"];
     fields.erase("deferredFirmware");
-    const std::string revision = deferred.value("revision", std::string("0000"));
+    const std::string revision = descriptionValue(deferred, "revision", std::string("0000"));
     char line[160];
     std::snprintf(line, sizeof line, "drivefw activate target=%u mode=0F bytes=%llu hash=%s revision=%s", target,
-                  static_cast<unsigned long long>(fieldNumber(deferred, "bytes")),
-                  deferred.value("hash", std::string()).c_str(), revision.c_str());
+                  static_cast<unsigned long long>(descriptionNumber(deferred, "bytes", 0)),
+                  descriptionValue(deferred, "hash", std::string()).c_str(), revision.c_str());
     sim.trace(line);
     sim.markChanged();
     return revision;

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -42,12 +43,12 @@ struct BadValue {
 
 class DescriptionTypes : public ::testing::Test {
 protected:
-    RunResult run(const json& machine)
+    RunResult run(const json& machine, std::vector<std::string> args = {"/call", "show"})
     {
         dir.write("machine.json", machine.dump());
         std::remove(dir.file("state.json").c_str());
         RunOptions o;
-        o.args = {"/call", "show"};
+        o.args = std::move(args);
         o.cwd = dir.path();
         o.env = {{"QUOVARN_SIM_MACHINE", dir.file("machine.json")}, {"QUOVARN_SIM_STATE", dir.file("state.json")}};
         return runProgram(QUOVARN_SIM_BIN, o);
@@ -144,20 +145,65 @@ TEST_F(DescriptionTypes, AValueOnlyARequestReadsEndsTheRunWhenTheRequestComes)
     json m = bundled();
     m["controllers"][0]["eraseForbidden"] = "no";
     EXPECT_EQ(run(m).exitStatus, 0) << "a run that sends no erase never reads it";
-    dir.write("machine.json", m.dump());
-    std::remove(dir.file("state.json").c_str());
-    RunOptions o;
-    o.args = {"/c0", "flasherase"};
-    o.cwd = dir.path();
-    o.env = {{"QUOVARN_SIM_MACHINE", dir.file("machine.json")}, {"QUOVARN_SIM_STATE", dir.file("state.json")}};
-    const RunResult r = runProgram(QUOVARN_SIM_BIN, o);
+    const RunResult r = run(m, {"/c0", "flasherase"});
     EXPECT_EQ(r.exitStatus, 70) << r.out << r.err;
     EXPECT_EQ(r.err, "quovarn-sim: machine description " + dir.file("machine.json") +
                          ": eraseForbidden: must be true or false (or 0 or 1), not a text\n");
     EXPECT_FALSE(dir.exists("state.json"));
     m["controllers"][0]["eraseForbidden"] = 0;
-    dir.write("machine.json", m.dump());
-    EXPECT_EQ(runProgram(QUOVARN_SIM_BIN, o).exitStatus, 0);
+    EXPECT_EQ(run(m, {"/c0", "flasherase"}).exitStatus, 0);
+}
+
+TEST_F(DescriptionTypes, ValuesHandlersReadWhenTheRequestComesNameTheirKey)
+{
+    // A value that a handler reads when its request comes: of the wrong
+    // type, the run ends there with its key; of the right one (numbers as
+    // texts, bits as numbers), the command goes through.
+    struct RequestValue {
+        const char* pointer;
+        json bad;
+        json good;
+        std::vector<std::string> args;
+        const char* message;
+    };
+    const auto registered = [](json dynamicAllocation) {
+        return json{{"minSize", 4096},
+                    {"maxSize", 67108864},
+                    {"buffers", {{"1", {{"size", 2097152}, {"flags", 3}}}}},
+                    {"dynamicAllocation", dynamicAllocation}};
+    };
+    const std::vector<RequestValue> cases = {
+        // Corvane firmware: the enclosure list, the link configuration, a virtual drive's progress.
+        {"/controllers/0/enclosures/0/connector", {1}, "0x02", {"/c0/e252", "show", "all"},
+         "connector: must be a number, not a list"},
+        {"/controllers/0/linkConfig/entries/0/widths", "8", {8}, {"/c0", "show", "linkconfig"},
+         "widths: must be a list, not a text"},
+        {"/controllers/0/lds/0/progress", {{"cc", 5}}, {{"cc", {{"progress", "0x20"}, {"paused", 0}}}},
+         {"/c0/v0", "show", "cc"}, "progress.cc: must be an object, not a number"},
+        // A SAS drive's protocol-specific port log page.
+        {"/controllers/0/drives/0/phyErrors", {{"invalidDwords", "many"}}, {{"invalidDwords", "0x10"}},
+         {"/c0/e252/s0", "show", "phyerrorcounters"},
+         "invalidDwords: must be a number (a text of one in decimal or 0x hex), not the text \"many\""},
+        {"/controllers/0/drives/0/phyErrors", {{"pageCode", {0x18}}}, {{"pageCode", "0x18"}},
+         {"/c0/e252/s0", "show", "phyerrorcounters"}, "pageCode: must be a number, not a list"},
+        // An HBA's diagnostic buffer query.
+        {"/hbas/0/diagBuffers", registered("yes"), registered(1), {"/c2", "db", "query", "type=snapshot"},
+         "dynamicAllocation: must be true or false (or 0 or 1), not a text"},
+    };
+    const std::string description = dir.file("machine.json");
+    for (const RequestValue& c : cases) {
+        SCOPED_TRACE(std::string(c.pointer) + " " + c.args[0] + " " + c.args[1]);
+        json m = bundled();
+        m[json::json_pointer(c.pointer)] = c.bad;
+        RunResult r = run(m, c.args);
+        EXPECT_EQ(r.exitStatus, 70) << r.out << r.err;
+        EXPECT_EQ(r.err, "quovarn-sim: machine description " + description + ": " + c.message + "\n");
+        EXPECT_FALSE(dir.exists("state.json"));
+        m[json::json_pointer(c.pointer)] = c.good;
+        r = run(m, c.args);
+        EXPECT_EQ(r.exitStatus, 0) << r.out << r.err;
+        EXPECT_TRUE(r.err.empty()) << r.err;
+    }
 }
 
 TEST_F(DescriptionTypes, NumbersAsTextsAndBitsAsNumbersAreTaken)

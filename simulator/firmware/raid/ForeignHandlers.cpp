@@ -113,11 +113,11 @@ void readForeign(DcmdContext& ctx)
     for (size_t i : which) {
         merge(parse(configsOf(c)[i]), view.arrays, view.lds, view.spares);
         // A member written with "sequence": 0 carries sequence number 0 in its entry.
-        for (const Json& a : configsOf(c)[i].value("arrays", Json::array()))
-            for (const Json& m : a.value("members", Json::array()))
+        for (const Json& a : descriptionValue(configsOf(c)[i], "arrays", Json::array()))
+            for (const Json& m : descriptionValue(a, "members", Json::array()))
                 if (m.is_object() && m.contains("sequence") && numberFrom(m["sequence"]) == 0)
                     for (Drive& d : view.drives)
-                        if (d.deviceId == numberFrom(m.value("deviceId", Json(0xFFFF))))
+                        if (d.deviceId == descriptionNumber(m, "deviceId", 0xFFFF))
                             d.sequence = 0;
     }
     for (Drive& d : view.drives) {

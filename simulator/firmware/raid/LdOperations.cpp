@@ -85,15 +85,26 @@ void restoreAccess(LogicalDrive& ld, uint8_t from)
     ld.fields.erase("accessPropertyBeforeChange");
 }
 
-bool running(const LogicalDrive& ld, const char* op)
+// The entry of an operation that runs ("progress": {"cc": {...}}), or null.
+const Json* progressEntry(const LogicalDrive& ld, const char* op)
 {
-    auto it = ld.fields.find("progress");
-    return it != ld.fields.end() && it->is_object() && it->contains(op);
+    const Json* all = descriptionMember(ld.fields, "progress");
+    if (all == nullptr)
+        return nullptr;
+    return readingAt("progress", [all, op] {
+        const Json* entry = descriptionMember(*all, op);
+        if (entry != nullptr && !entry->is_object())
+            throw DescriptionError(op, std::string("must be an object, not ") + kindOf(*entry));
+        return entry;
+    });
 }
+
+bool running(const LogicalDrive& ld, const char* op) { return progressEntry(ld, op) != nullptr; }
 
 bool paused(const LogicalDrive& ld, const char* op)
 {
-    return running(ld, op) && descriptionBit(ld.fields["progress"][op], "paused", false);
+    const Json* p = progressEntry(ld, op);
+    return p != nullptr && descriptionBit(*p, "paused", false);
 }
 
 void startOp(LogicalDrive& ld, const char* op)
@@ -126,7 +137,7 @@ bool redundant(const LogicalDrive& ld) { return ld.raidLevel == 1 || ld.raidLeve
 uint32_t allowedWord(const LogicalDrive& ld)
 {
     if (ld.fields.contains("allowedOps"))
-        return static_cast<uint32_t>(ld.fields["allowedOps"].get<uint64_t>());
+        return static_cast<uint32_t>(descriptionNumber(ld.fields, "allowedOps", 0));
     const bool cc = running(ld, "cc"), bgi = running(ld, "bgi"), fgi = running(ld, "fgi"),
                rc = running(ld, "recon"), erase = running(ld, "erase");
     const bool busy = cc || fgi || rc || erase;
@@ -223,9 +234,10 @@ void getProgress(DcmdContext& ctx)
     const size_t at[] = {prog::kCc, prog::kBgi, prog::kFgi, prog::kRecon, prog::kCc};
     uint32_t active = 0, pausedBits = 0;
     for (unsigned bit = 0; bit < 5; ++bit) {
-        if (!running(*ld, kOps[bit]))
+        const Json* entry = progressEntry(*ld, kOps[bit]);
+        if (entry == nullptr)
             continue;
-        const Json& p = ld->fields["progress"][kOps[bit]];
+        const Json& p = *entry;
         // "running": false describes a firmware that clears the running bit
         // of a paused operation.
         if (descriptionBit(p, "running", true))
@@ -256,8 +268,8 @@ std::vector<uint8_t> idsOf(const Controller& c, const char* name)
     std::vector<uint8_t> out;
     auto it = c.fields.find(name);
     if (it != c.fields.end() && it->is_array())
-        for (const Json& v : *it)
-            out.push_back(static_cast<uint8_t>(v.get<unsigned>()));
+        for (size_t i = 0; i < it->size(); ++i)
+            out.push_back(static_cast<uint8_t>(descriptionItem(*it, name, i, uint64_t(0))));
     return out;
 }
 
@@ -331,7 +343,7 @@ void getGuidList(DcmdContext& ctx)
     r.u32(4, with.size());
     for (size_t i = 0; i < with.size(); ++i) {
         const size_t o = guid::kHeader + guid::kEntry * i;
-        std::vector<uint8_t> g = bytesFromHex(with[i]->fields["guid"].get<std::string>());
+        std::vector<uint8_t> g = descriptionValue(with[i]->fields, "guid", std::vector<uint8_t>());
         g.resize(guid::kLength, 0);
         r.u8(o + guid::kTarget, with[i]->targetId);
         r.raw(o + guid::kBytes, g.data(), guid::kLength);
@@ -345,7 +357,7 @@ void getMirrorCfg(DcmdContext& ctx)
     if (ld == nullptr)
         return;
     if (ld->fields.contains("mirrorCfg")) {
-        ctx.reply(bytesFromHex(ld->fields["mirrorCfg"].get<std::string>()));
+        ctx.reply(descriptionValue(ld->fields, "mirrorCfg", std::vector<uint8_t>()));
         return;
     }
     Record r(872);
@@ -504,8 +516,8 @@ constexpr size_t kBbmEntry = 32, kBbmListHead = 8, kBbmListEntries = 8192;
 
 void bbmEntry(Record& r, size_t at, const LogicalDrive& ld)
 {
-    r.u64(at, ld.fields.value("bbmCorrected", uint64_t(0)));
-    r.u64(at + 8, ld.fields.value("bbmUncorrected", uint64_t(0)));
+    r.u64(at, descriptionValue(ld.fields, "bbmCorrected", uint64_t(0)));
+    r.u64(at + 8, descriptionValue(ld.fields, "bbmUncorrected", uint64_t(0)));
 }
 
 // Mailbox bytes 0-1 the 16-bit target id, 2-3 the sequence number.
@@ -530,7 +542,7 @@ void getBbmLogList(DcmdContext& ctx)
         return;
     }
     Record r(size);
-    r.u32(0, fieldNumber(ctx.ctrl().fields, "bbmLogCount", ctx.ctrl().lds.size()));
+    r.u32(0, descriptionNumber(ctx.ctrl().fields, "bbmLogCount", ctx.ctrl().lds.size()));
     // Every target id has its entry in the list.
     static_assert(std::numeric_limits<decltype(LogicalDrive::targetId)>::max() < kBbmListEntries);
     for (const LogicalDrive& ld : ctx.ctrl().lds)
@@ -656,7 +668,7 @@ void joinMirror(DcmdContext& ctx)
         return;
     }
     DriveArray* array = ld->spans.empty() ? nullptr : ctx.ctrl().findArray(ld->spans[0].arrayRef);
-    const Json split = ld->fields.value("splitMember", Json::object());
+    const Json split = descriptionValue(ld->fields, "splitMember", Json::object());
     Drive* d = ctx.ctrl().findDrive(static_cast<uint16_t>(descriptionNumber(split, "deviceId", 0xFFFF)));
     if (array == nullptr || array->members.size() < 2 || d == nullptr || d->state != 0x00) {
         ctx.fail(kStatusInvalidArguments);
@@ -679,24 +691,6 @@ const uint8_t kGuidVendorReserved[16] = {0x16, 0xE3, 0xC9, 0xE3, 0x5C, 0x0B, 0xB
 // A basic data partition.
 const uint8_t kGuidData[16] = {0xA2, 0xA0, 0xD0, 0xEB, 0xE5, 0xB9, 0x33, 0x44,
                                0x87, 0xC0, 0x68, 0xB6, 0xB7, 0x26, 0x99, 0xC7};
-
-// A member of a partition entry or table: absent, the default; a number
-// (or a text of one); a bit true, false, 0 or 1.
-uint64_t partitionNumber(const Json& e, const char* key, uint64_t dflt)
-{
-    auto it = e.find(key);
-    return it == e.end() ? dflt : readingAt(key, [&it] { return numberFrom(*it); });
-}
-
-bool partitionBit(const Json& e, const char* key)
-{
-    auto it = e.find(key);
-    if (it == e.end())
-        return false;
-    if (!it->is_boolean() && !it->is_number_integer() && !it->is_string())
-        throw DescriptionError(key, std::string("must be true or false (or 0 or 1), not ") + kindOf(*it));
-    return partitionNumber(e, key, 0) != 0;
-}
 
 std::vector<uint8_t> typeGuid(const Json& e)
 {
@@ -730,16 +724,16 @@ std::vector<uint8_t> partitionBlock(const LogicalDrive& ld, uint64_t lba, uint32
 {
     Record r(bs);
     const Json& p = ld.fields["partitions"];
-    const Json entries = p.value("entries", Json::array());
-    const bool gpt = p.value("scheme", std::string("mbr")) == "gpt";
+    const Json entries = descriptionValue(p, "entries", Json::array());
+    const bool gpt = descriptionValue(p, "scheme", std::string("mbr")) == "gpt";
     if (lba == 0) {
         if (gpt) {
             mbrEntry(r, 0, 0, 0xEE, 1, std::min<uint64_t>(size - 1, 0xFFFFFFFFull));
         } else {
             for (size_t i = 0; i < entries.size() && i < 4; ++i)
-                mbrEntry(r, i, partitionBit(entries[i], "boot") ? 0x80 : 0,
-                         static_cast<uint8_t>(partitionNumber(entries[i], "type", 0x83)),
-                         partitionNumber(entries[i], "first", 2048), partitionNumber(entries[i], "count", 0));
+                mbrEntry(r, i, descriptionBit(entries[i], "boot", false) ? 0x80 : 0,
+                         static_cast<uint8_t>(descriptionNumber(entries[i], "type", 0x83)),
+                         descriptionNumber(entries[i], "first", 2048), descriptionNumber(entries[i], "count", 0));
         }
         r.u8(510, 0x55);
         r.u8(511, 0xAA);
@@ -747,8 +741,8 @@ std::vector<uint8_t> partitionBlock(const LogicalDrive& ld, uint64_t lba, uint32
     }
     if (!gpt)
         return r.bytes();
-    const uint64_t entryLba = partitionNumber(p, "entryLba", 2);
-    const uint32_t entryCount = static_cast<uint32_t>(partitionNumber(p, "entryCount", 128));
+    const uint64_t entryLba = descriptionNumber(p, "entryLba", 2);
+    const uint32_t entryCount = static_cast<uint32_t>(descriptionNumber(p, "entryCount", 128));
     if (lba == 1) {
         r.text(0, 8, "EFI PART");
         r.u32(8, 0x00010000);
@@ -771,8 +765,8 @@ std::vector<uint8_t> partitionBlock(const LogicalDrive& ld, uint64_t lba, uint32
         std::vector<uint8_t> g = typeGuid(entries[k]);
         r.raw(o, g.data(), 16);
         r.u8(o + 16, static_cast<uint8_t>(k + 1)); // unique GUID
-        r.u64(o + 32, partitionNumber(entries[k], "first", 2048));
-        r.u64(o + 40, partitionNumber(entries[k], "last", 4095));
+        r.u64(o + 32, descriptionNumber(entries[k], "first", 2048));
+        r.u64(o + 40, descriptionNumber(entries[k], "last", 4095));
     }
     return r.bytes();
 }
@@ -834,8 +828,8 @@ void checkLdBlocks(const LogicalDrive& ld)
                 throw DescriptionError("scheme", "must be mbr or gpt");
             gpt = *scheme == "gpt";
         }
-        partitionNumber(p, "entryLba", 2);
-        partitionNumber(p, "entryCount", 128);
+        descriptionNumber(p, "entryLba", 2);
+        descriptionNumber(p, "entryCount", 128);
         auto entries = p.find("entries");
         if (entries == p.end())
             return;
@@ -846,14 +840,14 @@ void checkLdBlocks(const LogicalDrive& ld)
                 const Json& e = (*entries)[i];
                 if (!e.is_object())
                     throw DescriptionError("", std::string("must be an object, not ") + kindOf(e));
-                partitionNumber(e, "first", 0);
+                descriptionNumber(e, "first", 0);
                 if (gpt) {
                     typeGuid(e);
-                    partitionNumber(e, "last", 0);
+                    descriptionNumber(e, "last", 0);
                 } else {
-                    partitionBit(e, "boot");
-                    partitionNumber(e, "type", 0);
-                    partitionNumber(e, "count", 0);
+                    descriptionBit(e, "boot", false);
+                    descriptionNumber(e, "type", 0);
+                    descriptionNumber(e, "count", 0);
                 }
             });
     });

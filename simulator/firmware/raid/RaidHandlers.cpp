@@ -127,12 +127,6 @@ bool inConfiguredArray(const Controller& c, uint16_t id)
     return false;
 }
 
-// A numeric description field (numbers, bools or texts), or the default.
-uint64_t fieldNumber(const Json& fields, const char* name, uint64_t fallback)
-{
-    return fields.contains(name) ? numberFrom(fields[name]) : fallback;
-}
-
 const Spare* findSpare(const Controller& c, uint16_t id)
 {
     for (const Spare& s : c.spares)
@@ -295,7 +289,7 @@ Record driveInfo(const Controller& c, const Drive& d)
     // byte 363 bit 4 security may be enabled on it (a JBOD that is FDE capable).
     if ((d.state == kStateUGood || d.state == kStateJbod) && !d.foreign && !memberOfArray(c, d.deviceId) && findSpare(c, d.deviceId) == nullptr)
         r.u8(pdinfo::kAllowedOps + 2, 0x04);
-    if (d.state == kStateJbod && fieldNumber(d.fields, "fdeCapable", 0) != 0)
+    if (d.state == kStateJbod && descriptionNumber(d.fields, "fdeCapable", 0) != 0)
         r.u8(pdinfo::kAllowedOps + 3, 0x10);
     applyFields(r, kDriveInfoFields, sizeof kDriveInfoFields / sizeof kDriveInfoFields[0], d.fields);
     applyDriveDisplayFields(r, d);
@@ -440,7 +434,7 @@ void getPdKeyId(DcmdContext& ctx)
         return;
     }
     Record r(256);
-    r.text(0, 256, d->fields.value("keyId", std::string()));
+    r.text(0, 256, descriptionValue(d->fields, "keyId", std::string()));
     ctx.reply(r);
 }
 
@@ -528,36 +522,38 @@ Record ldInfo(const Controller& c, const LogicalDrive& ld)
     Record r(ldinfo::kSize);
     r.raw(0, ldRecord(c, ld).data(), cfg::kLdRecord);
     if (ld.fields.contains("infoName"))
-        r.text(cfg::kLdName, cfg::kLdNameSize - 1, ld.fields["infoName"].get<std::string>());
+        r.text(cfg::kLdName, cfg::kLdNameSize - 1, descriptionValue(ld.fields, "infoName", std::string()));
     if (ld.fields.contains("infoState"))
         r.u8(cfg::kLdState, numberFrom(ld.fields["infoState"]));
     r.u64(ldinfo::kBlocks, ldSizeBlocks(ld));
-    r.bit(ldinfo::kPeer, 2, fieldNumber(ld.fields, "exclusiveToPeer", 0) != 0);
-    r.bit(ldinfo::kPeer, 3, fieldNumber(ld.fields, "peerAccessDenied", 0) != 0);
+    r.bit(ldinfo::kPeer, 2, descriptionNumber(ld.fields, "exclusiveToPeer", 0) != 0);
+    r.bit(ldinfo::kPeer, 3, descriptionNumber(ld.fields, "peerAccessDenied", 0) != 0);
     // The record carries the page the OS disk answers, so the OS mapping
     // finds the disk; the NAA identifier and the creation time inside it
     // lie at their own offsets within it.
     const std::vector<uint8_t> vpd = ldVpd83(c, ld);
     r.raw(ldinfo::kVpd83, vpd.data(), std::min<size_t>(vpd.size(), ldinfo::kVpd83Size));
     if (vpd.size() < ldinfo::kCreated - ldinfo::kVpd83 + 4) {
-        const uint32_t created = static_cast<uint32_t>(fieldNumber(ld.fields, "createdTime", 0xFF000000u));
+        const uint32_t created = static_cast<uint32_t>(descriptionNumber(ld.fields, "createdTime", 0xFF000000u));
         for (int i = 0; i < 4; ++i)
             r.u8(ldinfo::kCreated + i, created >> (24 - 8 * i));
     }
     // The running operations of the "progress" member, in the bit order of the record.
     static const char* const kOps[] = {"cc", "bgi", "fgi", "recon"};
-    const Json progress = ld.fields.value("progress", Json::object());
+    const Json progress = descriptionValue(ld.fields, "progress", Json::object());
     uint8_t active = 0;
-    for (size_t bit = 0; bit < 4 && progress.is_object(); ++bit) {
-        auto op = progress.find(kOps[bit]);
-        if (op == progress.end() || !op->is_object() || !op->value("running", true))
+    for (size_t bit = 0; bit < 4; ++bit) {
+        if (descriptionMember(progress, kOps[bit]) == nullptr)
+            continue;
+        const Json op = descriptionValue(progress, kOps[bit], Json::object());
+        if (!descriptionBit(op, "running", true))
             continue;
         active = static_cast<uint8_t>(active | (1u << bit));
-        r.u16(ldinfo::kOpsPairs + 4 * bit, op->value("progress", 0));
-        r.u16(ldinfo::kOpsPairs + 4 * bit + 2, op->value("elapsed", 0));
+        r.u16(ldinfo::kOpsPairs + 4 * bit, descriptionValue(op, "progress", 0));
+        r.u16(ldinfo::kOpsPairs + 4 * bit + 2, descriptionValue(op, "elapsed", 0));
     }
     r.u8(ldinfo::kOpsActive, active);
-    r.u16(ldinfo::kOwner, static_cast<uint16_t>(fieldNumber(ld.fields, "ownerDeviceId", 0)));
+    r.u16(ldinfo::kOwner, static_cast<uint16_t>(descriptionNumber(ld.fields, "ownerDeviceId", 0)));
     return r;
 }
 
@@ -782,7 +778,7 @@ void setArraySize(DcmdContext& ctx)
 void clearConfig(DcmdContext& ctx)
 {
     Controller& c = ctx.ctrl();
-    if (fieldNumber(c.fields, "lumatierCachedData", 0) != 0 && ctx.mbox8(0) != 1) {
+    if (descriptionNumber(c.fields, "lumatierCachedData", 0) != 0 && ctx.mbox8(0) != 1) {
         ctx.fail(kStatusCachedDataPresent);
         return;
     }
@@ -807,10 +803,10 @@ void spinUp(DcmdContext& ctx)
 {
     const auto& in = ctx.input();
     Controller& c = ctx.ctrl();
-    if (const uint64_t busy = fieldNumber(c.fields, "powerChangeRequests", 0); busy != 0) {
+    if (const uint64_t busy = descriptionNumber(c.fields, "powerChangeRequests", 0); busy != 0) {
         c.fields["powerChangeRequests"] = busy - 1;
         ctx.changed();
-        ctx.fail(static_cast<uint8_t>(fieldNumber(c.fields, "powerChangeStatus", 0x55)));
+        ctx.fail(static_cast<uint8_t>(descriptionNumber(c.fields, "powerChangeStatus", 0x55)));
         return;
     }
     const uint32_t count = static_cast<uint32_t>(readLe(in.data(), in.size(), 4, 4));
