@@ -48,7 +48,7 @@ void sbrData(DcmdContext& ctx)
     }
     const Json& f = ctx.ctrl().fields;
     std::vector<uint8_t> data;
-    if (f.contains("sbr") && f["sbr"].is_string())
+    if (descriptionMember(f, "sbr") != nullptr)
         data = descriptionValue(f, "sbr", std::vector<uint8_t>());
     else
         for (uint32_t i = 0; i < kSbrBytes; ++i)

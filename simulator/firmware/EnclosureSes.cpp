@@ -42,32 +42,37 @@ struct SesType {
     std::vector<std::string> descriptors;
 };
 
-std::vector<uint8_t> element(const Json& v)
+// An element's four status bytes, from a hex text (none: zeros).
+std::vector<uint8_t> element(std::vector<uint8_t> b)
 {
-    std::vector<uint8_t> b = v.is_string() ? bytesFromHex(v.get<std::string>()) : std::vector<uint8_t>();
     b.resize(4, 0);
     return b;
 }
 
 // A member of a description, or the given empty value when it is absent;
 // read in place, since an enclosure's SES content is large.
-const Json& member(const Json& o, const char* key, const Json& absent)
+// The enclosure's SES description, when it has one (an object, else the run
+// ends naming "ses").
+const Json* sesOf(const Enclosure& e)
 {
-    auto it = o.find(key);
-    return it != o.end() ? *it : absent;
+    auto it = e.fields.find("ses");
+    if (it == e.fields.end() || it->is_null())
+        return nullptr;
+    readingAt("ses", [&it] { return descriptionAs(*it, Json::object()); });
+    return &*it;
 }
 
-const Json& emptyArray()
+// The element types of a description, each an object.
+std::vector<Json> typesOf(const Json& ses)
 {
-    static const Json empty = Json::array();
-    return empty;
+    const Json list = descriptionValue(ses, "types", Json::array());
+    std::vector<Json> types;
+    for (size_t i = 0; i < list.size(); ++i)
+        types.push_back(descriptionItem(list, "types", i, Json::object()));
+    return types;
 }
 
-const Json& elementsOf(const Json& type)
-{
-    const Json& elements = member(type, "elements", emptyArray());
-    return elements.is_array() ? elements : emptyArray();
-}
+Json elementsOf(const Json& type) { return descriptionValue(type, "elements", Json::array()); }
 
 // The element count of a type: its own, else that of its elements.
 uint8_t elementCount(const Json& type)
@@ -78,22 +83,20 @@ uint8_t elementCount(const Json& type)
 std::vector<SesType> sesTypes(const Json& ses)
 {
     std::vector<SesType> types;
-    for (const Json& t : member(ses, "types", emptyArray())) {
-        if (!t.is_object())
-            continue;
+    for (const Json& t : typesOf(ses)) {
         SesType s;
         s.type = static_cast<uint8_t>(descriptionNumber(t, "type", 0));
-        const Json& elements = elementsOf(t);
+        const Json elements = elementsOf(t);
         s.count = elementCount(t);
-        s.overall = element(descriptionValue(t, "overall", Json()));
+        s.overall = element(descriptionValue(t, "overall", std::vector<uint8_t>()));
         for (size_t i = 0; i < s.count; ++i)
-            s.elements.push_back(element(i < elements.size() ? elements[i] : Json()));
+            s.elements.push_back(element(i < elements.size() ? descriptionItem(elements, "elements", i, std::vector<uint8_t>())
+                                                              : std::vector<uint8_t>()));
         s.overallDescriptor = descriptionValue(t, "overallDescriptor", std::string());
-        Json texts = descriptionValue(t, "descriptors", Json::array());
-        if (!texts.is_array())
-            texts = Json::array();
+        const Json texts = descriptionValue(t, "descriptors", Json::array());
         for (size_t i = 0; i < s.count; ++i)
-            s.descriptors.push_back(i < texts.size() && texts[i].is_string() ? texts[i].get<std::string>() : "");
+            s.descriptors.push_back(i < texts.size() ? descriptionItem(texts, "descriptors", i, std::string())
+                                                     : std::string());
         types.push_back(std::move(s));
     }
     return types;
@@ -171,13 +174,13 @@ std::vector<uint8_t> descriptorPage(const std::vector<SesType>& types)
 
 bool sesPage(const Enclosure& e, uint8_t page, std::vector<uint8_t>& out)
 {
-    auto it = e.fields.find("ses");
-    if (it == e.fields.end() || !it->is_object())
+    const Json* ses = sesOf(e);
+    if (ses == nullptr)
         return false;
-    const std::vector<SesType> types = sesTypes(*it);
+    const std::vector<SesType> types = sesTypes(*ses);
     switch (page) {
     case 0x01:
-        out = configurationPage(e, *it, types);
+        out = configurationPage(e, *ses, types);
         return true;
     case 0x02:
         out = statusPage(types);
@@ -193,13 +196,11 @@ bool sesPage(const Enclosure& e, uint8_t page, std::vector<uint8_t>& out)
 SesCounts sesCounts(const Enclosure& e)
 {
     SesCounts n;
-    auto it = e.fields.find("ses");
-    if (it == e.fields.end() || !it->is_object())
+    const Json* ses = sesOf(e);
+    if (ses == nullptr)
         return n;
     // Only the counts: every enclosure list asks for them, for every enclosure.
-    for (const Json& t : member(*it, "types", emptyArray())) {
-        if (!t.is_object())
-            continue;
+    for (const Json& t : typesOf(*ses)) {
         switch (descriptionNumber(t, "type", 0) & 0xFF) {
         case 2:
             n.powerSupplies = elementCount(t);
@@ -243,9 +244,8 @@ void applyEnclosureInfo(Record& r, const Enclosure& e)
         for (size_t i = 0; i < kInquiryBytes; ++i)
             r.u8(kInquiry + i, i < name.size() ? static_cast<uint8_t>(name[i]) : 0);
     }
-    static const Json none = Json::object();
-    const Json& ses = member(f, "ses", none);
-    const uint64_t id = ses.is_object() ? descriptionNumber(ses, "logicalId", 0) : 0;
+    const Json* ses = sesOf(e);
+    const uint64_t id = ses != nullptr ? descriptionNumber(*ses, "logicalId", 0) : 0;
     for (size_t i = 0; i < 8; ++i)
         r.u8(kLogicalId + i, id >> (8 * (7 - i)));
 }

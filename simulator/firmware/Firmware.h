@@ -165,7 +165,7 @@ Record buildEventRecord(const Event& e);
 Event& addEvent(DcmdContext& ctx, uint32_t code, int8_t eventClass, uint16_t locale, const std::string& description);
 
 // A controller member of the description that holds a list (made an empty
-// one when absent or not a list).
+// one when absent; a value of another kind ends the run naming the key).
 Json& fieldArray(Controller& c, const char* key);
 
 // Records the simulator's own handlers build (field tables in the .cpp files).

@@ -272,8 +272,9 @@ void setSasAddress(DcmdContext& ctx)
 Json& fieldArray(Controller& c, const char* key)
 {
     Json& j = c.fields[key];
-    if (!j.is_array())
+    if (j.is_null())
         j = Json::array();
+    readingAt(key, [&j] { return descriptionAs(j, Json::array()); });
     return j;
 }
 

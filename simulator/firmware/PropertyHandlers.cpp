@@ -32,10 +32,7 @@ Json& field(Controller& c, const char* key, const Json& initial)
 
 std::vector<uint8_t> hexField(const Json& object, const std::string& key, size_t size)
 {
-    std::vector<uint8_t> b;
-    auto it = object.find(key);
-    if (it != object.end() && it->is_string())
-        b = bytesFromHex(it->get<std::string>());
+    std::vector<uint8_t> b = descriptionValue(object, key.c_str(), std::vector<uint8_t>());
     b.resize(size, 0);
     return b;
 }

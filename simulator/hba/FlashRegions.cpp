@@ -161,22 +161,28 @@ std::vector<uint8_t> defaultBios(const Hba& h)
 std::optional<std::vector<uint8_t>> describedCoreDump(const Json& flash)
 {
     auto it = flash.find("coreDump");
-    if (it == flash.end() || !it->is_array())
+    if (it == flash.end() || it->is_null())
         return std::nullopt;
+    const Json list = descriptionValue(flash, "coreDump", Json::array());
     std::vector<images::CoreDumpRecord> records;
-    for (const Json& p : *it) {
+    for (size_t i = 0; i < list.size(); ++i) {
+        // A record is its bytes' hex text, or an object with them and its
+        // header's fields.
+        const Json& p = list[i];
         images::CoreDumpRecord r;
-        if (p.is_string()) {
-            r.data = bytesFromHex(p.get<std::string>());
-        } else {
-            r.data = bytesFromHex(descriptionValue(p, "data", std::string()));
+        readingAt(joinPath("coreDump", itemKey(i)), [&p, &r] {
+            if (p.is_string()) {
+                r.data = bytesFromHex(p.get<std::string>());
+                return;
+            }
+            r.data = descriptionValue(p, "data", std::vector<uint8_t>());
             r.raw = descriptionBit(p, "raw", false);
             r.nameA = static_cast<uint32_t>(descriptionNumber(p, "nameA", 0));
             r.nameB = static_cast<uint32_t>(descriptionNumber(p, "nameB", 0));
             r.compressed = descriptionBit(p, "compressed", false);
             if (p.contains("size"))
-                r.size = static_cast<uint32_t>(numberFrom(p["size"]));
-        }
+                r.size = static_cast<uint32_t>(descriptionNumber(p, "size", 0));
+        });
         records.push_back(std::move(r));
     }
     return images::coreDump(records);

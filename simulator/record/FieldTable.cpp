@@ -16,6 +16,7 @@ const char* kindOf(const nlohmann::json& v)
     case nlohmann::json::value_t::boolean: return "true or false";
     case nlohmann::json::value_t::binary: return "binary data";
     case nlohmann::json::value_t::discarded: return "nothing";
+    case nlohmann::json::value_t::number_float: return "a number with a fraction";
     default: return "a number";
     }
 }

@@ -185,7 +185,7 @@ TEST(AdapterNvme, ErrorListIsProbedThenReadWhole)
         {"empty list", Json::array(), Json::array(), {32, 16}, 0},
         {"three entries", {nvmeError(1, true), nvmeError(3, false), nvmeError(5, true)}, Json::array(), {32, 64}, 3},
         // A size below the head: no second read past the buffer, an empty list.
-        {"size below the head", {nvmeError(1, true)},
+        {"size below the head", Json::array({nvmeError(1, true)}),
          {{{"opcode", "0x0C050000"}, {"patch", {{{"offset", 0}, {"width", 2}, {"value", 8}}}}}}, {32}, 0},
         // A count beyond the size: only the entries the size holds.
         {"count beyond the size", {nvmeError(1, true), nvmeError(2, true)},
@@ -217,7 +217,7 @@ TEST(AdapterNvme, ErrorListIsProbedThenReadWhole)
 
 TEST(AdapterNvme, FailedReadsHandOutNothing)
 {
-    SimController sim(machineWith({{"nvmeInitErrors", {nvmeError(1, true)}},
+    SimController sim(machineWith({{"nvmeInitErrors", Json::array({nvmeError(1, true)})},
                                    {"faults", {{{"opcode", "0x0C050000"}, {"skip", 1}, {"status", 3}}}}}));
     AdapterDataCvf a(sim.ctrl(), nullptr);
     uint8_t* list = nullptr;
@@ -456,8 +456,8 @@ TEST(AdapterDiag, ResultsBecomeObjectsWhenTheControllerReportsThem)
          "{Type=DMA;Name=1;Status=Success;}{Type=DMA;Name=2;Status=Success;}{Type=DMA;Name=3;Status=Success;}"
          "{Type=DMA;Name=4;Status=Success;}{Type=DMA;Name=5;Status=Success;}{Type=DMA;Name=6;Status=Success;}"
          "{Type=DMA;Name=7;Status=Success;}{Type=DMA;Name=8;Status=Success;}"},
-        {"without the capability", 0, {diagResult("Memory test", 3, 0)}, true, "1e0000000000000000000000", ""},
-        {"without an array", 1, {diagResult("Memory test", 3, 0)}, false, "1e0000000100000000000000", ""},
+        {"without the capability", 0, Json::array({diagResult("Memory test", 3, 0)}), true, "1e0000000000000000000000", ""},
+        {"without an array", 1, Json::array({diagResult("Memory test", 3, 0)}), false, "1e0000000100000000000000", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -473,7 +473,7 @@ TEST(AdapterDiag, ResultsBecomeObjectsWhenTheControllerReportsThem)
 
 TEST(AdapterDiag, AFailedRunAddsNothing)
 {
-    SimController sim(machineWith({{"info", {{"adpOp2DiagnosticResults", 1}}}, {"diagResults", {diagResult("m", 3, 0)}},
+    SimController sim(machineWith({{"info", {{"adpOp2DiagnosticResults", 1}}}, {"diagResults", Json::array({diagResult("m", 3, 0)})},
                                    {"faults", {{{"opcode", "0x01120100"}, {"status", 3}, {"withData", true}}}}}));
     AdapterDataCvf a(sim.ctrl(), nullptr);
     json::Array results;

@@ -186,9 +186,23 @@ TEST_F(DescriptionTypes, ValuesHandlersReadWhenTheRequestComesNameTheirKey)
          "invalidDwords: must be a number (a text of one in decimal or 0x hex), not the text \"many\""},
         {"/controllers/0/drives/0/phyErrors", {{"pageCode", {0x18}}}, {{"pageCode", "0x18"}},
          {"/c0/e252/s0", "show", "phyerrorcounters"}, "pageCode: must be a number, not a list"},
-        // An HBA's diagnostic buffer query.
+        {"/controllers/0/drives/0/phyErrors", {{"invalidDwords", 1.5}}, {{"invalidDwords", 2}},
+         {"/c0/e252/s0", "show", "phyerrorcounters"}, "invalidDwords: must be a number, not a number with a fraction"},
+        // A controller's list, read whole; an enclosure's SES pages; the startup boot record.
+        {"/controllers/0/lanes", "x", nullptr, {"/c0/lnall", "show"}, "lanes: must be a list, not a text"},
+        {"/controllers/0/enclosures/0/ses", {1}, json::object(), {"/c0/e252", "show", "all"},
+         "ses: must be an object, not a list"},
+        {"/controllers/0/enclosures/0/ses/types/1", 2, {{"type", 2}, {"elements", {"01000000", "01000000"}}},
+         {"/c0/e252", "show", "all"}, "types[1]: must be an object, not a number"},
+        {"/controllers/0/enclosures/0/ses/types/1/elements", {"01000000", 7}, {"01000000", "01000000"},
+         {"/c0/e252", "show", "status"}, "elements[1]: must be a hex text, not a number"},
+        {"/controllers/0/sbr", 7, "0102", {"/c0", "show", "sbr"}, "sbr: must be a hex text, not a number"},
+        // An HBA's diagnostic buffer query; its core dump records, which the collection reads.
         {"/hbas/0/diagBuffers", registered("yes"), registered(1), {"/c2", "db", "query", "type=snapshot"},
          "dynamicAllocation: must be true or false (or 0 or 1), not a text"},
+        {"/hbas/0/flash/coreDump/1", 7, "434f5245", {"get", "otc"}, "coreDump[1]: must be an object, not a number"},
+        {"/hbas/0/flash/coreDump/1/data", 5, "434f5245", {"get", "otc"},
+         "coreDump[1].data: must be a hex text, not a number"},
     };
     const std::string description = dir.file("machine.json");
     for (const RequestValue& c : cases) {
