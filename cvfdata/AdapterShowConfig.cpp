@@ -27,19 +27,6 @@ const char* presence(bool v) { return v ? "Present" : "Absent"; }
 const char* allowed(uint8_t v) { return v != 0 ? "Allowed" : "Not Allowed"; }
 const char* exactlyOne(uint8_t v) { return show::yesNo(v == 1); }
 
-// The factory default strip size, in KB as a whole number.
-std::string defaultStripText(uint8_t code)
-{
-    if (code == 0)
-        return "512Bytes";
-    uint64_t kb = 0;
-    if (!stripSizeKb(code, kb))
-        return "Unknown";
-    char text[32];
-    std::snprintf(text, sizeof text, "%llu KB", static_cast<unsigned long long>(kb));
-    return text;
-}
-
 std::string printf1(const char* format, long value)
 {
     char t[100] = {};
@@ -254,7 +241,7 @@ int AdapterDataCvf::getShowDefaults(json::Object* section)
     const uint8_t* m = mfcData_;
     show::number(s, "Phy Polarity", m[8]);
     show::number(s, "Phy PolaritySplit", m[30]);
-    show::text(s, "Strip Size", defaultStripText(m[10]));
+    show::text(s, "Strip Size", stripSizeWholeKbText(m[10]));
     show::text(s, "Write Policy", m[12] == 0 ? "WT" : m[12] == 2 ? "Adaptive" : "WB");
     show::text(s, "Read Policy", m[13] == 0 ? "No Read Ahead" : m[13] == 2 ? "Adaptive" : "RA");
     show::text(s, "Cache When BBU Bad", show::onOff(m[14] != 0));

@@ -2,6 +2,22 @@
 
 #include "runtime/os/SizeFormat.h"
 
+namespace {
+
+// "512Bytes", "Unknown", or the size in KB as kbText writes it.
+template <class KbText>
+std::string textOf(uint8_t code, KbText kbText)
+{
+    if (code == 0)
+        return "512Bytes";
+    uint64_t kb = 0;
+    if (!stripSizeKb(code, kb))
+        return "Unknown";
+    return kbText(kb);
+}
+
+} // namespace
+
 bool stripSizeKb(uint8_t code, uint64_t& kb)
 {
     if (code == 0 || code > 64)
@@ -12,12 +28,14 @@ bool stripSizeKb(uint8_t code, uint64_t& kb)
 
 std::string stripSizeText(uint8_t code)
 {
-    if (code == 0)
-        return "512Bytes";
-    uint64_t kb = 0;
-    if (!stripSizeKb(code, kb))
-        return "Unknown";
-    char text[quovarn::kSizeTextBytes] = {};
-    quovarn::formatSize(kb, text);
-    return text;
+    return textOf(code, [](uint64_t kb) {
+        char text[quovarn::kSizeTextBytes] = {};
+        quovarn::formatSize(kb, text);
+        return std::string(text);
+    });
+}
+
+std::string stripSizeWholeKbText(uint8_t code)
+{
+    return textOf(code, [](uint64_t kb) { return std::to_string(kb) + " KB"; });
 }

@@ -11,3 +11,5 @@
 bool stripSizeKb(uint8_t code, uint64_t& kb);
 // "512Bytes", the size as formatSize writes it, or "Unknown".
 std::string stripSizeText(uint8_t code);
+// The same with the size as a whole number of KB ("256 KB").
+std::string stripSizeWholeKbText(uint8_t code);
