@@ -152,7 +152,14 @@ std::uint32_t GetPDListHandler(HX_LIB_REQUEST* lplcp)
     if (lplcp->pData == nullptr)
         return HX_ERR_NULL_POINTER;
     const std::uint32_t rval = GetPDList(lplcp->ctrlId, lplcp->dataSize, lplcp->pData);
-    if (const CHXCtrl* ctrl = GetCtrl(lplcp->ctrlId); ctrl != nullptr && ctrl->m_pdCache.m_devicesLeftOut != 0)
+    // The event thread's cache rebuild writes the flag; read it under the
+    // same access as the list itself.
+    bool leftOut = false;
+    if (const CHXCtrl* ctrl = GetCtrl(lplcp->ctrlId); ctrl != nullptr) {
+        HXReadAccess access;
+        leftOut = ctrl->m_pdCache.m_devicesLeftOut != 0;
+    }
+    if (leftOut)
         lplcp->answerFlags |= HX_ANSWER_DEVICES_LEFT_OUT;
     return rval;
 }

@@ -345,18 +345,21 @@ TEST(ProcessorSets, EveryRowIsRegisteredInOrderWithItsClasssIdList)
 
 TEST(ProcessorSets, EachSetRegistersOnce)
 {
+    // Another test of this binary may have registered either set already:
+    // the counts are taken once both are in, and a second registration of
+    // each must change none of them.
     registerCorvaneProcessors();
+    registerItProcessors();
     CpRootRegistry* root = CpRootRegistry::getInstance();
-    unsigned before = root->count(parser::TOKEN_SHOW);
-    EXPECT_GE(before, 1u);
+    const unsigned both = root->count(parser::TOKEN_SHOW);
+    EXPECT_GE(both, 2u); // a root registration of each set
+    const unsigned cpidCount = CpSubRegistry::getInstance()->count(parser::TOKEN_CPID_PD_FW_DOWNLOAD);
     registerCorvaneProcessors();
-    EXPECT_EQ(root->count(parser::TOKEN_SHOW), before);
     registerItProcessors();
-    EXPECT_EQ(root->count(parser::TOKEN_SHOW), before + 1); // the HBA set adds its root registration
-    registerItProcessors();
-    EXPECT_EQ(root->count(parser::TOKEN_SHOW), before + 1);
-    EXPECT_EQ(root->count(799), before + 1);
-    EXPECT_EQ(root->count(822), before + 1);
+    EXPECT_EQ(root->count(parser::TOKEN_SHOW), both);
+    EXPECT_EQ(CpSubRegistry::getInstance()->count(parser::TOKEN_CPID_PD_FW_DOWNLOAD), cpidCount);
+    EXPECT_EQ(root->count(799), both);
+    EXPECT_EQ(root->count(822), both);
     // The CPIDs only HBA processors serve are served now; those no
     // processor serves stay empty.
     for (unsigned short cpid : {74, 76, 81, 86, 89, 95, 104, 115, 152})
