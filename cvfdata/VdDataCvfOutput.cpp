@@ -56,13 +56,6 @@ std::string sizeText(uint64_t kib, bool iec)
     return buffer;
 }
 
-uint64_t toKib(uint64_t blocks, uint16_t blockSize)
-{
-    if (blockSize == 0 || blockSize == 512)
-        return blocks >> 1;
-    return uint64_t(blockSize >> 10) * blocks;
-}
-
 int low8(int status) { return status & 0xFF; }
 
 json::String text(const std::string& s) { return json::String(s, 0); }
@@ -371,7 +364,7 @@ int VdDataCvf::fillVdRow(json::Object* row, bool foreign)
     uint16_t bs = 0;
     if (!foreign)
         getBlockSizeOfVd(&bs);
-    r["Size"] = text(sizeText(foreign ? blocks >> 1 : toKib(blocks, bs), oemVocabulary()));
+    r["Size"] = text(sizeText(foreign ? blocks >> 1 : blocksToKib(blocks, bs), oemVocabulary()));
 
     char* name = nullptr;
     if ((status = getName(&name)) != 0)
@@ -745,7 +738,7 @@ int VdDataCvf::getEpdInfo(json::Object* row)
         return -1;
     uint16_t bs = 0;
     getBlockSizeOfVd(&bs);
-    const std::string size = sizeText(toKib(le64(ldInfo_ + kInfoSize), bs), oemVocabulary());
+    const std::string size = sizeText(blocksToKib(le64(ldInfo_ + kInfoSize), bs), oemVocabulary());
     json::Object& r = *row;
     r["ID"] = json::Number(vdId_ != nullptr ? vdId_->getFullTargetId() : 0xFFFF, 0);
     bool missing = true;

@@ -35,14 +35,6 @@ uint32_t firstWord(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) <<
 json::String text(const char* value) { return json::String(value, 0); }
 json::String yesNo(bool yes) { return text(yes ? "Y" : "N"); }
 
-// Block counts to KiB with the block size of the group's drives.
-uint64_t toKib(uint64_t blocks, uint16_t blockSize)
-{
-    if (blockSize == 0 || blockSize == 512)
-        return blocks / 2;
-    return blocks * (blockSize / 1024);
-}
-
 std::string sizeText(uint64_t kib, bool iec)
 {
     char buffer[kSizeTextBytes] = {};
@@ -355,8 +347,8 @@ void DiskGroup::getTopology(json::Array* rows, uint8_t index, bool sscdOnly, boo
             }
         }
     }
-    const std::string groupSize = sizeText(toKib(getSize(), t.blockSize), t.iec);
-    t.missingSize = sizeText(toKib(getMinArraySize(), t.blockSize), false);
+    const std::string groupSize = sizeText(blocksToKib(getSize(), t.blockSize), t.iec);
+    t.missingSize = sizeText(blocksToKib(getMinArraySize(), t.blockSize), false);
     t.pdc = getDiskCachePolicyText(diskCache);
     t.pi = piByte != 0 ? "Y" : "N";
     t.sed = encryption != 0 ? "Y" : "N";
@@ -394,7 +386,7 @@ void DiskGroup::getTopology(json::Array* rows, uint8_t index, bool sscdOnly, boo
             row["Arr"] = json::Number(0, 0);
         } else {
             row["Arr"] = json::Number(k, 0);
-            row["Size"] = json::String(sizeText(toKib(getArraySize(k), t.blockSize), t.iec), 0);
+            row["Size"] = json::String(sizeText(blocksToKib(getArraySize(k), t.blockSize), t.iec), 0);
         }
         setDashes(row, {"EID:Slot", "DID", "Row"});
         row["FSpace"] = yesNo(getArrayFreeSpace(k) != 0);

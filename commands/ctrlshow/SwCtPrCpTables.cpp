@@ -19,6 +19,7 @@
 #include "runtime/os/SizeFormat.h"
 #include "runtime/support/RunFlags.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace quovarn {
@@ -77,6 +78,23 @@ int sortedPdList(RaidManager* manager, ArrayList<PhysicalDevice*>** list)
     if (*list == nullptr)
         return -1;
     (*list)->sort(&SwCtPrCp::comparePdEnclSlot);
+    return 0;
+}
+
+// The block size of an array's drives, which its per-drive size counts in:
+// that of its first drive present, 0 (taken as 512 bytes) when none is.
+std::uint16_t arrayBlockSize(RaidManager* manager, const std::uint8_t* array, unsigned entries, unsigned entryBytes)
+{
+    for (unsigned j = 0; j < entries; ++j) {
+        const std::uint16_t id = le16(array + kArrayDrivesOffset + j * entryBytes);
+        if (id == kMissingDevice)
+            continue;
+        std::uint16_t blockSize = 0;
+        PhysicalDevice* pd = manager->getPd(id);
+        if (pd != nullptr && pd->getBlockSize(&blockSize) == 0)
+            return blockSize;
+        return 0;
+    }
     return 0;
 }
 
@@ -147,11 +165,12 @@ int SwCtPrCp::getMissingDrvTable(RaidManager* manager)
         const std::uint8_t* array = cfg + at;
         const unsigned drives = extended ? le16(array + kArrayCountOffset) : array[kArrayCountOffset];
         const unsigned room = (arrayBytes - kArrayDrivesOffset) / entryBytes;
+        const std::uint16_t blockSize = arrayBlockSize(manager, array, std::min(drives, room), entryBytes);
         for (unsigned j = 0; j < drives && j < room; ++j) {
             if (le16(array + kArrayDrivesOffset + j * entryBytes) != kMissingDevice)
                 continue;
             char size[kSizeTextBytes];
-            formatSize(le64(array) / 2, size);
+            formatSize(blocksToKib(le64(array), blockSize), size);
             json::Object row;
             row["Array"] = json::TrivialType_T<long>(i);
             row["Row"] = json::TrivialType_T<long>(j);

@@ -14,6 +14,7 @@
 #include "parser/OptionQuery.h"
 #include "parser/TokenIds.h"
 #include "runtime/log/DebugLog.h"
+#include "runtime/os/SizeFormat.h"
 #include "runtime/support/RunFlags.h"
 
 #include <memory>
@@ -35,8 +36,7 @@ json::TrivialType_T<T> value(T v)
 // A block count of the VD's block size as a size text.
 std::string blocksText(std::uint64_t blocks, std::uint16_t blockSize)
 {
-    const std::uint64_t kib = blockSize == 0 || blockSize == 512 ? blocks >> 1 : (blockSize / 1024) * blocks;
-    return dg::kibText(kib);
+    return dg::kibText(blocksToKib(blocks, blockSize));
 }
 
 // The same for the two columns that show "-" for nothing.

@@ -15,6 +15,7 @@
 #include "model/Adapter.h"
 #include "model/RaidManager.h"
 #include "runtime/log/DebugLog.h"
+#include "runtime/os/SizeFormat.h"
 #include "runtime/support/RunFlags.h"
 #include "transport/controller/Controller.h"
 #include "transport/provider/LinuxCvfDataProvider.h"
@@ -88,8 +89,7 @@ int readPdInfo(CpController* controller, std::uint16_t deviceId, KrPdInfo& pd)
 
 std::uint64_t SwAliLogCp::sizeInMb(std::uint64_t blocks, std::uint16_t blockSize)
 {
-    const std::uint64_t kb = blockSize == 0 || blockSize == 512 ? blocks / 2 : (blockSize / 1024u) * blocks;
-    return kb / 1024;
+    return blocksToKib(blocks, blockSize) / 1024;
 }
 
 int SwAliLogCp::readDriveList(CpController* controller, std::uint8_t*& list, std::uint32_t& count)

@@ -222,8 +222,7 @@ std::string ForeignCp::legacyText(const std::string& legend)
 
 std::string ForeignCp::sizeText(std::uint64_t blocks, std::uint16_t blockSize)
 {
-    const std::uint64_t kib =
-        (blockSize == 0 || blockSize == 512) ? blocks / 2 : static_cast<std::uint64_t>(blockSize / 1024) * blocks;
+    const std::uint64_t kib = blocksToKib(blocks, blockSize);
     Adapter* adapter = nullptr;
     std::uint32_t oem = 0;
     if (currentRaidManager->getAdapter(&adapter) == 0 && adapter != nullptr)

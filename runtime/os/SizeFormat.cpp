@@ -75,6 +75,13 @@ int formatScaled(char* buffer, float x, size_t size)
     return 0;
 }
 
+uint64_t blocksToKib(uint64_t blocks, uint16_t blockSize)
+{
+    if (blockSize == 0 || blockSize == 512)
+        return blocks / 2;
+    return blocks * (blockSize / 1024u);
+}
+
 int formatSize(uint64_t sizeKb, char* buffer, size_t size)
 {
     if (!usable(buffer, size))

@@ -14,6 +14,9 @@ int uintToDecimal(uint32_t value, char* buffer, size_t size = kSizeTextBytes);
 // x from 1024 up to below 1048576: writes x / 1024 with three decimals
 // (truncated) and a blank.
 int formatScaled(char* buffer, float x, size_t size = kSizeTextBytes);
+// A block count in KiB: halved for 512-byte blocks (and an unknown size, 0),
+// else multiplied by the whole KiB of one block.
+uint64_t blocksToKib(uint64_t blocks, uint16_t blockSize);
 // A size in KB with a KB..YB label ("1.500 MB").
 int formatSize(uint64_t sizeKb, char* buffer, size_t size = kSizeTextBytes);
 // A size in KiB with a KiB..YiB label ("1.500 GiB").
@@ -28,6 +31,7 @@ int sizeToBlocks(uint16_t unit, uint64_t whole, uint32_t fraction, uint8_t fract
 
 } // namespace quovarn
 
+using quovarn::blocksToKib;
 using quovarn::formatMarketedCapacity;
 using quovarn::formatScaled;
 using quovarn::formatSize;
