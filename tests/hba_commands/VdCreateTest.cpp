@@ -223,6 +223,81 @@ TEST_F(HbaAddVd, ProtectionInformationOnCapableDrivesOnly)
     EXPECT_EQ(document(r)["Response Data"]["VD3 Properties"]["Data Protection"], "Disabled") << r.out;
 }
 
+TEST_F(HbaAddVd, EveryDriveMixIsRefusedWithItsTextAndMakesNoVolume)
+{
+    // Slots 4 and 5 are free SAS disks of 512-byte blocks without
+    // protection information on a controller that supports it (manufacturing
+    // page 10); each case changes the disks it names. With
+    // several mixes the last one in the order SAS/SATA, SSD/HDD, sector
+    // size, unusable drive, PI names the refusal.
+    const Json sata = {{"deviceInfo", "0x00000081"}};
+    const struct {
+        const char* name;
+        std::vector<std::pair<int, Json>> drives; // slot: members of its drive description
+        std::vector<std::pair<int, Json>> devices; // slot: members of its SAS device
+        const char* level;
+        const char* list;
+        const char* description;
+    } cases[] = {
+        {"SAS with SATA", {}, {{5, sata}}, "r1", "drives=0:4,5", "Mix of SAS and SATA type drives"},
+        {"SATA with SAS", {}, {{4, sata}}, "r1", "drives=0:4,5", "Mix of SAS and SATA type drives"},
+        {"SSD with HDD", {{5, {{"media", "SSD"}}}}, {}, "r1", "drives=0:4,5", "Mix of SSD and HDD type drives"},
+        {"4096 with 512-byte sectors", {{5, {{"blockSize", 4096}}}}, {}, "r1", "drives=0:4,5",
+         "Mix of different sector sizes"},
+        {"PI with non-PI", {{5, {{"piCapable", true}}}}, {}, "r1", "drives=0:4,5", "Mix of PI and Non-PI drives."},
+        {"non-PI with PI, three drives", {{4, {{"piCapable", true}}}, {6, {{"piCapable", true}}}}, {},
+         "r0", "drives=0:4-6", "Mix of PI and Non-PI drives."},
+        {"SATA SSD with SAS HDD", {{5, {{"media", "SSD"}}}}, {{5, sata}}, "r1", "drives=0:4,5",
+         "Mix of SSD and HDD type drives"},
+        {"SSD and sector sizes", {{5, {{"media", "SSD"}, {"blockSize", 4096}}}}, {}, "r1", "drives=0:4,5",
+         "Mix of different sector sizes"},
+        {"sector sizes and a drive in use", {{5, {{"blockSize", 4096}}}}, {}, "r0", "drives=0:0,4,5",
+         "Some of the specified drives cannot be used for configuration."},
+        {"every mix", {{5, {{"media", "SSD"}, {"blockSize", 4096}, {"piCapable", true}}}}, {{5, sata}},
+         "r1", "drives=0:4,5", "Mix of PI and Non-PI drives."},
+    };
+    for (const auto& c : cases) {
+        Json m = raidMachine(twoMirrors());
+        for (Json& page : ir3Of(m)["configPages"])
+            if (page["type"] == 9 && page["number"] == 10)
+                page["fields"]["PISupported"] = 1;
+        for (const auto& [slot, members] : c.drives)
+            driveIn(m, slot).update(members);
+        for (const auto& [slot, members] : c.devices)
+        {
+            ir3Of(m)["sasDevices"][slot + 1].update(members);
+            driveIn(m, slot)["interface"] = "SATA";
+        }
+        for (const bool json : {true, false}) {
+            std::vector<std::string> args{"/c1", "add", "vd", c.level, c.list};
+            if (json)
+                args.push_back("J");
+            const std::string what = std::string(c.name) + (json ? " (J)" : " (text)");
+            const test::RunResult r = start(args, m);
+            EXPECT_EQ(r.exitStatus, 255) << what << r.out << r.err;
+            if (json) {
+                const Json d = document(r);
+                EXPECT_EQ(d["Command Status"]["Status"], "Failure") << what;
+                EXPECT_EQ(d["Command Status"]["Description"], c.description) << what;
+                EXPECT_FALSE(d.contains("Response Data")) << what;
+            } else {
+                EXPECT_NE(r.out.find(std::string("Status = Failure\nDescription = ") + c.description + "\n"),
+                          std::string::npos)
+                    << what << r.out;
+            }
+            EXPECT_TRUE(raidActions().empty()) << what; // no volume creation asked of the IOC
+            // The next run shows the two volumes the machine had, no third.
+            const test::RunResult shown = again({"/c1/vall", "show", "J"});
+            const Json rows = document(shown)["Response Data"]["Virtual Drives"];
+            std::vector<std::string> names;
+            for (const Json& row : rows)
+                names.push_back(row.value("Name", ""));
+            EXPECT_EQ(names, (std::vector<std::string>{"data", "system"})) << what << shown.out;
+            EXPECT_EQ(savedVolumes().size(), 2u) << what;
+        }
+    }
+}
+
 } // namespace vdcreate
 } // namespace quovarn::hbacmd::raidrun
 
