@@ -5,11 +5,11 @@
 #include "driver/CpControllerMgmt.h"
 #include "driver/CpRegistry.h"
 #include "driver/MWCliRootCp.h"
-#include "driver/support/Console.h"
 #include "hbadata/ITUtils.h"
 #include "parser/CmdObject.h"
 #include "parser/TokenIds.h"
 #include "runtime/log/DebugLog.h"
+#include "runtime/messages/Console.h"
 #include "transport/controller/Controller.h"
 
 #include <cstdio>

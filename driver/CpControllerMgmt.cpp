@@ -6,7 +6,7 @@
 #include "driver/ProcessorTable.h"
 #include "runtime/support/RunFlags.h"
 #include "parser/TokenIds.h"
-#include "driver/support/Console.h"
+#include "runtime/messages/Console.h"
 #include "driver/support/RuntimeBridge.h"
 #include "parser/CmdObject.h"
 #include "transport/controller/Controller.h"

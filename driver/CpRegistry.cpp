@@ -1,6 +1,6 @@
 #include "driver/CpRegistry.h"
 
-#include "driver/support/Console.h"
+#include "runtime/messages/Console.h"
 
 #include <cstdio>
 

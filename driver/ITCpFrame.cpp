@@ -1,11 +1,11 @@
 #include "driver/ITCpFrame.h"
 
 #include "driver/CpController.h"
-#include "driver/support/Console.h"
 #include "hadrix/core/HxConfigPageRecord.h"
 #include "hadrix/core/HxDcmdRecord.h"
 #include "hadrix/core/HxRequestCodes.h"
 #include "hbadata/ITUtilsRequest.h"
+#include "runtime/messages/Console.h"
 #include "runtime/messages/Messages.h"
 #include "runtime/os/Platform.h"
 #include "runtime/os/ReplaceFile.h"

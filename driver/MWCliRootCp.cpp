@@ -7,7 +7,7 @@
 #include "parser/TokenIds.h"
 #include "driver/Version.h"
 #include "cvfdata/records/KrPdInfo.h"
-#include "driver/support/Console.h"
+#include "runtime/messages/Console.h"
 #include "driver/support/RuntimeBridge.h"
 #include "parser/CmdObject.h"
 #include "transport/controller/Controller.h"

@@ -14,6 +14,7 @@
 #include "hadrix/core/HxRequestCodes.h"
 #include "hbadata/ITUtilsRequest.h"
 #include "runtime/log/DebugLog.h"
+#include "runtime/messages/Console.h"
 #include "runtime/messages/Messages.h"
 
 using quovarn::hadrix::KR_CTRL_INFO;
@@ -104,7 +105,7 @@ int ITUtils::GetEnclListFunc(int kind, std::uint32_t ctrlId, HX_ENCL_LIST_BUFFER
     r.cmdParam_1b[0] = kPlainList;
     const int result = send(dp, r);
     if (result == kInvalidCtrl)
-        printMessage(1, "Invalid controller ID\n");
+        quovarn::consoleMessage("Invalid controller ID\n");
     debugPrint(3, "Exiting ITUtils::GetEnclListFunc");
     return result;
 }

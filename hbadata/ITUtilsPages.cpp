@@ -16,6 +16,7 @@
 #include "hadrix/core/HxDcmdRecord.h"
 #include "hbadata/ITUtilsRequest.h"
 #include "runtime/log/DebugLog.h"
+#include "runtime/messages/Console.h"
 #include "runtime/messages/Messages.h"
 #include "transport/controller/Controller.h"
 #include "transport/hadrix/HxItDiscovery.h"
@@ -228,7 +229,7 @@ int pageCopy(quovarn::CpController* controller, const PageId& id, std::uint8_t**
 
 std::uint32_t le32(const std::uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | static_cast<std::uint32_t>(p[3]) << 24; }
 
-void print(const std::string& text) { printMessage(1, text.c_str()); }
+void print(const std::string& text) { quovarn::consoleMessage(text.c_str()); }
 
 } // namespace
 

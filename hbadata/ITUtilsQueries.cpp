@@ -17,13 +17,13 @@
 
 #include "driver/ITCpFrame.h"
 #include "driver/MWCliRootCp.h"
-#include "driver/support/Console.h"
 #include "hadrix/core/HxRequestCodes.h"
 #include "hadrix/core/HxResultCodes.h"
 #include "hadrix/devices/HxPassthruRecords.h"
 #include "hadrix/devices/HxScsiCmdRecord.h"
 #include "hbadata/ITUtilsRequest.h"
 #include "runtime/log/DebugLog.h"
+#include "runtime/messages/Console.h"
 #include "runtime/messages/Messages.h"
 #include "transport/controller/Controller.h"
 #include "transport/hadrix/HxItDiscovery.h"
@@ -349,9 +349,9 @@ int ITUtils::FirePDInfo(int kind, KrPdInfo* out, std::uint16_t deviceId, std::ui
     r.deviceId = deviceId;
     const int result = send(dp, r);
     if (result == kInvalidCtrl)
-        printMessage(1, "Invalid controller ID\n");
+        quovarn::consoleMessage("Invalid controller ID\n");
     else if (result == kDeviceNotFound)
-        printMessage(1, "Device ID not found\n");
+        quovarn::consoleMessage("Device ID not found\n");
     debugPrint(3, "Exiting ITUtils::FirePDInfo retCode=%d", result);
     return result;
 }

@@ -1627,6 +1627,13 @@ void SimPlatform::buildTree(VirtualFs& fs)
     for (const DevNode& n : m.devNodes)
         if (!n.path.empty() && n.path[0] == '/')
             fs.device(n.path, n.charDevice, n.major, n.minor, n.mode);
+
+    // What the description says the kernel does not show, links followed
+    // on the way but not at the end.
+    for (const std::string& path : h.absentPaths) {
+        int err = 0;
+        fs.remove(fs.resolve(path, false, err));
+    }
 }
 
 std::shared_ptr<Handle> SimPlatform::openNode(const std::string& p, int flags, int& err)

@@ -2,12 +2,12 @@
 
 #include "commands/ctrlset/ITStCtPrCp.h"
 #include "driver/ITCpFrame.h"
-#include "driver/support/Console.h"
 #include "hadrix/core/HxConfigPageRecord.h"
 #include "parser/CmdObject.h"
 #include "parser/OptionQuery.h"
 #include "parser/TokenIds.h"
 #include "runtime/log/DebugLog.h"
+#include "runtime/messages/Console.h"
 #include "runtime/output/DisplayText.h"
 
 #include <algorithm>

@@ -6,10 +6,10 @@
 #include "commands/diag/ITDiagBuf.h"
 #include "commands/diag/SystemGetCpFiles.h"
 #include "commands/flash/ITGetImageCp.h"
-#include "driver/support/Console.h"
 #include "hadrix/core/HxRequestCodes.h"
 #include "hbadata/ITUtilsRequest.h"
 #include "runtime/log/DebugLog.h"
+#include "runtime/messages/Console.h"
 #include "runtime/os/ReplaceFile.h"
 
 #include <cstdarg>

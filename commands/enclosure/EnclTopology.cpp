@@ -12,6 +12,7 @@
 #include "model/PhysicalDevice.h"
 #include "model/RaidManager.h"
 #include "runtime/log/DebugLog.h"
+#include "runtime/messages/Console.h"
 #include "runtime/messages/Messages.h"
 #include "transport/controller/Controller.h"
 #include "transport/request/PassThroughParams.h"
@@ -337,8 +338,8 @@ int ShowEncInfoCp::VisitExpander(Walk& walk, std::size_t node, CpController* con
                            0, 0, 0);
         const int status = controller->getController()->execute(&smp);
         if (status != 0) {
-            printMessage(1, "Return Code:");
-            printMessage(3, status);
+            catalogueText(1, "Return Code:");
+            catalogueLine(3, status);
             return status;
         }
         const std::uint8_t* r = response.get();

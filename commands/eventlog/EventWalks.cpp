@@ -8,7 +8,6 @@
 #include "commands/eventlog/EventSink.h"
 
 #include "driver/CpController.h"
-#include "driver/support/Console.h"
 #include "model/Adapter.h"
 #include "model/RaidManager.h"
 #include "model/VirtualDisk.h"
@@ -16,6 +15,7 @@
 #include "parser/OptionQuery.h"
 #include "parser/TokenIds.h"
 #include "runtime/log/DebugLog.h"
+#include "runtime/messages/Console.h"
 #include "runtime/messages/Messages.h"
 #include "runtime/os/FileIO.h"
 
@@ -159,12 +159,12 @@ int SwEvtCp::startWalk(CpController* controller, CmdObject* command, Walk& walk,
     walk.manager = RaidManager::getInstance(controller->getController());
     if (walk.manager == nullptr) {
         if (verbose)
-            printMessage(kMsgNoRaidManager, static_cast<int>(walk.index));
+            catalogueLine(kMsgNoRaidManager, static_cast<int>(walk.index));
         return -1;
     }
     if (walk.manager->getAdapter(&walk.adapter) != 0 || walk.adapter == nullptr) {
         if (verbose)
-            printMessage(kMsgNoAdapter, static_cast<int>(walk.index));
+            catalogueLine(kMsgNoAdapter, static_cast<int>(walk.index));
         return -1;
     }
     return readLogInfo(walk);
@@ -362,7 +362,7 @@ int SwEvtCp::handleGetCCInconSuboption(CpController* controller, CmdObject* comm
         return status;
     std::uint8_t vdCount = 0;
     if (walk.manager->getVdCount(&vdCount) != 0) {
-        printMessage(kMsgOperationFailed, static_cast<int>(walk.index), "VD count");
+        catalogueLine(kMsgOperationFailed, static_cast<int>(walk.index), "VD count");
         return -1;
     }
     const std::uint32_t start = walk.info.rebootSeqNum;

@@ -5,8 +5,8 @@
 #include "commands/flash/CtFlshCp.h"
 
 #include "cvfdata/records/KrCtrlInfo.h"
-#include "driver/support/Console.h"
 #include "runtime/log/DebugLog.h"
+#include "runtime/messages/Console.h"
 #include "runtime/messages/Messages.h"
 #include "runtime/os/FileIO.h"
 #include "runtime/os/System.h"

@@ -8,7 +8,6 @@
 #include "cvfdata/records/KrCtrlInfo.h"
 #include "driver/CorvaneCreator.h"
 #include "driver/CpController.h"
-#include "driver/support/Console.h"
 #include "model/Adapter.h"
 #include "model/PhysicalDevice.h"
 #include "model/RaidManager.h"
@@ -17,6 +16,7 @@
 #include "parser/OptionQuery.h"
 #include "parser/TokenIds.h"
 #include "runtime/log/DebugLog.h"
+#include "runtime/messages/Console.h"
 #include "runtime/os/System.h"
 
 #include <cstdio>

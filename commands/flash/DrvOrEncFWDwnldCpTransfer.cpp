@@ -9,7 +9,7 @@
 #include "cvfdata/CvfRequest.h"
 #include "driver/CpController.h"
 #include "runtime/log/DebugLog.h"
-#include "driver/support/Console.h"
+#include "runtime/messages/Console.h"
 #include "runtime/os/FileIO.h"
 #include "runtime/os/System.h"
 #include "transport/controller/Controller.h"

@@ -5,7 +5,6 @@
 
 #include "commands/flash/FlashOptions.h"
 #include "driver/CpController.h"
-#include "driver/support/Console.h"
 #include "hadrix/core/HxRequestCodes.h"
 #include "hadrix/core/HxResultCodes.h"
 #include "hbadata/ITUtilsRequest.h"
@@ -13,6 +12,7 @@
 #include "parser/OptionQuery.h"
 #include "parser/TokenIds.h"
 #include "runtime/log/DebugLog.h"
+#include "runtime/messages/Console.h"
 #include "runtime/messages/Messages.h"
 #include "runtime/os/FileIO.h"
 

@@ -5,8 +5,8 @@
 #include "commands/flash/ITCtFlshCp.h"
 
 #include "commands/flash/PSOCHandler.h"
-#include "driver/support/Console.h"
 #include "runtime/log/DebugLog.h"
+#include "runtime/messages/Console.h"
 
 #include <cstdio>
 #include <cstdlib>

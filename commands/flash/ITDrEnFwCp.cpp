@@ -4,13 +4,13 @@
 #include "commands/flash/ITDrEnFwCp.h"
 
 #include "cvfdata/records/KrPdInfo.h"
-#include "driver/support/Console.h"
 #include "hadrix/core/HxCtrlInfoRecords.h"
 #include "parser/CmdObject.h"
 #include "parser/KeyValue.h"
 #include "parser/OptionQuery.h"
 #include "parser/TokenIds.h"
 #include "runtime/log/DebugLog.h"
+#include "runtime/messages/Console.h"
 
 #include <cstdio>
 #include <cstring>

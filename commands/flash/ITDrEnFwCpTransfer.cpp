@@ -7,12 +7,12 @@
 
 #include "commands/flash/ITDrEnFwCp.h"
 
-#include "driver/support/Console.h"
 #include "hadrix/core/HxDcmdRecord.h"
 #include "hadrix/core/HxRequestCodes.h"
 #include "hadrix/core/HxResultCodes.h"
 #include "hbadata/ITUtilsRequest.h"
 #include "runtime/log/DebugLog.h"
+#include "runtime/messages/Console.h"
 #include "runtime/os/FileIO.h"
 
 #include <cstring>

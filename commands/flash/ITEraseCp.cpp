@@ -1,13 +1,13 @@
 #include "commands/flash/ITEraseCp.h"
 
 #include "commands/flash/FlashOptions.h"
-#include "driver/support/Console.h"
 #include "hadrix/core/HxRequestCodes.h"
 #include "hbadata/ITUtilsRequest.h"
 #include "parser/CmdObject.h"
 #include "parser/OptionQuery.h"
 #include "parser/TokenIds.h"
 #include "runtime/log/DebugLog.h"
+#include "runtime/messages/Console.h"
 
 #include <cstring>
 

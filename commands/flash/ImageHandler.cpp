@@ -1,8 +1,8 @@
 #include "commands/flash/ImageHandler.h"
 
 #include "driver/CpController.h"
-#include "driver/support/Console.h"
 #include "runtime/log/DebugLog.h"
+#include "runtime/messages/Console.h"
 #include "runtime/os/FileIO.h"
 #include "transport/controller/Controller.h"
 #include "transport/request/DcmdCvfDpParams.h"

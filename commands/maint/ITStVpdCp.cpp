@@ -1,13 +1,13 @@
 #include "commands/maint/ITStVpdCp.h"
 
 #include "cvfdata/VpdText.h"
-#include "driver/support/Console.h"
 #include "hadrix/core/HxConfigPageRecord.h"
 #include "hadrix/core/HxResultCodes.h"
 #include "parser/CmdObject.h"
 #include "parser/OptionQuery.h"
 #include "parser/TokenIds.h"
 #include "runtime/log/DebugLog.h"
+#include "runtime/messages/Console.h"
 #include "runtime/os/InputFile.h"
 
 #include <algorithm>

@@ -4,7 +4,7 @@
 
 #include "commands/maint/ITStVpdCp.h"
 
-#include "driver/support/Console.h"
+#include "runtime/messages/Console.h"
 
 #include <cstdio>
 #include <cstring>

@@ -1,8 +1,8 @@
 #include "driver/support/RuntimeBridge.h"
 
-#include "driver/support/Console.h"
 #include "driver/support/ModelBridge.h"
 #include "runtime/log/AppLog.h"
+#include "runtime/messages/Console.h"
 #include "runtime/messages/CtError.h"
 #include "runtime/messages/CtPrint.h"
 #include "runtime/messages/Messages.h"

@@ -1,13 +1,10 @@
-#include "driver/support/Console.h"
+#include "runtime/messages/Console.h"
 
 #include "runtime/messages/MessageTables.h"
-#include "runtime/output/Output.h"
 
 namespace quovarn {
 
 namespace console {
-
-bool jsonOutput() { return OutputMode == OUTPUT_JSON; }
 
 const char* catalogueFormat(std::uint32_t code)
 {
@@ -21,7 +18,7 @@ const char* catalogueFormat(std::uint32_t code)
 
 void consoleMessage(const char* text)
 {
-    if (console::jsonOutput()) {
+    if (jsonAnswerActive()) {
         std::fputs(text, stderr);
         return;
     }

@@ -1,19 +1,19 @@
 #pragma once
-// The driver's own console messages (registry overflows, check failures
-// before a command runs), printed through the message catalogue's plain
-// "%s" form so that they take the console printer's path. With J the
-// standard output carries one JSON text: they go to standard error then.
+// Console lines printed outside the answer document (registry overflows,
+// check failures before a command runs, the HBA data layer's and the
+// enclosure walk's notes), through the message catalogue's plain "%s" form
+// so that they take the console printer's path. With J the standard output
+// carries one JSON text: they go to standard error then.
 
 #include <cstdint>
 #include <cstdio>
 
 #include "runtime/messages/Messages.h"
+#include "runtime/os/DiagnosticStream.h"
 
 namespace quovarn {
 
 namespace console {
-// Whether the answer is a JSON document now.
-bool jsonOutput();
 // The catalogue's format of a code, or null.
 const char* catalogueFormat(std::uint32_t code);
 } // namespace console
@@ -25,11 +25,16 @@ void consoleMessage(const char* text);
 template <class... Args>
 void catalogueLine(std::uint32_t code, Args... args)
 {
-    if (!console::jsonOutput()) {
+    if (!jsonAnswerActive()) {
         printMessage(code, args...);
         return;
     }
-    if (const char* format = console::catalogueFormat(code)) {
+    const char* format = console::catalogueFormat(code);
+    if (format == nullptr)
+        return;
+    if constexpr (sizeof...(Args) == 0) {
+        std::fputs(format, stderr);
+    } else {
         char text[2048]; // as long as the console's own texts
         std::snprintf(text, sizeof text, format, args...);
         std::fputs(text, stderr);

@@ -10,11 +10,15 @@ void setJsonOutputQuery(bool (*query)()) { g_jsonOutputQuery = query; }
 
 void setJsonOutputRequested(bool requested) { g_jsonRequested = requested; }
 
-FILE* diagnosticStream()
+bool jsonAnswerActive() { return g_jsonRequested || (g_jsonOutputQuery != nullptr && g_jsonOutputQuery()); }
+
+FILE* diagnosticStream() { return jsonAnswerActive() ? stderr : stdout; }
+
+void diagnosticLine(const char* text)
 {
-    if (g_jsonRequested)
-        return stderr;
-    return g_jsonOutputQuery != nullptr && g_jsonOutputQuery() ? stderr : stdout;
+    FILE* out = diagnosticStream();
+    std::fputs(text, out);
+    std::fflush(out);
 }
 
 } // namespace quovarn

@@ -1,4 +1,5 @@
 #include "runtime/os/Memory.h"
+#include "runtime/os/DiagnosticStream.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -11,7 +12,7 @@ void* allocate(std::size_t bytes)
     // malloc(0) may answer null without being out of memory.
     void* p = std::malloc(bytes == 0 ? 1 : bytes);
     if (p == nullptr) {
-        std::fputs("Not enough memory to continue.\n\n", stdout);
+        diagnosticLine("Not enough memory to continue.\n\n");
         std::exit(1);
     }
     return p;

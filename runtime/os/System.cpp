@@ -1,4 +1,5 @@
 #include "runtime/os/System.h"
+#include "runtime/os/DiagnosticStream.h"
 
 #include "runtime/os/FileIO.h"
 #include "runtime/os/Platform.h"
@@ -125,8 +126,7 @@ Keyboard* Keyboard::getInstance()
 
 int LinuxKeyboard::waitForKey()
 {
-    std::fputs("Press any key to continue\n", stdout);
-    std::fflush(stdout);
+    diagnosticLine("Press any key to continue\n");
     os::Platform& p = os::platform();
     struct termios saved;
     bool terminal = p.tcgetattr(STDIN_FILENO, &saved) == 0;

@@ -730,6 +730,11 @@ Machine machineFromJson(Json j)
         takeNumber(h, "swrSupportDeviceChange", m.host.swrSupportDeviceChange);
         takeString(h, "cpuModel", m.host.cpuModel);
         takeNumber(h, "memTotalKiB", m.host.memTotalKiB);
+        takeList(h, "absentPaths", m.host.absentPaths, [](const Json& p) {
+            if (!p.is_string() || p.get<std::string>().rfind('/', 0) != 0)
+                throw DescriptionError("", "must be an absolute path");
+            return p.get<std::string>();
+        });
         if (auto ip = h.find("ipv4"); ip != h.end()) {
             unsigned a = 0, b = 0, c = 0, d = 0;
             if (!ip->is_string() || std::sscanf(ip->get<std::string>().c_str(), "%u.%u.%u.%u", &a, &b, &c, &d) != 4)
@@ -815,6 +820,8 @@ Json machineToJson(const Machine& m)
                  {"supportDeviceChange", m.host.supportDeviceChange},
                  {"swrSupportDeviceChange", m.host.swrSupportDeviceChange},
                  {"cpuModel", m.host.cpuModel},       {"memTotalKiB", m.host.memTotalKiB}};
+    if (!m.host.absentPaths.empty())
+        j["host"]["absentPaths"] = m.host.absentPaths;
     if (m.host.ipv4 != 0) {
         unsigned a = m.host.ipv4;
         j["host"]["ipv4"] = std::to_string(a & 255) + "." + std::to_string((a >> 8) & 255) + "." +

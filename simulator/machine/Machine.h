@@ -234,6 +234,9 @@ struct HostInfo {
     unsigned ipv4 = 0;            // first IPv4 address, network order; 0: none
     std::string cpuModel = "Simulated CPU @ 2.40GHz"; // /proc/cpuinfo "model name"; empty: no such line
     uint64_t memTotalKiB = 16384000;                   // /proc/meminfo MemTotal
+    // Files and folders of /sys and /proc the kernel does not show (a
+    // driver that left an attribute out, a map that is gone).
+    std::vector<std::string> absentPaths;
 };
 
 struct ClockSettings {

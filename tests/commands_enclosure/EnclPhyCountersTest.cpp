@@ -182,6 +182,15 @@ TEST_F(EnclPhyCounters, FailedDiscoverEndsTheWalkWithItsStatus)
     EXPECT_NE(r.out.find("Status = Failure\nDescription = Failed to retrieve Phy Error Counters \n"),
               std::string::npos)
         << r.out;
+    EXPECT_EQ(r.err.find("Return Code:"), std::string::npos) << r.err;
+
+    // With J the walk's return code is a console line on standard error:
+    // standard output is the document alone.
+    r = runCmd({"/c0/e253", "show", "phyerrorcounters", "J"});
+    EXPECT_EQ(r.exitStatus, 12) << r.out;
+    EXPECT_EQ(document(r)["Command Status"]["Description"], "Failed to retrieve Phy Error Counters ") << r.out;
+    EXPECT_EQ(r.out.find("Return Code:"), std::string::npos) << r.out;
+    EXPECT_EQ(r.err.rfind("Return Code:12 ", 0), 0u) << r.err;
 }
 
 TEST_F(EnclPhyCounters, CraftedAnswersEndTheWalkWithoutAFault)

@@ -4,6 +4,7 @@
 #include "tests/hba_utils/UtilsFixture.h"
 
 #include "driver/CpController.h"
+#include "runtime/os/DiagnosticStream.h"
 #include "runtime/output/Output.h"
 
 namespace quovarn::hbatest {
@@ -225,6 +226,18 @@ TEST_F(HbaUtilsTest, FiredDriveRecordPrintsItsFailure)
     testing::internal::CaptureStdout();
     EXPECT_EQ(ITUtils::FirePDInfo(15, &pd, 0, 0x0599), 0x800A);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "Invalid controller ID\n");
+
+    // With J both lines leave standard output to the document.
+    quovarn::setJsonOutputRequested(true);
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(ITUtils::FirePDInfo(15, &pd, 0x1234, itId), 0x820C);
+    EXPECT_EQ(ITUtils::FirePDInfo(15, &pd, 0, 0x0599), 0x800A);
+    const std::string out = testing::internal::GetCapturedStdout();
+    const std::string err = testing::internal::GetCapturedStderr();
+    quovarn::setJsonOutputRequested(false);
+    EXPECT_EQ(out, "");
+    EXPECT_EQ(err, "Device ID not found\nInvalid controller ID\n");
 }
 
 TEST_F(HbaUtilsTest, InquiryTextsOfADriveRecord)

@@ -1,4 +1,5 @@
 #include "runtime/log/AppLog.h"
+#include "runtime/os/DiagnosticStream.h"
 #include "runtime/os/FileIO.h"
 #include "runtime/os/Folder.h"
 #include "runtime/os/HelpEntry.h"
@@ -410,6 +411,23 @@ TEST(MemoryDeathTest, ExhaustedMemoryEndsTheRunWithStatusOne)
             ::testing::ExitedWithCode(1), "");
         EXPECT_EQ(dir.read("stdout.txt"), "Not enough memory to continue.\n\n");
     }
+}
+
+TEST(MemoryDeathTest, UnderJsonTheExhaustedMemoryLineGoesToStandardError)
+{
+    TempDir dir;
+    const std::string out = dir.file("stdout.txt");
+    const std::string err = dir.file("stderr.txt");
+    EXPECT_EXIT(
+        {
+            if (std::freopen(out.c_str(), "w", stdout) == nullptr || std::freopen(err.c_str(), "w", stderr) == nullptr)
+                std::abort();
+            quovarn::setJsonOutputRequested(true);
+            allocated = quovarn::allocate(SIZE_MAX / 2);
+        },
+        ::testing::ExitedWithCode(1), "");
+    EXPECT_EQ(dir.read("stdout.txt"), "");
+    EXPECT_NE(dir.read("stderr.txt").find("Not enough memory to continue.\n\n"), std::string::npos);
 }
 
 TEST(HelpEntry, CopiesItsKeywordList)

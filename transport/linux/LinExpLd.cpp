@@ -1,4 +1,5 @@
 #include "transport/linux/LinExpLd.h"
+#include "runtime/os/DiagnosticStream.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -519,8 +520,7 @@ int LinExpLd::proc_add_new_ld(uint32_t hostNo, uint32_t ldCount)
     if (!ok)
         names = sortedEntries("/proc/scsi/corvsr/hba_map", ok);
     if (!ok) {
-        std::printf("proc_add_new_ld: scandir failed");
-        std::fflush(stdout);
+        quovarn::diagnosticLine("proc_add_new_ld: scandir failed");
         return -1;
     }
     bool hostListed = false;
@@ -533,8 +533,7 @@ int LinExpLd::proc_add_new_ld(uint32_t hostNo, uint32_t ldCount)
     for (uint32_t target = 0; target < ldCount; ++target) {
         FILE* f = platform().fopen("/proc/scsi/scsi", "r+");
         if (f == nullptr) {
-            std::printf("proc_add_new_ld: Failed to open handle to /proc/scsi/scsi");
-            std::fflush(stdout);
+            quovarn::diagnosticLine("proc_add_new_ld: Failed to open handle to /proc/scsi/scsi");
             continue;
         }
         std::fprintf(f, "scsi add-single-device %d %d %d %d\n", int(hostNo), 2, int(target), 0);

@@ -1,4 +1,5 @@
 #include "transport/linux/SysfsAccess.h"
+#include "runtime/os/DiagnosticStream.h"
 
 #include <cerrno>
 #include <climits>
@@ -18,8 +19,9 @@ namespace {
 
 void say(const char* format, const char* path)
 {
-    std::printf(format, path);
-    std::fflush(stdout);
+    char line[kSysfsPathMax + 64];
+    std::snprintf(line, sizeof line, format, path);
+    quovarn::diagnosticLine(line);
 }
 
 bool fits(const std::string& s) { return s.size() < kSysfsPathMax; }
