@@ -16,6 +16,7 @@
 #include "commands/vdset/ITStopVdOpCp.h"
 #include "driver/ITCpFrame.h"
 #include "runtime/messages/CtPrint.h"
+#include "runtime/os/DiagnosticStream.h"
 #include "transport/hadrix/HadrixItDp.h"
 
 #include <gtest/gtest.h>
@@ -317,6 +318,17 @@ TEST_F(SectionBounds, FailedSingleRequestsPrintAtOnce)
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
               "\nError executing command _GET_DRIVER_VER.\nReturn Code: 0x8017 \n");
     EXPECT_EQ(textOf(version, "Driver Name"), "");
+    // With J the same lines go to standard error.
+    setJsonOutputRequested(true);
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    json::Object again;
+    EXPECT_EQ(all.getShowVersion(15, 7, again), 0x8017);
+    const std::string out = testing::internal::GetCapturedStdout();
+    const std::string err = testing::internal::GetCapturedStderr();
+    setJsonOutputRequested(false);
+    EXPECT_EQ(out, "");
+    EXPECT_EQ(err, "\nError executing command _GET_DRIVER_VER.\nReturn Code: 0x8017 \n");
 
     // The PCI request of the full report prints the document with its text
     // (on the console only: the test keeps no copy file).

@@ -3,6 +3,8 @@
 
 #include "tests/hba_utils/UtilsFixture.h"
 
+#include "runtime/os/DiagnosticStream.h"
+
 #include <functional>
 #include <memory>
 
@@ -316,6 +318,16 @@ TEST_F(DualPathEnclosure, AnUnknownControllerAndAMissingFlavour)
     EXPECT_EQ(ITUtils::GetEnclListFunc(15, itId + 0x77, &buffer), 0x800A);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "Invalid controller ID\n");
     EXPECT_EQ(buffer.count, 0u) << "the buffer is zero-filled";
+    // With J the line leaves standard output to the document.
+    quovarn::setJsonOutputRequested(true);
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(ITUtils::GetEnclListFunc(15, itId + 0x77, &buffer), 0x800A);
+    const std::string out = testing::internal::GetCapturedStdout();
+    const std::string err = testing::internal::GetCapturedStderr();
+    quovarn::setJsonOutputRequested(false);
+    EXPECT_EQ(out, "");
+    EXPECT_EQ(err, "Invalid controller ID\n");
 
     const Listed unknown = list(1, 15, itId + 0x77);
     EXPECT_EQ(unknown.result, 0x800A);
