@@ -8,6 +8,7 @@
 
 #include "driver/CpController.h"
 #include "driver/ITCpFrame.h"
+#include "driver/SelectionIndex.h"
 #include "hadrix/core/HxRequestCodes.h"
 #include "hbadata/ITUtils.h"
 #include "hbadata/ITUtilsRequest.h"
@@ -92,7 +93,7 @@ int MWCliRootCp::slExtractDriveList(CpController* controller, CmdObject* command
     const bool allSlots = optionValue(query, parser::TOKEN_OBJ_SLOT, 0) == kAll;
     const int firstEncl = optionValue(query, parser::TOKEN_OBJ_ENCLOSURE, 0);
     const bool allEncl = firstEncl == kAll;
-    const int slotCount = query.getTokenCount(parser::TOKEN_OBJ_SLOT);
+    const std::vector<std::uint8_t> slots = namedSlots(query);
 
     EnclRecord* rawEnclosures = nullptr;
     std::uint32_t enclCount = 0;
@@ -104,29 +105,28 @@ int MWCliRootCp::slExtractDriveList(CpController* controller, CmdObject* command
     std::vector<hba::HbaDriveRecord> records;
     sortDriveRecords(*list, records);
 
-    // Every record of enclosure e with the slot (any slot when anySlot).
-    auto take = [&](std::uint16_t e, int slot, bool anySlot) {
-        bool found = false;
-        for (const hba::HbaDriveRecord& r : records) {
-            const bool match = e == kNoEnclosure ? r.pathEnclId == kNoEnclosure && r.deviceId != kNoDevice
-                                                 : inEnclosure(r, e);
-            if (!match || (!anySlot && static_cast<std::uint8_t>(r.slot) != static_cast<std::uint8_t>(slot)))
-                continue;
-            deviceIds->add(r.deviceId);
-            found = true;
-        }
-        return found;
+    // A drive of enclosure e (kNoEnclosure: of none).
+    auto matches = [](const hba::HbaDriveRecord& r, std::uint16_t e) {
+        return e == kNoEnclosure ? r.pathEnclId == kNoEnclosure && r.deviceId != kNoDevice : inEnclosure(r, e);
     };
+    DriveSlotIndex<std::uint16_t> bySlot;
+    for (const hba::HbaDriveRecord& r : records)
+        if (matches(r, r.pathEnclId))
+            bySlot.add(r.pathEnclId, static_cast<std::uint8_t>(r.slot), r.deviceId);
     auto takeSlots = [&](std::uint16_t e) {
         if (allSlots) {
-            take(e, 0, true);
+            for (const hba::HbaDriveRecord& r : records)
+                if (matches(r, e))
+                    deviceIds->add(r.deviceId);
             return;
         }
-        for (int n = 0; n < slotCount; ++n) {
-            const int slot = optionValue(query, parser::TOKEN_OBJ_SLOT, n);
-            if (!take(e, slot, false))
-                crtDtldStatusForPd(e == kNoEnclosure ? named("/c%d/s%d", ctrl, slot & 0xFF)
-                                                     : named("/c%d/e%d/s%d", ctrl, e, slot & 0xFF),
+        for (const std::uint8_t slot : slots) {
+            const std::vector<std::uint16_t>& found = bySlot.at(e, slot);
+            for (const std::uint16_t deviceId : found)
+                deviceIds->add(deviceId);
+            if (found.empty())
+                crtDtldStatusForPd(e == kNoEnclosure ? named("/c%d/s%d", ctrl, slot)
+                                                     : named("/c%d/e%d/s%d", ctrl, e, slot),
                                    "Drive not found", -1);
         }
     };

@@ -6,6 +6,7 @@
 
 #include "cvfdata/ExtEnclList.h"
 #include "driver/CpController.h"
+#include "driver/SelectionIndex.h"
 #include "model/Array.h"
 #include "model/DiskGroup.h"
 #include "model/EnclSlotId.h"
@@ -61,12 +62,6 @@ std::uint16_t enclosureOf(PhysicalDevice* pd)
     if (pd->getEnclDeviceId(&id) != 0)
         return kNoEnclosure;
     return id;
-}
-
-bool slotIs(PhysicalDevice* pd, int slot)
-{
-    std::uint8_t value = 0;
-    return pd->getSlotNumber(&value) == 0 && value == static_cast<std::uint8_t>(slot);
 }
 
 // The volumes of a group's first array; null when they cannot be read.
@@ -126,20 +121,17 @@ int MWCliRootCp::extractDriveList(CpController* controller, CmdObject* command, 
     const int firstEncl = optionValue(query, parser::TOKEN_OBJ_ENCLOSURE, 0);
     const bool allEncl = firstEncl == kAll;
     const bool allSlots = firstIsAll(query, parser::TOKEN_OBJ_SLOT);
-    const int slotCount = query.getTokenCount(parser::TOKEN_OBJ_SLOT);
+    const std::vector<std::uint8_t> slots = namedSlots(query);
     const int ctrl = getCurrentCtrlNumber();
     bool anyMissing = false;
 
-    auto takeDrives = [&](std::uint16_t encl, int slot, bool anySlot) {
-        bool found = false;
+    // Every drive of the enclosure (in the sorted order).
+    auto takeAllSlots = [&](std::uint16_t encl) {
         for (std::uint16_t i = 0; i < all->getCount(); ++i) {
             PhysicalDevice* pd = all->get(i);
-            if (enclosureOf(pd) != encl || deviceIdOf(pd) == kNoDevice || (!anySlot && !slotIs(pd, slot)))
-                continue;
-            drives->add(pd);
-            found = true;
+            if (enclosureOf(pd) == encl && deviceIdOf(pd) != kNoDevice)
+                drives->add(pd);
         }
-        return found;
     };
     auto noteMissing = [&](std::uint16_t encl, int slot) {
         if (missing != nullptr)
@@ -149,16 +141,25 @@ int MWCliRootCp::extractDriveList(CpController* controller, CmdObject* command, 
 
     if (firstEncl == kNoEnclosure) {
         if (allSlots) {
-            takeDrives(kNoEnclosure, 0, true);
+            takeAllSlots(kNoEnclosure);
         } else {
-            for (int n = 0; n < slotCount; ++n) {
-                const int slot = optionValue(query, parser::TOKEN_OBJ_SLOT, n);
-                if (takeDrives(kNoEnclosure, slot, false))
+            DriveSlotIndex<PhysicalDevice*> bySlot;
+            for (std::uint16_t i = 0; i < all->getCount(); ++i) {
+                PhysicalDevice* pd = all->get(i);
+                std::uint8_t slot = 0;
+                if (enclosureOf(pd) == kNoEnclosure && deviceIdOf(pd) != kNoDevice && pd->getSlotNumber(&slot) == 0)
+                    bySlot.add(kNoEnclosure, slot, pd);
+            }
+            for (const std::uint8_t slot : slots) {
+                const std::vector<PhysicalDevice*>& found = bySlot.at(kNoEnclosure, slot);
+                for (PhysicalDevice* pd : found)
+                    drives->add(pd);
+                if (!found.empty())
                     continue;
                 if (counters)
                     noteMissing(kNoEnclosure, slot);
                 else
-                    crtDtldStatusForPd(format("/c%d/s%d", ctrl, slot & 0xFF), "Drive not found", -1);
+                    crtDtldStatusForPd(format("/c%d/s%d", ctrl, slot), "Drive not found", -1);
             }
             if (counters && anyMissing)
                 return -1;
@@ -210,18 +211,16 @@ int MWCliRootCp::extractDriveList(CpController* controller, CmdObject* command, 
                 crtDtldStatusForPd(format("/c%d/e%d/sALL", ctrl, e), message, -1);
                 continue;
             }
-            for (int n = 0; n < slotCount; ++n)
-                crtDtldStatusForPd(format("/c%d/e%d/s%d", ctrl, e, optionValue(query, parser::TOKEN_OBJ_SLOT, n) & 0xFF),
-                                   message, -1);
+            for (const std::uint8_t slot : slots)
+                crtDtldStatusForPd(format("/c%d/e%d/s%d", ctrl, e, slot), message, -1);
             continue;
         }
         if (allSlots) {
-            takeDrives(e, 0, true);
+            takeAllSlots(e);
             continue;
         }
-        for (int n = 0; n < slotCount; ++n) {
-            const int slot = optionValue(query, parser::TOKEN_OBJ_SLOT, n);
-            EnclSlotId where(e, static_cast<std::uint8_t>(slot));
+        for (const std::uint8_t slot : slots) {
+            EnclSlotId where(e, slot);
             if (PhysicalDevice* pd = currentRaidManager->getPd(&where)) {
                 drives->add(pd);
                 continue;
@@ -231,7 +230,7 @@ int MWCliRootCp::extractDriveList(CpController* controller, CmdObject* command, 
             if (counters)
                 noteMissing(e, slot);
             else
-                crtDtldStatusForPd(format("/c%d/e%d/s%d", ctrl, e, slot & 0xFF), "Drive not found", -1);
+                crtDtldStatusForPd(format("/c%d/e%d/s%d", ctrl, e, slot), "Drive not found", -1);
         }
     }
     if (counters && anyMissing) {

@@ -11,6 +11,8 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace quovarn::parser {
@@ -104,6 +106,23 @@ OptionIndex& optionIndex()
     return index;
 }
 
+// The object list being appended to: its kind, where it ends in the
+// option list, and the numbers it named; and per kind the repeats the
+// lists of the parse left out.
+struct ListState {
+    int tokenId = -1;
+    const LinkedList<KeyValue*>* options = nullptr;
+    int32_t endsAt = -1;
+    std::unordered_set<long long> named;
+    std::unordered_map<int, int> repeats;
+};
+
+ListState& listState()
+{
+    static ListState state;
+    return state;
+}
+
 } // namespace
 
 void startParse(CmdObject* command)
@@ -112,6 +131,7 @@ void startParse(CmdObject* command)
     state = GrammarState();
     state.command = command;
     optionIndex().sync(nullptr);
+    listState() = ListState();
 }
 
 void releaseAllOptions()
@@ -179,15 +199,36 @@ bool hasDuplicateValues(int tokenId)
     if (!options)
         return false;
     const uint16_t id = static_cast<uint16_t>(tokenId);
-    for (auto a = options->begin(); a != options->end(); ++a) {
-        if ((*a)->getKey() != id)
-            continue;
-        auto b = a;
-        for (++b; b != options->end(); ++b)
-            if ((*b)->getKey() == id && (*b)->getValueAsInt() == (*a)->getValueAsInt())
-                return true;
-    }
+    std::unordered_set<int> seen;
+    for (KeyValue* option : *options)
+        if (option->getKey() == id && !seen.insert(option->getValueAsInt()).second)
+            return true;
     return false;
+}
+
+void appendListNumber(int tokenId, const char* text, Repeats repeats)
+{
+    LinkedList<KeyValue*>* options = currentOptions();
+    ListState& list = listState();
+    const bool sameList =
+        list.tokenId == tokenId && list.options == options && options != nullptr && list.endsAt == options->getCount();
+    if (!sameList) {
+        list.tokenId = tokenId;
+        list.options = options;
+        list.named.clear();
+    }
+    const bool repeated = !list.named.insert(decimalPrefixValue(text ? text : "")).second;
+    if (repeated && repeats == Repeats::ActOnce)
+        ++list.repeats[static_cast<uint16_t>(tokenId)];
+    else
+        appendOption(tokenId, text);
+    list.endsAt = options != nullptr ? options->getCount() : -1;
+}
+
+int namedCount(int tokenId)
+{
+    const auto found = listState().repeats.find(static_cast<uint16_t>(tokenId));
+    return optionCount(tokenId) + (found == listState().repeats.end() ? 0 : found->second);
 }
 
 int textToInt(const char* text)
@@ -250,21 +291,22 @@ static bool readRange(const char* rangeText, Scanner* scanner, NumberRange& rang
     return true;
 }
 
-bool appendRange(int tokenId, const char* rangeText, RangeCheck check, int limit, const char* message, Scanner* scanner)
+bool appendRange(int tokenId, const char* rangeText, RangeCheck check, int limit, const char* message, Scanner* scanner,
+                 Repeats repeats)
 {
     NumberRange range;
     if (!readRange(rangeText, scanner, range))
         return false;
     char text[64];
     for (long long i = range.low; i <= range.high; ++i) {
-        if (check == RangeCheck::CountBefore && optionCount(tokenId) >= limit) {
+        if (check == RangeCheck::CountBefore && namedCount(tokenId) >= limit) {
             yyerror(scanner, message);
             return false;
         }
-        appendOption(tokenId, intToTextIn(static_cast<int>(i), text));
+        appendListNumber(tokenId, intToTextIn(static_cast<int>(i), text), repeats);
         switch (check) {
         case RangeCheck::CountAbove:
-            if (optionCount(tokenId) > limit) {
+            if (namedCount(tokenId) > limit) {
                 yyerror(scanner, message);
                 return false;
             }
@@ -272,7 +314,7 @@ bool appendRange(int tokenId, const char* rangeText, RangeCheck check, int limit
         case RangeCheck::CountBefore:
             break;
         case RangeCheck::ValueAndCount:
-            if (i > limit || optionCount(tokenId) > limit) {
+            if (i > limit || namedCount(tokenId) > limit) {
                 yyerror(scanner, message);
                 return false;
             }
@@ -282,7 +324,7 @@ bool appendRange(int tokenId, const char* rangeText, RangeCheck check, int limit
                 yyerror(scanner, kInvalidObjectRangeNoBlank);
                 return false;
             }
-            if (optionCount(tokenId) > limit) {
+            if (namedCount(tokenId) > limit) {
                 yyerror(scanner, kInvalidObjectRange);
                 return false;
             }

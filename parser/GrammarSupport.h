@@ -47,6 +47,20 @@ bool anyOptionAbove(int tokenId, int limit);
 // Whether two options with the id have the same integer value.
 bool hasDuplicateValues(int tokenId);
 
+// Whether a list appends a number it named already. An object named twice
+// would act twice (a controller reset twice, a drive started twice), so
+// the object lists keep each number once, in the order first named;
+// JBOD lists keep repeats for their refusal.
+enum class Repeats { ActOnce, Kept };
+// One number of an object list; a number the same list named already is
+// left out (ActOnce). Numbers of one list are appended one after the
+// other: an option of another kind, or of another list, in between starts
+// a new list.
+void appendListNumber(int tokenId, const char* text, Repeats repeats = Repeats::ActOnce);
+// The numbers with the id named so far: the options plus the repeats the
+// lists left out. The count limits of the lists count every number named.
+int namedCount(int tokenId);
+
 // The text as a decimal integer (prefix rule of KeyValue::getValueAsInt),
 // saturated at the bounds of an int instead of wrapping.
 int textToInt(const char* text);
@@ -73,11 +87,13 @@ enum class RangeCheck {
     ValueAndCount,   // after each append: the number or the count above limit
     EnclosureRange,  // after each append: the number above limit (no blank), count above limit
 };
-// Expands N-M (low to high) into one option per number. On a failed check
+// Expands N-M (low to high) into one option per number (appendListNumber:
+// a number the list named already is left out but counted). On a failed check
 // the message is reported and false returned; the caller then abandons the
 // parse. A malformed range, or one with a bound out of bounds, appends
 // nothing and reports kInvalidObjectRange.
-bool appendRange(int tokenId, const char* rangeText, RangeCheck check, int limit, const char* message, Scanner* scanner);
+bool appendRange(int tokenId, const char* rangeText, RangeCheck check, int limit, const char* message, Scanner* scanner,
+                 Repeats repeats = Repeats::ActOnce);
 
 // One drive of a drives list: slot option 441 and enclosure option 442,
 // counted in pdListCount and checked against the list limits.

@@ -1,13 +1,16 @@
 /* Object paths and number lists: one option per addressed object, checked
-   against the limits of its kind. */
+   against the limits of its kind. A number a list names again adds no
+   option (the object acts once, where first named) but counts for the
+   limits; a JBOD list keeps it, to be refused. Drives lists keep every
+   pair as typed. */
 
 CtrlNumber
     : TOKEN_NUMBER
         {
             currentCommand().setNewSyntax(1);
             currentCommand().setObjectLevel(1);
-            appendOption(TOKEN_OBJ_CONTROLLER, $1);
-            if (optionCount(TOKEN_OBJ_CONTROLLER) > 255)
+            appendListNumber(TOKEN_OBJ_CONTROLLER, $1);
+            if (namedCount(TOKEN_OBJ_CONTROLLER) > 255)
                 QV_ERROR_EXIT(kInvalidObjectRange);
         }
     | TOKEN_RANGE_OF_NUMBERS
@@ -59,9 +62,9 @@ PhyNumList
 PhyNumRange
     : TOKEN_NUMBER
         {
-            if (optionCount(TOKEN_OBJ_PHY) >= 256)
+            if (namedCount(TOKEN_OBJ_PHY) >= 256)
                 QV_ERROR_EXIT(kInvalidObjectRange);
-            appendOption(TOKEN_OBJ_PHY, $1);
+            appendListNumber(TOKEN_OBJ_PHY, $1);
         }
     | TOKEN_RANGE_OF_NUMBERS
         {
@@ -83,9 +86,9 @@ LaneNumList
 LaneNumRange
     : TOKEN_NUMBER
         {
-            if (optionCount(TOKEN_OBJ_LANE) >= 256)
+            if (namedCount(TOKEN_OBJ_LANE) >= 256)
                 QV_ERROR_EXIT(kInvalidObjectRange);
-            appendOption(TOKEN_OBJ_LANE, $1);
+            appendListNumber(TOKEN_OBJ_LANE, $1);
         }
     | TOKEN_RANGE_OF_NUMBERS
         {
@@ -111,7 +114,7 @@ EnclNumList
 EnclNumRange
     : TOKEN_NUMBER
         {
-            appendOption(TOKEN_OBJ_ENCLOSURE, $1);
+            appendListNumber(TOKEN_OBJ_ENCLOSURE, $1);
             if (findOption(TOKEN_OBJ_ENCLOSURE, 0)->getValueAsInt() > 65535)
                 QV_ERROR_EXIT(kInvalidObjectRange);
         }
@@ -136,12 +139,12 @@ PdNum
 DrvNumList
     : TOKEN_NUMBER
         {
-            appendOption(TOKEN_OBJ_SLOT, $1);
+            appendListNumber(TOKEN_OBJ_SLOT, $1);
             if (findOption(TOKEN_OBJ_SLOT, 0)->getValueAsInt() > 255)
                 QV_ERROR_EXIT(kInvalidObjectRange);
         }
     | DrvNumRange
-    | DrvNumList TOKEN_COMMA TOKEN_NUMBER { appendOption(TOKEN_OBJ_SLOT, $3); }
+    | DrvNumList TOKEN_COMMA TOKEN_NUMBER { appendListNumber(TOKEN_OBJ_SLOT, $3); }
     | DrvNumList TOKEN_COMMA DrvNumRange
     ;
 
@@ -171,9 +174,9 @@ ArrNumList
 ArrNumRange
     : TOKEN_NUMBER
         {
-            if (optionCount(TOKEN_ARRAYS) >= 256)
+            if (namedCount(TOKEN_ARRAYS) >= 256)
                 QV_ERROR_EXIT(kInvalidObjectRange);
-            appendOption(TOKEN_ARRAYS, $1);
+            appendListNumber(TOKEN_ARRAYS, $1);
         }
     | TOKEN_RANGE_OF_NUMBERS
         {
@@ -231,7 +234,7 @@ VDNumberList
 VDNumber
     : TOKEN_NUMBER
         {
-            appendOption(TOKEN_OBJ_VD, $1);
+            appendListNumber(TOKEN_OBJ_VD, $1);
             if (findOption(TOKEN_OBJ_VD, 0)->getValueAsInt() > 254)
                 QV_ERROR_EXIT(kInvalidObjectRange);
         }
@@ -254,8 +257,8 @@ MODENumberList
 MODENumber
     : TOKEN_NUMBER
         {
-            appendOption(TOKEN_OBJ_CONNECTORMODE, $1);
-            if (optionCount(TOKEN_OBJ_CONNECTORMODE) > 255)
+            appendListNumber(TOKEN_OBJ_CONNECTORMODE, $1);
+            if (namedCount(TOKEN_OBJ_CONNECTORMODE) > 255)
                 QV_ERROR_EXIT(kInvalidObjectRange);
         }
     | TOKEN_RANGE_OF_NUMBERS
@@ -273,8 +276,8 @@ DGNumberList
 DGNumber
     : TOKEN_NUMBER
         {
-            appendOption(TOKEN_OBJ_DG, $1);
-            if (optionCount(TOKEN_OBJ_DG) > 255)
+            appendListNumber(TOKEN_OBJ_DG, $1);
+            if (namedCount(TOKEN_OBJ_DG) > 255)
                 QV_ERROR_EXIT(kInvalidObjectRange);
         }
     | TOKEN_RANGE_OF_NUMBERS
@@ -297,7 +300,7 @@ FnNumberList
 FnNumber
     : TOKEN_NUMBER
         {
-            appendOption(TOKEN_OBJ_FOREIGN, $1);
+            appendListNumber(TOKEN_OBJ_FOREIGN, $1);
             if (findOption(TOKEN_OBJ_FOREIGN, 0)->getValueAsInt() > 255)
                 QV_ERROR_EXIT(kInvalidObjectRange);
         }
@@ -322,13 +325,13 @@ EpdNumberList
 EPDNumber
     : TOKEN_NUMBER
         {
-            appendOption(TOKEN_OBJ_EPD, $1);
+            appendListNumber(TOKEN_OBJ_EPD, $1, Repeats::Kept);
             if (findOption(TOKEN_OBJ_EPD, 0)->getValueAsInt() > 254)
                 QV_ERROR_EXIT(kInvalidObjectRange);
         }
     | TOKEN_RANGE_OF_NUMBERS
         {
-            if (!appendRange(TOKEN_OBJ_EPD, $1, RangeCheck::CountAbove, 254, kInvalidObjectRange, scanner))
+            if (!appendRange(TOKEN_OBJ_EPD, $1, RangeCheck::CountAbove, 254, kInvalidObjectRange, scanner, Repeats::Kept))
                 YYABORT;
         }
     ;

@@ -345,6 +345,7 @@ TEST_F(HbaPhy, ErrorCountersOfListedPhysAndTheLinksOfPall)
 TEST_F(HbaPhy, EventsOfThePhysAndOfTheirLinksOnce)
 {
     // PHY 0's last entry has code 0; PHYs 0-2 share link 0, PHY 3 is on link 3.
+    // PHY 1, named again at the end, is shown once, where first named.
     test::RunResult r = run({"/c2/p0,1,2,3,1", "show", "phyevents", "J"}, phyMachine());
     EXPECT_EQ(r.exitStatus, 255) << r.out;
     Json doc = document(r);
@@ -355,12 +356,9 @@ TEST_F(HbaPhy, EventsOfThePhysAndOfTheirLinksOnce)
         {"Phy No": 0, "Event Data": "Invalid Dword", "Event Info": "0x00000010"},
         {"Phy No": 0, "Event Data": "Event #07", "Event Info": "0x00000020"},
         {"Phy No": 0, "Event Data": "Connection", "Event Info": "0x00000030"},
-        {"Phy No": 1, "Event Data": "Tx SSP Frame", "Event Info": "0x00000005"},
         {"Phy No": 1, "Event Data": "Tx SSP Frame", "Event Info": "0x00000005"}])"));
-    // Link 0 for PHYs 0-2 once, link 3, then link 0 again after it.
+    // Link 0 for PHYs 0-2 once, then link 3.
     EXPECT_EQ(data["PCIE Link Event Info"], Json::parse(R"([
-        {"Link No": 0, "Event Data": "Correctable error", "Event Info": "0x00000011"},
-        {"Link No": 0, "Event Data": "Event #13", "Event Info": "0x00000002"},
         {"Link No": 0, "Event Data": "Correctable error", "Event Info": "0x00000011"},
         {"Link No": 0, "Event Data": "Event #13", "Event Info": "0x00000002"}])"));
     const Json& detail = statusOf(doc)["Detailed Status"];
@@ -372,13 +370,13 @@ TEST_F(HbaPhy, EventsOfThePhysAndOfTheirLinksOnce)
                                          "ErrMsg": "SAS Phy Events are not configured"})"));
     EXPECT_EQ(detail[3], Json::parse(R"({"Link No": 3, "Status": "Failure", "ErrCd": 255,
                                          "ErrMsg": "PCIe Link Events are not configured"})"));
-    const std::size_t fivePhys = traced({"action=READ_CURRENT", "ext=0x1B", "number=0"}).size();
+    const std::size_t fourPhys = traced({"action=READ_CURRENT", "ext=0x1B", "number=0"}).size();
 
     // A first entry of code 0 with the others in use is no failure.
     r = run({"/c2/p1", "show", "phyevents", "J"}, phyMachine());
     EXPECT_EQ(r.exitStatus, 0) << r.out;
     // PCIe IO unit page 0 is read anew for every PHY.
-    EXPECT_EQ(fivePhys - traced({"action=READ_CURRENT", "ext=0x1B", "number=0"}).size(), 4u);
+    EXPECT_EQ(fourPhys - traced({"action=READ_CURRENT", "ext=0x1B", "number=0"}).size(), 3u);
 }
 
 TEST_F(HbaPhy, EventWalksStayWithinTheirPages)

@@ -92,7 +92,9 @@ TEST(GrammarEngine, ControllerPaths)
         {"/c255 show", 131, 12, 1, kText, 0, {{305, "255"}}},
         {"/c007 show", 131, 12, 1, kText, 0, {{305, "007"}}},
         {"/c0-254 show", 131, 12, 1, kText, 0, c0_255},
-        {"/c0,0 show", 131, 12, 1, kText, 0, {{305, "0"}, {305, "0"}}},
+        // A controller named again acts once, where first named.
+        {"/c0,0 show", 131, 12, 1, kText, 0, {{305, "0"}}},
+        {"/c2,0,2,1-2 show", 131, 12, 1, kText, 0, {{305, "2"}, {305, "0"}, {305, "1"}}},
     });
     expectRejected({
         {"/c256 show", "Invalid object range or count "},

@@ -186,4 +186,56 @@ TEST(NumberLists, OptionValues)
     });
 }
 
+// The numbers a list names again: each object acts once, in the order
+// first named, and every number named counts for the list's limit. JBOD
+// lists refuse a repeat; drives lists keep every pair as typed.
+TEST(NumberLists, EachObjectNamedOnce)
+{
+    auto repeated = [](const std::string& number, int times) {
+        std::string list = number;
+        for (int i = 1; i < times; ++i)
+            list += "," + number;
+        return list;
+    };
+    expectLists({
+        {"/c0,0,0,0 restart", kCtrl, {"0"}, ""},
+        {"/c2,2 restart", kCtrl, {"2"}, ""},
+        {"/c1,0,1-2,00 show", kCtrl, {"1", "0", "2"}, ""},
+        {"/c" + repeated("0", 255) + " show", kCtrl, {"0"}, ""},
+        {"/c" + repeated("0", 256) + " show", 0, {}, kRange},
+        {"/c0,0-254 show", 0, {}, "Invalid object range or count"},
+
+        {"/c0/p1,1,0-2 show", kPhy, {"1", "0", "2"}, ""},
+        {"/c0/p" + repeated("1", 256) + " show", kPhy, {"1"}, ""},
+        {"/c0/p" + repeated("1", 257) + " show", 0, {}, kRange},
+        {"/c0/ln3,3,2-3 show", kLane, {"3", "2"}, ""},
+        {"/c0/ln" + repeated("3", 257) + " show", 0, {}, kRange},
+
+        {"/c0/e252,252/s1 show", kEncl, {"252"}, ""},
+        {"/c0/e253,252,252-253/s1 show", kEncl, {"253", "252"}, ""},
+        {"/c0/e252/s1,1,0-2 show", kSlot, {"1", "0", "2"}, ""},
+        {"/c0/e252/s" + repeated("1", 3001) + " show", kSlot, {"1"}, ""},
+        {"/c0/e252/s1," + repeated("1", 255) + ",0-1 show", 0, {}, "Invalid object range or count"},
+        {"/c0/s2,2 show", kSlot, {"2"}, ""},
+        {"/c0/s2,2 show", kEncl, {"65535"}, ""},
+
+        {"/c0/e252/s6 add hotsparedrive dgs=1,1,0-1", kArray, {"1", "0"}, ""},
+        {"/c0/e252/s6 add hotsparedrive dgs=" + repeated("1", 257), 0, {}, kRange},
+
+        {"/c0/v1,1 del force", kVd, {"1"}, ""},
+        {"/c0/v0-1,1,0 del", kVd, {"0", "1"}, ""},
+        {"/c0 set patrolread excludevd=1,1-2", kVd, {"1", "2"}, ""},
+        {"/c0/m1,1,0-1 show", kMode, {"1", "0"}, ""},
+        {"/c0/m" + repeated("1", 256) + " show", 0, {}, kRange},
+        {"/c0/d0,0,0-1 show", kDg, {"0", "1"}, ""},
+        {"/c0/d" + repeated("0", 256) + " show", 0, {}, kRange},
+        {"/c0/f1,1,1-2 delete", kForeign, {"1", "2"}, ""},
+
+        {"/c0/jbod1,1 show", 0, {}, "Duplicate objects not accepted "},
+        {"/c0/jbod1-3,2 show", 0, {}, "Duplicate objects not accepted "},
+        {"/c0 add vd r1 drives=252:1,1", kPd, {"1", "1"}, ""},
+        {"/c0 add vd r1 drives=252:1 spares=252:1", kPd, {"1", "1"}, ""},
+    });
+}
+
 } // namespace
