@@ -7,10 +7,12 @@
 #include "driver/support/RuntimeBridge.h"
 #include "parser/CmdObject.h"
 #include "parser/CommandLine.h"
+#include "parser/GrammarSupport.h"
 #include "parser/OptionQuery.h"
 #include "parser/Token.h"
 #include "parser/Tokenizer.h"
 #include "runtime/os/List.h"
+#include "runtime/output/Output.h"
 
 #include <cstdio>
 #include <memory>
@@ -254,6 +256,15 @@ bool CmdToolManager::fanOut(CmdObject* cmd, bool failed, ArrayList<ParsedObject*
     return false;
 }
 
+void CmdToolManager::answerRefusalAsJson()
+{
+    setOutputMode(parser::kOutputJson);
+    setOutputPager(0, 0);
+    setResponseCounts(1);
+    printCommandStatus(-1, parser::lastParserMessage(), 255);
+    textOutputToStandardError = true;
+}
+
 int CmdToolManager::process(const std::string& command, CmdObject* commandObject)
 {
     disableFilePrint();
@@ -263,7 +274,12 @@ int CmdToolManager::process(const std::string& command, CmdObject* commandObject
     std::unique_ptr<CmdObject> owned(commandObject == nullptr ? new CmdObject() : nullptr);
     CmdObject* cmd = commandObject != nullptr ? commandObject : owned.get();
 
+    // The parser's messages wait until it is known whether the command was
+    // refused under J: standard output then carries the JSON answer alone.
+    parser::holdParserMessages();
     parser::TokenList* tokens = tokenizer->tokenize(command.c_str(), cmd);
+    const bool refusedWithJson = tokenizer->hasFailed() && parser::namesJsonOption(command);
+    parser::releaseParserMessages(refusedWithJson ? stderr : nullptr);
     if (!cmd->isNewSyntax())
         enableFilePrint();
     if (tokens == nullptr)
@@ -279,8 +295,12 @@ int CmdToolManager::process(const std::string& command, CmdObject* commandObject
     bool failed = tokenizer->hasFailed();
     tokenizer.reset(); // and its token list
 
-    setOutputMode(cmd->getOutputMode());
-    setOutputPager(0, cmd->getPageValue());
+    if (refusedWithJson) {
+        answerRefusalAsJson();
+    } else {
+        setOutputMode(cmd->getOutputMode());
+        setOutputPager(0, cmd->getPageValue());
+    }
 
     auto* list = new ArrayList<ParsedObject*>(4);
     parser::OptionQuery query(cmd->getOptionList());

@@ -39,6 +39,10 @@ private:
     // for numbers out of range); true when the command itself went into the
     // list.
     bool fanOut(CmdObject* cmd, bool failed, ArrayList<ParsedObject*>* list);
+    // A command refused under J: the refusal as one JSON "Command Status"
+    // block on standard output, and the general help that answers it on
+    // standard error.
+    void answerRefusalAsJson();
     bool newSyntax_ = false;
 };
 

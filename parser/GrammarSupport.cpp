@@ -6,6 +6,7 @@
 #include "runtime/os/SizeFormat.h"
 
 #include <climits>
+#include <cstdarg>
 
 #include <cstdio>
 #include <cstring>
@@ -33,6 +34,27 @@ void printThroughCatalogue(const char* text)
 }
 
 ParserMessagePrinter g_printer = printThroughCatalogue;
+bool g_holding = false;
+std::string g_held;
+std::string g_lastMessage;
+
+// The catalogue's text of the code with the arguments.
+std::string catalogueText(uint32_t code, ...)
+{
+    std::string text;
+    va_list args;
+    va_start(args, code);
+    formatMessage(code, args, text);
+    va_end(args);
+    return text;
+}
+
+std::string withoutTrailingBlanks(std::string text)
+{
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\n' || text.back() == '\r'))
+        text.pop_back();
+    return text;
+}
 
 char g_intBuffer[64];
 char g_blockBuffer[64];
@@ -429,7 +451,50 @@ void setParserMessagePrinter(ParserMessagePrinter printer)
 
 void printParserText(const char* text)
 {
-    g_printer(text);
+    if (g_holding)
+        g_held += text;
+    else
+        g_printer(text);
+}
+
+void holdParserMessages()
+{
+    g_holding = true;
+    g_held.clear();
+    g_lastMessage.clear();
+}
+
+void releaseParserMessages(std::FILE* stream)
+{
+    g_holding = false;
+    const std::string text = std::move(g_held);
+    g_held.clear();
+    if (stream != nullptr) {
+        std::fwrite(text.data(), 1, text.size(), stream);
+        std::fflush(stream);
+        return;
+    }
+    // In pieces the catalogue's formatting never cuts.
+    constexpr size_t kPiece = 1024;
+    for (size_t at = 0; at < text.size(); at += kPiece)
+        g_printer(text.substr(at, kPiece).c_str());
+}
+
+const std::string& lastParserMessage()
+{
+    return g_lastMessage;
+}
+
+bool namesJsonOption(const std::string& command)
+{
+    ScannerCarryOver carry;
+    TokenList tokens;
+    Scanner scanner(command, ScanPass::CommandGrammar, carry, &tokens);
+    char* value = nullptr;
+    for (int id = scanner.next(&value); id != 0; id = scanner.next(&value))
+        if (id == TOKEN_JSON)
+            return true;
+    return false;
 }
 
 void printEchoed(Scanner* scanner)
@@ -454,7 +519,12 @@ void yyerror(quovarn::parser::Scanner* scanner, const char* message)
         // No text: the catalogue's "invalid input" line with the word last read.
         const char* near = scanner ? scanner->lastText() : "";
         if (quovarn::parser::g_printer == quovarn::parser::printThroughCatalogue) {
-            printMessage(0x10001, near);
+            const std::string line = quovarn::parser::catalogueText(0x10001, near);
+            quovarn::parser::g_lastMessage = quovarn::parser::withoutTrailingBlanks(line);
+            while (!quovarn::parser::g_lastMessage.empty() &&
+                   (quovarn::parser::g_lastMessage.front() == '\n' || quovarn::parser::g_lastMessage.front() == '\r'))
+                quovarn::parser::g_lastMessage.erase(0, 1);
+            printParserText(line.c_str());
         } else {
             std::string line = "\n\rInvalid input at or near token ";
             line += near;
@@ -463,6 +533,7 @@ void yyerror(quovarn::parser::Scanner* scanner, const char* message)
         }
         return;
     }
+    quovarn::parser::g_lastMessage = quovarn::parser::withoutTrailingBlanks(message);
     printParserText("\n");
     printParserText(message);
     printParserText("\n");

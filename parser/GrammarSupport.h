@@ -7,6 +7,9 @@
 #include "parser/KeyValue.h"
 #include "parser/TokenIds.h"
 
+#include <cstdio>
+#include <string>
+
 namespace quovarn::parser {
 
 class Scanner;
@@ -118,6 +121,18 @@ const char* sizeTextToBlocks(const char* sizeText, int unitTokenId);
 using ParserMessagePrinter = void (*)(const char* text);
 void setParserMessagePrinter(ParserMessagePrinter printer);
 void printParserText(const char* text);
+// While held, what the parser prints is kept: the command driver knows only
+// after the parse whether the command was refused under J, whose standard
+// output must stay one JSON text. Releasing stops holding and prints what
+// was kept through the message printer, or writes it to the stream given.
+void holdParserMessages();
+void releaseParserMessages(std::FILE* stream = nullptr);
+// The message of the parse's last refusal ("" when there was none).
+const std::string& lastParserMessage();
+// Whether the words of the command name the option J (the scanner's
+// reading: J as the value of an option is no option).
+bool namesJsonOption(const std::string& command);
+
 // The characters the scanner took no rule for since the last call, written
 // unchanged through the message printer to standard output, where the
 // scanner met them: ahead of the parser's message or of the command's

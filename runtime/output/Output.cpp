@@ -18,6 +18,7 @@ uint32_t outputPageLength = 0;
 uint32_t outputLineCount = 0;
 std::string outputFileName;
 bool outputToFile = false;
+bool textOutputToStandardError = false;
 int outputFolderFd = kOutputFolderCurrent;
 static_assert(kOutputFolderCurrent == AT_FDCWD, "the current directory's descriptor");
 FileHandle* outputFileHandle = nullptr;
@@ -162,6 +163,9 @@ void flushOutputBuffer()
             // The text is lost; the response handler reports the file.
             LogFileFailed = true;
         }
+    } else if (textOutputToStandardError) {
+        std::fwrite(s.buffer, 1, s.fill, stderr);
+        std::fflush(stderr);
     } else {
         writeToStdout(s.buffer, s.fill);
         // Out of the C library's buffer too: text already reported must not

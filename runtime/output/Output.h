@@ -34,6 +34,10 @@ extern uint32_t outputLineCount;
 // current directory).
 extern std::string outputFileName;
 extern bool outputToFile;
+// The text output goes to standard error instead of standard output: the
+// general help that answers a command refused under J, whose standard
+// output is the JSON document of the refusal alone.
+extern bool textOutputToStandardError;
 inline constexpr int kOutputFolderCurrent = -100; // AT_FDCWD
 extern int outputFolderFd;
 // The open logfile (null while closed) and the file service it came from.

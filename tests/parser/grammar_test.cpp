@@ -122,7 +122,8 @@ TEST(CommandGrammar, GeneralHelpParsesAfterARejectedCommand)
 namespace {
 
 // The tool itself reports a rejected command with the parser's message
-// (a blank line, the message, a blank line) before the general help.
+// (a blank line, the message, a blank line) before the general help; under
+// J both on standard error, standard output holding the JSON answer.
 TEST(ToolParse, RejectedCommandsShowTheParserMessageFirst)
 {
     struct Case {
@@ -140,9 +141,11 @@ TEST(ToolParse, RejectedCommandsShowTheParserMessageFirst)
         auto r = runProgram(QUOVARN_BIN, RunOptions{c.args, {}, dir.path(), {}, 60});
         ASSERT_FALSE(r.timedOut);
         const std::string expected = "\n" + c.message + "\n\n";
-        EXPECT_EQ(r.out.substr(0, expected.size()), expected) << r.out.substr(0, 200);
+        const bool json = c.args.size() > 2 && c.args[2] == "J";
+        const std::string& text = json ? r.err : r.out;
+        EXPECT_EQ(text.substr(0, expected.size()), expected) << text.substr(0, 200);
         // Only one message: no syntax-error line follows a check's message.
-        EXPECT_EQ(r.out.find("syntax error", expected.size()), std::string::npos);
+        EXPECT_EQ(text.find("syntax error", expected.size()), std::string::npos);
     }
 }
 

@@ -53,7 +53,13 @@ TEST_F(NumberListRun, MalformedListsReachNoController)
         SCOPED_TRACE(args[0] + " " + args[1]);
         const RunResult r = run(args);
         EXPECT_EQ(r.exitStatus, 255);
-        EXPECT_EQ(r.out, expected);
+        // Under J the message and the help go to standard error; standard
+        // output is the refusal as JSON.
+        const bool json = args.back() == "J";
+        EXPECT_EQ(json ? r.err : r.out, expected);
+        if (json)
+            EXPECT_EQ(hbacmd::Json::parse(r.out)["Controllers"][0]["Command Status"]["Description"],
+                      "Invalid object range or count");
         EXPECT_TRUE(traced({kDeleteLd}).empty());
         EXPECT_TRUE(traced({kSetDriveState}).empty());
         EXPECT_TRUE(traced({"cvf "}).empty()) << dir.read("trace");

@@ -43,6 +43,7 @@ RunSettings RunSettings::now()
     s.outputLineCount = quovarn::outputLineCount;
     s.outputFileName = quovarn::outputFileName;
     s.outputToFile = quovarn::outputToFile;
+    s.textOutputToStandardError = quovarn::textOutputToStandardError;
     s.outputFolderFd = quovarn::outputFolderFd;
     s.responsesTotal = quovarn::responsesTotal;
     s.responsesLeft = quovarn::responsesLeft;
@@ -91,6 +92,7 @@ void RunSettings::apply() const
     quovarn::outputLineCount = outputLineCount;
     quovarn::outputFileName = outputFileName;
     quovarn::outputToFile = outputToFile;
+    quovarn::textOutputToStandardError = textOutputToStandardError;
     quovarn::outputFolderFd = outputFolderFd;
     quovarn::responsesTotal = responsesTotal;
     quovarn::responsesLeft = responsesLeft;
@@ -143,6 +145,7 @@ std::string differences(const RunSettings& expected, const RunSettings& actual)
     compare("outputLineCount", expected.outputLineCount, actual.outputLineCount);
     compareText("outputFileName", expected.outputFileName, actual.outputFileName);
     compare("outputToFile", expected.outputToFile, actual.outputToFile);
+    compare("textOutputToStandardError", expected.textOutputToStandardError, actual.textOutputToStandardError);
     compare("outputFolderFd", expected.outputFolderFd, actual.outputFolderFd);
     compare("responsesTotal", expected.responsesTotal, actual.responsesTotal);
     compare("responsesLeft", expected.responsesLeft, actual.responsesLeft);

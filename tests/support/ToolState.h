@@ -40,6 +40,7 @@ struct RunSettings {
     std::uint32_t outputLineCount = 0;
     std::string outputFileName;
     bool outputToFile = false;
+    bool textOutputToStandardError = false;
     int outputFolderFd = kOutputFolderCurrent;
     std::uint64_t responsesTotal = 0;
     std::uint64_t responsesLeft = 0;
