@@ -3,8 +3,14 @@
 // quovarn-sim for the controller show, the drive table and the controller
 // report (discovery, the library's requests, the simulator's answers and
 // its state kept between runs, as an administrator's run has them).
+// On the bundled machine, the drive show of the IR3 HBA's enclosure with
+// slot lists of 3,001 numbers naming one bay (1 named 3,001 times, and
+// 1, 257, 513 ..., slots being 8-bit) gives x_one_slot, its median run
+// over that of one slot.
 
 #include <cstdio>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -106,10 +112,54 @@ void DriveTable(benchmark::State& state) { runCommand(state, {"/c0/eall/sall", "
 void DriveDetails(benchmark::State& state) { runCommand(state, {"/c0/eall/sall", "show", "all", "J"}); }
 void ControllerReport(benchmark::State& state) { runCommand(state, {"/c0", "show", "all"}); }
 
+const quovarn::test::BenchMachine& bundledMachine()
+{
+    static const quovarn::test::BenchMachine m([] {
+        std::ifstream in(std::string(QUOVARN_SOURCE_DIR) + "/simulator/machines/default.json");
+        std::ostringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }());
+    return m;
+}
+
+// The slots of the IR3 HBA's enclosure: one, or a list of numbers.
+std::vector<std::string> slotShow(const std::string& slots) { return {"/c3/e0/s" + slots, "show"}; }
+
+std::string slotList(int count, bool repeated)
+{
+    std::string list;
+    for (int i = 0; i < count; ++i)
+        list += (i ? "," : "") + std::to_string(repeated ? 1 : 1 + 256 * i);
+    return list;
+}
+
+double oneSlotSeconds()
+{
+    static const double seconds = [] {
+        bundledMachine().run(slotShow("1")); // writes the state
+        return bundledMachine().medianSeconds(slotShow("1"), 7);
+    }();
+    return seconds;
+}
+
+void OneSlot(benchmark::State& state) { bundledMachine().time(state, slotShow("1")); }
+void RepeatedSlotList(benchmark::State& state)
+{
+    bundledMachine().time(state, slotShow(slotList(3001, true)), oneSlotSeconds(), "x_one_slot");
+}
+void SlotNumbersOfOneBay(benchmark::State& state)
+{
+    bundledMachine().time(state, slotShow(slotList(3001, false)), oneSlotSeconds(), "x_one_slot");
+}
+
 BENCHMARK(ControllerShow)->Unit(benchmark::kMillisecond);
 BENCHMARK(DriveTable)->Unit(benchmark::kMillisecond);
 BENCHMARK(DriveDetails)->Unit(benchmark::kMillisecond);
 BENCHMARK(ControllerReport)->Unit(benchmark::kMillisecond);
+BENCHMARK(OneSlot)->Unit(benchmark::kMillisecond);
+BENCHMARK(RepeatedSlotList)->Unit(benchmark::kMillisecond);
+BENCHMARK(SlotNumbersOfOneBay)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

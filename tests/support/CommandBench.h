@@ -42,9 +42,10 @@ public:
     // Times the command's runs after one that writes the state (each
     // run's time is also set as the iteration's, for UseManualTime); a
     // failed run ends the benchmark with an error. With a yardstick (the
-    // median run of another command, in seconds) the counter x_version
-    // gives the median run over it.
-    void time(benchmark::State& state, const std::vector<std::string>& args, double yardstick = 0) const
+    // median run of another command, in seconds) the counter (x_version
+    // unless named) gives the median run over it.
+    void time(benchmark::State& state, const std::vector<std::string>& args, double yardstick = 0,
+              const char* counter = "x_version") const
     {
         if (run(args).exitStatus != 0) {
             state.SkipWithError("the command failed");
@@ -61,7 +62,7 @@ public:
             }
         }
         if (yardstick > 0)
-            state.counters["x_version"] = median(runs) / yardstick;
+            state.counters[counter] = median(runs) / yardstick;
     }
 
     // The median of count runs of the command, in seconds.
