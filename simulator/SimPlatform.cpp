@@ -254,6 +254,28 @@ public:
         return inside;
     }
 
+    // The host file behind a path whose status or link is read: as
+    // hostPath, and besides a folder above the directory the runs are
+    // confined to or above the machine's "/var/log" ("/", "/var"), which a
+    // walk to a file inside passes component by component.
+    bool hostPathToLook(const char* path, std::string& host)
+    {
+        if (hostPath(path, host))
+            return true;
+        if (errno != EACCES || path[0] != '/')
+            return false;
+        const std::string n = lexicalPath(path);
+        const auto above = [&n](const std::string& inner) {
+            return n == "/" || (inner.size() > n.size() && inner.compare(0, n.size(), n) == 0 && inner[n.size()] == '/');
+        };
+        if (!above("/var/log") && !above(lexicalPath(sim_.hostFilesRoot()))) {
+            errno = EACCES;
+            return false;
+        }
+        host = n;
+        return true;
+    }
+
     // "/var/log/NAME" for a plain name (the library writes its log lines
     // there, opening, checking and renaming it several times a line): the
     // file of that name in the machine's folder, which is folded and
@@ -765,7 +787,7 @@ public:
         std::string p = simPath(path);
         std::string host;
         if (p.empty()) {
-            if (!hostPath(path, host))
+            if (!hostPathToLook(path, host))
                 return -1;
             return follow ? ::stat(host.c_str(), st) : ::lstat(host.c_str(), st);
         }
@@ -1102,7 +1124,7 @@ public:
         std::string p = simPath(path);
         std::string host;
         if (p.empty())
-            return hostPath(path, host) ? ::readlink(host.c_str(), buf, size) : -1;
+            return hostPathToLook(path, host) ? ::readlink(host.c_str(), buf, size) : -1;
         Lock lock(mutex_);
         int err = 0;
         VNode* n = tree().resolve(p, false, err);

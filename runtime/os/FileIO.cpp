@@ -45,43 +45,70 @@ bool ownedByUserOrRoot(const struct stat& st) { return st.st_uid == os::platform
 // Links followed on the way to a configuration, at most.
 constexpr int kMaxConfigurationLinks = 8;
 
-// The folder part of a path, with its slash ("" for a plain name): where a
-// relative link target found at that path starts.
-std::string folderOf(const std::string& path)
+// The next component of rest (empty slashes skipped), taken off it.
+std::string takeComponent(std::string& rest)
 {
-    const size_t slash = path.rfind('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+    const size_t begin = rest.find_first_not_of('/');
+    if (begin == std::string::npos) {
+        rest.clear();
+        return std::string();
+    }
+    const size_t end = rest.find('/', begin);
+    std::string component = rest.substr(begin, end == std::string::npos ? std::string::npos : end - begin);
+    rest.erase(0, end == std::string::npos ? rest.size() : end);
+    return component;
 }
 
-// The file a configuration's name leads to, link by link: each link read
-// (never followed by the system), and only when it belongs to the user
-// running the tool or to root. True with the file's path and status (not
-// yet checked); false when the name leads to nothing (why stays None) or
-// passes a link that may not lead it (why says so).
+// The file a configuration's name leads to, walked component by
+// component: every symbolic link on the way, a folder's as well as the
+// file's own, is read (never followed by the system) and taken only when
+// it belongs to the user running the tool or to root, at most
+// kMaxConfigurationLinks of them. A folder link of another user would let
+// that user choose the file as surely as a link in the file's place. The
+// path found names no link: its folders were each seen to be none. True
+// with that path and the file's status (not yet checked); false when the
+// name leads to nothing (why stays None) or passes a link that may not
+// lead it (why says so).
 bool resolveConfiguration(std::string& path, struct stat& st, FileIO::ConfigurationRefusal& why)
 {
     os::Platform& p = os::platform();
-    for (int links = 0;; ++links) {
-        if (p.lstat(path.c_str(), &st) != 0) {
+    std::string walked = !path.empty() && path[0] == '/' ? "/" : "";
+    std::string rest = path;
+    int links = 0;
+    for (std::string component = takeComponent(rest); !component.empty(); component = takeComponent(rest)) {
+        const std::string at =
+            walked.empty() || walked.back() == '/' ? walked + component : walked + "/" + component;
+        if (p.lstat(at.c_str(), &st) != 0) {
             if (errno != ENOENT && errno != ENOTDIR)
                 why = FileIO::ConfigurationRefusal::NotOwn;
             return false;
         }
-        if (!S_ISLNK(st.st_mode))
-            return true;
+        if (!S_ISLNK(st.st_mode)) {
+            walked = at;
+            continue;
+        }
         if (!ownedByUserOrRoot(st)) {
             why = FileIO::ConfigurationRefusal::LinkOfOtherUser;
             return false;
         }
         char target[PATH_MAX];
-        const ssize_t n = p.readlink(path.c_str(), target, sizeof target);
-        if (links == kMaxConfigurationLinks || n <= 0 || static_cast<size_t>(n) >= sizeof target) {
+        const ssize_t n = p.readlink(at.c_str(), target, sizeof target);
+        if (++links > kMaxConfigurationLinks || n <= 0 || static_cast<size_t>(n) >= sizeof target) {
             why = FileIO::ConfigurationRefusal::NotOwn;
             return false;
         }
+        // The target stands in the link's place: the walk goes on from the
+        // link's folder (from the top for an absolute target) through it.
         const std::string next(target, static_cast<size_t>(n));
-        path = next[0] == '/' ? next : folderOf(path) + next;
+        if (next[0] == '/')
+            walked = "/";
+        rest = next + rest;
     }
+    if (walked.empty())
+        return false; // no name at all
+    path = walked;
+    // The top folder itself (named so, or a link's target) was not looked at.
+    return walked != "/" || p.lstat("/", &st) == 0;
 }
 
 // At most kConfigurationBytes of an open file; a file that goes on beyond
@@ -144,7 +171,7 @@ bool FileIO::isOwnConfiguration(const struct stat& st)
 const char* FileIO::refusalText(ConfigurationRefusal refusal)
 {
     return refusal == ConfigurationRefusal::LinkOfOtherUser
-               ? "it is a symbolic link that another user owns"
+               ? "it is reached through a symbolic link that another user owns"
                : "it is not a regular file of this user that no other user may write";
 }
 

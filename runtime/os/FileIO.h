@@ -85,9 +85,11 @@ public:
         LinkOfOtherUser, // reached through a symbolic link another user owns
     };
     // The one way to open a configuration (a file whose settings steer the
-    // run: where root writes logs). A symbolic link is followed only when
-    // the link itself belongs to the user running the tool or to root, and
-    // the file it leads to is read only when it is a regular file that
+    // run: where root writes logs). The path is walked component by
+    // component, and every symbolic link on the way, a folder's as well as
+    // the file's own, is followed only when the link itself belongs to the
+    // user running the tool or to root (at most 8 links); the file it
+    // leads to is read only when it is a regular file that
     // isOwnConfiguration accepts; nothing else is opened, so a FIFO or a
     // device is never waited on. The file is read at once, at most
     // kConfigurationBytes of it, and the handle reads those bytes as the

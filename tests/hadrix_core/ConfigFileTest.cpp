@@ -68,7 +68,7 @@ protected:
 };
 
 constexpr const char* kNotOwn = "it is not a regular file of this user that no other user may write";
-constexpr const char* kOthersLink = "it is a symbolic link that another user owns";
+constexpr const char* kOthersLink = "it is reached through a symbolic link that another user owns";
 
 TEST_F(ConfigFileTest, AHugeFileIsReadOnlyUpToTheBoundWhereverItIsFound)
 {
@@ -140,6 +140,11 @@ TEST_F(ConfigFileTest, ALinkIsFollowedOnlyWhenItsOwnerMayChooseTheFile)
     file("open-file", 0, 0646);
     link(dir.file("root-file"), "others-link", kOther);
     ASSERT_EQ(::mkfifo(dir.file("fifo").c_str(), 0600), 0);
+    // A folder of root reached through folder links of root and of another user.
+    ASSERT_EQ(::mkdir(dir.file("folder").c_str(), 0755), 0);
+    file("folder/root-file", 0, 0644);
+    link(dir.file("folder"), "others-folder", kOther);
+    link("folder", "roots-folder", 0);
     // Found when the link is passed over: level 1 into /var/log.
     writeConfig("DEBUGLEVEL=1\nDEBUGDIR=/var/log\n", "var/log");
     const struct {
@@ -154,6 +159,10 @@ TEST_F(ConfigFileTest, ALinkIsFollowedOnlyWhenItsOwnerMayChooseTheFile)
         {"a link of root to a file others may write", dir.file("open-file"), 0, kNotOwn},
         {"a link of the user to a link of another user", "others-link", kUser, kOthersLink},
         {"a link of root to a FIFO", "fifo", 0, kNotOwn},
+        {"a link of root through a folder link of another user", "others-folder/root-file", 0, kOthersLink},
+        {"a link of root through a folder link of root", "roots-folder/root-file", 0, nullptr},
+        {"a link of root up from root's folder link to another user's", "roots-folder/../others-folder/root-file", 0,
+         kOthersLink},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -175,6 +175,13 @@ TEST_F(ConfigurationFileTest, ALinkIsFollowedOnlyWhenItsOwnerMayChooseTheFile)
     own("other-file", kOther, 0644);
     ASSERT_EQ(::mkfifo(dir_.file("fifo").c_str(), 0600), 0);
     link(dir_.file("root-file"), "other-link", kOther);
+    // Folder links on the way, of root and of another user.
+    ASSERT_EQ(::mkdir(dir_.file("folder").c_str(), 0755), 0);
+    dir_.write("folder/root-file", "DEBUGLEVEL=2\n");
+    own("folder/root-file", 0, 0644);
+    link(dir_.file("folder"), "other-folder", kOther);
+    link("folder", "root-folder", 0);
+    link("other-folder", "root-to-other-folder", 0);
     const struct {
         const char* what;
         std::string target;
@@ -189,6 +196,15 @@ TEST_F(ConfigurationFileTest, ALinkIsFollowedOnlyWhenItsOwnerMayChooseTheFile)
         {"a link of root to a file of another user", dir_.file("other-file"), 0, Refusal::NotOwn},
         {"a link of root to a link of another user", "other-link", 0, Refusal::LinkOfOtherUser},
         {"a link of root to a FIFO", "fifo", 0, Refusal::NotOwn},
+        {"a link of root through a folder link of another user", "other-folder/root-file", 0,
+         Refusal::LinkOfOtherUser},
+        {"a link of root through a folder link of root", dir_.file("root-folder/root-file"), 0, Refusal::None},
+        {"a link of root through root's folder link to another user's", "root-to-other-folder/root-file", 0,
+         Refusal::LinkOfOtherUser},
+        {"a link of root up from root's folder link to another user's", "root-folder/../other-folder/root-file", 0,
+         Refusal::LinkOfOtherUser},
+        {"a link of the user through root's folder link and back up", "root-folder/../user-file", kUser,
+         Refusal::None},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -199,12 +215,20 @@ TEST_F(ConfigurationFileTest, ALinkIsFollowedOnlyWhenItsOwnerMayChooseTheFile)
         EXPECT_EQ(o.open, c.refusal == Refusal::None);
         EXPECT_EQ(o.text, c.refusal == Refusal::None ? "DEBUGLEVEL=2\n" : "");
     }
-    // Links that lead on and on are given up.
+    // Links that lead on and on are given up: eight are followed, folder
+    // links counted with the others.
     for (int i = 0; i < 10; ++i)
         link("hop" + std::to_string(i + 1), "hop" + std::to_string(i), 0);
     link("root-file", "hop10", 0);
     EXPECT_EQ(open("hop0").refusal, Refusal::NotOwn);
+    EXPECT_EQ(open("hop2").refusal, Refusal::NotOwn);
     EXPECT_EQ(open("hop3").refusal, Refusal::None);
+    for (int i = 0; i < 8; ++i)
+        link("up" + std::to_string(i + 1), "up" + std::to_string(i), 0);
+    link("folder", "up8", 0);
+    EXPECT_EQ(open("up0/root-file").refusal, Refusal::NotOwn);
+    EXPECT_EQ(open("up1/root-file").refusal, Refusal::None);
+    EXPECT_EQ(open("up1/root-file").text, "DEBUGLEVEL=2\n");
 }
 
 TEST_F(ConfigurationFileTest, TheToolReadsTheFirstMebibyteOfItsConfiguration)

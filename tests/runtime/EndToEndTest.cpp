@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <regex>
 #include <string>
 #include <sys/stat.h>
@@ -286,7 +287,7 @@ TEST_F(RunTest, HugeConfigurationFilesAnswerAsSmallOnesDo)
 // rotates only at 100 MiB).
 TEST_F(RunTest, AConfigurationLinkIsFollowedOnlyWhenItsOwnerMayChooseTheFile)
 {
-    const char kOthersLink[] = "it is a symbolic link that another user owns";
+    const char kOthersLink[] = "it is reached through a symbolic link that another user owns";
     const char kNotOwn[] = "it is not a regular file of this user that no other user may write";
     const struct {
         const char* what;
@@ -334,6 +335,162 @@ TEST_F(RunTest, AConfigurationLinkIsFollowedOnlyWhenItsOwnerMayChooseTheFile)
         ASSERT_GT(lines.size(), 1u);
         EXPECT_GT(lines[0].size(), passedOver.size());
         EXPECT_EQ(lines[0].substr(lines[0].size() - std::min(lines[0].size(), passedOver.size())), passedOver);
+    }
+}
+
+// Every symbolic link on the way to a configuration counts, a folder's as
+// well as the file's own: a link of root whose target runs through a
+// folder link of another user lets that user choose the file as surely as
+// a link of that user in the file's place. Each configuration (the tool's,
+// flavour IT's, flavour IR3's in the current directory and in the folder
+// HADRIX_INI_FILE_PATH names) behind each placement of the link that root
+// or another user owns: read, or passed over and said so (the tool on
+// standard error, flavour IT among its warnings in the machine's
+// /var/log, flavour IR3 in the log a file of /var/log then turns on).
+TEST_F(RunTest, EveryLinkOnTheWayToAConfigurationCounts)
+{
+    enum class File { Tool, It, Ir3, Ir3FromEnvironment };
+    enum class Placement { FileLink, FolderLinkInTheMiddle, ChainedLinks, EnvironmentFolderLink };
+    const struct {
+        const char* what;
+        File file;
+        Placement placement;
+    } cases[] = {
+        {"quovarnconf.ini, a link in its place", File::Tool, Placement::FileLink},
+        {"quovarnconf.ini, a folder link in the middle", File::Tool, Placement::FolderLinkInTheMiddle},
+        {"quovarnconf.ini, chained links", File::Tool, Placement::ChainedLinks},
+        {"hadrixconfit.ini, a link in its place", File::It, Placement::FileLink},
+        {"hadrixconfit.ini, a folder link in the middle", File::It, Placement::FolderLinkInTheMiddle},
+        {"hadrixconfit.ini, chained links", File::It, Placement::ChainedLinks},
+        {"hadrixconf.ini, a link in its place", File::Ir3, Placement::FileLink},
+        {"hadrixconf.ini, a folder link in the middle", File::Ir3, Placement::FolderLinkInTheMiddle},
+        {"hadrixconf.ini, chained links", File::Ir3, Placement::ChainedLinks},
+        {"HADRIX_INI_FILE_PATH a folder link", File::Ir3FromEnvironment, Placement::EnvironmentFolderLink},
+        {"HADRIX_INI_FILE_PATH, a folder link in the middle", File::Ir3FromEnvironment,
+         Placement::FolderLinkInTheMiddle},
+    };
+    const uid_t kOther = 65534;
+    const std::string kWhy = "is ignored: it is reached through a symbolic link that another user owns";
+    // Flavour IR3 logs what it passed over once a file has turned its log
+    // on: this one, in the machine's /var/log, taken after the others.
+    // Flavour IT's file there keeps the warning it wrote at once in the log
+    // (at level 2, which rotates only at 100 MiB).
+    ASSERT_EQ(mkdir(state_.file("var").c_str(), 0700), 0);
+    ASSERT_EQ(mkdir(state_.file("var/log").c_str(), 0700), 0);
+    state_.write("var/log/hadrixconf.ini", "DEBUGLEVEL=1\nDEBUGDIR=/var/log\n");
+    state_.write("var/log/hadrixconfit.ini", "DEBUGLEVEL=2\nDEBUGDIR=/var/log\n");
+    int n = 0;
+    for (const auto& c : cases) {
+        for (const uid_t owner : {uid_t(0), kOther}) {
+            SCOPED_TRACE(std::string(c.what) + (owner == 0 ? ", of root" : ", of another user"));
+            const std::string folder = dir_.file("run" + std::to_string(n++));
+            ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+            const auto at = [&folder](const std::string& name) { return folder + "/" + name; };
+            const auto link = [&at](const std::string& target, const std::string& name, uid_t linkOwner) {
+                ASSERT_EQ(symlink(target.c_str(), at(name).c_str()), 0);
+                ASSERT_EQ(lchown(at(name).c_str(), linkOwner, 0), 0);
+            };
+            // The file itself: a regular file of root, in a real folder.
+            ASSERT_EQ(mkdir(at("real").c_str(), 0755), 0);
+            const char* name = c.file == File::Tool ? "quovarnconf.ini"
+                               : c.file == File::It ? "hadrixconfit.ini"
+                                                    : "hadrixconf.ini";
+            const std::string text = c.file == File::Tool ? "LOGFILENAME=chosen.log\nDEBUGLEVEL=1\n"
+                                                          : "DEBUGLEVEL=1\nDEBUGDIR=" + folder + "\n";
+            {
+                FILE* f = std::fopen(at(std::string("real/") + name).c_str(), "w");
+                ASSERT_NE(f, nullptr);
+                std::fputs(text.c_str(), f);
+                std::fclose(f);
+            }
+            const std::string target = std::string("real/") + name;
+            RunOptions o;
+            std::string env;
+            switch (c.placement) {
+            case Placement::FileLink:
+                link(at(target), name, owner);
+                break;
+            case Placement::FolderLinkInTheMiddle:
+                // A link of root to the file through a folder link of owner.
+                link("real", "via", owner);
+                if (c.file == File::Ir3FromEnvironment) {
+                    ASSERT_EQ(mkdir(at("envdir").c_str(), 0755), 0);
+                    link(std::string("../via/") + name, std::string("envdir/") + name, 0);
+                    env = at("envdir");
+                } else {
+                    link(at(std::string("via/") + name), name, 0);
+                }
+                break;
+            case Placement::ChainedLinks:
+                // root's link -> root's link -> a file through root's
+                // folder link -> owner's folder link -> the folder.
+                link("middle", "deep", 0);
+                link("real", "middle", owner);
+                link(std::string("deep/") + name, "hop", 0);
+                link("hop", name, 0);
+                break;
+            case Placement::EnvironmentFolderLink:
+                link(at("real"), "envlink", owner);
+                env = at("envlink");
+                break;
+            }
+            for (const char* log : {"hadrixdebugit.txt", "hadrixdebugir-3.txt"})
+                std::remove(state_.file(std::string("var/log/") + log).c_str());
+            std::vector<std::string> args = {kMissing, "show", "J"};
+            RunResult r;
+            if (env.empty()) {
+                r = run(args, folder);
+            } else {
+                o.args = args;
+                o.cwd = folder;
+                o.timeoutSeconds = quovarn::test::kHostileRunSeconds;
+                o.env["QUOVARN_SIM_STATE"] = state_.file("state.json");
+                o.env["ASAN_OPTIONS"] = "detect_leaks=0";
+                o.env["HADRIX_INI_FILE_PATH"] = env;
+                r = runProgram(QUOVARN_SIM_BIN, o);
+            }
+            ASSERT_FALSE(r.timedOut);
+            EXPECT_EQ(r.exitStatus, 0);
+            const bool read = owner == 0;
+            const auto logged = [](const std::string& log, const std::string& line) {
+                for (const std::string& l : splitLines(log))
+                    if (l.size() >= line.size() && l.compare(l.size() - line.size(), line.size(), line) == 0)
+                        return true;
+                return false;
+            };
+            const std::string itLog = state_.read("var/log/hadrixdebugit.txt");
+            const std::string ir3Log = state_.read("var/log/hadrixdebugir-3.txt");
+            switch (c.file) {
+            case File::Tool:
+                EXPECT_EQ(r.err, read ? "" : "quovarnconf.ini " + kWhy + "\n");
+                EXPECT_EQ(std::ifstream(at("chosen.log")).good(), read);
+                EXPECT_EQ(std::ifstream(at("quovarn.log")).good(), !read);
+                break;
+            case File::It:
+                EXPECT_EQ(r.err, "");
+                EXPECT_EQ(std::ifstream(at("hadrixdebugit.txt")).good(), read);
+                EXPECT_EQ(logged(itLog, ": CHXDebug_ReadIniFile: hadrixconfit.ini " + kWhy), !read) << itLog;
+                break;
+            case File::Ir3:
+                EXPECT_EQ(r.err, "");
+                EXPECT_EQ(std::ifstream(at("hadrixdebugir-3.txt")).good(), read);
+                EXPECT_EQ(logged(ir3Log, ":ReadIniFile: hadrixconf.ini " + kWhy), !read) << ir3Log;
+                EXPECT_EQ(ir3Log.empty(), read);
+                break;
+            case File::Ir3FromEnvironment:
+                EXPECT_EQ(r.err, "");
+                EXPECT_EQ(std::ifstream(at("hadrixdebugir-3.txt")).good(), read);
+                EXPECT_EQ(logged(ir3Log, ":ReadIniFile: " + env + "/hadrixconf.ini " + kWhy), !read) << ir3Log;
+                EXPECT_EQ(ir3Log.empty(), read);
+                break;
+            }
+            if (read && c.file == File::Tool) {
+                std::ifstream chosen(at("chosen.log"));
+                std::string first;
+                std::getline(chosen, first);
+                EXPECT_EQ(first, "------------Debug log started ini=1 level=1-----");
+            }
+        }
     }
 }
 

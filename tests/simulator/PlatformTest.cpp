@@ -382,6 +382,23 @@ TEST(SimPlatform, VarLogNamesFollowTheFolderAndTheConfinement)
     EXPECT_EQ(P().rename("/var/log/lib.txt", "/var/log/lib.txt.1"), -1);
     EXPECT_EQ(errno, EACCES);
     EXPECT_TRUE(dir.exists("two/varlog/lib.txt"));
+    // The folders above the confining directory and above the machine's
+    // /var/log are passed by a walk to a file inside: their status (and a
+    // link among them) is read, nothing else of them, nor anything beside.
+    for (const std::string& above : {std::string("/"), std::string("/var"), dir.path(), dir.path() + "/./"}) {
+        SCOPED_TRACE(above);
+        EXPECT_EQ(P().lstat(above.c_str(), &st), 0);
+        EXPECT_TRUE(S_ISDIR(st.st_mode));
+    }
+    char target[64];
+    EXPECT_EQ(P().readlink("/var", target, sizeof target), -1);
+    EXPECT_EQ(errno, EINVAL); // looked at: a folder, no link
+    EXPECT_EQ(P().open(dir.path().c_str(), O_RDONLY | O_DIRECTORY), -1);
+    EXPECT_EQ(errno, EACCES);
+    EXPECT_EQ(P().lstat(dir.file("two").c_str(), &st), -1);
+    EXPECT_EQ(errno, EACCES);
+    EXPECT_EQ(P().lstat("/etc", &st), -1);
+    EXPECT_EQ(errno, EACCES);
     Simulator::instance().varLogTo(dir.file("one/varlog"));
     EXPECT_EQ(put("/var/log/lib.txt"), 0);
     EXPECT_EQ(dir.read("one/varlog/lib.txt"), "x\nx\n");
