@@ -369,16 +369,17 @@ int CpControllerMgmt::process(ArrayList<ParsedObject*>* commands)
     }
     delete commands;
 
-    // The library flavours end after the command: IT, then IR3. Their
-    // monitor threads stop here; a run that skips this ends through the
-    // flavours' finalisers.
+    // The library flavours this run started end after the command: IT,
+    // then IR3. Their monitor threads stop here; a run that skips this
+    // ends through the flavours' finalisers. A flavour the run never
+    // needed is not started only to be ended.
     os::platform().toolThreadsSettle();
     const struct {
         std::uint32_t idType;
         const char* name;
     } flavours[] = {{CTRL_ID_HX_IT, "IT"}, {CTRL_ID_HX_IR3, "IR3"}};
     for (const auto& flavour : flavours) {
-        HadrixItDp* dp = HadrixItDp::getInstance(flavour.idType);
+        HadrixItDp* dp = HadrixItDp::startedInstance(flavour.idType);
         if (dp == nullptr || !dp->isUsable())
             continue;
         debugPrint(3, "CpControllerMgmt::process HX_EXIT_LIB called for %s", flavour.name);

@@ -95,6 +95,41 @@ TEST_F(HbaRun, BundledSummaryListsTheHbasAndTheLibraryVersions)
     }
 }
 
+// A run that needs no controller (the help, the version, a command whose
+// number list the parser refuses, which the help follows) asks none: no
+// request reaches a controller or the driver, and neither library flavour
+// is started only to be ended. A command for an HBA starts and ends both.
+TEST_F(HbaRun, ARunThatNeedsNoControllerAsksNoneAndStartsNoLibrary)
+{
+    const struct {
+        const char* what;
+        std::vector<std::string> args;
+        int exitStatus;
+        const char* says;
+    } cases[] = {
+        {"the help", {"help"}, 0, "\nquovarn show ctrlcount\n"},
+        {"a command's help", {"/c2", "show", "help"}, 0, "Quovarn SAS Customization Utility"},
+        {"the version", {"-v"}, 0, "Quovarn SAS Customization Utility Ver "},
+        {"a refused number list", {"/c1-0-7", "show"}, 255, "Invalid object range or count"},
+        {"a refused number list, J", {"/c1,,2", "show", "J"}, 255, "unexpected TOKEN_COMMA"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const RunResult r = runOn(bundledMachine(), c.args);
+        EXPECT_EQ(r.exitStatus, c.exitStatus) << r.out << r.err;
+        EXPECT_NE((r.out + r.err).find(c.says), std::string::npos) << r.out << r.err;
+        EXPECT_EQ(dir.read("trace"), "");
+        EXPECT_EQ(logLines("HadrixItDp::processLibCommand"), std::vector<std::string>());
+        EXPECT_EQ(logLines("HX_EXIT_LIB called"), std::vector<std::string>());
+    }
+    const RunResult r = runOn(bundledMachine(), {"/c2", "show"});
+    EXPECT_EQ(r.exitStatus, 0) << r.out << r.err;
+    EXPECT_NE(dir.read("trace").find("mpt ioctl=MPT3IOCINFO ioc=0 rc=0\n"), std::string::npos);
+    EXPECT_EQ(logLines("HX_EXIT_LIB called"),
+              (std::vector<std::string>{"CpControllerMgmt::process HX_EXIT_LIB called for IT",
+                                        "CpControllerMgmt::process HX_EXIT_LIB called for IR3"}));
+}
+
 TEST_F(HbaRun, CallShowReachesEveryControllerAndEndsBothFlavours)
 {
     RunResult r = runOn(bundledMachine(), {"/call", "show"});
@@ -185,7 +220,7 @@ TEST_F(HbaRun, HbasAreNumberedAfterTheCorvaneControllerItFirst)
     EXPECT_EQ(logLines("HX request sent").size(), 5u + 7u + 6u + 2u);
 }
 
-TEST_F(HbaRun, NoDriverNodeMeansThreeFailedInitialisations)
+TEST_F(HbaRun, NoDriverNodeMeansOneFailedInitialisation)
 {
     Json m = bundledMachine();
     m["controllers"] = Json::array();
@@ -193,9 +228,8 @@ TEST_F(HbaRun, NoDriverNodeMeansThreeFailedInitialisations)
     RunResult r = runOn(m, {"/c0", "show"});
     EXPECT_EQ(r.exitStatus, 0) << r.out;
     EXPECT_NE(r.out.find("Description = Controller 0 not found\n"), std::string::npos) << r.out;
-    // IR3 in discovery, then IT and IR3 again at the end: each tried anew.
-    EXPECT_EQ(bridgeLines(), (std::vector<std::string>{"sent", "retcode=32770", "sent", "retcode=32770", "sent",
-                                                        "retcode=32770"}));
+    // IR3 in discovery; the end starts no flavour anew only to end it.
+    EXPECT_EQ(bridgeLines(), (std::vector<std::string>{"sent", "retcode=32770"}));
     EXPECT_TRUE(logLines("HX_EXIT_LIB").empty());
 
     r = runOn(bundledMachine(), {"/c2", "show", "KRONLY"});

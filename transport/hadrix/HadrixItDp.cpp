@@ -101,6 +101,12 @@ HadrixItDp* HadrixItDp::getInstance(uint32_t idType)
     return flavour->instance;
 }
 
+HadrixItDp* HadrixItDp::startedInstance(uint32_t idType)
+{
+    const Flavour* flavour = flavourByType(idType);
+    return quovarn::krOnlyFlag || flavour == nullptr ? nullptr : flavour->instance;
+}
+
 const quovarn::hadrix::HX_IOC_WALK* HadrixItDp::getIocWalk(uint32_t idType)
 {
     const Flavour* flavour = flavourByType(idType);

@@ -48,6 +48,11 @@ public:
     // initialised and would answer a second initialisation with success, so
     // the flavour stays failed for the run and is sent nothing more.
     static HadrixItDp* getInstance(uint32_t idType);
+    // The flavour's provider when this run has started it already, else
+    // null; never starts the flavour. What ends the library after the
+    // command asks this, so that a run that needed no HBA (help, the
+    // version, a command refused before discovery) sends the library nothing.
+    static HadrixItDp* startedInstance(uint32_t idType);
     // The failure of the flavour's initialisation with its controller list;
     // null when the flavour initialised, or failed before listing any.
     static const FailedInit* getFailedInit(uint32_t idType);
