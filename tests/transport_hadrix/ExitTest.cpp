@@ -1,5 +1,6 @@
 // The library exit after a command, through the command driver in process:
-// IT, then IR3, each once; a failed exit is printed and becomes the code.
+// IT, then IR3, each once, of the flavours the run started; a failed exit
+// is printed and becomes the code.
 
 #include "tests/transport_hadrix/HbaFixture.h"
 
@@ -40,10 +41,17 @@ protected:
         out = ::testing::internal::GetCapturedStdout();
         return rc;
     }
+    // Both flavours started, as the discovery of a command starts them.
+    static void startBoth()
+    {
+        ASSERT_NE(HadrixItDp::getInstance(15), nullptr);
+        ASSERT_NE(HadrixItDp::getInstance(16), nullptr);
+    }
 };
 
 TEST_F(LibraryExit, BothFlavoursEndItFirst)
 {
+    startBoth();
     EXPECT_EQ(runCommand(), 255); // the unsupported command's code
     std::vector<Seen> exits;
     for (const Seen& s : g_seen)
@@ -55,6 +63,7 @@ TEST_F(LibraryExit, BothFlavoursEndItFirst)
 
 TEST_F(LibraryExit, AFailedExitIsPrintedAndReturnedAtOnce)
 {
+    startBoth();
     itExit = 0x800B;
     EXPECT_EQ(runCommand(), 0x800B);
     EXPECT_NE(out.find("Failed to Exit From Hadrix IT Library.\n"), std::string::npos) << out;
@@ -63,6 +72,18 @@ TEST_F(LibraryExit, AFailedExitIsPrintedAndReturnedAtOnce)
     ir3Exit = 0x8002;
     EXPECT_EQ(runCommand(), 0x8002);
     EXPECT_NE(out.find("Failed to Exit From Hadrix IR3 Library.\n"), std::string::npos) << out;
+}
+
+// A command that needed no HBA started no flavour, and none is started
+// only to be ended; one flavour started is the only one ended.
+TEST_F(LibraryExit, OnlyTheFlavoursTheRunStartedEnd)
+{
+    EXPECT_EQ(runCommand(), 255);
+    EXPECT_TRUE(g_seen.empty());
+    ASSERT_NE(HadrixItDp::getInstance(16), nullptr);
+    g_seen.clear();
+    EXPECT_EQ(runCommand(), 255);
+    EXPECT_EQ(g_seen, (Seens{req("IR3", 0, 9)}));
 }
 
 TEST_F(LibraryExit, NoExitWithoutTheLibrary)
