@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <map>
 #include <regex>
 #include <string>
 #include <sys/stat.h>
@@ -31,9 +32,11 @@ const char kMissing[] = "/c200";
 
 class RunTest : public ::testing::Test {
 protected:
-    RunResult run(std::vector<std::string> args, const std::string& cwd = "")
+    RunResult run(std::vector<std::string> args, const std::string& cwd = "",
+                  const std::map<std::string, std::string>& env = {})
     {
         RunOptions o;
+        o.env = env;
         o.args = std::move(args);
         o.cwd = cwd.empty() ? dir_.path() : cwd;
         o.timeoutSeconds = quovarn::test::kHostileRunSeconds;
@@ -383,7 +386,8 @@ TEST_F(RunTest, EveryLinkOnTheWayToAConfigurationCounts)
     for (const auto& c : cases) {
         for (const uid_t owner : {uid_t(0), kOther}) {
             SCOPED_TRACE(std::string(c.what) + (owner == 0 ? ", of root" : ", of another user"));
-            const std::string folder = dir_.file("run" + std::to_string(n++));
+            const std::string runName = "run" + std::to_string(n++);
+            const std::string folder = dir_.file(runName);
             ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
             const auto at = [&folder](const std::string& name) { return folder + "/" + name; };
             const auto link = [&at](const std::string& target, const std::string& name, uid_t linkOwner) {
@@ -397,14 +401,8 @@ TEST_F(RunTest, EveryLinkOnTheWayToAConfigurationCounts)
                                                     : "hadrixconf.ini";
             const std::string text = c.file == File::Tool ? "LOGFILENAME=chosen.log\nDEBUGLEVEL=1\n"
                                                           : "DEBUGLEVEL=1\nDEBUGDIR=" + folder + "\n";
-            {
-                FILE* f = std::fopen(at(std::string("real/") + name).c_str(), "w");
-                ASSERT_NE(f, nullptr);
-                std::fputs(text.c_str(), f);
-                std::fclose(f);
-            }
             const std::string target = std::string("real/") + name;
-            RunOptions o;
+            dir_.write(runName + "/" + target, text);
             std::string env;
             switch (c.placement) {
             case Placement::FileLink:
@@ -436,19 +434,10 @@ TEST_F(RunTest, EveryLinkOnTheWayToAConfigurationCounts)
             }
             for (const char* log : {"hadrixdebugit.txt", "hadrixdebugir-3.txt"})
                 std::remove(state_.file(std::string("var/log/") + log).c_str());
-            std::vector<std::string> args = {kMissing, "show", "J"};
-            RunResult r;
-            if (env.empty()) {
-                r = run(args, folder);
-            } else {
-                o.args = args;
-                o.cwd = folder;
-                o.timeoutSeconds = quovarn::test::kHostileRunSeconds;
-                o.env["QUOVARN_SIM_STATE"] = state_.file("state.json");
-                o.env["ASAN_OPTIONS"] = "detect_leaks=0";
-                o.env["HADRIX_INI_FILE_PATH"] = env;
-                r = runProgram(QUOVARN_SIM_BIN, o);
-            }
+            std::map<std::string, std::string> environment;
+            if (!env.empty())
+                environment["HADRIX_INI_FILE_PATH"] = env;
+            const RunResult r = run({kMissing, "show", "J"}, folder, environment);
             ASSERT_FALSE(r.timedOut);
             EXPECT_EQ(r.exitStatus, 0);
             const bool read = owner == 0;
