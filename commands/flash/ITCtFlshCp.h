@@ -79,7 +79,7 @@ private:
                   int infoResult);
     int boardMicrocontrollerRoad(const hba::HbaIdentity& hba, const Request& request,
                                  const hadrix::KR_CTRL_INFO& info, bool invalidState);
-    int programBoardPart(const hba::HbaIdentity& hba, const BoardComponentMatch& match);
+    int programBoardPart(const hba::HbaIdentity& hba, const BoardComponentMatch& match, bool& refused);
     int checkImage(const hba::HbaIdentity& hba, Comparison& comparison);
     void compareVersions(const Running& running, Comparison& comparison);
     int noResetRule(const hba::HbaIdentity& hba, const Request& request, const Running& running,

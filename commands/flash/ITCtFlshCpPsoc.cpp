@@ -25,6 +25,9 @@ constexpr std::size_t kPartNumberChars = 16;
 static_assert(kPartNumberAt == 2464, "board part number");
 static_assert(kPartNumberAt + kPartNumberChars <= sizeof(hadrix::KR_CTRL_INFO), "part number within the record");
 
+const char* const kPartRefused = "The image file is refused: its PSoC part cannot be programmed. Nothing was "
+                                 "programmed.";
+
 bool infoBit(const hadrix::KR_CTRL_INFO& info, std::size_t offset, std::uint8_t bit)
 {
     return (reinterpret_cast<const std::uint8_t*>(&info)[offset] & bit) != 0;
@@ -72,7 +75,12 @@ int ITCtFlshCp::boardMicrocontrollerRoad(const hba::HbaIdentity& hba, const Requ
         return refuse(-1, "Controller base part number does not match with the image Base part number");
 
     consoleMessage("Downloading image.Please wait...\n\n");
-    const int result = programBoardPart(hba, match);
+    bool refused = false;
+    const int result = programBoardPart(hba, match, refused);
+    // A part refused before the bootloader was asked leaves the board as
+    // it was; "failed" is for a programming that had begun.
+    if (result != 0 && refused)
+        return refuse(-1, kPartRefused);
     if (result != 0)
         return refuse(result, "PSoC programming failed.");
     return refuse(0, "CRITICAL! PSoC programming successful. Please power cycle the system for changes to take "
@@ -81,24 +89,25 @@ int ITCtFlshCp::boardMicrocontrollerRoad(const hba::HbaIdentity& hba, const Requ
 
 // The part goes with the bytes the file holds for it: from its header (the
 // chosen component's, else the file's first) to the next component or the
-// file's end, which its header's length must account for. A part that
-// stands twice (two components that could be the board's) is not one
-// part; nothing is sent for it.
-int ITCtFlshCp::programBoardPart(const hba::HbaIdentity& hba, const BoardComponentMatch& match)
+// file's end; its layout must lie within them. A part that stands twice
+// (two components that could be the board's) is not one part; nothing is
+// sent for it.
+int ITCtFlshCp::programBoardPart(const hba::HbaIdentity& hba, const BoardComponentMatch& match, bool& refused)
 {
     const bool chosen = match.chosen != nullptr;
     if ((chosen ? match.accepted : match.boardComponents) > 1) {
         debugPrint(4, "ITCtFlshCp::process - the file holds %u board components for the board",
                    chosen ? match.accepted : match.boardComponents);
+        refused = true;
         return -1;
     }
     const std::uint32_t at = chosen ? handler_.positionOf(*match.chosen) : 0;
     const std::uint32_t bytes = handler_.bytesUpToNextComponent(at);
     debugPrint(4, "ITCtFlshCp::process - programming the component at %u of %u bytes", at, bytes);
     if (!chosen)
-        return PSOCHandler::PSOCProgramming(hba.ctrlId, handler_.buffer, bytes);
+        return PSOCHandler::PSOCProgramming(hba.ctrlId, handler_.buffer, bytes, &refused);
     const std::vector<std::uint8_t> component(handler_.buffer + at, handler_.buffer + at + bytes);
-    return PSOCHandler::PSOCProgramming(hba.ctrlId, component.data(), bytes);
+    return PSOCHandler::PSOCProgramming(hba.ctrlId, component.data(), bytes, &refused);
 }
 
 } // namespace quovarn

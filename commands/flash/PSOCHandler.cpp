@@ -207,13 +207,12 @@ bool PSOCHandler::locateApplications(const std::uint8_t* part, std::uint32_t len
                    ImageHandler::wordAt(header));
         return false;
     }
-    // A part cut short, with bytes after it or written twice is not the
-    // part its header describes.
-    if (ImageHandler::wordAt(header + kPartLengthAt) != length) {
-        debugPrint(4, "PSOCProgramming: the part's header gives %u bytes, %u were given",
-                   ImageHandler::wordAt(header + kPartLengthAt), length);
-        return false;
-    }
+    // The header's length is only logged: what is read is what the layout
+    // fields point at, and each of them must lie in the bytes given (a
+    // package may pad a component, so bytes after the images are passed
+    // over).
+    debugPrint(4, "PSOCProgramming: the part's header gives %u bytes, %u were given",
+               ImageHandler::wordAt(header + kPartLengthAt), length);
     if (std::memcmp(header + kCodeAt, "PSOC", 4) == 0) {
         layout.twoApplications = false;
         const std::uint32_t size = ImageHandler::wordAt(header + kTesselLengthAt);
@@ -316,51 +315,58 @@ int PSOCHandler::programInactive(char* line)
     return programmed >= 0 ? 0 : -1;
 }
 
-int PSOCHandler::PSOCProgramming(std::uint32_t ctrlId, const std::uint8_t* part, std::uint32_t partLength)
+int PSOCHandler::PSOCProgramming(std::uint32_t ctrlId, const std::uint8_t* part, std::uint32_t partLength,
+                                 bool* refused)
 {
     debugPrint(3, "Entering PSOCHandler::PSOCProgramming length=%u", partLength);
-    ctrlId_ = ctrlId;
-    transport_.maxTransferSize = kTransferBytes;
-    Layout layout;
-    if (part == nullptr || !locateApplications(part, partLength, layout)) {
-        debugPrint(4, "PSOCProgramming: error in image file");
-        return -1;
-    }
-    if (!layout.twoApplications)
-        transport_.maxTransferSize = kTesselTransferBytes;
-    std::unique_ptr<char[]> line(new (std::nothrow) char[kLineBytes]());
-    if (line == nullptr) {
-        debugPrint(4, "PSOCProgramming: Memory alloc failed");
-        return -1;
-    }
-    int rc = CyBtldr_ProcessImage(0, apps_[0].image, apps_[0].size, line.get());
-    if (layout.twoApplications)
-        rc |= CyBtldr_ProcessImage(1, apps_[1].image, apps_[1].size, line.get());
-    if (rc != kBtldrSuccess) {
-        debugPrint(4, "PSOCProgramming: error in image file");
-        return -1;
-    }
-    if (!rowsReadable(0, line.get()) || (layout.twoApplications && !rowsReadable(1, line.get()))) {
-        debugPrint(4, "PSOCProgramming: error in image file");
-        return -1;
-    }
-    if (layout.twoApplications && (apps_[0].siliconId != apps_[1].siliconId ||
-                                   apps_[0].siliconRev != apps_[1].siliconRev ||
-                                   apps_[0].checksumType != apps_[1].checksumType)) {
-        debugPrint(4, "PSOCProgramming: failed with app mismatch");
-        return -1;
-    }
-    CyBtldr_SetChecksumType(static_cast<std::uint8_t>(apps_[0].checksumType));
-    if (!startBootloader()) {
-        debugPrint(4, "PSOCProgramming: the bootloader could not be started");
-        return -1;
-    }
-    rc = layout.twoApplications ? programInactive(line.get()) : programOne(line.get());
+    if (refused != nullptr)
+        *refused = false;
+    const int rc = checkAndProgram(ctrlId, part, partLength, refused);
     if (rc == 0)
         debugPrint(3, "Exiting PSOCHandler::PSOCProgramming - Done PSOC programming, Please reboot");
     else
         debugPrint(3, "Exiting PSOCHandler::PSOCProgramming - failed");
     return rc;
+}
+
+int PSOCHandler::refusePart(bool* refused, const char* why)
+{
+    debugPrint(4, "%s", why);
+    if (refused != nullptr)
+        *refused = true;
+    return -1;
+}
+
+int PSOCHandler::checkAndProgram(std::uint32_t ctrlId, const std::uint8_t* part, std::uint32_t partLength,
+                                 bool* refused)
+{
+    ctrlId_ = ctrlId;
+    transport_.maxTransferSize = kTransferBytes;
+    Layout layout;
+    if (part == nullptr || !locateApplications(part, partLength, layout))
+        return refusePart(refused, "PSOCProgramming: error in image file");
+    if (!layout.twoApplications)
+        transport_.maxTransferSize = kTesselTransferBytes;
+    std::unique_ptr<char[]> line(new (std::nothrow) char[kLineBytes]());
+    if (line == nullptr)
+        return refusePart(refused, "PSOCProgramming: Memory alloc failed");
+    int rc = CyBtldr_ProcessImage(0, apps_[0].image, apps_[0].size, line.get());
+    if (layout.twoApplications)
+        rc |= CyBtldr_ProcessImage(1, apps_[1].image, apps_[1].size, line.get());
+    if (rc != kBtldrSuccess)
+        return refusePart(refused, "PSOCProgramming: error in image file");
+    if (!rowsReadable(0, line.get()) || (layout.twoApplications && !rowsReadable(1, line.get())))
+        return refusePart(refused, "PSOCProgramming: error in image file");
+    if (layout.twoApplications && (apps_[0].siliconId != apps_[1].siliconId ||
+                                   apps_[0].siliconRev != apps_[1].siliconRev ||
+                                   apps_[0].checksumType != apps_[1].checksumType))
+        return refusePart(refused, "PSOCProgramming: failed with app mismatch");
+    CyBtldr_SetChecksumType(static_cast<std::uint8_t>(apps_[0].checksumType));
+    if (!startBootloader()) {
+        debugPrint(4, "PSOCProgramming: the bootloader could not be started");
+        return -1;
+    }
+    return layout.twoApplications ? programInactive(line.get()) : programOne(line.get());
 }
 
 } // namespace quovarn

@@ -65,10 +65,15 @@ public:
 
     // 0 when an application image was programmed, -1 otherwise. partLength
     // is the bytes the file holds for the part: its header must begin with
-    // an image signature and give that length, every offset and length the
-    // part holds is checked against it, and every line of its applications
+    // an image signature; its length field is only logged, the layout
+    // fields decide what is read, and every offset and length they give
+    // must lie within partLength (bytes after the images, such as a
+    // package's padding, are passed over); every line of its applications
     // is read and checked before the bootloader is asked for anything.
-    static int PSOCProgramming(std::uint32_t ctrlId, const std::uint8_t* part, std::uint32_t partLength);
+    // refused (when given) tells a part refused so, before anything was
+    // sent, from a failure once the bootloader was asked.
+    static int PSOCProgramming(std::uint32_t ctrlId, const std::uint8_t* part, std::uint32_t partLength,
+                               bool* refused = nullptr);
     static const std::uint8_t* getFlashHeader(const std::uint8_t* part) { return part; }
 
     // The board-microcontroller channel: sub-operations 0-3 of request 1/49
@@ -98,6 +103,9 @@ private:
     struct Layout {
         bool twoApplications = false;
     };
+    static int checkAndProgram(std::uint32_t ctrlId, const std::uint8_t* part, std::uint32_t partLength,
+                               bool* refused);
+    static int refusePart(bool* refused, const char* why);
     static bool locateApplications(const std::uint8_t* part, std::uint32_t length, Layout& layout);
     static int channel(std::uint32_t operation, std::uint8_t* data, std::uint32_t size);
     static bool startBootloader();

@@ -17,6 +17,7 @@ constexpr std::uint8_t kRevision = 1;
 const std::uint8_t kNewVersion[3] = {1, 2, 3};
 const char* const kSuccess = "CRITICAL! PSoC programming successful. Please power cycle the system for changes to "
                              "take effect.";
+const char* const kRefused = "The image file is refused: its PSoC part cannot be programmed. Nothing was programmed.";
 
 class PsocProgramming : public HbaFlashRun {
 protected:
@@ -272,12 +273,12 @@ TEST_F(PsocProgramming, PartsAndControllersRefusedBeforeTheChannel)
          "Controller base part number does not match with the image Base part number", 0},
         // The update is needed by a part without a part number too.
         {2, farExtension, noPart, "Controller does not support PSOC Update.", 0},
-        {2, farExtension, flashMachine(), "PSoC programming failed.", 0},
-        {2, img::boardPart(otherSilicon), flashMachine(), "PSoC programming failed.", 0},
-        {2, test::randomBytes(300, 7), flashMachine(), "PSoC programming failed.", 0},
+        {2, farExtension, flashMachine(), kRefused, 0},
+        {2, img::boardPart(otherSilicon), flashMachine(), kRefused, 0},
+        {2, test::randomBytes(300, 7), flashMachine(), kRefused, 0},
         // A line too long for the reader: the image is refused before the
         // bootloader is started.
-        {2, img::boardPart(longLine), flashMachine(), "PSoC programming failed.", 0},
+        {2, img::boardPart(longLine), flashMachine(), kRefused, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.description);
@@ -292,10 +293,12 @@ TEST_F(PsocProgramming, PartsAndControllersRefusedBeforeTheChannel)
     }
 }
 
-// Copies of a valid part damaged: cut, with bytes after it, written twice,
-// or one row line changed where its length, text or checksum no longer
-// hold. Each is refused before the bootloader hears of it (the part
-// number's reservation alone), whichever application the line is in.
+// Copies of a valid part damaged: cut, written twice, or one row line
+// changed where its length, text or checksum no longer hold. Each is
+// refused before the bootloader hears of it (the part number's
+// reservation alone), whichever application the line is in, as a refused
+// file. Bytes after a part that its layout does not read (a package's
+// padding) are passed over: such a part is programmed.
 TEST_F(PsocProgramming, DamagedPartsAreRefusedBeforeTheBootloader)
 {
     const img::Bytes good = twoApplications();
@@ -315,8 +318,8 @@ TEST_F(PsocProgramming, DamagedPartsAreRefusedBeforeTheBootloader)
     };
     // Without a part number the file's first component is the part; with
     // one, the component chosen for it. Either holds the bytes up to the
-    // next component or the file's end, which its header's length must
-    // give, and stands once.
+    // next component or the file's end, its layout within them, and stands
+    // once.
     const img::Bytes whole = twoApplications({"FW=12"});
     const auto then = [](img::Bytes first, const img::Bytes& second) {
         first.insert(first.end(), second.begin(), second.end());
@@ -327,6 +330,18 @@ TEST_F(PsocProgramming, DamagedPartsAreRefusedBeforeTheBootloader)
     app.code = "APP ";
     app.version = "25.00.00.00";
     const img::Bytes firmware = test::component(app);
+    // Where the last application (the second extension's) ends: the bytes
+    // after it are the part's padding to 4 bytes, which its layout does
+    // not read.
+    const auto imagesEnd = [](const img::Bytes& part) {
+        const std::size_t first = img::getLe(part, img::kBoardFirstExtensionAt, 4);
+        const std::size_t second = img::getLe(part, first + img::kBoardNextExtensionAt, 4);
+        return second + img::getLe(part, second + img::kBoardExtensionLengthAt, 4);
+    };
+    const auto cutInLast = [&imagesEnd](const img::Bytes& part) {
+        return img::Bytes(part.begin(), part.begin() + static_cast<std::ptrdiff_t>(imagesEnd(part)) - 1);
+    };
+    ASSERT_LT(imagesEnd(good), good.size());
     img::Bytes otherSignature = whole;
     std::memcpy(otherSignature.data(), "QVZ9", 4);
     const struct {
@@ -334,14 +349,10 @@ TEST_F(PsocProgramming, DamagedPartsAreRefusedBeforeTheBootloader)
         img::Bytes part;
     } cases[] = {
         {"cut to 5/16", img::Bytes(good.begin(), good.begin() + good.size() * 5 / 16)},
-        {"cut by one byte", img::Bytes(good.begin(), good.end() - 1)},
-        {"the part cut by one byte", img::Bytes(whole.begin(), whole.end() - 1)},
-        {"bytes appended", then(whole, eight)},
+        {"cut by the last byte of its last application", cutInLast(good)},
+        {"the part cut by the last byte of its last application", cutInLast(whole)},
         {"written twice", then(whole, whole)},
-        {"the chosen part with bytes appended", then(good, eight)},
         {"the chosen part written twice", then(good, good)},
-        {"the chosen part with bytes before the next component", then(then(good, eight), firmware)},
-        {"the part with bytes before the next component", then(then(whole, eight), firmware)},
         {"the part with a signature of no controller", otherSignature},
         {"a data digit of row 33", changed(row33 + 20, 'E')},
         {"the checksum of row 144", changed(row144 + 11 + 128, 'F')},
@@ -353,7 +364,7 @@ TEST_F(PsocProgramming, DamagedPartsAreRefusedBeforeTheBootloader)
         SCOPED_TRACE(c.name);
         const RunResult r = program(c.part);
         EXPECT_EQ(r.exitStatus, 255);
-        EXPECT_EQ(description(r), "PSoC programming failed.");
+        EXPECT_EQ(description(r), kRefused);
         EXPECT_EQ(r.err, "Downloading image.Please wait...\n\n");
         EXPECT_TRUE(bootloaderCommands().empty());
         EXPECT_EQ(reservations(), 1u);
@@ -361,13 +372,101 @@ TEST_F(PsocProgramming, DamagedPartsAreRefusedBeforeTheBootloader)
     }
     // The parts themselves, and in packages where further components
     // follow them.
-    for (const img::Bytes& part : {good, whole, then(good, firmware), then(whole, firmware),
-                                   then(then(firmware, good), firmware)}) {
+    for (const img::Bytes& part :
+         {good, whole, then(good, firmware), then(whole, firmware), then(then(firmware, good), firmware),
+          then(whole, eight), then(good, eight), then(then(good, eight), firmware),
+          then(then(whole, eight), firmware), img::Bytes(good.begin(), good.end() - 1),
+          img::Bytes(whole.begin(), whole.end() - 1)}) {
         const RunResult r = program(part);
         EXPECT_EQ(r.exitStatus, 0);
         EXPECT_EQ(description(r), kSuccess);
         EXPECT_EQ(bootloaderCommands(),
                   joined({{"0x38", "0x33", "0x33", "0x32"}, kRows144, {"0x36", "0x31", "0x3B"}}));
+    }
+}
+
+// A part padded as a package pads its components (here to the next 64
+// KiB, with 0xFF, then a firmware component) is programmed as its layout
+// reads it: the bootloader gets application 1's rows, which then runs.
+TEST_F(PsocProgramming, APaddedPartIsProgrammedAsItsLayoutReadsIt)
+{
+    img::Bytes part = twoApplications();
+    part.resize(65536, 0xFF);
+    test::ComponentSpec app;
+    app.code = "APP ";
+    app.version = "25.00.00.00";
+    const img::Bytes firmware = test::component(app);
+    part.insert(part.end(), firmware.begin(), firmware.end());
+    for (bool json : {false, true}) {
+        SCOPED_TRACE(json ? "J" : "text");
+        std::vector<std::string> args = {"/c2", "download", "psoc", "file=" + write(part, "padded.bin")};
+        if (json)
+            args.push_back("J");
+        const RunResult r = run(args);
+        EXPECT_EQ(r.exitStatus, 0) << r.out;
+        if (json)
+            EXPECT_EQ(description(r), kSuccess);
+        else
+            EXPECT_NE(r.out.find("Description = " + std::string(kSuccess) + "\n"), std::string::npos) << r.out;
+        EXPECT_TRUE(logged("programming the component at 0 of 65536 bytes")) << lastLog();
+        EXPECT_EQ(bootloaderCommands(),
+                  joined({{"0x38", "0x33", "0x33", "0x32"}, kRows144, {"0x36", "0x31", "0x3B"}}));
+        EXPECT_EQ(traced({"bootloader ioc=0 command=0x39 length=67", "row=144"}).size(), 1u);
+        EXPECT_EQ(psocVersion(), "0x007B");
+    }
+}
+
+// Each layout field moved past the bytes the file holds for the part, in
+// both layouts: the part is refused before the bootloader is asked (the
+// part number's reservation alone), as a file refused with nothing
+// programmed, in text and J; the board keeps its firmware.
+TEST_F(PsocProgramming, ALayoutReachingPastTheBytesGivenIsRefused)
+{
+    img::BoardPartRecipe tessel;
+    tessel.code = "PSOC";
+    tessel.applications = {application(40)};
+    const img::Bytes one = img::boardPart(tessel);
+    const img::Bytes two = twoApplications();
+    const std::size_t first = img::getLe(two, img::kBoardFirstExtensionAt, 4);
+    const std::size_t second = img::getLe(two, first + img::kBoardNextExtensionAt, 4);
+    const auto with = [](img::Bytes b, std::size_t at, std::size_t value) {
+        img::putLe(b, at, static_cast<std::uint32_t>(value), 4);
+        return b;
+    };
+    const std::size_t oneStart = img::getLe(one, 12, 4);
+    const struct {
+        const char* field;
+        img::Bytes part;
+    } cases[] = {
+        {"the one application's length", with(one, 8, one.size() - oneStart + 1)},
+        {"the one application's start", with(one, 12, one.size() - img::getLe(one, 8, 4) + 1)},
+        {"the one application's start far out", with(one, 12, 0xFFFFFFF0u)},
+        {"the first extension's offset", with(two, img::kBoardFirstExtensionAt, two.size() - 63)},
+        {"the first extension's length", with(two, first + img::kBoardExtensionLengthAt, two.size() - first + 1)},
+        {"the second extension's offset", with(two, first + img::kBoardNextExtensionAt, two.size() - 63)},
+        {"the second extension's length", with(two, second + img::kBoardExtensionLengthAt, two.size() - second + 1)},
+        {"the header's fields themselves", img::Bytes(two.begin(), two.begin() + 127)},
+    };
+    for (const auto& c : cases) {
+        for (bool json : {false, true}) {
+            SCOPED_TRACE(std::string(c.field) + (json ? " J" : " text"));
+            std::vector<std::string> args = {"/c2", "download", "psoc", "file=" + write(c.part, "psoc.bin")};
+            if (json)
+                args.push_back("J");
+            const RunResult r = run(args);
+            EXPECT_EQ(r.exitStatus, 255);
+            if (json) {
+                EXPECT_EQ(status(r)["Status"], "Failure");
+                EXPECT_EQ(description(r), kRefused);
+            } else {
+                EXPECT_NE(r.out.find("Status = Failure\nDescription = " + std::string(kRefused) + "\n"),
+                          std::string::npos)
+                    << r.out;
+            }
+            EXPECT_TRUE(bootloaderCommands().empty());
+            EXPECT_EQ(reservations(), 1u);
+            EXPECT_EQ(psocVersion(), "0x000C");
+        }
     }
 }
 
