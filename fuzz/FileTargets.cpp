@@ -21,6 +21,7 @@
 #include <unistd.h>
 
 #include "commands/flash/ImageHandler.h"
+#include "commands/flash/ImageLimits.h"
 #include "commands/flash/PSOCHandler.h"
 #include "fuzz/LibraryState.h"
 #include "fuzz/Seeds.h"
@@ -79,7 +80,7 @@ void package(const std::uint8_t* data, std::size_t size)
 {
     writeFile("package.rom", data, size);
     ImageHandler handler;
-    if (handler.readFile2Buffer("package.rom") == nullptr)
+    if (handler.readFile2Buffer("package.rom", imagelimits::kMaxFlashBytes) == nullptr)
         return;
     handler.getFlashHeadersInMem();
     if (!handler.componentsInside())

@@ -4,6 +4,7 @@
 #include "commands/flash/CtFlshCp.h"
 
 #include "commands/flash/FlashOptions.h"
+#include "commands/flash/ImageLimits.h"
 #include "cvfdata/records/KrCtrlInfo.h"
 #include "cvfdata/records/KrEnergyPack.h"
 #include "driver/CorvaneCreator.h"
@@ -191,6 +192,16 @@ int CtFlshCp::process(CpController* controller, CmdObject* command)
     rc = SendFlashCmd(KR_DCMD_CTRL_GET_INFO, 0, &info, controller, sizeof info);
     if (rc != 0)
         return refuse(rc, kNoCtrlInfo);
+    // No image is larger than the controller's flash: a larger file is
+    // refused as an image that fails validation, before any of it is read.
+    const std::int64_t bytes = sizeOfFile(request.path.c_str());
+    if (bytes >= 0 && static_cast<std::uint64_t>(bytes) > imagelimits::flashLimit(info.flashSize)) {
+        debugPrint(4, "CtFlshCp::process - the file holds %lld bytes, the flash %u MiB",
+                   static_cast<long long>(bytes), static_cast<unsigned>(info.flashSize));
+        char text[600];
+        std::snprintf(text, sizeof text, "Failed to validate Image file %s", request.path.c_str());
+        return refuse(17, text);
+    }
     const bool dual = infoBit(info, 2045, 1);
     if (dual && request.locale && !kVariantBuild)
         return refuse(-1, "Unsupported Command.");
@@ -392,7 +403,7 @@ int CtFlshCp::chooseBoardComponent(const Request& request, const KrCtrlInfo& inf
         return 0;
     if (!infoBit(info, 2121, 3) || !infoBit(info, 1457, 7))
         return refuse(-1, "Controller does not support PSOC Upgrade");
-    if (handler_.readFile2Buffer(request.path.c_str()) == nullptr)
+    if (handler_.readFile2Buffer(request.path.c_str(), imagelimits::flashLimit(info.flashSize)) == nullptr)
         return refuse(-1, "Read File failed");
     // Every component the scan took must lie in the file.
     handler_.getFlashHeadersInMem();

@@ -1,5 +1,5 @@
 #include "commands/flash/CtGGFlashCp.h"
-
+#include "commands/flash/ImageLimits.h"
 #include "cvfdata/records/KrCtrlInfo.h"
 #include "cvfdata/records/KrEnergyPack.h"
 #include "driver/CorvaneCreator.h"
@@ -179,8 +179,11 @@ int CtGGFlashCp::process(CpController* controller, CmdObject* command)
     const std::string path = fileOption->getValue();
     if (path.empty())
         return handleOuput(-1, "source file name is missing");
-    if (handler_.readFile2Buffer(path.c_str()) == nullptr)
-        return handleOuput(-1, "Read File failed");
+    // No energy-pack image is larger than its limit: a larger file is no
+    // image, and is not read.
+    bool tooLarge = false;
+    if (handler_.readFile2Buffer(path.c_str(), imagelimits::kMaxEnergyPackBytes, &tooLarge) == nullptr)
+        return handleOuput(-1, tooLarge ? "Invalid file" : "Read File failed");
     if (handler_.getFlashHeadersInMem() == 0)
         return handleOuput(-1, "Invalid file");
     imageName_ = text(handler_.slots[0].header.componentCode, sizeof handler_.slots[0].header.componentCode);

@@ -3,6 +3,7 @@
 
 #include "commands/flash/DrvOrEncFWDwnldCp.h"
 
+#include "commands/flash/ImageLimits.h"
 #include "commands/vdpd/VdPdCommon.h"
 #include "cvfdata/ExtEnclList.h"
 #include "cvfdata/records/KrCtrlInfo.h"
@@ -209,7 +210,10 @@ int DrvOrEncFWDwnldCp::measureImage(Run& run)
 {
     if (run.modeF)
         return 0;
-    if (getFileLengthAndCdbCount(run.path.c_str(), &fileLength, &run.cdbCount, run.mode, run.forceActivate) != 0)
+    const int rc = getFileLengthAndCdbCount(run.path.c_str(), &fileLength, &run.cdbCount, run.mode, run.forceActivate);
+    if (rc == kFileTooLarge)
+        return refuse(-1, imagelimits::kDeviceFirmwareTooLarge);
+    if (rc != 0)
         return refuse(-1, "File open failed.");
     if (fileLength == 0)
         return refuse(-1, "Empty File provided.");

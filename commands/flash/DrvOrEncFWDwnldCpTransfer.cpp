@@ -6,6 +6,7 @@
 
 #include "commands/flash/DrvOrEncFWDwnldCp.h"
 
+#include "commands/flash/ImageLimits.h"
 #include "cvfdata/CvfRequest.h"
 #include "driver/CpController.h"
 #include "runtime/log/DebugLog.h"
@@ -76,8 +77,10 @@ int DrvOrEncFWDwnldCp::getFileSize(const char* path, std::uint32_t* length)
     // The size of the file itself: nothing is read to find it.
     const std::int64_t size = io->size(file);
     io->close(file);
-    if (size < 0 || size > 0xFFFFFFFF)
+    if (size < 0)
         return -1;
+    if (static_cast<std::uint64_t>(size) > imagelimits::kMaxDeviceFirmwareBytes)
+        return kFileTooLarge;
     *length = static_cast<std::uint32_t>(size);
     return 0;
 }
@@ -85,8 +88,8 @@ int DrvOrEncFWDwnldCp::getFileSize(const char* path, std::uint32_t* length)
 int DrvOrEncFWDwnldCp::getFileLengthAndCdbCount(const char* path, std::uint32_t* length, std::uint32_t* cdbCount,
                                                 std::uint8_t mode, bool forceActivate)
 {
-    if (getFileSize(path, length) != 0)
-        return -1;
+    if (const int rc = getFileSize(path, length); rc != 0)
+        return rc;
     if (mode != 7) {
         *cdbCount = 1;
         return 0;

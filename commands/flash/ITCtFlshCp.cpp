@@ -4,6 +4,7 @@
 #include "commands/flash/ITCtFlshCp.h"
 
 #include "commands/flash/FlashOptions.h"
+#include "commands/flash/ImageLimits.h"
 #include "driver/CpController.h"
 #include "hadrix/core/HxRequestCodes.h"
 #include "hadrix/core/HxResultCodes.h"
@@ -27,6 +28,8 @@ namespace {
 // The controller-information answer of an adapter that runs no usable
 // firmware.
 constexpr std::uint32_t kInvalidState = 0x8135;
+// The library's answer to an image its flash cannot hold.
+constexpr std::uint32_t kInvalidImageSize = 0x8011;
 constexpr std::uint32_t kPowerCycle = hadrix::HX_ERR_POWER_CYCLE_REQUIRED;
 constexpr std::uint32_t kMessageOpenFailed = 0x30009;
 // The image component table of the record: 8 entries before the table of
@@ -133,18 +136,17 @@ int ITCtFlshCp::refuse(int code, const std::string& text)
     return code;
 }
 
-int ITCtFlshCp::getFileLength(const char* name, std::uint32_t* length)
+int ITCtFlshCp::getFileLength(const char* name, std::uint64_t* length)
 {
     FileIO* io = FileIO::getInstance();
     FileHandle* file = io->openRegular(name);
     if (file == nullptr)
         return -1;
-    const int sought = io->seek(file, 0, SEEK_END);
-    const std::int64_t end = io->tell(file);
+    const std::int64_t size = io->size(file);
     io->close(file);
-    if (sought != 0 || end < 0 || end > static_cast<std::int64_t>(UINT32_MAX))
+    if (size < 0)
         return -1;
-    *length = static_cast<std::uint32_t>(end);
+    *length = static_cast<std::uint64_t>(size);
     return 0;
 }
 
@@ -170,17 +172,24 @@ int ITCtFlshCp::readOptions(CmdObject* command, int kind, Request& request)
     return 0;
 }
 
-int ITCtFlshCp::readFile(const Request& request)
+// The file is read once, into one buffer, and only when the controller's
+// flash can take it: a larger file is answered as the library answers an
+// image of the wrong size, before any of it is read.
+int ITCtFlshCp::readFile(const Request& request, std::uint64_t limit)
 {
     char text[1200];
-    if (getFileLength(request.path.c_str(), &fileLength_) != 0) {
+    std::uint64_t length = 0;
+    if (getFileLength(request.path.c_str(), &length) != 0) {
         std::snprintf(text, sizeof text, "\nFile doesn't exists or not a regular file. Name %s.\n\n",
                       request.path.c_str());
         return refuse(-1, text);
     }
-    tempFileBuffer_.reset(new (std::nothrow) std::uint8_t[fileLength_]);
-    if (tempFileBuffer_ == nullptr)
-        return refuse(-1, "Buffer allocation failed for tempFileBuffer");
+    if (length > limit) {
+        debugPrint(4, "ITCtFlshCp::process - the file holds %llu bytes, the flash takes %llu",
+                   static_cast<unsigned long long>(length), static_cast<unsigned long long>(limit));
+        return refuse(static_cast<int>(kInvalidImageSize), "Invalid Flash Image Size");
+    }
+    fileLength_ = static_cast<std::uint32_t>(length);
     FileIO* io = FileIO::getInstance();
     FileHandle* file = io->openRegular(request.path.c_str());
     if (file == nullptr) {
@@ -201,7 +210,6 @@ int ITCtFlshCp::readFile(const Request& request)
     io->close(file);
     if (items != 1)
         return refuse(-1, "File read failed.");
-    std::memcpy(tempFileBuffer_.get(), fileBuffer_.get(), fileLength_);
     return 0;
 }
 
@@ -213,15 +221,17 @@ int ITCtFlshCp::process(CpController* controller, CmdObject* command)
         return refuse(-1, "\nFailed to get HadrixIt data provider");
     Request request;
     int rc = readOptions(command, hba.kind, request);
-    if (rc == 0)
-        rc = readFile(request);
     if (rc != 0)
         return rc;
 
+    // The controller's flash size bounds the file read.
     hadrix::KR_CTRL_INFO info;
     std::memset(&info, 0, sizeof info);
     const int infoResult = ITUtils::getHxCtrlInfo(hba.kind, hba.ctrlId, &info);
     debugPrint(4, "ITCtFlshCp::process - controller information result 0x%x", infoResult);
+    rc = readFile(request, imagelimits::flashLimit(info.flashSize));
+    if (rc != 0)
+        return rc;
     rc = request.psoc ? boardMicrocontrollerRoad(hba, request, info, infoResult == static_cast<int>(kInvalidState))
                       : flashRoad(hba, request, info, infoResult);
     debugPrint(3, "Exiting ITCtFlshCp::process retCode=%d", rc);
@@ -304,7 +314,7 @@ int ITCtFlshCp::sendFlash(const hba::HbaIdentity& hba, const Request& request, s
 {
     HadrixItDp* dp = hba::flavourOf(hba.kind);
     HX_LIB_REQUEST r = hba::libRequest(hadrix::HX_CTRL_CMD_TYPE, hadrix::HX_FLASH_CTRL, hba.ctrlId,
-                                       tempFileBuffer_.get(), fileLength_);
+                                       fileBuffer_.get(), fileLength_);
     r.cmdParam_1b[0] = request.imageType;
     r.cmdParam_1b[1] = downgrade;
     r.cmdParam_1b[2] = noResetFlag ? 1 : 0;

@@ -27,9 +27,9 @@ public:
 
     int process(CpController* controller, CmdObject* command) override;
 
-    // The length of a regular file, opened for reading; 0, or -1 when it
-    // cannot be opened or sized in 32 bits.
-    static int getFileLength(const char* name, std::uint32_t* length);
+    // The length of a regular file, opened for reading (the size of the
+    // file opened); 0, or -1 when it cannot be opened or sized.
+    static int getFileLength(const char* name, std::uint64_t* length);
 
     // The kinds of firmware file, by their marker words (each word read
     // only where the file holds it).
@@ -74,7 +74,7 @@ private:
 
     int refuse(int code, const std::string& text);
     int readOptions(CmdObject* command, int kind, Request& request);
-    int readFile(const Request& request);
+    int readFile(const Request& request, std::uint64_t limit);
     int flashRoad(const hba::HbaIdentity& hba, const Request& request, const hadrix::KR_CTRL_INFO& info,
                   int infoResult);
     int boardMicrocontrollerRoad(const hba::HbaIdentity& hba, const Request& request,
@@ -89,7 +89,6 @@ private:
     int writtenNotActive(const hba::HbaIdentity& hba, int reset);
 
     ImageHandler handler_;
-    std::unique_ptr<std::uint8_t[]> tempFileBuffer_;
     std::unique_ptr<std::uint8_t[]> fileBuffer_;
     std::uint32_t fileLength_ = 0;
 };

@@ -4,6 +4,7 @@
 
 #include "commands/flash/ITCtFlshCp.h"
 
+#include "commands/flash/ImageLimits.h"
 #include "commands/flash/PSOCHandler.h"
 #include "runtime/log/DebugLog.h"
 #include "runtime/messages/Console.h"
@@ -60,7 +61,7 @@ int ITCtFlshCp::boardMicrocontrollerRoad(const hba::HbaIdentity& hba, const Requ
     const std::uint16_t part = partNumberOf(info);
     debugPrint(4, "ITCtFlshCp::process - board part number %u update %d part information %d", part,
                updateSupported ? 1 : 0, partInfoSupported ? 1 : 0);
-    if (handler_.readFile2Buffer(request.path.c_str()) == nullptr)
+    if (handler_.readFile2Buffer(request.path.c_str(), imagelimits::flashLimit(info.flashSize)) == nullptr)
         return refuse(-1, "Read File failed");
     handler_.getFlashHeadersInMem();
     const BoardComponentMatch match = handler_.matchBoardComponent(

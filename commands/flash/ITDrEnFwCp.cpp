@@ -3,6 +3,7 @@
 
 #include "commands/flash/ITDrEnFwCp.h"
 
+#include "commands/flash/ImageLimits.h"
 #include "cvfdata/records/KrPdInfo.h"
 #include "hadrix/core/HxCtrlInfoRecords.h"
 #include "parser/CmdObject.h"
@@ -119,7 +120,10 @@ std::optional<int> ITDrEnFwCp::readMode(const OptionQuery& query, Run& run)
 std::optional<int> ITDrEnFwCp::measureFile(const OptionQuery& query, Run& run)
 {
     if (!run.modeF) {
-        if (readFileSize(run.path, fileSize) != 0)
+        const int rc = readFileSize(run.path, fileSize);
+        if (rc == kFileTooLarge)
+            return handleOuput(-1, imagelimits::kDeviceFirmwareTooLarge);
+        if (rc != 0)
             return handleOuput(-1, "File open failed.");
         if (fileSize == 0)
             return handleOuput(-1, "Empty File provided.");

@@ -38,6 +38,9 @@ public:
 
     // 0 with the number of bytes the file gives in size; -1 when it cannot
     // be opened or measured.
+    // kFileTooLarge (nothing read) for a file larger than drive or
+    // expander firmware can be.
+    static constexpr int kFileTooLarge = -4;
     int readFileSize(const std::string& path, std::uint32_t& size);
 
     // Request 6/3 (0x01130200) for the device, after the record's count

@@ -7,6 +7,7 @@
 
 #include "commands/flash/ITDrEnFwCp.h"
 
+#include "commands/flash/ImageLimits.h"
 #include "hadrix/core/HxDcmdRecord.h"
 #include "hadrix/core/HxRequestCodes.h"
 #include "hadrix/core/HxResultCodes.h"
@@ -34,11 +35,13 @@ constexpr std::uint32_t kActivateDataBytes = 32;
 constexpr std::size_t kReadBlock = 65536;
 
 // The bytes the open file gives from its start, read in blocks; -1 when it
-// cannot be measured or positioned, or holds more than 32 bits count.
+// cannot be measured or positioned, or is larger than firmware can be
+// (then nothing is read).
 std::int64_t readableBytes(FileIO* io, FileHandle* file)
 {
     const std::int64_t size = io->size(file);
-    if (size < 0 || size > 0xFFFFFFFF || io->seek(file, 0, FileIO::kSeekFromStart) != 0)
+    if (size < 0 || static_cast<std::uint64_t>(size) > imagelimits::kMaxDeviceFirmwareBytes ||
+        io->seek(file, 0, FileIO::kSeekFromStart) != 0)
         return -1;
     std::vector<std::uint8_t> block(kReadBlock);
     std::int64_t total = 0;
@@ -79,6 +82,10 @@ int ITDrEnFwCp::readFileSize(const std::string& path, std::uint32_t& size)
     FileHandle* file = io->openRegular(path.c_str());
     if (file == nullptr)
         return -1;
+    if (io->size(file) > static_cast<std::int64_t>(imagelimits::kMaxDeviceFirmwareBytes)) {
+        io->close(file);
+        return kFileTooLarge;
+    }
     const std::int64_t bytes = readableBytes(io, file);
     io->close(file);
     if (bytes < 0)

@@ -59,9 +59,11 @@ ImageHandler::~ImageHandler()
     delete[] buffer;
 }
 
-std::uint8_t* ImageHandler::readFile2Buffer(const char* path)
+std::uint8_t* ImageHandler::readFile2Buffer(const char* path, std::uint64_t maxBytes, bool* tooLarge)
 {
     debugPrint(3, "Entering ImageHandler::readFile2Buffer");
+    if (tooLarge != nullptr)
+        *tooLarge = false;
     FileIO* io = FileIO::getInstance();
     FileHandle* file = io->openRegular(path);
     if (file == nullptr) {
@@ -71,6 +73,14 @@ std::uint8_t* ImageHandler::readFile2Buffer(const char* path)
     // The size of the file opened, before anything is read.
     const std::int64_t size = io->size(file);
     if (size <= 0) {
+        io->close(file);
+        return nullptr;
+    }
+    if (static_cast<std::uint64_t>(size) > maxBytes) {
+        debugPrint(4, "ImageHandler::readFile2Buffer - the file holds %lld bytes, more than the %llu an image can have",
+                   static_cast<long long>(size), static_cast<unsigned long long>(maxBytes));
+        if (tooLarge != nullptr)
+            *tooLarge = true;
         io->close(file);
         return nullptr;
     }

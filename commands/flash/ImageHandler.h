@@ -54,8 +54,10 @@ public:
     ImageHandler& operator=(const ImageHandler&) = delete;
 
     // Reads the file whole; null (with the reason on the console) when it
-    // cannot be opened, allocated or read, null without a word when empty.
-    std::uint8_t* readFile2Buffer(const char* path);
+    // cannot be opened, allocated or read, null without a word when empty
+    // or larger than maxBytes (then tooLarge, when given, is set and
+    // nothing of it is read).
+    std::uint8_t* readFile2Buffer(const char* path, std::uint64_t maxBytes, bool* tooLarge = nullptr);
     // Scans the buffer for components; answers the count (at most 64).
     std::uint32_t getFlashHeadersInMem();
     // The value of key in an environment block of bytes bytes (its count

@@ -5,6 +5,7 @@
 #include "commands/sysshow/ImageBytes.h"
 #include "commands/sysshow/ShowSystemCp.h"
 
+#include "commands/flash/ImageLimits.h"
 #include "parser/CmdObject.h"
 #include "parser/OptionQuery.h"
 #include "parser/TokenIds.h"
@@ -91,10 +92,14 @@ const std::uint8_t* ShowSystemCp::readImageFile(const char* path)
         handleOuput(-1, "Could not open image file");
         return nullptr;
     }
-    io->seek(file, 0, SEEK_END);
-    const std::int64_t length = io->tell(file);
-    io->seek(file, 0, SEEK_SET);
-    if (length <= 0 || length > static_cast<std::int64_t>(UINT32_MAX)) {
+    // The size of the file opened: a file larger than any image is no
+    // image, and is not read.
+    const std::int64_t length = io->size(file);
+    imageTooLarge_ = length > static_cast<std::int64_t>(imagelimits::kMaxReportedImageBytes);
+    if (length <= 0 || imageTooLarge_) {
+        if (imageTooLarge_)
+            debugPrint(4, "ShowSystemCp::readImageFile - the file holds %lld bytes, more than an image can have",
+                       static_cast<long long>(length));
         io->close(file);
         return nullptr;
     }
@@ -260,7 +265,7 @@ int ShowSystemCp::ShowFirmwareImage(CmdObject* command)
         return refuse(status, "source file name is missing");
     const std::uint8_t* image = readImageFile(path.c_str());
     if (image == nullptr)
-        return refuse(status, "Reading File failed");
+        return refuse(status, imageTooLarge_ ? "Invalid image" : "Reading File failed");
 
     getFlashHeadersInMem(image, imageSize_);
     const int rc = checkSignatureFields(image, imageSize_);

@@ -126,6 +126,8 @@ private:
 
     std::unique_ptr<std::uint8_t[]> image_;
     std::uint32_t imageSize_ = 0;
+    // Set by readImageFile for a file larger than any image it reports.
+    bool imageTooLarge_ = false;
     std::unique_ptr<FlashHeaderEntry[]> flashHeaders_;
     std::uint32_t flashHeaderCount_ = 0;
 

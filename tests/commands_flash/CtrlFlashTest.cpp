@@ -303,8 +303,14 @@ TEST_F(CtrlFlash, PackagesThatAreNoRegularFileAreRefusedAtOnce)
         EXPECT_TRUE(writeRequests().empty());
         r = again({"/c0", "download", "file=" + path, "fwtype=1", "J"});
         ASSERT_FALSE(r.timedOut);
-        EXPECT_EQ(r.exitStatus, 255);
-        EXPECT_EQ(status(r)["Description"], "Image file " + path + " open failed");
+        // A file larger than the controller's flash fails validation.
+        if (what == std::string("a 5 GiB sparse file")) {
+            EXPECT_EQ(r.exitStatus, 17);
+            EXPECT_EQ(status(r)["Description"], "Failed to validate Image file " + path);
+        } else {
+            EXPECT_EQ(r.exitStatus, 255);
+            EXPECT_EQ(status(r)["Description"], "Image file " + path + " open failed");
+        }
         EXPECT_TRUE(writeRequests().empty());
     }
 }

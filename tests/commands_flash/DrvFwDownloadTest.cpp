@@ -277,7 +277,11 @@ TEST_F(DrvFwDownload, ImagesThatAreNoRegularFileAreRefusedAtOnce)
             RunResult r = run({machine()}, {target, "download", "src=" + path, "J"});
             ASSERT_FALSE(r.timedOut);
             EXPECT_EQ(r.exitStatus, 255);
-            EXPECT_EQ(status(r)["Description"], "File open failed.") << r.out;
+            // A file larger than any drive or expander firmware is refused by its size.
+            EXPECT_EQ(status(r)["Description"], what == std::string("a 5 GiB sparse file")
+                                                    ? "File size is more than 128MB"
+                                                    : "File open failed.")
+                << r.out;
             EXPECT_TRUE(writeRequests().empty());
         }
     }

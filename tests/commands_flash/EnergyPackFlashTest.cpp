@@ -173,7 +173,9 @@ TEST_F(EnergyPackFlash, ImagesThatAreNoRegularFileAreRefusedAtOnce)
         RunResult r = run({controller("", kPack)}, {"/c0", "download", "file=" + path, "fwtype=2", "J"});
         ASSERT_FALSE(r.timedOut);
         EXPECT_EQ(r.exitStatus, 255);
-        EXPECT_EQ(status(r)["Description"], "Read File failed");
+        // A file larger than any energy-pack image is no image.
+        EXPECT_EQ(status(r)["Description"], what == std::string("a 5 GiB sparse file") ? "Invalid file"
+                                                                                         : "Read File failed");
         EXPECT_TRUE(writeRequests().empty());
     }
 }

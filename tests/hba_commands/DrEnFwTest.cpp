@@ -525,7 +525,9 @@ TEST_F(HbaFwDownload, FilesThatAreNoRegularFileAreRefusedAtOnce)
         const test::RunResult r = load({"/c2/e0/s0", "download", "src=" + path, "J"});
         ASSERT_FALSE(r.timedOut);
         EXPECT_EQ(r.exitStatus, 255);
-        EXPECT_EQ(status(r)["Description"], "File open failed.");
+        // A file larger than any drive firmware is refused by its size.
+        EXPECT_EQ(status(r)["Description"],
+                  what == std::string("a 5 GiB sparse file") ? "File size is more than 128MB" : "File open failed.");
         EXPECT_TRUE(prepared().empty());
     }
 }
