@@ -229,7 +229,10 @@ FileHandle* FileIOLibStdC::openRegular(const char* path)
 {
     if (path == nullptr)
         return nullptr;
-    return wrap(os::platform().fopenRegular(path));
+    // A link at the name could lead anywhere the user running the tool (root)
+    // may read, and could be changed between a check and the open: it is
+    // not followed.
+    return wrap(os::platform().fopenNoFollow(path, "r"));
 }
 
 int FileIOLibStdC::status(FileHandle* handle, struct stat* st)

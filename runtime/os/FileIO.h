@@ -63,9 +63,11 @@ public:
     // The same for a name inside an open directory (AT_FDCWD: the current one).
     virtual FileHandle* openNoFollowAt(int dirfd, const char* path, const char* mode) = 0;
     virtual int vprintf(FileHandle* handle, const char* format, va_list args) = 0;
-    // The one way to open a file the tool reads: only when the path names a
-    // regular file (links followed); a FIFO, a device, a socket or a
-    // directory gives nullptr at once (Platform::fopenRegular).
+    // The one way to open a file a user names for the tool to read: only
+    // when the path names a regular file, never through a symbolic link in
+    // place of its last component (opened with O_NOFOLLOW), never blocking,
+    // the open file checked with fstat; a link, a FIFO, a device, a socket
+    // or a directory gives nullptr at once (Platform::fopenNoFollow, "r").
     virtual FileHandle* openRegular(const char* path) = 0;
     // The size of the open file, taken from the file itself; -1 when it
     // cannot be known.

@@ -48,13 +48,16 @@ public:
     // opened descriptor is checked again, so nothing swapped in between is
     // used.
     //
-    // For reading: only a regular file (links followed).
+    // For reading a file of the system (sysfs and procfs, where links are
+    // the rule): only a regular file (links followed). A file a user names
+    // is read through fopenNoFollow with "r" (FileIO::openRegular).
     FILE* fopenRegular(const char* path);
-    // For writing (or reading) the tool's own output: never through a
-    // symbolic link at the last path component (ELOOP), only a regular file
-    // or none, and, for writing, not a file that nobody may write (EACCES,
-    // also for root) nor one that has another name besides this one (a
-    // hard link: EMLINK), so no other file is ever written through it.
+    // For writing the tool's own output, or reading a file a user names:
+    // never through a symbolic link at the last path component (ELOOP),
+    // only a regular file or none, and, for writing, not a file that nobody
+    // may write (EACCES, also for root) nor one that has another name
+    // besides this one (a hard link: EMLINK), so no other file is ever
+    // written through it.
     // Modes as fopen, "x" included.
     FILE* fopenNoFollow(const char* path, const char* mode);
     // The same for a name inside an open directory (AT_FDCWD: the current

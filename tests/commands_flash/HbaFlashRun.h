@@ -100,6 +100,25 @@ protected:
     static Json status(const RunResult& r) { return documentAfterConsole(r)["Command Status"]; }
     static std::string description(const RunResult& r) { return status(r)["Description"].get<std::string>(); }
 
+    // What reached a controller, a drive or a board in the last run: CVF
+    // frames with data to the controller (an extended configuration page
+    // read carries its request both ways, and is only a read), flash
+    // downloads, SCSI writes, page writes and the board's bootloader.
+    std::vector<std::string> sentToDevices() const
+    {
+        std::vector<std::string> out;
+        for (const std::string& line : test::splitLines(dir.read("trace"))) {
+            const bool both = line.find(" dir=both") != std::string::npos &&
+                              line.find(" opcode=0x01400100 ") == std::string::npos;
+            const bool cvfWrite = line.rfind("cvf ", 0) == 0 && (line.find(" dir=write") != std::string::npos || both);
+            if (cvfWrite || line.find("name=FW_DOWNLOAD") != std::string::npos ||
+                (line.find("name=SCSI_IO") != std::string::npos && line.find("dir=write") != std::string::npos) ||
+                line.find("action=WRITE") != std::string::npos || line.find("bootloader ioc=") != std::string::npos)
+                out.push_back(line);
+        }
+        return out;
+    }
+
     // The bootloader commands of the last run, as "0x38", "0x39 row=33"...
     std::vector<std::string> bootloaderCommands() const
     {

@@ -35,22 +35,6 @@ protected:
         ::close(fd);
         return path;
     }
-    // What reached a controller, a drive or a board in the last run: CVF
-    // frames with data to the controller, flash downloads, SCSI writes,
-    // page writes and the board's bootloader.
-    std::vector<std::string> sent() const
-    {
-        std::vector<std::string> out;
-        for (const std::string& line : test::splitLines(dir.read("trace"))) {
-            const bool cvfWrite = line.rfind("cvf ", 0) == 0 && (line.find(" dir=write") != std::string::npos ||
-                                                                  line.find(" dir=both") != std::string::npos);
-            if (cvfWrite || line.find("name=FW_DOWNLOAD") != std::string::npos ||
-                (line.find("name=SCSI_IO") != std::string::npos && line.find("dir=write") != std::string::npos) ||
-                line.find("action=WRITE") != std::string::npos || line.find("bootloader ioc=") != std::string::npos)
-                out.push_back(line);
-        }
-        return out;
-    }
 };
 
 struct Case {
@@ -142,7 +126,7 @@ TEST_F(LargeFile, AFileAboveItsTargetsLargestImageIsRefusedUnread)
                 // command may refuse it sooner, as a size no image has.)
                 if (c.refusedLog != nullptr && bytes == c.limit + c.step)
                     EXPECT_TRUE(logged(c.refusedLog)) << lastLog();
-                EXPECT_EQ(sent(), std::vector<std::string>{});
+                EXPECT_EQ(sentToDevices(), std::vector<std::string>{});
                 std::remove(path.c_str());
             }
         }

@@ -156,11 +156,11 @@ TEST(FileIO, OnlyARegularFileIsOpenedAndNeverBlocks)
     ASSERT_NE(f, nullptr);
     EXPECT_EQ(io->size(f), 5);
     io->close(f);
-    // A link to a regular file is followed for reading.
+    // A link, even to a regular file, is not followed: the file a user
+    // names is the file read.
     ASSERT_EQ(symlink(dir.file("plain").c_str(), dir.file("to-plain").c_str()), 0);
-    f = io->openRegular(dir.file("to-plain").c_str());
-    ASSERT_NE(f, nullptr);
-    io->close(f);
+    EXPECT_EQ(io->openRegular(dir.file("to-plain").c_str()), nullptr);
+    EXPECT_EQ(errno, ELOOP);
 
     // Nothing of these is opened; the FIFO would block an open for reading.
     for (const auto& [what, path] : quovarn::test::makeHostileInputs(dir)) {
