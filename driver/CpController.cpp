@@ -47,7 +47,10 @@ int CpController::reportInitFailure(std::uint32_t code)
     if (!reason.empty()) {
     } else if (library) {
         reason = ITUtils::retrieveHXErrorString(static_cast<int>(code));
-        std::snprintf(origin, sizeof origin, "library code 0x%x", code);
+        if (const int osError = id->getInitFailureErrno(); osError != 0)
+            std::snprintf(origin, sizeof origin, "library code 0x%x, errno %d", code, osError);
+        else
+            std::snprintf(origin, sizeof origin, "library code 0x%x", code);
     } else {
         MWCliRootCp root;
         reason = root.getfwerrordescription(static_cast<int>(code));

@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cerrno>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -139,7 +140,9 @@ bool CpControllerMgmt::admit(Controller* controller, bool& hbaLookupFailed)
     std::uint8_t answer[kOemInfoLength];
     std::memset(answer, 0, sizeof answer);
     DcmdCvfDpParams request(kDcmdOemInfo, 0, 0, 0, answer, sizeof answer, 0, 0);
+    errno = 0;
     int status = controller->execute(&request);
+    const int osError = errno;
     if (status == 250) {
         busyFlag = true;
         answeredBusy = true;
@@ -148,6 +151,8 @@ bool CpControllerMgmt::admit(Controller* controller, bool& hbaLookupFailed)
         // theirs, and answers that failure to every command.
         debugPrint(1, "CpControllerMgmt: controller could not be initialized, OEM query status=%d", status);
         id->setInitFailure(static_cast<std::uint32_t>(status));
+        if (isOsFailureStatus(status))
+            id->setInitFailureReason(osRequestFailure("OEM information", osError));
         std::memset(answer, 0, sizeof answer);
     }
     oem = answer[0];

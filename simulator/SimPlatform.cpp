@@ -1602,7 +1602,20 @@ void SimPlatform::buildTree(VirtualFs& fs)
         std::string classDir = hostDir + "/scsi_host/" + hostName;
         fs.dir(hostDir);
         fs.file(pciDir + "/vendor", "0xc0a5\n");
-        fs.file(classDir + "/proc_name", c.procName + "\n");
+        if (!c.procNameMissing) {
+            VNode* procName = fs.file(classDir + "/proc_name", c.procName + "\n");
+            // Successive reads answer the description's answers in turn.
+            if (!c.procNameAnswers.empty()) {
+                auto reads = std::make_shared<std::size_t>(0);
+                const std::vector<std::string> answers = c.procNameAnswers;
+                procName->content = answers.front() + "\n";
+                procName->answer = [reads, answers] {
+                    const std::string& a = answers[std::min(*reads, answers.size() - 1)];
+                    ++*reads;
+                    return a + "\n";
+                };
+            }
+        }
         fs.file(classDir + "/unique_id", std::to_string(c.hostNo) + "\n");
         char sas[32];
         std::snprintf(sas, sizeof sas, "0x%016llx\n", static_cast<unsigned long long>(c.sasAddress));
@@ -1615,7 +1628,9 @@ void SimPlatform::buildTree(VirtualFs& fs)
             (void)hostNo;
             return t == "- - -" ? 0 : EINVAL;
         });
-        fs.link(classDir + "/device", VirtualFs::relative(classDir, hostDir));
+        if (!c.deviceLinkMissing)
+            fs.link(classDir + "/device",
+                    c.deviceLink.empty() ? VirtualFs::relative(classDir, hostDir) : c.deviceLink);
         if (hostClass)
             fs.link("/sys/class/scsi_host/" + hostName, VirtualFs::relative("/sys/class/scsi_host", classDir));
     }
@@ -1700,11 +1715,16 @@ std::shared_ptr<Handle> SimPlatform::openNode(const std::string& p, int flags, i
             err = EACCES;
             return nullptr;
         }
-        h->content = n->content;
+        h->content = n->answer ? n->answer() : n->content;
         h->store = n->store;
         return h;
     case VNode::Kind::CharDev: {
         Machine& m = sim_.machine();
+        for (const DevNode& dn : m.devNodes)
+            if (dn.openErrno != 0 && dn.path == h->path) {
+                err = dn.openErrno;
+                return nullptr;
+            }
         if (n->major == kKmsgMajor && n->minor == kKmsgMinor) {
             if (m.kernelLog.restricted) {
                 sim_.trace("kmsg open errno=EPERM");

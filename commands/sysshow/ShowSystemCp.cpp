@@ -215,6 +215,23 @@ int ShowSystemCp::listControllers(json::Object& status, json::Object& response, 
         CpController* cp = controllers_->get(i);
         if (cp == nullptr)
             continue;
+        const std::uint32_t type = cp->getController()->getControllerId()->getType();
+        const bool hba = type == CTRL_ID_HX_IT || type == CTRL_ID_HX_IR3;
+        // A controller that could not be brought up keeps its place in its
+        // table, saying so; nothing is sent to it for its row.
+        if (const std::uint32_t failure = cp->getController()->getControllerId()->getInitFailure(); failure != 0) {
+            corvaneMet = corvaneMet || !hba;
+            result = static_cast<int>(failure);
+            json::Array& rows = hba ? hbaRows : ctrlRows;
+            addRow(rows, failedCtrlRow(hba, cp));
+            const std::string failed = "Controller " +
+                                       std::to_string(cp->getController()->getControllerId()->getCtrlNum()) +
+                                       " could not be initialized";
+            CtError::getInstance()->addStatusMembers(result, errorText.empty() ? failed : errorText, json::Object(),
+                                                     status);
+            response[hba ? "IT System Overview" : "System Overview"] = rows;
+            continue;
+        }
         if (cp->getKind() == kCorvaneKind) {
             corvaneMet = true;
             ISqtx = true;
@@ -225,8 +242,7 @@ int ShowSystemCp::listControllers(json::Object& status, json::Object& response, 
             response["System Overview"] = ctrlRows;
             continue;
         }
-        const std::uint32_t type = cp->getController()->getControllerId()->getType();
-        if (type == CTRL_ID_HX_IT || type == CTRL_ID_HX_IR3) {
+        if (hba) {
             result = GetBasicCtrlInfo(static_cast<int>(type), cp, hbaRows);
             if (logged)
                 debugPrint(3, "ShowSystemCp::ShwSystemOverview - IT / IT3 - Getting BasicCtrlInfo retCode:%d", result);
@@ -325,7 +341,9 @@ int ShowSystemCp::GetNAPdInfo(json::Object& out)
     int result = 0;
     for (std::uint16_t i = 0; controllers_ != nullptr && i < controllers_->getCount(); ++i) {
         CpController* cp = controllers_->get(i);
-        if (cp == nullptr || cp->getKind() != kCorvaneKind)
+        // A failed controller is asked nothing: it has no drives to list.
+        if (cp == nullptr || cp->getKind() != kCorvaneKind ||
+            cp->getController()->getControllerId()->getInitFailure() != 0)
             continue;
         json::Array rows;
         debugPrint(3, "ShowSystemCp::GetNAPdInfo - Getting PD Info");

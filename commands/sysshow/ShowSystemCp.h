@@ -55,6 +55,10 @@ public:
     int GetBasicCtrlInfo(int kind, CpController* controller, json::Array& rows);
     int GetCtrlInfo(CpController* controller, json::Object& row);
     int GetITCtrlInfo(int idType, CpController* controller, json::Object& row);
+    // The row of a controller that could not be brought up, in the table
+    // of its kind: its number, "Could not be initialized" as its model and
+    // "-" in every other column.
+    static json::Object failedCtrlRow(bool hba, CpController* controller);
     int getITPciInfo(int idType, std::uint32_t libraryCtrlId, std::uint8_t* block);
 
     // The firmware image-file report.

@@ -115,6 +115,24 @@ bool isEpdGroup(ArrayList<Array*>* arrays)
 
 } // namespace
 
+json::Object ShowSystemCp::failedCtrlRow(bool hba, CpController* controller)
+{
+    static const char* const kCorvaneColumns[] = {"Ports", "PDs", "DGs", "DNOpt", "VDs", "VNOpt",
+                                                  "BBU",   "sPR", "DS",  "EHS",   "Hlth"};
+    static const char* const kHbaColumns[] = {"AdapterType", "VendId", "DevId", "SubVendId", "SubDevId",
+                                              "PCI Address"};
+    json::Object row;
+    setNumber(row, "Ctl", controller->getController()->getControllerId()->getCtrlNum());
+    setText(row, "Model", "Could not be initialized");
+    if (hba)
+        for (const char* column : kHbaColumns)
+            setText(row, column, "-");
+    else
+        for (const char* column : kCorvaneColumns)
+            setText(row, column, "-");
+    return row;
+}
+
 int ShowSystemCp::GetBasicCtrlInfo(int kind, CpController* controller, json::Array& rows)
 {
     debugPrint(3, "Entering ShowSystemCp::GetBasicCtrlInfo ISqtx=%d ctrlType=%d", ISqtx ? 1 : 0, kind);

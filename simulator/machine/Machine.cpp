@@ -100,6 +100,25 @@ void takeList(Json& rest, const char* key, std::vector<T>& out, F convert)
     rest.erase(it);
 }
 
+// An errno by its name (EBUSY, EIO, ENODEV, EACCES, EPERM, ENXIO) or number.
+void takeErrno(Json& rest, const char* key, int& out)
+{
+    auto it = rest.find(key);
+    if (it == rest.end())
+        return;
+    static const std::pair<const char*, int> kNames[] = {{"EBUSY", EBUSY},   {"EIO", EIO},     {"ENODEV", ENODEV},
+                                                         {"EACCES", EACCES}, {"EPERM", EPERM}, {"ENXIO", ENXIO}};
+    if (it->is_string())
+        for (const auto& [name, value] : kNames)
+            if (it->get<std::string>() == name) {
+                out = value;
+                rest.erase(it);
+                return;
+            }
+    out = static_cast<int>(readingAt(key, [&it] { return numberFrom(*it); }));
+    rest.erase(it);
+}
+
 // A number at key of an object (the caller's own reading).
 uint64_t numberAt(const Json& value, const char* key)
 {
@@ -530,7 +549,21 @@ Controller controllerFrom(Json j)
     if (c.driver != "corvane_sas" && c.driver != "corvane_swr")
         throw DescriptionError("driver", "must be corvane_sas or corvane_swr");
     c.procName = c.driver == "corvane_sas" ? "corvane_sas" : "corvsr";
+    if (auto it = r.find("procName"); it != r.end() && it->is_null()) {
+        c.procNameMissing = true;
+        r.erase(it);
+    }
     takeString(r, "procName", c.procName);
+    takeList(r, "procNameAnswers", c.procNameAnswers, [](const Json& a) {
+        if (!a.is_string())
+            throw DescriptionError("", std::string("must be a text, not ") + kindOf(a));
+        return a.get<std::string>();
+    });
+    if (auto it = r.find("deviceLink"); it != r.end() && it->is_null()) {
+        c.deviceLinkMissing = true;
+        r.erase(it);
+    }
+    takeString(r, "deviceLink", c.deviceLink);
     if (auto it = r.find("pci"); it != r.end()) {
         c.pci = readingAt("pci", [&it] { return pciFrom(*it); });
         r.erase(it);
@@ -579,7 +612,13 @@ Json controllerJson(const Controller& c)
     Json j = c.fields;
     j["hostNo"] = c.hostNo;
     j["driver"] = c.driver;
-    j["procName"] = c.procName;
+    j["procName"] = c.procNameMissing ? Json(nullptr) : Json(c.procName);
+    if (!c.procNameAnswers.empty())
+        j["procNameAnswers"] = c.procNameAnswers;
+    if (c.deviceLinkMissing)
+        j["deviceLink"] = nullptr;
+    else if (!c.deviceLink.empty())
+        j["deviceLink"] = c.deviceLink;
     j["pci"] = c.pci.text();
     j["sasAddress"] = hex64(c.sasAddress);
     j["oem"] = c.oem;
@@ -661,17 +700,7 @@ Fault faultFromJson(const Json& j)
     }
     takeNumber(r, "skip", f.skip);
     takeNumber(r, "times", f.times);
-    if (auto it = r.find("errno"); it != r.end()) {
-        if (it->is_string() && it->get<std::string>() == "EBUSY")
-            f.errnoValue = EBUSY;
-        else if (it->is_string() && it->get<std::string>() == "EIO")
-            f.errnoValue = EIO;
-        else if (it->is_string() && it->get<std::string>() == "ENODEV")
-            f.errnoValue = ENODEV;
-        else
-            f.errnoValue = static_cast<int>(numberAt(*it, "errno"));
-        r.erase(it);
-    }
+    takeErrno(r, "errno", f.errnoValue);
     bool ebusy = false;
     takeBool(r, "ebusy", ebusy);
     if (ebusy)
@@ -798,6 +827,7 @@ Machine machineFromJson(Json j)
         takeNumber(nr, "major", dn.major);
         takeNumber(nr, "minor", dn.minor);
         takeNumber(nr, "mode", dn.mode);
+        takeErrno(nr, "openErrno", dn.openErrno);
         return dn;
     });
     takeList(r, "controllers", m.controllers, controllerFrom);
@@ -838,8 +868,12 @@ Json machineToJson(const Machine& m)
     j["drivers"] = d;
     Json nodes = Json::array();
     for (const DevNode& n : m.devNodes)
+    {
         nodes.push_back({{"path", n.path}, {"type", n.charDevice ? "char" : "block"}, {"major", n.major},
                          {"minor", n.minor}, {"mode", n.mode}});
+        if (n.openErrno != 0)
+            nodes.back()["openErrno"] = n.openErrno;
+    }
     j["devNodes"] = nodes;
     Json cs = Json::array();
     for (const Controller& c : m.controllers)

@@ -181,6 +181,14 @@ struct Controller {
     uint16_t hostNo = 0;
     std::string driver = "corvane_sas"; // kernel driver: corvane_sas (hardware RAID) or corvane_swr
     std::string procName = "corvane_sas";
+    bool procNameMissing = false;       // "procName": null: the host has no proc_name file
+    // Successive answers of proc_name reads (the last one repeats); empty:
+    // every read answers procName.
+    std::vector<std::string> procNameAnswers;
+    // The host's device link: normally to its PCI function's hostN
+    // directory; "deviceLink": null leaves it out, a text is its target.
+    bool deviceLinkMissing = false;
+    std::string deviceLink;
     PciAddress pci;
     uint64_t sasAddress = 0;
     uint8_t oem = 0;                    // byte 0 of the OEM information record
@@ -219,6 +227,7 @@ struct DevNode {
     int major = 0;
     int minor = 0;
     unsigned mode = 0400;
+    int openErrno = 0;    // an open of the node fails with this errno
 };
 
 struct HostInfo {

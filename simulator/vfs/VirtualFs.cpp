@@ -48,6 +48,7 @@ std::unique_ptr<VNode> cloneNode(const VNode& from, VNode* parent)
     n->parent = parent;
     n->content = from.content;
     n->store = from.store;
+    n->answer = from.answer;
     n->target = from.target;
     n->major = from.major;
     n->minor = from.minor;

@@ -21,6 +21,7 @@ struct VNode {
     std::vector<std::unique_ptr<VNode>> children;
     std::string content;                                  // file text
     std::function<int(const std::string&)> store;         // file write: 0 or an errno
+    std::function<std::string()> answer;                  // not empty: a file's text at each open
     std::string target;                                   // link target
     int major = 0;
     int minor = 0;

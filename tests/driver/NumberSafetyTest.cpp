@@ -91,7 +91,22 @@ const std::vector<Target> kFourHbaTargets = {{"host=0", "controllers", 0, Target
                                              {"ioc=1", "hbas", 1, Target::Ir3},
                                              {"ioc=3", "hbas", 3, Target::Ir3}};
 
+// The bundled machine whose second Corvane controller's SCSI host names
+// another driver, in every read and every run: the machine as it is, with
+// /c1 the IT HBA and /c2 the IR3 HBA.
+const std::vector<Target> kForeignHostTargets = {{"host=0", "controllers", 0, Target::Corvane},
+                                                 {"ioc=0", "hbas", 0, Target::It},
+                                                 {"ioc=1", "hbas", 1, Target::Ir3}};
+
 Json faults(const char* text) { return Json::parse(text); }
+
+// The bundled machine with one member of its second Corvane controller set.
+Json secondCorvaneWith(const char* key, const Json& value)
+{
+    Json m = bundledMachine();
+    m["controllers"][1][key] = value;
+    return m;
+}
 
 struct Variant {
     const char* name;
@@ -184,6 +199,41 @@ const std::vector<Variant>& variants()
              return m;
          },
          &kFourHbaTargets, {0, 3, 4}, nullptr},
+        // A SCSI host whose driver cannot be told may be a Corvane one:
+        // the numbers after its place (the IT and IR3 HBAs, /c1 and /c2
+        // when it is missed) are in doubt; /c0 sorts before it.
+        {"Corvane host with an empty proc_name", [] { return secondCorvaneWith("procName", ""); }, &kBundledTargets,
+         {1, 2}, nullptr},
+        {"Corvane host without a proc_name", [] { return secondCorvaneWith("procName", nullptr); },
+         &kBundledTargets, {1, 2}, nullptr},
+        {"Corvane host whose proc_name names another driver once",
+         [] { return secondCorvaneWith("procNameAnswers", Json::array({"mpt3sas", "corvane_sas"})); },
+         &kBundledTargets, {1, 2}, nullptr},
+        {"Corvane host whose proc_name is blank once",
+         [] { return secondCorvaneWith("procNameAnswers", Json::array({"  ", "corvane_sas"})); }, &kBundledTargets,
+         {1, 2}, nullptr},
+        {"SCSI host of another driver in every read", [] { return secondCorvaneWith("procName", "ahci"); },
+         &kForeignHostTargets, {}, nullptr},
+        // A Corvane host whose device link does not give its place is a
+        // failed controller; the Corvane numbers around it are in doubt.
+        {"Corvane host without a device link", [] { return secondCorvaneWith("deviceLink", nullptr); },
+         &kBundledTargets, {0, 1}, nullptr},
+        {"Corvane host whose device link leads to another host",
+         [] { return secondCorvaneWith("deviceLink", "/sys/class/scsi_host/host0/device"); }, &kBundledTargets,
+         {0, 1}, nullptr},
+        {"Corvane host whose device link leads to no PCI function",
+         [] { return secondCorvaneWith("deviceLink", "/sys/block"); }, &kBundledTargets, {0, 1}, nullptr},
+        {"Corvane host whose device link leads to nothing",
+         [] { return secondCorvaneWith("deviceLink", "../../../0000:99:00.0/host1"); }, &kBundledTargets, {0, 1},
+         nullptr},
+        {"Corvane driver node that cannot be opened",
+         [] {
+             Json m = bundledMachine();
+             m["devNodes"] = Json::parse(R"([{"path": "/dev/corvane_sas_ioctl_node", "type": "char",
+                                              "major": 250, "minor": 0, "mode": 256, "openErrno": "EACCES"}])");
+             return m;
+         },
+         &kBundledTargets, {0, 1}, nullptr},
         {"two HBAs failing at once",
          [] {
              Json m = fourHbaMachine();
@@ -455,7 +505,13 @@ TEST_P(NumberSafety, EveryDestructiveCommandReachesOnlyTheControllerItsNumberNam
 // and sends nothing.
 class NumberDoubt : public VariantRuns {
 protected:
-    const Variant& unidentifiedIr3() { return variants()[6]; }
+    const Variant& unidentifiedIr3()
+    {
+        for (const Variant& v : variants())
+            if (std::string(v.name) == "IR3 HBA whose adapter information always fails")
+                return v;
+        return variants().front();
+    }
     static std::string docs(const RunResult& r)
     {
         std::string out;
@@ -482,7 +538,7 @@ TEST_F(NumberDoubt, ShowsRunAndSayOnceWhichNumbersMayDiffer)
                               "3 Failure Controller could not be initialized\n4 Success None\n5 Success None\n");
     EXPECT_EQ(r.result.err, std::string("Controller numbers /c3 to /c4 may differ from a run in which nothing fails: ") +
                                 kDoubtReason +
-                                "\nController 3 could not be initialized: Command failed by OS (library code 0x8017)\n");
+                                "\nController 3 could not be initialized: Command failed by OS (library code 0x8017, errno 5)\n");
     // A number whose place no unknown HBA moves says nothing.
     const Run five = runOn(unidentifiedIr3(), {"/c5", "show"});
     EXPECT_EQ(five.result.exitStatus, 0);
@@ -538,7 +594,7 @@ TEST_F(NumberDoubt, AFailedControllerPrintsOneDocumentWithTheCodeAsGiven)
     EXPECT_EQ(r.result.exitStatus, 255);
     EXPECT_EQ(r.result.out.find("CLI Version"), r.result.out.rfind("CLI Version")) << r.result.out;
     EXPECT_NE(r.result.out.find("   2 Failure 4294967295 Invalid data \n"), std::string::npos) << r.result.out;
-    EXPECT_EQ(r.result.err, "Controller 2 could not be initialized: Invalid data (library code 0xffffffff)\n");
+    EXPECT_EQ(r.result.err, "Controller 2 could not be initialized: Invalid data (library code 0xffffffff, errno 11)\n");
     r = runOn(busyDriver, {"/c2", "show", "J"});
     EXPECT_EQ(r.result.exitStatus, 255);
     const Json all = Json::parse(r.result.out);

@@ -186,6 +186,87 @@ TEST_F(ExplorerTest, ProcNameMustMatchWholeAndAMissingOneIsReported)
     EXPECT_TRUE(ids.empty());
     EXPECT_NE(out.find("cli_is_path_file: stat on " + std::string("/sys/class/scsi_host/host2/proc_name") + " failed\n"),
               std::string::npos) << out;
+    // The host without a name may be one of the drivers': what comes after
+    // the Corvane controllers may be numbered otherwise. The other driver's
+    // host, named alike in both reads, moves nothing.
+    EXPECT_EQ(LinuxControllerExplorer::getInstance()->getEnumerationDoubt(),
+              "SCSI host host2 has no driver name (proc_name)");
+}
+
+// A host whose driver cannot be told puts in doubt the hardware-RAID
+// controllers at or after its PCI place and every software-RAID one, not
+// those before it.
+TEST_F(ExplorerTest, AnUnclassifiedHostPutsTheNumbersAfterItsPlaceInDoubt)
+{
+    addHost(0, "0000:03:00.0", "corvane_sas");
+    addHost(1, "0000:05:00.0", "\n");
+    addHost(2, "0000:81:00.0", "corvane_sas");
+    addHost(3, "0000:01:00.0", "corvsr");
+    addHost(4, "0000:02:00.0", "mpt3sas");
+    ArrayList<CtVendorDeviceId*> supported(4);
+    ArrayList<ControllerId*>* ids = LinuxControllerExplorer::getInstance()->explore(&supported);
+    ASSERT_NE(ids, nullptr);
+    ASSERT_EQ(ids->getCount(), 3);
+    const std::string why = "SCSI host host1 names no driver (its proc_name is empty)";
+    EXPECT_FALSE(ids->get(0)->isNumberInDoubt());
+    EXPECT_EQ(ids->get(1)->getDoubtReason(), why);
+    EXPECT_EQ(ids->get(2)->getDoubtReason(), why);
+    EXPECT_EQ(LinuxControllerExplorer::getInstance()->getEnumerationDoubt(), why);
+    for (uint16_t i = 0; i < ids->getCount(); ++i) {
+        EXPECT_EQ(ids->get(i)->getInitFailure(), 0u);
+        delete ids->get(i);
+    }
+    delete ids;
+}
+
+// A host of the drivers whose device link does not lead to its own hostN
+// under a PCI function is a failed controller: its host number is not
+// taken from the link (which may name another host), it sorts last, and
+// its driver's numbers are in doubt.
+TEST_F(ExplorerTest, AHostWhoseDeviceLinkIsNotItsOwnIsAFailedController)
+{
+    struct Case {
+        const char* name;
+        const char* link; // null: no link
+        const char* why;
+    };
+    const Case cases[] = {
+        {"no link", nullptr, "its SCSI host host5 has no device link"},
+        {"another host", "../../../devices/pci0000:00/0000:03:00.0/host0",
+         "the device link of its SCSI host host5 does not lead to a PCI function's host5 directory"},
+        {"no PCI function", "../../../devices/virtual/host5",
+         "the device link of its SCSI host host5 does not lead to a PCI function's host5 directory"},
+        {"nothing", "../../../devices/pci0000:00/0000:09:00.0/host5",
+         "the device link of its SCSI host host5 does not lead to a PCI function's host5 directory"},
+        {"a trailing word", "../../../devices/pci0000:00/0000:04:00.0x/host5",
+         "the device link of its SCSI host host5 does not lead to a PCI function's host5 directory"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        kernel().reset(dir.path());
+        kernel().makeDir("/dev");
+        kernel().writeFile("/proc/devices", "Character devices:\n250 corvane_sas_ioctl\n");
+        addHost(0, "0000:03:00.0", "corvane_sas");
+        kernel().makeDir("/sys/devices/pci0000:00/0000:04:00.0x/host5");
+        kernel().makeDir("/sys/devices/virtual/host5");
+        kernel().makeDir("/sys/class/scsi_host/host5");
+        kernel().writeFile("/sys/class/scsi_host/host5/proc_name", "corvane_sas");
+        if (c.link != nullptr)
+            kernel().symlink(c.link, "/sys/class/scsi_host/host5/device");
+        ArrayList<CtVendorDeviceId*> supported(4);
+        ArrayList<ControllerId*>* ids = LinuxControllerExplorer::getInstance()->explore(&supported);
+        ASSERT_NE(ids, nullptr);
+        ASSERT_EQ(ids->getCount(), 2);
+        EXPECT_EQ(ids->get(0)->getInitFailure(), 0u);
+        EXPECT_EQ(static_cast<LinuxCtrlId*>(ids->get(0))->getHostNo(), 0u);
+        EXPECT_EQ(ids->get(1)->getInitFailure(), 255u);
+        EXPECT_EQ(ids->get(1)->getInitFailureReason(), c.why);
+        EXPECT_EQ(static_cast<LinuxCtrlId*>(ids->get(1))->getHostNo(), 5u);
+        EXPECT_TRUE(ids->get(0)->isNumberInDoubt());
+        for (uint16_t i = 0; i < ids->getCount(); ++i)
+            delete ids->get(i);
+        delete ids;
+    }
 }
 
 TEST_F(ExplorerTest, AtMostThirtyTwoHosts)
@@ -288,6 +369,45 @@ TEST_F(ExplorerTest, PassWithoutControllersForgetsTheManagerAndAsksNoneAgain)
     kernel().writeFile("/proc/devices", "Character devices:\n250 corvane_sas_ioctl\n");
     addHost(0, "0000:03:00.0", "corvane_sas");
     EXPECT_EQ(ControllerMgmt::getInstance()->detect(), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+// On the /proc road every entry the driver lists is one of its
+// controllers: one whose address cannot be read is a failed controller
+// (sorted last, its driver's numbers in doubt), and an entry that is no
+// host number leaves every Corvane number in doubt.
+TEST_F(ExplorerTest, AProcEntryWhoseAddressCannotBeReadIsAFailedController)
+{
+    kernel().release = "2.4.21";
+    kernel().writeFile("/proc/scsi/corvane_sas/hba_map/3/bus_devfn", std::to_string((0x82u << 16) | (3u << 8)));
+    kernel().writeFile("/proc/scsi/corvane_sas/hba_map/5/bus_devfn", "none");
+    kernel().makeDir("/proc/scsi/corvane_sas/hba_map/6");
+    ArrayList<CtVendorDeviceId*> supported(4);
+    ArrayList<ControllerId*>* ids = LinuxControllerExplorer::getInstance()->explore(&supported);
+    ASSERT_NE(ids, nullptr);
+    ASSERT_EQ(ids->getCount(), 3);
+    auto host = [&](int i) { return static_cast<LinuxCtrlId*>(ids->get(uint16_t(i)))->getHostNo(); };
+    EXPECT_EQ(host(0), 3u);
+    EXPECT_EQ(ids->get(0)->getInitFailure(), 0u);
+    EXPECT_EQ(host(1), 5u);
+    EXPECT_EQ(ids->get(1)->getInitFailureReason(),
+              "its PCI address could not be read from /proc/scsi/corvane_sas/hba_map/5/bus_devfn");
+    EXPECT_EQ(host(2), 6u);
+    EXPECT_EQ(ids->get(2)->getInitFailure(), 255u);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(ids->get(uint16_t(i))->isNumberInDoubt());
+    EXPECT_EQ(LinuxControllerExplorer::getInstance()->getEnumerationDoubt(), "");
+    for (uint16_t i = 0; i < ids->getCount(); ++i)
+        delete ids->get(i);
+    delete ids;
+
+    kernel().makeDir("/proc/scsi/corvane_sas/hba_map/x");
+    EXPECT_EQ(explore().size(), 3u);
+    EXPECT_EQ(LinuxControllerExplorer::getInstance()->getEnumerationDoubt(),
+              "the entry /proc/scsi/corvane_sas/hba_map/x is no host number");
 }
 
 } // namespace

@@ -221,6 +221,14 @@ void ITSasHwrController::registerDetectMethod(const Detector& d)
     g_itSasHwrDetectors.registerDetector(d);
 }
 
+std::string osRequestFailure(const char* request, int osError)
+{
+    if (osError == 0)
+        return std::string("the ") + request + " request could not be sent";
+    return std::string("the ") + request + " request failed: " + std::strerror(osError) + " (errno " +
+           std::to_string(osError) + ")";
+}
+
 void addNumberDoubt(ControllerId& id, const std::string& subject, const std::string& reason)
 {
     if (!id.isNumberInDoubt()) {

@@ -77,6 +77,10 @@ public:
     // (no firmware or library answer stands behind it); empty otherwise.
     void setInitFailureReason(std::string reason) { initFailureReason_ = std::move(reason); }
     const std::string& getInitFailureReason() const { return initFailureReason_; }
+    // The OS error (errno) behind a library code it failed with; 0 when
+    // none stands behind it.
+    void setInitFailureErrno(int osError) { initFailureErrno_ = osError; }
+    int getInitFailureErrno() const { return initFailureErrno_; }
 
     // Discovery could not learn everything its number depends on: the
     // number may name another controller than in a run in which nothing
@@ -98,6 +102,7 @@ private:
     uint8_t ctrlNum_ = kCtrlNotNumbered;
     uint32_t type_ = 0;
     uint32_t initFailure_ = 0;
+    int initFailureErrno_ = 0;
     std::string initFailureReason_;
     std::string doubtSubject_;
     std::string doubtReason_;
@@ -105,6 +110,15 @@ private:
 
 // Adds a doubt to the id's number (subject and reason joined to any it has).
 void addNumberDoubt(ControllerId& id, const std::string& subject, const std::string& reason);
+
+// Why a controller could not be brought up when a request to it failed in
+// the OS, no firmware status standing behind it: "the <request> request
+// failed: <the OS error's text> (errno N)".
+std::string osRequestFailure(const char* request, int osError);
+// Whether a request's status is no firmware status (which is one byte):
+// the request failed before the firmware answered (-1, 0xFFFF as the data
+// provider passes it on).
+inline bool isOsFailureStatus(int status) { return status < 0 || status > 0xFF; }
 
 class Controller {
 public:

@@ -181,7 +181,8 @@ Controller* LinuxControllerMgmt::create(ControllerId* id)
     CddpData* data = nullptr;
     if (id->getInitFailure() == 0) {
         int status = 0;
-        data = cddp->getCddpData(id, status);
+        int osError = 0;
+        data = cddp->getCddpData(id, status, &osError);
         // A busy controller makes the whole run busy: nothing runs, and it
         // gets no controller.
         if (data == nullptr && status == 250)
@@ -189,6 +190,9 @@ Controller* LinuxControllerMgmt::create(ControllerId* id)
         if (data == nullptr) {
             debugPrint(1, "LinuxControllerMgmt::create controller information failed, status=%d", status);
             id->setInitFailure(status > 0 ? static_cast<uint32_t>(status) : 0xFFFFu);
+            // No firmware status stands behind a request the OS failed.
+            if (status == 0 || isOsFailureStatus(status))
+                id->setInitFailureReason(osRequestFailure("controller information", osError));
         }
     }
     if (data == nullptr)

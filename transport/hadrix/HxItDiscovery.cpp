@@ -292,8 +292,11 @@ HxItCtrlId* takeListed(std::map<uint32_t, HxItCtrlId*>& ids, const WalkSeen& see
 // when a walk's failure gave one, else a reason of its own.
 HxItCtrlId* failedPlace(uint8_t idType, const WalkSeen& seen, const char* flavour)
 {
-    if (seen.kind == WalkSeen::Failed && seen.entry->result != 0)
-        return newId(0, nullptr, HX_ADAPTER_GOOD, idType, seen.entry->result);
+    if (seen.kind == WalkSeen::Failed && seen.entry->result != 0) {
+        HxItCtrlId* id = newId(0, nullptr, HX_ADAPTER_GOOD, idType, seen.entry->result);
+        id->setInitFailureErrno(static_cast<int>(seen.entry->osError));
+        return id;
+    }
     HxItCtrlId* id = newId(0, nullptr, HX_ADAPTER_GOOD, idType, hx::HX_ERR_INVALID_CTRL);
     id->setInitFailureReason(whyNotSeen(seen, flavour));
     return id;
@@ -365,6 +368,8 @@ bool placeIoc(uint32_t ioc, const WalkSeen& it, const WalkSeen& ir3, std::map<ui
                                                                                             : hx::HX_ERR_INVALID_CTRL);
     if (failedWalk.kind != WalkSeen::Failed || failedWalk.entry->result == 0)
         placed.id->setInitFailureReason(why);
+    else
+        placed.id->setInitFailureErrno(static_cast<int>(failedWalk.entry->osError));
     return true;
 }
 

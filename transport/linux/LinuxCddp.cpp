@@ -1,9 +1,11 @@
 #include "transport/linux/LinuxCddp.h"
 
+#include <cerrno>
 #include <cstring>
 #include <vector>
 
 #include "runtime/support/RunFlags.h"
+#include "transport/controller/Controller.h"
 #include "transport/linux/LinuxControllerExplorer.h"
 #include "transport/linux/LinuxCtrlId.h"
 #include "transport/provider/LinuxCvfDataProvider.h"
@@ -23,9 +25,11 @@ CddpData* LinuxCddp::getCddpData(ControllerId* id)
     return getCddpData(id, status);
 }
 
-CddpData* LinuxCddp::getCddpData(ControllerId* id, int& status)
+CddpData* LinuxCddp::getCddpData(ControllerId* id, int& status, int* osError)
 {
     status = -1;
+    if (osError != nullptr)
+        *osError = 0;
     if (id == nullptr)
         return nullptr;
     LinuxCvfDataProvider* provider = LinuxCvfDataProvider::getInstance();
@@ -37,7 +41,10 @@ CddpData* LinuxCddp::getCddpData(ControllerId* id, int& status)
         DcmdCvfDpParams request(KR_DCMD_CTRL_GET_INFO, 0, 0, 0, info.data(),
                                 uint32_t(info.size()), 0, 0);
         request.setCtrlId(id);
+        errno = 0;
         rc = provider->execute(&request);
+        if (isOsFailureStatus(rc) && osError != nullptr)
+            *osError = errno;
     }
     status = rc;
     if (rc != 0) {

@@ -10,8 +10,9 @@ public:
     static LinuxCddp* getInstance();
 
     CddpData* getCddpData(ControllerId* id) override;
-    // The same, with the request's status (0 with identity data).
-    CddpData* getCddpData(ControllerId* id, int& status);
+    // The same, with the request's status (0 with identity data) and, for
+    // a request that failed in the OS (-1), its errno (else 0).
+    CddpData* getCddpData(ControllerId* id, int& status, int* osError = nullptr);
     int getPciInfo(ControllerId* id, uint8_t* pciInfo112) override;
     ~LinuxCddp() override = default;
 

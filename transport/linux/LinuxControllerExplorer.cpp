@@ -64,6 +64,21 @@ int findMajor(const char* driverName)
     return major;
 }
 
+// "hostN", the whole text; false for anything else.
+bool parseHostName(const char* text, unsigned& hostNo)
+{
+    int used = 0;
+    return std::sscanf(text, "host%u%n", &hostNo, &used) == 1 && used > 4 && text[used] == '\0';
+}
+
+// "DDDD:BB:DD.F", the whole text.
+bool parsePciName(const char* text, unsigned& domain, unsigned& bus, unsigned& slot, unsigned& func)
+{
+    int used = 0;
+    return std::sscanf(text, "%x:%x:%x.%x%n", &domain, &bus, &slot, &func, &used) == 4 && text[used] == '\0' &&
+           domain <= 0xFFFF && bus <= 0xFF && slot <= 0x1F && func <= 7;
+}
+
 // The code of a controller of the drivers that cannot be reached at all
 // (no firmware status stands behind it).
 constexpr uint32_t kUnusableController = 255;
@@ -111,8 +126,10 @@ int LinuxControllerExplorer::openDriverNode(uint32_t idType)
         return -1;
     }
     auto failed = [&why, &d](const char* step) {
-        char text[160];
-        std::snprintf(text, sizeof text, "%s of %s failed (errno %d)", step, d.node, errno);
+        const int osError = errno;
+        char text[200];
+        std::snprintf(text, sizeof text, "%s of %s failed: %s (errno %d)", step, d.node, std::strerror(osError),
+                      osError);
         why = text;
         return -1;
     };
@@ -176,7 +193,7 @@ bool LinuxControllerExplorer::store(uint32_t idType, const AdapterMapEntry& entr
     }
     map_[ctrlCount_] = entry;
     idTypes_[ctrlCount_] = idType;
-    hostUnknown_[ctrlCount_] = false;
+    hostFailure_[ctrlCount_].clear();
     ++ctrlCount_;
     return true;
 }
@@ -200,78 +217,137 @@ int LinuxControllerExplorer::cli_get_adapter_map()
         QV_TLOG(4, "cli_sysfs_scan_for_new_devices: path = %s\n", hostDir.c_str());
         if (cli_is_path_dir(hostDir.c_str()) != 0 && cli_is_path_link(hostDir.c_str()) != 0)
             continue;
-        std::string attr = hostDir + "/proc_name";
-        QV_TLOG(4, "cli_get_adapter_map: path = %s\n", attr.c_str());
-        if (cli_is_path_file(attr.c_str()) != 0)
-            continue;
-        char drvname[40];
-        if (!cli_read_trimmed_attribute(attr.c_str(), drvname, 33)) {
-            // Its driver is unknown: it may be one of the drivers' hosts.
-            doubt("the driver of SCSI host " + e.name + " could not be read");
+        std::string unknown;
+        char drvname[40] = {};
+        const int idType = classifyHost(hostDir, e.name, drvname, sizeof drvname, unknown);
+        if (!unknown.empty()) {
+            noteUnclassified(hostDir, e.name, unknown);
             continue;
         }
-        QV_TLOG(4, "cli_get_adapter_map: drvname = %s\n", drvname);
-        int idType = idTypeOfDriver(drvname);
         if (idType < 0)
             continue;
         QV_TLOG(4, "cli_get_adapter_map: corvane_sas driver found\n");
-        // A host of the drivers whose device cannot be read is still one of
-        // their controllers: it is counted, with its place in the PCI order
-        // unknown. Without its host number nothing can be sent to it: it
-        // sorts last (and is no end mark of the map) and fails.
+        // A host of the drivers whose device link does not lead to its PCI
+        // function's hostN directory is still one of their controllers: it
+        // is counted, failed, with its place in the PCI order unknown. Its
+        // host number is not taken from such a link, which may name another
+        // host: it sorts last (and is no end mark of the map) and nothing
+        // is sent to it.
         AdapterMapEntry entry{};
-        const HostDevice device = readHostDevice(hostDir, entry);
-        if (device != HostDevice::Whole)
+        std::string why;
+        if (!readHostDevice(hostDir, e.name, entry, why)) {
             doubt("the PCI address of " + std::string(drvname) + " host " + e.name + " could not be read", idType);
-        if (device == HostDevice::NoHost) {
+            // Its own host number, from its class entry, so that no other
+            // host's map entry is taken for it.
+            unsigned own = 0;
+            entry = AdapterMapEntry{};
+            entry.host_no = parseHostName(e.name.c_str(), own) && own <= 0xFFFF ? uint16_t(own) : uint16_t(0xFFFF);
             entry.domain = 0xFFFF;
             entry.bus = 0xFFFF;
         }
-        if (store(uint32_t(idType), entry) && device == HostDevice::NoHost)
-            hostUnknown_[ctrlCount_ - 1] = true;
+        if (store(uint32_t(idType), entry) && !why.empty())
+            hostFailure_[ctrlCount_ - 1] = why;
     }
     QV_TLOG(4, "cli_sysfs_scan_for_new_devices:  Exiting rval 0x%X\n", 0xFFFFFFFFu);
     return ctrlCount_ == 0 ? 1 : 0;
 }
 
-// The host number and PCI address of a driver's host, from its device link.
-LinuxControllerExplorer::HostDevice LinuxControllerExplorer::readHostDevice(const std::string& hostDir,
-                                                                            AdapterMapEntry& entry)
+
+// The host number and PCI address of a driver's host, from its device link,
+// which must lead to <pci address>/hostN with N the host's own number;
+// false, with why, when it does not.
+bool LinuxControllerExplorer::readHostDevice(const std::string& hostDir, const std::string& hostName,
+                                             AdapterMapEntry& entry, std::string& why)
 {
     std::string device = hostDir + "/device";
     QV_TLOG(4, "cli_get_adapter_map: path = %s\n", device.c_str());
-    if (cli_is_path_link(device.c_str()) != 0)
-        return HostDevice::NoHost;
-    QV_TLOG(4, "cli_get_adapter_map: path %s is link", device.c_str());
-    char resolved[PATH_MAX];
-    if (platform().realpath(device.c_str(), resolved) == nullptr)
-        return HostDevice::NoHost;
-    QV_TLOG(4, "cli_get_adapter_map: devicedir = %s\n", resolved);
-    if (cli_is_path_dir(resolved) != 0)
-        return HostDevice::NoHost;
-    std::string dir = resolved;
-    std::size_t slash = dir.find_last_of('/');
-    if (slash == std::string::npos)
-        return HostDevice::NoHost;
-    unsigned hostNo = 0;
-    if (std::sscanf(dir.c_str() + slash + 1, "host%u", &hostNo) != 1)
-        return HostDevice::NoHost;
-    entry.host_no = uint16_t(hostNo);
-    QV_TLOG(4, "cli_get_adapter_map: host_no = %d\n", int(hostNo));
-    std::string parent = dir.substr(0, slash);
-    std::size_t pslash = parent.find_last_of('/');
-    unsigned domain = 0, bus = 0, slot = 0, func = 0;
-    const bool pci = pslash != std::string::npos &&
-                     std::sscanf(parent.c_str() + pslash + 1, "%x:%x:%x.%x", &domain, &bus, &slot, &func) == 4;
-    if (pci) {
-        entry.domain = uint16_t(domain);
-        entry.bus = uint16_t(bus);
-        entry.slot = uint8_t(slot);
-        entry.func = uint8_t(func);
+    if (cli_is_path_link(device.c_str()) != 0) {
+        why = "its SCSI host " + hostName + " has no device link";
+        return false;
     }
+    QV_TLOG(4, "cli_get_adapter_map: path %s is link", device.c_str());
+    const std::string malformed = "the device link of its SCSI host " + hostName +
+                                  " does not lead to a PCI function's " + hostName + " directory";
+    char resolved[PATH_MAX];
+    if (platform().realpath(device.c_str(), resolved) == nullptr) {
+        why = malformed;
+        return false;
+    }
+    QV_TLOG(4, "cli_get_adapter_map: devicedir = %s\n", resolved);
+    const std::string dir = resolved;
+    const std::size_t slash = dir.find_last_of('/');
+    unsigned hostNo = 0, ownNo = 0;
+    if (cli_is_path_dir(resolved) != 0 || slash == std::string::npos ||
+        !parseHostName(dir.c_str() + slash + 1, hostNo) || !parseHostName(hostName.c_str(), ownNo) ||
+        hostNo != ownNo || hostNo > 0xFFFF) {
+        why = malformed;
+        return false;
+    }
+    QV_TLOG(4, "cli_get_adapter_map: host_no = %d\n", int(hostNo));
+    const std::string parent = dir.substr(0, slash);
+    const std::size_t pslash = parent.find_last_of('/');
+    unsigned domain = 0, bus = 0, slot = 0, func = 0;
+    if (pslash == std::string::npos || !parsePciName(parent.c_str() + pslash + 1, domain, bus, slot, func)) {
+        why = malformed;
+        return false;
+    }
+    entry.host_no = uint16_t(hostNo);
+    entry.domain = uint16_t(domain);
+    entry.bus = uint16_t(bus);
+    entry.slot = uint8_t(slot);
+    entry.func = uint8_t(func);
     QV_TLOG(4, "cli_get_adapter_map: domain=%d, bus=%d slot=%d func=%d\n", int(entry.domain), int(entry.bus),
             int(entry.slot), int(entry.func));
-    return pci ? HostDevice::Whole : HostDevice::NoPci;
+    return true;
+}
+
+// The id type of a SCSI host from its proc_name: 0 or 1 for the drivers'
+// hosts, -1 for another driver's. An answer that leaves the host out must
+// say so positively: a name of another driver counts only when a second
+// read gives the same; a missing, empty or unreadable name, or two reads
+// that disagree, leave the host unclassified, with why.
+int LinuxControllerExplorer::classifyHost(const std::string& hostDir, const std::string& hostName, char* drvname,
+                                          std::size_t size, std::string& unknown)
+{
+    const std::string attr = hostDir + "/proc_name";
+    QV_TLOG(4, "cli_get_adapter_map: path = %s\n", attr.c_str());
+    if (cli_is_path_file(attr.c_str()) != 0) {
+        unknown = "SCSI host " + hostName + " has no driver name (proc_name)";
+        return -1;
+    }
+    if (!cli_read_trimmed_attribute(attr.c_str(), drvname, size)) {
+        unknown = "the driver of SCSI host " + hostName + " could not be read";
+        return -1;
+    }
+    QV_TLOG(4, "cli_get_adapter_map: drvname = %s\n", drvname);
+    if (drvname[0] == '\0') {
+        unknown = "SCSI host " + hostName + " names no driver (its proc_name is empty)";
+        return -1;
+    }
+    const int idType = idTypeOfDriver(drvname);
+    if (idType >= 0)
+        return idType;
+    char again[40] = {};
+    if (!cli_read_trimmed_attribute(attr.c_str(), again, sizeof again) || std::strcmp(again, drvname) != 0) {
+        unknown = "the driver of SCSI host " + hostName + " read as \"" + drvname + "\" and then as \"" + again + "\"";
+        return -1;
+    }
+    return -1;
+}
+
+// A host that may be one of the drivers': the hardware-RAID controllers at
+// or after its PCI address, every software-RAID controller and every
+// controller after the Corvane ones may have another number than in a run
+// that could classify it; all the Corvane ones when its address is unknown.
+void LinuxControllerExplorer::noteUnclassified(const std::string& hostDir, const std::string& hostName,
+                                               const std::string& why)
+{
+    QV_TLOG(1, "LinuxControllerExplorer: %s", why.c_str());
+    Unclassified u;
+    u.why = why;
+    std::string unused;
+    u.placeKnown = readHostDevice(hostDir, hostName, u.place, unused);
+    unclassified_.push_back(u);
 }
 
 int LinuxControllerExplorer::getProcAdapterMap()
@@ -287,16 +363,31 @@ int LinuxControllerExplorer::getProcAdapterMap()
                 names.push_back(e.name);
         std::sort(names.begin(), names.end());
         for (const std::string& name : names) {
+            // An entry the driver lists is one of its controllers: one that
+            // is no host number may be one, and one whose address cannot be
+            // read is a failed controller of unknown PCI place.
+            char* end = nullptr;
+            const unsigned long hostNo = std::strtoul(name.c_str(), &end, 10);
+            if (name.empty() || *end != '\0' || hostNo > 0xFFFF) {
+                doubt(std::string("the entry ") + kProcHbaMaps[idType] + name + " is no host number");
+                continue;
+            }
             std::string path = std::string(kProcHbaMaps[idType]) + name + "/bus_devfn";
             FILE* f = platform().fopen(path.c_str(), "r");
-            if (f == nullptr)
-                continue;
             unsigned long value = 0;
-            if (std::fscanf(f, "%lu", &value) != 1)
-                value = 0;
-            std::fclose(f);
+            const bool read = f != nullptr && std::fscanf(f, "%lu", &value) == 1;
+            if (f != nullptr)
+                std::fclose(f);
             AdapterMapEntry entry{};
-            entry.host_no = uint16_t(std::strtoul(name.c_str(), nullptr, 10));
+            entry.host_no = uint16_t(hostNo);
+            if (!read) {
+                doubt("the PCI address of host " + name + " could not be read from " + path, int(idType));
+                entry.domain = 0xFFFF;
+                entry.bus = 0xFFFF;
+                if (store(idType, entry))
+                    hostFailure_[ctrlCount_ - 1] = "its PCI address could not be read from " + path;
+                continue;
+            }
             entry.domain = uint16_t((value >> 24) & 0xFF);
             entry.bus = uint16_t((value >> 16) & 0xFF);
             entry.slot = uint8_t((value >> 8) & 0xFF);
@@ -311,6 +402,8 @@ int LinuxControllerExplorer::getCtrlCount()
 {
     QV_TLOG(4, "Entering LinuxControllerExplorer::getCtrlCount");
     enumerationDoubt_.clear();
+    followingDoubt_.clear();
+    unclassified_.clear();
     placeDoubt_[0].clear();
     placeDoubt_[1].clear();
     openDriverNode(0);
@@ -366,6 +459,22 @@ int LinuxControllerExplorer::comparePciAddress(const void* a, const void* b)
     return cmp(x->getHostNo(), y->getHostNo());
 }
 
+// Why a controller's number depends on a host that could not be classified,
+// empty when none comes before it.
+std::string LinuxControllerExplorer::unclassifiedBefore(const LinuxCtrlId& id) const
+{
+    for (const Unclassified& u : unclassified_) {
+        if (!u.placeKnown || id.getType() != 0)
+            return u.why;
+        LinuxCtrlId at(0, -1, u.place.host_no, u.place.bus, u.place.slot, u.place.func, u.place.domain);
+        const LinuxCtrlId* self = &id;
+        const LinuxCtrlId* other = &at;
+        if (comparePciAddress(&self, &other) >= 0)
+            return u.why;
+    }
+    return {};
+}
+
 ArrayList<ControllerId*>* LinuxControllerExplorer::explore(ArrayList<CtVendorDeviceId*>* supported)
 {
     if (supported == nullptr)
@@ -373,6 +482,13 @@ ArrayList<ControllerId*>* LinuxControllerExplorer::explore(ArrayList<CtVendorDev
     QV_TLOG(3, "Entering LinuxControllerExplorer::explore ");
     int count = getCtrlCount();
     QV_TLOG(3, "LinuxControllerExplorer::explore ctrlCount=%d", count);
+    // Without either driver no host can be theirs: what the others' hosts
+    // answer moves no number.
+    if (!driverPresent())
+        unclassified_.clear();
+    followingDoubt_ = enumerationDoubt_;
+    if (followingDoubt_.empty() && !unclassified_.empty())
+        followingDoubt_ = unclassified_.front().why;
     if (count <= 0)
         return nullptr;
     ArrayList<LinuxCtrlId*> found{uint16_t(count)};
@@ -382,9 +498,9 @@ ArrayList<ControllerId*>* LinuxControllerExplorer::explore(ArrayList<CtVendorDev
         if (getHandle(idTypes_[i]) < 0) {
             id->setInitFailure(kUnusableController);
             id->setInitFailureReason(nodeFailure(idTypes_[i]));
-        } else if (hostUnknown_[i]) {
+        } else if (!hostFailure_[i].empty()) {
             id->setInitFailure(kUnusableController);
-            id->setInitFailureReason("its SCSI host could not be read from sysfs");
+            id->setInitFailureReason(hostFailure_[i]);
         }
         found.add(id);
     }
@@ -396,7 +512,9 @@ ArrayList<ControllerId*>* LinuxControllerExplorer::explore(ArrayList<CtVendorDev
                 // A controller of unknown PCI place may belong anywhere
                 // among those of its driver; one the scan may have missed
                 // anywhere among all of them.
-                const std::string& why = !enumerationDoubt_.empty() ? enumerationDoubt_ : placeDoubt_[wanted];
+                std::string why = !enumerationDoubt_.empty() ? enumerationDoubt_ : placeDoubt_[wanted];
+                if (why.empty())
+                    why = unclassifiedBefore(*found.get(i));
                 if (!why.empty())
                     found.get(i)->setNumberDoubt("the Corvane controllers", why);
                 result->add(found.get(i));

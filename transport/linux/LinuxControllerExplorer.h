@@ -5,7 +5,9 @@
 // hardware-RAID controllers first, each group in PCI order.
 
 #include <cstdint>
+#include <cstddef>
 #include <string>
+#include <vector>
 
 #include "transport/controller/Detection.h"
 
@@ -18,6 +20,8 @@ struct AdapterMapEntry {
 };
 
 constexpr int kMaxAdapters = 32;
+
+class LinuxCtrlId;
 
 class LinuxControllerExplorer : public ControllerExplorer {
 public:
@@ -42,11 +46,15 @@ public:
     // placed one out of its PCI order, so that the numbers of the
     // controllers after the Corvane ones may differ from a run in which it
     // succeeds; empty when the scan was whole.
-    const std::string& getEnumerationDoubt() const { return enumerationDoubt_; }
+    const std::string& getEnumerationDoubt() const { return followingDoubt_; }
 
 private:
-    enum class HostDevice { Whole, NoPci, NoHost };
-    static HostDevice readHostDevice(const std::string& hostDir, AdapterMapEntry& entry);
+    static bool readHostDevice(const std::string& hostDir, const std::string& hostName, AdapterMapEntry& entry,
+                               std::string& why);
+    static int classifyHost(const std::string& hostDir, const std::string& hostName, char* drvname, std::size_t size,
+                            std::string& unknown);
+    void noteUnclassified(const std::string& hostDir, const std::string& hostName, const std::string& why);
+    std::string unclassifiedBefore(const LinuxCtrlId& id) const;
     LinuxControllerExplorer();
     void closeNodes();
     // false when the map is full.
@@ -62,7 +70,8 @@ private:
     int hDvrSwr_ = -1;
     uint32_t ctrlCount_ = 0;
     uint32_t idTypes_[kMaxAdapters] = {};
-    bool hostUnknown_[kMaxAdapters] = {};
+    // Why an entry's host cannot be addressed; empty when it can.
+    std::string hostFailure_[kMaxAdapters];
     AdapterMapEntry map_[kMaxAdapters] = {};
     // What openDriverNode learnt of each node: the major listed, the errno
     // of the failed step.
@@ -70,4 +79,13 @@ private:
     std::string nodeWhy_[2];
     std::string enumerationDoubt_;
     std::string placeDoubt_[2];
+    // What the controllers after the Corvane ones may be moved by.
+    std::string followingDoubt_;
+    // SCSI hosts that may be the drivers' (their proc_name did not say).
+    struct Unclassified {
+        std::string why;
+        bool placeKnown = false;
+        AdapterMapEntry place{};
+    };
+    std::vector<Unclassified> unclassified_;
 };

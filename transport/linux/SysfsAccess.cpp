@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include "runtime/os/DiagnosticStream.h"
 #include "runtime/os/Platform.h"
 #include "transport/support/TransportLog.h"
 
@@ -17,6 +18,8 @@ using quovarn::os::platform;
 
 namespace {
 
+// Standard output, as the drivers' tools print them; standard error while
+// the answer is a JSON document.
 void say(const char* format, const char* path)
 {
     char line[kSysfsPathMax + 64];
