@@ -14,7 +14,7 @@ namespace quovarn::hbacmd {
 namespace {
 
 constexpr int kIoctlFailed = 0x8017; // the library's code of a failed driver request
-constexpr const char* kStderrLine = "Controller 2 could not be initialized: Command failed by OS (library code 0x8017)\n";
+constexpr const char* kStderrLine = "Controller 2 could not be initialized: Command failed by OS (library code 0x8017, errno 5)\n";
 
 // The J answer for controller 2 when it could not be initialised: one
 // document of the failure, the library's code and its text in the Ctrl row.

@@ -238,7 +238,7 @@ TEST_F(ExplorerTest, AHostWhoseDeviceLinkIsNotItsOwnIsAFailedController)
          "the device link of its SCSI host host5 does not lead to a PCI function's host5 directory"},
         {"nothing", "../../../devices/pci0000:00/0000:09:00.0/host5",
          "the device link of its SCSI host host5 does not lead to a PCI function's host5 directory"},
-        {"a trailing word", "../../../devices/pci0000:00/0000:04:00.0x/host5",
+        {"a trailing word", "../../../devices/pci0000:00/0000:04:00.0-x/host5",
          "the device link of its SCSI host host5 does not lead to a PCI function's host5 directory"},
     };
     for (const Case& c : cases) {
@@ -247,7 +247,7 @@ TEST_F(ExplorerTest, AHostWhoseDeviceLinkIsNotItsOwnIsAFailedController)
         kernel().makeDir("/dev");
         kernel().writeFile("/proc/devices", "Character devices:\n250 corvane_sas_ioctl\n");
         addHost(0, "0000:03:00.0", "corvane_sas");
-        kernel().makeDir("/sys/devices/pci0000:00/0000:04:00.0x/host5");
+        kernel().makeDir("/sys/devices/pci0000:00/0000:04:00.0-x/host5");
         kernel().makeDir("/sys/devices/virtual/host5");
         kernel().makeDir("/sys/class/scsi_host/host5");
         kernel().writeFile("/sys/class/scsi_host/host5/proc_name", "corvane_sas");
