@@ -289,6 +289,35 @@ TEST_P(FailedController, TheTextSummaryShowsItsRow)
     }
 }
 
+// The summary's status is that of its last row: a failed last controller
+// makes it a failure naming the controller (the overview's own text), and
+// the run still exits 0.
+TEST(FailedLastController, MakesTheSummaryStatusAFailure)
+{
+    TempDir dir;
+    Json m = bundledMachine();
+    m["hbas"][1]["faults"] = Json::parse(R"([{"ioctl": "MPT3IOCINFO", "errno": "EIO"}])");
+    dir.write("machine.json", m.dump());
+    const std::pair<const char*, const char*> cases[] = {{"show", "Controller 3 could not be initialized"},
+                                                         {"all", "Failed to get Controller Information"}};
+    for (const auto& [verb, description] : cases) {
+        SCOPED_TRACE(verb);
+        std::remove(dir.file("state.json").c_str());
+        RunOptions o;
+        o.args = std::string(verb) == "all" ? std::vector<std::string>{"show", "all", "J"}
+                                            : std::vector<std::string>{"show", "J"};
+        o.env = {{"QUOVARN_SIM_MACHINE", dir.file("machine.json")}, {"QUOVARN_SIM_STATE", dir.file("state.json")}};
+        o.cwd = dir.path();
+        const RunResult r = runProgram(QUOVARN_SIM_BIN, o);
+        EXPECT_EQ(r.exitStatus, 0);
+        const Json doc = Json::parse(r.out)["Controllers"][0];
+        EXPECT_EQ(doc["Command Status"]["Status Code"], 0x8017);
+        EXPECT_EQ(doc["Command Status"]["Status"], "Failure");
+        EXPECT_EQ(doc["Command Status"]["Description"], description);
+        EXPECT_EQ(doc["Response Data"]["IT System Overview"][1], failedHbaRow(3));
+    }
+}
+
 std::string failureName(const testing::TestParamInfo<std::size_t>& info)
 {
     std::string name;
