@@ -243,7 +243,9 @@ TEST_F(ExplorerTest, AHostWhoseDeviceLinkIsNotItsOwnIsAFailedController)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        kernel().reset(dir.path());
+        // A tree of its own: the links of the case before it stay in theirs.
+        quovarn::test::TempDir tree;
+        kernel().reset(tree.path());
         kernel().makeDir("/dev");
         kernel().writeFile("/proc/devices", "Character devices:\n250 corvane_sas_ioctl\n");
         addHost(0, "0000:03:00.0", "corvane_sas");
