@@ -1,5 +1,4 @@
 #include "transport/linux/SysfsAccess.h"
-#include "runtime/os/DiagnosticStream.h"
 
 #include <cerrno>
 #include <climits>
