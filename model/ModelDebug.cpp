@@ -1,7 +1,6 @@
 #include "model/ModelDebug.h"
 
 #include <cstdarg>
-#include <cstdio>
 
 #include "runtime/log/DebugLog.h"
 
@@ -9,15 +8,12 @@ namespace quovarn {
 
 void modelDebug(int level, const char* format, ...)
 {
-    // A line the log drops is not formatted either.
-    if (level > DEBUGLEVEL)
-        return;
-    char line[2048];
+    // Formatted once, by the log itself (a line the log drops is not
+    // formatted at all); the message is cut where the log cuts it.
     va_list args;
     va_start(args, format);
-    std::vsnprintf(line, sizeof line, format, args);
+    vdebugPrint(level, format, args);
     va_end(args);
-    debugPrint(level, "%s", line);
 }
 
 int notYetBuilt(const char* operation)

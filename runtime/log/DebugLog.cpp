@@ -78,46 +78,99 @@ bool exists(const char* path)
     return os::platform().lstat(path, &st) == 0;
 }
 
+// Whether the text holds a byte the log escapes: a control byte (a typed
+// line feed among them) or DEL.
+bool needsEscape(const char* text, size_t length)
+{
+    for (size_t i = 0; i < length; ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c < 0x20 || c == 0x7F)
+            return true;
+    }
+    return false;
+}
+
 // The message as one line of the log: control bytes (a typed line feed
 // among them) and DEL become visible escapes, so no text can end its line
-// early or start a forged one. At most size - 1 bytes and a terminator.
-void escapeControlBytes(const char* in, char* out, size_t size)
+// early or start a forged one. At most size - 1 bytes and a terminator;
+// an escape that does not fit whole ends the text. Answers the length.
+size_t escapeControlBytes(const char* in, size_t length, char* out, size_t size)
 {
+    static const char kHex[] = "0123456789ABCDEF";
     size_t o = 0;
-    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(in); *p != '\0'; ++p) {
-        char escape[5] = {};
-        const unsigned char c = *p;
-        if (c == '\n')
-            std::memcpy(escape, "\\n", 2);
-        else if (c == '\t')
-            std::memcpy(escape, "\\t", 2);
-        else if (c == '\r')
-            std::memcpy(escape, "\\r", 2);
-        else if (c < 0x20 || c == 0x7F)
-            std::snprintf(escape, sizeof escape, "\\x%02X", c);
-        else
+    for (size_t i = 0; i < length; ++i) {
+        const unsigned char c = static_cast<unsigned char>(in[i]);
+        char escape[4] = {'\\', 0, 0, 0};
+        size_t n = 2;
+        if (c == '\n') {
+            escape[1] = 'n';
+        } else if (c == '\t') {
+            escape[1] = 't';
+        } else if (c == '\r') {
+            escape[1] = 'r';
+        } else if (c < 0x20 || c == 0x7F) {
+            escape[1] = 'x';
+            escape[2] = kHex[c >> 4];
+            escape[3] = kHex[c & 0xF];
+            n = 4;
+        } else {
             escape[0] = static_cast<char>(c);
-        const size_t n = std::strlen(escape);
+            n = 1;
+        }
         if (o + n >= size)
             break;
         std::memcpy(out + o, escape, n);
         o += n;
     }
     out[o] = '\0';
+    return o;
 }
 
-void timePrefix(char* out, size_t size)
-{
-    struct timespec ts {};
-    os::platform().clockGettime(CLOCK_REALTIME, &ts);
-    time_t seconds = ts.tv_sec;
-    struct tm local {};
-    localtime_r(&seconds, &local);
-    char text[32] = {};
-    std::strftime(text, sizeof text, "%a %b %e %H:%M:%S %Y", &local);
-    unsigned short ms = static_cast<unsigned short>((ts.tv_nsec / 1000000) % 1000);
-    std::snprintf(out, size, "%.19s.%03hu %s ", text, ms, std::strlen(text) > 20 ? text + 20 : "");
-}
+// The time prefix and the separator before the message: weekday, month,
+// day and time to the second, a dot, the milliseconds, a blank, the year
+// and " : ". All of it but the milliseconds changes once a second, so it
+// is made once a second and each line only writes its milliseconds.
+class TimePrefix {
+public:
+    static constexpr size_t kMaxBytes = 64;
+
+    // Writes the prefix at out (at most kMaxBytes) and answers its length.
+    size_t write(char* out)
+    {
+        struct timespec ts {};
+        os::platform().clockGettime(CLOCK_REALTIME, &ts);
+        if (length_ == 0 || ts.tv_sec != second_)
+            make(ts.tv_sec);
+        std::memcpy(out, text_, length_);
+        const unsigned ms = static_cast<unsigned>((ts.tv_nsec / 1000000) % 1000);
+        out[kMillisecondsAt] = static_cast<char>('0' + ms / 100);
+        out[kMillisecondsAt + 1] = static_cast<char>('0' + ms / 10 % 10);
+        out[kMillisecondsAt + 2] = static_cast<char>('0' + ms % 10);
+        return length_;
+    }
+
+private:
+    // After the 19 characters of the time text and the dot.
+    static constexpr size_t kMillisecondsAt = 20;
+
+    void make(time_t seconds)
+    {
+        struct tm local {};
+        localtime_r(&seconds, &local);
+        char text[32] = {};
+        std::strftime(text, sizeof text, "%a %b %e %H:%M:%S %Y", &local);
+        const char* year = std::strlen(text) > 20 ? text + 20 : "";
+        std::snprintf(text_, sizeof text_, "%.19s.000 %s : ", text, year);
+        length_ = std::strlen(text_);
+        second_ = seconds;
+    }
+
+    char text_[kMaxBytes] = {};
+    size_t length_ = 0;
+    time_t second_ = 0;
+};
+
+TimePrefix g_timePrefix;
 
 // The configuration chooses the file that receives the log, so it is
 // taken only from a file that may steer the run (FileIO::openConfiguration:
@@ -281,26 +334,35 @@ void DebugLog::writeLine(const char* line)
 {
     if (line == nullptr)
         return;
+    writeLine(line, std::strlen(line));
+}
+
+void DebugLog::writeLine(const char* line, size_t length)
+{
     if (echoToScreen_) {
         FILE* screen = diagnosticStream();
-        std::fputs(line, screen);
+        std::fwrite(line, 1, length, screen);
         std::fputc('\n', screen);
     }
     FileIO* io = FileIO::getInstance();
     if (configPresent_) {
         if (DEBUGLEVEL != 0 && logFile_ != nullptr) {
-            io->printf(logFile_, "%s\n", line);
+            io->write(line, 1, length, logFile_);
+            io->write("\n", 1, 1, logFile_);
             io->flush(logFile_);
         }
         return;
     }
     if (logFile_ == nullptr)
         return;
-    size_t length = std::strlen(line);
-    if (bytesBuffered_ + length + 1 > kBufferBytes)
-        writeOutBuffer();
     if (length + 1 > kBufferBytes)
         length = kBufferBytes - 1;
+    if (bytesBuffered_ + length + 1 > kBufferBytes)
+        writeOutBuffer();
+    // At level 0 the buffer is not written out: a line that no longer fits
+    // is dropped rather than written past the buffer's end.
+    if (bytesBuffered_ + length + 1 > kBufferBytes)
+        return;
     std::memcpy(buffer_ + bytesBuffered_, line, length);
     buffer_[bytesBuffered_ + length] = '\n';
     bytesBuffered_ += static_cast<uint32_t>(length + 1);
@@ -336,34 +398,74 @@ void DebugLog::destroyInstance()
     g_destroyed = true;
 }
 
-int debugPrint(int level, const char* format, ...)
+namespace {
+
+// The line of a message that holds a byte to escape, or that does not fit
+// its line whole: formatted at most 2046 characters long, its own closing
+// line feed dropped, its control bytes escaped, and the line cut at 2047
+// characters. Answers the line's length.
+size_t composeEscaped(char* line, size_t prefix, const char* format, va_list args)
+{
+    char formatted[DebugLog::kMessageBytes];
+    formatted[0] = '\0';
+    std::vsnprintf(formatted, DebugLog::kMessageBytes - 1, format, args);
+    size_t length = std::strlen(formatted);
+    if (length > 0 && formatted[length - 1] == '\n')
+        formatted[--length] = '\0';
+    char message[DebugLog::kMessageBytes];
+    length = escapeControlBytes(formatted, length, message, sizeof message - 1);
+    const size_t room = DebugLog::kMessageBytes - 1 - prefix;
+    if (length > room)
+        length = room;
+    std::memcpy(line + prefix, message, length);
+    line[prefix + length] = '\0';
+    return prefix + length;
+}
+
+} // namespace
+
+int vdebugPrint(int level, const char* format, va_list args)
 {
     if (level > DEBUGLEVEL || format == nullptr)
         return 0;
-    char formatted[DebugLog::kMessageBytes];
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(formatted, DebugLog::kMessageBytes - 1, format, args);
-    va_end(args);
-    // Many formats end in their own line feed: the log's line end stands
-    // for it. Any other control byte is escaped.
-    if (const size_t length = std::strlen(formatted); length > 0 && formatted[length - 1] == '\n')
-        formatted[length - 1] = '\0';
-    char message[DebugLog::kMessageBytes];
-    escapeControlBytes(formatted, message, sizeof message - 1);
     // Nothing logs before the driver creates the log; a line logged after
     // it was destroyed (a static destructor, say) is dropped rather than
     // starting a second log that nobody closes.
     if (g_instance == nullptr && g_destroyed)
         return 0;
     DebugLog* log = DebugLog::getInstance(true);
-    char prefix[64];
-    timePrefix(prefix, sizeof prefix);
-    // The line stays within its field: a message near the limit is cut.
+    // The line is made in its field at once: the time prefix, then the
+    // message formatted straight after it. Most messages fit whole and
+    // hold no byte to escape; the others are made again the long way.
     char line[DebugLog::kMessageBytes];
-    if (std::snprintf(line, sizeof line, "%s: %s", prefix, message) < 0)
+    const size_t prefix = g_timePrefix.write(line);
+    va_list again;
+    va_copy(again, args);
+    const size_t room = sizeof line - prefix;
+    const int n = std::vsnprintf(line + prefix, room, format, args);
+    size_t length = 0;
+    if (n >= 0 && static_cast<size_t>(n) < room) {
+        length = static_cast<size_t>(n);
+        // Many formats end in their own line feed: the log's line end
+        // stands for it.
+        if (length > 0 && line[prefix + length - 1] == '\n')
+            line[prefix + --length] = '\0';
+    }
+    if (n < 0 || static_cast<size_t>(n) >= room || needsEscape(line + prefix, length))
+        length = composeEscaped(line, prefix, format, again) - prefix;
+    va_end(again);
+    log->writeLine(line, prefix + length);
+    return 0;
+}
+
+int debugPrint(int level, const char* format, ...)
+{
+    if (level > DEBUGLEVEL || format == nullptr)
         return 0;
-    log->writeLine(line);
+    va_list args;
+    va_start(args, format);
+    vdebugPrint(level, format, args);
+    va_end(args);
     return 0;
 }
 

@@ -2,6 +2,7 @@
 // The run's debug log: timestamped lines written through debugPrint into
 // "quovarn.log" (configured by "quovarnconf.ini" in the current directory).
 
+#include <cstdarg>
 #include <cstdint>
 #include <cstddef>
 #include <string>
@@ -37,6 +38,8 @@ public:
     static void destroyInstance();
 
     void writeLine(const char* line);
+    // The same for a line of a known length (no zero byte in it).
+    void writeLine(const char* line, size_t length);
     void writeOutBuffer();
 
     bool configPresent() const { return configPresent_ != 0; }
@@ -67,6 +70,9 @@ void rotateDebugLogs();
 
 // Writes one line when the level is not above DEBUGLEVEL. Always 0.
 int debugPrint(int level, const char* format, ...) __attribute__((format(printf, 2, 3)));
+// The same with the arguments in a va_list (for loggers of their own that
+// hand their lines on).
+int vdebugPrint(int level, const char* format, va_list args) __attribute__((format(printf, 2, 0)));
 
 // The command line with the value after every key or pass-phrase word
 // (securitykey, oldsecuritykey, passphrase, in any case) replaced by "****",

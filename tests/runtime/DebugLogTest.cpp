@@ -258,6 +258,109 @@ TEST_F(DebugLogTest, LevelFilterAndCutMessages)
     EXPECT_EQ(l[1].substr(31), std::string(2047 - 31, 'm'));
 }
 
+// The message part of a line as the log has always made it: formatted into
+// 2046 characters at most, its closing line feed dropped, control bytes
+// and DEL escaped (an escape that does not fit ends the text), and the
+// whole line cut at 2047 characters after the 31 of the time prefix.
+std::string messageAsEverLogged(const std::string& formatted)
+{
+    std::string m = formatted.substr(0, std::min<size_t>(formatted.find('\0'), 2046));
+    if (!m.empty() && m.back() == '\n')
+        m.pop_back();
+    std::string e;
+    for (unsigned char c : m) {
+        char esc[8];
+        if (c == '\n')
+            std::snprintf(esc, sizeof esc, "\\n");
+        else if (c == '\t')
+            std::snprintf(esc, sizeof esc, "\\t");
+        else if (c == '\r')
+            std::snprintf(esc, sizeof esc, "\\r");
+        else if (c < 0x20 || c == 0x7F)
+            std::snprintf(esc, sizeof esc, "\\x%02X", c);
+        else
+            std::snprintf(esc, sizeof esc, "%c", c);
+        if (e.size() + std::strlen(esc) >= 2046)
+            break;
+        e += esc;
+    }
+    return e.substr(0, 2047 - 31);
+}
+
+TEST_F(DebugLogTest, LinesNearTheirLimitsAreCutAsEver)
+{
+    dir_.write("quovarnconf.ini", "");
+    DebugLog::getInstance(false);
+    const std::string cases[] = {
+        "",
+        "\n",
+        std::string(2016, 'a'),                 // fills the line exactly
+        std::string(2016, 'a') + "\n",          // and its own line feed
+        std::string(2017, 'a'),                 // one too many
+        std::string(2015, 'a') + "\n\n",
+        std::string(2045, 'b') + "\n",          // the line feed is the 2046th character
+        std::string(2046, 'b') + "\n",          // the line feed is cut off first
+        std::string(2010, 'c') + "\x01" "dd",   // an escape across the end of the line
+        std::string(2014, 'c') + "\t",
+        std::string(2044, 'c') + "\x02",        // an escape that does not fit the message
+        std::string(700, '\x1b'),
+        "tab\there",
+        "del\x7f",
+        "utf8 \xc3\xa9",
+    };
+    for (const std::string& text : cases)
+        debugPrint(1, "%s", text.c_str());
+    // A zero byte ends the message.
+    debugPrint(1, "before%cafter", 0);
+    auto l = lines(dir_.read("quovarn.log"));
+    ASSERT_EQ(l.size(), 2 + sizeof cases / sizeof cases[0]);
+    for (size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_GE(l[i + 1].size(), 31u);
+        EXPECT_EQ(l[i + 1].substr(28, 3), " : ");
+        EXPECT_EQ(l[i + 1].substr(31), messageAsEverLogged(cases[i]));
+    }
+    EXPECT_EQ(l.back().substr(31), "before");
+}
+
+// A line that no longer fits the buffer is written out first; at level 0
+// nothing is written out, and such a line is dropped instead of running
+// past the end of the buffer, whether it comes through debugPrint (a line
+// of level 0) or is handed to the log directly.
+TEST_F(DebugLogTest, LinesThatCannotBeWrittenOutAtLevelZeroAreDropped)
+{
+    const struct {
+        const char* what;
+        bool direct;
+    } ways[] = {{"debugPrint at level 0", false}, {"writeLine", true}};
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.what);
+        DebugLog::destroyInstance();
+        resetSettings();
+        std::remove(dir_.file("quovarn.log").c_str());
+        DebugLog* log = DebugLog::getInstance(false);
+        ASSERT_FALSE(log->configPresent());
+        debugPrint(1, "kept");
+        quovarn::DEBUGLEVEL = 0;
+        const std::string text(1000, 'z');
+        for (int i = 0; i < 100; ++i) { // about three buffers full
+            if (way.direct)
+                log->writeLine(text.c_str());
+            else
+                debugPrint(0, "%s", text.c_str());
+        }
+        EXPECT_EQ(dir_.read("quovarn.log"), "------------Debug log started ini=0 level=4-----\n");
+        // Back at a level that writes: the buffer (what fitted) goes out.
+        quovarn::DEBUGLEVEL = 4;
+        DebugLog::destroyInstance();
+        auto l = lines(dir_.read("quovarn.log"));
+        ASSERT_GE(l.size(), 3u);
+        EXPECT_EQ(l[1].substr(31), "kept");
+        EXPECT_LE(dir_.read("quovarn.log").size(), 32768u + 100u);
+        EXPECT_EQ(l.back(), "");
+    }
+}
+
 TEST_F(DebugLogTest, ScreenEchoesEveryLine)
 {
     dir_.write("quovarnconf.ini", "SCREEN=1\n");

@@ -1,7 +1,9 @@
 #pragma once
 // Whole runs of quovarn-sim for the command benchmarks: a machine
 // description written once into a directory of its own, the state the
-// simulator keeps between runs beside it, and the debug log off.
+// simulator keeps between runs beside it, and the debug log off (or, for
+// the log's own benchmark, at its defaults, as an administrator's run has
+// it: the logs then grow and rotate in the directory as they would there).
 
 #include <algorithm>
 #include <chrono>
@@ -14,6 +16,9 @@
 #include "tests/support/TempDir.h"
 
 namespace quovarn::test {
+
+// Whether a run writes the debug log (nolog is given when it does not).
+enum class BenchLog { Off, Default };
 
 class BenchMachine {
 public:
@@ -29,11 +34,12 @@ public:
         return r.exitStatus == 0 ? r.out : std::string();
     }
 
-    RunResult run(const std::vector<std::string>& args) const
+    RunResult run(const std::vector<std::string>& args, BenchLog log = BenchLog::Off) const
     {
         RunOptions o;
         o.args = args;
-        o.args.push_back("nolog");
+        if (log == BenchLog::Off)
+            o.args.push_back("nolog");
         o.env = {{"QUOVARN_SIM_MACHINE", dir_.file("machine.json")}, {"QUOVARN_SIM_STATE", dir_.file("state.json")}};
         o.cwd = dir_.path();
         return runProgram(QUOVARN_SIM_BIN, o);
@@ -66,13 +72,43 @@ public:
     }
 
     // The median of count runs of the command, in seconds.
-    double medianSeconds(const std::vector<std::string>& args, int count) const
+    double medianSeconds(const std::vector<std::string>& args, int count, BenchLog log = BenchLog::Off) const
     {
         std::vector<double> runs;
         int status = 0;
         for (int i = 0; i < count; ++i)
-            runs.push_back(seconds(args, &status));
+            runs.push_back(seconds(args, &status, log));
         return median(runs);
+    }
+
+    // Times the command with the debug log at its defaults (each run's
+    // time set as the iteration's), each run paired with one with nolog
+    // just before it, so that both medians see the same load; the counters
+    // give the median runs with and without the log (ms), x_nolog (the
+    // one over the other) and, with a yardstick, x_version. A failed run
+    // ends the benchmark with an error.
+    void timeAgainstNolog(benchmark::State& state, const std::vector<std::string>& args, double yardstick = 0) const
+    {
+        if (run(args, BenchLog::Default).exitStatus != 0 || run(args).exitStatus != 0) {
+            state.SkipWithError("the command failed");
+            return;
+        }
+        std::vector<double> logged, quiet;
+        for (auto _ : state) {
+            int status = 0;
+            quiet.push_back(seconds(args, &status, BenchLog::Off));
+            logged.push_back(seconds(args, &status, BenchLog::Default));
+            state.SetIterationTime(logged.back());
+            if (status != 0) {
+                state.SkipWithError("the command failed");
+                return;
+            }
+        }
+        state.counters["log_ms"] = median(logged) * 1e3;
+        state.counters["nolog_ms"] = median(quiet) * 1e3;
+        state.counters["x_nolog"] = median(logged) / median(quiet);
+        if (yardstick > 0)
+            state.counters["x_version"] = median(logged) / yardstick;
     }
 
     // How many lines of a traced run of the command begin with the prefix
@@ -95,10 +131,10 @@ public:
     }
 
 private:
-    double seconds(const std::vector<std::string>& args, int* status) const
+    double seconds(const std::vector<std::string>& args, int* status, BenchLog log = BenchLog::Off) const
     {
         const auto start = std::chrono::steady_clock::now();
-        *status = run(args).exitStatus;
+        *status = run(args, log).exitStatus;
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
     static double median(std::vector<double> v)
