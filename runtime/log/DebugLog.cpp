@@ -79,15 +79,139 @@ bool exists(const char* path)
 }
 
 // Whether the text holds a byte the log escapes: a control byte (a typed
-// line feed among them) or DEL.
+// line feed among them) or DEL. Eight bytes at a time: a byte below 0x20
+// and a byte equal to 0x7F each leave their top bit set in one of the two
+// words below (bytes from 0x80 on leave none).
 bool needsEscape(const char* text, size_t length)
 {
-    for (size_t i = 0; i < length; ++i) {
+    constexpr uint64_t kOnes = 0x0101010101010101ull;
+    constexpr uint64_t kTops = 0x8080808080808080ull;
+    size_t i = 0;
+    for (; i + 8 <= length; i += 8) {
+        uint64_t w;
+        std::memcpy(&w, text + i, sizeof w);
+        const uint64_t below = (w - kOnes * 0x20) & ~w & kTops;
+        const uint64_t x = w ^ (kOnes * 0x7F);
+        const uint64_t del = (x - kOnes) & ~x & kTops;
+        if ((below | del) != 0)
+            return true;
+    }
+    for (; i < length; ++i) {
         const unsigned char c = static_cast<unsigned char>(text[i]);
         if (c < 0x20 || c == 0x7F)
             return true;
     }
     return false;
+}
+
+// What formatMessage made of a format.
+enum class Formatted { Whole, TooLong, NotMine };
+
+// The conversions most log lines use (%d, %i, %u, %x, %X with the length
+// modifiers l, ll and z, %s, %c and %%, no flags, width or precision),
+// written as vsnprintf writes them but without its set-up for every call.
+// Any other conversion, or a null text, is left to vsnprintf (NotMine);
+// a message that does not fit room - 1 characters is TooLong. The
+// arguments are consumed either way.
+Formatted formatMessage(char* out, size_t room, const char* format, va_list args, size_t* length)
+{
+    size_t o = 0;
+    const auto put = [&](const char* text, size_t n) {
+        if (o + n >= room)
+            return false;
+        std::memcpy(out + o, text, n);
+        o += n;
+        return true;
+    };
+    for (const char* f = format; *f != '\0';) {
+        if (*f != '%') {
+            const char* next = std::strchr(f, '%');
+            const size_t n = next != nullptr ? static_cast<size_t>(next - f) : std::strlen(f);
+            if (!put(f, n))
+                return Formatted::TooLong;
+            f += n;
+            continue;
+        }
+        ++f;
+        int longs = 0;
+        bool size = false;
+        if (*f == 'l') {
+            ++longs;
+            ++f;
+            if (*f == 'l') {
+                ++longs;
+                ++f;
+            }
+        } else if (*f == 'z') {
+            size = true;
+            ++f;
+        }
+        const char conversion = *f++;
+        char digits[24];
+        char* end = digits + sizeof digits;
+        char* p = end;
+        switch (conversion) {
+        case '%':
+            if (longs != 0 || size || !put("%", 1))
+                return longs != 0 || size ? Formatted::NotMine : Formatted::TooLong;
+            continue;
+        case 's': {
+            if (longs != 0 || size)
+                return Formatted::NotMine;
+            const char* text = va_arg(args, const char*);
+            if (text == nullptr)
+                return Formatted::NotMine;
+            if (!put(text, std::strlen(text)))
+                return Formatted::TooLong;
+            continue;
+        }
+        case 'c': {
+            if (longs != 0 || size)
+                return Formatted::NotMine;
+            const char c = static_cast<char>(va_arg(args, int));
+            if (!put(&c, 1))
+                return Formatted::TooLong;
+            continue;
+        }
+        case 'd':
+        case 'i': {
+            long long v = longs == 2 ? va_arg(args, long long)
+                          : longs == 1 ? va_arg(args, long)
+                          : size       ? static_cast<long long>(va_arg(args, ssize_t))
+                                       : va_arg(args, int);
+            unsigned long long u = v < 0 ? 0ull - static_cast<unsigned long long>(v) : static_cast<unsigned long long>(v);
+            do {
+                *--p = static_cast<char>('0' + u % 10);
+                u /= 10;
+            } while (u != 0);
+            if (v < 0)
+                *--p = '-';
+            break;
+        }
+        case 'u':
+        case 'x':
+        case 'X': {
+            unsigned long long u = longs == 2 ? va_arg(args, unsigned long long)
+                                   : longs == 1 ? va_arg(args, unsigned long)
+                                   : size       ? va_arg(args, size_t)
+                                                : va_arg(args, unsigned);
+            const char* hex = conversion == 'X' ? "0123456789ABCDEF" : "0123456789abcdef";
+            const unsigned base = conversion == 'u' ? 10 : 16;
+            do {
+                *--p = hex[u % base];
+                u /= base;
+            } while (u != 0);
+            break;
+        }
+        default:
+            return Formatted::NotMine;
+        }
+        if (!put(p, static_cast<size_t>(end - p)))
+            return Formatted::TooLong;
+    }
+    out[o] = '\0';
+    *length = o;
+    return Formatted::Whole;
 }
 
 // The message as one line of the log: control bytes (a typed line feed
@@ -439,20 +563,24 @@ int vdebugPrint(int level, const char* format, va_list args)
     // hold no byte to escape; the others are made again the long way.
     char line[DebugLog::kMessageBytes];
     const size_t prefix = g_timePrefix.write(line);
-    va_list again;
+    va_list again, slow;
     va_copy(again, args);
+    va_copy(slow, args);
     const size_t room = sizeof line - prefix;
-    const int n = std::vsnprintf(line + prefix, room, format, args);
     size_t length = 0;
-    if (n >= 0 && static_cast<size_t>(n) < room) {
-        length = static_cast<size_t>(n);
-        // Many formats end in their own line feed: the log's line end
-        // stands for it.
-        if (length > 0 && line[prefix + length - 1] == '\n')
-            line[prefix + --length] = '\0';
+    Formatted made = formatMessage(line + prefix, room, format, args, &length);
+    if (made == Formatted::NotMine) {
+        const int n = std::vsnprintf(line + prefix, room, format, again);
+        made = n >= 0 && static_cast<size_t>(n) < room ? Formatted::Whole : Formatted::TooLong;
+        length = made == Formatted::Whole ? static_cast<size_t>(n) : 0;
     }
-    if (n < 0 || static_cast<size_t>(n) >= room || needsEscape(line + prefix, length))
-        length = composeEscaped(line, prefix, format, again) - prefix;
+    // Many formats end in their own line feed: the log's line end stands
+    // for it.
+    if (made == Formatted::Whole && length > 0 && line[prefix + length - 1] == '\n')
+        line[prefix + --length] = '\0';
+    if (made == Formatted::TooLong || needsEscape(line + prefix, length))
+        length = composeEscaped(line, prefix, format, slow) - prefix;
+    va_end(slow);
     va_end(again);
     log->writeLine(line, prefix + length);
     return 0;

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <regex>
@@ -321,6 +323,50 @@ TEST_F(DebugLogTest, LinesNearTheirLimitsAreCutAsEver)
         EXPECT_EQ(l[i + 1].substr(31), messageAsEverLogged(cases[i]));
     }
     EXPECT_EQ(l.back().substr(31), "before");
+}
+
+// Each message reads as snprintf writes it, whatever its conversions
+// (the common ones are written by the log itself, the others by the C
+// library), and is then escaped and cut as always.
+TEST_F(DebugLogTest, MessagesReadAsPrintfWritesThem)
+{
+    dir_.write("quovarnconf.ini", "");
+    DebugLog::getInstance(false);
+    std::vector<std::string> expected;
+    const char* volatile none = nullptr;
+    const std::string longText(1500, 'L');
+#define QV_LOGGED_AS_PRINTF(...)                                    \
+    do {                                                            \
+        char want[8192];                                            \
+        std::snprintf(want, sizeof want, __VA_ARGS__);              \
+        debugPrint(1, __VA_ARGS__);                                 \
+        expected.push_back(want);                                   \
+    } while (0)
+    QV_LOGGED_AS_PRINTF("plain text");
+    QV_LOGGED_AS_PRINTF("%d %d %d %d %i", INT_MIN, INT_MAX, 0, -1, 42);
+    QV_LOGGED_AS_PRINTF("%u %x %X %x", UINT_MAX, 0xdeadbeefu, 0xabcdefu, 0u);
+    QV_LOGGED_AS_PRINTF("%ld %lu %lx %li", LONG_MIN, ULONG_MAX, 0x1234abcdUL, -7L);
+    QV_LOGGED_AS_PRINTF("%lld %llu %llx %llX", LLONG_MIN, ULLONG_MAX, 0xfedcba9876543210ULL, 0xabcULL);
+    QV_LOGGED_AS_PRINTF("%zu %zd %zx", SIZE_MAX, static_cast<ssize_t>(-5), static_cast<size_t>(255));
+    QV_LOGGED_AS_PRINTF("[%s] [%s] %c%c", "", "text", 'A', 'z');
+    QV_LOGGED_AS_PRINTF("100%% done %d%%", 7);
+    QV_LOGGED_AS_PRINTF("null %s here", none);
+    QV_LOGGED_AS_PRINTF("%5d|%-3s|%02x|%#x|%+d|% d", 42, "a", 5u, 255u, 3, 4);
+    QV_LOGGED_AS_PRINTF("%p %hu %hhx %.3s %*d %f", static_cast<void*>(nullptr), static_cast<unsigned short>(65535),
+                        static_cast<unsigned char>(0xAB), "abcdef", 6, 12, 1.5);
+    QV_LOGGED_AS_PRINTF("a %s b %d c %c d %lx e %% f %u", "mixed", -12, '!', 0xffUL, 9u);
+    QV_LOGGED_AS_PRINTF("escaped %s and %d", "tab\there", 3);
+    QV_LOGGED_AS_PRINTF("%s%s", longText.c_str(), longText.c_str()); // longer than the line
+    QV_LOGGED_AS_PRINTF("%s %5s", longText.c_str(), "cut"); // the C library's, longer than the line
+    QV_LOGGED_AS_PRINTF("ends with its own line feed %d\n", 1);
+#undef QV_LOGGED_AS_PRINTF
+    auto l = lines(dir_.read("quovarn.log"));
+    ASSERT_EQ(l.size(), 1 + expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+        SCOPED_TRACE(expected[i].substr(0, 60));
+        ASSERT_GE(l[i + 1].size(), 31u);
+        EXPECT_EQ(l[i + 1].substr(31), messageAsEverLogged(expected[i]));
+    }
 }
 
 // A line that no longer fits the buffer is written out first; at level 0
