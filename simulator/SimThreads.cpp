@@ -50,12 +50,17 @@ struct Simulator::Waits {
 Simulator::Waits& Simulator::waits() const
 {
     // Made once per simulator, before any second thread of the tool runs
-    // (the first clock read or sleep of the process makes it).
+    // (the first clock read or sleep of the process makes it); read
+    // without a lock once made (every line of the debug log reads the
+    // clock).
+    if (Waits* made = waitsMade_.load(std::memory_order_acquire))
+        return *made;
     static std::mutex makeMutex;
     std::lock_guard<std::mutex> lock(makeMutex);
     auto& self = const_cast<Simulator&>(*this);
     if (!self.waits_)
         self.waits_ = std::make_shared<Waits>();
+    waitsMade_.store(self.waits_.get(), std::memory_order_release);
     return *self.waits_;
 }
 

@@ -251,6 +251,8 @@ private:
     std::recursive_mutex* modelMutex_ = nullptr;
     struct Waits;
     std::shared_ptr<Waits> waits_; // made on first use (SimThreads.cpp)
+    // waits_ once made: every clock read asks for it, most without a lock.
+    mutable std::atomic<Waits*> waitsMade_{nullptr};
     Waits& waits() const;
     bool backgroundIdle(const Waits& w) const;
     std::function<void()> clockListener_;

@@ -468,9 +468,9 @@ void DebugLog::writeLine(const char* line, size_t length)
         std::fwrite(line, 1, length, screen);
         std::fputc('\n', screen);
     }
-    FileIO* io = FileIO::getInstance();
     if (configPresent_) {
         if (DEBUGLEVEL != 0 && logFile_ != nullptr) {
+            FileIO* io = FileIO::getInstance();
             io->write(line, 1, length, logFile_);
             io->write("\n", 1, 1, logFile_);
             io->flush(logFile_);
@@ -500,8 +500,9 @@ void DebugLog::writeOutBuffer()
     io->write(buffer_, 1, bytesBuffered_, logFile_);
     io->write("\n", 1, 1, logFile_);
     io->flush(logFile_);
+    // Empty again: only the bytes counted are ever read, so the old
+    // bytes need not be wiped.
     bytesBuffered_ = 0;
-    std::memset(buffer_, 0, kBufferBytes);
 }
 
 DebugLog* DebugLog::getInstance(bool noLog)
