@@ -58,21 +58,24 @@ const Json* sesOf(const Enclosure& e)
     auto it = e.fields.find("ses");
     if (it == e.fields.end() || it->is_null())
         return nullptr;
-    readingAt("ses", [&it] { return descriptionAs(*it, Json::object()); });
+    readingAt("ses", [&it] { descriptionKindCheck(*it, Json::object()); });
     return &*it;
 }
 
-// The element types of a description, each an object.
-std::vector<Json> typesOf(const Json& ses)
+const Json kNoList = Json::array();
+const Json kNoObject = Json::object();
+
+// The element types of a description, each an object, in place.
+std::vector<const Json*> typesOf(const Json& ses)
 {
-    const Json list = descriptionValue(ses, "types", Json::array());
-    std::vector<Json> types;
+    const Json& list = descriptionRef(ses, "types", kNoList);
+    std::vector<const Json*> types;
     for (size_t i = 0; i < list.size(); ++i)
-        types.push_back(descriptionItem(list, "types", i, Json::object()));
+        types.push_back(&descriptionItemRef(list, "types", i, kNoObject));
     return types;
 }
 
-Json elementsOf(const Json& type) { return descriptionValue(type, "elements", Json::array()); }
+const Json& elementsOf(const Json& type) { return descriptionRef(type, "elements", kNoList); }
 
 // The element count of a type: its own, else that of its elements.
 uint8_t elementCount(const Json& type)
@@ -83,10 +86,11 @@ uint8_t elementCount(const Json& type)
 std::vector<SesType> sesTypes(const Json& ses)
 {
     std::vector<SesType> types;
-    for (const Json& t : typesOf(ses)) {
+    for (const Json* type : typesOf(ses)) {
+        const Json& t = *type;
         SesType s;
         s.type = static_cast<uint8_t>(descriptionNumber(t, "type", 0));
-        const Json elements = elementsOf(t);
+        const Json& elements = elementsOf(t);
         s.count = elementCount(t);
         s.overall = element(descriptionValue(t, "overall", std::vector<uint8_t>()));
         for (size_t i = 0; i < s.count; ++i)
@@ -200,7 +204,8 @@ SesCounts sesCounts(const Enclosure& e)
     if (ses == nullptr)
         return n;
     // Only the counts: every enclosure list asks for them, for every enclosure.
-    for (const Json& t : typesOf(*ses)) {
+    for (const Json* type : typesOf(*ses)) {
+        const Json& t = *type;
         switch (descriptionNumber(t, "type", 0) & 0xFF) {
         case 2:
             n.powerSupplies = elementCount(t);

@@ -46,6 +46,15 @@ const char* kindOf(const nlohmann::json& v);
 // that is one (any value for a null one).
 [[noreturn]] void descriptionKindError(const char* must, const nlohmann::json& v);
 bool bitFrom(const nlohmann::json& v);
+// An object where like is one, a list where like is one (a DescriptionError
+// of no path otherwise).
+inline void descriptionKindCheck(const nlohmann::json& v, const nlohmann::json& like)
+{
+    if (like.is_object() && !v.is_object())
+        descriptionKindError("an object", v);
+    if (like.is_array() && !v.is_array())
+        descriptionKindError("a list", v);
+}
 template <typename T>
 auto descriptionAs(const nlohmann::json& v, const T& like)
 {
@@ -58,10 +67,7 @@ auto descriptionAs(const nlohmann::json& v, const T& like)
             descriptionKindError("a hex text", v);
         return bytesFromHex(v.template get<std::string>());
     } else if constexpr (std::is_same_v<T, nlohmann::json>) {
-        if (like.is_object() && !v.is_object())
-            descriptionKindError("an object", v);
-        if (like.is_array() && !v.is_array())
-            descriptionKindError("a list", v);
+        descriptionKindCheck(v, like);
         return v;
     } else {
         static_assert(std::is_convertible_v<const T&, std::string>, "a number, a bit, a text, bytes or a JSON value");
@@ -91,6 +97,24 @@ template <typename T>
 auto descriptionItem(const nlohmann::json& list, const char* key, size_t i, const T& like)
 {
     return readingAt(joinPath(key, itemKey(i)), [&list, i, &like] { return descriptionAs(list.at(i), like); });
+}
+// The same for a member, or an item of a list, that is an object or a list
+// (as empty is), read in place: a large one (an enclosure's SES content) is
+// not copied for every request. Absent: empty, which outlives the call.
+inline const nlohmann::json& descriptionRef(const nlohmann::json& object, const char* key, const nlohmann::json& empty)
+{
+    const nlohmann::json* v = descriptionMember(object, key);
+    if (v == nullptr)
+        return empty;
+    readingAt(key, [v, &empty] { descriptionKindCheck(*v, empty); });
+    return *v;
+}
+inline const nlohmann::json& descriptionItemRef(const nlohmann::json& list, const char* key, size_t i,
+                                                const nlohmann::json& like)
+{
+    const nlohmann::json& v = list.at(i);
+    readingAt(joinPath(key, itemKey(i)), [&v, &like] { descriptionKindCheck(v, like); });
+    return v;
 }
 inline uint64_t descriptionNumber(const nlohmann::json& object, const char* key, uint64_t dflt)
 {

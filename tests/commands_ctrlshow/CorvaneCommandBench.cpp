@@ -7,7 +7,7 @@
 // banner as the yardstick (discovery, the firmware's answers and the
 // simulator's state kept between runs, as an administrator's run has them;
 // the debug log off). Run it pinned and repeated, for example:
-//   taskset -c 3 build/rel/tests/commands_ctrlshow/corvane_command_bench \
+//   taskset -c 12-14 build/bench/tests/commands_ctrlshow/corvane_command_bench \
 //       --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 
 #include <string>
@@ -28,12 +28,12 @@ const quovarn::test::BenchMachine& machine()
     return m;
 }
 
-// The yardstick: the median of seven runs of version on the machine.
+// The yardstick: the median of eleven runs of version on the machine.
 double versionSeconds()
 {
     static const double seconds = [] {
         machine().run({"version"}); // the first run writes the state
-        return machine().medianSeconds({"version"}, 7);
+        return machine().medianSeconds({"version"}, 11);
     }();
     return seconds;
 }
@@ -54,12 +54,12 @@ void ControllerShow(benchmark::State& state) { runCommand(state, {"/c0", "show",
 void DriveDetails(benchmark::State& state) { runCommand(state, {"/c0/eall/sall", "show", "all", "J"}); }
 void VirtualDriveDetails(benchmark::State& state) { runCommand(state, {"/c0/vall", "show", "all", "J"}); }
 
-BENCHMARK(Version)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(7);
-BENCHMARK(ControllerReport)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(7);
-BENCHMARK(ControllerReportKronly)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(7);
-BENCHMARK(ControllerShow)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(7);
-BENCHMARK(DriveDetails)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(7);
-BENCHMARK(VirtualDriveDetails)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(7);
+BENCHMARK(Version)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(11);
+BENCHMARK(ControllerReport)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(11);
+BENCHMARK(ControllerReportKronly)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(11);
+BENCHMARK(ControllerShow)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(11);
+BENCHMARK(DriveDetails)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(11);
+BENCHMARK(VirtualDriveDetails)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(11);
 
 } // namespace
 

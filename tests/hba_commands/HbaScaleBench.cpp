@@ -11,7 +11,7 @@
 //   requests/drive the MPI requests and control ioctls a traced run sent, per drive
 //   x_one_hba      (/call show J on four HBAs) the median run over the one-HBA machine's
 // Run it pinned and repeated, for example:
-//   taskset -c 3 build/rel/tests/hba_commands/hba_scale_bench --benchmark_repetitions=7 \
+//   taskset -c 12-14 build/bench/tests/hba_commands/hba_scale_bench --benchmark_repetitions=7 \
 //       --benchmark_report_aggregates_only=true
 
 #include <sys/resource.h>
@@ -161,7 +161,7 @@ void SystemShowFourHbas(benchmark::State& s)
     // Against the same command on one HBA.
     std::vector<double> one, four;
     int status = 0;
-    for (int i = 0; i < 7; ++i) {
+    for (int i = 0; i < 11; ++i) {
         one.push_back(seconds(machine(1), {"/call", "show", "J"}, &status));
         four.push_back(seconds(machine(4), {"/call", "show", "J"}, &status));
     }
@@ -169,12 +169,12 @@ void SystemShowFourHbas(benchmark::State& s)
 }
 void ControllerReportFourHbas(benchmark::State& s) { runCommand(s, 4, {"/c3", "show", "all", "J"}); }
 
-BENCHMARK(Version)->Unit(benchmark::kMillisecond)->Iterations(7)->UseManualTime();
-BENCHMARK(ControllerReport)->Unit(benchmark::kMillisecond)->Iterations(7)->UseManualTime();
-BENCHMARK(DriveDetails)->Unit(benchmark::kMillisecond)->Iterations(7)->UseManualTime();
-BENCHMARK(SystemShow)->Unit(benchmark::kMillisecond)->Iterations(7)->UseManualTime();
-BENCHMARK(SystemShowFourHbas)->Unit(benchmark::kMillisecond)->Iterations(7)->UseManualTime();
-BENCHMARK(ControllerReportFourHbas)->Unit(benchmark::kMillisecond)->Iterations(7)->UseManualTime();
+BENCHMARK(Version)->Unit(benchmark::kMillisecond)->Iterations(11)->UseManualTime();
+BENCHMARK(ControllerReport)->Unit(benchmark::kMillisecond)->Iterations(11)->UseManualTime();
+BENCHMARK(DriveDetails)->Unit(benchmark::kMillisecond)->Iterations(11)->UseManualTime();
+BENCHMARK(SystemShow)->Unit(benchmark::kMillisecond)->Iterations(11)->UseManualTime();
+BENCHMARK(SystemShowFourHbas)->Unit(benchmark::kMillisecond)->Iterations(11)->UseManualTime();
+BENCHMARK(ControllerReportFourHbas)->Unit(benchmark::kMillisecond)->Iterations(11)->UseManualTime();
 
 } // namespace
 
