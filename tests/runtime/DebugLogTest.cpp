@@ -369,6 +369,31 @@ TEST_F(DebugLogTest, MessagesReadAsPrintfWritesThem)
     }
 }
 
+// Every byte that is escaped is found wherever it stands in a message (the
+// log looks at eight bytes at a time, then at the rest one by one), and
+// the bytes next to them are not.
+TEST_F(DebugLogTest, EveryControlByteIsFoundAtEveryPlace)
+{
+    dir_.write("quovarnconf.ini", "");
+    DebugLog::getInstance(false);
+    const unsigned char bytes[] = {0x01, 0x0F, 0x10, 0x1B, 0x1F, 0x20, 0x7E, 0x7F, 0x80, 0x9F, 0xFF};
+    std::vector<std::string> expected;
+    for (unsigned char b : bytes) {
+        for (size_t at = 0; at < 19; ++at) {
+            std::string text(19, 'q');
+            text[at] = static_cast<char>(b);
+            debugPrint(1, "%s", text.c_str());
+            expected.push_back(messageAsEverLogged(text));
+        }
+    }
+    auto l = lines(dir_.read("quovarn.log"));
+    ASSERT_EQ(l.size(), 1 + expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(l[i + 1].substr(31), expected[i]);
+    }
+}
+
 // A line that no longer fits the buffer is written out first; at level 0
 // nothing is written out, and such a line is dropped instead of running
 // past the end of the buffer, whether it comes through debugPrint (a line
