@@ -1,5 +1,7 @@
 #include "driver/ProcessorTable.h"
 
+#include "commands/ReadChecks.h"
+
 #include "commands/ctrlcfg/SetPersonalityCp.h"
 #include "commands/ctrlcfg/ShowEpdInfoCp.h"
 #include "commands/ctrlset/CtLaneCp.h"
@@ -88,8 +90,10 @@
 #include "driver/MWCliRootCp.h"
 
 // A processor joins the program by filling its row below: its registration
-// (&registerSub<Class>) and its id list (&Class::getTokenList), with the
-// include of its header here. Rows stay in registration order: on a shared
+// (&registerSub<Class>), its id list (&Class::getTokenList) and its read
+// check (commands/ReadChecks.h: whether it only reads the controller for a
+// command, which decides what runs on a number in doubt), with the include
+// of its header here. Rows stay in registration order: on a shared
 // CPID the first creator that accepts the controller's kind wins.
 
 namespace quovarn {
@@ -97,115 +101,115 @@ namespace {
 
 // The HBA set, in registration order.
 constexpr ProcessorRow kHbaSet[] = {
-    {"ShowSystemCp", &registerSub<ShowSystemCp>, &ShowSystemCp::getTokenList, {14}}, // kinds: 0
-    {"MWCliRootCp", &registerRoot<MWCliRootCp>, &MWCliRootCp::getTokenList, {}},
-    {"ITCtFlshCp", &registerSub<ITCtFlshCp>, &ITCtFlshCp::getTokenList, {105}}, // kinds: 15, 16
-    {"ITSwCtPrCp", &registerSub<ITSwCtPrCp>, &ITSwCtPrCp::getTokenList, {12}}, // kinds: 15, 16
-    {"ITSwCtAlCp", &registerSub<ITSwCtAlCp>, &ITSwCtAlCp::getTokenList, {47}}, // kinds: 15, 16
-    {"ITStopDrCp", &registerSub<ITStopDrCp>, &ITStopDrCp::getTokenList, {20}}, // kinds: 15, 16
-    {"ITShwEncCp", &registerSub<ITShwEncCp>, &ITShwEncCp::getTokenList, {25}}, // kinds: 15, 16
-    {"ITShwDrvCp", &registerSub<ITShwDrvCp>, &ITShwDrvCp::getTokenList, {15}}, // kinds: 15, 16
-    {"ITDrlocateCp", &registerSub<ITDrlocateCp>, &ITDrlocateCp::getTokenList, {19, 20}}, // kinds: 15, 16
-    {"ITStBootDevCp", &registerSub<ITStBootDevCp>, &ITStBootDevCp::getTokenList, {33}}, // kinds: 15, 16
-    {"ITDrEnFwCp", &registerSub<ITDrEnFwCp>, &ITDrEnFwCp::getTokenList, {45}}, // kinds: 15, 16
-    {"HelpCp", &registerSub<HelpCp>, &HelpCp::getTokenList, {1}}, // kinds: every kind
-    {"ITCtPhyCp", &registerSub<ITCtPhyCp>, &ITCtPhyCp::getTokenList, {110}}, // kinds: 15, 16
-    {"ITGetImageCp", &registerSub<ITGetImageCp>, &ITGetImageCp::getTokenList, {74}}, // kinds: 15, 16
-    {"ITStCtPrCp", &registerSub<ITStCtPrCp>, &ITStCtPrCp::getTokenList, {27}}, // kinds: 15, 16
-    {"ITRestartCp", &registerSub<ITRestartCp>, &ITRestartCp::getTokenList, {50}}, // kinds: 15, 16
-    {"ITStVpdCp", &registerSub<ITStVpdCp>, &ITStVpdCp::getTokenList, {86, 89}}, // kinds: 15, 16
-    {"ITtestCp", &registerSub<ITtestCp>, &ITtestCp::getTokenList, {152, 81}}, // kinds: 15, 16
-    {"ITCtLaneCp", &registerSub<ITCtLaneCp>, &ITCtLaneCp::getTokenList, {111}}, // kinds: 15
-    {"ITEraseCp", &registerSub<ITEraseCp>, &ITEraseCp::getTokenList, {76}}, // kinds: 15
-    {"ITShowVdInfoCp", &registerSub<ITShowVdInfoCp>, &ITShowVdInfoCp::getTokenList, {26}}, // kinds: 15, 16
-    {"ITCpDelVD", &registerSub<ITCpDelVD>, &ITCpDelVD::getTokenList, {4}}, // kinds: 15, 16
-    {"ITAddHSPCp", &registerSub<ITAddHSPCp>, &ITAddHSPCp::getTokenList, {16}}, // kinds: 15, 16
-    {"ITDeleteHSPCp", &registerSub<ITDeleteHSPCp>, &ITDeleteHSPCp::getTokenList, {17}}, // kinds: 15, 16
-    {"ITForeignCp", &registerSub<ITForeignCp>, &ITForeignCp::getTokenList, {32}}, // kinds: 15, 16
-    {"ITStartVdOpCp", &registerSub<ITStartVdOpCp>, &ITStartVdOpCp::getTokenList, {37}}, // kinds: 15, 16
-    {"ITStopVdOpCp", &registerSub<ITStopVdOpCp>, &ITStopVdOpCp::getTokenList, {38}}, // kinds: 15, 16
-    {"ITSetVdCp", &registerSub<ITSetVdCp>, &ITSetVdCp::getTokenList, {35}}, // kinds: 15, 16
-    {"ITAddVdCp", &registerSub<ITAddVdCp>, &ITAddVdCp::getTokenList, {2}}, // kinds: 15, 16
-    {"ITStEncCp", &registerSub<ITStEncCp>, &ITStEncCp::getTokenList, {104}}, // kinds: 15, 16
-    {"SetShowOobCp", &registerSub<SetShowOobCp>, &SetShowOobCp::getTokenList, {94}}, // kinds: 7, 15, 16
-    {"SpdmSecurityCp", &registerSub<SpdmSecurityCp>, &SpdmSecurityCp::getTokenList, {114}}, // kinds: 7, 15
-    {"ITSwEvtCp", &registerSub<ITSwEvtCp>, &ITSwEvtCp::getTokenList, {7}}, // kinds: 15
-    {"SystemGetCp", &registerSub<SystemGetCp>, &SystemGetCp::getTokenList, {95}}, // kinds: 0
-    {"ITDiagBuf", &registerSub<ITDiagBuf>, &ITDiagBuf::getTokenList, {115}}, // kinds: 15, 16
+    {"ShowSystemCp", &registerSub<ShowSystemCp>, &ShowSystemCp::getTokenList, {14}, &readchecks::alwaysReads}, // kinds: 0
+    {"MWCliRootCp", &registerRoot<MWCliRootCp>, &MWCliRootCp::getTokenList, {}, nullptr},
+    {"ITCtFlshCp", &registerSub<ITCtFlshCp>, &ITCtFlshCp::getTokenList, {105}, &readchecks::neverReads}, // kinds: 15, 16
+    {"ITSwCtPrCp", &registerSub<ITSwCtPrCp>, &ITSwCtPrCp::getTokenList, {12}, &readchecks::showReads}, // kinds: 15, 16
+    {"ITSwCtAlCp", &registerSub<ITSwCtAlCp>, &ITSwCtAlCp::getTokenList, {47}, &readchecks::showReads}, // kinds: 15, 16
+    {"ITStopDrCp", &registerSub<ITStopDrCp>, &ITStopDrCp::getTokenList, {20}, &readchecks::neverReads}, // kinds: 15, 16
+    {"ITShwEncCp", &registerSub<ITShwEncCp>, &ITShwEncCp::getTokenList, {25}, &readchecks::showReads}, // kinds: 15, 16
+    {"ITShwDrvCp", &registerSub<ITShwDrvCp>, &ITShwDrvCp::getTokenList, {15}, &readchecks::driveShowReads}, // kinds: 15, 16
+    {"ITDrlocateCp", &registerSub<ITDrlocateCp>, &ITDrlocateCp::getTokenList, {19, 20}, &readchecks::neverReads}, // kinds: 15, 16
+    {"ITStBootDevCp", &registerSub<ITStBootDevCp>, &ITStBootDevCp::getTokenList, {33}, &readchecks::neverReads}, // kinds: 15, 16
+    {"ITDrEnFwCp", &registerSub<ITDrEnFwCp>, &ITDrEnFwCp::getTokenList, {45}, &readchecks::neverReads}, // kinds: 15, 16
+    {"HelpCp", &registerSub<HelpCp>, &HelpCp::getTokenList, {1}, &readchecks::alwaysReads}, // kinds: every kind
+    {"ITCtPhyCp", &registerSub<ITCtPhyCp>, &ITCtPhyCp::getTokenList, {110}, &readchecks::showReads}, // kinds: 15, 16
+    {"ITGetImageCp", &registerSub<ITGetImageCp>, &ITGetImageCp::getTokenList, {74}, &readchecks::alwaysReads}, // kinds: 15, 16
+    {"ITStCtPrCp", &registerSub<ITStCtPrCp>, &ITStCtPrCp::getTokenList, {27}, &readchecks::neverReads}, // kinds: 15, 16
+    {"ITRestartCp", &registerSub<ITRestartCp>, &ITRestartCp::getTokenList, {50}, &readchecks::neverReads}, // kinds: 15, 16
+    {"ITStVpdCp", &registerSub<ITStVpdCp>, &ITStVpdCp::getTokenList, {86, 89}, &readchecks::vpdShowReads}, // kinds: 15, 16
+    {"ITtestCp", &registerSub<ITtestCp>, &ITtestCp::getTokenList, {152, 81}, &readchecks::alwaysReads}, // kinds: 15, 16
+    {"ITCtLaneCp", &registerSub<ITCtLaneCp>, &ITCtLaneCp::getTokenList, {111}, &readchecks::showReads}, // kinds: 15
+    {"ITEraseCp", &registerSub<ITEraseCp>, &ITEraseCp::getTokenList, {76}, &readchecks::neverReads}, // kinds: 15
+    {"ITShowVdInfoCp", &registerSub<ITShowVdInfoCp>, &ITShowVdInfoCp::getTokenList, {26}, &readchecks::showReads}, // kinds: 15, 16
+    {"ITCpDelVD", &registerSub<ITCpDelVD>, &ITCpDelVD::getTokenList, {4}, &readchecks::neverReads}, // kinds: 15, 16
+    {"ITAddHSPCp", &registerSub<ITAddHSPCp>, &ITAddHSPCp::getTokenList, {16}, &readchecks::neverReads}, // kinds: 15, 16
+    {"ITDeleteHSPCp", &registerSub<ITDeleteHSPCp>, &ITDeleteHSPCp::getTokenList, {17}, &readchecks::neverReads}, // kinds: 15, 16
+    {"ITForeignCp", &registerSub<ITForeignCp>, &ITForeignCp::getTokenList, {32}, &readchecks::foreignShowReads}, // kinds: 15, 16
+    {"ITStartVdOpCp", &registerSub<ITStartVdOpCp>, &ITStartVdOpCp::getTokenList, {37}, &readchecks::neverReads}, // kinds: 15, 16
+    {"ITStopVdOpCp", &registerSub<ITStopVdOpCp>, &ITStopVdOpCp::getTokenList, {38}, &readchecks::neverReads}, // kinds: 15, 16
+    {"ITSetVdCp", &registerSub<ITSetVdCp>, &ITSetVdCp::getTokenList, {35}, &readchecks::neverReads}, // kinds: 15, 16
+    {"ITAddVdCp", &registerSub<ITAddVdCp>, &ITAddVdCp::getTokenList, {2}, &readchecks::neverReads}, // kinds: 15, 16
+    {"ITStEncCp", &registerSub<ITStEncCp>, &ITStEncCp::getTokenList, {104}, &readchecks::neverReads}, // kinds: 15, 16
+    {"SetShowOobCp", &registerSub<SetShowOobCp>, &SetShowOobCp::getTokenList, {94}, &readchecks::oobShowReads}, // kinds: 7, 15, 16
+    {"SpdmSecurityCp", &registerSub<SpdmSecurityCp>, &SpdmSecurityCp::getTokenList, {114}, &readchecks::spdmReads}, // kinds: 7, 15
+    {"ITSwEvtCp", &registerSub<ITSwEvtCp>, &ITSwEvtCp::getTokenList, {7}, &readchecks::showReads}, // kinds: 15
+    {"SystemGetCp", &registerSub<SystemGetCp>, &SystemGetCp::getTokenList, {95}, &readchecks::alwaysReads}, // kinds: 0
+    {"ITDiagBuf", &registerSub<ITDiagBuf>, &ITDiagBuf::getTokenList, {115}, &readchecks::diagBufferReads}, // kinds: 15, 16
 };
 
 // The RAID-controller set, in registration order.
 constexpr ProcessorRow kCorvaneSet[] = {
-    {"CtFlshCp", &registerSub<CtFlshCp>, &CtFlshCp::getTokenList, {105}}, // kinds: 7
-    {"DrvOrEncFWDwnldCp", &registerSub<DrvOrEncFWDwnldCp>, &DrvOrEncFWDwnldCp::getTokenList, {45}}, // kinds: 7
-    {"MWCliRootCp", &registerRoot<MWCliRootCp>, &MWCliRootCp::getTokenList, {}},
-    {"SwCtPrCp", &registerSub<SwCtPrCp>, &SwCtPrCp::getTokenList, {12}}, // kinds: 7
-    {"StCtPrCp", &registerSub<StCtPrCp>, &StCtPrCp::getTokenList, {27}}, // kinds: 7
-    {"ScrtyCp", &registerSub<ScrtyCp>, &ScrtyCp::getTokenList, {43}}, // kinds: 7
-    {"SwCtAlCp", &registerSub<SwCtAlCp>, &SwCtAlCp::getTokenList, {47}}, // kinds: 7
-    {"SwAliLogCp", &registerSub<SwAliLogCp>, &SwAliLogCp::getTokenList, {91}}, // kinds: 7
-    {"SwBbuCp", &registerSub<SwBbuCp>, &SwBbuCp::getTokenList, {29}}, // kinds: 7
-    {"ShowSystemCp", &registerSub<ShowSystemCp>, &ShowSystemCp::getTokenList, {14}}, // kinds: 0
-    {"ShowVdInfoCp", &registerSub<ShowVdInfoCp>, &ShowVdInfoCp::getTokenList, {26}}, // kinds: 7
-    {"ShowDriveCp", &registerSub<ShowDriveCp>, &ShowDriveCp::getTokenList, {15}}, // kinds: 7
-    {"StartDrvOps", &registerSub<StartDrvOps>, &StartDrvOps::getTokenList, {19}}, // kinds: 7
-    {"StopDrvOps", &registerSub<StopDrvOps>, &StopDrvOps::getTokenList, {20}}, // kinds: 7
-    {"ShowDrvOpStatus", &registerSub<ShowDrvOpStatus>, &ShowDrvOpStatus::getTokenList, {18}}, // kinds: 7
-    {"CpDelVD", &registerSub<CpDelVD>, &CpDelVD::getTokenList, {4}}, // kinds: 7
-    {"AddVDCp", &registerSub<AddVDCp>, &AddVDCp::getTokenList, {2}}, // kinds: 7
-    {"ForeignCp", &registerSub<ForeignCp>, &ForeignCp::getTokenList, {32}}, // kinds: 7
-    {"HelpCp", &registerSub<HelpCp>, &HelpCp::getTokenList, {1}}, // kinds: every kind
-    {"StartVdOpCp", &registerSub<StartVdOpCp>, &StartVdOpCp::getTokenList, {37}}, // kinds: 7
-    {"CtPhyCp", &registerSub<CtPhyCp>, &CtPhyCp::getTokenList, {110}}, // kinds: 7
-    {"PreservedCacheCp", &registerSub<PreservedCacheCp>, &PreservedCacheCp::getTokenList, {46}}, // kinds: 7
-    {"ShowEncInfoCp", &registerSub<ShowEncInfoCp>, &ShowEncInfoCp::getTokenList, {25}}, // kinds: 7
-    {"SetFacDefaultsCp", &registerSub<SetFacDefaultsCp>, &SetFacDefaultsCp::getTokenList, {60}}, // kinds: 7
-    {"SetGetConfigCp", &registerSub<SetGetConfigCp>, &SetGetConfigCp::getTokenList, {92}}, // kinds: 7
-    {"SwEvtCp", &registerSub<SwEvtCp>, &SwEvtCp::getTokenList, {7}}, // kinds: 7
-    {"SetDrvStateCp", &registerSub<SetDrvStateCp>, &SetDrvStateCp::getTokenList, {33}}, // kinds: 7
-    {"StopVdOpCp", &registerSub<StopVdOpCp>, &StopVdOpCp::getTokenList, {38}}, // kinds: 7
-    {"NvmeErrorHandlerCp", &registerSub<NvmeErrorHandlerCp>, &NvmeErrorHandlerCp::getTokenList, {103}}, // kinds: 7
-    {"ResCtrP", &registerSub<ResCtrP>, &ResCtrP::getTokenList, {6}}, // kinds: 7
-    {"StopCtrP", &registerSub<StopCtrP>, &StopCtrP::getTokenList, {8}}, // kinds: 7
-    {"StrtCtrP", &registerSub<StrtCtrP>, &StrtCtrP::getTokenList, {10}}, // kinds: 7
-    {"SusCtrP", &registerSub<SusCtrP>, &SusCtrP::getTokenList, {9}}, // kinds: every kind
-    {"StBbuCp", &registerSub<StBbuCp>, &StBbuCp::getTokenList, {30}}, // kinds: 7
-    {"AddHSPCp", &registerSub<AddHSPCp>, &AddHSPCp::getTokenList, {16}}, // kinds: 7
-    {"DeleteHSPCp", &registerSub<DeleteHSPCp>, &DeleteHSPCp::getTokenList, {17}}, // kinds: 7
-    {"PauseDrvOps", &registerSub<PauseDrvOps>, &PauseDrvOps::getTokenList, {21}}, // kinds: 7
-    {"ResumeDrvOps", &registerSub<ResumeDrvOps>, &ResumeDrvOps::getTokenList, {24}}, // kinds: 7
-    {"CpShowFreeSpc", &registerSub<CpShowFreeSpc>, &CpShowFreeSpc::getTokenList, {5}}, // kinds: 7
-    {"CpShowDgrp", &registerSub<CpShowDgrp>, &CpShowDgrp::getTokenList, {3}}, // kinds: 7
-    {"InsertDrvCp", &registerSub<InsertDrvCp>, &InsertDrvCp::getTokenList, {34}}, // kinds: 7
-    {"SetVdPropCp", &registerSub<SetVdPropCp>, &SetVdPropCp::getTokenList, {35}}, // kinds: 7
-    {"SuspendVdOpCp", &registerSub<SuspendVdOpCp>, &SuspendVdOpCp::getTokenList, {39}}, // kinds: 7
-    {"ResumeVdOpCp", &registerSub<ResumeVdOpCp>, &ResumeVdOpCp::getTokenList, {40}}, // kinds: 7
-    {"ExpandVdCp", &registerSub<ExpandVdCp>, &ExpandVdCp::getTokenList, {44}}, // kinds: 7
-    {"CtLaneCp", &registerSub<CtLaneCp>, &CtLaneCp::getTokenList, {111}}, // kinds: 7
-    {"ShwMcCp", &registerSub<ShwMcCp>, &ShwMcCp::getTokenList, {98}}, // kinds: every kind
-    {"FlushCacheCp", &registerSub<FlushCacheCp>, &FlushCacheCp::getTokenList, {48}}, // kinds: 7
-    {"FlashEraseCp", &registerSub<FlashEraseCp>, &FlashEraseCp::getTokenList, {49}}, // kinds: 7
-    {"DownGradeCp", &registerSub<DownGradeCp>, &DownGradeCp::getTokenList, {53}}, // kinds: 7
-    {"RestartCp", &registerSub<RestartCp>, &RestartCp::getTokenList, {50}}, // kinds: 7
-    {"SetDgCp", &registerSub<SetDgCp>, &SetDgCp::getTokenList, {36}}, // kinds: 7
-    {"CtModeMuxCp", &registerSub<CtModeMuxCp>, &CtModeMuxCp::getTokenList, {23}}, // kinds: 7
-    {"ShutDownCp", &registerSub<ShutDownCp>, &ShutDownCp::getTokenList, {55}}, // kinds: 7
-    {"BbmtCp", &registerSub<BbmtCp>, &BbmtCp::getTokenList, {69}}, // kinds: 7
-    {"TrmLgCP", &registerSub<TrmLgCP>, &TrmLgCP::getTokenList, {41}}, // kinds: 7
-    {"MirrorCp", &registerSub<MirrorCp>, &MirrorCp::getTokenList, {72}}, // kinds: 7
-    {"CtProfileCp", &registerSub<CtProfileCp>, &CtProfileCp::getTokenList, {90}}, // kinds: 7
-    {"ShowEpdInfoCp", &registerSub<ShowEpdInfoCp>, &ShowEpdInfoCp::getTokenList, {78}}, // kinds: 7
-    {"SetPersonalityCp", &registerSub<SetPersonalityCp>, &SetPersonalityCp::getTokenList, {77}}, // kinds: 7
-    {"StartDiagCp", &registerSub<StartDiagCp>, &StartDiagCp::getTokenList, {56}}, // kinds: 7
-    {"ResetDrvPhyErrorCcounters", &registerSub<ResetDrvPhyErrorCcounters>, &ResetDrvPhyErrorCcounters::getTokenList, {51}}, // kinds: 7
-    {"CtGGFlashCp", &registerSub<CtGGFlashCp>, &CtGGFlashCp::getTokenList, {73}}, // kinds: 7
-    {"DeqLgCp", &registerSub<DeqLgCp>, &DeqLgCp::getTokenList, {42}}, // kinds: 7
-    {"SnapdumpCp", &registerSub<SnapdumpCp>, &SnapdumpCp::getTokenList, {112}}, // kinds: 7
-    {"SystemGetCp", &registerSub<SystemGetCp>, &SystemGetCp::getTokenList, {95}}, // kinds: 0
-    {"GetVPDCp", &registerSub<GetVPDCp>, &GetVPDCp::getTokenList, {84}}, // kinds: 7
-    {"DpmStatCp", &registerSub<DpmStatCp>, &DpmStatCp::getTokenList, {102}}, // kinds: 7
-    {"SetShowOobCp", &registerSub<SetShowOobCp>, &SetShowOobCp::getTokenList, {94}}, // kinds: 7, 15, 16
-    {"SpdmSecurityCp", &registerSub<SpdmSecurityCp>, &SpdmSecurityCp::getTokenList, {114}}, // kinds: 7, 15
+    {"CtFlshCp", &registerSub<CtFlshCp>, &CtFlshCp::getTokenList, {105}, &readchecks::neverReads}, // kinds: 7
+    {"DrvOrEncFWDwnldCp", &registerSub<DrvOrEncFWDwnldCp>, &DrvOrEncFWDwnldCp::getTokenList, {45}, &readchecks::neverReads}, // kinds: 7
+    {"MWCliRootCp", &registerRoot<MWCliRootCp>, &MWCliRootCp::getTokenList, {}, nullptr},
+    {"SwCtPrCp", &registerSub<SwCtPrCp>, &SwCtPrCp::getTokenList, {12}, &readchecks::showReads}, // kinds: 7
+    {"StCtPrCp", &registerSub<StCtPrCp>, &StCtPrCp::getTokenList, {27}, &readchecks::neverReads}, // kinds: 7
+    {"ScrtyCp", &registerSub<ScrtyCp>, &ScrtyCp::getTokenList, {43}, &readchecks::neverReads}, // kinds: 7
+    {"SwCtAlCp", &registerSub<SwCtAlCp>, &SwCtAlCp::getTokenList, {47}, &readchecks::showReads}, // kinds: 7
+    {"SwAliLogCp", &registerSub<SwAliLogCp>, &SwAliLogCp::getTokenList, {91}, &readchecks::showReads}, // kinds: 7
+    {"SwBbuCp", &registerSub<SwBbuCp>, &SwBbuCp::getTokenList, {29}, &readchecks::showReads}, // kinds: 7
+    {"ShowSystemCp", &registerSub<ShowSystemCp>, &ShowSystemCp::getTokenList, {14}, &readchecks::alwaysReads}, // kinds: 0
+    {"ShowVdInfoCp", &registerSub<ShowVdInfoCp>, &ShowVdInfoCp::getTokenList, {26}, &readchecks::showReads}, // kinds: 7
+    {"ShowDriveCp", &registerSub<ShowDriveCp>, &ShowDriveCp::getTokenList, {15}, &readchecks::driveShowReads}, // kinds: 7
+    {"StartDrvOps", &registerSub<StartDrvOps>, &StartDrvOps::getTokenList, {19}, &readchecks::neverReads}, // kinds: 7
+    {"StopDrvOps", &registerSub<StopDrvOps>, &StopDrvOps::getTokenList, {20}, &readchecks::neverReads}, // kinds: 7
+    {"ShowDrvOpStatus", &registerSub<ShowDrvOpStatus>, &ShowDrvOpStatus::getTokenList, {18}, &readchecks::showReads}, // kinds: 7
+    {"CpDelVD", &registerSub<CpDelVD>, &CpDelVD::getTokenList, {4}, &readchecks::neverReads}, // kinds: 7
+    {"AddVDCp", &registerSub<AddVDCp>, &AddVDCp::getTokenList, {2}, &readchecks::neverReads}, // kinds: 7
+    {"ForeignCp", &registerSub<ForeignCp>, &ForeignCp::getTokenList, {32}, &readchecks::foreignShowReads}, // kinds: 7
+    {"HelpCp", &registerSub<HelpCp>, &HelpCp::getTokenList, {1}, &readchecks::alwaysReads}, // kinds: every kind
+    {"StartVdOpCp", &registerSub<StartVdOpCp>, &StartVdOpCp::getTokenList, {37}, &readchecks::neverReads}, // kinds: 7
+    {"CtPhyCp", &registerSub<CtPhyCp>, &CtPhyCp::getTokenList, {110}, &readchecks::showReads}, // kinds: 7
+    {"PreservedCacheCp", &registerSub<PreservedCacheCp>, &PreservedCacheCp::getTokenList, {46}, &readchecks::showReads}, // kinds: 7
+    {"ShowEncInfoCp", &registerSub<ShowEncInfoCp>, &ShowEncInfoCp::getTokenList, {25}, &readchecks::showReads}, // kinds: 7
+    {"SetFacDefaultsCp", &registerSub<SetFacDefaultsCp>, &SetFacDefaultsCp::getTokenList, {60}, &readchecks::neverReads}, // kinds: 7
+    {"SetGetConfigCp", &registerSub<SetGetConfigCp>, &SetGetConfigCp::getTokenList, {92}, &readchecks::getReads}, // kinds: 7
+    {"SwEvtCp", &registerSub<SwEvtCp>, &SwEvtCp::getTokenList, {7}, &readchecks::showReads}, // kinds: 7
+    {"SetDrvStateCp", &registerSub<SetDrvStateCp>, &SetDrvStateCp::getTokenList, {33}, &readchecks::neverReads}, // kinds: 7
+    {"StopVdOpCp", &registerSub<StopVdOpCp>, &StopVdOpCp::getTokenList, {38}, &readchecks::neverReads}, // kinds: 7
+    {"NvmeErrorHandlerCp", &registerSub<NvmeErrorHandlerCp>, &NvmeErrorHandlerCp::getTokenList, {103}, &readchecks::nvmeErrorReads}, // kinds: 7
+    {"ResCtrP", &registerSub<ResCtrP>, &ResCtrP::getTokenList, {6}, &readchecks::neverReads}, // kinds: 7
+    {"StopCtrP", &registerSub<StopCtrP>, &StopCtrP::getTokenList, {8}, &readchecks::neverReads}, // kinds: 7
+    {"StrtCtrP", &registerSub<StrtCtrP>, &StrtCtrP::getTokenList, {10}, &readchecks::neverReads}, // kinds: 7
+    {"SusCtrP", &registerSub<SusCtrP>, &SusCtrP::getTokenList, {9}, &readchecks::neverReads}, // kinds: every kind
+    {"StBbuCp", &registerSub<StBbuCp>, &StBbuCp::getTokenList, {30}, &readchecks::neverReads}, // kinds: 7
+    {"AddHSPCp", &registerSub<AddHSPCp>, &AddHSPCp::getTokenList, {16}, &readchecks::neverReads}, // kinds: 7
+    {"DeleteHSPCp", &registerSub<DeleteHSPCp>, &DeleteHSPCp::getTokenList, {17}, &readchecks::neverReads}, // kinds: 7
+    {"PauseDrvOps", &registerSub<PauseDrvOps>, &PauseDrvOps::getTokenList, {21}, &readchecks::neverReads}, // kinds: 7
+    {"ResumeDrvOps", &registerSub<ResumeDrvOps>, &ResumeDrvOps::getTokenList, {24}, &readchecks::neverReads}, // kinds: 7
+    {"CpShowFreeSpc", &registerSub<CpShowFreeSpc>, &CpShowFreeSpc::getTokenList, {5}, &readchecks::showReads}, // kinds: 7
+    {"CpShowDgrp", &registerSub<CpShowDgrp>, &CpShowDgrp::getTokenList, {3}, &readchecks::showReads}, // kinds: 7
+    {"InsertDrvCp", &registerSub<InsertDrvCp>, &InsertDrvCp::getTokenList, {34}, &readchecks::neverReads}, // kinds: 7
+    {"SetVdPropCp", &registerSub<SetVdPropCp>, &SetVdPropCp::getTokenList, {35}, &readchecks::neverReads}, // kinds: 7
+    {"SuspendVdOpCp", &registerSub<SuspendVdOpCp>, &SuspendVdOpCp::getTokenList, {39}, &readchecks::neverReads}, // kinds: 7
+    {"ResumeVdOpCp", &registerSub<ResumeVdOpCp>, &ResumeVdOpCp::getTokenList, {40}, &readchecks::neverReads}, // kinds: 7
+    {"ExpandVdCp", &registerSub<ExpandVdCp>, &ExpandVdCp::getTokenList, {44}, &readchecks::expansionShowReads}, // kinds: 7
+    {"CtLaneCp", &registerSub<CtLaneCp>, &CtLaneCp::getTokenList, {111}, &readchecks::showReads}, // kinds: 7
+    {"ShwMcCp", &registerSub<ShwMcCp>, &ShwMcCp::getTokenList, {98}, &readchecks::showReads}, // kinds: every kind
+    {"FlushCacheCp", &registerSub<FlushCacheCp>, &FlushCacheCp::getTokenList, {48}, &readchecks::neverReads}, // kinds: 7
+    {"FlashEraseCp", &registerSub<FlashEraseCp>, &FlashEraseCp::getTokenList, {49}, &readchecks::neverReads}, // kinds: 7
+    {"DownGradeCp", &registerSub<DownGradeCp>, &DownGradeCp::getTokenList, {53}, &readchecks::neverReads}, // kinds: 7
+    {"RestartCp", &registerSub<RestartCp>, &RestartCp::getTokenList, {50}, &readchecks::neverReads}, // kinds: 7
+    {"SetDgCp", &registerSub<SetDgCp>, &SetDgCp::getTokenList, {36}, &readchecks::neverReads}, // kinds: 7
+    {"CtModeMuxCp", &registerSub<CtModeMuxCp>, &CtModeMuxCp::getTokenList, {23}, &readchecks::showReads}, // kinds: 7
+    {"ShutDownCp", &registerSub<ShutDownCp>, &ShutDownCp::getTokenList, {55}, &readchecks::neverReads}, // kinds: 7
+    {"BbmtCp", &registerSub<BbmtCp>, &BbmtCp::getTokenList, {69}, &readchecks::showReads}, // kinds: 7
+    {"TrmLgCP", &registerSub<TrmLgCP>, &TrmLgCP::getTokenList, {41}, &readchecks::showReads}, // kinds: 7
+    {"MirrorCp", &registerSub<MirrorCp>, &MirrorCp::getTokenList, {72}, &readchecks::neverReads}, // kinds: 7
+    {"CtProfileCp", &registerSub<CtProfileCp>, &CtProfileCp::getTokenList, {90}, &readchecks::showReads}, // kinds: 7
+    {"ShowEpdInfoCp", &registerSub<ShowEpdInfoCp>, &ShowEpdInfoCp::getTokenList, {78}, &readchecks::showReads}, // kinds: 7
+    {"SetPersonalityCp", &registerSub<SetPersonalityCp>, &SetPersonalityCp::getTokenList, {77}, &readchecks::neverReads}, // kinds: 7
+    {"StartDiagCp", &registerSub<StartDiagCp>, &StartDiagCp::getTokenList, {56}, &readchecks::neverReads}, // kinds: 7
+    {"ResetDrvPhyErrorCcounters", &registerSub<ResetDrvPhyErrorCcounters>, &ResetDrvPhyErrorCcounters::getTokenList, {51}, &readchecks::neverReads}, // kinds: 7
+    {"CtGGFlashCp", &registerSub<CtGGFlashCp>, &CtGGFlashCp::getTokenList, {73}, &readchecks::neverReads}, // kinds: 7
+    {"DeqLgCp", &registerSub<DeqLgCp>, &DeqLgCp::getTokenList, {42}, &readchecks::showReads}, // kinds: 7
+    {"SnapdumpCp", &registerSub<SnapdumpCp>, &SnapdumpCp::getTokenList, {112}, &readchecks::snapdumpReads}, // kinds: 7
+    {"SystemGetCp", &registerSub<SystemGetCp>, &SystemGetCp::getTokenList, {95}, &readchecks::alwaysReads}, // kinds: 0
+    {"GetVPDCp", &registerSub<GetVPDCp>, &GetVPDCp::getTokenList, {84}, &readchecks::getReads}, // kinds: 7
+    {"DpmStatCp", &registerSub<DpmStatCp>, &DpmStatCp::getTokenList, {102}, &readchecks::showReads}, // kinds: 7
+    {"SetShowOobCp", &registerSub<SetShowOobCp>, &SetShowOobCp::getTokenList, {94}, &readchecks::oobShowReads}, // kinds: 7, 15, 16
+    {"SpdmSecurityCp", &registerSub<SpdmSecurityCp>, &SpdmSecurityCp::getTokenList, {114}, &readchecks::spdmReads}, // kinds: 7, 15
 };
 
 template <unsigned N>
@@ -213,7 +217,7 @@ void registerSet(const ProcessorRow (&rows)[N])
 {
     for (const ProcessorRow& row : rows)
         if (row.registerProcessor != nullptr)
-            row.registerProcessor();
+            row.registerProcessor(row.onlyReads);
 }
 
 bool corvanePending = true;

@@ -31,6 +31,11 @@ public:
 // answers a new processor, or null when its class does not serve the kind.
 using ProcessorCreator = CBFunctor1wRet<unsigned short, CommandProcessor*>;
 
+// Whether a processor, given the command, sends the controller only
+// requests that read it (none that may change it): decided by what the
+// processor sends for that command, not by its verb.
+using ReadCheck = bool (*)(const CmdObject& command);
+
 // The id list of a processor registered under one CPID; the caller owns it.
 inline ArrayList<unsigned short>* cpidTokenList(unsigned short cpid)
 {

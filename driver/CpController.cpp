@@ -7,12 +7,12 @@
 #include "driver/MWCliRootCp.h"
 #include "hbadata/ITUtils.h"
 #include "parser/CmdObject.h"
-#include "parser/TokenIds.h"
 #include "runtime/log/DebugLog.h"
 #include "runtime/messages/Console.h"
 #include "transport/controller/Controller.h"
 
 #include <cstdio>
+#include <string>
 
 namespace quovarn {
 
@@ -74,9 +74,12 @@ int CpController::reportNumberDoubt()
 {
     const int number = command_ != nullptr ? command_->getIndex() : 0;
     const ControllerId* id = controller_->getControllerId();
-    char tail[96];
-    std::snprintf(tail, sizeof tail, "; /c%d may name another controller than in a run in which nothing fails", number);
-    const std::string reason = id->getDoubtReason() + tail;
+    // What still runs, and what would clear the doubt.
+    const std::string reason = id->getDoubtReason() + "; /c" + std::to_string(number) +
+                               " may name another controller than in a run in which nothing fails, so only "
+                               "commands that just read the controller, such as show and get, run on it until "
+                               "a run with " +
+                               id->getDoubtSubject() + " answering again";
     debugPrint(1, "CpController::execute controller %d: command not sent, its number is uncertain: %s", number,
                reason.c_str());
     MWCliRootCp::printNumberDoubt(static_cast<std::uint8_t>(number), reason);
@@ -95,10 +98,11 @@ int CpController::exitCodeOf(std::uint32_t code)
     return static_cast<int>(code);
 }
 
-// Only a show reads alone: every other verb may change the controller.
-bool CpController::isReadOnly() const
+// Whether the processor the command finds only reads the controller:
+// decided by what it sends, not by the verb.
+bool CpController::onlyReads()
 {
-    return command_ != nullptr && command_->getVerb() == parser::TOKEN_SHOW;
+    return command_ != nullptr && CpSubRegistry::getInstance()->onlyReads(this, static_cast<CmdObject*>(command_));
 }
 
 int CpController::execute()
@@ -113,8 +117,9 @@ int CpController::execute()
         // the command: nothing is sent to it.
         if (const std::uint32_t failure = id->getInitFailure(); failure != 0)
             return reportInitFailure(failure);
-        // A controller whose number may name another one runs only shows.
-        if (id->isNumberInDoubt() && !isReadOnly())
+        // A controller whose number may name another one runs only the
+        // commands that just read it.
+        if (id->isNumberInDoubt() && !onlyReads())
             return reportNumberDoubt();
         // Controllers reached through the in-house library skip the checks.
         if (idType != 15 && idType != 16) {

@@ -36,7 +36,7 @@ private:
     // The failure document of a command not sent because the controller's
     // number is uncertain.
     int reportNumberDoubt();
-    bool isReadOnly() const;
+    bool onlyReads();
     static int exitCodeOf(std::uint32_t code);
 
     Controller* controller_;

@@ -8,10 +8,11 @@ namespace quovarn {
 namespace {
 
 template <unsigned Places>
-void addToSlot(CreatorSlot<Places>& slot, unsigned id, const ProcessorCreator& creator)
+void addToSlot(CreatorSlot<Places>& slot, unsigned id, const ProcessorCreator& creator, ReadCheck readCheck = nullptr)
 {
     if (slot.count < Places) {
         slot.creators[slot.count] = creator;
+        slot.readChecks[slot.count] = readCheck;
         ++slot.count;
         return;
     }
@@ -61,7 +62,7 @@ CpSubRegistry* CpSubRegistry::getInstance()
     return instance;
 }
 
-void CpSubRegistry::add(unsigned short cpid, const ProcessorCreator& creator)
+void CpSubRegistry::add(unsigned short cpid, const ProcessorCreator& creator, ReadCheck readCheck)
 {
     if (cpid >= kSlots) {
         char text[96];
@@ -69,7 +70,7 @@ void CpSubRegistry::add(unsigned short cpid, const ProcessorCreator& creator)
         consoleMessage(text);
         return;
     }
-    addToSlot(slots_[cpid], cpid, creator);
+    addToSlot(slots_[cpid], cpid, creator, readCheck);
 }
 
 CommandProcessor* CpSubRegistry::createFor(unsigned cpid, unsigned short kind)

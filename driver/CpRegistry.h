@@ -16,6 +16,9 @@ template <unsigned Places>
 struct CreatorSlot {
     std::uint8_t count = 0;
     ProcessorCreator creators[Places];
+    // Each creator's read check; none counts as a processor that may
+    // change the controller.
+    ReadCheck readChecks[Places] = {};
 };
 
 class CpRootRegistry {
@@ -44,9 +47,12 @@ public:
 
     static CpSubRegistry* getInstance();
 
-    void add(unsigned short cpid, const ProcessorCreator& creator);
+    void add(unsigned short cpid, const ProcessorCreator& creator, ReadCheck readCheck = nullptr);
     // The processor for the command's CPID on the controller's kind, or null.
     CommandProcessor* create(CpController* controller, CmdObject* command);
+    // Whether the processor create would answer sends the controller only
+    // requests that read it for this command; false when there is none.
+    bool onlyReads(CpController* controller, CmdObject* command);
     // The same lookup by key, each creator asked with the given kind.
     CommandProcessor* createFor(unsigned cpid, unsigned short kind);
     bool isEmpty(unsigned short cpid) const { return cpid >= kSlots || slots_[cpid].count == 0; }

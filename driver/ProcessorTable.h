@@ -11,23 +11,25 @@
 
 namespace quovarn {
 
-// Registers T::create under every id of T::getTokenList in the sub-registry.
+// Registers T::create under every id of T::getTokenList in the sub-registry,
+// with the check that tells whether T only reads the controller for a
+// command (none: T may change it).
 template <class T>
 class CpSubRegistration {
 public:
-    CpSubRegistration() { registerAll(CpSubRegistry::getInstance()); }
+    explicit CpSubRegistration(ReadCheck readCheck = nullptr) { registerAll(CpSubRegistry::getInstance(), readCheck); }
     virtual ~CpSubRegistration() = default;
 
 private:
     template <class Registry>
-    static void registerAll(Registry* registry)
+    static void registerAll(Registry* registry, ReadCheck readCheck)
     {
         if (registry == nullptr)
             return;
         ProcessorCreator creator = ProcessorCreator::bindFunction(&T::create);
         ArrayList<unsigned short>* ids = T::getTokenList();
         for (unsigned short i = 0; ids != nullptr && i < ids->getCount(); ++i)
-            registry->add(ids->get(i), creator);
+            registry->add(ids->get(i), creator, readCheck);
         delete ids;
     }
 };
@@ -52,22 +54,26 @@ public:
 
 // One row of a set: the processor class, how it registers (null while the
 // class is not part of the program yet: its commands then answer
-// "Un-supported command"), and the CPIDs it serves.
+// "Un-supported command"), the CPIDs it serves, and whether it only reads
+// the controller for a command (what runs on a controller whose number is
+// in doubt). The root processor's row has no read check: the processor
+// its CPID finds answers for the command.
 struct ProcessorRow {
     const char* className;
-    void (*registerProcessor)();
+    void (*registerProcessor)(ReadCheck readCheck);
     ArrayList<unsigned short>* (*tokenList)();
     unsigned short cpids[3];
+    ReadCheck onlyReads;
 };
 
 template <class T>
-void registerSub()
+void registerSub(ReadCheck readCheck = nullptr)
 {
-    CpSubRegistration<T> registration;
+    CpSubRegistration<T> registration(readCheck);
 }
 
 template <class T>
-void registerRoot()
+void registerRoot(ReadCheck)
 {
     CpRegistration<T> registration;
 }

@@ -29,7 +29,6 @@ using Number = json::TrivialType_T<long>;
 
 constexpr std::uint16_t kCorvaneKind = 7;
 constexpr unsigned short kCpid = 32;
-constexpr int kTokenKey = 219;
 constexpr int kAllObjects = 500;
 constexpr std::uint8_t kAllConfigs = 255;
 constexpr std::uint8_t kReadMode = 1;
@@ -147,7 +146,7 @@ int ForeignCp::verifySettings(OptionQuery& query)
 
 int ForeignCp::applyEscrowKey(OptionQuery& query, Adapter* adapter)
 {
-    parser::KeyValue* key = query.getKeyValue(kTokenKey, 0);
+    parser::KeyValue* key = query.getKeyValue(kKeyOption, 0);
     if (key == nullptr || key->getValue().empty())
         return 0;
     if (securityEnabled != 1)

@@ -21,6 +21,8 @@ class ForeignCp : public MWCliRootCp {
 public:
     static CommandProcessor* create(std::uint16_t kind);
     static ArrayList<unsigned short>* getTokenList();
+    // The option that carries the unlock key (an id no keyword produces).
+    static constexpr int kKeyOption = 219;
 
     ForeignCp();
     ~ForeignCp() override = default;

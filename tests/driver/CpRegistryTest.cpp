@@ -1,8 +1,12 @@
 #include "driver/CpRegistry.h"
 
+#include "driver/CpController.h"
+#include "parser/CmdObject.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <memory>
 #include <string>
 
 namespace quovarn {
@@ -54,6 +58,47 @@ TEST(CpRegistry, FirstAcceptingCreatorWinsAndLaterOnesAreNotAsked)
 
     EXPECT_EQ(sub->createFor(201, 7), nullptr);
     EXPECT_EQ(sub->createFor(0xFFFF, 7), nullptr);
+}
+
+bool readsOnShow(const CmdObject& command) { return command.getVerb() == 1; }
+bool neverReads(const CmdObject&) { return false; }
+
+// The read question is answered by the check of the creator that builds the
+// processor for the controller's kind, with the command; a creator without
+// a check, a CPID without an accepting creator and one beyond the table
+// answer that the command may change the controller.
+TEST(CpRegistry, OnlyReadsAsksTheCheckOfTheCreatorThatAcceptsTheKind)
+{
+    CpSubRegistry* sub = CpSubRegistry::getInstance();
+    sub->add(220, creator(&declines), &readsOnShow);
+    sub->add(220, creator(&corvaneOnly), &neverReads);
+    sub->add(220, creator(&anyKind), &readsOnShow);
+    sub->add(221, creator(&anyKind));
+    sub->add(222, creator(&declines), &readsOnShow);
+    struct Case {
+        unsigned short cpid;
+        bool hba;
+        int verb;
+        bool reads;
+    };
+    const Case cases[] = {
+        {220, false, 1, false}, // Corvane: the second creator accepts, its check refuses
+        {220, true, 1, true},   // HBA: the third accepts and reads on this verb
+        {220, true, 2, false},  // ... but not on another
+        {221, true, 1, false},  // a creator without a check
+        {222, true, 1, false},  // no creator accepts
+        {223, true, 1, false},  // an empty slot
+        {0xFFFF, true, 1, false},
+    };
+    for (const Case& c : cases) {
+        auto* command = new CmdObject();
+        command->setVerb(c.verb);
+        command->setCpid(c.cpid);
+        std::unique_ptr<CpController> controller(c.hba ? static_cast<CpController*>(new ITCpController(nullptr, command))
+                                                       : new QtxSasHwrCpController(nullptr, command));
+        EXPECT_EQ(sub->onlyReads(controller.get(), command), c.reads) << c.cpid << " " << c.hba << " " << c.verb;
+    }
+    EXPECT_FALSE(sub->onlyReads(nullptr, nullptr));
 }
 
 TEST(CpRegistry, SubRegistryRefusesAFifthCreatorAndIdsAbove254)

@@ -307,6 +307,22 @@ const std::vector<std::string> kCorvaneOrder = {
     "StartDiagCp", "ResetDrvPhyErrorCcounters", "CtGGFlashCp", "DeqLgCp", "SnapdumpCp", "SystemGetCp", "GetVPDCp",
     "DpmStatCp", "SetShowOobCp", "SpdmSecurityCp"};
 
+// Every processor of both sets answers whether it only reads the
+// controller (what runs on a number in doubt); only the root processor,
+// whose commands the processor of their CPID answers, has no check.
+TEST(ProcessorSets, EveryProcessorIsClassifiedAsReadingOrChanging)
+{
+    for (auto set : {&corvaneProcessorSet, &hbaProcessorSet}) {
+        unsigned count = 0;
+        const ProcessorRow* rows = set(count);
+        ASSERT_GT(count, 0u);
+        for (unsigned i = 0; i < count; ++i) {
+            const bool root = std::string(rows[i].className) == "MWCliRootCp";
+            EXPECT_EQ(rows[i].onlyReads == nullptr, root) << rows[i].className;
+        }
+    }
+}
+
 TEST(ProcessorSets, EveryRowIsRegisteredInOrderWithItsClasssIdList)
 {
     struct Set {

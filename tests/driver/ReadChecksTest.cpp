@@ -1,0 +1,106 @@
+// The read checks of the processor table through the sub-registry, for
+// parsed commands of both roads. A binary of its own: it registers both
+// processor sets, which the dispatch tests must find unregistered.
+
+#include "driver/CpController.h"
+#include "driver/CpRegistry.h"
+#include "driver/ProcessorTable.h"
+#include "parser/CmdObject.h"
+#include "parser/CommandLine.h"
+#include "parser/ParseDriver.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace quovarn {
+namespace {
+
+// What the processor a command finds sends decides whether it only reads
+// the controller, not the verb: a backup of the firmware written "get" that
+// the grammar carries under the set verb reads, a drive's power-on hours
+// (a self-test), a foreign show with a key (an unlock) and a stop of a
+// repair (under the show verb) change; on both roads.
+TEST(ReadChecks, ReadingIsDecidedByWhatTheProcessorSends)
+{
+    registerCorvaneProcessors();
+    registerItProcessors();
+    struct Case {
+        const char* line;
+        bool hba;
+        bool reads;
+    };
+    const Case cases[] = {
+        {"/c0 show", false, true},
+        {"/c0 show all", false, true},
+        {"/c0/vall show", false, true},
+        {"/c0/eall/sall show", false, true},
+        {"/c0/eall show", false, true},
+        {"/c0 show events", false, true},
+        {"/c0/fall show", false, true},
+        {"/c0 get config file=saved.cfg", false, true},
+        {"/c0 get vpd file=vpd.bin", false, true},
+        {"/c0 get snapdump id=1 file=dump.zip", false, true},
+        {"/c0 show snapdump", false, true},
+        {"/c0/e252/s1 show repair", false, true},
+        {"/c0 show failednvmedevices", false, true},
+        {"/c0/v0 show expansion", false, true},
+        {"/c0/e252/s2 show rebuild", false, true},
+        {"/c0/e252/s2 show poh", false, false},
+        {"/c0/e252/s2 show poh ignoreselftest", false, false},
+        {"/c0/fall show securitykey=Quovarn123", false, false},
+        {"/c0/fall import preview", false, false},
+        {"/c0/e252/s1 stop repair", false, false},
+        {"/c0/e252/s1 start repair", false, false},
+        {"/c0 get snapdump", false, false},
+        {"/c0 set config file=saved.cfg", false, false},
+        {"/c0 delete events", false, false},
+        {"/c0/v0 expand size=10GB", false, false},
+        {"/c0 restart", false, false},
+        {"/c0 set securitykey=Quovarn123!@ keyid=numbers", false, false},
+        {"/c2 get firmware file=fw.bin", true, true},
+        {"/c2 get bios file=bios.bin", true, true},
+        {"/c2 get nvdata file=nv.bin", true, true},
+        {"/c2 db query type=trace", true, true},
+        {"/c2 db read type=trace file=db.bin", true, true},
+        {"/c2 db get type=all", true, true},
+        {"/c2 show vpd", true, true},
+        {"/c2 compare firmware ver=24.00.00.00", true, true},
+        {"/c2 show", true, true},
+        {"/c2 show all", true, true},
+        {"/c2/eall/sall show", true, true},
+        {"/c2 show events", true, true},
+        {"/c2/fall show", true, true},
+        {"/c2 db release type=trace", true, false},
+        {"/c2 db register type=trace", true, false},
+        {"/c2 db unregister type=trace", true, false},
+        {"/c2/e0/s1 show poh", true, false},
+        {"/c2/fall show securitykey=Quovarn123", true, false},
+        {"/c2/e0/s1 stop repair", true, false},
+        {"/c2 delete events", true, false},
+        {"/c2 restart", true, false},
+        {"/c2 download file=image.rom", true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        auto* command = new CmdObject();
+        // The controller owns the command.
+        std::unique_ptr<CpController> controller(c.hba ? static_cast<CpController*>(new ITCpController(nullptr, command))
+                                                       : new QtxSasHwrCpController(nullptr, command));
+        std::vector<std::string> args{"quovarn"};
+        std::istringstream words(c.line);
+        for (std::string w; words >> w;)
+            args.push_back(w);
+        const parser::PreparedCommandLine prepared = parser::prepareCommandLine(args);
+        const std::string text = parser::normalizeCommand(prepared.text, prepared.helpMode);
+        std::unique_ptr<parser::TokenList> tokens(parser::parseCommand(text.c_str(), command));
+        ASSERT_NE(tokens, nullptr);
+        EXPECT_EQ(CpSubRegistry::getInstance()->onlyReads(controller.get(), command), c.reads);
+    }
+}
+
+} // namespace
+} // namespace quovarn
