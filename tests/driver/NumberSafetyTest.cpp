@@ -550,11 +550,193 @@ TEST_F(NumberDoubt, ShowsRunAndSayOnceWhichNumbersMayDiffer)
                   kDoubtReason + "\n");
 }
 
+// The refusal row of a command for /cN in doubt on that machine: why, what
+// still runs and what would clear the doubt.
+std::string refusalOf(int n)
+{
+    return std::string(kDoubtReason) + "; /c" + std::to_string(n) +
+           " may name another controller than in a run in which nothing fails, so only commands that just read the "
+           "controller, such as show and get, run on it until a run with ioc 1 answering again";
+}
+
+const char* const kDoubtLine = "Controller numbers /c3 to /c4 may differ from a run in which nothing fails: "
+                               "ioc 1 could not be identified: neither library flavour could read its adapter "
+                               "information (library code 0x8017, errno 5)\n";
+
+// Whether a request kind (as requestKinds gives it) only reads: a
+// configuration page header or read, a firmware upload, a SCSI command that
+// moves data in, and the driver's information and query ioctls.
+bool readsOnly(const std::string& kind)
+{
+    auto has = [&](const char* part) { return kind.find(part) != std::string::npos; };
+    if (has("name=CONFIG"))
+        return has("action=HEADER") || has("action=READ_CURRENT") || has("action=READ_DEFAULT") ||
+               has("action=READ_NVRAM");
+    if (has("name=FW_UPLOAD") || has("name=IOC_FACTS") || has("name=PORT_FACTS"))
+        return true;
+    if (has("name=SCSI_IO") || has("name=RAID_SCSI_IO_PASSTHROUGH"))
+        return has("dir=read");
+    // NVMe admin commands: identify and get log page.
+    if (has("name=NVME_ENCAPSULATED"))
+        return has("opcode=0x06") || has("opcode=0x02");
+    for (const char* ioctl : {"ioctl=MPT3IOCINFO", "ioctl=MPT3DIAGQUERY", "ioctl=MPT3DIAGREADBUFFER",
+                              "ioctl=MPT3ADDNLDIAGQUERY", "ioctl=MPT3EVENTQUERY", "ioctl=MPT3EVENTREPORT"})
+        if (has(ioctl))
+            return true;
+    return false;
+}
+
+// A controller's state as a comparison sees it: a query of the diagnostic
+// buffers leaves the simulator an empty list of them where there was none,
+// which is no change of the controller.
+Json settled(Json state)
+{
+    if (state.contains("diagBuffers") && state["diagBuffers"].contains("buffers") &&
+        state["diagBuffers"]["buffers"].empty())
+        state["diagBuffers"].erase("buffers");
+    return state;
+}
+
+std::size_t linesOf(const std::string& trace, const std::string& key)
+{
+    std::size_t n = 0;
+    std::istringstream in(trace);
+    for (std::string line; std::getline(in, line);)
+        if ((" " + line + " ").find(" " + key + " ") != std::string::npos)
+            ++n;
+    return n;
+}
+
+// On the machine whose IR3 HBA on ioc 1 no flavour could identify, /c4
+// names ioc 2 in this run and may name ioc 1 in a run in which nothing
+// fails. Commands that only read the controller run on it, with the line
+// that says the numbers are in doubt on standard error: ioc 2 is sent the
+// requests of the command, all of them reads, and no controller's state
+// changes. The firmware backup, the diagnostic buffer's query and trigger
+// get, the VPD show and the version compare among them.
+TEST_F(NumberDoubt, CommandsThatOnlyReadRunOnANumberInDoubt)
+{
+    prepare(unidentifiedIr3());
+    const Run quiet = runOn(unidentifiedIr3(), {"/c9", "show"});
+    ASSERT_EQ(quiet.result.exitStatus, 0) << quiet.result.out;
+    const std::size_t discovery = linesOf(dir.read("trace"), "ioc=2");
+    struct Case {
+        const char* line;
+        const char* sent; // a request kind the command sends ioc 2
+    };
+    const Case cases[] = {
+        {"/c4 get firmware file=fw.bin", "name=FW_UPLOAD"},
+        {"/c4 get bios file=bios.bin", "name=FW_UPLOAD"},
+        {"/c4 db query type=trace", "ioctl=MPT3DIAGQUERY"},
+        {"/c4 db get type=all", "name=CONFIG"},
+        {"/c4 show vpd", "name=CONFIG"},
+        {"/c4 compare firmware ver=24.00.00.00", "ioctl=MPT3IOCINFO"},
+        {"/c4 show", "name=CONFIG"},
+        {"/c4 show all", "name=CONFIG"},
+        {"/c4/eall/sall show", "name=CONFIG"},
+        {"/c4/eall show", "name=CONFIG"},
+    };
+    for (const Case& c : cases) {
+        for (const bool json : {false, true}) {
+            std::vector<std::string> line = words(c.line);
+            if (json)
+                line.push_back("J");
+            SCOPED_TRACE(std::string(c.line) + (json ? " J" : ""));
+            const Run r = runOn(unidentifiedIr3(), line);
+            // Once; with J the console lines of a command (the VPD show's)
+            // go to standard error too.
+            const std::size_t said = r.result.err.find(kDoubtLine);
+            EXPECT_NE(said, std::string::npos) << r.result.err;
+            EXPECT_EQ(r.result.err.rfind(kDoubtLine), said);
+            if (!json) {
+                EXPECT_EQ(r.result.err, kDoubtLine);
+            }
+            EXPECT_EQ(r.result.out.find("Command not sent"), std::string::npos) << r.result.out;
+            if (json) {
+                const Json all = Json::parse(r.result.out);
+                EXPECT_EQ(all["Controllers"][0]["Command Status"]["Controller"], 4);
+            } else {
+                EXPECT_NE(r.result.out.find("Controller = 4\n"), std::string::npos) << r.result.out;
+            }
+            // The command reached ioc 2, with reads alone.
+            EXPECT_GT(linesOf(dir.read("trace"), "ioc=2"), discovery);
+            bool sent = false;
+            const std::set<std::string> none;
+            const std::set<std::string>& before = quiet.kinds.count("ioc=2") != 0 ? quiet.kinds.at("ioc=2") : none;
+            for (const std::string& kind : r.kinds.count("ioc=2") != 0 ? r.kinds.at("ioc=2") : none) {
+                sent = sent || kind.find(c.sent) != std::string::npos;
+                // What discovery sends every run aside, only reads.
+                EXPECT_TRUE(before.count(kind) != 0 || readsOnly(kind)) << kind;
+            }
+            EXPECT_TRUE(sent) << c.sent;
+            for (const Target& t : kFourHbaTargets)
+                EXPECT_EQ(settled(member(r.state, t)), settled(member(quiet.state, t))) << t.traceKey << " was changed";
+        }
+    }
+}
+
+// A command that may change a controller is refused on a number in doubt
+// and sends it nothing beyond what discovery sends, in text and J,
+// whatever its verb: among them a drive's power-on hours (a self-test), a
+// foreign show with a key (an unlock), a stop of a repair (carried under
+// the show verb) and the diagnostic buffer's release.
+TEST_F(NumberDoubt, CommandsThatMayChangeAControllerAreRefusedOnANumberInDoubt)
+{
+    prepare(unidentifiedIr3());
+    dir.write("image.rom", std::string(4096, '\x5a'));
+    const Run quiet = runOn(unidentifiedIr3(), {"/c9", "show"});
+    ASSERT_EQ(quiet.result.exitStatus, 0) << quiet.result.out;
+    const std::size_t discovery = linesOf(dir.read("trace"), "ioc=2");
+    const std::string why = refusalOf(4);
+    const char* const cases[] = {
+        "/c4/e0/s1 show poh",
+        "/c4/e0/s1 show poh ignoreselftest",
+        "/c4/fall show securitykey=Quovarn123",
+        "/c4/e0/s1 stop repair",
+        "/c4/e0/s1 start repair",
+        "/c4 db release type=trace",
+        "/c4 db register type=trace",
+        "/c4 db unregister type=trace",
+        "/c4 get snapdump",
+        "/c4 delete events",
+        "/c4/e0/s1 start locate",
+        "/c4 restart",
+        "/c4 download file=image.rom",
+        "/c4/fall import",
+    };
+    for (const char* text : cases) {
+        for (const bool json : {false, true}) {
+            std::vector<std::string> line = words(text);
+            if (json)
+                line.push_back("J");
+            SCOPED_TRACE(std::string(text) + (json ? " J" : ""));
+            const Run r = runOn(unidentifiedIr3(), line);
+            EXPECT_EQ(r.result.exitStatus, 255);
+            EXPECT_EQ(r.result.err, kDoubtLine);
+            if (json) {
+                const Json status = Json::parse(r.result.out)["Controllers"][0]["Command Status"];
+                EXPECT_EQ(status["Status"], "Failure");
+                EXPECT_EQ(status["Description"], "Command not sent: the controller number is uncertain");
+                EXPECT_EQ(status["Detailed Status"][0],
+                          (Json{{"Ctrl", 4}, {"Status", "Failure"}, {"ErrCd", 255}, {"ErrMsg", why}}));
+            } else {
+                EXPECT_NE(r.result.out.find("Controller = 4\nStatus = Failure\n"
+                                            "Description = Command not sent: the controller number is uncertain\n"),
+                          std::string::npos)
+                    << r.result.out;
+                EXPECT_NE(r.result.out.find("   4 Failure   255 " + why + " \n"), std::string::npos) << r.result.out;
+            }
+            EXPECT_EQ(linesOf(dir.read("trace"), "ioc=2"), discovery);
+            for (const Target& t : kFourHbaTargets)
+                EXPECT_TRUE(member(r.state, t) == member(quiet.state, t)) << t.traceKey << " was changed";
+        }
+    }
+}
+
 TEST_F(NumberDoubt, ACommandForANumberInDoubtIsNotSent)
 {
     prepare(unidentifiedIr3());
-    const std::string why = std::string(kDoubtReason) +
-                            "; /c4 may name another controller than in a run in which nothing fails";
+    const std::string why = refusalOf(4);
     Run r = runOn(unidentifiedIr3(), {"/c4", "restart"});
     EXPECT_EQ(r.result.exitStatus, 255);
     EXPECT_NE(r.result.out.find("Controller = 4\nStatus = Failure\n"
