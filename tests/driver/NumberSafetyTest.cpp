@@ -550,22 +550,35 @@ TEST_F(NumberDoubt, ShowsRunAndSayOnceWhichNumbersMayDiffer)
                   kDoubtReason + "\n");
 }
 
-// The refusal row of a command for /cN in doubt on that machine: why, what
-// still runs and what would clear the doubt.
-std::string refusalOf(int n)
+// The refusal row of a command for /cN in doubt: why, what still runs and
+// what would clear the doubt.
+std::string refusalOf(const std::string& reason, int n, const std::string& subject)
 {
-    return std::string(kDoubtReason) + "; /c" + std::to_string(n) +
+    return reason + "; /c" + std::to_string(n) +
            " may name another controller than in a run in which nothing fails, so only commands that just read the "
-           "controller, such as show and get, run on it until a run with ioc 1 answering again";
+           "controller, such as show and get, run on it until a run with " + subject + " answering again";
 }
 
-const char* const kDoubtLine = "Controller numbers /c3 to /c4 may differ from a run in which nothing fails: "
-                               "ioc 1 could not be identified: neither library flavour could read its adapter "
-                               "information (library code 0x8017, errno 5)\n";
+std::string refusalOf(int n) { return refusalOf(kDoubtReason, n, "ioc 1"); }
+
+// The DCMDs the Corvane reads below send, each one that moves data from the
+// controller (or a selector in and the answer out) in the firmware's table:
+// controller, drive, virtual drive, configuration, event, energy pack, SAS
+// and log reads.
+const std::set<std::string> kCorvaneReadOpcodes = {
+    "0x01010000", "0x01020100", "0x01030100", "0x01040100", "0x01040300", "0x01040400", "0x01070200",
+    "0x01080101", "0x01090200", "0x010C0100", "0x010E0201", "0x010E0301", "0x010E0302", "0x010E0384",
+    "0x010E8481", "0x010F0600", "0x01140200", "0x01200100", "0x01200300", "0x01400100", "0x02010000",
+    "0x02010100", "0x02020000", "0x02060000", "0x03010000", "0x03020000", "0x03080000", "0x03100200",
+    "0x04010000", "0x04060100", "0x05010000", "0x05030000", "0x05050100", "0x05070100", "0x07010000",
+    "0x07030000", "0x09010000"};
 
 // Whether a request kind (as requestKinds gives it) only reads: a
 // configuration page header or read, a firmware upload, a SCSI command that
-// moves data in, and the driver's information and query ioctls.
+// moves data in, NVMe identify and log pages, the mpt3sas driver's
+// information and query ioctls; a Corvane DCMD of the list above, and the
+// INQUIRY, RECEIVE DIAGNOSTIC RESULTS and ATA IDENTIFY pass-through the
+// Corvane drive shows send.
 bool readsOnly(const std::string& kind)
 {
     auto has = [&](const char* part) { return kind.find(part) != std::string::npos; };
@@ -576,23 +589,33 @@ bool readsOnly(const std::string& kind)
         return true;
     if (has("name=SCSI_IO") || has("name=RAID_SCSI_IO_PASSTHROUGH"))
         return has("dir=read");
-    // NVMe admin commands: identify and get log page.
     if (has("name=NVME_ENCAPSULATED"))
         return has("opcode=0x06") || has("opcode=0x02");
     for (const char* ioctl : {"ioctl=MPT3IOCINFO", "ioctl=MPT3DIAGQUERY", "ioctl=MPT3DIAGREADBUFFER",
                               "ioctl=MPT3ADDNLDIAGQUERY", "ioctl=MPT3EVENTQUERY", "ioctl=MPT3EVENTREPORT"})
         if (has(ioctl))
             return true;
+    if (kind.rfind("cvf", 0) == 0) {
+        const std::size_t at = kind.find("opcode=");
+        if (at != std::string::npos)
+            return kCorvaneReadOpcodes.count(kind.substr(at + 7, 10)) != 0;
+        return has("cdb=12") || has("cdb=1c") || has("cdb=a1") || has("dir=read");
+    }
     return false;
 }
 
-// A controller's state as a comparison sees it: a query of the diagnostic
-// buffers leaves the simulator an empty list of them where there was none,
-// which is no change of the controller.
-Json settled(Json state)
+// A controller's state as a comparison with the state before sees it: the
+// simulator keeps a record it was asked for (a query of the diagnostic
+// buffers, a read of the consistency check schedule) where there was none,
+// at its default; only what was there before can have been changed.
+Json settled(Json state, const Json& before)
 {
+    if (!state.is_object() || !before.is_object())
+        return state;
+    for (auto it = state.begin(); it != state.end();)
+        it = before.contains(it.key()) ? std::next(it) : state.erase(it);
     if (state.contains("diagBuffers") && state["diagBuffers"].contains("buffers") &&
-        state["diagBuffers"]["buffers"].empty())
+        state["diagBuffers"]["buffers"].empty() && !before["diagBuffers"].contains("buffers"))
         state["diagBuffers"].erase("buffers");
     return state;
 }
@@ -607,70 +630,178 @@ std::size_t linesOf(const std::string& trace, const std::string& key)
     return n;
 }
 
-// On the machine whose IR3 HBA on ioc 1 no flavour could identify, /c4
-// names ioc 2 in this run and may name ioc 1 in a run in which nothing
-// fails. Commands that only read the controller run on it, with the line
-// that says the numbers are in doubt on standard error: ioc 2 is sent the
-// requests of the command, all of them reads, and no controller's state
-// changes. The firmware backup, the diagnostic buffer's query and trigger
-// get, the VPD show and the version compare among them.
-TEST_F(NumberDoubt, CommandsThatOnlyReadRunOnANumberInDoubt)
+// A command that only reads: a request kind it sends the controller (empty:
+// any), and whether it is run with J too (the event and terminal log shows
+// write their text even then).
+struct ReadCase {
+    std::string text;
+    std::string sent;
+    bool json = true;
+};
+
+// A number in doubt on each road: the machine, the number, the trace key of
+// the controller it names in this run, the line on standard error and the
+// refusal's row.
+struct DoubtRoad {
+    const char* name;
+    Variant variant;
+    int number;
+    const char* key;
+    std::string doubtLine;
+    std::string refusal;
+    // Commands that only read it, and commands that may change it.
+    std::vector<ReadCase> reads;
+    std::vector<std::string> changes;
+};
+
+// More Corvane controllers than the driver map holds: the controllers may
+// not all be counted, so every Corvane number is in doubt. /c0 is host 0.
+Json crowdedCorvaneMachine()
 {
-    prepare(unidentifiedIr3());
-    const Run quiet = runOn(unidentifiedIr3(), {"/c9", "show"});
-    ASSERT_EQ(quiet.result.exitStatus, 0) << quiet.result.out;
-    const std::size_t discovery = linesOf(dir.read("trace"), "ioc=2");
-    struct Case {
-        const char* line;
-        const char* sent; // a request kind the command sends ioc 2
+    Json m = bundledMachine();
+    const Json base = m["controllers"][1];
+    for (int i = 0; i < 32; ++i) {
+        Json c = base;
+        c["hostNo"] = 100 + i;
+        char pci[16];
+        std::snprintf(pci, sizeof pci, "0000:%02x:00.0", 0x60 + i);
+        c["pci"] = pci;
+        char sas[24];
+        std::snprintf(sas, sizeof sas, "0x5000c0a5%08x", 0x100 + i);
+        c["sasAddress"] = sas;
+        m["controllers"].push_back(c);
+    }
+    return m;
+}
+
+const std::vector<DoubtRoad>& doubtRoads()
+{
+    static const std::vector<DoubtRoad> roads = {
+        {"HBA",
+         variants()[6],
+         4,
+         "ioc=2",
+         std::string("Controller numbers /c3 to /c4 may differ from a run in which nothing fails: ") + kDoubtReason +
+             "\n",
+         refusalOf(4),
+         {{"/c4 get firmware file=fw.bin", "name=FW_UPLOAD"},
+          {"/c4 get bios file=bios.bin", "name=FW_UPLOAD"},
+          {"/c4 db query type=trace", "ioctl=MPT3DIAGQUERY"},
+          {"/c4 db get type=all", "name=CONFIG"},
+          {"/c4 show vpd", "name=CONFIG"},
+          {"/c4 compare firmware ver=24.00.00.00", "ioctl=MPT3IOCINFO"},
+          {"/c4 show", "name=CONFIG"},
+          {"/c4 show all", "name=CONFIG"},
+          {"/c4/eall/sall show", "name=CONFIG"},
+          {"/c4/eall show", "name=CONFIG"}},
+         {"/c4/e0/s1 show poh", "/c4/e0/s1 show poh ignoreselftest", "/c4/fall show securitykey=Quovarn123",
+          "/c4/e0/s1 stop repair", "/c4/e0/s1 start repair", "/c4 db release type=trace",
+          "/c4 db register type=trace", "/c4 db unregister type=trace", "/c4 get snapdump", "/c4 delete events",
+          "/c4/e0/s1 start locate", "/c4 restart", "/c4 download file=image.rom", "/c4/fall import"}},
+        {"Corvane",
+         {"more Corvane controllers than the map holds", crowdedCorvaneMachine, &kBundledTargets, {0}, nullptr},
+         0,
+         "host=0",
+         "Controller number /c0 may differ from a run in which nothing fails: the drivers serve more than 32 "
+         "controllers\n",
+         refusalOf("the drivers serve more than 32 controllers", 0, "the Corvane controllers"),
+         {{"/c0 get config file=saved.cfg", ""},
+          {"/c0 get vpd file=vpd.bin", ""},
+          {"/c0 show", ""},
+          {"/c0 show all", ""},
+          {"/c0/vall show", ""},
+          {"/c0/eall/sall show", "cdb=a1"},
+          {"/c0/eall show", ""},
+          {"/c0 show events", "", false},
+          {"/c0/fall show", ""},
+          {"/c0 show snapdump", ""},
+          {"/c0 show termlog", "opcode=0x01090200", false},
+          {"/c0/e252/s2 show rebuild", ""}},
+         {"/c0/e252/s2 show poh", "/c0/e252/s2 show poh ignoreselftest", "/c0/fall show securitykey=Quovarn123",
+          "/c0/e252/s1 stop repair", "/c0/e252/s1 start repair", "/c0 get snapdump", "/c0 set config file=saved.cfg",
+          "/c0 delete events", "/c0/e252/s2 start locate", "/c0 restart", "/c0/v0 expand size=1GB",
+          "/c0 set securitykey=Quovarn123!@ keyid=numbers", "/c0/fall import", "/c0 download file=image.rom"}},
     };
-    const Case cases[] = {
-        {"/c4 get firmware file=fw.bin", "name=FW_UPLOAD"},
-        {"/c4 get bios file=bios.bin", "name=FW_UPLOAD"},
-        {"/c4 db query type=trace", "ioctl=MPT3DIAGQUERY"},
-        {"/c4 db get type=all", "name=CONFIG"},
-        {"/c4 show vpd", "name=CONFIG"},
-        {"/c4 compare firmware ver=24.00.00.00", "ioctl=MPT3IOCINFO"},
-        {"/c4 show", "name=CONFIG"},
-        {"/c4 show all", "name=CONFIG"},
-        {"/c4/eall/sall show", "name=CONFIG"},
-        {"/c4/eall show", "name=CONFIG"},
-    };
-    for (const Case& c : cases) {
+    return roads;
+}
+
+class NumberDoubtRoad : public VariantRuns, public testing::WithParamInterface<std::size_t> {
+protected:
+    // The road's machine prepared, its files written, and a run that
+    // addresses no controller: discovery alone.
+    void SetUp() override
+    {
+        dir.write("image.rom", std::string(4096, '\x5a'));
+        dir.write("saved.cfg", std::string(512, '\x33'));
+        prepare(road().variant);
+        quiet = runOn(road().variant, {"/c99", "show"});
+        ASSERT_EQ(quiet.result.exitStatus, 0) << quiet.result.out;
+        discovery = linesOf(dir.read("trace"), road().key);
+    }
+    const DoubtRoad& road() const { return doubtRoads()[GetParam()]; }
+    const std::set<std::string>& kindsOf(const Run& r) const
+    {
+        static const std::set<std::string> none;
+        return r.kinds.count(road().key) != 0 ? r.kinds.at(road().key) : none;
+    }
+    void expectNoControllerChanged(const Run& r)
+    {
+        for (const char* list : {"controllers", "hbas"})
+            for (std::size_t i = 0; r.state.contains(list) && i < r.state[list].size(); ++i)
+                EXPECT_EQ(settled(r.state[list][i], quiet.state[list][i]), quiet.state[list][i])
+                    << list << "[" << i << "] was changed";
+    }
+
+    Run quiet;
+    std::size_t discovery = 0;
+};
+
+// Commands that only read the controller run on a number in doubt, with the
+// line that says the numbers are in doubt on standard error: the controller
+// is sent the requests of the command, all of them reads, and no
+// controller's state changes. The firmware backup, the diagnostic buffer's
+// query and trigger get, the VPD show, the version compare, the
+// configuration and VPD saves and the shows among them.
+TEST_P(NumberDoubtRoad, CommandsThatOnlyReadRun)
+{
+    for (const ReadCase& c : road().reads) {
+        const std::string& text = c.text;
+        const std::string& sent = c.sent;
         for (const bool json : {false, true}) {
-            std::vector<std::string> line = words(c.line);
+            if (json && !c.json)
+                continue;
+            std::vector<std::string> line = words(text);
             if (json)
                 line.push_back("J");
-            SCOPED_TRACE(std::string(c.line) + (json ? " J" : ""));
-            const Run r = runOn(unidentifiedIr3(), line);
+            SCOPED_TRACE(text + (json ? " J" : ""));
+            const Run r = runOn(road().variant, line);
             // Once; with J the console lines of a command (the VPD show's)
             // go to standard error too.
-            const std::size_t said = r.result.err.find(kDoubtLine);
+            const std::size_t said = r.result.err.find(road().doubtLine);
             EXPECT_NE(said, std::string::npos) << r.result.err;
-            EXPECT_EQ(r.result.err.rfind(kDoubtLine), said);
+            EXPECT_EQ(r.result.err.rfind(road().doubtLine), said);
             if (!json) {
-                EXPECT_EQ(r.result.err, kDoubtLine);
+                EXPECT_EQ(r.result.err, road().doubtLine);
             }
             EXPECT_EQ(r.result.out.find("Command not sent"), std::string::npos) << r.result.out;
             if (json) {
                 const Json all = Json::parse(r.result.out);
-                EXPECT_EQ(all["Controllers"][0]["Command Status"]["Controller"], 4);
+                EXPECT_EQ(all["Controllers"][0]["Command Status"]["Controller"], road().number);
             } else {
-                EXPECT_NE(r.result.out.find("Controller = 4\n"), std::string::npos) << r.result.out;
+                EXPECT_NE(r.result.out.find("Controller = " + std::to_string(road().number) + "\n"), std::string::npos)
+                    << r.result.out;
             }
-            // The command reached ioc 2, with reads alone.
-            EXPECT_GT(linesOf(dir.read("trace"), "ioc=2"), discovery);
-            bool sent = false;
-            const std::set<std::string> none;
-            const std::set<std::string>& before = quiet.kinds.count("ioc=2") != 0 ? quiet.kinds.at("ioc=2") : none;
-            for (const std::string& kind : r.kinds.count("ioc=2") != 0 ? r.kinds.at("ioc=2") : none) {
-                sent = sent || kind.find(c.sent) != std::string::npos;
-                // What discovery sends every run aside, only reads.
+            // The command reached the controller, with reads alone (what
+            // discovery sends every run aside).
+            EXPECT_GT(linesOf(dir.read("trace"), road().key), discovery);
+            const std::set<std::string>& before = kindsOf(quiet);
+            bool seen = sent.empty();
+            for (const std::string& kind : kindsOf(r)) {
+                seen = seen || kind.find(sent) != std::string::npos;
                 EXPECT_TRUE(before.count(kind) != 0 || readsOnly(kind)) << kind;
             }
-            EXPECT_TRUE(sent) << c.sent;
-            for (const Target& t : kFourHbaTargets)
-                EXPECT_EQ(settled(member(r.state, t)), settled(member(quiet.state, t))) << t.traceKey << " was changed";
+            EXPECT_TRUE(seen) << sent;
+            expectNoControllerChanged(r);
         }
     }
 }
@@ -679,59 +810,46 @@ TEST_F(NumberDoubt, CommandsThatOnlyReadRunOnANumberInDoubt)
 // and sends it nothing beyond what discovery sends, in text and J,
 // whatever its verb: among them a drive's power-on hours (a self-test), a
 // foreign show with a key (an unlock), a stop of a repair (carried under
-// the show verb) and the diagnostic buffer's release.
-TEST_F(NumberDoubt, CommandsThatMayChangeAControllerAreRefusedOnANumberInDoubt)
+// the show verb), the diagnostic buffer's release and a get snapdump that
+// would take a new one.
+TEST_P(NumberDoubtRoad, CommandsThatMayChangeAControllerAreRefused)
 {
-    prepare(unidentifiedIr3());
-    dir.write("image.rom", std::string(4096, '\x5a'));
-    const Run quiet = runOn(unidentifiedIr3(), {"/c9", "show"});
-    ASSERT_EQ(quiet.result.exitStatus, 0) << quiet.result.out;
-    const std::size_t discovery = linesOf(dir.read("trace"), "ioc=2");
-    const std::string why = refusalOf(4);
-    const char* const cases[] = {
-        "/c4/e0/s1 show poh",
-        "/c4/e0/s1 show poh ignoreselftest",
-        "/c4/fall show securitykey=Quovarn123",
-        "/c4/e0/s1 stop repair",
-        "/c4/e0/s1 start repair",
-        "/c4 db release type=trace",
-        "/c4 db register type=trace",
-        "/c4 db unregister type=trace",
-        "/c4 get snapdump",
-        "/c4 delete events",
-        "/c4/e0/s1 start locate",
-        "/c4 restart",
-        "/c4 download file=image.rom",
-        "/c4/fall import",
-    };
-    for (const char* text : cases) {
+    const std::string n = std::to_string(road().number);
+    for (const std::string& text : road().changes) {
         for (const bool json : {false, true}) {
             std::vector<std::string> line = words(text);
             if (json)
                 line.push_back("J");
-            SCOPED_TRACE(std::string(text) + (json ? " J" : ""));
-            const Run r = runOn(unidentifiedIr3(), line);
+            SCOPED_TRACE(text + (json ? " J" : ""));
+            const Run r = runOn(road().variant, line);
             EXPECT_EQ(r.result.exitStatus, 255);
-            EXPECT_EQ(r.result.err, kDoubtLine);
+            EXPECT_EQ(r.result.err, road().doubtLine);
             if (json) {
                 const Json status = Json::parse(r.result.out)["Controllers"][0]["Command Status"];
                 EXPECT_EQ(status["Status"], "Failure");
                 EXPECT_EQ(status["Description"], "Command not sent: the controller number is uncertain");
-                EXPECT_EQ(status["Detailed Status"][0],
-                          (Json{{"Ctrl", 4}, {"Status", "Failure"}, {"ErrCd", 255}, {"ErrMsg", why}}));
+                EXPECT_EQ(status["Detailed Status"][0], (Json{{"Ctrl", road().number},
+                                                              {"Status", "Failure"},
+                                                              {"ErrCd", 255},
+                                                              {"ErrMsg", road().refusal}}));
             } else {
-                EXPECT_NE(r.result.out.find("Controller = 4\nStatus = Failure\n"
+                EXPECT_NE(r.result.out.find("Controller = " + n + "\nStatus = Failure\n"
                                             "Description = Command not sent: the controller number is uncertain\n"),
                           std::string::npos)
                     << r.result.out;
-                EXPECT_NE(r.result.out.find("   4 Failure   255 " + why + " \n"), std::string::npos) << r.result.out;
+                EXPECT_NE(r.result.out.find("   " + n + " Failure   255 " + road().refusal + " \n"), std::string::npos)
+                    << r.result.out;
             }
-            EXPECT_EQ(linesOf(dir.read("trace"), "ioc=2"), discovery);
-            for (const Target& t : kFourHbaTargets)
-                EXPECT_TRUE(member(r.state, t) == member(quiet.state, t)) << t.traceKey << " was changed";
+            EXPECT_EQ(linesOf(dir.read("trace"), road().key), discovery);
+            expectNoControllerChanged(r);
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Roads, NumberDoubtRoad, testing::Range<std::size_t>(0, doubtRoads().size()),
+                         [](const testing::TestParamInfo<std::size_t>& info) {
+                             return std::string(doubtRoads()[info.param].name);
+                         });
 
 TEST_F(NumberDoubt, ACommandForANumberInDoubtIsNotSent)
 {
