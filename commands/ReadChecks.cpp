@@ -26,7 +26,8 @@ bool getReads(const parser::CmdObject& command) { return verbIs(command, parser:
 
 bool driveShowReads(const parser::CmdObject& command)
 {
-    return showReads(command) && !has(command, parser::TOKEN_POH);
+    return showReads(command) &&
+           (!has(command, parser::TOKEN_POH) || has(command, parser::TOKEN_IGNORESELFTEST));
 }
 
 bool foreignShowReads(const parser::CmdObject& command)

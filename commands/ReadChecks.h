@@ -22,7 +22,9 @@ bool showReads(const parser::CmdObject& command);
 // Reads for the get verb (an image, a record or the configuration into a
 // file); a set changes.
 bool getReads(const parser::CmdObject& command);
-// Drive show: the power-on hours start a self-test on the drive.
+// Drive show: the power-on hours start a self-test on the drive, unless
+// the self-test is left out (the hours are then read from the drive's
+// SMART data or log page alone).
 bool driveShowReads(const parser::CmdObject& command);
 // Foreign configurations: a show with a security key unlocks the drives.
 bool foreignShowReads(const parser::CmdObject& command);

@@ -22,7 +22,7 @@ namespace {
 // What the processor a command finds sends decides whether it only reads
 // the controller, not the verb: a backup of the firmware written "get" that
 // the grammar carries under the set verb reads, a drive's power-on hours
-// (a self-test), a foreign show with a key (an unlock) and a stop of a
+// (a self-test, unless it is left out), a foreign show with a key (an unlock) and a stop of a
 // repair (under the show verb) change; on both roads.
 TEST(ReadChecks, ReadingIsDecidedByWhatTheProcessorSends)
 {
@@ -50,7 +50,7 @@ TEST(ReadChecks, ReadingIsDecidedByWhatTheProcessorSends)
         {"/c0/v0 show expansion", false, true},
         {"/c0/e252/s2 show rebuild", false, true},
         {"/c0/e252/s2 show poh", false, false},
-        {"/c0/e252/s2 show poh ignoreselftest", false, false},
+        {"/c0/e252/s2 show poh ignoreselftest", false, true},
         {"/c0/fall show securitykey=Quovarn123", false, false},
         {"/c0/fall import preview", false, false},
         {"/c0/e252/s1 stop repair", false, false},
@@ -78,6 +78,7 @@ TEST(ReadChecks, ReadingIsDecidedByWhatTheProcessorSends)
         {"/c2 db register type=trace", true, false},
         {"/c2 db unregister type=trace", true, false},
         {"/c2/e0/s1 show poh", true, false},
+        {"/c2/e0/s1 show poh ignoreselftest", true, true},
         {"/c2/fall show securitykey=Quovarn123", true, false},
         {"/c2/e0/s1 stop repair", true, false},
         {"/c2 delete events", true, false},
