@@ -107,7 +107,17 @@ enum HX_IOC_OUTCOME : std::uint8_t {
     HX_IOC_LISTED = 1,        // the flavour's adapter type: in the controller list under ctrlId
     HX_IOC_NO_ADAPTER_INFO = 2, // its adapter information failed (result, osError); ctrlId when listed as failed
     HX_IOC_OTHER_TYPE = 3,    // another adapter type (adapterType): not the flavour's
-    HX_IOC_SWITCH = 4,        // the flavour's adapter type, but a switch: left out
+    HX_IOC_SWITCH = 4,        // the flavour's adapter type, but a switch (two PORT FACTS agree): left out
+    // Another adapter type at the first read (adapterType) that a second
+    // read did not confirm (result and osError: its failure, else 0): the
+    // HBA's kind is not known; listed as failed under ctrlId, if at all.
+    HX_IOC_TYPE_UNCONFIRMED = 5,
+    // The flavour's adapter type, but whether it is a switch is not known:
+    // its PORT FACTS answered a switch once and not a second time (listed
+    // as failed under ctrlId; result: the second read's failure, else 0),
+    HX_IOC_SWITCH_UNKNOWN = 6,
+    // or could not be read twice (listed under ctrlId; result: the failure).
+    HX_IOC_SWITCH_UNREAD = 7,
 };
 
 struct HX_IOC_WALK_ENTRY {

@@ -12,6 +12,7 @@
 #include <functional>
 #include <mutex>
 #include <cstdint>
+#include <vector>
 
 #include <sys/types.h>
 
@@ -205,6 +206,9 @@ int hx_is_path_link(const char* path);
 std::uint32_t hx_get_sysfs_name_from_path(const char* path, char* name, std::size_t nameSize);
 std::uint32_t GetBDFfromBusId(std::uint32_t* bus, std::uint8_t* device, std::uint8_t* function, const char* busId);
 std::uint32_t hx_sysfs_get_host_no(std::uint32_t ctrlId, std::uint32_t* hostNo);
+// The ioc numbers (unique_id) of every SCSI host the mpt3sas driver
+// registered; HX_ERR_SYSFS when the hosts cannot be read.
+std::uint32_t hx_sysfs_mpt3sas_iocs(std::vector<std::uint32_t>& iocs);
 std::uint32_t GetPCIInfoFunc(std::uint32_t ctrlId, std::uint8_t* buffer, std::uint32_t length);
 std::uint32_t hx_sysfs_get_pci_info(std::uint32_t ctrlId, std::uint8_t* buffer, std::uint32_t length);
 std::uint32_t GetSysFsScsiHostMapping(std::uint32_t ctrlId, std::uint32_t size, char* path);

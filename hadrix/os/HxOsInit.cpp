@@ -3,6 +3,7 @@
 // node and the walk over the driver's ioc numbers that builds the
 // controller list.
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -41,6 +42,19 @@ bool leadingNumber(const char* text, int* value)
     return true;
 }
 
+// A failed HBA that the flavour lists in its place: flavour IT lists every
+// one of its walk, flavour IR3 only those above IT's walk (see keptAsFailed).
+std::uint32_t listAsFailed(std::uint32_t ioc, std::uint32_t code)
+{
+    if (!kIsIT && ioc <= kLastItIoc)
+        return 0;
+    const std::uint32_t id = AddFailedCtrl(ioc, code);
+    if (id != 0)
+        HXDebugLog(HX_DBG_ERROR, "%s: ioc %d listed as failed controller 0x%x", "OSSpecificDiscoverCtrl",
+                   static_cast<int>(ioc), id);
+    return id;
+}
+
 // An ioc number the driver serves (it did not answer ENODEV) whose IOC
 // information still failed: the IOC is there but cannot be discovered. Its
 // adapter type, and so its flavour, is unknown. Flavour IT lists it, as
@@ -61,14 +75,122 @@ bool keptAsFailed(std::uint32_t ioc, std::uint32_t rval, int osError)
         HXDebugLog(HX_DBG_ERROR, "OSSpecificDiscoverCtrl: ioc %d failed discovery: IOC information answered errno 0x%x, rval 0x%x%s\n",
                    static_cast<int>(ioc), static_cast<unsigned>(osError), rval,
                    mine ? "" : "; left to the other flavour");
-    const std::uint32_t id = mine ? AddFailedCtrl(ioc, rval) : 0;
+    const std::uint32_t id = listAsFailed(ioc, rval);
     NoteIoc(ioc, HX_IOC_NO_ADAPTER_INFO, 0, rval, osError, id);
-    if (!mine)
-        return false;
-    if (id != 0)
-        HXDebugLog(HX_DBG_ERROR, "%s: ioc %d listed as failed controller 0x%x", "OSSpecificDiscoverCtrl",
-                   static_cast<int>(ioc), id);
     return id != 0;
+}
+
+// The ioc numbers the driver's SCSI hosts carry, read once per walk when
+// the driver first answers an ioc number with ENODEV.
+struct HostIocs {
+    bool read = false;
+    bool known = false;
+    std::vector<std::uint32_t> iocs;
+};
+
+HostIocs gHostIocs;
+
+// Whether a SCSI host of the driver carries the ioc number; true when the
+// hosts cannot be read, as nothing then says the driver does not serve it.
+bool hostCarries(std::uint32_t ioc)
+{
+    if (!gHostIocs.read) {
+        gHostIocs.read = true;
+        gHostIocs.known = hx_sysfs_mpt3sas_iocs(gHostIocs.iocs) == HX_SUCCESS;
+    }
+    return !gHostIocs.known || std::find(gHostIocs.iocs.begin(), gHostIocs.iocs.end(), ioc) != gHostIocs.iocs.end();
+}
+
+// The adapter information of the controller on ioc. ENODEV says the driver
+// does not serve the ioc number, and the HBA then leaves the numbering; the
+// answer is taken so at once only when no SCSI host of the driver carries
+// the number, else only when a second ask answers it again.
+std::uint32_t readAdapterInfo(std::uint32_t ctrlId, std::uint32_t ioc, MPT3_IOC_INFO& info, int& osError)
+{
+    const std::uint32_t rval = GetAdapterInfo(ctrlId, &info, &osError);
+    if (rval == HX_SUCCESS || osError != ENODEV || !hostCarries(ioc))
+        return rval;
+    HXDebugLog(HX_DBG_WARNING, "%s: ioc %d answered ENODEV while a SCSI host of the driver carries it; asked again",
+               "OSSpecificDiscoverCtrl", static_cast<int>(ioc));
+    return GetAdapterInfo(ctrlId, &info, &osError);
+}
+
+// An adapter type other than the flavour's takes the HBA out of the
+// flavour's list, and above IT's walk out of the numbering: it is asked a
+// second time, and only an answer of the same type is taken. Otherwise the
+// HBA's kind is not known, and the walk says so.
+void noteOtherType(std::uint32_t ctrlId, std::uint32_t ioc, std::uint8_t type)
+{
+    MPT3_IOC_INFO again{};
+    int osError = 0;
+    const std::uint32_t rval = GetAdapterInfo(ctrlId, &again, &osError);
+    RemoveCtrl(ctrlId);
+    if (rval == HX_SUCCESS && again.adapterType == type) {
+        NoteIoc(ioc, HX_IOC_OTHER_TYPE, type, HX_SUCCESS, 0, 0);
+        HXDebugLog(HX_DBG_DETAIL, "%s: GetAdapterInfo failed for scsi port %d. rval 0x%x", "OSSpecificDiscoverCtrl",
+                   static_cast<int>(ioc), HX_SUCCESS);
+        return;
+    }
+    HXDebugLog(HX_DBG_ERROR, "%s: ioc %d answered adapter type 0x%x, then %s 0x%x (errno 0x%x): not confirmed",
+               "OSSpecificDiscoverCtrl", static_cast<int>(ioc), type, rval == HX_SUCCESS ? "type" : "rval",
+               rval == HX_SUCCESS ? static_cast<unsigned>(again.adapterType) : rval, static_cast<unsigned>(osError));
+    const std::uint32_t id = listAsFailed(ioc, rval != HX_SUCCESS ? rval : HX_ERR_INVALID_CTRL);
+    NoteIoc(ioc, HX_IOC_TYPE_UNCONFIRMED, type, rval, rval != HX_SUCCESS ? osError : 0, id);
+}
+
+enum class SwitchAnswer { NotSwitch, Switch, Disagree, Unreadable };
+
+// Whether the controller is a switch, by PORT FACTS. A switch leaves the
+// numbering, so that answer is taken only when a second read gives it too;
+// one read that says it is no switch is enough. code: the last failure.
+SwitchAnswer switchTest(std::uint32_t ctrlId, std::uint32_t& code)
+{
+    std::uint8_t first = 0;
+    const std::uint32_t r1 = isSwitchController(ctrlId, &first);
+    code = r1;
+    if (r1 == HX_SUCCESS && first == 0)
+        return SwitchAnswer::NotSwitch;
+    std::uint8_t second = 0;
+    const std::uint32_t r2 = isSwitchController(ctrlId, &second);
+    code = r2 != HX_SUCCESS ? r2 : r1;
+    if (r2 == HX_SUCCESS && second != 0)
+        return r1 == HX_SUCCESS ? SwitchAnswer::Switch : SwitchAnswer::Disagree;
+    if (r1 == HX_SUCCESS)
+        return SwitchAnswer::Disagree;
+    return r2 == HX_SUCCESS ? SwitchAnswer::NotSwitch : SwitchAnswer::Unreadable;
+}
+
+// Whether a controller of the flavour's type stays in the list: not a
+// switch. One whose PORT FACTS said switch once but not twice is listed as
+// failed in its place; one whose PORT FACTS cannot be read stays. The walk
+// notes both as not known to be no switch (noted).
+bool notSwitch(std::uint32_t ctrlId, std::uint32_t ioc, std::uint8_t type, bool& noted)
+{
+    std::uint32_t code = HX_SUCCESS;
+    switch (switchTest(ctrlId, code)) {
+    case SwitchAnswer::NotSwitch:
+        return true;
+    case SwitchAnswer::Switch:
+        RemoveCtrl(ctrlId);
+        NoteIoc(ioc, HX_IOC_SWITCH, type, HX_SUCCESS, 0, 0);
+        HXDebugLog(HX_DBG_DETAIL, "%s: Switch id 0x%x removed", "OSSpecificDiscoverCtrl", ctrlId);
+        return false;
+    case SwitchAnswer::Disagree: {
+        RemoveCtrl(ctrlId);
+        HXDebugLog(HX_DBG_ERROR, "%s: ioc %d answered PORT FACTS as a switch once, not a second time",
+                   "OSSpecificDiscoverCtrl", static_cast<int>(ioc));
+        const std::uint32_t id = listAsFailed(ioc, code != HX_SUCCESS ? code : HX_ERR_INVALID_CTRL);
+        NoteIoc(ioc, HX_IOC_SWITCH_UNKNOWN, type, code, 0, id);
+        return false;
+    }
+    case SwitchAnswer::Unreadable:
+        HXDebugLog(HX_DBG_ERROR, "%s: ioc %d: PORT FACTS could not be read; kept, not known to be no switch",
+                   "OSSpecificDiscoverCtrl", static_cast<int>(ioc));
+        NoteIoc(ioc, HX_IOC_SWITCH_UNREAD, type, code, 0, ctrlId);
+        noted = true;
+        return true;
+    }
+    return true;
 }
 
 // Whether the controller just added stays in the list: served by the
@@ -80,29 +202,26 @@ bool acceptController(std::uint32_t ctrlId, std::uint32_t ioc)
     CHXCtrl* ctrl = GetCtrl(ctrlId);
     MPT3_IOC_INFO info{};
     int osError = 0;
-    const std::uint32_t rval = GetAdapterInfo(ctrlId, &info, &osError);
+    const std::uint32_t rval = ctrl != nullptr ? readAdapterInfo(ctrlId, ioc, info, osError) : HX_ERR_INVALID_CTRL;
     const auto type = static_cast<std::uint8_t>(info.adapterType);
     if (ctrl != nullptr && rval == HX_SUCCESS)
         SetCtrlAdapterType(ctrl, type);
-    if (ctrl == nullptr || rval != HX_SUCCESS || info.adapterType != kAdapterType) {
+    if (ctrl != nullptr && rval == HX_SUCCESS && info.adapterType != kAdapterType) {
+        noteOtherType(ctrlId, ioc, type);
+        return false;
+    }
+    if (ctrl == nullptr || rval != HX_SUCCESS) {
         RemoveCtrl(ctrlId);
-        if (ctrl != nullptr && rval == HX_SUCCESS)
-            NoteIoc(ioc, HX_IOC_OTHER_TYPE, type, HX_SUCCESS, 0, 0);
         if (!keptAsFailed(ioc, rval, osError))
             HXDebugLog(HX_DBG_DETAIL, "%s: GetAdapterInfo failed for scsi port %d. rval 0x%x",
                        "OSSpecificDiscoverCtrl", static_cast<int>(ioc), rval);
         return false;
     }
-    if (kIsIT) {
-        std::uint8_t isSwitch = 0;
-        if (isSwitchController(ctrlId, &isSwitch) == HX_SUCCESS && isSwitch != 0) {
-            RemoveCtrl(ctrlId);
-            NoteIoc(ioc, HX_IOC_SWITCH, type, HX_SUCCESS, 0, 0);
-            HXDebugLog(HX_DBG_DETAIL, "%s: Switch id 0x%x removed", "OSSpecificDiscoverCtrl", ctrlId);
-            return false;
-        }
-    }
-    NoteIoc(ioc, HX_IOC_LISTED, type, HX_SUCCESS, 0, ctrlId);
+    bool noted = false;
+    if (kIsIT && !notSwitch(ctrlId, ioc, type, noted))
+        return false;
+    if (!noted)
+        NoteIoc(ioc, HX_IOC_LISTED, type, HX_SUCCESS, 0, ctrlId);
     return true;
 }
 
@@ -204,6 +323,7 @@ std::uint32_t OSSpecificDiscoverCtrl()
     // copy, and a controller with its empty drive cache is large, so it is
     // made once rather than for each of the numbers.
     CHXCtrl prepared;
+    gHostIocs = HostIocs{};
     BeginIocWalk();
     std::uint32_t ioc = 0;
     for (; ioc <= kLastIoc; ++ioc) {

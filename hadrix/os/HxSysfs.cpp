@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <fcntl.h>
@@ -277,21 +278,24 @@ std::uint32_t GetBDFfromBusId(std::uint32_t* bus, std::uint8_t* device, std::uin
     return HX_SUCCESS;
 }
 
-std::uint32_t hx_sysfs_get_host_no(std::uint32_t ctrlId, std::uint32_t* hostNo)
+namespace {
+
+// Every SCSI host of the mpt3sas driver: its number and the ioc number it
+// serves (its unique_id). Another driver's host may carry the same
+// unique_id; proc_name tells them apart. False when the class directory
+// cannot be read.
+bool mpt3sasHosts(std::vector<std::pair<std::uint32_t, std::uint32_t>>& hosts)
 {
-    const char* f = "hx_sysfs_get_host_no";
-    const CHXCtrl* ctrl = GetCtrl(ctrlId);
-    if (ctrl == nullptr || hostNo == nullptr)
-        return HX_ERR_INVALID_CTRL;
+    hosts.clear();
     char classPath[HX_PATH_BYTES];
     const std::uint32_t rval = hx_get_sysfs_class_path(classPath, "scsi_host");
     if (rval != HX_SUCCESS) {
-        HXDebugLog(HX_DBG_ERROR, "%s:hx_get_sysfs_class_path failed with ravl=0x%x", f, rval);
-        return HX_ERR_SYSFS;
+        HXDebugLog(HX_DBG_ERROR, "%s:hx_get_sysfs_class_path failed with ravl=0x%x", "hx_sysfs_get_host_no", rval);
+        return false;
     }
     std::vector<os::DirEntry> entries;
     if (P().readDirectory(classPath, entries) != 0)
-        return HX_ERR_SYSFS;
+        return false;
     for (const os::DirEntry& e : entries) {
         if (e.name == "." || e.name == "..")
             continue;
@@ -300,7 +304,6 @@ std::uint32_t hx_sysfs_get_host_no(std::uint32_t ctrlId, std::uint32_t* hostNo)
             number = 0;
         char path[HX_PATH_BYTES];
         char text[64];
-        // Another driver's host may carry the same unique_id.
         if (!formatPath(path, "%s/%s/proc_name", classPath, e.name.c_str()) ||
             !readFirstLine(path, text, sizeof text) || std::strncmp(text, "mpt3sas", 7) != 0)
             continue;
@@ -308,12 +311,39 @@ std::uint32_t hx_sysfs_get_host_no(std::uint32_t ctrlId, std::uint32_t* hostNo)
             continue;
         char* end = nullptr;
         const unsigned long id = std::strtoul(text, &end, 10);
-        if (end != text && id == ctrl->m_handle) {
+        if (end != text && id <= 0xFFFFFFFFul)
+            hosts.emplace_back(number, static_cast<std::uint32_t>(id));
+    }
+    return true;
+}
+
+} // namespace
+
+std::uint32_t hx_sysfs_get_host_no(std::uint32_t ctrlId, std::uint32_t* hostNo)
+{
+    const CHXCtrl* ctrl = GetCtrl(ctrlId);
+    if (ctrl == nullptr || hostNo == nullptr)
+        return HX_ERR_INVALID_CTRL;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> hosts;
+    if (!mpt3sasHosts(hosts))
+        return HX_ERR_SYSFS;
+    for (const auto& [number, ioc] : hosts)
+        if (ioc == ctrl->m_handle) {
             *hostNo = number;
-            HXDebugLog(HX_DBG_DETAIL, "%s: Handle matched", f);
+            HXDebugLog(HX_DBG_DETAIL, "%s: Handle matched", "hx_sysfs_get_host_no");
             break;
         }
-    }
+    return HX_SUCCESS;
+}
+
+std::uint32_t hx_sysfs_mpt3sas_iocs(std::vector<std::uint32_t>& iocs)
+{
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> hosts;
+    iocs.clear();
+    if (!mpt3sasHosts(hosts))
+        return HX_ERR_SYSFS;
+    for (const auto& host : hosts)
+        iocs.push_back(host.second);
     return HX_SUCCESS;
 }
 

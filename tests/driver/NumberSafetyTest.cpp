@@ -71,6 +71,22 @@ Json fourHbaMachine()
     return m;
 }
 
+// The bundled machine with one more HBA of the given flavour, a copy of the
+// bundled one of that flavour at the ioc number given.
+Json bundledWith(const char* flavour, int ioc, int host, const char* pci)
+{
+    Json m = bundledMachine();
+    const bool it = std::string(flavour) == "IT";
+    const Json& of = m["hbas"][it ? 0 : 1];
+    m["hbas"].push_back(it ? movedHba(of, {{"5fffff1000e0f", "5fffff1000e7f"}, {"5fffff3000e0f", "5fffff3000e7f"},
+                                           {"5000c5a0", "5000c5d0"}},
+                                      ioc, host, pci, "SIM-HBA-16i IT C")
+                           : movedHba(of, {{"5fffff1000f10", "5fffff1000f70"}, {"5000c5a0", "5000c5e0"},
+                                           {"5000c5a1", "5000c5e1"}},
+                                      ioc, host, pci, "SIM-HBA-8i IR C"));
+    return m;
+}
+
 // What a number names in a run in which nothing fails: its key in the
 // trace, its place in the machine's state, and its road.
 struct Target {
@@ -84,6 +100,20 @@ const std::vector<Target> kBundledTargets = {{"host=0", "controllers", 0, Target
                                              {"host=1", "controllers", 1, Target::Corvane},
                                              {"ioc=0", "hbas", 0, Target::It},
                                              {"ioc=1", "hbas", 1, Target::Ir3}};
+// An IT HBA on ioc 127, the last the IT walk covers: /c3 in a run in which
+// nothing fails, before the IR3 HBA.
+const std::vector<Target> kLastItIocTargets = {{"host=0", "controllers", 0, Target::Corvane},
+                                               {"host=1", "controllers", 1, Target::Corvane},
+                                               {"ioc=0", "hbas", 0, Target::It},
+                                               {"ioc=127", "hbas", 2, Target::It},
+                                               {"ioc=1", "hbas", 1, Target::Ir3}};
+// An IT HBA on ioc 200, above the IT walk: served by no flavour and out of
+// the numbering; the IR3 HBA on ioc 210 is /c4.
+const std::vector<Target> kAboveItWalkTargets = {{"host=0", "controllers", 0, Target::Corvane},
+                                                 {"host=1", "controllers", 1, Target::Corvane},
+                                                 {"ioc=0", "hbas", 0, Target::It},
+                                                 {"ioc=1", "hbas", 1, Target::Ir3},
+                                                 {"ioc=210", "hbas", 3, Target::Ir3}};
 const std::vector<Target> kFourHbaTargets = {{"host=0", "controllers", 0, Target::Corvane},
                                              {"host=1", "controllers", 1, Target::Corvane},
                                              {"ioc=0", "hbas", 0, Target::It},
@@ -234,6 +264,69 @@ const std::vector<Variant>& variants()
              return m;
          },
          &kBundledTargets, {0, 1}, nullptr},
+        {"IT HBA answering one PORT FACTS as a switch",
+         [] {
+             Json m = fourHbaMachine();
+             m["hbas"][0]["faults"] =
+                 faults(R"([{"function": 5, "patch": [{"offset": 21, "width": 1, "value": 49}], "times": 1}])");
+             return m;
+         },
+         &kFourHbaTargets, {2, 3, 4, 5}, nullptr},
+        {"IT HBA whose PORT FACTS cannot be read",
+         [] {
+             Json m = fourHbaMachine();
+             m["hbas"][2]["faults"] = faults(R"([{"ioctl": "MPT3COMMAND", "function": 5, "errno": "EIO"}])");
+             return m;
+         },
+         &kFourHbaTargets, {3, 4, 5}, nullptr},
+        {"IT HBA answering ENODEV once in each flavour's walk",
+         [] {
+             Json m = fourHbaMachine();
+             m["hbas"][0]["faults"] = faults(R"([{"ioctl": "MPT3IOCINFO", "errno": "ENODEV", "times": 2}])");
+             return m;
+         },
+         &kFourHbaTargets, {}, nullptr},
+        {"IT HBA answering ENODEV twice in the IR3 walk and once in the IT walk",
+         [] {
+             Json m = fourHbaMachine();
+             m["hbas"][0]["faults"] = faults(R"([{"ioctl": "MPT3IOCINFO", "errno": "ENODEV", "times": 3}])");
+             return m;
+         },
+         &kFourHbaTargets, {}, nullptr},
+        {"IR3 HBA answering the IT adapter type once in the IR3 walk",
+         [] {
+             Json m = fourHbaMachine();
+             m["hbas"][1]["faults"] =
+                 faults(R"([{"ioctl": "MPT3IOCINFO", "patch": [{"offset": 0, "width": 4, "value": 7}], "times": 1}])");
+             return m;
+         },
+         &kFourHbaTargets, {4}, nullptr},
+        {"IT HBA answering an adapter type no flavour serves once in each walk",
+         [] {
+             Json m = fourHbaMachine();
+             m["hbas"][0]["faults"] = faults(
+                 R"([{"ioctl": "MPT3IOCINFO", "patch": [{"offset": 0, "width": 4, "value": 5}], "times": 1},
+                     {"ioctl": "MPT3IOCINFO", "patch": [{"offset": 0, "width": 4, "value": 5}], "skip": 2, "times": 1}])");
+             return m;
+         },
+         &kFourHbaTargets, {2, 3}, nullptr},
+        {"IT HBA on the IT walk's last ioc failing in the IT walk",
+         [] {
+             Json m = bundledWith("IT", 127, 4, "0000:45:00.0");
+             m["hbas"][2]["faults"] = faults(R"([{"ioctl": "MPT3IOCINFO", "errno": "EIO", "skip": 2, "times": 1}])");
+             return m;
+         },
+         &kLastItIocTargets, {3}, nullptr},
+        {"IT HBA above the IT walk whose adapter information fails",
+         [] {
+             Json m = bundledWith("IT", 200, 4, "0000:45:00.0");
+             m["hbas"].push_back(movedHba(m["hbas"][1], {{"5fffff1000f10", "5fffff1000f80"}, {"5000c5a0", "5000c5f0"},
+                                                         {"5000c5a1", "5000c5f1"}},
+                                          210, 5, "0000:46:00.0", "SIM-HBA-8i IR D"));
+             m["hbas"][2]["faults"] = kIocInfoEio;
+             return m;
+         },
+         &kAboveItWalkTargets, {4}, nullptr},
         {"two HBAs failing at once",
          [] {
              Json m = fourHbaMachine();

@@ -150,8 +150,10 @@ TEST_F(InitTest, DiscoveryListsTheFlavoursHbaOnceAndASecondInitSendsNothing)
         EXPECT_EQ(ctrl->capabilitiesFlags, 0x0Eu);
 #endif
     }
-    // The walk, the adapter, then the version lines' driver record.
-    EXPECT_EQ(traced("mpt ioctl=MPT3IOCINFO").size(), kIsIT ? 130u : 258u);
+    // The walk (the other flavour's HBA asked twice, as its adapter type
+    // takes it out of the list), the adapter, then the version lines'
+    // driver record.
+    EXPECT_EQ(traced("mpt ioctl=MPT3IOCINFO").size(), kIsIT ? 131u : 259u);
     EXPECT_TRUE(MonitorRunning());
     EXPECT_EQ(EventQueueStartWords().word64, 0x0000000100000000ull);
     EXPECT_EQ(EventQueueStartWords().word32, 0x10000u);

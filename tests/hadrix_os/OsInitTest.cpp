@@ -129,8 +129,11 @@ TEST_F(OsInitTest, EachFlavourKeepsItsOwnHba)
     EXPECT_EQ(c->m_handle, kIsIT ? 0u : 1u);
     EXPECT_EQ(GetCtrlHostNo(c), kIsIT ? 2u : 3u);
     EXPECT_EQ(GetCtrlAdapterType(c), kIsIT ? 7 : 6);
-    // Every ioc number is asked once; the unserved ones cost no sleep.
-    EXPECT_EQ(traced("mpt ioctl=MPT3IOCINFO").size(), kIsIT ? 128u : 256u);
+    // Every ioc number is asked once, the other flavour's HBA twice (its
+    // adapter type takes it out of the list); the unserved ones cost no
+    // sleep.
+    EXPECT_EQ(traced("mpt ioctl=MPT3IOCINFO").size(), kIsIT ? 129u : 257u);
+    EXPECT_EQ(traced(std::string("mpt ioctl=MPT3IOCINFO ioc=") + (kIsIT ? "1 " : "0 ")).size(), 2u);
     EXPECT_EQ(traced("mpt ioctl=MPT3IOCINFO ioc=127 errno=ENODEV").size(), 1u);
     EXPECT_EQ(simSeconds(), start);
     EXPECT_TRUE(has("OSSpecificDiscoverCtrl: Controller count = 1"));
@@ -166,8 +169,9 @@ TEST_F(OsInitTest, AFullListAsksNoFurtherIoc)
     clearTrace();
     ASSERT_EQ(OSSpecificDiscoverCtrl(), HX_SUCCESS);
     EXPECT_EQ(GetCtrlCount(), 64);
-    // The flavour's HBA fills the last slot; nothing after it is asked.
-    EXPECT_EQ(traced("mpt ioctl=MPT3IOCINFO").size(), kIsIT ? 1u : 2u);
+    // The flavour's HBA fills the last slot; nothing after it is asked
+    // (flavour IR3 asks the IT HBA before it twice).
+    EXPECT_EQ(traced("mpt ioctl=MPT3IOCINFO").size(), kIsIT ? 1u : 3u);
     EXPECT_TRUE(has("OSSpecificDiscoverCtrl: controller count has reached HX_MAX_CONTROLLERS"));
     clearTrace();
     ASSERT_EQ(OSSpecificDiscoverCtrl(), HX_SUCCESS);

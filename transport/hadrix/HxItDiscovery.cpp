@@ -207,10 +207,12 @@ ArrayList<ControllerId*>* failedFlavourIds(uint8_t idType, uint16_t& count)
 
 constexpr uint32_t kLastItIoc = 127; // the IT flavour walks ioc numbers 0 to 127
 
-// What one flavour's walk says of an ioc number.
+// What one flavour's walk says of an ioc number. Unconfirmed: two reads of
+// its adapter type disagreed, which tells no more than a failed read.
 struct WalkSeen {
-    enum Kind { NotWalked, NotServed, Failed, Typed } kind = NotWalked;
+    enum Kind { NotWalked, NotServed, Failed, Unconfirmed, Typed } kind = NotWalked;
     const hx::HX_IOC_WALK_ENTRY* entry = nullptr;
+    bool failedOrUnconfirmed() const { return kind == Failed || kind == Unconfirmed; }
 };
 
 WalkSeen seenBy(const hx::HX_IOC_WALK& walk, uint32_t ioc)
@@ -223,7 +225,9 @@ WalkSeen seenBy(const hx::HX_IOC_WALK& walk, uint32_t ioc)
     for (uint16_t i = 0; i < count; ++i)
         if (walk.entry[i].ioc == ioc) {
             seen.entry = &walk.entry[i];
-            seen.kind = walk.entry[i].outcome == hx::HX_IOC_NO_ADAPTER_INFO ? WalkSeen::Failed : WalkSeen::Typed;
+            seen.kind = walk.entry[i].outcome == hx::HX_IOC_NO_ADAPTER_INFO     ? WalkSeen::Failed
+                        : walk.entry[i].outcome == hx::HX_IOC_TYPE_UNCONFIRMED ? WalkSeen::Unconfirmed
+                                                                               : WalkSeen::Typed;
             break;
         }
     return seen;
@@ -245,6 +249,10 @@ std::string whyNotSeen(const WalkSeen& seen, const char* flavour)
         std::snprintf(text, sizeof text, "the %s flavour could not read its adapter information (library code 0x%x, %s)",
                       flavour, seen.entry->result, errnoText(seen.entry->osError).c_str());
         break;
+    case WalkSeen::Unconfirmed:
+        std::snprintf(text, sizeof text, "the %s flavour read its adapter type 0x%x once and not a second time", flavour,
+                      seen.entry->adapterType);
+        break;
     case WalkSeen::NotServed:
         std::snprintf(text, sizeof text, "the driver did not answer the %s flavour for it", flavour);
         break;
@@ -255,13 +263,20 @@ std::string whyNotSeen(const WalkSeen& seen, const char* flavour)
     return text;
 }
 
+// Where an HBA is in the numbering: among the IT HBAs, among the IR3 HBAs,
+// or out of it (a switch, an IT HBA above the IT walk).
+enum class Where { AmongIt, AmongIr3, Out };
+
 // One placed HBA: its id, the ioc number it was placed by, whether it is
-// among the IT HBAs, and what made its flavour unknown (empty when known).
+// among the IT HBAs, the other places it may have in a run in which
+// nothing fails, and why (empty when it has no other).
 struct Placed {
     HxItCtrlId* id = nullptr;
     uint32_t ioc = 0;
     bool amongIt = true;
-    std::string unknownFlavour;
+    bool unsure = false;
+    Where otherPlace = Where::Out;
+    std::string unknownWhy;
 };
 
 // The ids of a flavour's passes by library controller id.
@@ -300,6 +315,25 @@ HxItCtrlId* failedPlace(uint8_t idType, const WalkSeen& seen, const char* flavou
     HxItCtrlId* id = newId(0, nullptr, HX_ADAPTER_GOOD, idType, hx::HX_ERR_INVALID_CTRL);
     id->setInitFailureReason(whyNotSeen(seen, flavour));
     return id;
+}
+
+// A failed id kept from a flavour's list whose walk could not confirm its
+// adapter type says so rather than naming the library's code.
+void explainFailure(HxItCtrlId& id, const WalkSeen& seen, const char* flavour)
+{
+    if (id.getInitFailure() != 0 && id.getInitFailureReason().empty() && seen.kind == WalkSeen::Unconfirmed)
+        id.setInitFailureReason(whyNotSeen(seen, flavour));
+}
+
+std::string switchUnknown(const hx::HX_IOC_WALK_ENTRY& entry)
+{
+    char text[160];
+    if (entry.outcome == hx::HX_IOC_SWITCH_UNKNOWN)
+        std::snprintf(text, sizeof text, "its PORT FACTS answered a switch once and not a second time");
+    else
+        std::snprintf(text, sizeof text, "its PORT FACTS could not be read (library code 0x%x), so whether it is a switch is not known",
+                      entry.result);
+    return text;
 }
 
 // The place of one ioc number the driver answered for; false when it has
@@ -342,12 +376,31 @@ bool placeIoc(uint32_t ioc, const WalkSeen& it, const WalkSeen& ir3, std::map<ui
         }
         placed.amongIt = true;
         placed.id = keep(true, failedPlace(CTRL_ID_HX_IT, it, "IT"));
+        explainFailure(*placed.id, it, "IT");
+        if (itTyped && (it.entry->outcome == hx::HX_IOC_SWITCH_UNKNOWN || it.entry->outcome == hx::HX_IOC_SWITCH_UNREAD)) {
+            // Kept in its place (failed when a PORT FACTS said switch);
+            // were it a switch, it would be out of the numbering.
+            placed.unsure = true;
+            placed.otherPlace = Where::Out;
+            placed.unknownWhy = switchUnknown(*it.entry);
+            if (placed.id->getInitFailure() != 0)
+                placed.id->setInitFailureReason(placed.unknownWhy);
+        }
         return true;
     }
     if (why[0] == '\0' && (itTyped || ir3Typed || ioc > kLastItIoc)) {
         // One of IR3's (above the IT walk only IR3 asks, whatever failed).
         placed.amongIt = false;
         placed.id = keep(false, failedPlace(CTRL_ID_HX_IR3, ir3, "IR3"));
+        explainFailure(*placed.id, ir3, "IR3");
+        if (!itTyped && !ir3Typed) {
+            // The IR3 walk could not tell what it is: an IT HBA there is
+            // served by no flavour and out of the numbering.
+            placed.unsure = true;
+            placed.otherPlace = Where::Out;
+            placed.unknownWhy = whyNotSeen(ir3, "IR3") + ", and the IT flavour does not walk ioc numbers above " +
+                                std::to_string(kLastItIoc);
+        }
         return true;
     }
     if (why[0] == '\0' && it.kind == WalkSeen::Failed && ir3.kind == WalkSeen::Failed &&
@@ -361,7 +414,9 @@ bool placeIoc(uint32_t ioc, const WalkSeen& it, const WalkSeen& ir3, std::map<ui
     delete fromIt;
     delete fromIr3;
     placed.amongIt = true;
-    placed.unknownFlavour = why;
+    placed.unsure = true;
+    placed.otherPlace = Where::AmongIr3;
+    placed.unknownWhy = why;
     const WalkSeen& failedWalk = it.kind == WalkSeen::Failed ? it : ir3;
     placed.id = newId(0, nullptr, HX_ADAPTER_GOOD, CTRL_ID_HX_IT,
                       failedWalk.kind == WalkSeen::Failed && failedWalk.entry->result != 0 ? failedWalk.entry->result
@@ -373,32 +428,38 @@ bool placeIoc(uint32_t ioc, const WalkSeen& it, const WalkSeen& ir3, std::map<ui
     return true;
 }
 
-// The numbers that depend on where the HBAs of unknown flavour belong:
-// each such HBA is placed among the IT HBAs, and an HBA whose place in the
-// numbering differs when any of them is one of IR3's instead is in doubt,
-// with what its number depends on. The places are compared over every
-// combination of the unknown HBAs' flavours; with more unknown HBAs than
-// that allows, every HBA from the first of them on is in doubt.
+// The numbers that depend on where the HBAs not known for sure belong:
+// each such HBA has the place its placing chose and one other that it may
+// have in a run in which nothing fails (among the IR3 HBAs for one of
+// unknown flavour, out of the numbering for a possible switch or an IT HBA
+// above the IT walk). An HBA whose place in the numbering differs when any
+// of them has its other place is in doubt, with what its number depends
+// on. The places are compared over every combination of the unsure HBAs'
+// places; with more unsure HBAs than that allows, every HBA from the first
+// of them on is in doubt.
 constexpr std::size_t kMaxUnknownCombined = 10;
+constexpr std::size_t kNoPlace = static_cast<std::size_t>(-1);
 
-// The place of every HBA when the unknown ones given by the mask (bit k for
-// the k-th unknown one) are IR3's.
+// The place of every HBA when the unsure ones given by the mask (bit k for
+// the k-th unsure one) have their other place; kNoPlace for one out of the
+// numbering.
 std::vector<std::size_t> placesWith(const std::vector<Placed>& placed, const std::vector<std::size_t>& unknown,
                                     unsigned mask)
 {
-    std::vector<bool> amongIt(placed.size());
+    std::vector<Where> where(placed.size());
     for (std::size_t i = 0; i < placed.size(); ++i)
-        amongIt[i] = placed[i].amongIt;
+        where[i] = placed[i].amongIt ? Where::AmongIt : Where::AmongIr3;
     for (std::size_t k = 0; k < unknown.size(); ++k)
         if ((mask >> k) & 1u)
-            amongIt[unknown[k]] = false;
-    std::vector<std::size_t> order(placed.size());
-    for (std::size_t i = 0; i < order.size(); ++i)
-        order[i] = i;
+            where[unknown[k]] = placed[unknown[k]].otherPlace;
+    std::vector<std::size_t> order;
+    for (std::size_t i = 0; i < placed.size(); ++i)
+        if (where[i] != Where::Out)
+            order.push_back(i);
     std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-        return amongIt[a] != amongIt[b] ? static_cast<bool>(amongIt[a]) : placed[a].ioc < placed[b].ioc;
+        return where[a] != where[b] ? where[a] == Where::AmongIt : placed[a].ioc < placed[b].ioc;
     });
-    std::vector<std::size_t> place(placed.size());
+    std::vector<std::size_t> place(placed.size(), kNoPlace);
     for (std::size_t p = 0; p < order.size(); ++p)
         place[order[p]] = p;
     return place;
@@ -408,14 +469,14 @@ void markDoubts(std::vector<Placed>& placed)
 {
     std::vector<std::size_t> unknown;
     for (std::size_t i = 0; i < placed.size(); ++i)
-        if (!placed[i].unknownFlavour.empty())
+        if (placed[i].unsure)
             unknown.push_back(i);
     if (unknown.empty())
         return;
     auto doubt = [&](Placed& p, const Placed& u) {
         char subject[32];
         std::snprintf(subject, sizeof subject, "ioc %u", u.ioc);
-        addNumberDoubt(*p.id, subject, std::string(subject) + " could not be identified: " + u.unknownFlavour);
+        addNumberDoubt(*p.id, subject, std::string(subject) + " could not be identified: " + u.unknownWhy);
     };
     if (unknown.size() > kMaxUnknownCombined) {
         for (std::size_t i = unknown.front(); i < placed.size(); ++i)
