@@ -444,8 +444,15 @@ void CpControllerMgmt::sayNumbersInDoubt()
             runStart = number;
         }
         last = number;
-        if (std::find(reasons.begin(), reasons.end(), id->getDoubtReason()) == reasons.end())
-            reasons.push_back(id->getDoubtReason());
+        // A number may depend on several things, each named once.
+        const std::string& all = id->getDoubtReason();
+        for (std::size_t at = 0; at <= all.size();) {
+            const std::size_t end = std::min(all.find("; ", at), all.size());
+            const std::string one = all.substr(at, end - at);
+            if (std::find(reasons.begin(), reasons.end(), one) == reasons.end())
+                reasons.push_back(one);
+            at = end + 2;
+        }
     }
     closeRun();
     std::string why;

@@ -1734,6 +1734,12 @@ std::shared_ptr<Handle> SimPlatform::openNode(const std::string& p, int flags, i
             sim_.trace("kmsg open");
             h->type = Handle::Type::Kmsg;
         } else if (n->major == mpt::kNodeMajor && n->minor == mpt::kNodeMinor && sim_.hbaSide().driverLoaded) {
+            for (Fault& f : sim_.hbaSide().openFaults)
+                if (faultActs(f) && f.errnoValue != 0) {
+                    sim_.trace(std::string("mpt open fault errno=") + errnoName(f.errnoValue));
+                    err = f.errnoValue;
+                    return nullptr;
+                }
             h->type = Handle::Type::Mpt;
         } else if (n->major != 0 && n->major == m.driverMajor("corvane_sas_ioctl")) {
             h->type = Handle::Type::Corvane;

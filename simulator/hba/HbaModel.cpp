@@ -419,18 +419,21 @@ HbaSide hbaSideFrom(Json& machineFields, const Machine& m)
             loaded = readingAt("loaded", [&d] { return numberFrom(d.take("loaded", Json())); }) != 0;
         side.driverLoaded = loaded;
         d.text("version", side.driverVersion);
-        Json polls = d.take("pollFaults", Json::array());
-        if (!polls.is_array())
-            throw DescriptionError("pollFaults", std::string("must be a list, not ") + kindOf(polls));
-        for (size_t i = 0; i < polls.size(); ++i)
-            readingAt("pollFaults" + itemKey(i), [&] {
-                Json effects = polls[i];
-                if (auto e = effects.find("errno"); e != effects.end())
-                    *e = readingAt("errno", [&e] { return errnoFromName(*e); });
-                Fault f = faultFromJson(effects);
-                f.source = polls[i];
-                side.pollFaults.push_back(std::move(f));
-            });
+        for (const char* key : {"pollFaults", "openFaults"}) {
+            Json list = d.take(key, Json::array());
+            if (!list.is_array())
+                throw DescriptionError(key, std::string("must be a list, not ") + kindOf(list));
+            std::vector<Fault>& into = std::string(key) == "pollFaults" ? side.pollFaults : side.openFaults;
+            for (size_t i = 0; i < list.size(); ++i)
+                readingAt(key + itemKey(i), [&] {
+                    Json effects = list[i];
+                    if (auto e = effects.find("errno"); e != effects.end())
+                        *e = readingAt("errno", [&e] { return errnoFromName(*e); });
+                    Fault f = faultFromJson(effects);
+                    f.source = list[i];
+                    into.push_back(std::move(f));
+                });
+        }
         if (!d.rest().empty())
             throw DescriptionError("", "unknown mpt3sas member " + d.rest().begin().key());
         });
@@ -460,11 +463,14 @@ void hbaSideToJson(const HbaSide& side, Json& machine)
 {
     if (side.described) {
         machine["mpt3sas"] = {{"loaded", side.driverLoaded}, {"version", side.driverVersion}};
-        if (!side.pollFaults.empty()) {
-            Json polls = Json::array();
-            for (const Fault& f : side.pollFaults)
-                polls.push_back(f.source);
-            machine["mpt3sas"]["pollFaults"] = std::move(polls);
+        for (const auto& [key, faults] : {std::pair<const char*, const std::vector<Fault>*>{"pollFaults", &side.pollFaults},
+                                          {"openFaults", &side.openFaults}}) {
+            if (faults->empty())
+                continue;
+            Json list = Json::array();
+            for (const Fault& f : *faults)
+                list.push_back(f.source);
+            machine["mpt3sas"][key] = std::move(list);
         }
     }
     if (!side.scsiHostClass)

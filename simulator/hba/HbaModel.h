@@ -252,6 +252,7 @@ struct HbaSide {
     std::string driverVersion = "43.100.00.00";
     bool scsiHostClass = true;            // /sys/class/scsi_host exists (for every driver's hosts)
     std::vector<Fault> pollFaults;        // a poll on the node fails with their errno (skip, times)
+    std::vector<Fault> openFaults;        // an open of the node fails with their errno (skip, times)
     std::vector<Hba> hbas;
     uint64_t controlRequests = 0;         // control ioctls the node answered in this run
 

@@ -114,6 +114,9 @@ const std::vector<Target> kAboveItWalkTargets = {{"host=0", "controllers", 0, Ta
                                                  {"ioc=0", "hbas", 0, Target::It},
                                                  {"ioc=1", "hbas", 1, Target::Ir3},
                                                  {"ioc=210", "hbas", 3, Target::Ir3}};
+// The driver serves no HBA in any run: only the Corvane controllers.
+const std::vector<Target> kCorvaneTargets = {{"host=0", "controllers", 0, Target::Corvane},
+                                             {"host=1", "controllers", 1, Target::Corvane}};
 const std::vector<Target> kFourHbaTargets = {{"host=0", "controllers", 0, Target::Corvane},
                                              {"host=1", "controllers", 1, Target::Corvane},
                                              {"ioc=0", "hbas", 0, Target::It},
@@ -327,6 +330,43 @@ const std::vector<Variant>& variants()
              return m;
          },
          &kAboveItWalkTargets, {4}, nullptr},
+        {"IR3 flavour that cannot open the driver's node",
+         [] {
+             Json m = fourHbaMachine();
+             m["mpt3sas"]["openFaults"] = faults(R"([{"errno": "EPERM", "times": 1}])");
+             return m;
+         },
+         &kFourHbaTargets, {4, 5}, nullptr},
+        {"IT flavour that cannot open the driver's node",
+         [] {
+             Json m = fourHbaMachine();
+             m["mpt3sas"]["openFaults"] = faults(R"([{"errno": "EPERM", "skip": 1, "times": 1}])");
+             return m;
+         },
+         &kFourHbaTargets, {2, 3}, nullptr},
+        {"neither flavour can open the driver's node",
+         [] {
+             Json m = fourHbaMachine();
+             m["mpt3sas"]["openFaults"] = faults(R"([{"errno": "EPERM"}])");
+             return m;
+         },
+         &kFourHbaTargets, {2, 3, 4, 5}, nullptr},
+        {"IT flavour failing after its list",
+         [] {
+             Json m = fourHbaMachine();
+             for (Json& h : m["hbas"])
+                 h["firmwareLog"] = {{"absent", true}};
+             return m;
+         },
+         &kFourHbaTargets, {2, 3}, nullptr},
+        {"every HBA answering ENODEV",
+         [] {
+             Json m = fourHbaMachine();
+             for (Json& h : m["hbas"])
+                 h["faults"] = faults(R"([{"ioctl": "MPT3IOCINFO", "errno": "ENODEV"}])");
+             return m;
+         },
+         &kCorvaneTargets, {}, nullptr},
         {"two HBAs failing at once",
          [] {
              Json m = fourHbaMachine();
@@ -994,6 +1034,103 @@ TEST_F(NumberDoubt, AFailedControllerPrintsOneDocumentWithTheCodeAsGiven)
     const Json all = Json::parse(r.result.out);
     ASSERT_EQ(all["Controllers"].size(), 1u);
     EXPECT_EQ(all["Controllers"][0]["Command Status"]["Detailed Status"][0]["ErrCd"], 4294967295u);
+}
+
+// The numbers in doubt are computed over every combination of the unknown
+// HBAs' flavours: on five HBAs (IT on iocs 0, 2 and 4, IR3 on iocs 1 and 3)
+// with both IR3 HBAs' adapter information refused, ioc 1 being one of
+// IR3's moves every HBA after it, ioc 3 being one moves only ioc 4 and
+// itself; ioc 0 moves in none. Each number names what it depends on.
+TEST_F(NumberDoubt, EachNumberDependsOnTheUnknownHbasWhosePlaceMovesIt)
+{
+    const Variant twoUnknown{"two unknown HBAs",
+                             [] {
+                                 Json m = fourHbaMachine();
+                                 m["hbas"].push_back(movedHba(m["hbas"][0],
+                                                              {{"5fffff1000e0f", "5fffff1000e9f"},
+                                                               {"5fffff3000e0f", "5fffff3000e9f"},
+                                                               {"5000c5a0", "5000c590"}},
+                                                              4, 6, "0000:47:00.0", "SIM-HBA-16i IT E"));
+                                 m["hbas"][1]["faults"] = kIocInfoEio;
+                                 m["hbas"][3]["faults"] = kIocInfoEio;
+                                 return m;
+                             },
+                             &kFourHbaTargets, {3, 4, 5, 6}, nullptr};
+    prepare(twoUnknown);
+    auto unknown = [](int ioc) {
+        return "ioc " + std::to_string(ioc) +
+               " could not be identified: neither library flavour could read its adapter information "
+               "(library code 0x8017, errno 5)";
+    };
+    const std::string both = unknown(1) + "; " + unknown(3);
+    Run r = runOn(twoUnknown, {"/call", "show", "J"});
+    EXPECT_EQ(r.result.exitStatus, 0) << r.result.err;
+    EXPECT_EQ(docs(r.result), "0 Success None\n1 Success None\n2 Success None\n"
+                              "3 Failure Controller could not be initialized\n4 Success None\n"
+                              "5 Failure Controller could not be initialized\n6 Success None\n");
+    EXPECT_EQ(r.result.err, "Controller numbers /c3 to /c6 may differ from a run in which nothing fails: " + both +
+                                "\nController 3 could not be initialized: Command failed by OS (library code 0x8017)\n"
+                                "Controller 5 could not be initialized: Command failed by OS (library code 0x8017)\n");
+    // /c2 moves in no combination: it says nothing and runs.
+    r = runOn(twoUnknown, {"/c2", "show"});
+    EXPECT_EQ(r.result.exitStatus, 0);
+    EXPECT_EQ(r.result.err, "");
+    // /c4 (ioc 2) moves only with ioc 1; /c6 (ioc 4) with either.
+    const struct {
+        int number;
+        std::string why;
+        const char* ioc;
+    } refusals[] = {{4, unknown(1), "ioc=2"}, {6, both, "ioc=4"}};
+    for (const auto& row : refusals) {
+        SCOPED_TRACE(row.number);
+        const std::string n = std::to_string(row.number);
+        r = runOn(twoUnknown, {"/c" + n, "restart", "J"});
+        EXPECT_EQ(r.result.exitStatus, 255);
+        const Json status = Json::parse(r.result.out)["Controllers"][0]["Command Status"];
+        EXPECT_EQ(status["Description"], "Command not sent: the controller number is uncertain");
+        EXPECT_EQ(status["Detailed Status"][0]["ErrMsg"],
+                  row.why + "; /c" + n + " may name another controller than in a run in which nothing fails");
+        EXPECT_EQ(r.kinds.count(row.ioc) ? r.kinds.at(row.ioc).count("mpt ioctl=MPT3HARDRESET") : 0u, 0u);
+    }
+}
+
+// The IT walk covers iocs 0 to 127: an IT HBA on ioc 127 whose adapter
+// information the IT walk could not read, which only the IR3 walk
+// identifies, keeps its IT place (/c3) as a failed controller, before the
+// IR3 HBA; one on ioc 128 is served by no flavour and takes no number.
+TEST_F(NumberDoubt, AnItHbaOnTheLastIocOfTheItWalkKeepsItsPlace)
+{
+    const Variant edge{"IT HBA on ioc 127",
+                       [] {
+                           Json m = bundledWith("IT", 127, 4, "0000:45:00.0");
+                           m["hbas"][2]["faults"] =
+                               faults(R"([{"ioctl": "MPT3IOCINFO", "errno": "EIO", "skip": 2, "times": 1}])");
+                           m["hbas"].push_back(movedHba(m["hbas"][0],
+                                                        {{"5fffff1000e0f", "5fffff1000eaf"},
+                                                         {"5fffff3000e0f", "5fffff3000eaf"},
+                                                         {"5000c5a0", "5000c580"}},
+                                                        128, 5, "0000:46:00.0", "SIM-HBA-16i IT F"));
+                           return m;
+                       },
+                       &kLastItIocTargets, {3}, nullptr};
+    prepare(edge);
+    Run r = runOn(edge, {"/call", "show", "J"});
+    EXPECT_EQ(docs(r.result), "0 Success None\n1 Success None\n2 Success None\n"
+                              "3 Failure Controller could not be initialized\n4 Success None\n");
+    EXPECT_EQ(r.result.err, "Controller 3 could not be initialized: Command failed by OS (library code 0x8017)\n");
+    const Run quiet = runOn(edge, {"/c9", "show"});
+    for (const char* command : {"delete config force", "restart"}) {
+        SCOPED_TRACE(command);
+        std::vector<std::string> line = {"/c3"};
+        for (const std::string& w : words(command))
+            line.push_back(w);
+        r = runOn(edge, line);
+        EXPECT_EQ(r.result.exitStatus, 23); // the code 0x8017 the failed controller answers
+        EXPECT_EQ(member(r.state, {"ioc=1", "hbas", 1, Target::Ir3}), member(quiet.state, {"ioc=1", "hbas", 1, Target::Ir3}));
+        for (const char* ioc : {"ioc=1", "ioc=127", "ioc=128"})
+            for (const std::string& kind : r.kinds.count(ioc) ? r.kinds.at(ioc) : std::set<std::string>{})
+                EXPECT_TRUE(quiet.kinds.count(ioc) && quiet.kinds.at(ioc).count(kind)) << ioc << " was sent " << kind;
+    }
 }
 
 std::string variantName(const testing::TestParamInfo<std::size_t>& info)

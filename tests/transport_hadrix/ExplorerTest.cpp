@@ -306,8 +306,17 @@ TEST_F(StandIns, NothingListedIsNull)
                              req("IT", 0, 3)}));
 }
 
+// Without a SCSI host of the driver no HBA can be known to be there.
+Json withoutHbaHosts(Json m)
+{
+    for (Json& hba : m["hbas"])
+        hba["scsiHost"] = false;
+    return m;
+}
+
 TEST_F(StandIns, FailedIr3InitialisationListsNothingAndNeverAsksIt)
 {
+    useMachine(withoutHbaHosts(machine()));
     itIds = {kIt0};
     rules = {{"IR3", 0, 0, 0x8002}};
     EXPECT_EQ(explore(), nullptr);
@@ -320,12 +329,22 @@ TEST_F(StandIns, FailedIr3InitialisationListsNothingAndNeverAsksIt)
     EXPECT_EQ(seen(), (Seens{req("IR3", 0, 0), req("IR3", 0, 0), req("IT", 0, 0), req("IT", 0, 13)}));
 }
 
-TEST_F(StandIns, NoItInstanceDiscardsTheIr3Ids)
+// A flavour that cannot be started makes no HBA the other one lists
+// vanish: without an IT instance the IR3 HBA keeps its id, its number in
+// doubt, as the IT HBAs before it are not known.
+TEST_F(StandIns, NoItInstanceKeepsTheIr3IdsInDoubt)
 {
+    useMachine(withoutHbaHosts(machine()));
     ir3Ids = {kIr0};
     rules = {{"IT", 0, 0, 0x8002}};
-    EXPECT_EQ(explore(), nullptr);
+    ArrayList<ControllerId*>* ids = explore();
+    ASSERT_NE(ids, nullptr);
+    ASSERT_EQ(ids->getCount(), 1);
+    EXPECT_EQ(hxCtrlIdOf(ids->get(0)), kIr0);
+    EXPECT_TRUE(ids->get(0)->isNumberInDoubt());
+    EXPECT_EQ(ids->get(0)->getDoubtSubject(), "the IR3 flavour's ioc walk");
     EXPECT_EQ(seen().back(), req("IT", 0, 0));
+    release(ids);
 }
 
 // A flavour whose initialisation fails after writing its controller list

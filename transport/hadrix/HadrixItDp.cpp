@@ -1,6 +1,8 @@
 #include "transport/hadrix/HadrixItDp.h"
 
+#include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "hadrix/core/HadrixLibrary.h"
 #include "hadrix/core/HxRequestCodes.h"
@@ -27,11 +29,13 @@ struct Flavour {
     HadrixItDp::FailedInit failure;
     bool walkKnown;
     quovarn::hadrix::HX_IOC_WALK walk;
+    std::string walkFailure;
+    uint32_t initResult;
 };
 
 Flavour g_flavours[2] = {
-    {kIdTypeIr3, "hadrixir-3", &quovarn::hadrix::ProcessLibCommandIR3, nullptr, false, nullptr, false, {}, false, {}},
-    {kIdTypeIt, "hadrixit", &quovarn::hadrix::ProcessLibCommandIT, nullptr, false, nullptr, false, {}, false, {}},
+    {kIdTypeIr3, "hadrixir-3", &quovarn::hadrix::ProcessLibCommandIR3, nullptr, false, nullptr, false, {}, false, {}, {}, 0},
+    {kIdTypeIt, "hadrixit", &quovarn::hadrix::ProcessLibCommandIT, nullptr, false, nullptr, false, {}, false, {}, {}, 0},
 };
 
 Flavour* flavourByType(uint32_t idType)
@@ -64,6 +68,28 @@ void keepFailure(Flavour& flavour, uint32_t code, const quovarn::hadrix::HX_CTRL
                flavour.instanceName, code, static_cast<int>(flavour.failure.list.count));
 }
 
+// What is wrong with a walk record the library answered; empty when it is
+// whole: its entries within the ioc numbers walked, in ascending order.
+std::string walkFault(uint32_t result, const quovarn::hadrix::HX_IOC_WALK& walk)
+{
+    char text[128] = {};
+    if (result != 0)
+        std::snprintf(text, sizeof text, "the library answered the request for it with 0x%x", result);
+    else if (walk.walkedIocs == 0)
+        std::snprintf(text, sizeof text, "it walked no ioc number");
+    else if (walk.count > quovarn::hadrix::HX_MAX_WALKED_IOCS)
+        std::snprintf(text, sizeof text, "it holds %d entries, more than the record's %d", static_cast<int>(walk.count),
+                      static_cast<int>(quovarn::hadrix::HX_MAX_WALKED_IOCS));
+    else if (walk.count > walk.walkedIocs)
+        std::snprintf(text, sizeof text, "it holds %d entries for %d ioc numbers walked", static_cast<int>(walk.count),
+                      static_cast<int>(walk.walkedIocs));
+    for (uint16_t i = 0; text[0] == '\0' && i < walk.count; ++i)
+        if (walk.entry[i].ioc >= walk.walkedIocs || (i > 0 && walk.entry[i].ioc <= walk.entry[i - 1].ioc))
+            std::snprintf(text, sizeof text, "its entry %d names ioc %d out of order or beyond the walk",
+                          static_cast<int>(i), static_cast<int>(walk.entry[i].ioc));
+    return text;
+}
+
 // The flavour's ioc walk, kept when the library answers it whole.
 void keepIocWalk(Flavour& flavour, HadrixItDp& dp)
 {
@@ -75,8 +101,10 @@ void keepIocWalk(Flavour& flavour, HadrixItDp& dp)
     request.pData = reinterpret_cast<uint8_t*>(&flavour.walk);
     std::memset(&flavour.walk, 0, sizeof flavour.walk);
     const uint32_t result = dp.processLibCommand(&request);
-    if (result != 0 || flavour.walk.walkedIocs == 0 || flavour.walk.count > quovarn::hadrix::HX_MAX_WALKED_IOCS) {
-        debugPrint(1, "HadrixItDp::HadrixItDp %s ioc walk not known (0x%x)", flavour.instanceName, result);
+    flavour.walkFailure = walkFault(result, flavour.walk);
+    if (!flavour.walkFailure.empty()) {
+        debugPrint(1, "HadrixItDp::HadrixItDp %s ioc walk not known: %s", flavour.instanceName,
+                   flavour.walkFailure.c_str());
         return;
     }
     flavour.walkKnown = true;
@@ -113,6 +141,25 @@ const quovarn::hadrix::HX_IOC_WALK* HadrixItDp::getIocWalk(uint32_t idType)
     return flavour != nullptr && flavour->walkKnown ? &flavour->walk : nullptr;
 }
 
+std::string HadrixItDp::getIocWalkFailure(uint32_t idType)
+{
+    const Flavour* flavour = flavourByType(idType);
+    if (flavour == nullptr || flavour->walkKnown)
+        return {};
+    if (flavour->instance == nullptr && !flavour->failedAfterListing) {
+        char text[96];
+        std::snprintf(text, sizeof text, "the flavour could not be started (library code 0x%x)", flavour->initResult);
+        return text;
+    }
+    return flavour->walkFailure;
+}
+
+uint32_t HadrixItDp::getInitResult(uint32_t idType)
+{
+    const Flavour* flavour = flavourByType(idType);
+    return flavour != nullptr ? flavour->initResult : 0;
+}
+
 const HadrixItDp::FailedInit* HadrixItDp::getFailedInit(uint32_t idType)
 {
     const Flavour* flavour = flavourByType(idType);
@@ -138,6 +185,8 @@ HadrixItDp::HadrixItDp(const char* instanceName)
     request.dataSize = kInitBufferBytes;
     request.pData = reinterpret_cast<uint8_t*>(&answer);
     const uint32_t result = processLibCommand(&request);
+    if (flavour != nullptr)
+        flavour->initResult = result;
     if (result == 0) {
         if (flavour != nullptr) {
             flavour->initialised = true;
@@ -199,5 +248,7 @@ void HadrixItDp::forgetInstancesForTest()
         f.failedAfterListing = false;
         f.failure = HadrixItDp::FailedInit{};
         f.walkKnown = false;
+        f.walkFailure.clear();
+        f.initResult = 0;
     }
 }

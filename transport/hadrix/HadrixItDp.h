@@ -5,6 +5,7 @@
 // through Controller::execute.
 
 #include <cstdint>
+#include <string>
 
 #include "hadrix/core/HxLibRequest.h"
 #include "hadrix/core/HxRecords.h"
@@ -61,6 +62,12 @@ public:
     // null when the flavour has not walked the driver's ioc numbers or its
     // library does not answer the walk.
     static const quovarn::hadrix::HX_IOC_WALK* getIocWalk(uint32_t idType);
+    // Why the flavour's walk is not known (the flavour could not be
+    // started, the library refused the request or answered a record that
+    // is not whole); empty when it is.
+    static std::string getIocWalkFailure(uint32_t idType);
+    // The answer of the flavour's last initialisation request (0 before one).
+    static uint32_t getInitResult(uint32_t idType);
 
     explicit HadrixItDp(const char* instanceName);
     ~HadrixItDp() override = default;

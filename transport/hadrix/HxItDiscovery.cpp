@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -15,7 +16,9 @@
 #include "runtime/log/DebugLog.h"
 #include "runtime/support/RunFlags.h"
 #include "transport/hadrix/HadrixItDp.h"
+#include "transport/linux/SysfsAccess.h"
 #include "transport/wire/PciInfoBlock.h"
+#include "runtime/os/Platform.h"
 
 namespace {
 
@@ -206,13 +209,18 @@ ArrayList<ControllerId*>* failedFlavourIds(uint8_t idType, uint16_t& count)
 // that depend on where it really belongs are in doubt.
 
 constexpr uint32_t kLastItIoc = 127; // the IT flavour walks ioc numbers 0 to 127
+constexpr uint32_t kLastIr3Ioc = 255;
+
+// The outcome of an ioc number in the walk made for a flavour that could
+// not be started (no outcome of the library's): a SCSI host of the driver
+// carries it, and the flavour could not ask.
+constexpr uint8_t kNotStarted = 0;
 
 // What one flavour's walk says of an ioc number. Unconfirmed: two reads of
 // its adapter type disagreed, which tells no more than a failed read.
 struct WalkSeen {
-    enum Kind { NotWalked, NotServed, Failed, Unconfirmed, Typed } kind = NotWalked;
+    enum Kind { NotWalked, NotServed, Failed, Unconfirmed, NotStarted, Typed } kind = NotWalked;
     const hx::HX_IOC_WALK_ENTRY* entry = nullptr;
-    bool failedOrUnconfirmed() const { return kind == Failed || kind == Unconfirmed; }
 };
 
 WalkSeen seenBy(const hx::HX_IOC_WALK& walk, uint32_t ioc)
@@ -227,6 +235,7 @@ WalkSeen seenBy(const hx::HX_IOC_WALK& walk, uint32_t ioc)
             seen.entry = &walk.entry[i];
             seen.kind = walk.entry[i].outcome == hx::HX_IOC_NO_ADAPTER_INFO     ? WalkSeen::Failed
                         : walk.entry[i].outcome == hx::HX_IOC_TYPE_UNCONFIRMED ? WalkSeen::Unconfirmed
+                        : walk.entry[i].outcome == kNotStarted                 ? WalkSeen::NotStarted
                                                                                : WalkSeen::Typed;
             break;
         }
@@ -252,6 +261,10 @@ std::string whyNotSeen(const WalkSeen& seen, const char* flavour)
     case WalkSeen::Unconfirmed:
         std::snprintf(text, sizeof text, "the %s flavour read its adapter type 0x%x once and not a second time", flavour,
                       seen.entry->adapterType);
+        break;
+    case WalkSeen::NotStarted:
+        std::snprintf(text, sizeof text, "the %s flavour could not be started (library code 0x%x)", flavour,
+                      seen.entry->result);
         break;
     case WalkSeen::NotServed:
         std::snprintf(text, sizeof text, "the driver did not answer the %s flavour for it", flavour);
@@ -557,6 +570,97 @@ ArrayList<ControllerId*>* placeByIocWalks(ArrayList<ControllerId*>* itPass, Arra
     return result;
 }
 
+// The ioc numbers (unique_id) of the SCSI hosts the mpt3sas driver
+// registered, ascending; false when the hosts cannot be read.
+bool mpt3sasHostIocs(std::vector<uint32_t>& iocs)
+{
+    iocs.clear();
+    char classPath[kSysfsPathMax];
+    std::vector<quovarn::os::DirEntry> entries;
+    if (cli_get_sysfs_class_path(classPath, "scsi_host") != 0 ||
+        quovarn::os::platform().readDirectory(classPath, entries) != 0)
+        return false;
+    for (const quovarn::os::DirEntry& e : entries) {
+        if (e.name == "." || e.name == ".." || std::strlen(classPath) + e.name.size() + 16 >= kSysfsPathMax)
+            continue;
+        const std::string host = std::string(classPath) + "/" + e.name;
+        char text[40];
+        if (!cli_read_trimmed_attribute((host + "/proc_name").c_str(), text, 33) || std::strcmp(text, "mpt3sas") != 0 ||
+            !cli_read_trimmed_attribute((host + "/unique_id").c_str(), text, 33))
+            continue;
+        char* end = nullptr;
+        const unsigned long ioc = std::strtoul(text, &end, 10);
+        if (end != text && *end == '\0' && ioc <= kLastIr3Ioc)
+            iocs.push_back(static_cast<uint32_t>(ioc));
+    }
+    std::sort(iocs.begin(), iocs.end());
+    iocs.erase(std::unique(iocs.begin(), iocs.end()), iocs.end());
+    return true;
+}
+
+// The walk of a flavour that could not be started: every ioc number of its
+// walk that a SCSI host of the driver carries, answered with the start's
+// failure.
+hx::HX_IOC_WALK notStartedWalk(uint32_t lastIoc, const std::vector<uint32_t>& hostIocs, uint32_t code)
+{
+    hx::HX_IOC_WALK walk{};
+    walk.walkedIocs = static_cast<uint16_t>(lastIoc + 1);
+    for (uint32_t ioc : hostIocs)
+        if (ioc <= lastIoc && walk.count < hx::HX_MAX_WALKED_IOCS) {
+            hx::HX_IOC_WALK_ENTRY& e = walk.entry[walk.count++];
+            e.ioc = static_cast<uint16_t>(ioc);
+            e.outcome = kNotStarted;
+            e.result = code != 0 ? code : hx::HX_ERR_INVALID_CTRL;
+        }
+    return walk;
+}
+
+// Whether an IT walk entry leaves the place of the HBAs after it open
+// without the IR3 walk: one it could not identify, or not known to be no
+// switch, or of a type it cannot place.
+bool uncertainWithoutIr3(const hx::HX_IOC_WALK_ENTRY& e)
+{
+    return e.outcome != hx::HX_IOC_LISTED && e.outcome != hx::HX_IOC_SWITCH &&
+           !(e.outcome == hx::HX_IOC_OTHER_TYPE && e.adapterType == hx::MPT3_ADAPTER_TYPE_SAS2);
+}
+
+// The flavours' lists joined without a walk of one of them: the numbers
+// that depend on what that walk would have told are in doubt. Without the
+// IT walk every HBA's (the IT HBAs come first, and how many there are is
+// not known); without the IR3 walk every IR3 HBA's, and the IT HBAs' from
+// the first ioc number the IT walk could not place on.
+void doubtJoined(ArrayList<ControllerId*>& ids, const hx::HX_IOC_WALK* itWalk)
+{
+    const bool itMissing = itWalk == nullptr;
+    const uint32_t missingType = itMissing ? CTRL_ID_HX_IT : CTRL_ID_HX_IR3;
+    const char* flavour = itMissing ? "IT" : "IR3";
+    const std::string subject = std::string("the ") + flavour + " flavour's ioc walk";
+    const std::string reason = subject + " is not known: " + HadrixItDp::getIocWalkFailure(missingType);
+    uint32_t firstOpen = 0xFFFFFFFFu;
+    std::map<uint32_t, uint32_t> itIocOf;
+    if (!itMissing)
+        for (uint16_t i = 0; i < std::min<uint16_t>(itWalk->count, static_cast<uint16_t>(hx::HX_MAX_WALKED_IOCS)); ++i) {
+            const hx::HX_IOC_WALK_ENTRY& e = itWalk->entry[i];
+            if (uncertainWithoutIr3(e))
+                firstOpen = std::min<uint32_t>(firstOpen, e.ioc);
+            if (e.ctrlId != 0)
+                itIocOf[e.ctrlId] = e.ioc;
+        }
+    for (uint16_t i = 0; i < ids.getCount(); ++i) {
+        auto* id = dynamic_cast<HxItCtrlId*>(ids.get(i));
+        if (id == nullptr)
+            continue;
+        const auto ioc = itIocOf.find(id->getHxCtrlId());
+        const bool open = itMissing || id->getType() == CTRL_ID_HX_IR3 || ioc == itIocOf.end() ||
+                          ioc->second >= firstOpen;
+        if (!open)
+            continue;
+        addNumberDoubt(*id, subject, reason);
+        debugPrint(1, "HxItControllerExplorer::explore - controller 0x%x: number in doubt: %s", id->getHxCtrlId(),
+                   reason.c_str());
+    }
+}
+
 ControllerDetectorDataProvider* hbaPciProvider(ControllerId* id)
 {
     return isHxItCtrlId(id) ? HxItCddp::getInstance() : nullptr;
@@ -589,29 +693,46 @@ HxItControllerExplorer* HxItControllerExplorer::getInstance()
 ArrayList<ControllerId*>* HxItControllerExplorer::explore(ArrayList<CtVendorDeviceId*>*)
 {
     debugPrint(3, "HxItControllerExplorer::explore - Entering");
+    if (quovarn::krOnlyFlag)
+        return nullptr;
     HadrixItDp* ir3 = HadrixItDp::getInstance(CTRL_ID_HX_IR3);
     uint16_t ir3Count = 0;
     ArrayList<ControllerId*>* ir3Ids =
         ir3 != nullptr ? exploreIr3(ir3, ir3Count) : failedFlavourIds(CTRL_ID_HX_IR3, ir3Count);
-    if (ir3Ids == nullptr)
+    // A flavour that cannot be started makes no HBA vanish: the HBAs the
+    // driver's SCSI hosts name keep their places. Without any, there is no
+    // HBA to ask the other flavour for.
+    std::vector<uint32_t> hostIocs;
+    const bool hostsKnown = mpt3sasHostIocs(hostIocs);
+    if (ir3Ids == nullptr && hostIocs.empty())
         return nullptr;
+    const bool ir3Down = ir3Ids == nullptr;
+    if (ir3Down)
+        ir3Ids = new ArrayList<ControllerId*>(1);
 
     debugPrint(3, "HxItControllerExplorer::explore - Getting the HadrixLIBIT instance");
     HadrixItDp* it = HadrixItDp::getInstance(CTRL_ID_HX_IT);
     uint16_t itCount = 0;
     ArrayList<ControllerId*>* itIds = nullptr;
+    bool itDown = false;
     if (it != nullptr) {
         itIds = exploreIt(it, itCount);
     } else if ((itIds = failedFlavourIds(CTRL_ID_HX_IT, itCount)) == nullptr) {
-        debugPrint(1, "HxItControllerExplorer::explore - Could not get HadrixLIBIT instance.Returning NULL");
-        discard(ir3Ids);
-        return nullptr;
+        debugPrint(1, "HxItControllerExplorer::explore - Could not get HadrixLIBIT instance");
+        itDown = true;
     }
 
     // With both flavours' ioc walks every HBA the driver serves gets its
-    // place, also one that neither flavour lists.
+    // place, also one that neither flavour lists; a flavour that could not
+    // be started walks the ioc numbers of the driver's SCSI hosts without
+    // learning anything of them.
+    hx::HX_IOC_WALK madeWalks[2] = {};
     const hx::HX_IOC_WALK* itWalk = HadrixItDp::getIocWalk(CTRL_ID_HX_IT);
     const hx::HX_IOC_WALK* ir3Walk = HadrixItDp::getIocWalk(CTRL_ID_HX_IR3);
+    if (itDown && hostsKnown)
+        itWalk = &(madeWalks[0] = notStartedWalk(kLastItIoc, hostIocs, HadrixItDp::getInitResult(CTRL_ID_HX_IT)));
+    if (ir3Down && hostsKnown)
+        ir3Walk = &(madeWalks[1] = notStartedWalk(kLastIr3Ioc, hostIocs, HadrixItDp::getInitResult(CTRL_ID_HX_IR3)));
     if (itWalk != nullptr && ir3Walk != nullptr) {
         ArrayList<ControllerId*>* placed = placeByIocWalks(itIds, ir3Ids, *itWalk, *ir3Walk);
         if (placed->getCount() == 0 && static_cast<uint32_t>(itCount) + ir3Count == 0) {
@@ -630,6 +751,7 @@ ArrayList<ControllerId*>* HxItControllerExplorer::explore(ArrayList<CtVendorDevi
     for (uint16_t i = 0; i < ir3Ids->getCount(); ++i)
         result->add(ir3Ids->get(i));
     delete ir3Ids;
+    doubtJoined(*result, itWalk);
     return result;
 }
 
