@@ -5,6 +5,7 @@
 #include "tests/transport_hadrix/HbaFixture.h"
 
 #include <cstring>
+#include <functional>
 
 #include "hadrix/core/HxRecords.h"
 #include "transport/provider/DataProvider.h"
@@ -157,6 +158,9 @@ protected:
     std::vector<std::uint32_t> itIds, ir3Ids;
     std::vector<Rule> rules;
     int listCountOverride = -1;
+    // Set: the flavours answer their ioc walk (0/13) with a whole one of
+    // the listed HBAs on iocs 0 (IT) and 1 (IR3), as changed by it.
+    std::function<std::uint32_t(bool it, hadrix::HX_IOC_WALK& walk)> walk;
 
     void SetUp() override
     {
@@ -177,6 +181,14 @@ protected:
                     return rule.result;
             if (r->cmdType == 0 && r->cmd == 0)
                 return 0u;
+            if (r->cmdType == 0 && r->cmd == 13 && walk) {
+                auto* w = reinterpret_cast<hadrix::HX_IOC_WALK*>(r->pData);
+                w->walkedIocs = it ? 128 : 256;
+                w->count = 2;
+                w->entry[0] = {0, it ? hadrix::HX_IOC_LISTED : hadrix::HX_IOC_OTHER_TYPE, 7, 0, 0, it ? kIt0 : 0};
+                w->entry[1] = {1, it ? hadrix::HX_IOC_OTHER_TYPE : hadrix::HX_IOC_LISTED, 6, 0, 0, it ? 0 : kIr0};
+                return walk(it, *w);
+            }
             if (r->cmdType == 0 && r->cmd == 3) {
                 auto* list = reinterpret_cast<hadrix::HX_CTRL_LIST*>(r->pData);
                 const auto& v = it ? itIds : ir3Ids;
@@ -327,6 +339,51 @@ TEST_F(StandIns, FailedIr3InitialisationListsNothingAndNeverAsksIt)
     ASSERT_NE(it, nullptr);
     EXPECT_EQ(HadrixItDp::getInstance(15), it);
     EXPECT_EQ(seen(), (Seens{req("IR3", 0, 0), req("IR3", 0, 0), req("IT", 0, 0), req("IT", 0, 13)}));
+}
+
+// A walk record that cannot be had leaves the numbers that depend on it in
+// doubt: without the IT walk both HBAs', without the IR3 walk the IR3
+// HBA's; with both walks whole neither is.
+TEST_F(StandIns, AWalkThatCannotBeHadPutsTheNumbersDependingOnItInDoubt)
+{
+    itIds = {kIt0};
+    ir3Ids = {kIr0};
+    struct Row {
+        const char* name;
+        bool it; // the walk of the IT flavour is the one spoilt
+        std::function<std::uint32_t(hadrix::HX_IOC_WALK&)> spoil;
+        bool itDoubt, ir3Doubt;
+        const char* why;
+    };
+    const Row rows[] = {
+        {"whole", true, [](hadrix::HX_IOC_WALK&) { return 0u; }, false, false, ""},
+        {"refused", true, [](hadrix::HX_IOC_WALK&) { return 0x800Eu; }, true, true,
+         "the library answered the request for it with 0x800e"},
+        {"no ioc walked", false, [](hadrix::HX_IOC_WALK& w) { w.walkedIocs = 0; return 0u; }, false, true,
+         "it walked no ioc number"},
+        {"more entries than the record", false, [](hadrix::HX_IOC_WALK& w) { w.count = 257; return 0u; }, false, true,
+         "it holds 257 entries, more than the record's 256"},
+        {"more entries than iocs walked", true, [](hadrix::HX_IOC_WALK& w) { w.walkedIocs = 1; return 0u; }, true, true,
+         "it holds 2 entries for 1 ioc numbers walked"},
+        {"entries out of order", true, [](hadrix::HX_IOC_WALK& w) { w.entry[1].ioc = 0; return 0u; }, true, true,
+         "its entry 1 names ioc 0 out of order or beyond the walk"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        HadrixItDp::forgetInstancesForTest();
+        walk = [&row](bool it, hadrix::HX_IOC_WALK& w) { return it == row.it ? row.spoil(w) : 0u; };
+        ArrayList<ControllerId*>* ids = explore();
+        ASSERT_NE(ids, nullptr);
+        ASSERT_EQ(ids->getCount(), 2);
+        EXPECT_EQ(hxCtrlIdOf(ids->get(0)), kIt0);
+        EXPECT_EQ(hxCtrlIdOf(ids->get(1)), kIr0);
+        EXPECT_EQ(ids->get(0)->isNumberInDoubt(), row.itDoubt);
+        EXPECT_EQ(ids->get(1)->isNumberInDoubt(), row.ir3Doubt);
+        const std::string why = std::string("the ") + (row.it ? "IT" : "IR3") + " flavour's ioc walk is not known: " + row.why;
+        if (row.ir3Doubt)
+            EXPECT_EQ(ids->get(1)->getDoubtReason(), why);
+        release(ids);
+    }
 }
 
 // A flavour that cannot be started makes no HBA the other one lists
