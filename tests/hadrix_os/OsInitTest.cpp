@@ -161,6 +161,62 @@ TEST_F(OsInitTest, RefusedPortFactsKeepsTheController)
     }
 }
 
+// An answer that takes an HBA out of the list is read twice before it is
+// taken, and the walk says what was learnt: a switch answer the second
+// PORT FACTS does not repeat lists the IT HBA as failed; PORT FACTS that
+// cannot be read keep it; ENODEV for an ioc number a SCSI host of the
+// driver carries is asked again, for one none carries it is not.
+TEST_F(OsInitTest, AnswersThatTakeAnHbaOutAreReadTwice)
+{
+    struct Row {
+        const char* name;
+        const char* faults; // of the flavour's own HBA
+        bool scsiHost;
+        std::uint8_t outcome; // of its ioc in the walk; 0: none
+        bool listed, failed;
+        std::size_t adapterInfoReads, portFactsReads;
+    };
+    const std::uint32_t own = kIsIT ? 0 : 1;
+    const Row rows[] = {
+        {"one switch answer", R"([{"function": 5, "patch": [{"offset": 21, "width": 1, "value": 49}], "times": 1}])", true,
+         kIsIT ? HX_IOC_SWITCH_UNKNOWN : HX_IOC_LISTED, !kIsIT, kIsIT, 1, kIsIT ? 2u : 0u},
+        {"PORT FACTS unreadable", R"([{"ioctl": "MPT3COMMAND", "function": 5, "errno": "EIO"}])", true,
+         kIsIT ? HX_IOC_SWITCH_UNREAD : HX_IOC_LISTED, true, false, 1, kIsIT ? 2u : 0u},
+        {"ENODEV twice with a SCSI host", R"([{"ioctl": "MPT3IOCINFO", "errno": "ENODEV", "times": 2}])", true, 0,
+         false, false, 2, 0},
+        {"ENODEV once with a SCSI host", R"([{"ioctl": "MPT3IOCINFO", "errno": "ENODEV", "times": 1}])", true,
+         HX_IOC_LISTED, true, false, 2, kIsIT ? 1u : 0u},
+        {"ENODEV without a SCSI host", R"([{"ioctl": "MPT3IOCINFO", "errno": "ENODEV", "times": 1}])", false, 0,
+         false, false, 1, 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Json m = machine();
+        Json& hba = m["hbas"][own];
+        hba["faults"] = Json::parse(row.faults);
+        hba["scsiHost"] = row.scsiHost;
+        sim::Simulator::instance().useMachine(sim::machineFromJson(m));
+        sim::Simulator::instance().traceTo(dir.file("trace"));
+        ResetSystemObject();
+        ASSERT_EQ(OSSpecificInit(), HX_SUCCESS);
+        clearTrace();
+        ASSERT_EQ(OSSpecificDiscoverCtrl(), HX_SUCCESS);
+        const std::string ioc = std::to_string(own);
+        EXPECT_EQ(traced("mpt ioctl=MPT3IOCINFO ioc=" + ioc + " ").size(), row.adapterInfoReads);
+        EXPECT_EQ(traced("mpi ioc=" + ioc + " function=0x05 name=PORT_FACTS").size(), row.portFactsReads);
+        EXPECT_EQ(GetCtrlCount(), row.listed ? 1 : 0);
+        EXPECT_EQ(HXSystem().failedCount, row.failed ? 1u : 0u);
+        HX_IOC_WALK walk{};
+        CopyIocWalk(&walk);
+        const HX_IOC_WALK_ENTRY* entry = nullptr;
+        for (std::uint16_t i = 0; i < walk.count; ++i)
+            if (walk.entry[i].ioc == own)
+                entry = &walk.entry[i];
+        EXPECT_EQ(entry != nullptr ? entry->outcome : 0, row.outcome);
+        close_ioctl_handler();
+    }
+}
+
 TEST_F(OsInitTest, AFullListAsksNoFurtherIoc)
 {
     ASSERT_EQ(OSSpecificInit(), HX_SUCCESS);
