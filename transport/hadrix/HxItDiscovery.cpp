@@ -281,8 +281,8 @@ std::string whyNotSeen(const WalkSeen& seen, const char* flavour)
 enum class Where { AmongIt, AmongIr3, Out };
 
 // One placed HBA: its id, the ioc number it was placed by, whether it is
-// among the IT HBAs, the other places it may have in a run in which
-// nothing fails, and why (empty when it has no other).
+// among the IT HBAs and, when it is unsure, the other place it may have in
+// a run in which nothing fails, and why.
 struct Placed {
     HxItCtrlId* id = nullptr;
     uint32_t ioc = 0;
