@@ -31,6 +31,12 @@ const char* errnoName(int e)
         return "EINTR";
     case ENOMEM:
         return "ENOMEM";
+    case EACCES:
+        return "EACCES";
+    case EPERM:
+        return "EPERM";
+    case ENXIO:
+        return "ENXIO";
     default:
         return "errno";
     }

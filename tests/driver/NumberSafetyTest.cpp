@@ -568,12 +568,19 @@ protected:
 
 class NumberSafety : public VariantRuns, public testing::WithParamInterface<std::size_t> {};
 
-const Json& member(const Json& state, const Target& t)
+// The event mask an HBA is left with is the library's when a flavour
+// starts, not a command's doing: a flavour that could not be started at
+// discovery is started again when the controller-not-found answer asks for
+// its version, so a run that addresses no controller enables events a
+// command run never asked for.
+Json member(const Json& state, const Target& t)
 {
-    static const Json none;
     if (!state.contains(t.list) || !state[t.list].is_array() || state[t.list].size() <= std::size_t(t.index))
-        return none;
-    return state[t.list][std::size_t(t.index)];
+        return Json();
+    Json m = state[t.list][std::size_t(t.index)];
+    if (m.is_object() && m.contains("events") && m["events"].is_object())
+        m["events"].erase("mask");
+    return m;
 }
 
 // Every destructive command at the first number that must answer without
@@ -1069,8 +1076,8 @@ TEST_F(NumberDoubt, EachNumberDependsOnTheUnknownHbasWhosePlaceMovesIt)
                               "3 Failure Controller could not be initialized\n4 Success None\n"
                               "5 Failure Controller could not be initialized\n6 Success None\n");
     EXPECT_EQ(r.result.err, "Controller numbers /c3 to /c6 may differ from a run in which nothing fails: " + both +
-                                "\nController 3 could not be initialized: Command failed by OS (library code 0x8017)\n"
-                                "Controller 5 could not be initialized: Command failed by OS (library code 0x8017)\n");
+                                "\nController 3 could not be initialized: Command failed by OS (library code 0x8017, errno 5)\n"
+                                "Controller 5 could not be initialized: Command failed by OS (library code 0x8017, errno 5)\n");
     // /c2 moves in no combination: it says nothing and runs.
     r = runOn(twoUnknown, {"/c2", "show"});
     EXPECT_EQ(r.result.exitStatus, 0);
@@ -1080,7 +1087,8 @@ TEST_F(NumberDoubt, EachNumberDependsOnTheUnknownHbasWhosePlaceMovesIt)
         int number;
         std::string why;
         const char* ioc;
-    } refusals[] = {{4, unknown(1), "ioc=2"}, {6, both, "ioc=4"}};
+        const char* clearedBy;
+    } refusals[] = {{4, unknown(1), "ioc=2", "ioc 1"}, {6, both, "ioc=4", "ioc 1 and ioc 3"}};
     for (const auto& row : refusals) {
         SCOPED_TRACE(row.number);
         const std::string n = std::to_string(row.number);
@@ -1089,7 +1097,10 @@ TEST_F(NumberDoubt, EachNumberDependsOnTheUnknownHbasWhosePlaceMovesIt)
         const Json status = Json::parse(r.result.out)["Controllers"][0]["Command Status"];
         EXPECT_EQ(status["Description"], "Command not sent: the controller number is uncertain");
         EXPECT_EQ(status["Detailed Status"][0]["ErrMsg"],
-                  row.why + "; /c" + n + " may name another controller than in a run in which nothing fails");
+                  row.why + "; /c" + n +
+                      " may name another controller than in a run in which nothing fails, so only commands that just "
+                      "read the controller, such as show and get, run on it until a run with " +
+                      row.clearedBy + " answering again");
         EXPECT_EQ(r.kinds.count(row.ioc) ? r.kinds.at(row.ioc).count("mpt ioctl=MPT3HARDRESET") : 0u, 0u);
     }
 }
