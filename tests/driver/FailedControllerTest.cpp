@@ -4,6 +4,7 @@
 // summary, overview and count list it in its place without asking it
 // anything.
 
+#include "tests/support/ParamName.h"
 #include "tests/support/RunProgram.h"
 #include "tests/support/TempDir.h"
 
@@ -320,11 +321,7 @@ TEST(FailedLastController, MakesTheSummaryStatusAFailure)
 
 std::string failureName(const testing::TestParamInfo<std::size_t>& info)
 {
-    std::string name;
-    for (char c : std::string(failures()[info.param].name))
-        if (std::isalnum(static_cast<unsigned char>(c)))
-            name += c;
-    return name;
+    return paramName(failures()[info.param].name);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, FailedController, testing::Range<std::size_t>(0, failures().size()), failureName);

@@ -8,6 +8,7 @@
 // controller that such a run does not send it. A controller that could not
 // be brought up, and one whose number is in doubt, are sent nothing.
 
+#include "tests/support/ParamName.h"
 #include "tests/support/RunProgram.h"
 #include "tests/support/TempDir.h"
 
@@ -1146,11 +1147,7 @@ TEST_F(NumberDoubt, AnItHbaOnTheLastIocOfTheItWalkKeepsItsPlace)
 
 std::string variantName(const testing::TestParamInfo<std::size_t>& info)
 {
-    std::string name;
-    for (char c : std::string(variants()[info.param].name))
-        if (std::isalnum(static_cast<unsigned char>(c)))
-            name += c;
-    return name;
+    return paramName(variants()[info.param].name);
 }
 
 INSTANTIATE_TEST_SUITE_P(Discovery, NumberSafety, testing::Range<std::size_t>(0, variants().size()), variantName);
