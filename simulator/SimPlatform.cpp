@@ -1274,12 +1274,17 @@ public:
             errno = EFAULT;
             return -1;
         }
+        // The machine time is read for every line of the logs: once
+        // published it is read without the lock.
+        if ((clock == CLOCK_REALTIME || clock == CLOCK_REALTIME_COARSE) && sim_.nowUnlocked(ts))
+            return 0;
         Lock lock(mutex_);
         switch (clock) {
         case CLOCK_REALTIME:
         case CLOCK_REALTIME_COARSE:
             sim_.machine();
             sim_.now(ts);
+            sim_.publishNow();
             return 0;
         case CLOCK_MONOTONIC:
         case CLOCK_MONOTONIC_COARSE:

@@ -79,6 +79,7 @@ int64_t Simulator::takeSleptNs()
     std::lock_guard<std::mutex> lock(w.mutex);
     const int64_t slept = sleptNs_;
     sleptNs_ = 0;
+    withdrawNow();
     return slept;
 }
 
@@ -87,6 +88,28 @@ void Simulator::resetClock()
     Waits& w = waits();
     std::lock_guard<std::mutex> lock(w.mutex);
     sleptNs_ = 0;
+    withdrawNow();
+}
+
+void Simulator::publishNow()
+{
+    if (!machine_ || machine_->clock.realTime)
+        return;
+    // Under the waits' mutex, so that no advance falls between the
+    // nanoseconds slept read here and the time published.
+    Waits& w = waits();
+    std::lock_guard<std::mutex> lock(w.mutex);
+    publishedNowNs_.store(machine_->clock.now * 1000000000 + sleptNs_, std::memory_order_release);
+}
+
+bool Simulator::nowUnlocked(struct timespec* ts) const
+{
+    const int64_t ns = publishedNowNs_.load(std::memory_order_acquire);
+    if (ns == kNotPublished)
+        return false;
+    ts->tv_sec = static_cast<time_t>(ns / 1000000000);
+    ts->tv_nsec = static_cast<long>(ns % 1000000000);
+    return true;
 }
 
 void Simulator::advanceClock(int64_t ns)
@@ -97,6 +120,11 @@ void Simulator::advanceClock(int64_t ns)
         Waits& w = waits();
         std::lock_guard<std::mutex> lock(w.mutex);
         sleptNs_ += ns;
+        // A time withdrawn meanwhile (the model changed) stays withdrawn.
+        int64_t published = publishedNowNs_.load(std::memory_order_acquire);
+        while (published != kNotPublished &&
+               !publishedNowNs_.compare_exchange_weak(published, published + ns, std::memory_order_acq_rel)) {
+        }
     }
     if (clockListener_)
         clockListener_();

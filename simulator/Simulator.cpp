@@ -317,6 +317,8 @@ void Simulator::ensureLoaded()
 
 bool Simulator::load(std::string& error)
 {
+    // The model (and with it the clock's base) is replaced.
+    withdrawNow();
     const char* env = ::getenv("QUOVARN_SIM_MACHINE");
     descriptionPath_ = env != nullptr && env[0] != '\0' ? env : QUOVARN_SIM_DEFAULT_MACHINE;
     env = ::getenv("QUOVARN_SIM_STATE");

@@ -87,6 +87,16 @@ public:
     // Clock: machine time and a monotonic clock, both advanced by sleeps.
     int64_t now() const;
     void now(struct timespec* ts) const;
+    // The machine time as now() gives it, read without any lock, once a
+    // read under the model's lock has published it (publishNow); false
+    // when there is nothing published to read (before the model is loaded,
+    // on a machine of real time, after a change of the model or of its
+    // clock): the caller then reads it the locked way.
+    bool nowUnlocked(struct timespec* ts) const;
+    // With the model's lock held: makes the machine time readable through
+    // nowUnlocked until the model or its clock changes (sleeps and advances
+    // keep it exact).
+    void publishNow();
     void monotonic(struct timespec* ts) const;
     void sleepFor(int64_t ns);
     // The simulated nanoseconds slept or advanced so far (the clock's own
@@ -248,6 +258,12 @@ private:
     int64_t sleptNs_ = 0;
     // The clock's slept time handed to the model (save): sleptNs_ becomes 0.
     int64_t takeSleptNs();
+    // The machine time in nanoseconds for nowUnlocked, or kNotPublished.
+    // Published and advanced under the waits' mutex, withdrawn whenever
+    // the model or its clock's base changes.
+    static constexpr int64_t kNotPublished = INT64_MIN;
+    mutable std::atomic<int64_t> publishedNowNs_{kNotPublished};
+    void withdrawNow() { publishedNowNs_.store(kNotPublished, std::memory_order_release); }
     std::recursive_mutex* modelMutex_ = nullptr;
     struct Waits;
     std::shared_ptr<Waits> waits_; // made on first use (SimThreads.cpp)

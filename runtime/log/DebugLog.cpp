@@ -350,8 +350,10 @@ DebugLog::DebugLog(bool noLog)
 {
     // Straight from the allocation wrapper; this also ties the wrapper (and
     // the global new and delete it stands behind) into every binary that logs.
-    buffer_ = static_cast<char*>(allocate(kBufferBytes));
-    std::memset(buffer_, 0, kBufferBytes);
+    // One byte more than the lines may fill: the line feed that closes a
+    // block written out, so that a block goes to the file in one write.
+    buffer_ = static_cast<char*>(allocate(kBufferBytes + 1));
+    std::memset(buffer_, 0, kBufferBytes + 1);
     FileIO* io = FileIO::getInstance();
     FileHandle* conf = openConfiguration();
     if (conf != nullptr) {
@@ -363,6 +365,11 @@ DebugLog::DebugLog(bool noLog)
     rotateDebugLogs();
     if (DEBUGLEVEL != 0) {
         logFile_ = io->openNoFollow(debugLogFileName, "a");
+        // Collected lines reach the file only in whole blocks, each
+        // flushed at once: a stream buffer in between would only copy
+        // them and split each block into several writes.
+        if (logFile_ != nullptr && !configPresent_)
+            io->writeUnbuffered(logFile_);
         if (logFile_ != nullptr) {
             io->printf(logFile_, "------------Debug log started ini=%d level=%d-----\n", configPresent_ ? 1 : 0,
                        DEBUGLEVEL);
@@ -497,8 +504,8 @@ void DebugLog::writeOutBuffer()
     if (DEBUGLEVEL == 0 || logFile_ == nullptr)
         return;
     FileIO* io = FileIO::getInstance();
-    io->write(buffer_, 1, bytesBuffered_, logFile_);
-    io->write("\n", 1, 1, logFile_);
+    buffer_[bytesBuffered_] = '\n';
+    io->write(buffer_, 1, bytesBuffered_ + 1, logFile_);
     io->flush(logFile_);
     // Empty again: only the bytes counted are ever read, so the old
     // bytes need not be wiped.

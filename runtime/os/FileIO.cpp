@@ -371,6 +371,12 @@ int FileIOLibStdC::rename(const char* from, const char* to)
     return os::platform().rename(from, to) == 0 ? 0 : -1;
 }
 
+int FileIOLibStdC::writeUnbuffered(FileHandle* handle)
+{
+    FILE* f = streamOf(handle);
+    return f == nullptr ? -1 : std::setvbuf(f, nullptr, _IONBF, 0);
+}
+
 int FileIOLibStdC::flush(FileHandle* handle)
 {
     FILE* f = streamOf(handle);

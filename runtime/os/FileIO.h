@@ -74,6 +74,11 @@ public:
     virtual int64_t size(FileHandle* handle) = 0;
     // fstat of the open file; -1 for a stream without a descriptor.
     virtual int status(FileHandle* handle, struct stat* st) = 0;
+    // Writes of the open file go to it at once, each in one piece (for a
+    // file written in whole blocks that are flushed as they are written:
+    // no copy into a stream buffer, no write split at its size). Call it
+    // before the first write; 0 when done.
+    virtual int writeUnbuffered(FileHandle* handle) = 0;
 
     // The most of a configuration file that is read (the tool's and the
     // library's alike): its settings are short lines, and this holds
@@ -132,6 +137,7 @@ public:
     FileHandle* openRegular(const char* path) override;
     int64_t size(FileHandle* handle) override;
     int status(FileHandle* handle, struct stat* st) override;
+    int writeUnbuffered(FileHandle* handle) override;
 
 protected:
     FileHandle* openBytes(std::string bytes) override;
