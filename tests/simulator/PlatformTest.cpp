@@ -7,8 +7,10 @@
 #include <climits>
 #include <condition_variable>
 #include <cstring>
+#include <functional>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -294,6 +296,48 @@ TEST(SimPlatform, SleepAdvancesTheClockWithoutWaiting)
     struct utsname u;
     ASSERT_EQ(P().uname(&u), 0);
     EXPECT_STREQ(u.release, "5.14.0-sim");
+}
+
+// The machine time is read for every log line without the lock once a
+// locked read published it: every read gives the exact simulated time
+// through sleeps, and a new model, a model restored from a copy or a
+// machine of another clock is never answered with the time before it.
+TEST(SimPlatform, MachineTimeStaysExactThroughSleepsAndModelChanges)
+{
+    Simulator& sim = Simulator::instance();
+    useMachine(smallMachine());
+    const auto copy = sim.copyModel();
+    Json later = smallMachine();
+    later["clock"]["now"] = 1800000000;
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        time_t sec;
+        long nsec;
+    };
+    const std::vector<Step> steps = {
+        {"the model's start", [] {}, 1767225600, 0},
+        {"a sleep of 1.5 s", [&] { sim.sleepFor(1500000000); }, 1767225601, 500000000},
+        {"a sleep of 0.7 s", [&] { sim.sleepFor(700000000); }, 1767225602, 200000000},
+        {"the model restored", [&] { sim.restoreModel(*copy); }, 1767225600, 0},
+        {"a sleep of 3 ms", [&] { sim.sleepFor(3000000); }, 1767225600, 3000000},
+        {"a machine of another clock", [&] { useMachine(later); }, 1800000000, 0},
+        {"a sleep of 2 s", [&] { sim.sleepFor(2000000000); }, 1800000002, 0},
+        {"the first machine again", [&] { useMachine(smallMachine()); }, 1767225600, 0},
+    };
+    for (const Step& step : steps) {
+        step.act();
+        for (clockid_t clock : {CLOCK_REALTIME, CLOCK_REALTIME_COARSE}) {
+            // Twice: the first read may publish, the second reads the published time.
+            for (int read = 0; read < 2; ++read) {
+                struct timespec ts {};
+                ASSERT_EQ(P().clockGettime(clock, &ts), 0);
+                EXPECT_EQ(ts.tv_sec, step.sec) << step.what;
+                EXPECT_EQ(ts.tv_nsec, step.nsec) << step.what;
+            }
+        }
+        EXPECT_EQ(P().time(nullptr), step.sec) << step.what;
+    }
 }
 
 TEST(SimPlatform, RealFilesPassThrough)
