@@ -4,6 +4,7 @@
 // summary, overview and count list it in its place without asking it
 // anything.
 
+#include "tests/driver/BundledMachine.h"
 #include "tests/support/ParamName.h"
 #include "tests/support/RunProgram.h"
 #include "tests/support/TempDir.h"
@@ -26,12 +27,6 @@ namespace quovarn::test::failedctrl {
 namespace {
 
 using Json = nlohmann::ordered_json;
-
-Json bundledMachine()
-{
-    std::ifstream in(std::string(QUOVARN_SOURCE_DIR) + "/simulator/machines/default.json");
-    return Json::parse(in);
-}
 
 // What a failed controller's document says (why, its code) and what its
 // line on standard error says after "could not be initialized: " (why, but
@@ -131,7 +126,7 @@ protected:
 
     void SetUp() override
     {
-        Json m = bundledMachine();
+        Json m = bundledDescription();
         failure().apply(m);
         dir.write("machine.json", m.dump());
     }
@@ -296,7 +291,7 @@ TEST_P(FailedController, TheTextSummaryShowsItsRow)
 TEST(FailedLastController, MakesTheSummaryStatusAFailure)
 {
     TempDir dir;
-    Json m = bundledMachine();
+    Json m = bundledDescription();
     m["hbas"][1]["faults"] = Json::parse(R"([{"ioctl": "MPT3IOCINFO", "errno": "EIO"}])");
     dir.write("machine.json", m.dump());
     const std::pair<const char*, const char*> cases[] = {{"show", "Controller 3 could not be initialized"},

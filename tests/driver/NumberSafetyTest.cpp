@@ -8,6 +8,7 @@
 // controller that such a run does not send it. A controller that could not
 // be brought up, and one whose number is in doubt, are sent nothing.
 
+#include "tests/driver/BundledMachine.h"
 #include "tests/support/ParamName.h"
 #include "tests/support/RunProgram.h"
 #include "tests/support/TempDir.h"
@@ -32,12 +33,6 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-Json bundledMachine()
-{
-    std::ifstream in(std::string(QUOVARN_SOURCE_DIR) + "/simulator/machines/default.json");
-    return Json::parse(in);
-}
-
 // A copy of one of the bundled HBAs at another ioc, with every SAS address
 // of it and behind it moved, so that both stand side by side.
 Json movedHba(const Json& hba, const std::vector<std::pair<std::string, std::string>>& moves, int ioc, int host,
@@ -60,7 +55,7 @@ Json movedHba(const Json& hba, const std::vector<std::pair<std::string, std::str
 // /c5 ioc 3.
 Json fourHbaMachine()
 {
-    Json m = bundledMachine();
+    Json m = bundledDescription();
     const Json it = m["hbas"][0];
     const Json ir3 = m["hbas"][1];
     m["hbas"].push_back(movedHba(it, {{"5fffff1000e0f", "5fffff1000e2f"}, {"5fffff3000e0f", "5fffff3000e2f"},
@@ -76,7 +71,7 @@ Json fourHbaMachine()
 // bundled one of that flavour at the ioc number given.
 Json bundledWith(const char* flavour, int ioc, int host, const char* pci)
 {
-    Json m = bundledMachine();
+    Json m = bundledDescription();
     const bool it = std::string(flavour) == "IT";
     const Json& of = m["hbas"][it ? 0 : 1];
     m["hbas"].push_back(it ? movedHba(of, {{"5fffff1000e0f", "5fffff1000e7f"}, {"5fffff3000e0f", "5fffff3000e7f"},
@@ -137,7 +132,7 @@ Json faults(const char* text) { return Json::parse(text); }
 // The bundled machine with one member of its second Corvane controller set.
 Json secondCorvaneWith(const char* key, const Json& value)
 {
-    Json m = bundledMachine();
+    Json m = bundledDescription();
     m["controllers"][1][key] = value;
     return m;
 }
@@ -162,35 +157,35 @@ const std::vector<Variant>& variants()
     static const std::vector<Variant> all = {
         {"Corvane controller information EIO",
          [] {
-             Json m = bundledMachine();
+             Json m = bundledDescription();
              m["controllers"][0]["faults"] = kInfoEio;
              return m;
          },
          &kBundledTargets, {0}, nullptr},
         {"Corvane controller information status",
          [] {
-             Json m = bundledMachine();
+             Json m = bundledDescription();
              m["controllers"][0]["faults"] = faults(R"([{"opcode": "0x01010000", "status": 3}])");
              return m;
          },
          &kBundledTargets, {0}, nullptr},
         {"Corvane OEM query status",
          [] {
-             Json m = bundledMachine();
+             Json m = bundledDescription();
              m["controllers"][0]["faults"] = faults(R"([{"opcode": "0x010E8481", "status": 4}])");
              return m;
          },
          &kBundledTargets, {0}, nullptr},
         {"second Corvane controller information EIO",
          [] {
-             Json m = bundledMachine();
+             Json m = bundledDescription();
              m["controllers"][1]["faults"] = kInfoEio;
              return m;
          },
          &kBundledTargets, {1}, nullptr},
         {"Corvane driver node missing",
          [] {
-             Json m = bundledMachine();
+             Json m = bundledDescription();
              m["drivers"]["corvane_sas_ioctl"] = 0;
              return m;
          },
@@ -262,7 +257,7 @@ const std::vector<Variant>& variants()
          nullptr},
         {"Corvane driver node that cannot be opened",
          [] {
-             Json m = bundledMachine();
+             Json m = bundledDescription();
              m["devNodes"] = Json::parse(R"([{"path": "/dev/corvane_sas_ioctl_node", "type": "char",
                                               "major": 250, "minor": 0, "mode": 256, "openErrno": "EACCES"}])");
              return m;
@@ -799,7 +794,7 @@ struct DoubtRoad {
 // not all be counted, so every Corvane number is in doubt. /c0 is host 0.
 Json crowdedCorvaneMachine()
 {
-    Json m = bundledMachine();
+    Json m = bundledDescription();
     const Json base = m["controllers"][1];
     for (int i = 0; i < 32; ++i) {
         Json c = base;
@@ -1026,7 +1021,7 @@ TEST_F(NumberDoubt, ACommandForANumberInDoubtIsNotSent)
 TEST_F(NumberDoubt, AFailedControllerPrintsOneDocumentWithTheCodeAsGiven)
 {
     const Variant busyDriver{"EAGAIN", [] {
-                                 Json m = bundledMachine();
+                                 Json m = bundledDescription();
                                  m["hbas"][0]["faults"] = faults(R"([{"ioctl": "MPT3IOCINFO", "errno": "EAGAIN"}])");
                                  return m;
                              },
