@@ -6,6 +6,7 @@
 #include "runtime/support/RunFlags.h"
 #include "driver/support/RuntimeBridge.h"
 #include "parser/CommandLine.h"
+#include "parser/GrammarSupport.h"
 #include "runtime/os/DiagnosticStream.h"
 #include "transport/controller/ControllerMgmt.h"
 
@@ -40,15 +41,17 @@ int CtMain::main(int argc, char** argv)
         DEBUGLEVEL = 0;
     if (!isOemSupported(1))
         DEBUGLEVEL = 0;
-    // With J, standard output carries the JSON text only, also before the
-    // command is parsed (the debug log's echo to the screen among others).
-    setJsonOutputRequested(prepared.json);
-
-    DebugLog::getInstance(noLog);
-
     helpMode = prepared.helpMode;
     std::string command;
     manager->normalizeCommand(prepared.text, command);
+    // With J, standard output carries the JSON text only, also before the
+    // command is parsed (the debug log's echo to the screen among others).
+    // J is the word the scanner reads as the option, never a J inside a
+    // value: a file path with a J in it leaves a text answer's lines where
+    // they belong.
+    setJsonOutputRequested(parser::namesJsonOption(command));
+
+    DebugLog::getInstance(noLog);
 
     // The command line is logged with its secrets masked, prepared from the
     // masked arguments exactly as the command itself was.

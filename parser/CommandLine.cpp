@@ -25,7 +25,6 @@ bool equalsIgnoringCase(const std::string& a, const char* b)
 }
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
-bool isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
 } // namespace
 
@@ -58,16 +57,6 @@ PreparedCommandLine prepareCommandLine(std::vector<std::string>& args)
             legacyWord = true;
     }
     prepared.helpMode = helpWord && !legacyWord;
-    // A word J anywhere after the first blank, as the scanner reads words
-    // (a run of letters; bytes it passes over end the word too). A whole
-    // command given as one argument counts as well.
-    const std::string& t = prepared.text;
-    for (size_t i = t.find(' '); i != std::string::npos && i < t.size(); ++i) {
-        if (upper(t[i]) == 'J' && !isLetter(t[i - 1]) && (i + 1 == t.size() || !isLetter(t[i + 1]))) {
-            prepared.json = true;
-            break;
-        }
-    }
     return prepared;
 }
 

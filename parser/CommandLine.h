@@ -11,7 +11,6 @@ struct PreparedCommandLine {
     std::string text;       // every word followed by one blank
     bool helpMode = false;  // a help word after the first argument, no LEGACY
     bool noLog = false;     // an argument nolog (any case)
-    bool json = false;      // a word J (any case) after the first argument
 };
 
 // args[0] is the program name. Arguments equal, ignoring case, to -HELP,

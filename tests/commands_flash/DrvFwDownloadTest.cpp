@@ -7,6 +7,8 @@
 
 #include "tests/commands_flash/DrvFwRun.h"
 
+#include <filesystem>
+
 #ifdef QUOVARN_SIM_BIN
 
 namespace quovarn {
@@ -66,6 +68,28 @@ TEST_F(DrvFwDownload, JsonAnswerKeepsTheProgressLinesOffTheDocument)
     EXPECT_EQ(status(r)["Status"], "Success");
     EXPECT_EQ(status(r)["Description"], "Firmware Download Succeeded.");
     EXPECT_EQ(r.err, std::string(kStarting) + kFlashing);
+}
+
+TEST_F(DrvFwDownload, AJInTheImagesPathIsNoJsonOption)
+{
+    // The folder names a temporary directory can have: a J the scanner reads
+    // inside the value, never as the option.
+    const Bytes fw = firmware(4096);
+    for (const char* folder : {"J", "j", "-J-", "a.J4", "7j7", "J_", "x-J"}) {
+        SCOPED_TRACE(folder);
+        std::filesystem::create_directory(dir.file(folder));
+        const std::string path = image(fw, std::string(folder) + "/fw.bin");
+        RunResult r = run({machine()}, {"/c0/e252/s0", "download", "src=" + path});
+        ASSERT_EQ(r.exitStatus, 0) << r.out << r.err;
+        EXPECT_EQ(r.out.find(std::string(kStarting) + kFlashing), 0u) << r.out;
+        EXPECT_NE(r.out.find("Description = Firmware Download Succeeded."), std::string::npos) << r.out;
+        EXPECT_EQ(r.err, "");
+
+        r = run({machine()}, {"/c0/e252/s0", "download", "src=" + path, "J"});
+        ASSERT_EQ(r.exitStatus, 0) << r.out << r.err;
+        EXPECT_EQ(status(r)["Description"], "Firmware Download Succeeded.");
+        EXPECT_EQ(r.err, std::string(kStarting) + kFlashing);
+    }
 }
 
 TEST_F(DrvFwDownload, ModeFiveSendsTheWholeImagePaddedToBlocks)

@@ -1,6 +1,7 @@
 // Argument preparation and normalisation of the command line.
 
 #include "parser/CommandLine.h"
+#include "parser/GrammarSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -70,6 +71,35 @@ TEST(CommandLine, Normalisation)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.in);
         EXPECT_EQ(normalizeCommand(c.in, c.helpMode), c.out);
+    }
+}
+
+TEST(CommandLine, JsonOptionIsTheWordJAsTheScannerReadsIt)
+{
+    // The command's output mode is decided before it is parsed from this
+    // answer (where its console lines go): a J inside a value or a path is
+    // no option.
+    const struct {
+        std::vector<std::string> args;
+        bool json;
+    } cases[] = {
+        {{"/c0", "show", "J"}, true},
+        {{"/c0", "show", "j"}, true},
+        {{"/c0 show all J"}, true},
+        {{"/call", "show", "J", "nolog"}, true},
+        {{"/c0", "show"}, false},
+        {{"/c0", "download", "file=/tmp/quovarn-test-J4x/fw.rom"}, false},
+        {{"/c0", "download", "file=/tmp/a.j/J"}, false},
+        {{"/c0/e252/s0", "download", "src=/tmp/x-J-1/fw.bin"}, false},
+        {{"/c0/v0", "set", "name=J"}, false},
+        {{"/c0", "show", "Jx"}, false},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> argv{"quovarn"};
+        argv.insert(argv.end(), c.args.begin(), c.args.end());
+        const PreparedCommandLine p = prepareCommandLine(argv);
+        SCOPED_TRACE(p.text);
+        EXPECT_EQ(namesJsonOption(normalizeCommand(p.text, p.helpMode)), c.json);
     }
 }
 
