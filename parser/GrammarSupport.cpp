@@ -457,6 +457,19 @@ void printParserText(const char* text)
         g_printer(text);
 }
 
+namespace {
+
+// A text of any length through the message printer, in pieces the
+// catalogue's formatting never cuts.
+void printInPieces(const std::string& text)
+{
+    constexpr size_t kPiece = 1024;
+    for (size_t at = 0; at < text.size(); at += kPiece)
+        printParserText(text.substr(at, kPiece).c_str());
+}
+
+} // namespace
+
 void holdParserMessages()
 {
     g_holding = true;
@@ -474,10 +487,7 @@ void releaseParserMessages(std::FILE* stream)
         std::fflush(stream);
         return;
     }
-    // In pieces the catalogue's formatting never cuts.
-    constexpr size_t kPiece = 1024;
-    for (size_t at = 0; at < text.size(); at += kPiece)
-        g_printer(text.substr(at, kPiece).c_str());
+    printInPieces(text);
 }
 
 const std::string& lastParserMessage()
@@ -501,11 +511,7 @@ void printEchoed(Scanner* scanner)
 {
     if (scanner == nullptr)
         return;
-    const std::string text = scanner->takeEchoed();
-    // In pieces the catalogue's formatting never cuts.
-    constexpr size_t kPiece = 1024;
-    for (size_t at = 0; at < text.size(); at += kPiece)
-        printParserText(text.substr(at, kPiece).c_str());
+    printInPieces(scanner->takeEchoed());
 }
 
 } // namespace quovarn::parser

@@ -172,7 +172,10 @@ int CtFlshCp::process(CpController* controller, CmdObject* command)
             break;
         }
     }
-    fileSize_ = getFileSize(request.path.c_str());
+    // The file's size, taken once from the file itself; 0xFFFFFFFF when it
+    // cannot be had in 32 bits.
+    const std::int64_t fileBytes = FileIO::getInstance()->regularFileSize(request.path.c_str());
+    fileSize_ = fileBytes < 0 || fileBytes >= 0xFFFFFFFF ? 0xFFFFFFFF : static_cast<std::uint32_t>(fileBytes);
 
     const parser::KeyValue* typeOption = query.getKeyValue(parser::TOKEN_FWTYPE, 0);
     const int type = typeOption != nullptr ? typeOption->getValueAsInt() : 0;
@@ -194,10 +197,9 @@ int CtFlshCp::process(CpController* controller, CmdObject* command)
         return refuse(rc, kNoCtrlInfo);
     // No image is larger than the controller's flash: a larger file is
     // refused as an image that fails validation, before any of it is read.
-    const std::int64_t bytes = sizeOfFile(request.path.c_str());
-    if (bytes >= 0 && static_cast<std::uint64_t>(bytes) > imagelimits::flashLimit(info.flashSize)) {
+    if (fileBytes >= 0 && static_cast<std::uint64_t>(fileBytes) > imagelimits::flashLimit(info.flashSize)) {
         debugPrint(4, "CtFlshCp::process - the file holds %lld bytes, the flash %u MiB",
-                   static_cast<long long>(bytes), static_cast<unsigned>(info.flashSize));
+                   static_cast<long long>(fileBytes), static_cast<unsigned>(info.flashSize));
         char text[600];
         std::snprintf(text, sizeof text, "Failed to validate Image file %s", request.path.c_str());
         return refuse(17, text);

@@ -41,10 +41,6 @@ public:
                      std::uint32_t length);
 
     // The file-based header search.
-    static std::uint32_t getFileSize(const char* path);
-    // The size of the regular file at path, from the file opened; -1 when
-    // it cannot be opened.
-    static std::int64_t sizeOfFile(const char* path);
     _FLASH_HDR* findFlashHdr(FileHandle* file, std::uint32_t offset, std::uint32_t remaining, std::uint8_t type);
     int findFlashHdrList(FileHandle* file, std::uint32_t size);
     std::uint8_t* readFlashImgEnvData(FileHandle* file, std::uint32_t size, std::uint8_t type,

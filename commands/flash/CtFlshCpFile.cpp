@@ -71,25 +71,6 @@ int compareDigits(const char* a, std::size_t na, const char* b, std::size_t nb)
 
 } // namespace
 
-std::int64_t CtFlshCp::sizeOfFile(const char* path)
-{
-    FileIO* io = FileIO::getInstance();
-    FileHandle* file = io->openRegular(path);
-    if (file == nullptr)
-        return -1;
-    const std::int64_t size = io->size(file);
-    io->close(file);
-    return size;
-}
-
-std::uint32_t CtFlshCp::getFileSize(const char* path)
-{
-    const std::int64_t size = sizeOfFile(path);
-    if (size < 0 || size >= 0xFFFFFFFF)
-        return 0xFFFFFFFF;
-    return static_cast<std::uint32_t>(size);
-}
-
 _FLASH_HDR* CtFlshCp::findFlashHdr(FileHandle* file, std::uint32_t offset, std::uint32_t remaining, std::uint8_t type)
 {
     std::uint32_t code = 0;

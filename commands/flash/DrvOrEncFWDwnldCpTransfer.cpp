@@ -70,13 +70,8 @@ int DrvOrEncFWDwnldCp::sendDcmd(std::uint32_t opcode, void* data, CpController* 
 
 int DrvOrEncFWDwnldCp::getFileSize(const char* path, std::uint32_t* length)
 {
-    FileIO* io = FileIO::getInstance();
-    FileHandle* file = io->openRegular(path);
-    if (file == nullptr)
-        return -1;
     // The size of the file itself: nothing is read to find it.
-    const std::int64_t size = io->size(file);
-    io->close(file);
+    const std::int64_t size = FileIO::getInstance()->regularFileSize(path);
     if (size < 0)
         return -1;
     if (static_cast<std::uint64_t>(size) > imagelimits::kMaxDeviceFirmwareBytes)

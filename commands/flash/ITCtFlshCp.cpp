@@ -138,12 +138,7 @@ int ITCtFlshCp::refuse(int code, const std::string& text)
 
 int ITCtFlshCp::getFileLength(const char* name, std::uint64_t* length)
 {
-    FileIO* io = FileIO::getInstance();
-    FileHandle* file = io->openRegular(name);
-    if (file == nullptr)
-        return -1;
-    const std::int64_t size = io->size(file);
-    io->close(file);
+    const std::int64_t size = FileIO::getInstance()->regularFileSize(name);
     if (size < 0)
         return -1;
     *length = static_cast<std::uint64_t>(size);

@@ -175,6 +175,16 @@ const char* FileIO::refusalText(ConfigurationRefusal refusal)
                : "it is not a regular file of this user that no other user may write";
 }
 
+int64_t FileIO::regularFileSize(const char* path)
+{
+    FileHandle* file = openRegular(path);
+    if (file == nullptr)
+        return -1;
+    const int64_t bytes = size(file);
+    close(file);
+    return bytes;
+}
+
 FileHandle* FileIO::openConfiguration(const char* path, ConfigurationRefusal* refusal)
 {
     ConfigurationRefusal why = ConfigurationRefusal::None;

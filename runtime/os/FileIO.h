@@ -72,6 +72,10 @@ public:
     // The size of the open file, taken from the file itself; -1 when it
     // cannot be known.
     virtual int64_t size(FileHandle* handle) = 0;
+    // The size of the regular file a user names, opened as openRegular
+    // opens it and closed again, nothing of it read; -1 when it cannot be
+    // opened or sized.
+    int64_t regularFileSize(const char* path);
     // fstat of the open file; -1 for a stream without a descriptor.
     virtual int status(FileHandle* handle, struct stat* st) = 0;
     // Writes of the open file go to it at once, each in one piece (for a

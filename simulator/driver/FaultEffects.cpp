@@ -1,45 +1,11 @@
 #include "simulator/driver/FaultEffects.h"
 
-#include <cerrno>
-
 namespace quovarn::sim {
 
 bool faultActs(Fault& f)
 {
     uint32_t seen = f.hits++;
     return seen >= f.skip && seen - f.skip < f.times;
-}
-
-const char* errnoName(int e)
-{
-    switch (e) {
-    case EBUSY:
-        return "EBUSY";
-    case EINVAL:
-        return "EINVAL";
-    case EFAULT:
-        return "EFAULT";
-    case ENODEV:
-        return "ENODEV";
-    case ENOTTY:
-        return "ENOTTY";
-    case EIO:
-        return "EIO";
-    case EAGAIN:
-        return "EAGAIN";
-    case EINTR:
-        return "EINTR";
-    case ENOMEM:
-        return "ENOMEM";
-    case EACCES:
-        return "EACCES";
-    case EPERM:
-        return "EPERM";
-    case ENXIO:
-        return "ENXIO";
-    default:
-        return "errno";
-    }
 }
 
 void applyDataFaults(const Fault* f, std::vector<uint8_t>& out, size_t capacity, uint32_t seed)

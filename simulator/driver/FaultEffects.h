@@ -1,7 +1,8 @@
 #pragma once
 // What the faults of a description do to an answer, shared by the Corvane
-// driver and the HBA driver: which match of a fault acts, the errno names
-// of the trace, and the damaged answers (garbage, patched fields, a cut).
+// driver and the HBA driver: which match of a fault acts, and the damaged
+// answers (garbage, patched fields, a cut). The errno names of the trace
+// are the machine's (errnoName).
 
 #include <cstddef>
 #include <cstdint>
@@ -14,9 +15,6 @@ namespace quovarn::sim {
 // Counts one more request matched by the fault; true when the fault acts
 // on it (after skip matches, at most times).
 bool faultActs(Fault& f);
-
-// The name the trace gives an errno ("EBUSY", ...; "errno" for others).
-const char* errnoName(int e);
 
 // The fault's own bytes, garbage (pseudo-random bytes, capacity of them
 // when the answer is empty), then the patches, then the cut of the fault,

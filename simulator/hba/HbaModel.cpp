@@ -83,22 +83,6 @@ private:
     Json rest_;
 };
 
-int errnoFromName(const Json& v)
-{
-    static const struct {
-        const char* name;
-        int value;
-    } kNames[] = {{"EAGAIN", EAGAIN}, {"ENODEV", ENODEV}, {"EIO", EIO},       {"EINVAL", EINVAL},
-                  {"EFAULT", EFAULT}, {"ENOMEM", ENOMEM}, {"EBUSY", EBUSY},   {"ENOTTY", ENOTTY},
-                  {"ETIME", ETIME},   {"EPERM", EPERM},   {"ENXIO", ENXIO},
-                  {"EINTR", EINTR}};
-    if (v.is_string())
-        for (const auto& n : kNames)
-            if (v.get<std::string>() == n.name)
-                return n.value;
-    return static_cast<int>(numberFrom(v));
-}
-
 HbaFault hbaFaultFrom(const Json& j)
 {
     HbaFault f;
@@ -195,7 +179,7 @@ HbaFault hbaFaultFrom(const Json& j)
             throw std::invalid_argument(std::string("unknown fault member ") + corvaneOnly);
     Json& rest = m.rest();
     if (auto it = rest.find("errno"); it != rest.end())
-        *it = readingAt("errno", [&it] { return errnoFromName(*it); });
+        *it = readingAt("errno", [&it] { return errnoFrom(*it); });
     f.effects = faultFromJson(rest);
     return f;
 }
@@ -428,7 +412,7 @@ HbaSide hbaSideFrom(Json& machineFields, const Machine& m)
                 readingAt(key + itemKey(i), [&] {
                     Json effects = list[i];
                     if (auto e = effects.find("errno"); e != effects.end())
-                        *e = readingAt("errno", [&e] { return errnoFromName(*e); });
+                        *e = readingAt("errno", [&e] { return errnoFrom(*e); });
                     Fault f = faultFromJson(effects);
                     f.source = list[i];
                     into.push_back(std::move(f));

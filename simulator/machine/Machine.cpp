@@ -100,22 +100,13 @@ void takeList(Json& rest, const char* key, std::vector<T>& out, F convert)
     rest.erase(it);
 }
 
-// An errno by its name (EBUSY, EIO, ENODEV, EACCES, EPERM, ENXIO) or number.
+// An errno by its name or number (errnoFrom).
 void takeErrno(Json& rest, const char* key, int& out)
 {
     auto it = rest.find(key);
     if (it == rest.end())
         return;
-    static const std::pair<const char*, int> kNames[] = {{"EBUSY", EBUSY},   {"EIO", EIO},     {"ENODEV", ENODEV},
-                                                         {"EACCES", EACCES}, {"EPERM", EPERM}, {"ENXIO", ENXIO}};
-    if (it->is_string())
-        for (const auto& [name, value] : kNames)
-            if (it->get<std::string>() == name) {
-                out = value;
-                rest.erase(it);
-                return;
-            }
-    out = static_cast<int>(readingAt(key, [&it] { return numberFrom(*it); }));
+    out = readingAt(key, [&it] { return errnoFrom(*it); });
     rest.erase(it);
 }
 
@@ -928,6 +919,34 @@ DevNode* Machine::findNode(const std::string& path)
         if (n.path == path)
             return &n;
     return nullptr;
+}
+
+namespace {
+
+// The errnos descriptions name and the trace shows.
+const std::pair<const char*, int> kErrnoNames[] = {
+    {"EBUSY", EBUSY},   {"EINVAL", EINVAL}, {"EFAULT", EFAULT}, {"ENODEV", ENODEV}, {"ENOTTY", ENOTTY},
+    {"EIO", EIO},       {"EAGAIN", EAGAIN}, {"EINTR", EINTR},   {"ENOMEM", ENOMEM}, {"EACCES", EACCES},
+    {"EPERM", EPERM},   {"ENXIO", ENXIO},   {"ETIME", ETIME},
+};
+
+} // namespace
+
+int errnoFrom(const Json& v)
+{
+    if (v.is_string())
+        for (const auto& [name, value] : kErrnoNames)
+            if (v.get<std::string>() == name)
+                return value;
+    return static_cast<int>(numberFrom(v));
+}
+
+const char* errnoName(int e)
+{
+    for (const auto& [name, value] : kErrnoNames)
+        if (value == e)
+            return name;
+    return "errno";
 }
 
 int Machine::driverMajor(const std::string& name) const

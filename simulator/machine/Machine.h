@@ -20,6 +20,12 @@ namespace quovarn::sim {
 
 using Json = nlohmann::json;
 
+// An errno as a description gives it: its name (EBUSY, EIO, ENODEV, EACCES,
+// EPERM, ENXIO, EAGAIN, ...) or its number.
+int errnoFrom(const Json& v);
+// The name the trace gives an errno ("errno" for one without a name).
+const char* errnoName(int e);
+
 // A fault: which requests it matches and what it does to them.
 struct Fault {
     // Match (all given conditions must hold).

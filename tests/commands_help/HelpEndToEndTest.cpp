@@ -4,6 +4,7 @@
 // without a "Command Status" block.
 
 #include "tests/support/RunProgram.h"
+#include "tests/support/SimRun.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -19,6 +20,7 @@ namespace {
 using test::RunOptions;
 using test::RunResult;
 using test::runProgram;
+using test::simRunOptions;
 using test::splitLines;
 using test::TempDir;
 
@@ -72,13 +74,7 @@ protected:
                   "\"drivers\": {\"corvane_sas_ioctl\": 250, \"corvane_swr_ioctl\": 0}, "
                   "\"controllers\": [{\"hostNo\": 0, \"pci\": \"0000:03:00.0\", \"driver\": \"corvane_sas\", "
                   "\"procName\": \"corvane_sas\", \"sasAddress\": \"0x500605b000a0b000\"}]}");
-        RunOptions o;
-        o.args = std::move(args);
-        o.env = {{"QUOVARN_SIM_MACHINE", dir.file("machine.json")},
-                 {"QUOVARN_SIM_STATE", dir.file("state.json")},
-                 {"QUOVARN_SIM_TRACE", dir.file("trace")}};
-        o.cwd = dir.path();
-        return runProgram(QUOVARN_SIM_BIN, o);
+        return runProgram(QUOVARN_SIM_BIN, simRunOptions(dir, std::move(args)));
 #else
         (void)args;
         return RunResult{};

@@ -5,6 +5,7 @@
 // and the bytes of the configuration writes.
 
 #include "tests/support/RunProgram.h"
+#include "tests/support/SimRun.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -76,13 +77,7 @@ protected:
         if (!started)
             fresh();
         std::remove(dir.file("trace").c_str());
-        RunOptions o;
-        o.args = std::move(args);
-        o.env = {{"QUOVARN_SIM_MACHINE", dir.file("machine.json")},
-                 {"QUOVARN_SIM_STATE", dir.file("state.json")},
-                 {"QUOVARN_SIM_TRACE", dir.file("trace")}};
-        o.cwd = dir.path();
-        return runProgram(QUOVARN_SIM_BIN, o);
+        return runProgram(QUOVARN_SIM_BIN, simRunOptions(dir, std::move(args)));
     }
 
     // "/c0 add vd r1 ..." as one argument list.

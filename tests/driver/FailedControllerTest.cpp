@@ -7,6 +7,7 @@
 #include "tests/driver/BundledMachine.h"
 #include "tests/support/ParamName.h"
 #include "tests/support/RunProgram.h"
+#include "tests/support/SimRun.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -137,14 +138,8 @@ protected:
     {
         std::remove(dir.file("state.json").c_str());
         std::remove(dir.file("trace").c_str());
-        RunOptions o;
-        o.args = std::move(args);
-        o.env = {{"QUOVARN_SIM_MACHINE", dir.file("machine.json")},
-                 {"QUOVARN_SIM_STATE", dir.file("state.json")},
-                 {"QUOVARN_SIM_TRACE", dir.file("trace")}};
-        o.cwd = dir.path();
         Run r;
-        r.result = runProgram(QUOVARN_SIM_BIN, o);
+        r.result = runProgram(QUOVARN_SIM_BIN, simRunOptions(dir, std::move(args)));
         r.requests = requestsByKey(dir.read("trace"));
         return r;
     }
@@ -299,12 +294,9 @@ TEST(FailedLastController, MakesTheSummaryStatusAFailure)
     for (const auto& [verb, description] : cases) {
         SCOPED_TRACE(verb);
         std::remove(dir.file("state.json").c_str());
-        RunOptions o;
-        o.args = std::string(verb) == "all" ? std::vector<std::string>{"show", "all", "J"}
-                                            : std::vector<std::string>{"show", "J"};
-        o.env = {{"QUOVARN_SIM_MACHINE", dir.file("machine.json")}, {"QUOVARN_SIM_STATE", dir.file("state.json")}};
-        o.cwd = dir.path();
-        const RunResult r = runProgram(QUOVARN_SIM_BIN, o);
+        const RunResult r = runProgram(QUOVARN_SIM_BIN, simRunOptions(dir, std::string(verb) == "all"
+                                                                               ? std::vector<std::string>{"show", "all", "J"}
+                                                                               : std::vector<std::string>{"show", "J"}));
         EXPECT_EQ(r.exitStatus, 0);
         const Json doc = Json::parse(r.out)["Controllers"][0];
         EXPECT_EQ(doc["Command Status"]["Status Code"], 0x8017);

@@ -11,6 +11,7 @@
 #include "tests/driver/BundledMachine.h"
 #include "tests/support/ParamName.h"
 #include "tests/support/RunProgram.h"
+#include "tests/support/SimRun.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -522,14 +523,8 @@ protected:
         else
             std::remove(dir.file("state.json").c_str());
         std::remove(dir.file("trace").c_str());
-        RunOptions o;
-        o.args = args;
-        o.env = {{"QUOVARN_SIM_MACHINE", dir.file("machine.json")},
-                 {"QUOVARN_SIM_STATE", dir.file("state.json")},
-                 {"QUOVARN_SIM_TRACE", dir.file("trace")}};
-        o.cwd = dir.path();
         Run r;
-        r.result = runProgram(QUOVARN_SIM_BIN, o);
+        r.result = runProgram(QUOVARN_SIM_BIN, simRunOptions(dir, args));
         std::ifstream state(dir.file("state.json"));
         if (state)
             r.state = Json::parse(state);
@@ -545,12 +540,7 @@ protected:
         // The first run finds nothing failing and leaves its state.
         dir.write("machine.json", preparedMachine.dump());
         std::remove(dir.file("state.json").c_str());
-        RunOptions o;
-        o.args = {"/call", "show"};
-        o.env = {{"QUOVARN_SIM_MACHINE", dir.file("machine.json")},
-                 {"QUOVARN_SIM_STATE", dir.file("state.json")}};
-        o.cwd = dir.path();
-        ASSERT_EQ(runProgram(QUOVARN_SIM_BIN, o).exitStatus, 0);
+        ASSERT_EQ(runProgram(QUOVARN_SIM_BIN, simRunOptions(dir, {"/call", "show"})).exitStatus, 0);
         std::ifstream in(dir.file("state.json"));
         preparedState = Json::parse(in);
         v.laterFault(preparedState);

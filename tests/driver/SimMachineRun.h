@@ -4,6 +4,7 @@
 
 #include "tests/support/HostileFiles.h"
 #include "tests/support/RunProgram.h"
+#include "tests/support/SimRun.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -53,14 +54,9 @@ protected:
     RunResult again(std::vector<std::string> args)
     {
         std::remove(dir.file("trace").c_str());
-        RunOptions o;
-        o.args = std::move(args);
-        o.env = {{"QUOVARN_SIM_MACHINE", dir.file("machine.json")},
-                 {"QUOVARN_SIM_STATE", dir.file("state.json")},
-                 {"QUOVARN_SIM_TRACE", dir.file("trace")}};
+        RunOptions o = simRunOptions(dir, std::move(args));
         for (const auto& [name, value] : extraEnv)
             o.env[name] = value;
-        o.cwd = dir.path();
         o.fileSizeLimit = fileSizeLimit;
         o.timeoutSeconds = timeoutSeconds;
         return runProgram(QUOVARN_SIM_BIN, o);
