@@ -111,7 +111,7 @@ constexpr ProcessorRow kHbaSet[] = {
     {"ITShwDrvCp", &registerSub<ITShwDrvCp>, &ITShwDrvCp::getTokenList, {15}, &readchecks::driveShowReads}, // kinds: 15, 16
     {"ITDrlocateCp", &registerSub<ITDrlocateCp>, &ITDrlocateCp::getTokenList, {19, 20}, &readchecks::neverReads}, // kinds: 15, 16
     {"ITStBootDevCp", &registerSub<ITStBootDevCp>, &ITStBootDevCp::getTokenList, {33}, &readchecks::neverReads}, // kinds: 15, 16
-    {"ITDrEnFwCp", &registerSub<ITDrEnFwCp>, &ITDrEnFwCp::getTokenList, {45}, &readchecks::neverReads}, // kinds: 15, 16
+    {"ITDrEnFwCp", &registerSub<ITDrEnFwCp>, &ITDrEnFwCp::getTokenList, {45}, &readchecks::downloadStatusReads}, // kinds: 15, 16
     {"HelpCp", &registerSub<HelpCp>, &HelpCp::getTokenList, {1}, &readchecks::alwaysReads}, // kinds: every kind
     {"ITCtPhyCp", &registerSub<ITCtPhyCp>, &ITCtPhyCp::getTokenList, {110}, &readchecks::showReads}, // kinds: 15, 16
     {"ITGetImageCp", &registerSub<ITGetImageCp>, &ITGetImageCp::getTokenList, {74}, &readchecks::alwaysReads}, // kinds: 15, 16
@@ -141,7 +141,7 @@ constexpr ProcessorRow kHbaSet[] = {
 // The RAID-controller set, in registration order.
 constexpr ProcessorRow kCorvaneSet[] = {
     {"CtFlshCp", &registerSub<CtFlshCp>, &CtFlshCp::getTokenList, {105}, &readchecks::neverReads}, // kinds: 7
-    {"DrvOrEncFWDwnldCp", &registerSub<DrvOrEncFWDwnldCp>, &DrvOrEncFWDwnldCp::getTokenList, {45}, &readchecks::neverReads}, // kinds: 7
+    {"DrvOrEncFWDwnldCp", &registerSub<DrvOrEncFWDwnldCp>, &DrvOrEncFWDwnldCp::getTokenList, {45}, &readchecks::downloadStatusReads}, // kinds: 7
     {"MWCliRootCp", &registerRoot<MWCliRootCp>, &MWCliRootCp::getTokenList, {}, nullptr},
     {"SwCtPrCp", &registerSub<SwCtPrCp>, &SwCtPrCp::getTokenList, {12}, &readchecks::showReads}, // kinds: 7
     {"StCtPrCp", &registerSub<StCtPrCp>, &StCtPrCp::getTokenList, {27}, &readchecks::neverReads}, // kinds: 7

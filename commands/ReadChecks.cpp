@@ -32,8 +32,10 @@ bool driveShowReads(const parser::CmdObject& command)
 
 bool foreignShowReads(const parser::CmdObject& command)
 {
-    return showReads(command) && !has(command, ForeignCp::kKeyOption);
+    return (showReads(command) || has(command, parser::TOKEN_PREVIEW)) && !has(command, ForeignCp::kKeyOption);
 }
+
+bool downloadStatusReads(const parser::CmdObject& command) { return has(command, parser::TOKEN_STATUS); }
 
 bool oobShowReads(const parser::CmdObject& command)
 {

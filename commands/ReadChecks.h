@@ -26,8 +26,12 @@ bool getReads(const parser::CmdObject& command);
 // the self-test is left out (the hours are then read from the drive's
 // SMART data or log page alone).
 bool driveShowReads(const parser::CmdObject& command);
-// Foreign configurations: a show with a security key unlocks the drives.
+// Foreign configurations: a show or an import preview reads the foreign
+// configuration; with a security key either unlocks the drives first.
 bool foreignShowReads(const parser::CmdObject& command);
+// Drive and enclosure firmware: the status of a parallel update reads it
+// (or is refused with nothing sent); a download writes.
+bool downloadStatusReads(const parser::CmdObject& command);
 // Out-of-band settings: a show reads, the set option writes the page.
 bool oobShowReads(const parser::CmdObject& command);
 // SPDM slots: show and get read the security page; an export has the

@@ -10,6 +10,7 @@
 #include "runtime/log/DebugLog.h"
 #include "runtime/messages/Console.h"
 #include "transport/controller/Controller.h"
+#include "transport/controller/ControllerMgmt.h"
 
 #include <cstdio>
 #include <string>
@@ -105,6 +106,22 @@ bool CpController::onlyReads()
     return command_ != nullptr && CpSubRegistry::getInstance()->onlyReads(this, static_cast<CmdObject*>(command_));
 }
 
+bool CpController::served()
+{
+    return command_ != nullptr && CpSubRegistry::getInstance()->serves(this, static_cast<CmdObject*>(command_));
+}
+
+bool CpController::confirmNumber(ControllerId& id)
+{
+    std::string subject;
+    const std::string differs = ControllerMgmt::confirmNumbering(id, subject);
+    if (differs.empty())
+        return true;
+    id.setNumberDoubt(subject, "its number was not confirmed before the command: " + differs);
+    CpControllerMgmt::getInstance()->sayNumbersInDoubt();
+    return false;
+}
+
 int CpController::execute()
 {
     int result = -1;
@@ -118,11 +135,17 @@ int CpController::execute()
         if (const std::uint32_t failure = id->getInitFailure(); failure != 0)
             return reportInitFailure(failure);
         // A controller whose number may name another one runs only the
-        // commands that just read it.
-        if (id->isNumberInDoubt() && !onlyReads())
+        // commands that just read it; before one that may change it, the
+        // answers its number rests on are read again and must agree. A
+        // command no processor serves is answered as in any run, without a
+        // request to a controller that may be another one.
+        const bool changes = !onlyReads();
+        const bool servedHere = changes && served();
+        if (servedHere && (id->isNumberInDoubt() || !confirmNumber(*id)))
             return reportNumberDoubt();
+        const bool unserved = changes && !servedHere && id->isNumberInDoubt();
         // Controllers reached through the in-house library skip the checks.
-        if (idType != 15 && idType != 16) {
+        if (idType != 15 && idType != 16 && !unserved) {
             bool passed = false;
             result = runCorvanePreChecks(controller_, command_, passed);
             if (!passed)

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 class Controller;
+class ControllerId;
 
 namespace quovarn {
 
@@ -37,6 +38,11 @@ private:
     // number is uncertain.
     int reportNumberDoubt();
     bool onlyReads();
+    // Whether a processor serves the command.
+    bool served();
+    // Reads once more the answers the controller's number rests on; false,
+    // with the number now in doubt, when one answers otherwise.
+    bool confirmNumber(ControllerId& id);
     static int exitCodeOf(std::uint32_t code);
 
     Controller* controller_;

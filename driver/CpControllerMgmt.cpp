@@ -411,16 +411,10 @@ int CpControllerMgmt::process(ArrayList<ParsedObject*>* commands)
 
 void CpControllerMgmt::sayNumbersInDoubt()
 {
-    if (doubtSaid_ || controllers_ == nullptr)
+    if (controllers_ == nullptr || ids_ == nullptr)
         return;
-    bool any = false;
-    for (std::uint16_t i = 0; i < controllers_->getCount() && !any; ++i)
-        any = controllers_->get(i)->getControllerId()->isNumberInDoubt();
-    if (!any)
-        return;
-    doubtSaid_ = true;
-    // The numbered controllers in doubt, runs of consecutive numbers
-    // written as ranges, and every distinct reason once.
+    // The numbered controllers in doubt that were not said yet, runs of
+    // consecutive numbers written as ranges, and every distinct reason once.
     std::string numbers;
     std::vector<std::string> reasons;
     int runStart = -1;
@@ -434,11 +428,27 @@ void CpControllerMgmt::sayNumbersInDoubt()
         if (last != runStart)
             numbers += " to /c" + std::to_string(last);
     };
-    for (std::uint16_t i = 0; i < controllers_->getCount(); ++i) {
-        const ControllerId* id = controllers_->get(i)->getControllerId();
-        if (!id->isNumberInDoubt())
+    // A command for one number numbers the controllers up to it; those
+    // after it take the numbers that follow, and are named by them.
+    int resume = 0;
+    int next = 0;
+    for (int i = ids_ != nullptr ? ids_->getCount() - 1 : -1; i >= 0; --i)
+        if (const std::uint8_t n = ids_->get(static_cast<std::uint16_t>(i))->getCtrlNum(); n != kCtrlNotNumbered) {
+            resume = i + 1;
+            next = n + 1;
+            break;
+        }
+    for (std::uint16_t i = 0; ids_ != nullptr && i < ids_->getCount(); ++i) {
+        const ControllerId* id = ids_->get(i);
+        int number = id->getCtrlNum();
+        if (i >= resume)
+            number = next++;
+        else if (number == kCtrlNotNumbered)
             continue;
-        const int number = id->getCtrlNum();
+        if (!id->isNumberInDoubt() ||
+            std::find(doubtSaid_.begin(), doubtSaid_.end(), number) != doubtSaid_.end())
+            continue;
+        doubtSaid_.push_back(number);
         if (number != last + 1) {
             closeRun();
             runStart = number;
@@ -455,6 +465,8 @@ void CpControllerMgmt::sayNumbersInDoubt()
         }
     }
     closeRun();
+    if (numbers.empty())
+        return;
     std::string why;
     for (const std::string& r : reasons)
         why += (why.empty() ? "" : "; ") + r;
@@ -467,7 +479,7 @@ void CpControllerMgmt::sayNumbersInDoubt()
 
 void CpControllerMgmt::releaseControllers()
 {
-    doubtSaid_ = false;
+    doubtSaid_.clear();
     if (controllers_ != nullptr) {
         for (std::uint16_t i = 0; i < controllers_->getCount(); ++i)
             controllers_->get(i)->release();

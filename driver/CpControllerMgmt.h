@@ -7,6 +7,7 @@
 #include "runtime/os/List.h"
 
 #include <cstdint>
+#include <vector>
 
 class Controller;
 class ControllerId;
@@ -28,9 +29,10 @@ public:
     ArrayList<CpController*>* getAllCpControllers(ParsedObject* command);
     Controller* getCpController(std::uint8_t number);
     void discoverControllers();
-    // Says once per run on standard error which of the numbered
-    // controllers' numbers may differ from a run in which nothing fails,
-    // and why.
+    // Says on standard error which of the numbered controllers' numbers may
+    // differ from a run in which nothing fails, and why: once per run for
+    // the numbers discovery left in doubt, and once more for each number a
+    // later doubt adds (a number not confirmed before a command).
     void sayNumbersInDoubt();
 
 private:
@@ -41,7 +43,8 @@ private:
 
     ArrayList<ControllerId*>* ids_ = nullptr;
     ArrayList<Controller*>* controllers_ = nullptr;
-    bool doubtSaid_ = false;
+    // The numbers whose doubt was said.
+    std::vector<int> doubtSaid_;
 };
 
 // Edition filter: whether this build manages controllers of an OEM code.

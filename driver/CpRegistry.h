@@ -53,6 +53,10 @@ public:
     // Whether the processor create would answer sends the controller only
     // requests that read it for this command; false when there is none.
     bool onlyReads(CpController* controller, CmdObject* command);
+    // Whether a processor serves the command's CPID on the controller's
+    // kind (without one the command is answered "Un-supported command" and
+    // nothing is sent).
+    bool serves(CpController* controller, CmdObject* command);
     // The same lookup by key, each creator asked with the given kind.
     CommandProcessor* createFor(unsigned cpid, unsigned short kind);
     bool isEmpty(unsigned short cpid) const { return cpid >= kSlots || slots_[cpid].count == 0; }

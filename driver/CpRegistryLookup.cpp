@@ -58,4 +58,13 @@ bool CpSubRegistry::onlyReads(CpController* controller, CmdObject* command)
     return slot.readChecks[place](*command);
 }
 
+bool CpSubRegistry::serves(CpController* controller, CmdObject* command)
+{
+    if (command == nullptr || command->getCpid() >= kSlots)
+        return false;
+    unsigned place = 0;
+    std::unique_ptr<CommandProcessor> processor(firstAccepting(slots_[command->getCpid()], controller, place));
+    return processor != nullptr;
+}
+
 } // namespace quovarn

@@ -8,8 +8,28 @@
 #include "hadrix/os/HxOs.h"
 
 namespace quovarn::hadrix::HX_FLAVOUR {
+namespace {
 
-std::uint32_t GetPortFacts(std::uint32_t ctrlId, MPI2_PORT_FACTS_REPLY* reply)
+constexpr std::uint16_t kIocStatusMask = 0x7FFF;
+// The reply's bytes up to and including the port type.
+constexpr std::uint32_t kPortTypeEnd = offsetof(MPI2_PORT_FACTS_REPLY, PortType) + 1;
+constexpr std::uint32_t kIocStatusEnd = offsetof(MPI2_PORT_FACTS_REPLY, IOCStatus) + 2;
+
+// Whether a reply the driver copied back answers the request: a PORT FACTS
+// reply as long as the fields read, with IOC status 0. A garbled reply
+// (another function, a length short of the fields) is no answer at all.
+std::uint32_t checkReply(const MPI2_PORT_FACTS_REPLY& reply)
+{
+    const std::uint32_t length = static_cast<std::uint32_t>(reply.MsgLength) * 4;
+    if (reply.Function != MPI2_FUNCTION_PORT_FACTS || length < kIocStatusEnd)
+        return HX_ERR_DEVICE_READ;
+    const std::uint16_t status = reply.IOCStatus & kIocStatusMask;
+    if (status != 0)
+        return HxMpiStatusResult(status);
+    return length < kPortTypeEnd ? HX_ERR_DEVICE_READ : HX_SUCCESS;
+}
+
+template <typename Send> std::uint32_t portFacts(MPI2_PORT_FACTS_REPLY* reply, std::uint32_t ctrlId, Send send)
 {
     if (reply == nullptr)
         return HX_ERR_NULL_POINTER;
@@ -23,31 +43,62 @@ std::uint32_t GetPortFacts(std::uint32_t ctrlId, MPI2_PORT_FACTS_REPLY* reply)
     request.Function = MPI2_FUNCTION_PORT_FACTS;
     request.PortNumber = 0;
     std::memcpy(mpiIoctl.pMessageFrame, &request, sizeof request);
-    const std::uint32_t rval = SendMpiIoctl(&mpiIoctl);
-    if (rval == HX_SUCCESS)
+    std::uint32_t rval = send(&mpiIoctl);
+    if (rval == HX_SUCCESS) {
         std::memcpy(reply, mpiIoctl.pReplyFrame, sizeof *reply);
+        rval = checkReply(*reply);
+        if (reply->IOCLogInfo != 0)
+            HXDebugLog(HX_DBG_DETAIL, "%s: IOCStatus 0x%x IOCLogInfo 0x%x", "GetPortFacts", reply->IOCStatus,
+                       reply->IOCLogInfo);
+    }
     FreeMpiIoctlBuffers(&mpiIoctl);
     return rval;
 }
 
-std::uint32_t isSwitchController(std::uint32_t ctrlId, std::uint8_t* isSwitch)
+std::uint32_t switchFrom(std::uint32_t rval, const MPI2_PORT_FACTS_REPLY& reply, std::uint32_t id,
+                         std::uint8_t* isSwitch)
 {
     const char* f = "isSwitchController";
-    if (isSwitch == nullptr)
-        return HX_ERR_NULL_POINTER;
-    *isSwitch = 0;
-    MPI2_PORT_FACTS_REPLY reply{};
-    const std::uint32_t rval = GetPortFacts(ctrlId, &reply);
     if (rval != HX_SUCCESS) {
-        HXDebugLog(HX_DBG_ERROR, "%s: GetPortFacts failed rval 0x%x ctrlId 0x%x", f, rval, ctrlId);
+        HXDebugLog(HX_DBG_ERROR, "%s: GetPortFacts failed rval 0x%x ctrlId 0x%x", f, rval, id);
         return rval;
     }
     HXDebugLog(HX_DBG_DETAIL, "%s:PORT_FACTS portType = 0x%x", f, reply.PortType);
     if (reply.PortType == MPI2_PORTFACTS_PORTTYPE_SWITCH) {
-        HXDebugLog(HX_DBG_DETAIL, "%s: Switch Id = 0x%x found", f, ctrlId);
+        HXDebugLog(HX_DBG_DETAIL, "%s: Switch Id = 0x%x found", f, id);
         *isSwitch = 1;
     }
     return HX_SUCCESS;
+}
+
+} // namespace
+
+std::uint32_t GetPortFacts(std::uint32_t ctrlId, MPI2_PORT_FACTS_REPLY* reply)
+{
+    return portFacts(reply, ctrlId, [](HX_MPI_IOCTL* m) { return SendMpiIoctl(m); });
+}
+
+std::uint32_t GetPortFactsOfIoc(std::uint32_t ioc, MPI2_PORT_FACTS_REPLY* reply)
+{
+    return portFacts(reply, 0, [ioc](HX_MPI_IOCTL* m) { return SendMpiIoctlToIoc(ioc, m); });
+}
+
+std::uint32_t isSwitchController(std::uint32_t ctrlId, std::uint8_t* isSwitch)
+{
+    if (isSwitch == nullptr)
+        return HX_ERR_NULL_POINTER;
+    *isSwitch = 0;
+    MPI2_PORT_FACTS_REPLY reply{};
+    return switchFrom(GetPortFacts(ctrlId, &reply), reply, ctrlId, isSwitch);
+}
+
+std::uint32_t isSwitchIoc(std::uint32_t ioc, std::uint8_t* isSwitch)
+{
+    if (isSwitch == nullptr)
+        return HX_ERR_NULL_POINTER;
+    *isSwitch = 0;
+    MPI2_PORT_FACTS_REPLY reply{};
+    return switchFrom(GetPortFactsOfIoc(ioc, &reply), reply, ioc, isSwitch);
 }
 
 } // namespace quovarn::hadrix::HX_FLAVOUR

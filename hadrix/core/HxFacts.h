@@ -62,11 +62,17 @@ static_assert(offsetof(MPI2_PORT_FACTS_REPLY, MaxPostedCmdBuffers) == 24, "max p
 
 namespace quovarn::hadrix::HX_FLAVOUR {
 
-// PORT FACTS of port 0; the 28-byte reply is copied whatever its status.
-// Only a send failure is an error.
+// PORT FACTS of port 0, the 28-byte reply copied whatever it holds. The
+// answer counts only when the reply is whole: a PORT FACTS reply (its
+// function) whose length (MsgLength) reaches the port type, with IOC
+// status 0; otherwise the failure: the send's, 0x4000 + the IOC status, or
+// HX_ERR_DEVICE_READ for a reply that is not one (cut short, or garbled).
 std::uint32_t GetPortFacts(std::uint32_t ctrlId, MPI2_PORT_FACTS_REPLY* reply);
+// The same sent to an ioc number itself.
+std::uint32_t GetPortFactsOfIoc(std::uint32_t ioc, MPI2_PORT_FACTS_REPLY* reply);
 // Sets the flag to 1 when port 0 is a switch port; a PORT FACTS failure is
-// logged and returned.
+// logged and returned, and the flag then says nothing.
 std::uint32_t isSwitchController(std::uint32_t ctrlId, std::uint8_t* isSwitch);
+std::uint32_t isSwitchIoc(std::uint32_t ioc, std::uint8_t* isSwitch);
 
 } // namespace quovarn::hadrix::HX_FLAVOUR

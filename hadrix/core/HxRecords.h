@@ -145,4 +145,45 @@ static_assert(sizeof(HX_IOC_WALK) == 4104, "ioc walk size");
 static_assert(offsetof(HX_IOC_WALK, walkedIocs) == 2, "walkedIocs offset");
 static_assert(offsetof(HX_IOC_WALK, entry) == 8, "entry offset");
 
+// The answers the enumeration placed the HBAs by, read once more (0/14):
+// for every ioc number from firstIoc to lastIoc, one read of its adapter
+// information and, for the IT flavour's adapter type, one of its PORT
+// FACTS (by either flavour), taken as they come (no second read, nothing listed or
+// removed). The tool compares them with the walks before a command that
+// may change a controller, so that a number is confirmed by answers read
+// twice alike.
+enum HX_PORT_FACTS_READING : std::uint8_t {
+    HX_PORT_FACTS_NOT_READ = 0,
+    HX_PORT_FACTS_NO_SWITCH = 1,
+    HX_PORT_FACTS_SWITCH = 2,
+    HX_PORT_FACTS_FAILED = 3, // portFactsResult: the failure
+};
+
+struct HX_IOC_READING {
+    std::uint16_t ioc;             // 0
+    std::uint8_t adapterType;      // 2: as the driver answered it (result 0)
+    std::uint8_t portFacts;        // 3: HX_PORT_FACTS_READING
+    std::uint32_t result;          // 4: the library's code of the adapter information (0: answered)
+    std::uint32_t osError;         // 8: the errno it failed with
+    std::uint32_t portFactsResult; // 12: the library's code of PORT FACTS
+};
+static_assert(sizeof(HX_IOC_READING) == 16, "ioc reading size");
+static_assert(offsetof(HX_IOC_READING, adapterType) == 2, "adapterType offset");
+static_assert(offsetof(HX_IOC_READING, portFacts) == 3, "portFacts offset");
+static_assert(offsetof(HX_IOC_READING, result) == 4, "result offset");
+static_assert(offsetof(HX_IOC_READING, osError) == 8, "osError offset");
+static_assert(offsetof(HX_IOC_READING, portFactsResult) == 12, "portFactsResult offset");
+
+struct HX_IOC_READINGS {
+    std::uint16_t firstIoc;  // 0: in: the first ioc number to read
+    std::uint16_t lastIoc;   // 2: in: the last (at most the flavour's walk's last)
+    std::uint16_t count;     // 4: out: readings, one per ioc number in order
+    std::uint16_t reserved6; // 6
+    HX_IOC_READING reading[HX_MAX_WALKED_IOCS]; // 8
+};
+static_assert(sizeof(HX_IOC_READINGS) == 4104, "ioc readings size");
+static_assert(offsetof(HX_IOC_READINGS, lastIoc) == 2, "lastIoc offset");
+static_assert(offsetof(HX_IOC_READINGS, count) == 4, "count offset");
+static_assert(offsetof(HX_IOC_READINGS, reading) == 8, "reading offset");
+
 } // namespace quovarn::hadrix

@@ -25,6 +25,7 @@ constexpr std::uint8_t HX_EXIT_LIB = 9;
 constexpr std::uint8_t HX_GET_LD_PARTITION_INFO = 11;
 constexpr std::uint8_t HX_GET_LIB_VERSION_EXT = 12;
 constexpr std::uint8_t HX_GET_IOC_WALK = 13; // what the enumeration learnt of every ioc number
+constexpr std::uint8_t HX_READ_IOCS_AGAIN = 14; // the enumeration's answers of some ioc numbers, read once more
 
 // Type 1, HX_CTRL_CMD_TYPE.
 constexpr std::uint8_t HX_GET_CTRL_INFO = 0;
@@ -170,6 +171,7 @@ inline constexpr HxRequestInfo kHxRequests[] = {
      HX_FLAVOUR_IR3, HX_NO_MIN_SIZE, HX_NO_MIN_SIZE},
     {HX_SYSTEM_CMD_TYPE, HX_GET_LIB_VERSION_EXT, "HX_GET_LIB_VERSION_EXT", HX_FLAVOUR_IT, 28, 28},
     {HX_SYSTEM_CMD_TYPE, HX_GET_IOC_WALK, "HX_GET_IOC_WALK", HX_FLAVOUR_BOTH, 4104, 4104},
+    {HX_SYSTEM_CMD_TYPE, HX_READ_IOCS_AGAIN, "HX_READ_IOCS_AGAIN", HX_FLAVOUR_BOTH, 4104, 4104},
     {HX_CTRL_CMD_TYPE, HX_GET_CTRL_INFO, "HX_GET_CTRL_INFO", HX_FLAVOUR_BOTH, HX_NO_MIN_SIZE, HX_NO_MIN_SIZE},
     {HX_CTRL_CMD_TYPE, HX_GET_CTRL_PROP, "HX_GET_CTRL_PROP", HX_FLAVOUR_BOTH, 64, 64},
     {HX_CTRL_CMD_TYPE, HX_FLASH_CTRL, "HX_FLASH_CTRL", HX_FLAVOUR_BOTH, HX_NO_MIN_SIZE, HX_NO_MIN_SIZE},

@@ -1,4 +1,5 @@
-// The system requests: the controller list (0/3), the ioc walk (0/13), the library versions
+// The system requests: the controller list (0/3), the ioc walk (0/13) and
+// its answers read again (0/14), the library versions
 // (0/4, IT's 0/12) and the library parameter record (0/6 read, 0/7 write).
 
 #include <cstring>
@@ -42,6 +43,13 @@ std::uint32_t getIocWalk(HX_LIB_REQUEST* r)
         return rval;
     CopyIocWalk(reinterpret_cast<HX_IOC_WALK*>(r->pData));
     return HX_SUCCESS;
+}
+
+std::uint32_t readIocsAgain(HX_LIB_REQUEST* r)
+{
+    if (const std::uint32_t rval = checkBuffer(r, sizeof(HX_IOC_READINGS)))
+        return rval;
+    return ReadIocsAgain(reinterpret_cast<HX_IOC_READINGS*>(r->pData));
 }
 
 std::uint32_t getLibVersion(HX_LIB_REQUEST* r)
@@ -135,6 +143,7 @@ void RegisterSystemRequestHandlers(HXDispatchTable& table)
 {
     table.install(HX_SYSTEM_CMD_TYPE, HX_GET_CTRL_LIST, getCtrlList);
     table.install(HX_SYSTEM_CMD_TYPE, HX_GET_IOC_WALK, getIocWalk);
+    table.install(HX_SYSTEM_CMD_TYPE, HX_READ_IOCS_AGAIN, readIocsAgain);
     table.install(HX_SYSTEM_CMD_TYPE, HX_GET_LIB_VERSION, getLibVersion);
     table.install(HX_SYSTEM_CMD_TYPE, HX_GET_LIB_PARAMETERS, getLibParameters);
     table.install(HX_SYSTEM_CMD_TYPE, HX_SET_LIB_PARAMETERS, setLibParameters);

@@ -34,13 +34,18 @@ int gDriverFd = -1;
 
 os::Platform& P() { return os::platform(); }
 
-void putHeader(std::uint8_t* record, std::uint32_t ctrlId, std::uint32_t maxDataSize)
+void putHeaderForIoc(std::uint8_t* record, std::uint32_t ioc, std::uint32_t maxDataSize)
 {
     MPT3_IOCTL_HEADER h{};
-    h.ioc_number = GetCtrlHandle(ctrlId); // 0 for an id no controller has
+    h.ioc_number = ioc;
     h.port_number = 0;
     h.max_data_size = maxDataSize;
     std::memcpy(record, &h, sizeof h);
+}
+
+void putHeader(std::uint8_t* record, std::uint32_t ctrlId, std::uint32_t maxDataSize)
+{
+    putHeaderForIoc(record, GetCtrlHandle(ctrlId), maxDataSize); // ioc 0 for an id no controller has
 }
 
 // One ioctl on the flavour's descriptor: 0, or -1 with its errno.
@@ -155,7 +160,11 @@ void BuildMpiCommandPacket(const HX_MPI_IOCTL& m, std::uint8_t* packet, std::siz
                     std::min<std::size_t>(m.messageFrameSize, packetBytes - MPT3_COMMAND_FRAME_OFFSET));
 }
 
-std::uint32_t SendMpiIoctl(HX_MPI_IOCTL* mpiIoctl)
+namespace {
+
+// One MPI request to the ioc number given (the controller's, or one the
+// library lists no controller for).
+std::uint32_t sendMpiTo(std::uint32_t ioc, HX_MPI_IOCTL* mpiIoctl)
 {
     if (mpiIoctl == nullptr)
         return HX_ERR_NULL_POINTER;
@@ -163,6 +172,7 @@ std::uint32_t SendMpiIoctl(HX_MPI_IOCTL* mpiIoctl)
         // A fresh packet per attempt, freed after it.
         std::vector<std::uint8_t> packet(Mpt3CommandPacketBytes(mpiIoctl->messageFrameSize));
         BuildMpiCommandPacket(*mpiIoctl, packet.data(), packet.size());
+        putHeaderForIoc(packet.data(), ioc, 0);
         int error = 0;
         if (issue(MPT3COMMAND, packet.data(), &error) == 0)
             return HX_SUCCESS;
@@ -176,8 +186,8 @@ std::uint32_t SendMpiIoctl(HX_MPI_IOCTL* mpiIoctl)
     return kIoctlMinusOne;
 }
 
-std::uint32_t DriverPassThru(std::uint32_t ctrlId, std::uint32_t ioctlCode, std::uint8_t* payload,
-                             std::int32_t payloadLength, std::int32_t* status, int* osError)
+std::uint32_t driverPassThruTo(std::uint32_t ioc, std::uint32_t ioctlCode, std::uint8_t* payload,
+                               std::int32_t payloadLength, std::int32_t* status, int* osError)
 {
     if (status != nullptr)
         *status = 0;
@@ -189,7 +199,7 @@ std::uint32_t DriverPassThru(std::uint32_t ctrlId, std::uint32_t ioctlCode, std:
     const std::uint32_t length = static_cast<std::uint32_t>(payloadLength);
     for (int attempt = 0; attempt < kPassThruAttempts; ++attempt) {
         std::vector<std::uint8_t> record(sizeof(MPT3_IOCTL_HEADER) + length, 0);
-        putHeader(record.data(), ctrlId, static_cast<std::uint32_t>(record.size()));
+        putHeaderForIoc(record.data(), ioc, static_cast<std::uint32_t>(record.size()));
         if (length != 0)
             std::memcpy(record.data() + sizeof(MPT3_IOCTL_HEADER), payload, length);
         if (issue(ioctlCode, record.data(), &error) == 0) {
@@ -207,6 +217,40 @@ std::uint32_t DriverPassThru(std::uint32_t ctrlId, std::uint32_t ioctlCode, std:
     return kIoctlMinusOne;
 }
 
+std::uint32_t adapterInfoOf(std::uint32_t ioc, MPT3_IOC_INFO* info, int* osError)
+{
+    if (osError != nullptr)
+        *osError = 0;
+    if (info == nullptr)
+        return HX_ERR_NULL_POINTER;
+    std::memset(info, 0, sizeof *info);
+    std::uint8_t payload[MPT3_IOC_INFO_PAYLOAD] = {};
+    std::int32_t status = 0;
+    const std::uint32_t rval = driverPassThruTo(ioc, MPT3IOCINFO, payload, sizeof payload, &status, osError);
+    if (rval != HX_SUCCESS)
+        return rval;
+    std::memcpy(info, payload, sizeof *info);
+    logAdapterInfo(*info);
+    return HX_SUCCESS;
+}
+
+} // namespace
+
+std::uint32_t SendMpiIoctl(HX_MPI_IOCTL* mpiIoctl)
+{
+    if (mpiIoctl == nullptr)
+        return HX_ERR_NULL_POINTER;
+    return sendMpiTo(GetCtrlHandle(mpiIoctl->ctrlId), mpiIoctl);
+}
+
+std::uint32_t SendMpiIoctlToIoc(std::uint32_t ioc, HX_MPI_IOCTL* mpiIoctl) { return sendMpiTo(ioc, mpiIoctl); }
+
+std::uint32_t DriverPassThru(std::uint32_t ctrlId, std::uint32_t ioctlCode, std::uint8_t* payload,
+                             std::int32_t payloadLength, std::int32_t* status, int* osError)
+{
+    return driverPassThruTo(GetCtrlHandle(ctrlId), ioctlCode, payload, payloadLength, status, osError);
+}
+
 std::uint32_t ResetControllerFunc(std::uint32_t ctrlId)
 {
     std::uint8_t record[sizeof(MPT3_IOCTL_HEADER)];
@@ -221,19 +265,13 @@ std::uint32_t ResetControllerFunc(std::uint32_t ctrlId)
 
 std::uint32_t GetAdapterInfoCommon(std::uint32_t ctrlId, MPT3_IOC_INFO* info, int* osError)
 {
-    if (osError != nullptr)
-        *osError = 0;
-    if (info == nullptr)
-        return HX_ERR_NULL_POINTER;
-    std::memset(info, 0, sizeof *info);
-    std::uint8_t payload[MPT3_IOC_INFO_PAYLOAD] = {};
-    std::int32_t status = 0;
-    const std::uint32_t rval = DriverPassThru(ctrlId, MPT3IOCINFO, payload, sizeof payload, &status, osError);
-    if (rval != HX_SUCCESS)
-        return rval;
-    std::memcpy(info, payload, sizeof *info);
-    logAdapterInfo(*info);
-    return HX_SUCCESS;
+    return adapterInfoOf(GetCtrlHandle(ctrlId), info, osError);
+}
+
+std::uint32_t GetAdapterInfoOfIoc(std::uint32_t ioc, MPT3_IOC_INFO* info, int* osError)
+{
+    HXDebugLog(HX_DBG_ENTRY_EXIT, "%s: Entry ioc %u", "GetAdapterInfoOfIoc", ioc);
+    return adapterInfoOf(ioc, info, osError);
 }
 
 std::uint32_t GetAdapterInfo(std::uint32_t ctrlId, MPT3_IOC_INFO* info, int* osError)

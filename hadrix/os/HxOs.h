@@ -33,6 +33,7 @@ struct HX_OS_SCSI_ADDRESS {
 constexpr std::size_t HX_OS_NODE_PATH = 16;
 // The OS drive map record of request 1/21 (hadrix/devices/HxDriveMap.h).
 struct HX_DRIVE_MAP;
+struct HX_IOC_READINGS;
 
 } // namespace quovarn::hadrix
 
@@ -64,6 +65,9 @@ void BuildMpiCommandPacket(const HX_MPI_IOCTL& mpiIoctl, std::uint8_t* packet, s
 // One MPI request: 0; 0x8017 for a failed ioctl; 0xFFFFFFFF (the ioctl's
 // -1) after 181 EAGAIN answers 2 s apart. The MPI status is the caller's.
 std::uint32_t SendMpiIoctl(HX_MPI_IOCTL* mpiIoctl);
+// The same to an ioc number itself, whether or not the library lists a
+// controller for it (the enumeration's answers read once more).
+std::uint32_t SendMpiIoctlToIoc(std::uint32_t ioc, HX_MPI_IOCTL* mpiIoctl);
 // One fixed control record: the header, then the payload, copied back on
 // success; 4 attempts 1 s apart on EAGAIN (then 0xFFFFFFFF), 0x8017 for
 // another errno. The status word is set to 0; osError, when given, gets the
@@ -75,6 +79,8 @@ std::uint32_t ResetControllerFunc(std::uint32_t ctrlId);
 // MPT3IOCINFO into a zero-filled record, its fields logged; osError as
 // DriverPassThru's.
 std::uint32_t GetAdapterInfoCommon(std::uint32_t ctrlId, MPT3_IOC_INFO* info, int* osError = nullptr);
+// MPT3IOCINFO of an ioc number itself, as GetAdapterInfoCommon.
+std::uint32_t GetAdapterInfoOfIoc(std::uint32_t ioc, MPT3_IOC_INFO* info, int* osError = nullptr);
 // Diagnostic-buffer operations 1-6 (6 in flavour IT only): the record sent
 // behind the header (record + 15 bytes) and copied back on success. IT: one
 // try, 0x8165 on failure; IR3: retried on EAGAIN like SendMpiIoctl, 0x8017.
@@ -119,6 +125,10 @@ int hx_check_kernel_version(int major, int minor);
 std::uint32_t hx_set_sysfs_present();
 std::uint32_t OSSpecificInit();
 std::uint32_t OSSpecificDiscoverCtrl();
+// The enumeration's answers of the ioc numbers firstIoc to lastIoc (at
+// most the flavour's walk's last), read once more as they come: 0, or
+// HX_ERR_INVALID_PARAMETER for a range the flavour does not walk.
+std::uint32_t ReadIocsAgain(HX_IOC_READINGS* readings);
 // Whether the internal event registration is skipped for OS reasons: never.
 std::uint32_t OSSkipInternalEventRegistration();
 // Nothing to release per controller on Linux (all share the descriptor).

@@ -365,6 +365,41 @@ std::uint32_t OSSpecificDiscoverCtrl()
     return HX_SUCCESS;
 }
 
+std::uint32_t ReadIocsAgain(HX_IOC_READINGS* readings)
+{
+    if (readings == nullptr)
+        return HX_ERR_NULL_POINTER;
+    const std::uint32_t first = readings->firstIoc;
+    const std::uint32_t last = readings->lastIoc;
+    readings->count = 0;
+    if (first > last || last > kLastIoc)
+        return HX_ERR_INVALID_PARAMETER;
+    for (std::uint32_t ioc = first; ioc <= last; ++ioc) {
+        HX_IOC_READING& r = readings->reading[readings->count++];
+        r = HX_IOC_READING{};
+        r.ioc = static_cast<std::uint16_t>(ioc);
+        MPT3_IOC_INFO info{};
+        int osError = 0;
+        r.result = GetAdapterInfoOfIoc(ioc, &info, &osError);
+        r.osError = static_cast<std::uint32_t>(osError);
+        if (r.result != HX_SUCCESS)
+            continue;
+        r.adapterType = static_cast<std::uint8_t>(info.adapterType);
+        // A switch is told by PORT FACTS of the IT flavour's adapter type
+        // only; either flavour reads it again, so that one flavour can
+        // confirm what the other's walk read when the other cannot be asked.
+        if (info.adapterType != MPT3_ADAPTER_TYPE_SAS3)
+            continue;
+        std::uint8_t isSwitch = 0;
+        r.portFactsResult = isSwitchIoc(ioc, &isSwitch);
+        r.portFacts = r.portFactsResult != HX_SUCCESS ? HX_PORT_FACTS_FAILED
+                      : isSwitch != 0                 ? HX_PORT_FACTS_SWITCH
+                                                      : HX_PORT_FACTS_NO_SWITCH;
+    }
+    HXDebugLog(HX_DBG_DETAIL, "%s: ioc numbers %u to %u read again", "ReadIocsAgain", first, last);
+    return HX_SUCCESS;
+}
+
 std::uint32_t OSSkipInternalEventRegistration() { return 0; }
 
 void OSSpecificReleaseCtrl(std::uint32_t) {}

@@ -138,6 +138,10 @@ int command(ControlCall& call)
         // for it.
         if (f->onData && damaged.size() < before && known != nullptr && known->dataCut)
             known->dataCut(req, damaged.size());
+        // A reply cut short is one the IOC wrote short: its MsgLength (the
+        // dwords written) says how much of it there is.
+        if (!f->onData && damaged.size() < before && damaged.size() > offsetof(mpi::DefaultReply, msgLength))
+            damaged[offsetof(mpi::DefaultReply, msgLength)] = static_cast<uint8_t>(damaged.size() / 4);
     }
     call.sim().answered({Simulator::Answer::Road::Mpi, call.iocNumber(), req.frame().data(), req.frame().size(),
                          &req.replyBytes(), &req.dataInBytes(), req.iocStatus()});

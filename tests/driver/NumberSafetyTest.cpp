@@ -9,6 +9,7 @@
 // be brought up, and one whose number is in doubt, are sent nothing.
 
 #include "tests/driver/BundledMachine.h"
+#include "tests/driver/NumberingRuns.h"
 #include "tests/support/ParamName.h"
 #include "tests/support/RunProgram.h"
 #include "tests/support/SimRun.h"
@@ -33,23 +34,6 @@ namespace quovarn::test::numbering {
 namespace {
 
 using Json = nlohmann::ordered_json;
-
-// A copy of one of the bundled HBAs at another ioc, with every SAS address
-// of it and behind it moved, so that both stand side by side.
-Json movedHba(const Json& hba, const std::vector<std::pair<std::string, std::string>>& moves, int ioc, int host,
-              const char* pci, const char* board)
-{
-    std::string text = hba.dump();
-    for (const auto& [from, to] : moves)
-        for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
-            text.replace(at, from.size(), to);
-    Json copy = Json::parse(text);
-    copy["ioc"] = ioc;
-    copy["hostNo"] = host;
-    copy["pci"] = pci;
-    copy["boardName"] = board;
-    return copy;
-}
 
 // The bundled machine with two IT HBAs (iocs 0 and 2) and two IR3 HBAs
 // (iocs 1 and 3): nothing failing, /c2 is ioc 0, /c3 ioc 2, /c4 ioc 1 and
@@ -83,15 +67,6 @@ Json bundledWith(const char* flavour, int ioc, int host, const char* pci)
                                       ioc, host, pci, "SIM-HBA-8i IR C"));
     return m;
 }
-
-// What a number names in a run in which nothing fails: its key in the
-// trace, its place in the machine's state, and its road.
-struct Target {
-    std::string traceKey; // "host=0", "ioc=2"
-    const char* list;     // "controllers" or "hbas"
-    int index;
-    enum Kind { Corvane, It, Ir3 } kind;
-};
 
 const std::vector<Target> kBundledTargets = {{"host=0", "controllers", 0, Target::Corvane},
                                              {"host=1", "controllers", 1, Target::Corvane},
@@ -316,7 +291,7 @@ const std::vector<Variant>& variants()
              m["hbas"][2]["faults"] = faults(R"([{"ioctl": "MPT3IOCINFO", "errno": "EIO", "skip": 2, "times": 1}])");
              return m;
          },
-         &kLastItIocTargets, {3}, nullptr},
+         &kLastItIocTargets, {3, 4}, nullptr},
         {"IT HBA above the IT walk whose adapter information fails",
          [] {
              Json m = bundledWith("IT", 200, 4, "0000:45:00.0");
@@ -340,7 +315,9 @@ const std::vector<Variant>& variants()
              m["mpt3sas"]["openFaults"] = faults(R"([{"errno": "EPERM", "skip": 1, "times": 1}])");
              return m;
          },
-         &kFourHbaTargets, {2, 3}, nullptr},
+         // Only the IT flavour tells a switch: the IR3 numbers after its
+         // HBAs are in doubt.
+         &kFourHbaTargets, {2, 3, 4, 5}, nullptr},
         {"neither flavour can open the driver's node",
          [] {
              Json m = fourHbaMachine();
@@ -425,15 +402,6 @@ const std::vector<std::string> kCommands = {
     "{spare} delete hotsparedrive",
 };
 
-std::vector<std::string> words(const std::string& text)
-{
-    std::vector<std::string> out;
-    std::istringstream in(text);
-    for (std::string w; in >> w;)
-        out.push_back(w);
-    return out;
-}
-
 // The command line for number n: objects written after /cN as their own
 // path elements.
 std::vector<std::string> commandLine(const std::string& pattern, int n, Target::Kind kind)
@@ -458,51 +426,6 @@ std::vector<std::string> commandLine(const std::string& pattern, int n, Target::
     std::vector<std::string> line{path};
     line.insert(line.end(), w.begin() + static_cast<long>(first), w.end());
     return line;
-}
-
-// The request kinds of a trace by controller: for each request line its
-// road and the fields that tell what it does (the DCMD and its direction,
-// the MPI function with its configuration action, CDB operation code and
-// whether data goes out, the driver's ioctl), without the values that vary
-// from run to run.
-std::map<std::string, std::set<std::string>> requestKinds(const std::string& trace)
-{
-    static const char* const kept[] = {"function=", "name=", "ioctl=", "frame=", "opcode=", "dir=", "action=", "tool="};
-    std::map<std::string, std::set<std::string>> out;
-    std::istringstream in(trace);
-    for (std::string line; std::getline(in, line);) {
-        std::vector<std::string> w = words(line);
-        // The thread a request came from ("[monitor] mpi ...") does not
-        // change what it is.
-        if (!w.empty() && w[0].front() == '[')
-            w.erase(w.begin());
-        if (w.size() < 2)
-            continue;
-        std::string key;
-        for (const std::string& part : w)
-            if (part.rfind("host=", 0) == 0 || part.rfind("ioc=", 0) == 0) {
-                key = part;
-                break;
-            }
-        if (key.empty())
-            continue;
-        std::string kind = w[0];
-        const bool request = w[0] == "mpi" || w[0] == "mpt" || w[0] == "cvf";
-        if (!request)
-            kind += " " + w[1];
-        for (std::size_t i = 1; request && i < w.size(); ++i) {
-            const std::string& f = w[i];
-            for (const char* k : kept)
-                if (f.rfind(k, 0) == 0)
-                    kind += " " + f;
-            if (f.rfind("cdb=", 0) == 0)
-                kind += " " + f.substr(0, 6);
-            if (f.rfind("out=", 0) == 0 && f != "out=0")
-                kind += " out";
-        }
-        out[key].insert(kind);
-    }
-    return out;
 }
 
 class VariantRuns : public testing::Test {
@@ -554,21 +477,6 @@ protected:
 
 class NumberSafety : public VariantRuns, public testing::WithParamInterface<std::size_t> {};
 
-// The event mask an HBA is left with is the library's when a flavour
-// starts, not a command's doing: a flavour that could not be started at
-// discovery is started again when the controller-not-found answer asks for
-// its version, so a run that addresses no controller enables events a
-// command run never asked for.
-Json member(const Json& state, const Target& t)
-{
-    if (!state.contains(t.list) || !state[t.list].is_array() || state[t.list].size() <= std::size_t(t.index))
-        return Json();
-    Json m = state[t.list][std::size_t(t.index)];
-    if (m.is_object() && m.contains("events") && m["events"].is_object())
-        m["events"].erase("mask");
-    return m;
-}
-
 // Every destructive command at the first number that must answer without
 // sending anything; at every other number the commands that show where a
 // number leads (a reset, a configuration clear, a drive state change and a
@@ -616,7 +524,8 @@ TEST_P(NumberSafety, EveryDestructiveCommandReachesOnlyTheControllerItsNumberNam
                     continue;
                 const auto base = quiet.kinds.find(t.traceKey);
                 for (const std::string& kind : seen->second)
-                    EXPECT_TRUE(base != quiet.kinds.end() && base->second.count(kind) != 0)
+                    EXPECT_TRUE(kConfirmationReads.count(kind) != 0 ||
+                                (base != quiet.kinds.end() && base->second.count(kind) != 0))
                         << t.traceKey << " was sent " << kind;
             }
         }
@@ -775,9 +684,11 @@ struct DoubtRoad {
     const char* key;
     std::string doubtLine;
     std::string refusal;
-    // Commands that only read it, and commands that may change it.
+    // Commands that only read it, commands that may change it, and
+    // commands of the road no processor serves.
     std::vector<ReadCase> reads;
     std::vector<std::string> changes;
+    std::vector<std::string> unserved;
 };
 
 // More Corvane controllers than the driver map holds: the controllers may
@@ -820,16 +731,18 @@ const std::vector<DoubtRoad>& doubtRoads()
           {"/c4 show all", "name=CONFIG"},
           {"/c4/eall/sall show", "name=CONFIG"},
           {"/c4/eall show", "name=CONFIG"}},
-         {"/c4/e0/s1 show poh", "/c4/fall show securitykey=Quovarn123",
-          "/c4/e0/s1 stop repair", "/c4/e0/s1 start repair", "/c4 db release type=trace",
-          "/c4 db register type=trace", "/c4 db unregister type=trace", "/c4 get snapdump", "/c4 delete events",
-          "/c4/e0/s1 start locate", "/c4 restart", "/c4 download file=image.rom", "/c4/fall import"}},
+         {"/c4/e0/s1 show poh", "/c4/fall show securitykey=Quovarn123", "/c4 db release type=trace",
+          "/c4 db register type=trace", "/c4 db unregister type=trace", "/c4 delete events",
+          "/c4/e0/s1 start locate", "/c4 restart", "/c4 download file=image.rom", "/c4/fall import"},
+         {"/c4/e0/s1 stop repair", "/c4/e0/s1 start repair", "/c4 get snapdump"}},
         {"Corvane",
          {"more Corvane controllers than the map holds", crowdedCorvaneMachine, &kBundledTargets, {0}, nullptr},
          0,
          "host=0",
-         "Controller number /c0 may differ from a run in which nothing fails: the drivers serve more than 32 "
-         "controllers\n",
+         // Every number may differ (the HBAs' after the Corvane ones), for
+         // the one cause, said once.
+         "Controller numbers /c0 to /c33 may differ from a run in which nothing fails: the drivers serve more than "
+         "32 controllers\n",
          refusalOf("the drivers serve more than 32 controllers", 0, "the Corvane controllers"),
          {{"/c0 get config file=saved.cfg", ""},
           {"/c0 get vpd file=vpd.bin", ""},
@@ -847,7 +760,8 @@ const std::vector<DoubtRoad>& doubtRoads()
          {"/c0/e252/s2 show poh", "/c0/fall show securitykey=Quovarn123",
           "/c0/e252/s1 stop repair", "/c0/e252/s1 start repair", "/c0 get snapdump", "/c0 set config file=saved.cfg",
           "/c0 delete events", "/c0/e252/s2 start locate", "/c0 restart", "/c0/v0 expand size=1GB",
-          "/c0 set securitykey=Quovarn123!@ keyid=numbers", "/c0/fall import", "/c0 download file=image.rom"}},
+          "/c0 set securitykey=Quovarn123!@ keyid=numbers", "/c0/fall import", "/c0 download file=image.rom"},
+         {"/c0 erase nvsram"}},
     };
     return roads;
 }
@@ -965,6 +879,37 @@ TEST_P(NumberDoubtRoad, CommandsThatMayChangeAControllerAreRefused)
                           std::string::npos)
                     << r.result.out;
                 EXPECT_NE(r.result.out.find("   " + n + " Failure   255 " + road().refusal + " \n"), std::string::npos)
+                    << r.result.out;
+            }
+            EXPECT_EQ(linesOf(dir.read("trace"), road().key), discovery);
+            expectNoControllerChanged(r);
+        }
+    }
+}
+
+// A command no processor of the road serves answers so on a number in
+// doubt as in any run, not with the refusal, and sends the controller
+// nothing beyond what discovery sends.
+TEST_P(NumberDoubtRoad, CommandsNoProcessorServesAnswerUnsupported)
+{
+    for (const std::string& text : road().unserved) {
+        for (const bool json : {false, true}) {
+            std::vector<std::string> line = words(text);
+            if (json)
+                line.push_back("J");
+            SCOPED_TRACE(text + (json ? " J" : ""));
+            const Run r = runOn(road().variant, line);
+            EXPECT_EQ(r.result.exitStatus, 255);
+            EXPECT_EQ(r.result.err, road().doubtLine);
+            if (json) {
+                const Json status = Json::parse(r.result.out)["Controllers"][0]["Command Status"];
+                EXPECT_EQ(status["Controller"], road().number);
+                EXPECT_EQ(status["Status"], "Failure");
+                EXPECT_EQ(status["Description"], "Un-supported command");
+            } else {
+                EXPECT_NE(r.result.out.find("Controller = " + std::to_string(road().number) +
+                                            "\nStatus = Failure\nDescription = Un-supported command\n"),
+                          std::string::npos)
                     << r.result.out;
             }
             EXPECT_EQ(linesOf(dir.read("trace"), road().key), discovery);
@@ -1114,7 +1059,13 @@ TEST_F(NumberDoubt, AnItHbaOnTheLastIocOfTheItWalkKeepsItsPlace)
     Run r = runOn(edge, {"/call", "show", "J"});
     EXPECT_EQ(docs(r.result), "0 Success None\n1 Success None\n2 Success None\n"
                               "3 Failure Controller could not be initialized\n4 Success None\n");
-    EXPECT_EQ(r.result.err, "Controller 3 could not be initialized: Command failed by OS (library code 0x8017)\n");
+    // Only the IT walk reads PORT FACTS: with its read failed, whether ioc
+    // 127 is a switch is not known, and the IR3 HBA's number after it is in
+    // doubt.
+    EXPECT_EQ(r.result.err, "Controller numbers /c3 to /c4 may differ from a run in which nothing fails: ioc 127 could "
+                            "not be identified: the IT flavour could not read its adapter information (library code "
+                            "0x8017, errno 5), so whether it is a switch is not known\n"
+                            "Controller 3 could not be initialized: Command failed by OS (library code 0x8017)\n");
     const Run quiet = runOn(edge, {"/c9", "show"});
     for (const char* command : {"delete config force", "restart"}) {
         SCOPED_TRACE(command);

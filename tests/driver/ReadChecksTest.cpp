@@ -52,7 +52,10 @@ TEST(ReadChecks, ReadingIsDecidedByWhatTheProcessorSends)
         {"/c0/e252/s2 show poh", false, false},
         {"/c0/e252/s2 show poh ignoreselftest", false, true},
         {"/c0/fall show securitykey=Quovarn123", false, false},
-        {"/c0/fall import preview", false, false},
+        {"/c0/fall import preview", false, true},
+        {"/c0/fall import preview securitykey=Quovarn123", false, false},
+        {"/c0/eall/sall download status", false, true},
+        {"/c0/e252/s1 download src=drive.bin", false, false},
         {"/c0/e252/s1 stop repair", false, false},
         {"/c0/e252/s1 start repair", false, false},
         {"/c0 get snapdump", false, false},
@@ -84,6 +87,8 @@ TEST(ReadChecks, ReadingIsDecidedByWhatTheProcessorSends)
         {"/c2 delete events", true, false},
         {"/c2 restart", true, false},
         {"/c2 download file=image.rom", true, false},
+        {"/c2/eall/sall download status", true, true},
+        {"/c2/e0/s1 download src=drive.bin", true, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);

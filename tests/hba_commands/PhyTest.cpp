@@ -639,11 +639,14 @@ TEST_F(HbaPhy, RefusedFormsSendNothing)
         {{"/c2/p0", "set", "linkspeed=6", "J"}, "Un-supported command"},
     };
     // What a run sends before the processor on each HBA: discovery and the
-    // library's start (show all is refused before any page is read).
+    // library's start (show all is refused before any page is read). A
+    // command that may change the HBA reads the answers its number rests on
+    // once more first (PORT FACTS among them); the processor adds nothing.
+    const auto notPortFacts = [this] { return traced({"mpi "}).size() - traced({"mpi ", "name=PORT_FACTS"}).size(); };
     std::map<std::string, std::pair<std::size_t, std::size_t>> base;
     for (const char* ctrl : {"/c2", "/c3"}) {
         run({std::string(ctrl) + "/p0", "show", "all", "J"}, phyMachine());
-        base[ctrl] = {traced({"mpi "}).size(), traced({"ext=0x10"}).size()};
+        base[ctrl] = {notPortFacts(), traced({"ext=0x10"}).size()};
     }
     for (const auto& c : cases) {
         const std::size_t before = base[c.args[0].substr(0, 3)].first;
@@ -653,7 +656,7 @@ TEST_F(HbaPhy, RefusedFormsSendNothing)
         Json doc = document(r);
         EXPECT_EQ(statusOf(doc)["Status"], "Failure");
         EXPECT_EQ(statusOf(doc)["Description"], c.text) << c.args[1];
-        EXPECT_EQ(traced({"mpi "}).size(), before) << c.args[1];
+        EXPECT_EQ(notPortFacts(), before) << c.args[1];
         EXPECT_EQ(traced({"ext=0x10"}).size(), beforeIo0) << c.args[1];
         EXPECT_TRUE(traced({"IO_UNIT_CONTROL"}).empty()) << c.args[1];
     }

@@ -102,7 +102,7 @@ ArrayList<ControllerId*>* ControllerMgmt::detect()
                 result->add(id);
             }
             if (std::string doubt = mgmt->getCountDoubt(); !doubt.empty() && missed.empty())
-                missed = "the Corvane controllers could not all be counted: " + doubt;
+                missed = doubt; // said once, the same cause as the Corvane numbers'
             if (ids == nullptr) {
                 empty.add(mgmt);
                 continue;
@@ -143,6 +143,15 @@ Controller* ControllerMgmt::create(ControllerId* id)
     if (mgmt == nullptr || mgmt == this)
         return nullptr;
     return mgmt->create(id);
+}
+
+std::string ControllerMgmt::confirmNumbering(const ControllerId& id, std::string& subject)
+{
+    subject.clear();
+    std::string differs = LinuxControllerExplorer::getInstance()->confirmNumbering(id, subject);
+    if (differs.empty() && isHxItCtrlId(&id))
+        differs = HxItControllerExplorer::getInstance()->confirmNumbering(id, subject);
+    return differs;
 }
 
 std::string LinuxControllerMgmt::getCountDoubt() const

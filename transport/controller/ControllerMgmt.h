@@ -27,6 +27,13 @@ public:
     // run in which it counts them all; empty when its count is sure.
     virtual std::string getCountDoubt() const { return {}; }
 
+    // Before a command that may change the controller of the id: the
+    // answers its number rests on, read once more on both roads (the
+    // Corvane driver's hosts come before every HBA). Empty when every one
+    // answers as discovery read it; otherwise what answered differently,
+    // and subject names it.
+    static std::string confirmNumbering(const ControllerId& id, std::string& subject);
+
     static ControllerMgmt* getControllerMgmtFor(uint8_t idType);
     static void addControllerMgmt(ControllerMgmt* mgmt);
     static void addVendorDeviceIds(ArrayList<CtVendorDeviceId*>* ids);

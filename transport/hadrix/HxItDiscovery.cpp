@@ -1,6 +1,7 @@
 #include "transport/hadrix/HxItDiscovery.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -325,7 +326,11 @@ HxItCtrlId* failedPlace(uint8_t idType, const WalkSeen& seen, const char* flavou
         id->setInitFailureErrno(static_cast<int>(seen.entry->osError));
         return id;
     }
-    HxItCtrlId* id = newId(0, nullptr, HX_ADAPTER_GOOD, idType, hx::HX_ERR_INVALID_CTRL);
+    // A flavour that could not be started fails its HBAs with its own code,
+    // the one its reason names.
+    const uint32_t code =
+        seen.kind == WalkSeen::NotStarted && seen.entry->result != 0 ? seen.entry->result : hx::HX_ERR_INVALID_CTRL;
+    HxItCtrlId* id = newId(0, nullptr, HX_ADAPTER_GOOD, idType, code);
     id->setInitFailureReason(whyNotSeen(seen, flavour));
     return id;
 }
@@ -398,6 +403,13 @@ bool placeIoc(uint32_t ioc, const WalkSeen& it, const WalkSeen& ir3, std::map<ui
             placed.unknownWhy = switchUnknown(*it.entry);
             if (placed.id->getInitFailure() != 0)
                 placed.id->setInitFailureReason(placed.unknownWhy);
+        } else if (!itTyped) {
+            // Only the IT walk reads PORT FACTS: when it did not take the
+            // HBA (its flavour could not be started, its reads failed or
+            // disagreed), whether it is a switch is not known either.
+            placed.unsure = true;
+            placed.otherPlace = Where::Out;
+            placed.unknownWhy = whyNotSeen(it, "IT") + ", so whether it is a switch is not known";
         }
         return true;
     }
@@ -434,7 +446,11 @@ bool placeIoc(uint32_t ioc, const WalkSeen& it, const WalkSeen& ir3, std::map<ui
     placed.id = newId(0, nullptr, HX_ADAPTER_GOOD, CTRL_ID_HX_IT,
                       failedWalk.kind == WalkSeen::Failed && failedWalk.entry->result != 0 ? failedWalk.entry->result
                                                                                             : hx::HX_ERR_INVALID_CTRL);
-    if (failedWalk.kind != WalkSeen::Failed || failedWalk.entry->result == 0)
+    // Both walks failing alike name the library's code and errno; anything
+    // else (a read taken once and not confirmed among them) is said as such.
+    const bool failedAlike = it.kind == WalkSeen::Failed && ir3.kind == WalkSeen::Failed &&
+                             it.entry->result == ir3.entry->result && it.entry->osError == ir3.entry->osError;
+    if (failedWalk.kind != WalkSeen::Failed || failedWalk.entry->result == 0 || !failedAlike)
         placed.id->setInitFailureReason(why);
     else
         placed.id->setInitFailureErrno(static_cast<int>(failedWalk.entry->osError));
@@ -548,6 +564,7 @@ ArrayList<ControllerId*>* placeByIocWalks(ArrayList<ControllerId*>* itPass, Arra
 
     auto* result = new ArrayList<ControllerId*>(static_cast<uint16_t>(std::max<size_t>(placed.size(), 1)));
     for (const Placed& p : placed) {
+        p.id->setWalkPlace(p.ioc, p.amongIt);
         if (p.id->getInitFailure() != 0)
             debugPrint(1, "HxItControllerExplorer::explore - ioc %u placed among the %s HBAs, could not be brought up: 0x%x %s",
                        p.ioc, p.amongIt ? "IT" : "IR3", p.id->getInitFailure(), p.id->getInitFailureReason().c_str());
@@ -661,6 +678,125 @@ void doubtJoined(ArrayList<ControllerId*>& ids, const hx::HX_IOC_WALK* itWalk)
     }
 }
 
+// ---------------------------------------------------------------------------
+// The numbering confirmed before a command that may change an HBA.
+//
+// The place of an HBA rests on what the walks read of every ioc number that
+// comes before it in the numbering: whether the driver serves it, its
+// adapter type and, for the IT flavour's type, whether it is a switch.
+// Before a command that may change the HBA these answers are read once
+// more, each as it comes, and every one must answer as the walks read it:
+// an answer that failed or misled once (a cut reply, an ENODEV, another
+// adapter type) then shows as a difference instead of moving the numbers.
+
+// What one reading answered, for the message.
+std::string readingText(const hx::HX_IOC_READING& r)
+{
+    char text[160];
+    if (r.result != 0 && r.osError == ENODEV)
+        return "ENODEV (no HBA served there)";
+    if (r.result != 0) {
+        std::snprintf(text, sizeof text, "a failure (library code 0x%x, %s)", r.result, errnoText(r.osError).c_str());
+        return text;
+    }
+    std::snprintf(text, sizeof text, "adapter type 0x%x", r.adapterType);
+    return text;
+}
+
+std::string walkText(const hx::HX_IOC_WALK_ENTRY& e)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "adapter type 0x%x", e.adapterType);
+    return text;
+}
+
+// How a reading differs from what one flavour's walk learnt of its ioc
+// number; empty when it answers the same (or the walk learnt nothing a
+// number rests on: an HBA it could not identify is in doubt already).
+std::string readingDiffers(const hx::HX_IOC_READING& r, const WalkSeen& seen, const char* flavour)
+{
+    std::string then;
+    switch (seen.kind) {
+    case WalkSeen::NotServed:
+        if (r.result != 0 && r.osError == ENODEV)
+            return {};
+        then = "ENODEV (no HBA served there)";
+        break;
+    case WalkSeen::Typed: {
+        const hx::HX_IOC_WALK_ENTRY& e = *seen.entry;
+        if (r.result != 0 || r.adapterType != e.adapterType) {
+            then = walkText(e);
+            break;
+        }
+        // Whether it is a switch: the IT flavour reads PORT FACTS of its own
+        // type only, so the walk's answer is there to compare only then.
+        const bool listed = e.outcome == hx::HX_IOC_LISTED && e.adapterType == hx::MPT3_ADAPTER_TYPE_SAS3;
+        const bool isSwitch = e.outcome == hx::HX_IOC_SWITCH;
+        if (r.portFacts == hx::HX_PORT_FACTS_NOT_READ || (!listed && !isSwitch))
+            return {};
+        const bool same = isSwitch ? r.portFacts == hx::HX_PORT_FACTS_SWITCH : r.portFacts == hx::HX_PORT_FACTS_NO_SWITCH;
+        if (same)
+            return {};
+        char now[96];
+        if (r.portFacts == hx::HX_PORT_FACTS_FAILED)
+            std::snprintf(now, sizeof now, "could not be read (library code 0x%x)", r.portFactsResult);
+        else
+            std::snprintf(now, sizeof now, "answered %s", r.portFacts == hx::HX_PORT_FACTS_SWITCH ? "a switch" : "no switch");
+        char text[256];
+        std::snprintf(text, sizeof text,
+                      "ioc %u's PORT FACTS answered %s to the %s flavour at discovery and %s when read again before "
+                      "the command",
+                      static_cast<unsigned>(r.ioc), isSwitch ? "a switch" : "no switch", flavour, now);
+        return text;
+    }
+    default:
+        return {};
+    }
+    char text[256];
+    std::snprintf(text, sizeof text, "ioc %u answered %s to the %s flavour at discovery and %s when read again before the command",
+                  static_cast<unsigned>(r.ioc), then.c_str(), flavour, readingText(r).c_str());
+    return text;
+}
+
+// Reads the ioc numbers first to last again through the flavour: false,
+// with why, when the flavour cannot be asked.
+bool readAgain(uint32_t idType, uint32_t first, uint32_t last, hx::HX_IOC_READINGS& readings, std::string& why)
+{
+    HadrixItDp* dp = HadrixItDp::startedInstance(idType);
+    // The IR3 flavour reads every ioc number the IT one does: it reads them
+    // when the IT flavour cannot be asked (its start failed after its walk).
+    if ((dp == nullptr || !dp->isUsable()) && idType == CTRL_ID_HX_IT) {
+        idType = CTRL_ID_HX_IR3;
+        dp = HadrixItDp::startedInstance(idType);
+    }
+    const char* flavour = idType == CTRL_ID_HX_IT ? "IT" : "IR3";
+    if (dp == nullptr || !dp->isUsable()) {
+        why = first <= kLastItIoc ? "neither library flavour could be asked to read the ioc numbers again"
+                                  : "the IR3 flavour could not be asked to read the ioc numbers again";
+        return false;
+    }
+    std::memset(&readings, 0, sizeof readings);
+    readings.firstIoc = static_cast<uint16_t>(first);
+    readings.lastIoc = static_cast<uint16_t>(last);
+    HX_LIB_REQUEST request{};
+    request.cmdType = hx::HX_SYSTEM_CMD_TYPE;
+    request.cmd = hx::HX_READ_IOCS_AGAIN;
+    request.dataSize = sizeof readings;
+    request.pData = reinterpret_cast<uint8_t*>(&readings);
+    const uint32_t rc = dp->processLibCommand(&request);
+    // Every ioc number asked for, once, in order: anything else is no answer.
+    bool whole = rc == 0 && readings.count == last - first + 1;
+    for (uint16_t i = 0; whole && i < readings.count; ++i)
+        whole = readings.reading[i].ioc == first + i;
+    if (!whole) {
+        char text[160];
+        std::snprintf(text, sizeof text, "the %s flavour could not read ioc numbers %u to %u again (library code 0x%x)",
+                      flavour, first, last, rc);
+        why = text;
+    }
+    return whole;
+}
+
 ControllerDetectorDataProvider* hbaPciProvider(ControllerId* id)
 {
     return isHxItCtrlId(id) ? HxItCddp::getInstance() : nullptr;
@@ -753,6 +889,50 @@ ArrayList<ControllerId*>* HxItControllerExplorer::explore(ArrayList<CtVendorDevi
     delete ir3Ids;
     doubtJoined(*result, itWalk);
     return result;
+}
+
+std::string HxItControllerExplorer::confirmNumbering(const ControllerId& named, std::string& subject)
+{
+    if (!isHxItCtrlId(&named))
+        return {};
+    const auto& id = static_cast<const HxItCtrlId&>(named);
+    const hx::HX_IOC_WALK* itWalk = HadrixItDp::getIocWalk(CTRL_ID_HX_IT);
+    const hx::HX_IOC_WALK* ir3Walk = HadrixItDp::getIocWalk(CTRL_ID_HX_IR3);
+    subject = "the HBAs' ioc walks";
+    // Without both walks the numbers are in doubt already: nothing to
+    // compare with.
+    if (!id.hasWalkPlace() || itWalk == nullptr || ir3Walk == nullptr)
+        return "the ioc walks that placed the HBAs are not known";
+    // The IT HBAs come first: an IT HBA's place rests on the ioc numbers up
+    // to its own, an IR3 HBA's on every one the IT flavour walks and the
+    // ioc numbers up to its own.
+    const uint32_t last = id.isPlacedAmongIt() ? id.getWalkIoc() : std::max(kLastItIoc, id.getWalkIoc());
+    debugPrint(1, "HxItControllerExplorer::confirmNumbering - ioc numbers 0 to %u read again for ioc %u", last,
+               id.getWalkIoc());
+    const struct {
+        uint32_t idType, first, last;
+    } parts[] = {{CTRL_ID_HX_IT, 0, std::min(last, kLastItIoc)}, {CTRL_ID_HX_IR3, kLastItIoc + 1, last}};
+    for (const auto& part : parts) {
+        if (part.first > part.last)
+            continue;
+        hx::HX_IOC_READINGS readings;
+        std::string why;
+        if (!readAgain(part.idType, part.first, part.last, readings, why))
+            return why;
+        for (uint16_t i = 0; i < readings.count; ++i) {
+            const hx::HX_IOC_READING& r = readings.reading[i];
+            std::string differs = readingDiffers(r, seenBy(*itWalk, r.ioc), "IT");
+            if (differs.empty())
+                differs = readingDiffers(r, seenBy(*ir3Walk, r.ioc), "IR3");
+            if (!differs.empty()) {
+                subject = "ioc " + std::to_string(r.ioc);
+                debugPrint(1, "HxItControllerExplorer::confirmNumbering - %s", differs.c_str());
+                return differs;
+            }
+        }
+    }
+    subject.clear();
+    return {};
 }
 
 HxItCddp* HxItCddp::getInstance()

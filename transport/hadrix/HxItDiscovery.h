@@ -35,6 +35,18 @@ public:
     uint16_t getDomain() const { return domain_; }
     uint32_t getAdapterState() const { return adapterState_; }
 
+    // Where the flavours' ioc walks placed the HBA: its ioc number and
+    // whether among the IT HBAs (else among the IR3 HBAs).
+    void setWalkPlace(uint32_t ioc, bool amongIt)
+    {
+        walkIoc_ = ioc;
+        amongIt_ = amongIt;
+        walkPlaced_ = true;
+    }
+    bool hasWalkPlace() const { return walkPlaced_; }
+    uint32_t getWalkIoc() const { return walkIoc_; }
+    bool isPlacedAmongIt() const { return amongIt_; }
+
     // An HBA the library lists but that could not be brought up keeps its
     // id: the library's code. An adapter left in an invalid state (no
     // repair asked for) counts as failed with that state.
@@ -52,6 +64,9 @@ private:
     uint8_t function_;
     uint16_t domain_;
     uint32_t adapterState_;
+    uint32_t walkIoc_ = 0;
+    bool amongIt_ = true;
+    bool walkPlaced_ = false;
 };
 
 // The library's code with which the HBA of the id could not be brought up;
@@ -71,6 +86,13 @@ public:
     // initialisation failed after listing its controllers gives each of them
     // a failed id. The argument is not consulted.
     ArrayList<ControllerId*>* explore(ArrayList<CtVendorDeviceId*>* supported) override;
+    // Before a command that may change the HBA of the id: the answers its
+    // place rests on (the adapter information and PORT FACTS of every ioc
+    // number the walks placed or left out before it, and its own) read
+    // once more and compared with what the walks read. Empty when every one
+    // answers as it did; otherwise what answered differently, with subject
+    // naming it ("ioc 2"). Nothing is read for an id of another road.
+    std::string confirmNumbering(const ControllerId& named, std::string& subject);
     ~HxItControllerExplorer() override = default;
 
 private:

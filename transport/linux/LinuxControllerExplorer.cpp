@@ -79,6 +79,54 @@ bool parsePciName(const char* text, unsigned& domain, unsigned& bus, unsigned& s
            domain <= 0xFFFF && bus <= 0xFF && slot <= 0x1F && func <= 7;
 }
 
+// The names of a folder's entries, sorted, one blank between; "(cannot be
+// listed)" when it cannot be read.
+std::string listingText(const char* path)
+{
+    std::vector<quovarn::os::DirEntry> entries;
+    if (platform().readDirectory(path, entries) != 0)
+        return "(cannot be listed)";
+    std::vector<std::string> names;
+    for (const auto& e : entries)
+        if (e.name != "." && e.name != "..")
+            names.push_back(e.name);
+    std::sort(names.begin(), names.end());
+    std::string text;
+    for (const std::string& n : names)
+        text += (text.empty() ? "" : " ") + n;
+    return text;
+}
+
+// A SCSI host's driver name as a read finds it: the trimmed text, or why
+// there is none.
+std::string procNameText(const std::string& attr)
+{
+    if (cli_is_path_file(attr.c_str()) != 0)
+        return "(no proc_name)";
+    char name[40] = {};
+    if (!cli_read_trimmed_attribute(attr.c_str(), name, sizeof name))
+        return "(unreadable)";
+    return name;
+}
+
+// An entry's place as text.
+std::string placeText(const AdapterMapEntry& e)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "%04x:%02x:%02x.%x host%u", e.domain, e.bus, e.slot, e.func, e.host_no);
+    return text;
+}
+
+std::string busDevFnText(const std::string& path)
+{
+    FILE* f = platform().fopen(path.c_str(), "r");
+    unsigned long value = 0;
+    const bool read = f != nullptr && std::fscanf(f, "%lu", &value) == 1;
+    if (f != nullptr)
+        std::fclose(f);
+    return read ? std::to_string(value) : "(unreadable)";
+}
+
 // The code of a controller of the drivers that cannot be reached at all
 // (no firmware status stands behind it).
 constexpr uint32_t kUnusableController = 255;
@@ -121,6 +169,8 @@ int LinuxControllerExplorer::openDriverNode(uint32_t idType)
     why.clear();
     int major = findMajor(d.procName);
     majors_[idType] = major;
+    remember(Answer::Devices, d.procName, std::to_string(major),
+             std::string("the major of ") + d.procName + " in /proc/devices");
     if (major <= 0) {
         why = std::string("/proc/devices lists no ") + d.procName;
         return -1;
@@ -207,6 +257,7 @@ int LinuxControllerExplorer::cli_get_adapter_map()
     std::vector<quovarn::os::DirEntry> entries;
     if (rc != 0 || platform().readDirectory(classPath, entries) != 0)
         return -1;
+    remember(Answer::HostList, classPath, listingText(classPath), std::string("the SCSI hosts listed in ") + classPath);
     for (const auto& e : entries) {
         if (e.name == "." || e.name == "..")
             continue;
@@ -224,8 +275,16 @@ int LinuxControllerExplorer::cli_get_adapter_map()
             noteUnclassified(hostDir, e.name, unknown);
             continue;
         }
-        if (idType < 0)
+        const std::string nameWhat = "the driver name (proc_name) of SCSI host " + e.name;
+        if (idType < 0) {
+            // Another driver's host: were it one of the Corvane drivers', the
+            // controllers at or after its PCI place would be numbered after it.
+            AdapterMapEntry place{};
+            std::string unused;
+            const bool known = readHostDevice(hostDir, e.name, place, unused);
+            remember(Answer::ProcName, hostDir + "/proc_name", drvname, nameWhat, e.name, known ? &place : nullptr);
             continue;
+        }
         QV_TLOG(4, "cli_get_adapter_map: corvane_sas driver found\n");
         // A host of the drivers whose device link does not lead to its PCI
         // function's hostN directory is still one of their controllers: it
@@ -245,6 +304,10 @@ int LinuxControllerExplorer::cli_get_adapter_map()
             entry.domain = 0xFFFF;
             entry.bus = 0xFFFF;
         }
+        const AdapterMapEntry* place = why.empty() ? &entry : nullptr;
+        remember(Answer::ProcName, hostDir + "/proc_name", drvname, nameWhat, e.name, place, uint32_t(idType));
+        remember(Answer::DeviceLink, hostDir, why.empty() ? placeText(entry) : why,
+                 "the device link of SCSI host " + e.name, e.name, place, uint32_t(idType));
         if (store(uint32_t(idType), entry) && !why.empty())
             hostFailure_[ctrlCount_ - 1] = why;
     }
@@ -357,6 +420,8 @@ int LinuxControllerExplorer::getProcAdapterMap()
         std::vector<quovarn::os::DirEntry> entries;
         if (platform().readDirectory(kProcHbaMaps[idType], entries) != 0)
             continue;
+        remember(Answer::ProcHostList, kProcHbaMaps[idType], listingText(kProcHbaMaps[idType]),
+                 std::string("the hosts listed in ") + kProcHbaMaps[idType]);
         std::vector<std::string> names;
         for (const auto& e : entries)
             if (e.name != "." && e.name != "..")
@@ -373,13 +438,12 @@ int LinuxControllerExplorer::getProcAdapterMap()
                 continue;
             }
             std::string path = std::string(kProcHbaMaps[idType]) + name + "/bus_devfn";
-            FILE* f = platform().fopen(path.c_str(), "r");
-            unsigned long value = 0;
-            const bool read = f != nullptr && std::fscanf(f, "%lu", &value) == 1;
-            if (f != nullptr)
-                std::fclose(f);
+            const std::string valueText = busDevFnText(path);
+            const bool read = valueText.front() != '(';
+            const unsigned long value = read ? std::strtoul(valueText.c_str(), nullptr, 10) : 0;
             AdapterMapEntry entry{};
             entry.host_no = uint16_t(hostNo);
+            remember(Answer::BusDevFn, path, valueText, "the PCI address in " + path, name, nullptr, idType);
             if (!read) {
                 doubt("the PCI address of host " + name + " could not be read from " + path, int(idType));
                 entry.domain = 0xFFFF;
@@ -401,6 +465,7 @@ int LinuxControllerExplorer::getProcAdapterMap()
 int LinuxControllerExplorer::getCtrlCount()
 {
     QV_TLOG(4, "Entering LinuxControllerExplorer::getCtrlCount");
+    answers_.clear();
     enumerationDoubt_.clear();
     followingDoubt_.clear();
     unclassified_.clear();
@@ -521,4 +586,79 @@ ArrayList<ControllerId*>* LinuxControllerExplorer::explore(ArrayList<CtVendorDev
             }
     QV_TLOG(3, "returning LinuxControllerExplorer::explore ctrlIdListPtr");
     return result;
+}
+
+void LinuxControllerExplorer::remember(Answer::Kind kind, std::string path, std::string text, std::string what,
+                                       const std::string& hostName, const AdapterMapEntry* place, uint32_t idType)
+{
+    Answer a;
+    a.kind = kind;
+    a.path = std::move(path);
+    a.hostName = hostName;
+    a.text = std::move(text);
+    a.what = std::move(what);
+    a.placeKnown = place != nullptr;
+    if (place != nullptr)
+        a.place = *place;
+    a.idType = idType;
+    answers_.push_back(std::move(a));
+}
+
+std::string LinuxControllerExplorer::reread(const Answer& a)
+{
+    switch (a.kind) {
+    case Answer::Devices:
+        return std::to_string(findMajor(a.path.c_str()));
+    case Answer::HostList:
+    case Answer::ProcHostList:
+        return listingText(a.path.c_str());
+    case Answer::ProcName:
+        return procNameText(a.path);
+    case Answer::DeviceLink: {
+        AdapterMapEntry entry{};
+        std::string why;
+        return readHostDevice(a.path, a.hostName, entry, why) ? placeText(entry) : why;
+    }
+    case Answer::BusDevFn:
+        return busDevFnText(a.path);
+    }
+    return {};
+}
+
+// Whether the answer places (or leaves out) a controller numbered at or
+// before the named one: every answer of the scan for an HBA (they are
+// numbered after every Corvane controller); for a Corvane controller the
+// answers of no one host, and those of a host of unknown place or one that
+// sorts before or at it.
+bool LinuxControllerExplorer::placesBefore(const Answer& a, const ControllerId& named)
+{
+    const auto* id = named.getType() <= 1 ? dynamic_cast<const LinuxCtrlId*>(&named) : nullptr;
+    if (id == nullptr || a.hostName.empty() || !a.placeKnown)
+        return true;
+    if (id->getType() != a.idType)
+        return id->getType() > a.idType;
+    LinuxCtrlId at(a.idType, -1, a.place.host_no, a.place.bus, a.place.slot, a.place.func, a.place.domain);
+    const LinuxCtrlId* self = id;
+    const LinuxCtrlId* other = &at;
+    return comparePciAddress(&self, &other) >= 0;
+}
+
+std::string LinuxControllerExplorer::confirmNumbering(const ControllerId& named, std::string& subject) const
+{
+    // Without either driver no host is theirs: the hosts place nothing.
+    if (!driverPresent())
+        return {};
+    for (const Answer& a : answers_) {
+        if (!placesBefore(a, named))
+            continue;
+        const std::string now = reread(a);
+        if (now == a.text)
+            continue;
+        subject = a.hostName.empty() ? a.what : "SCSI host " + a.hostName;
+        const std::string differs = a.what + " read \"" + a.text + "\" at discovery and \"" + now +
+                                    "\" when read again before the command";
+        QV_TLOG(1, "LinuxControllerExplorer::confirmNumbering: %s", differs.c_str());
+        return differs;
+    }
+    return {};
 }

@@ -48,6 +48,15 @@ public:
     // succeeds; empty when the scan was whole.
     const std::string& getEnumerationDoubt() const { return followingDoubt_; }
 
+    // Before a command that may change the controller of the id (a Corvane
+    // controller's, or an HBA's, which comes after all of them): every
+    // answer of the last scan that its number rests on (the drivers'
+    // entries of /proc/devices, the SCSI hosts listed, the driver name and
+    // device link of every host that comes before it) read once more and
+    // compared with what the scan read. Empty when each answers as it did;
+    // otherwise what answered differently, with subject naming it.
+    std::string confirmNumbering(const ControllerId& named, std::string& subject) const;
+
 private:
     static bool readHostDevice(const std::string& hostDir, const std::string& hostName, AdapterMapEntry& entry,
                                std::string& why);
@@ -88,4 +97,22 @@ private:
         AdapterMapEntry place{};
     };
     std::vector<Unclassified> unclassified_;
+    // An answer of the scan that controller numbers rest on, as it read: the
+    // numbers of the controllers that sort at or after its place depend on
+    // it (all of them when the place is unknown), and those of every HBA.
+    struct Answer {
+        enum Kind { Devices, HostList, ProcName, DeviceLink, ProcHostList, BusDevFn } kind;
+        std::string path;     // what is read (a driver name for Devices)
+        std::string hostName; // the host's class entry (ProcName, DeviceLink)
+        std::string text;     // as read, in the form reread gives
+        std::string what;     // what it is, for a message
+        bool placeKnown = false;
+        uint32_t idType = 0;
+        AdapterMapEntry place{};
+    };
+    void remember(Answer::Kind kind, std::string path, std::string text, std::string what,
+                  const std::string& hostName = {}, const AdapterMapEntry* place = nullptr, uint32_t idType = 0);
+    static std::string reread(const Answer& answer);
+    static bool placesBefore(const Answer& answer, const ControllerId& named);
+    std::vector<Answer> answers_;
 };

@@ -227,10 +227,13 @@ char* cli_trim(char* text)
 {
     if (text == nullptr)
         return text;
-    while (*text == ' ')
+    // Every kind of white space: a driver name read with a tab in front is
+    // still the driver's.
+    auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; };
+    while (blank(*text))
         ++text;
     std::size_t n = std::strlen(text);
-    while (n > 0 && (text[n - 1] == ' ' || text[n - 1] == '\n' || text[n - 1] == '\r'))
+    while (n > 0 && blank(text[n - 1]))
         text[--n] = '\0';
     return text;
 }

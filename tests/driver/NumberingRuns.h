@@ -1,0 +1,120 @@
+#pragma once
+// What the numbering tables share: HBAs copied to other ioc numbers, what a
+// number names in a run in which nothing fails, and the request kinds of a
+// trace by controller.
+
+#include <nlohmann/json.hpp>
+
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace quovarn::test::numbering {
+
+using Json = nlohmann::ordered_json;
+
+// A copy of one of the bundled HBAs at another ioc, with every SAS address
+// of it and behind it moved, so that both stand side by side.
+inline Json movedHba(const Json& hba, const std::vector<std::pair<std::string, std::string>>& moves, int ioc, int host,
+              const char* pci, const char* board)
+{
+    std::string text = hba.dump();
+    for (const auto& [from, to] : moves)
+        for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+            text.replace(at, from.size(), to);
+    Json copy = Json::parse(text);
+    copy["ioc"] = ioc;
+    copy["hostNo"] = host;
+    copy["pci"] = pci;
+    copy["boardName"] = board;
+    return copy;
+}
+
+// What a number names in a run in which nothing fails: its key in the
+// trace, its place in the machine's state, and its road.
+struct Target {
+    std::string traceKey; // "host=0", "ioc=2"
+    const char* list;     // "controllers" or "hbas"
+    int index;
+    enum Kind { Corvane, It, Ir3 } kind;
+};
+
+inline std::vector<std::string> words(const std::string& text)
+{
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    for (std::string w; in >> w;)
+        out.push_back(w);
+    return out;
+}
+
+// The request kinds of a trace by controller: for each request line its
+// road and the fields that tell what it does (the DCMD and its direction,
+// the MPI function with its configuration action, CDB operation code and
+// whether data goes out, the driver's ioctl), without the values that vary
+// from run to run.
+inline std::map<std::string, std::set<std::string>> requestKinds(const std::string& trace)
+{
+    static const char* const kept[] = {"function=", "name=", "ioctl=", "frame=", "opcode=", "dir=", "action=", "tool="};
+    std::map<std::string, std::set<std::string>> out;
+    std::istringstream in(trace);
+    for (std::string line; std::getline(in, line);) {
+        std::vector<std::string> w = words(line);
+        // The thread a request came from ("[monitor] mpi ...") does not
+        // change what it is.
+        if (!w.empty() && w[0].front() == '[')
+            w.erase(w.begin());
+        if (w.size() < 2)
+            continue;
+        std::string key;
+        for (const std::string& part : w)
+            if (part.rfind("host=", 0) == 0 || part.rfind("ioc=", 0) == 0) {
+                key = part;
+                break;
+            }
+        if (key.empty())
+            continue;
+        std::string kind = w[0];
+        const bool request = w[0] == "mpi" || w[0] == "mpt" || w[0] == "cvf";
+        if (!request)
+            kind += " " + w[1];
+        for (std::size_t i = 1; request && i < w.size(); ++i) {
+            const std::string& f = w[i];
+            for (const char* k : kept)
+                if (f.rfind(k, 0) == 0)
+                    kind += " " + f;
+            if (f.rfind("cdb=", 0) == 0)
+                kind += " " + f.substr(0, 6);
+            if (f.rfind("out=", 0) == 0 && f != "out=0")
+                kind += " out";
+        }
+        out[key].insert(kind);
+    }
+    return out;
+}
+
+// What a command that may change a controller reads again of the HBAs
+// first, as discovery reads it (adapter information, and PORT FACTS of the
+// IT flavour's adapter type): reads of any HBA, not a command's doing.
+inline const std::set<std::string> kConfirmationReads = {"mpt ioctl=MPT3IOCINFO",
+                                                         "mpi function=0x05 name=PORT_FACTS frame=12"};
+
+// The event mask an HBA is left with is the library's when a flavour
+// starts, not a command's doing: a flavour that could not be started at
+// discovery is started again when the controller-not-found answer asks for
+// its version, so a run that addresses no controller enables events a
+// command run never asked for.
+inline Json member(const Json& state, const Target& t)
+{
+    if (!state.contains(t.list) || !state[t.list].is_array() || state[t.list].size() <= std::size_t(t.index))
+        return Json();
+    Json m = state[t.list][std::size_t(t.index)];
+    if (m.is_object() && m.contains("events") && m["events"].is_object())
+        m["events"].erase("mask");
+    return m;
+}
+
+} // namespace quovarn::test::numbering
