@@ -2,6 +2,7 @@
 
 #include "commands/energypack/BbuShared.h"
 #include "driver/CpController.h"
+#include "driver/FirstFailure.h"
 #include "model/Adapter.h"
 #include "model/RaidElement.h"
 #include "model/RaidManager.h"
@@ -45,6 +46,9 @@ struct ShowEpdInfoCp::Run {
     std::uint32_t entries = 0;
     std::uint8_t number = 0;
     bool failed = false;
+    // The first entry that failed: the command's code, whatever the
+    // entries after it answer.
+    int firstFailure = 0;
     std::string word;
     std::string description;
     ArrayList<VirtualDisk*>* vds = nullptr;
@@ -69,6 +73,7 @@ void ShowEpdInfoCp::statusRow(Run& run, const std::string& operation, int code, 
     detailedStatus->Insert(json::UnknownElement(row));
     if (code != 0) {
         run.failed = true;
+        noteFirstFailure(run.firstFailure, code);
         run.description.clear();
     }
 }
@@ -82,8 +87,8 @@ int ShowEpdInfoCp::readSelection(Run& run, CpController* controller)
         return -1;
     }
     run.vdCount = count;
-    if (validateVDorEPDList(controller, *run.options, "Start", &run.vdSelection, &run.all) == -1)
-        return -1;
+    if (const int list = validateVDorEPDList(controller, *run.options, "Start", &run.vdSelection, &run.all); list != 0)
+        return list;
     run.entries = static_cast<std::uint32_t>(run.options->getTokenCount(TOKEN_OBJ_EPD));
     debugPrint(4, "ShowEpdInfoCp::process userldCount=%d allLDorEPD=%d", static_cast<int>(run.entries),
                run.all ? 1 : 0);
@@ -169,8 +174,10 @@ bool ShowEpdInfoCp::showEntry(Run& run, std::uint32_t index, int& code)
     }
     run.last = vd;
     if (validateIsVDorEPD(vd, run.vdSelection, "", run.all, run.number, run.epd) == -1) {
-        if (!run.all)
+        if (!run.all) {
             run.failed = true;
+            noteFirstFailure(run.firstFailure, -1);
+        }
         return true;
     }
     if (run.detail) {
@@ -216,16 +223,16 @@ int ShowEpdInfoCp::process(CpController* controller, CmdObject* command)
     run.word = run.epd ? "EPD" : "JBOD";
     run.detail = options.getTokenCount(TOKEN_ALL) > 0;
     run.unmap = options.getTokenCount(TOKEN_UNMAP) > 0;
-    if (readSelection(run, controller) != 0)
-        return -1;
+    if (const int selection = readSelection(run, controller); selection != 0)
+        return selection == kNothingConfigured ? 0 : -1;
     for (std::uint32_t i = 0; i < run.entries; ++i) {
         int code = 0;
         if (!showEntry(run, i, code))
-            return code;
+            return firstFailureOr(run.firstFailure, code);
     }
     fillResponse(run);
     handleOuput(run.failed ? 1 : 0, run.description);
-    return 0;
+    return run.firstFailure;
 }
 
 } // namespace quovarn

@@ -36,6 +36,8 @@ public:
 
 private:
     struct Run;
+    // The count, the list check and the sorted list: 0 to go on, -1 after a
+    // printed failure, kNothingConfigured after the printed empty answer.
     int readSelection(Run& run, CpController* controller);
     // One entry; false when the command ends at once with code.
     bool showEntry(Run& run, std::uint32_t index, int& code);

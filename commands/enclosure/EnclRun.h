@@ -3,6 +3,7 @@
 
 #include "commands/enclosure/ShowEncInfoCp.h"
 #include "cvfdata/ExtEnclList.h"
+#include "driver/FirstFailure.h"
 #include "runtime/json/Elements.h"
 #include "runtime/os/List.h"
 
@@ -22,13 +23,22 @@ struct ShowEncInfoCp::Run {
     bool extended = false;
     bool phyCounters = false;
     bool allEnclosures = false;
+    // Whether an enclosure failed, and the code of the first failure: the
+    // command's code, whatever the enclosures after it answer.
     bool failed = false;
+    int firstFailure = 0;
     bool propertiesAdded = false;
     bool phyRowAdded = false;
     ExtEnclList* table = nullptr;
     std::unique_ptr<ArrayList<unsigned short>> ids;
     json::Array listTable;
     json::Array phyRows;
+
+    void fail(int code)
+    {
+        failed = true;
+        noteFirstFailure(firstFailure, code != 0 ? code : -1);
+    }
 };
 
 } // namespace quovarn

@@ -4,6 +4,7 @@
 #include "commands/vdset/VdSetWords.h"
 #include "driver/CorvaneCreator.h"
 #include "driver/CpController.h"
+#include "driver/FirstFailure.h"
 #include "model/Adapter.h"
 #include "model/RaidManager.h"
 #include "model/VirtualDisk.h"
@@ -198,7 +199,7 @@ int PreservedCacheCp::remove(CmdObject* command, Run& run)
     }
     // One document at the end: every failed row, else the last success.
     finish(run, run.failed ? std::string() : run.done);
-    return run.result;
+    return firstFailureOr(run.firstFailure, run.result);
 }
 
 void PreservedCacheCp::removeOne(Run& run, std::uint8_t number, bool all, bool force)
@@ -215,6 +216,7 @@ void PreservedCacheCp::removeOne(Run& run, std::uint8_t number, bool all, bool f
 
     run.result = run.adapter->clearPreservedCacheData(number);
     if (run.result != 0) {
+        noteFirstFailure(run.firstFailure, run.result);
         failRow(run, number, -1, std::string(vdset::vdDetailWord()) + " preserved Cache Data Not Cleared.");
         return;
     }
@@ -242,6 +244,7 @@ bool PreservedCacheCp::unblockFirst(Run& run, VirtualDisk* vd, std::uint8_t numb
     if (access == kAccessBlocked && accessStatus == kAccessStatusBlocked) {
         run.result = vd->setRemoveBlockedAccess(all);
         if (run.result != 0) {
+            noteFirstFailure(run.firstFailure, run.result);
             failRow(run, number, -1, "Remove Blocked access failed");
             return false;
         }
@@ -257,6 +260,9 @@ void PreservedCacheCp::failRow(Run& run, std::uint8_t number, int code, const st
     crtDtldStatusForCtrlVd(run.ctrl, number, code, message, row);
     detailedStatus->Insert(json::UnknownElement(row));
     run.failed = true;
+    // A refusal that sent nothing fails the command too; a failed request
+    // noted its own status before.
+    noteFirstFailure(run.firstFailure, code != 0 ? code : -1);
 }
 
 void PreservedCacheCp::finish(Run& run, const std::string& description)
