@@ -46,8 +46,8 @@ struct ShowEpdInfoCp::Run {
     std::uint32_t entries = 0;
     std::uint8_t number = 0;
     bool failed = false;
-    // The first entry that failed: the command's code, whatever the
-    // entries after it answer.
+    // The status of the first request that failed: the command's code,
+    // whatever the entries after it answer (a refused entry sets none).
     int firstFailure = 0;
     std::string word;
     std::string description;
@@ -73,7 +73,6 @@ void ShowEpdInfoCp::statusRow(Run& run, const std::string& operation, int code, 
     detailedStatus->Insert(json::UnknownElement(row));
     if (code != 0) {
         run.failed = true;
-        noteFirstFailure(run.firstFailure, code);
         run.description.clear();
     }
 }
@@ -102,6 +101,12 @@ int ShowEpdInfoCp::readSelection(Run& run, CpController* controller)
     return 0;
 }
 
+void ShowEpdInfoCp::failedRequest(Run& run, const std::string& operation, int status, const std::string& message)
+{
+    statusRow(run, operation, status, message);
+    noteFirstFailure(run.firstFailure, status);
+}
+
 bool ShowEpdInfoCp::showUnmap(Run& run, VirtualDisk* vd, int& code)
 {
     bool supported = false;
@@ -117,13 +122,13 @@ bool ShowEpdInfoCp::showUnmap(Run& run, VirtualDisk* vd, int& code)
     std::uint8_t controllerUnmap = 0;
     int status = run.adapter->getScsiUnmap(&controllerUnmap);
     if (status != 0) {
-        statusRow(run, "Show", status, fwTextOr(status, "Failed to get controller Unmap Configuration."));
+        failedRequest(run, "Show", status, fwTextOr(status, "Failed to get controller Unmap Configuration."));
         return true;
     }
     std::uint8_t driveUnmap = 0;
     status = vd->getScsiUnmapConfig(&driveUnmap);
     if (status != 0) {
-        statusRow(run, "Show", status, fwTextOr(status, "Failed to set SCSI Unmap Information."));
+        failedRequest(run, "Show", status, fwTextOr(status, "Failed to set SCSI Unmap Information."));
         return true;
     }
     json::Object row;
@@ -141,8 +146,8 @@ void ShowEpdInfoCp::showSummary(Run& run, VirtualDisk* vd)
     const int status = vd->getEpdInfo(&row);
     debugPrint(4, "ShowEpdInfoCp::process getting EPD info data ret=%d", status);
     if (status != 0) {
-        statusRow(run, "show", status,
-                  fwTextOr(status, run.epd ? "Failed to get EPD information" : "Failed to get JBOD information"));
+        failedRequest(run, "show", status,
+                      fwTextOr(status, run.epd ? "Failed to get EPD information" : "Failed to get JBOD information"));
         return;
     }
     statusRow(run, "Show", 0, std::string());
@@ -174,16 +179,14 @@ bool ShowEpdInfoCp::showEntry(Run& run, std::uint32_t index, int& code)
     }
     run.last = vd;
     if (validateIsVDorEPD(vd, run.vdSelection, "", run.all, run.number, run.epd) == -1) {
-        if (!run.all) {
+        if (!run.all)
             run.failed = true;
-            noteFirstFailure(run.firstFailure, -1);
-        }
         return true;
     }
     if (run.detail) {
         const int status = vd->getJbodDetldInfo(responseData);
         if (status != 0) {
-            statusRow(run, "show", status, fwTextOr(status, "Failed to get Jbod information"));
+            failedRequest(run, "show", status, fwTextOr(status, "Failed to get Jbod information"));
         }
         return true;
     }

@@ -53,7 +53,7 @@ void ShowEncInfoCp::expanderCounters(Run& run, std::uint16_t enclId, const Expan
                static_cast<unsigned long long>(entry.sasAddress), phys, zoning ? 1 : 0, smpPorts ? 1 : 0);
     if (phys == 0) {
         failureRow(enclId, rowCode(tableStatus), fwTextOr(tableStatus, "Failed to get Enclosure Phy Information"));
-        run.fail(rowCode(tableStatus));
+        run.fail(tableStatus);
         return;
     }
     std::uint8_t ports[4] = {kNoPort, kNoPort, kNoPort, kNoPort};
@@ -67,7 +67,7 @@ void ShowEncInfoCp::expanderCounters(Run& run, std::uint16_t enclId, const Expan
     if (pd == nullptr) {
         failureRow(enclId, rowCode(tableStatus),
                    fwTextOr(tableStatus, "Failed to get Enclosure Physical drive Information"));
-        run.fail(rowCode(tableStatus));
+        run.fail(tableStatus);
         return;
     }
     for (std::uint8_t p = 0; p < phys; ++p) {

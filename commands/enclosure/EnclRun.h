@@ -23,8 +23,9 @@ struct ShowEncInfoCp::Run {
     bool extended = false;
     bool phyCounters = false;
     bool allEnclosures = false;
-    // Whether an enclosure failed, and the code of the first failure: the
-    // command's code, whatever the enclosures after it answer.
+    // Whether an enclosure failed, and the status of the first request
+    // that failed: the command's code, whatever the enclosures after it
+    // answer (a refused enclosure sets none).
     bool failed = false;
     int firstFailure = 0;
     bool propertiesAdded = false;
@@ -34,10 +35,12 @@ struct ShowEncInfoCp::Run {
     json::Array listTable;
     json::Array phyRows;
 
-    void fail(int code)
+    // A failed enclosure; status is that of the request behind it, 0 when
+    // none failed.
+    void fail(int status)
     {
         failed = true;
-        noteFirstFailure(firstFailure, code != 0 ? code : -1);
+        noteFirstFailure(firstFailure, status);
     }
 };
 

@@ -197,7 +197,7 @@ int ShowEncInfoCp::showList(Run& run, EnclRecord* record, bool* stop)
     int code = run.allEnclosures ? getListOfEncls(run.cp, run.listTable)
                                  : getEnclArrData(record, *responseArray, run.manager, run.cp);
     if (code == -2) {
-        run.fail(-1);
+        run.failed = true;
         return 0;
     }
     if (code != 0) {
@@ -224,7 +224,7 @@ int ShowEncInfoCp::showAll(Run& run, EnclRecord* record)
     if (code == 0)
         code = getEnclArrData(record, rows, run.manager, run.cp);
     if (code == -2) {
-        run.fail(-1);
+        run.failed = true;
         return 0;
     }
     if (code != 0)
@@ -242,7 +242,7 @@ void ShowEncInfoCp::showStatus(Run& run, EnclRecord* record)
                record->connectorIndex);
     if (record->connectorIndex == kNoConnector) {
         failureRow(record->deviceId, -1, "Invalid command for requested device type");
-        run.fail(-1);
+        run.failed = true;
         return;
     }
     std::unique_ptr<std::uint8_t[]> buffer(new std::uint8_t[kEnclStatusRecordBytes]());
@@ -262,7 +262,7 @@ void ShowEncInfoCp::showStatus(Run& run, EnclRecord* record)
         PrintEnclStatus(buffer.get(), status);
     if (status.Empty()) {
         failureRow(record->deviceId, -1, "Could not retrieve Extended enclosure status.");
-        run.fail(-1);
+        run.failed = true;
         return;
     }
     (*responseData)[sectionTitle(run.ctrl, record->deviceId)] = json::UnknownElement(status);
@@ -279,7 +279,7 @@ int ShowEncInfoCp::showEnclosure(Run& run, std::uint16_t id, bool* stop)
     }
     if (record == nullptr) {
         failureRow(id, -1, "Enclosure not found");
-        run.fail(-1);
+        run.failed = true;
         return 0;
     }
     if (plainShow_)
@@ -296,7 +296,7 @@ int ShowEncInfoCp::showEnclosure(Run& run, std::uint16_t id, bool* stop)
                record->deviceId, record->type, record->subtype, record->connectorIndex);
     if (!qualifiesForCounters(*record)) {
         failureRow(record->deviceId, -1, "Invalid command for requested device type");
-        run.fail(-1);
+        run.failed = true;
         return 0;
     }
     showPhyCounters(run, record);

@@ -140,8 +140,6 @@ void BbmtCp::statusRow(Run& run, std::uint8_t target, int code, const std::strin
     fillStatusRow(run.ctrl, target, code, message, row);
     detailedStatus->Insert(json::UnknownElement(row));
     run.partial = true;
-    // A failed row fails the command, a refusal that sent nothing too.
-    noteFirstFailure(run.firstFailure, code != 0 ? code : -1);
 }
 
 void BbmtCp::tableWithLegend(Run& run)
@@ -235,7 +233,6 @@ VirtualDisk* BbmtCp::addressed(Run& run, std::uint8_t number, bool operationRow)
             crtDtldStatusForLdOp(number, "", -1, message(30), row, true, false);
             detailedStatus->Insert(json::UnknownElement(row));
             run.partial = true;
-            noteFirstFailure(run.firstFailure, -1);
         } else {
             statusRow(run, number, -1, message(30));
             run.invalid = true;

@@ -55,9 +55,8 @@ private:
         std::uint8_t vdCount = 0;
         bool all = false;
         std::vector<std::uint8_t> numbers;
-        // The status of the last request, and the first failure (a failed
-        // request or a failed row): the command's code whatever the virtual
-        // drives after it answer.
+        // The status of the last request, and the first that failed: the
+        // command's code whatever the virtual drives after it answer.
         int status = 0;
         int firstFailure = 0;
         bool partial = false;

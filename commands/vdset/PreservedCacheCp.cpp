@@ -227,9 +227,10 @@ void PreservedCacheCp::removeOne(Run& run, std::uint8_t number, bool all, bool f
     if (vd->getState(&state) != 0 || state != 0)
         return;
     const int status = run.manager->deleteVd(dynamic_cast<VdId*>(vd->getId()), vd->isVdSSCD(), 0, 0);
-    if (status != 0)
+    if (status != 0) {
+        noteFirstFailure(run.firstFailure, status);
         failRow(run, number, status, "Deletion of offline " + std::string(vdset::vdWord()) + " failed.");
-    else
+    } else
         run.done = "Preserved cache data cleared and offline " + std::string(vdset::vdWord()) + " deleted.";
 }
 
@@ -260,9 +261,6 @@ void PreservedCacheCp::failRow(Run& run, std::uint8_t number, int code, const st
     crtDtldStatusForCtrlVd(run.ctrl, number, code, message, row);
     detailedStatus->Insert(json::UnknownElement(row));
     run.failed = true;
-    // A refusal that sent nothing fails the command too; a failed request
-    // noted its own status before.
-    noteFirstFailure(run.firstFailure, code != 0 ? code : -1);
 }
 
 void PreservedCacheCp::finish(Run& run, const std::string& description)

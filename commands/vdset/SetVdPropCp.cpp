@@ -173,10 +173,8 @@ VirtualDisk* SetVdPropCp::chooseObject(const OptionQuery& q, Run& r, int i)
     if (vd == nullptr)
         return nullptr;
     if (validateIsVDorEPD(vd, isVdObj, "", r.isAllObj, static_cast<std::uint16_t>(r.ldNo)) == -1) {
-        if (!r.isAllObj) {
+        if (!r.isAllObj)
             r.propFailed = true;
-            noteFirstFailure(r.firstFailure, -1);
-        }
         return nullptr;
     }
     return vd;
@@ -282,11 +280,6 @@ void SetVdPropCp::addRow(Run& r, const std::string& property, const std::string&
 {
     crtDtldStatusForVdProp(static_cast<std::uint8_t>(r.ldNo), property, value, code, error, r.row);
     detailedStatus->Insert(json::UnknownElement(r.row));
-    // Every failed row is a failure of the command, also a refusal that
-    // sent nothing (code -1), so that its exit status never reads 0 beside
-    // a "Failure".
-    if (code != 0 && code != kStatusRebootNeeded)
-        noteFirstFailure(r.firstFailure, code);
 }
 
 void SetVdPropCp::failCode(Run& r, int code)

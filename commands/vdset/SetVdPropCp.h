@@ -32,9 +32,9 @@ public:
 private:
     // The state of one command.
     struct Run {
-        // The code of the last step, and the first failure (a failed row,
-        // a refusal's -1 among them), which is the command's code whatever
-        // the later objects and options answer.
+        // The code of the last step, and the first step that failed, which
+        // is the command's code whatever the later objects and options
+        // answer (a refusal that sets no code changes neither).
         int retCode = 0;
         int firstFailure = 0;
         bool propFailed = false;

@@ -285,7 +285,6 @@ bool StartVdOpCp::migrationDrives(const OptionQuery& q, Run& r, VirtualDisk* vd,
             crtDtldStatusForPd(vdpd::driveName(getCurrentCtrlNumber(), encl, slot), "Failed to access Physical Device",
                                -1);
             r.failed = true;
-            noteFirstFailure(r.firstFailure, -1);
             r.description.clear();
             continue;
         }

@@ -71,10 +71,8 @@ VirtualDisk* VdOpFrameCp::chooseObject(const parser::OptionQuery& q, Frame& f, i
     if (vd == nullptr)
         return nullptr;
     if (validateIsVDorEPD(vd, f.isVd, "", f.all, f.number, false) == -1) {
-        if (!f.all) {
+        if (!f.all)
             f.failed = true;
-            noteFirstFailure(f.firstFailure, -1);
-        }
         return nullptr;
     }
     return vd;
@@ -86,8 +84,6 @@ void VdOpFrameCp::fail(Frame& f, int code, const std::string& text)
     crtDtldStatusForLdOp(f.number, f.operation, code, text, f.row, f.isVd, false);
     detailedStatus->Insert(json::UnknownElement(f.row));
     f.failed = true;
-    // A failed row fails the command, also a refusal that sent nothing.
-    noteFirstFailure(f.firstFailure, code);
     f.description.clear();
 }
 

@@ -89,8 +89,9 @@ TEST_F(FirstFailure, TheFirstFailingRequestIsTheCommandsResult)
             ASSERT_EQ(rows.size(), 3u) << d.dump(1);
             for (int i = 0; i < 3; ++i) {
                 EXPECT_EQ(rows[i]["Status"], i == position ? c.failedWord : "Success") << rows[i].dump();
-                if (i == position)
+                if (i == position) {
                     EXPECT_EQ(rows[i]["ErrCd"], c.rowCode);
+                }
             }
             // The objects after the failure are still asked.
             EXPECT_EQ(dcmds(c.opcode).size(), 3u);

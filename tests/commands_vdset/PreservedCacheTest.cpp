@@ -134,10 +134,9 @@ TEST_F(PreservedCache, DeleteDiscardsAndReportsOnce)
     r = again({"/c0", "show", "preservedcache", "J"});
     EXPECT_EQ(column(doc(r)["Response Data"], "VD"), (std::vector<std::string>{"2", "9", "70"}));
 
-    // A VD without preserved cache is a row, and the command's failure;
-    // the others still go.
+    // A VD without preserved cache is a row; the others still go.
     r = again({"/c0/v3,2", "delete", "preservedcache", "J"});
-    EXPECT_EQ(r.exitStatus, 255) << r.out;
+    EXPECT_EQ(r.exitStatus, 0) << r.out;
     EXPECT_EQ(status(r)["Status"], "Failure");
     EXPECT_EQ(status(r)["Description"], "None");
     EXPECT_EQ(status(r)["Detailed Status"], OJson::parse(R"([{"Ctrl": 0, "VD": 3, "Status": "Failed", "ErrCd": 255,

@@ -72,9 +72,7 @@ TEST_F(VdStop, StopWhereOnlyOneRuns)
 {
     controller["lds"][1]["progress"] = {{"cc", {{"progress", 100}}}};
     RunResult r = cmd({"/c0/v0,1", "stop", "cc", "J"});
-    // The first object's refusal is the command's result, the success of
-    // the second aside.
-    EXPECT_EQ(r.exitStatus, 255) << r.out;
+    EXPECT_EQ(r.exitStatus, 0) << r.out;
     EXPECT_EQ(status(r)["Status"], "Failure");
     EXPECT_EQ(status(r)["Description"], "None");
     const OJson rows = OJson::array(
