@@ -27,6 +27,11 @@ protected:
         controller["lds"] = OJson::array(
             {test::vdpdLd(0, 0, 0, 1, "a"), test::vdpdLd(1, 1, 0, 1, "b"), test::vdpdLd(2, 2, 0, 1, "c")});
         controller["info"]["vdOpWritePolicy"] = 1;
+        controller["info"]["vdOpLdBbm"] = 1;
+        for (auto& ld : controller["lds"]) {
+            ld["bbmCorrected"] = 1;
+            ld["badBlockStatus"] = 1;
+        }
         controller["energyPack"] = {{"present", true}};
     }
     // The rows of the run's detailed status that name an object.
@@ -51,6 +56,9 @@ struct Case {
     int exitStatus;
     long rowCode;
     const char* failedWord;
+    // The objects' rows of a run without failure: every object's, or none
+    // (a show lists the answers in its tables).
+    bool successRows = true;
 };
 
 std::string caseName(const Case& c) { return c.name; }
@@ -72,6 +80,10 @@ TEST_F(FirstFailure, TheFirstFailingRequestIsTheCommandsResult)
         {"start of initialisations", {"/c0/vall", "start", "init"}, "0x03060100", status3, 3, 3, "Failed"},
         {"locate of listed drives", {"/c0/e252/s0,1,2", "start", "locate"}, "0x02070100", status3, 3, 3, "Failure"},
         {"end of locates", {"/c0/e252/sall", "stop", "locate"}, "0x02070200", status3, 3, 3, "Failure"},
+        {"drives set offline", {"/c0/e252/s0,1,2", "set", "offline"}, "0x02030100", status3, 3, 3, "Failure"},
+        {"bad block logs cleared", {"/c0/vall", "delete", "bbmt"}, "0x030E0000", status3, 3, 255, "Failed", false},
+        {"progress of initialisations", {"/c0/vall", "show", "init"}, "0x03080000", status3, 3, 3, "Failed"},
+        {"progress of drive rebuilds", {"/c0/e252/sall", "show", "rebuild"}, "0x02060000", status3, 3, 3, "Failure"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(caseName(c));
@@ -86,12 +98,21 @@ TEST_F(FirstFailure, TheFirstFailingRequestIsTheCommandsResult)
             const OJson d = doc(r);
             EXPECT_EQ(d["Command Status"]["Status"], "Failure");
             const OJson rows = objectRows(d);
-            ASSERT_EQ(rows.size(), 3u) << d.dump(1);
-            for (int i = 0; i < 3; ++i) {
-                EXPECT_EQ(rows[i]["Status"], i == position ? c.failedWord : "Success") << rows[i].dump();
-                if (i == position) {
-                    EXPECT_EQ(rows[i]["ErrCd"], c.rowCode);
-                }
+            if (c.successRows) {
+                ASSERT_EQ(rows.size(), 3u) << d.dump(1);
+                for (int i = 0; i < 3; ++i)
+                    EXPECT_EQ(rows[i]["Status"], i == position ? c.failedWord : "Success") << rows[i].dump();
+                EXPECT_EQ(rows[position]["ErrCd"], c.rowCode);
+            } else {
+                // Only the failed object has a row: the volume or drive of
+                // the position (target ids and slots run from 0).
+                ASSERT_EQ(rows.size(), 1u) << d.dump(1);
+                EXPECT_EQ(rows[0]["Status"], c.failedWord);
+                EXPECT_EQ(rows[0]["ErrCd"], c.rowCode);
+                if (rows[0].contains("VD"))
+                    EXPECT_EQ(rows[0]["VD"], position);
+                else
+                    EXPECT_EQ(rows[0]["Drive"], "/c0/e252/s" + std::to_string(position));
             }
             // The objects after the failure are still asked.
             EXPECT_EQ(dcmds(c.opcode).size(), 3u);
