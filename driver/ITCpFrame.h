@@ -4,6 +4,7 @@
 // controller status and property rows, the console lines of a failed
 // single request, the unsupported wordings and the sorted drive records.
 
+#include "driver/FirstFailure.h"
 #include "driver/MWCliRootCp.h"
 #include "hbadata/ITUtils.h"
 #include "runtime/json/Elements.h"
@@ -27,12 +28,8 @@ inline constexpr std::uint16_t kKindIt = 15;
 inline constexpr std::uint16_t kKindIr3 = 16;
 
 // The code of a run of requests (one per drive, virtual drive or class):
-// its first failure, which no later request, failing or not, replaces.
-inline void noteFirstFailure(int& code, int result)
-{
-    if (code == 0)
-        code = result;
-}
+// its first failure, as on the Corvane road.
+using quovarn::noteFirstFailure;
 
 // The three ways the processors refuse a form they do not serve.
 inline constexpr const char* kUnsupportedCommandCapital = "Un-supported Command";

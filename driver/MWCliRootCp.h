@@ -108,8 +108,11 @@ public:
     // equal or unreadable pairs.
     static int compareDrivesByEnclSlot(const void* first, const void* second);
 
-    // Whether the controller has the volumes the command names at all; an
-    // empty configuration prints "Success" with its text and gives -1.
+    // Whether the controller has the volumes the command names at all: 0 to
+    // go on; -1 when a failure was printed; kNothingConfigured when "all"
+    // found none of the kind, printed as "Success" with its text, so that
+    // the command ends there with the exit status of a success.
+    static constexpr int kNothingConfigured = 1;
     int validateVDorEPDList(CpController* controller, const parser::OptionQuery& query,
                             const std::string& operation, bool* vdNamed, bool* allNamed);
     // Whether the volume is of the kind the user named; a row unless quiet.

@@ -283,11 +283,11 @@ int MWCliRootCp::validateVDorEPDList(CpController* controller, const OptionQuery
                *allNamed ? 1 : 0);
     if (*vdNamed && *allNamed && vdCount == 0) {
         handleOuput(0, Resource::getInstance()->getMessage(2));
-        return -1;
+        return kNothingConfigured;
     }
     if (!*vdNamed && *allNamed && epdCount == 0) {
         handleOuput(0, "No " + word + "s have been configured");
-        return -1;
+        return kNothingConfigured;
     }
     return 0;
 }

@@ -2,6 +2,7 @@
 
 #include "commands/energypack/BbuShared.h"
 #include "driver/CpController.h"
+#include "driver/FirstFailure.h"
 #include "model/Adapter.h"
 #include "model/RaidElement.h"
 #include "model/RaidManager.h"
@@ -45,6 +46,9 @@ struct ShowEpdInfoCp::Run {
     std::uint32_t entries = 0;
     std::uint8_t number = 0;
     bool failed = false;
+    // The status of the first request that failed: the command's code,
+    // whatever the entries after it answer (a refused entry sets none).
+    int firstFailure = 0;
     std::string word;
     std::string description;
     ArrayList<VirtualDisk*>* vds = nullptr;
@@ -82,8 +86,8 @@ int ShowEpdInfoCp::readSelection(Run& run, CpController* controller)
         return -1;
     }
     run.vdCount = count;
-    if (validateVDorEPDList(controller, *run.options, "Start", &run.vdSelection, &run.all) == -1)
-        return -1;
+    if (const int list = validateVDorEPDList(controller, *run.options, "Start", &run.vdSelection, &run.all); list != 0)
+        return list;
     run.entries = static_cast<std::uint32_t>(run.options->getTokenCount(TOKEN_OBJ_EPD));
     debugPrint(4, "ShowEpdInfoCp::process userldCount=%d allLDorEPD=%d", static_cast<int>(run.entries),
                run.all ? 1 : 0);
@@ -95,6 +99,12 @@ int ShowEpdInfoCp::readSelection(Run& run, CpController* controller)
     }
     run.manager->sortVdList(run.vds);
     return 0;
+}
+
+void ShowEpdInfoCp::failedRequest(Run& run, const std::string& operation, int status, const std::string& message)
+{
+    statusRow(run, operation, status, message);
+    noteFirstFailure(run.firstFailure, status);
 }
 
 bool ShowEpdInfoCp::showUnmap(Run& run, VirtualDisk* vd, int& code)
@@ -112,13 +122,13 @@ bool ShowEpdInfoCp::showUnmap(Run& run, VirtualDisk* vd, int& code)
     std::uint8_t controllerUnmap = 0;
     int status = run.adapter->getScsiUnmap(&controllerUnmap);
     if (status != 0) {
-        statusRow(run, "Show", status, fwTextOr(status, "Failed to get controller Unmap Configuration."));
+        failedRequest(run, "Show", status, fwTextOr(status, "Failed to get controller Unmap Configuration."));
         return true;
     }
     std::uint8_t driveUnmap = 0;
     status = vd->getScsiUnmapConfig(&driveUnmap);
     if (status != 0) {
-        statusRow(run, "Show", status, fwTextOr(status, "Failed to set SCSI Unmap Information."));
+        failedRequest(run, "Show", status, fwTextOr(status, "Failed to set SCSI Unmap Information."));
         return true;
     }
     json::Object row;
@@ -136,8 +146,8 @@ void ShowEpdInfoCp::showSummary(Run& run, VirtualDisk* vd)
     const int status = vd->getEpdInfo(&row);
     debugPrint(4, "ShowEpdInfoCp::process getting EPD info data ret=%d", status);
     if (status != 0) {
-        statusRow(run, "show", status,
-                  fwTextOr(status, run.epd ? "Failed to get EPD information" : "Failed to get JBOD information"));
+        failedRequest(run, "show", status,
+                      fwTextOr(status, run.epd ? "Failed to get EPD information" : "Failed to get JBOD information"));
         return;
     }
     statusRow(run, "Show", 0, std::string());
@@ -176,7 +186,7 @@ bool ShowEpdInfoCp::showEntry(Run& run, std::uint32_t index, int& code)
     if (run.detail) {
         const int status = vd->getJbodDetldInfo(responseData);
         if (status != 0) {
-            statusRow(run, "show", status, fwTextOr(status, "Failed to get Jbod information"));
+            failedRequest(run, "show", status, fwTextOr(status, "Failed to get Jbod information"));
         }
         return true;
     }
@@ -216,16 +226,16 @@ int ShowEpdInfoCp::process(CpController* controller, CmdObject* command)
     run.word = run.epd ? "EPD" : "JBOD";
     run.detail = options.getTokenCount(TOKEN_ALL) > 0;
     run.unmap = options.getTokenCount(TOKEN_UNMAP) > 0;
-    if (readSelection(run, controller) != 0)
-        return -1;
+    if (const int selection = readSelection(run, controller); selection != 0)
+        return selection == kNothingConfigured ? 0 : -1;
     for (std::uint32_t i = 0; i < run.entries; ++i) {
         int code = 0;
         if (!showEntry(run, i, code))
-            return code;
+            return firstFailureOr(run.firstFailure, code);
     }
     fillResponse(run);
     handleOuput(run.failed ? 1 : 0, run.description);
-    return 0;
+    return run.firstFailure;
 }
 
 } // namespace quovarn

@@ -36,7 +36,12 @@ public:
 
 private:
     struct Run;
+    // The count, the list check and the sorted list: 0 to go on, -1 after a
+    // printed failure, kNothingConfigured after the printed empty answer.
     int readSelection(Run& run, CpController* controller);
+    // The row of a request that failed; its status is the command's code
+    // when it is the first.
+    void failedRequest(Run& run, const std::string& operation, int status, const std::string& message);
     // One entry; false when the command ends at once with code.
     bool showEntry(Run& run, std::uint32_t index, int& code);
     bool showUnmap(Run& run, VirtualDisk* vd, int& code);

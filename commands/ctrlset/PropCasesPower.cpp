@@ -4,6 +4,7 @@
 // the setters change the adapter's copy and the frame's final write sends it.
 
 #include "commands/ctrlset/PropTemplates.h"
+#include "driver/FirstFailure.h"
 
 #include "parser/TokenIds.h"
 #include "runtime/log/DebugLog.h"
@@ -74,7 +75,8 @@ dsCmdFull gatherDsOptions(const PropRun& run)
     return cmd;
 }
 
-// The rows of one ds command and the code its steps leave.
+// The rows of one ds command and its code: the first step that failed,
+// whatever the steps after it answer.
 struct DsRows {
     StCtPrCp& cp;
     PropRun& run;
@@ -85,7 +87,7 @@ struct DsRows {
     void refuse(const char* label, const char* text)
     {
         run.label = label;
-        code = -1;
+        noteFirstFailure(code, -1);
         failed = true;
         lastText = text;
         cp.addRow(run, -1, text);
@@ -93,7 +95,7 @@ struct DsRows {
     // A setter's status: its failure row, or its success row.
     void setter(int status, const char* failLabel, const char* failText, const char* label, const std::string& shown)
     {
-        code = status;
+        noteFirstFailure(code, status);
         run.label = status != 0 ? failLabel : label;
         failed = failed || status != 0;
         lastText = status != 0 ? failText : shown;

@@ -93,8 +93,8 @@ int CpDelVD::process(CpController* controller, CmdObject* command)
         return -1;
     if (vdpd::has(query, parser::TOKEN_CONFIG))
         return process_vall(query);
-    if (validateVDorEPDList(controller, query, "Delete", &run.vdKind, &run.all) != 0)
-        return -1;
+    if (const int list = validateVDorEPDList(controller, query, "Delete", &run.vdKind, &run.all); list != 0)
+        return list == kNothingConfigured ? 0 : -1;
     if (run.manager->getVdList(&run.vds) != 0 || run.vds == nullptr)
         return reportResult(-1, "", run.vdKind);
     run.manager->sortVdList(run.vds);

@@ -53,7 +53,7 @@ void ShowEncInfoCp::expanderCounters(Run& run, std::uint16_t enclId, const Expan
                static_cast<unsigned long long>(entry.sasAddress), phys, zoning ? 1 : 0, smpPorts ? 1 : 0);
     if (phys == 0) {
         failureRow(enclId, rowCode(tableStatus), fwTextOr(tableStatus, "Failed to get Enclosure Phy Information"));
-        run.failed = true;
+        run.fail(tableStatus);
         return;
     }
     std::uint8_t ports[4] = {kNoPort, kNoPort, kNoPort, kNoPort};
@@ -67,7 +67,7 @@ void ShowEncInfoCp::expanderCounters(Run& run, std::uint16_t enclId, const Expan
     if (pd == nullptr) {
         failureRow(enclId, rowCode(tableStatus),
                    fwTextOr(tableStatus, "Failed to get Enclosure Physical drive Information"));
-        run.failed = true;
+        run.fail(tableStatus);
         return;
     }
     for (std::uint8_t p = 0; p < phys; ++p) {
@@ -82,7 +82,7 @@ void ShowEncInfoCp::expanderCounters(Run& run, std::uint16_t enclId, const Expan
                                                          byPort ? 1 : 0);
             std::unique_ptr<std::uint8_t[]> owned(response);
             if (code != 0) {
-                run.failed = true;
+                run.fail(code);
                 if (!byPort || k == 3)
                     failureRow(enclId, code, fwTextOr(code, "Failed to get Enclosure Phyerrorcounters Information"));
                 continue;

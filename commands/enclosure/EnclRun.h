@@ -3,6 +3,7 @@
 
 #include "commands/enclosure/ShowEncInfoCp.h"
 #include "cvfdata/ExtEnclList.h"
+#include "driver/FirstFailure.h"
 #include "runtime/json/Elements.h"
 #include "runtime/os/List.h"
 
@@ -22,13 +23,25 @@ struct ShowEncInfoCp::Run {
     bool extended = false;
     bool phyCounters = false;
     bool allEnclosures = false;
+    // Whether an enclosure failed, and the status of the first request
+    // that failed: the command's code, whatever the enclosures after it
+    // answer (a refused enclosure sets none).
     bool failed = false;
+    int firstFailure = 0;
     bool propertiesAdded = false;
     bool phyRowAdded = false;
     ExtEnclList* table = nullptr;
     std::unique_ptr<ArrayList<unsigned short>> ids;
     json::Array listTable;
     json::Array phyRows;
+
+    // A failed enclosure; status is that of the request behind it, 0 when
+    // none failed.
+    void fail(int status)
+    {
+        failed = true;
+        noteFirstFailure(firstFailure, status);
+    }
 };
 
 } // namespace quovarn

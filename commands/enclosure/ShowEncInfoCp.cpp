@@ -252,7 +252,7 @@ void ShowEncInfoCp::showStatus(Run& run, EnclRecord* record)
                                                       buffer.get(), run.cp);
     if (code != 0) {
         failureRow(record->deviceId, code, fwTextOr(code, "Failed to get Enclosure status Information"));
-        run.failed = true;
+        run.fail(code);
         return;
     }
     json::Object status;
@@ -346,7 +346,7 @@ int ShowEncInfoCp::process(CpController* controller, CmdObject* command)
     }
     addLegend(run);
     handleOuput(run.failed ? 1 : 0, "");
-    return 0;
+    return run.firstFailure;
 }
 
 } // namespace quovarn

@@ -9,6 +9,7 @@
 #include "cvfdata/records/KrCtrlInfo.h"
 #include "driver/CorvaneCreator.h"
 #include "driver/CpController.h"
+#include "driver/FirstFailure.h"
 #include "model/Adapter.h"
 #include "model/PhysicalDevice.h"
 #include "model/RaidManager.h"
@@ -243,7 +244,7 @@ void DrvOrEncFWDwnldCp::failRow(const std::string& name, const std::string& mess
                                 Run& run)
 {
     crtDtldStatusForPd(name, message.empty() ? fallback : message, code);
-    run.result = 255;
+    noteFirstFailure(run.result, 255);
 }
 
 // The refusal of an image the target cannot take, or null. Chunks carry
@@ -319,7 +320,7 @@ void DrvOrEncFWDwnldCp::updateDrive(CpController* controller, PhysicalDevice* pd
     if (rc == kRowWritten)
         return;
     if (rc != 0) {
-        run.result = static_cast<std::uint8_t>(rc);
+        noteFirstFailure(run.result, rc);
         crtDtldStatusForPd(name, shownMessage(rc, message), rc);
         return;
     }
@@ -384,7 +385,7 @@ int DrvOrEncFWDwnldCp::offlineDrive(CpController* controller, std::uint16_t devi
     if (run.modeF || run.activateNow) {
         if ((rc = ModeFPdFwdownLoad(controller, deviceId, type, message)) != 0) {
             crtDtldStatusForPd(name, message.empty() ? "Mode F activate failed." : message, rc);
-            run.result = static_cast<std::uint8_t>(rc);
+            noteFirstFailure(run.result, rc);
             sendEnableOfflineCmd(controller, 0);
             return rc;
         }

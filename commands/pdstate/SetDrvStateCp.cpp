@@ -1,6 +1,7 @@
 #include "commands/pdstate/SetDrvStateCp.h"
 
 #include "driver/CpController.h"
+#include "driver/FirstFailure.h"
 #include "model/Adapter.h"
 #include "model/PhysicalDevice.h"
 #include "model/RaidElement.h"
@@ -115,7 +116,7 @@ std::string SetDrvStateCp::message(int id)
 void SetDrvStateCp::fail(DriveRun& run, int code, const std::string& text)
 {
     crtDtldStatusForPd(run.name, text, code);
-    code_ = code;
+    noteFirstFailure(code_, code);
     run.done = true;
 }
 
@@ -147,8 +148,7 @@ void SetDrvStateCp::runDrive(PhysicalDevice* pd)
     act(sub, run);
     if (run.done)
         return; // the action refused the drive with a row of its own
-    if (run.status != 0)
-        code_ = run.status;
+    noteFirstFailure(code_, run.status);
     resultRow(run.name, run.status, nullptr);
 }
 

@@ -60,6 +60,8 @@ private:
     Adapter* adapter_ = nullptr;
     int jbodMode_ = 0;
     int jbodStatus_ = 0;
+    // The command code: -1 for rows of the selection, else the first
+    // drive that failed, whatever the drives after it answer.
     int code_ = 0;
 };
 

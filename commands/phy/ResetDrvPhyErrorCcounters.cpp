@@ -55,8 +55,10 @@ int ResetDrvPhyErrorCcounters::process(CpController* controller, CmdObject* comm
     }
     for (std::uint16_t i = 0; i < emptySlots.getCount(); ++i)
         delete emptySlots.get(i);
+    // A row of the selection or of a slot fails the command; a slot's own
+    // failure came first.
     if (!detailedStatus->Empty())
-        status = 255;
+        noteFirstFailure(status, 255);
     if (drives.getCount() == 0)
         return handleOuput(-1, "No drives found\n");
     for (std::uint16_t i = 0; i < drives.getCount(); ++i)
@@ -75,7 +77,7 @@ void ResetDrvPhyErrorCcounters::resetEmptySlots(CpController* controller, ArrayL
         const std::string name = vdpd::driveName(getCurrentCtrlNumber(), slot.getEnclId(), slot.getSlot());
         if (type != kSlotCounters) {
             crtDtldStatusForPd(name, "Drive is not present. Please use type = 2", -1);
-            *status = 255;
+            noteFirstFailure(*status, 255);
             continue;
         }
         resultRow(name, resetSlotCounters(controller, slot), status);

@@ -16,6 +16,7 @@
 #include "model/RaidManager.h"
 #include "model/VirtualDisk.h"
 #include "runtime/log/DebugLog.h"
+#include "runtime/output/Output.h"
 #include "runtime/support/RunFlags.h"
 #include "transport/controller/Controller.h"
 #include "transport/hadrix/HxItDiscovery.h"
@@ -117,19 +118,34 @@ bool isEpdGroup(ArrayList<Array*>* arrays)
 
 json::Object ShowSystemCp::failedCtrlRow(bool hba, CpController* controller)
 {
-    static const char* const kCorvaneColumns[] = {"Ports", "PDs", "DGs", "DNOpt", "VDs", "VNOpt",
-                                                  "BBU",   "sPR", "DS",  "EHS",   "Hlth"};
-    static const char* const kHbaColumns[] = {"AdapterType", "VendId", "DevId", "SubVendId", "SubDevId",
-                                              "PCI Address"};
+    // The columns of a row, and whether a row that can be read holds a
+    // number there: a failed controller's J row keeps each member's type,
+    // null for the numbers nobody could read; text shows "-" alike.
+    struct Column {
+        const char* name;
+        bool number;
+    };
+    static const Column kCorvaneColumns[] = {{"Ports", true}, {"PDs", true}, {"DGs", true},  {"DNOpt", true},
+                                             {"VDs", true},   {"VNOpt", true}, {"BBU", false}, {"sPR", false},
+                                             {"DS", false},   {"EHS", false}, {"Hlth", false}};
+    static const Column kHbaColumns[] = {{"AdapterType", false}, {"VendId", true},   {"DevId", true},
+                                         {"SubVendId", true},    {"SubDevId", true}, {"PCI Address", false}};
+    const bool jsonOutput = getOutputMode() == OUTPUT_JSON;
     json::Object row;
     setNumber(row, "Ctl", controller->getController()->getControllerId()->getCtrlNum());
     setText(row, "Model", "Could not be initialized");
+    auto fill = [&](const auto& columns) {
+        for (const Column& column : columns) {
+            if (jsonOutput && column.number)
+                row[column.name] = json::UnknownElement(json::Null());
+            else
+                setText(row, column.name, "-");
+        }
+    };
     if (hba)
-        for (const char* column : kHbaColumns)
-            setText(row, column, "-");
+        fill(kHbaColumns);
     else
-        for (const char* column : kCorvaneColumns)
-            setText(row, column, "-");
+        fill(kCorvaneColumns);
     return row;
 }
 

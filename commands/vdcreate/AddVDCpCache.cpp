@@ -139,20 +139,29 @@ int AddVDCp::assignVds(CpController* controller, CmdObject* command)
         return code;
     }
     std::uint8_t cacheTarget = 255;
+    std::string failureText;
     for (std::uint16_t i = 0; i < vds->getCount() && cacheTarget == 255; ++i)
         if (vds->get(i)->isVdSSCD() == 1)
             cacheTarget = targetIdOf(vds->get(i));
     delete vds;
+    // Every named VD is tried; the first that fails gives the command's
+    // code (and, through the error it recorded, its text).
     for (int i = 0; i < q.getTokenCount(parser::TOKEN_OBJ_VD); ++i) {
         const auto target = static_cast<std::uint8_t>(intOption(q, parser::TOKEN_OBJ_VD, i));
-        code = enblDsblSSDCaching(target, true, controller, cacheTarget);
-        std::string message = code != 0 ? *descriptionText : std::string();
-        if (code != 0 && message.empty())
+        const int status = enblDsblSSDCaching(target, true, controller, cacheTarget);
+        std::string message = status != 0 ? *descriptionText : std::string();
+        if (status != 0 && message.empty())
             message = "Failed to enable SSD caching";
         json::Object row;
-        fillVdPropertyRow(target, "SSDCaching", "On", code, message, row);
+        fillVdPropertyRow(target, "SSDCaching", "On", status, message, row);
         detailedStatus->Insert(json::UnknownElement(row));
+        if (status != 0 && code == 0) {
+            code = status;
+            failureText = message;
+        }
     }
+    if (code != 0)
+        setError(code, failureText);
     return code;
 }
 

@@ -45,8 +45,7 @@ struct ShowDriveCp::Run {
 
     void keep(int status)
     {
-        if (status != 0)
-            code = static_cast<std::uint8_t>(status);
+        noteFirstFailure(code, status);
     }
 };
 
@@ -230,7 +229,7 @@ void ShowDriveCp::jbodRow(Run& run)
         run.keep(status);
     } else if (!run.allSlots) {
         crtDtldStatusForPd(run.name, "Drive is not a JBOD", -1);
-        run.code = 255;
+        noteFirstFailure(run.code, 255);
     }
     if (run.last && !responseArray->Empty()) {
         (*responseData)["JBOD List"] = *responseArray;

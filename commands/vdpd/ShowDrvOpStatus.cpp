@@ -166,7 +166,7 @@ int ShowDrvOpStatus::process(CpController* controller, CmdObject* command)
         run.row["Drive-ID"] = json::TrivialType_T<std::string>(run.name);
         run.progress = KrPdProgress{};
         if (int status = run.pd->getProgress(reinterpret_cast<std::uint8_t*>(&run.progress)); status != 0) {
-            run.code = static_cast<std::uint8_t>(status);
+            noteFirstFailure(run.code, status);
             char message[256] = {};
             getFWErrorMsg(status, message);
             crtDtldStatusForPd(run.name, message, status);
@@ -223,7 +223,7 @@ void ShowDrvOpStatus::emptySlotCounters(Run& run, ArrayList<EnclSlotId*>& slots)
         std::uint32_t count = 0;
         const int status = slotCounter(enclosure, slot, &count);
         if (status != 0) {
-            run.code = static_cast<std::uint8_t>(status);
+            noteFirstFailure(run.code, status);
             char message[256] = {};
             getFWErrorMsg(status, message);
             crtDtldStatusForPd(name, message, status);
@@ -302,7 +302,7 @@ void ShowDrvOpStatus::epdView(Run& run)
         status = -1;
     if (status != 0) {
         crtDtldStatusForPd(run.name, "failed reading drive config info ", status);
-        run.code = static_cast<std::uint8_t>(status);
+        noteFirstFailure(run.code, status);
         return;
     }
     KrLdProgress record{};
@@ -311,7 +311,7 @@ void ShowDrvOpStatus::epdView(Run& run)
         char message[256] = {};
         getFWErrorMsg(status, message);
         crtDtldStatusForPd(run.name, message, status);
-        run.code = static_cast<std::uint8_t>(status);
+        noteFirstFailure(run.code, status);
         return;
     }
     const bool erase = run.has(parser::TOKEN_ERASE);
@@ -368,7 +368,7 @@ void ShowDrvOpStatus::errorCounters(Run& run)
         row["Error counter for Slot"] = json::TrivialType_T<long>(bySlot);
         run.counterRows.Insert(json::UnknownElement(row));
     } else {
-        run.code = static_cast<std::uint8_t>(status);
+        noteFirstFailure(run.code, status);
     }
     crtDtldStatusForPd(run.name, "-", status);
 }
@@ -379,7 +379,7 @@ bool ShowDrvOpStatus::phyCounters(Run& run)
     run.pd->getDeviceInterface(&intf);
     if (intf != kInterfaceSas && intf != kInterfaceSata) {
         crtDtldStatusForPd(run.name, "phy error counters is not supported for the device", -1);
-        run.code = 255;
+        noteFirstFailure(run.code, 255);
         return true;
     }
     std::uint8_t* raw = nullptr;
@@ -387,12 +387,12 @@ bool ShowDrvOpStatus::phyCounters(Run& run)
     std::unique_ptr<std::uint8_t[]> page(raw);
     if (status != 0) {
         crtDtldStatusForPd(run.name, "failed reading drive phy error counters", status);
-        run.code = 255;
+        noteFirstFailure(run.code, 255);
         return true;
     }
     if (page == nullptr) {
         crtDtldStatusForPd(run.name, "ResRepPhy is NULL", -1);
-        run.code = 255;
+        noteFirstFailure(run.code, 255);
         return true;
     }
     if (intf == kInterfaceSata) {
@@ -508,7 +508,7 @@ void ShowDrvOpStatus::smartData(Run& run)
         }
         (*responseData)[member] = json::TrivialType_T<std::string>(hex, 1);
     } else {
-        run.code = static_cast<std::uint8_t>(status);
+        noteFirstFailure(run.code, status);
         message = getfwerrordescription(status);
     }
     *operationNameText = "Show Drive Smart Info";

@@ -2,6 +2,7 @@
 
 #include "commands/vdpd/VdPdCommon.h"
 #include "driver/CpController.h"
+#include "driver/FirstFailure.h"
 #include "model/Adapter.h"
 #include "model/RaidManager.h"
 #include "model/VirtualDisk.h"
@@ -56,7 +57,10 @@ struct ShowVdInfoCp::Run {
     bool showAll = false;
     bool notJbod = true;
     bool anyFailure = false;
+    // The status of the last read, and the first that failed: the
+    // command's code whatever the virtual drives after it answer.
     int lastStatus = 0;
+    int firstFailure = 0;
     bool stopped = false; // the unmap support could not be read
     int stopStatus = 0;
     VirtualDisk* lastAdded = nullptr;
@@ -66,6 +70,13 @@ struct ShowVdInfoCp::Run {
     json::Object row;
     json::Array rows;
     std::string description;
+
+    void note(int status)
+    {
+        lastStatus = status;
+        noteFirstFailure(firstFailure, status);
+    }
+    int result() const { return firstFailureOr(firstFailure, lastStatus); }
 
     // The message of the command's kind: VD, EPD or JBOD.
     int byKind(int vd, int epd, int jbod) const { return vdKind ? vd : (notJbod ? epd : jbod); }
@@ -123,10 +134,10 @@ int ShowVdInfoCp::process(CpController* controller, CmdObject* command)
         }
         showOne(run, vd, number);
         if (run.stopped)
-            return run.stopStatus;
+            return firstFailureOr(run.firstFailure, run.stopStatus);
     }
     finish(run);
-    return run.lastStatus;
+    return run.result();
 }
 
 // Steps before the selections: manager, VD count, adapter, the kind
@@ -151,8 +162,8 @@ int ShowVdInfoCp::prepare(Run& run, CpController* controller, CmdObject* command
     }
     run.adapter->getOem(&run.oem);
     run.pointInTime = run.adapter->isPointInTimeProgressSupported() != 0;
-    if (validateVDorEPDList(controller, *run.query, "Show", &run.vdKind, &run.all) != 0)
-        return 0;
+    if (const int list = validateVDorEPDList(controller, *run.query, "Show", &run.vdKind, &run.all); list != 0)
+        return list == kNothingConfigured ? 0 : -1;
     return 1;
 }
 
@@ -208,7 +219,7 @@ void ShowVdInfoCp::progressRow(Run& run, VirtualDisk* vd, std::uint16_t number)
 {
     KrLdProgress record{};
     const int status = vd->getProgress(reinterpret_cast<std::uint8_t*>(&record));
-    run.lastStatus = status;
+    run.note(status);
     if (status != 0) {
         addRow(run, number, status, statusText(*this, status, "Could not get the progress"));
         run.anyFailure = true;
@@ -234,7 +245,7 @@ void ShowVdInfoCp::autoBgiRow(Run& run, VirtualDisk* vd, std::uint16_t number)
 {
     std::uint8_t noBgi = 0;
     const int status = vd->getNoBgi(&noBgi);
-    run.lastStatus = status;
+    run.note(status);
     if (status != 0) {
         addRow(run, number, status, statusText(*this, status, "Failed to get AutoBGI Information"));
         run.anyFailure = true;
@@ -259,14 +270,14 @@ int ShowVdInfoCp::unmapRow(Run& run, VirtualDisk* vd, std::uint16_t number)
     }
     std::uint8_t ctrlSetting = 0, vdSetting = 0;
     int status = run.adapter->getScsiUnmap(&ctrlSetting);
-    run.lastStatus = status;
+    run.note(status);
     if (status != 0) {
         addRow(run, number, status, statusText(*this, status, "Failed to get controller Unmap Configuration."));
         run.anyFailure = true;
         return 0;
     }
     status = vd->getScsiUnmapConfig(&vdSetting);
-    run.lastStatus = status;
+    run.note(status);
     if (status != 0) {
         addRow(run, number, status, statusText(*this, status, "Failed to get VD Unmap Configuration."));
         run.anyFailure = true;
@@ -283,7 +294,7 @@ int ShowVdInfoCp::unmapRow(Run& run, VirtualDisk* vd, std::uint16_t number)
 void ShowVdInfoCp::detailSections(Run& run, VirtualDisk* vd, std::uint16_t number)
 {
     const int status = vd->getVdDetldInfo(responseData);
-    run.lastStatus = status;
+    run.note(status);
     if (status != 0) {
         addRow(run, number, status, statusText(*this, status, message(kMsgVdInfo)));
         run.anyFailure = true;
@@ -295,7 +306,7 @@ void ShowVdInfoCp::detailSections(Run& run, VirtualDisk* vd, std::uint16_t numbe
 void ShowVdInfoCp::tableRow(Run& run, VirtualDisk* vd, std::uint16_t number)
 {
     const int status = vd->getVdInfo(&run.row);
-    run.lastStatus = status;
+    run.note(status);
     if (status != 0) {
         addRow(run, number, status, statusText(*this, status, message(run.byKind(kMsgVdInfo, kMsgEpdInfo, kMsgJbodInfo))));
         run.anyFailure = true;

@@ -180,7 +180,7 @@ void StartDrvOps::startOne(Run& run, PhysicalDevice* pd, std::uint16_t driveCoun
 void StartDrvOps::refuse(Run& run, const Drive& drive, const std::string& message)
 {
     crtDtldStatusForPd(drive.name, message, -1);
-    run.code = 255;
+    noteFirstFailure(run.code, 255);
 }
 
 // The operation's name and whether the drive may run it; false when the

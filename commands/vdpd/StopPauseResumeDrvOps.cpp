@@ -92,7 +92,7 @@ bool StopDrvOps::stopOne(const OptionQuery& q, PhysicalDevice* pd, std::uint8_t*
     epd = epd && vd != nullptr;
     auto refuse = [&](const char* message) {
         crtDtldStatusForPd(name, message, -1);
-        *code = 255;
+        noteFirstFailure(*code, 255);
     };
     std::uint8_t valid = 1;
     int token = 0;
@@ -191,7 +191,7 @@ int SuspendResumeDrvOps::run(CpController* controller, CmdObject* command, bool 
         int status = rebuild ? (resume ? pd->isRebuildResumeAllowed(&allowed) : pd->isRebuildSuspendAllowed(&allowed))
                              : (resume ? pd->isCopyBackResumeAllowed(&allowed) : pd->isCopyBackSuspendAllowed(&allowed));
         if (status != 0) {
-            code = 255;
+            noteFirstFailure(code, 255);
             std::string text;
             if (resume) {
                 text = getfwerrordescription(status);
@@ -204,7 +204,7 @@ int SuspendResumeDrvOps::run(CpController* controller, CmdObject* command, bool 
             continue;
         }
         if (allowed == 0) {
-            code = 255;
+            noteFirstFailure(code, 255);
             crtDtldStatusForPd(name, std::string(verb) + " " + what + " is not allowed.", 255);
             continue;
         }

@@ -84,8 +84,7 @@ int DriveSelectionCp::runOnSelectedDrives(CpController* controller, CmdObject* c
     std::uint8_t code = detailedStatus->Empty() ? 0 : 255;
     for (std::uint16_t i = 0; i < drives.getCount(); ++i) {
         PhysicalDevice* pd = drives.get(i);
-        if (int status = step(pd, vdpd::driveName(getCurrentCtrlNumber(), pd)); status != 0)
-            code = static_cast<std::uint8_t>(status);
+        noteFirstFailure(code, step(pd, vdpd::driveName(getCurrentCtrlNumber(), pd)));
     }
     return code;
 }
@@ -108,8 +107,8 @@ void DriveSelectionCp::resultRow(const std::string& name, int status, std::uint8
 {
     char text[256] = {};
     getFWErrorMsg(status, text);
-    if (status != 0 && code != nullptr)
-        *code = static_cast<std::uint8_t>(status);
+    if (code != nullptr)
+        noteFirstFailure(*code, status);
     crtDtldStatusForPd(name, status != 0 ? std::string(text) : std::string("-"), status);
 }
 

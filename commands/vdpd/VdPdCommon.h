@@ -4,6 +4,7 @@
 // background operation.
 
 #include "driver/CorvaneCreator.h"
+#include "driver/FirstFailure.h"
 #include "driver/MWCliRootCp.h"
 #include "parser/KeyValue.h"
 #include "parser/OptionQuery.h"
@@ -44,15 +45,15 @@ protected:
     // What is done with one drive: 0, or the code of the row it added.
     using DriveStep = std::function<int(PhysicalDevice* pd, const std::string& name)>;
     // Resolves the selection and runs the step on each drive; the run code
-    // is 255 when the selection added rows, then the last failing code
+    // is 255 when the selection added rows, else the first failing code
     // (low byte). *resolved is false when the selection found nothing; the
     // selection's result (low byte) is answered then.
     int runOnSelectedDrives(CpController* controller, CmdObject* command, const DriveStep& step, bool* resolved);
     // The start every drive processor shares: a command and the controller's
     // manager; false when the run ends here with *result.
     bool openManager(CpController* controller, CmdObject* command, const char* noManager, int* result);
-    // The row of an operation's firmware status ("-" on success); a failure
-    // becomes the run code's low byte.
+    // The row of an operation's firmware status ("-" on success); the first
+    // failure becomes the run code (its low byte).
     void resultRow(const std::string& name, int status, std::uint8_t* code);
     // The document of a run over resolved drives, or the selection's own.
     int endRun(int code, bool resolved);

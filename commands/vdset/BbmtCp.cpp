@@ -4,6 +4,7 @@
 #include "commands/vdset/VdSetWords.h"
 #include "driver/CorvaneCreator.h"
 #include "driver/CpController.h"
+#include "driver/FirstFailure.h"
 #include "model/Adapter.h"
 #include "model/RaidManager.h"
 #include "model/VirtualDisk.h"
@@ -83,7 +84,10 @@ bool BbmtCp::prepare(CpController* controller, CmdObject* command, Run& run)
         run.numbers.push_back(static_cast<std::uint8_t>(value));
     }
     if (run.all && run.vdCount == 0) {
+        // Nothing to show or clear is no failure: the command ends as the
+        // success it reports.
         handleOuput(0, "No VDs have been configured");
+        run.status = 0;
         return false;
     }
     if (run.manager->getVdList(&run.vds) != 0 || run.vds == nullptr) {
@@ -151,7 +155,7 @@ int BbmtCp::finish(Run& run)
     if (Resource::getInstance()->getPersonality() == 3 && run.partial)
         (*responseData)["Legacy Message"] = json::String(getLegend());
     handleOuput(run.partial ? 1 : 0, run.text);
-    return run.status;
+    return firstFailureOr(run.firstFailure, run.status);
 }
 
 // One read of the controller's log serves every virtual drive.
@@ -250,7 +254,7 @@ int BbmtCp::remove(Run& run)
         bool stop = false;
         removeOne(run, vd, stop);
         if (stop)
-            return run.status;
+            return firstFailureOr(run.firstFailure, run.status);
     }
     // One document at the end: every failed row, else the success.
     run.text = run.partial ? std::string() : run.done;
@@ -272,6 +276,7 @@ void BbmtCp::removeOne(Run& run, VirtualDisk* vd, bool& stop)
     run.status = vd->getBadBlockStatus(&entries);
     // Nothing is cleared on a status that was not read.
     if (run.status != 0) {
+        noteFirstFailure(run.firstFailure, run.status);
         const std::string text = getfwerrordescription(run.status);
         statusRow(run, target, run.status, text.empty() ? "Failed to Clear BBM log." : text);
         return;
@@ -281,6 +286,7 @@ void BbmtCp::removeOne(Run& run, VirtualDisk* vd, bool& stop)
         return;
     }
     run.status = vd->clearVdBadBlock();
+    noteFirstFailure(run.firstFailure, run.status);
     if (run.status != 0)
         statusRow(run, target, -1, "Failed to Clear BBM log.");
     else

@@ -55,7 +55,10 @@ private:
         std::uint8_t vdCount = 0;
         bool all = false;
         std::vector<std::uint8_t> numbers;
+        // The status of the last request, and the first that failed: the
+        // command's code whatever the virtual drives after it answer.
         int status = 0;
+        int firstFailure = 0;
         bool partial = false;
         bool invalid = false;
         std::string text;

@@ -4,6 +4,7 @@
 #include "commands/vdset/VdSetWords.h"
 #include "driver/CorvaneCreator.h"
 #include "driver/CpController.h"
+#include "driver/FirstFailure.h"
 #include "model/Adapter.h"
 #include "model/RaidManager.h"
 #include "model/VirtualDisk.h"
@@ -198,7 +199,7 @@ int PreservedCacheCp::remove(CmdObject* command, Run& run)
     }
     // One document at the end: every failed row, else the last success.
     finish(run, run.failed ? std::string() : run.done);
-    return run.result;
+    return firstFailureOr(run.firstFailure, run.result);
 }
 
 void PreservedCacheCp::removeOne(Run& run, std::uint8_t number, bool all, bool force)
@@ -215,6 +216,7 @@ void PreservedCacheCp::removeOne(Run& run, std::uint8_t number, bool all, bool f
 
     run.result = run.adapter->clearPreservedCacheData(number);
     if (run.result != 0) {
+        noteFirstFailure(run.firstFailure, run.result);
         failRow(run, number, -1, std::string(vdset::vdDetailWord()) + " preserved Cache Data Not Cleared.");
         return;
     }
@@ -225,9 +227,10 @@ void PreservedCacheCp::removeOne(Run& run, std::uint8_t number, bool all, bool f
     if (vd->getState(&state) != 0 || state != 0)
         return;
     const int status = run.manager->deleteVd(dynamic_cast<VdId*>(vd->getId()), vd->isVdSSCD(), 0, 0);
-    if (status != 0)
+    if (status != 0) {
+        noteFirstFailure(run.firstFailure, status);
         failRow(run, number, status, "Deletion of offline " + std::string(vdset::vdWord()) + " failed.");
-    else
+    } else
         run.done = "Preserved cache data cleared and offline " + std::string(vdset::vdWord()) + " deleted.";
 }
 
@@ -242,6 +245,7 @@ bool PreservedCacheCp::unblockFirst(Run& run, VirtualDisk* vd, std::uint8_t numb
     if (access == kAccessBlocked && accessStatus == kAccessStatusBlocked) {
         run.result = vd->setRemoveBlockedAccess(all);
         if (run.result != 0) {
+            noteFirstFailure(run.firstFailure, run.result);
             failRow(run, number, -1, "Remove Blocked access failed");
             return false;
         }

@@ -35,7 +35,12 @@ private:
         ArrayList<VirtualDisk*>* vds = nullptr;
         bool epdMode = false;
         bool failed = false;
+        // The status of the last remove-blocked-access or clear request,
+        // and the first request of the delete that failed (a deletion
+        // among them): the delete's code whatever the numbers after it
+        // answer.
         int result = 0;
+        int firstFailure = 0;
         // The text of the last success, shown when nothing failed.
         std::string done;
         std::uint8_t ctrl = 0;

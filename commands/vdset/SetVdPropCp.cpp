@@ -6,6 +6,7 @@
 #include "cvfdata/CvfRequest.h"
 #include "cvfdata/VdDataCvf.h"
 #include "driver/CpController.h"
+#include "driver/FirstFailure.h"
 #include "model/Adapter.h"
 #include "model/PhysicalDevice.h"
 #include "model/RaidManager.h"
@@ -92,7 +93,7 @@ int SetVdPropCp::process(CpController* controller, CmdObject* command)
     }
     if (r.stopped) {
         *descriptionText = r.description;
-        return r.stopResult;
+        return firstFailureOr(r.firstFailure, r.stopResult);
     }
     return finish(r);
 }
@@ -124,8 +125,10 @@ bool SetVdPropCp::prepare(CpController* controller, const OptionQuery& q, Run& r
         handleOuput(s, text.empty() ? failed : text);
         return false;
     }
-    if (validateVDorEPDList(controller, q, "Start", &isVdObj, &r.isAllObj) == -1)
+    if (const int list = validateVDorEPDList(controller, q, "Start", &isVdObj, &r.isAllObj); list != 0) {
+        *result = list == kNothingConfigured ? 0 : -1;
         return false;
+    }
     r.objName = isVdObj ? vdcreate::vdWord() : "JBOD";
     r.objCount = r.isAllObj ? count : q.getTokenCount(isVdObj ? tk::TOKEN_OBJ_VD : tk::TOKEN_OBJ_EPD);
     if (firstInt(q, tk::TOKEN_BOOTDRIVE) == tk::TOKEN_ON && vdpd::has(q, tk::TOKEN_BOOTDRIVE) &&
@@ -255,7 +258,7 @@ int SetVdPropCp::finish(Run& r)
     if (r.wtModeWarning)
         r.description = std::string(vdcreate::vdWord()) + " is currently operating in WT mode.\n";
     handleOuput(r.propFailed ? 1 : 0, r.description);
-    return r.retCode;
+    return firstFailureOr(r.firstFailure, r.retCode);
 }
 
 // ---------------------------------------------------------------- rows
@@ -279,10 +282,16 @@ void SetVdPropCp::addRow(Run& r, const std::string& property, const std::string&
     detailedStatus->Insert(json::UnknownElement(r.row));
 }
 
+void SetVdPropCp::failCode(Run& r, int code)
+{
+    r.retCode = code;
+    noteFirstFailure(r.firstFailure, code);
+}
+
 void SetVdPropCp::failRow(Run& r, const std::string& property, const std::string& value, int status,
                           const std::string& fallback)
 {
-    r.retCode = status;
+    failCode(r, status);
     r.description = getfwerrordescription(status);
     if (r.description.empty())
         r.description = fallback;
@@ -340,6 +349,7 @@ void SetVdPropCp::writeCache(const OptionQuery& q, Run& r)
             r.retCode = -1;
             r.description = s == 0 ? templ(82, r.objName) : "Failed to set write cache policy";
         }
+        failCode(r, r.retCode);
         addRow(r, "wrCache", text, r.retCode, r.description);
         r.propFailed = true;
         r.description.clear();
@@ -378,7 +388,7 @@ void SetVdPropCp::hostAccess(const OptionQuery& q, Run& r)
     // word as preset: the change is allowed.
     std::uint32_t allowed = 1u << 27;
     if (int s = r.vd->getAllowedOps(&allowed); s != 0) {
-        r.retCode = s;
+        failCode(r, s);
         refuse(r, "HostAccess", "", "Fail to Get VD Allowed operation");
         return;
     }

@@ -32,7 +32,11 @@ public:
 private:
     // The state of one command.
     struct Run {
+        // The code of the last step, and the first step that failed, which
+        // is the command's code whatever the later objects and options
+        // answer (a refusal that sets no code changes neither).
         int retCode = 0;
+        int firstFailure = 0;
         bool propFailed = false;
         std::string description;
         bool wtModeWarning = false;
@@ -64,6 +68,9 @@ private:
     int finish(Run& r);
 
     void addRow(Run& r, const std::string& property, const std::string& value, int code, const std::string& error);
+    // A failed step's code: the last step's, and the command's when it is
+    // the first failure.
+    void failCode(Run& r, int code);
     // A failed step: the status, its text (or the fallback), the row.
     void failRow(Run& r, const std::string& property, const std::string& value, int status,
                  const std::string& fallback);

@@ -44,7 +44,7 @@ void SetVdPropCp::ssdCaching(const OptionQuery& q, Run& r)
     // association does.
     const int s = add->enblDsblSSDCaching(static_cast<std::uint8_t>(r.ldNo), on, currentCpController, r.sscdTargetId);
     if (s != 0) {
-        r.retCode = s;
+        failCode(r, s);
         r.description = descriptionText->empty()
                             ? std::string(on ? "Failed to enable SSD caching" : "Failed to disable SSD caching")
                             : *descriptionText;
@@ -96,7 +96,7 @@ void SetVdPropCp::unmap(const OptionQuery& q, Run& r)
         return;
     }
     if (enabled == 0) {
-        r.retCode = -1;
+        failCode(r, -1);
         std::snprintf(messageBuffer, sizeof messageBuffer, "Unmap is disabled on the %s.", vdset::controllerWord());
         refuse(r, "SCSI Unmap", text, messageBuffer);
         return;

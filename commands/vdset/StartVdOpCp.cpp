@@ -65,7 +65,7 @@ int StartVdOpCp::process(CpController* controller, CmdObject* command)
             migrate(controller, q, r, vd);
     }
     if (r.ended)
-        return r.endResult;
+        return firstFailureOr(r.firstFailure, r.endResult);
     return finish(r);
 }
 
@@ -82,8 +82,10 @@ bool StartVdOpCp::prepare(CpController* controller, const OptionQuery& q, Run& r
         return false;
     }
     const bool vdNamed = vdpd::has(q, tk::TOKEN_OBJ_VD);
-    if (!selectObjects(controller, q, "Start", vdCount, message(vdNamed ? 100 : 102), r))
+    if (!selectObjects(controller, q, "Start", vdCount, message(vdNamed ? 100 : 102), r)) {
+        *result = r.nothingConfigured ? 0 : -1;
         return false;
+    }
     *result = 0;
     return true;
 }
@@ -210,7 +212,7 @@ void StartVdOpCp::migrate(CpController* controller, const OptionQuery& q, Run& r
     ArrayList<PhysicalDevice*> members(32);
     currentRaidManager->getPdListInLd(&members, r.number);
     std::uint8_t valid = 0;
-    r.lastStatus = vd->isVdValidToStartRecon(&valid);
+    r.note(vd->isVdValidToStartRecon(&valid));
     if (r.lastStatus != 0)
         return fail(r, r.lastStatus, getfwerrordescription(r.lastStatus));
     if (valid == 0)
@@ -248,7 +250,7 @@ void StartVdOpCp::migrate(CpController* controller, const OptionQuery& q, Run& r
     if (code == 1) {
         ArrayList<ArrayList<PhysicalDevice*>*> lists(4);
         lists.add(&drives);
-        r.lastStatus = SpinUpDrives(controller, &lists);
+        r.note(SpinUpDrives(controller, &lists));
         if (r.lastStatus != 0) {
             const std::string text = getfwerrordescription(r.lastStatus);
             handleOuput(-1, text.empty() ? "Failed to Spin up drives." : text);
@@ -257,7 +259,7 @@ void StartVdOpCp::migrate(CpController* controller, const OptionQuery& q, Run& r
             return;
         }
     }
-    r.lastStatus = vd->startRecons(level, code, &drives, 0);
+    r.note(vd->startRecons(level, code, &drives, 0));
     if (r.lastStatus != 0) {
         const std::string text = getfwerrordescription(r.lastStatus);
         fail(r, r.lastStatus, text.empty() ? withWord("Failed to start %s", reconWord()) : text);
@@ -348,7 +350,7 @@ int StartVdOpCp::finish(Run& r)
     }
     legendOnFailure(r);
     handleOuput(r.failed ? 1 : 0, r.description);
-    return r.lastStatus;
+    return r.result();
 }
 
 } // namespace quovarn

@@ -89,7 +89,7 @@ int VdOpControlCp::run(CpController* controller, CmdObject* command, Verb verb)
     OptionQuery q(command->getOptionList());
     Frame f;
     if (!prepare(controller, q, verb, f))
-        return -1;
+        return f.nothingConfigured ? 0 : -1;
     const std::string invalid =
         verb == Verb::Resume ? std::string("Invalid VD number") : message(f.isVd || verb != Verb::Stop ? 90 : 92);
     for (int i = 0; i < f.count; ++i) {
@@ -105,7 +105,7 @@ int VdOpControlCp::run(CpController* controller, CmdObject* command, Verb verb)
         f.description = endText(verb, f);
     legendOnFailure(f);
     handleOuput(f.failed ? 1 : 0, f.description);
-    return f.lastStatus;
+    return f.result();
 }
 
 bool VdOpControlCp::prepare(CpController* controller, const OptionQuery& q, Verb verb, Frame& f)

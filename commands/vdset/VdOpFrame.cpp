@@ -33,8 +33,10 @@ RaidManager* VdOpFrameCp::openManager(CpController* controller, const std::strin
 bool VdOpFrameCp::selectObjects(CpController* controller, const parser::OptionQuery& q, const std::string& verb,
                                 std::uint8_t vdCount, const std::string& noList, Frame& f)
 {
-    if (validateVDorEPDList(controller, q, verb, &f.isVd, &f.all) == -1)
+    if (const int list = validateVDorEPDList(controller, q, verb, &f.isVd, &f.all); list != 0) {
+        f.nothingConfigured = list == kNothingConfigured;
         return false;
+    }
     f.count = f.all ? vdCount : q.getTokenCount(f.isVd ? tk::TOKEN_OBJ_VD : tk::TOKEN_OBJ_EPD);
     if (currentRaidManager->getVdList(&f.vds) != 0 || f.vds == nullptr) {
         handleOuput(-1, noList);
@@ -93,7 +95,7 @@ void VdOpFrameCp::succeed(Frame& f)
 
 bool VdOpFrameCp::failedCall(Frame& f, int status, const std::string& fallback, int rowCode)
 {
-    f.lastStatus = status;
+    f.note(status);
     if (status == 0)
         return false;
     const std::string text = getfwerrordescription(status);

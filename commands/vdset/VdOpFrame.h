@@ -2,6 +2,7 @@
 // The frame the virtual-drive operation processors share: the objects the
 // command addresses, one row per handled object and the failure flag.
 
+#include "driver/FirstFailure.h"
 #include "driver/MWCliRootCp.h"
 #include "parser/OptionQuery.h"
 #include "runtime/json/Elements.h"
@@ -24,14 +25,27 @@ protected:
         // The name of the last operation branch entered; rows carry it.
         std::string operation;
         bool failed = false;
+        // "all" found nothing of the kind: the command ends as a success.
+        bool nothingConfigured = false;
+        // The status of the last data-model call, and the first that
+        // failed: the command's code whatever the objects after it answer.
         int lastStatus = 0;
+        int firstFailure = 0;
         std::uint8_t number = 0;
         ArrayList<VirtualDisk*>* vds = nullptr;
         json::Object row;
+
+        void note(int status)
+        {
+            lastStatus = status;
+            noteFirstFailure(firstFailure, status);
+        }
+        int result() const { return firstFailureOr(firstFailure, lastStatus); }
     };
 
     // The list check, the object count and the sorted list; false when the
-    // command ended here (the document is printed).
+    // command ended here (the document is printed; nothingConfigured tells
+    // the success of an empty "all" from a failure).
     bool selectObjects(CpController* controller, const parser::OptionQuery& q, const std::string& verb,
                        std::uint8_t vdCount, const std::string& noList, Frame& f);
     // The volume of object i; null when it is skipped or refused (a row).

@@ -2,6 +2,8 @@
 // are logical drives with the EPD flag, numbered by their target id.
 
 #include "tests/commands_vdpd/VdPdMachine.h"
+#include "tests/driver/BundledMachine.h"
+#include "tests/support/TempDir.h"
 
 #ifdef QUOVARN_SIM_BIN
 
@@ -106,9 +108,97 @@ TEST_F(JbodShow, NoJbodDriveAnswersTheAllForm)
     controller["arrays"] = OJson::array({test::vdpdArray(0, {10})});
     controller["lds"] = OJson::array({test::vdpdLd(0, 0, 0, 1, "vd")});
     RunResult r = cmd({"/c0/jbodall", "show", "J"});
+    // Nothing to list is no failure: the exit status agrees with the status.
+    EXPECT_EQ(r.exitStatus, 0);
     OJson d = doc(r);
+    EXPECT_EQ(d["Command Status"]["Status"], "Success");
     EXPECT_EQ(d["Command Status"]["Description"], "No JBODs have been configured");
     EXPECT_FALSE(d.contains("Response Data") && d["Response Data"].contains("JBOD List"));
+}
+
+// The "all" forms on a controller without a volume of the kind they name
+// (drives in the firmware's JBOD state are no JBOD volumes): each says so
+// as a success, exits 0 and sends no write.
+TEST_F(JbodShow, AllFormsWithNothingOfTheirKindSucceed)
+{
+    struct Case {
+        std::vector<std::string> args;
+        const char* description;
+    };
+    const char* const noJbod = "No JBODs have been configured";
+    const char* const noVd = "No VD's have been configured.";
+    const Case jbodCases[] = {
+        {{"/c0/jbodall", "show"}, noJbod},          {{"/c0/jbodall", "show", "all"}, noJbod},
+        {{"/c0/jbodall", "show", "init"}, noJbod},  {{"/c0/jbodall", "set", "unmap=on"}, noJbod},
+        {{"/c0/jbodall", "start", "init"}, noJbod}, {{"/c0/jbodall", "stop", "init"}, noJbod},
+        {{"/c0/jbodall", "del"}, noJbod},
+    };
+    const Case vdCases[] = {
+        {{"/c0/vall", "show"}, noVd},          {{"/c0/vall", "set", "wrcache=wt"}, noVd},
+        {{"/c0/vall", "start", "init"}, noVd}, {{"/c0/vall", "stop", "init"}, noVd},
+        {{"/c0/vall", "pause", "cc"}, noVd},   {{"/c0/vall", "del"}, noVd},
+        {{"/c0/vall", "show", "bbmt"}, noVd},
+    };
+    // A virtual drive and two drives in the JBOD state, no JBOD volume.
+    controller["drives"] = OJson::array({test::vdpdDrive(10, 0, "Onln"), test::vdpdDrive(11, 1, "JBOD"),
+                                        test::vdpdDrive(12, 2, "JBOD")});
+    controller["arrays"] = OJson::array({test::vdpdArray(0, {10})});
+    controller["lds"] = OJson::array({test::vdpdLd(0, 0, 0, 1, "vd")});
+    controller["info"]["adpOp2SuspendResumeBgOps"] = 1;
+    auto check = [&](const Case& c) {
+        std::string words;
+        for (const auto& a : c.args)
+            words += a + " ";
+        SCOPED_TRACE(words);
+        std::vector<std::string> args = c.args;
+        args.push_back("J");
+        RunResult r = cmd(args);
+        EXPECT_EQ(r.exitStatus, 0) << r.out << r.err;
+        OJson d = doc(r);
+        EXPECT_EQ(d["Command Status"]["Status"], "Success");
+        EXPECT_EQ(d["Command Status"]["Description"], c.description);
+        EXPECT_TRUE(writeRequests().empty());
+        r = cmd(c.args);
+        EXPECT_EQ(r.exitStatus, 0) << r.out;
+        EXPECT_NE(r.out.find("Status = Success\nDescription = " + std::string(c.description) + "\n"),
+                  std::string::npos)
+            << r.out;
+    };
+    for (const Case& c : jbodCases)
+        check(c);
+    // JBOD volumes only: the forms naming all virtual drives.
+    controller["lds"] = OJson::array({test::vdpdLd(1, 0, 0, 1, "j1", 4)});
+    for (const Case& c : vdCases)
+        check(c);
+}
+
+// The bundled machine's second controller shows two drives in the JBOD
+// state and has no JBOD volume: the JBOD objects, which are volumes, find
+// none, and the all form says so as the success it is.
+TEST(BundledMachineJbods, TheAllFormOfTheSecondControllerSucceeds)
+{
+    test::TempDir dir;
+    dir.write("machine.json", test::bundledDescription().dump());
+    RunResult r = test::runProgram(QUOVARN_SIM_BIN, test::simRunOptions(dir, {"/c1", "show", "J"}));
+    const OJson table = OJson::parse(r.out)["Controllers"][0]["Response Data"]["JBOD LIST"];
+    EXPECT_EQ(table.size(), 2u) << r.out;
+
+    r = test::runProgram(QUOVARN_SIM_BIN, test::simRunOptions(dir, {"/c1/jbodall", "show", "J"}));
+    EXPECT_EQ(r.exitStatus, 0) << r.out;
+    const OJson status = OJson::parse(r.out)["Controllers"][0]["Command Status"];
+    EXPECT_EQ(status["Status"], "Success");
+    EXPECT_EQ(status["Description"], "No JBODs have been configured");
+    r = test::runProgram(QUOVARN_SIM_BIN, test::simRunOptions(dir, {"/c1/jbodall", "show"}));
+    EXPECT_EQ(r.exitStatus, 0) << r.out;
+    EXPECT_NE(r.out.find("Status = Success\nDescription = No JBODs have been configured\n"), std::string::npos)
+        << r.out;
+
+    // A JBOD number names a volume; the drives in the JBOD state are none.
+    r = test::runProgram(QUOVARN_SIM_BIN, test::simRunOptions(dir, {"/c1/jbod0", "show", "J"}));
+    EXPECT_EQ(r.exitStatus, 0) << r.out;
+    const OJson one = OJson::parse(r.out)["Controllers"][0]["Command Status"];
+    EXPECT_EQ(one["Status"], "Failure");
+    EXPECT_EQ(one["Detailed Status"][0]["ErrMsg"], "Invalid JBOD number");
 }
 
 } // namespace

@@ -163,10 +163,11 @@ TEST_F(EnclPhyCounters, ZonedExpanderIsAskedThroughItsPortNumbers)
     for (const std::string& line : logs)
         EXPECT_NE(line.find("frame=7"), std::string::npos);
 
-    // The expander does not answer on port 3: failed, but no failure row.
+    // The expander does not answer on port 3: failed, but no failure row;
+    // the status of the first request that failed is the command's.
     ctrl["expanders"][0]["port"] = 5;
     r = runCmd({"/c0/e252", "show", "phyerrorcounters", "J"});
-    EXPECT_EQ(r.exitStatus, 0) << r.out;
+    EXPECT_EQ(r.exitStatus, 12) << r.out;
     const Json doc = document(r);
     EXPECT_EQ(doc["Command Status"]["Status"], "Failure");
     EXPECT_FALSE(doc["Command Status"].contains("Detailed Status"));

@@ -192,7 +192,8 @@ TEST_F(EnclStatus, FailuresOfThePagesAndEmptyReports)
     ctrl["enclosures"] = Json::array();
     enclosure({type(2, {"01000000"})}, 300);
     r = runCmd({"/c0/e300", "show", "status", "J"});
-    EXPECT_EQ(r.exitStatus, 0);
+    // The failed page read is the command's result.
+    EXPECT_EQ(r.exitStatus, 0xC);
     EXPECT_EQ(document(r)["Command Status"]["Description"],
               "Receive Diagnostic for page code 1 failed!!! Encl Dev Id 300, rval 0xC\n");
     ASSERT_EQ(traceWith("cdb=1c").size(), 1u);

@@ -88,7 +88,7 @@ TEST_F(Bbmt, VallEdgeCases)
     controller["lds"] = OJson::array();
     controller["arrays"] = OJson::array();
     r = cmd({"/c0/vall", "show", "bbmt", "J"});
-    EXPECT_EQ(r.exitStatus, 255) << r.out;
+    EXPECT_EQ(r.exitStatus, 0) << r.out;
     EXPECT_EQ(status(r)["Status"], "Success");
     EXPECT_EQ(status(r)["Description"], "No VDs have been configured");
     EXPECT_TRUE(dcmds(kOpList).empty());

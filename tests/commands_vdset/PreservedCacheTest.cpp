@@ -189,12 +189,12 @@ TEST_F(PreservedCache, BlockedVdsAndFailedRequests)
         "ErrMsg": "Remove Blocked access failed"}])"));
 
     // A refused discard is a row, the next VD is still handled, and the
-    // exit status is that of the last request.
+    // exit status is that of the refused discard, the first failure.
     controller["lds"][0].erase("currentAccessPolicy");
     controller["lds"][0].erase("accessPolicyStatus");
     controller["faults"] = OJson::array({{{"opcode", kOpDiscard}, {"status", 3}, {"times", 1}}});
     r = cmd({"/c0/v0,2", "delete", "preservedcache", "J"});
-    EXPECT_EQ(r.exitStatus, 0) << r.out;
+    EXPECT_EQ(r.exitStatus, 3) << r.out;
     EXPECT_EQ(status(r)["Status"], "Failure");
     EXPECT_EQ(status(r)["Detailed Status"], OJson::parse(R"([{"Ctrl": 0, "VD": 0, "Status": "Failed", "ErrCd": 255,
         "ErrMsg": "Virtual Drive preserved Cache Data Not Cleared."}])"));

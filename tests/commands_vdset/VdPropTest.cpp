@@ -209,7 +209,8 @@ TEST_F(VdProp, FailedCommitIsNotCarriedByALaterOne)
 {
     controller["faults"] = OJson::array({{{"opcode", "0x03040000"}, {"status", 3}, {"times", 1}}});
     RunResult r = cmd({"/c0/v1", "set", "wrcache=WB", "rdcache=RA", "J"});
-    EXPECT_EQ(r.exitStatus, 0) << r.out;
+    // The failed write is the command's result, the later success aside.
+    EXPECT_EQ(r.exitStatus, 3) << r.out;
     EXPECT_EQ(status(r)["Status"], "Failure");
     ASSERT_EQ(status(r)["Detailed Status"].size(), 2u);
     EXPECT_EQ(status(r)["Detailed Status"][0]["Status"], "Failed");

@@ -215,21 +215,25 @@ TEST_P(FailedController, ItsDocumentAndStandardErrorSayWhyInTextAndJ)
     }
 }
 
-// The summary's rows of a failed controller: its number, "Could not be
-// initialized" as its model and "-" in every other column of its table.
+// The summary's J rows of a failed controller: its number, "Could not be
+// initialized" as its model, null in the columns a readable row gives as
+// numbers and "-" in its other columns, each member keeping its type.
 Json failedCorvaneRow(int number)
 {
     Json row = {{"Ctl", number}, {"Model", "Could not be initialized"}};
-    for (const char* c : {"Ports", "PDs", "DGs", "DNOpt", "VDs", "VNOpt", "BBU", "sPR", "DS", "EHS", "Hlth"})
+    for (const char* c : {"Ports", "PDs", "DGs", "DNOpt", "VDs", "VNOpt"})
+        row[c] = nullptr;
+    for (const char* c : {"BBU", "sPR", "DS", "EHS", "Hlth"})
         row[c] = "-";
     return row;
 }
 
 Json failedHbaRow(int number)
 {
-    Json row = {{"Ctl", number}, {"Model", "Could not be initialized"}};
-    for (const char* c : {"AdapterType", "VendId", "DevId", "SubVendId", "SubDevId", "PCI Address"})
-        row[c] = "-";
+    Json row = {{"Ctl", number}, {"Model", "Could not be initialized"}, {"AdapterType", "-"}};
+    for (const char* c : {"VendId", "DevId", "SubVendId", "SubDevId"})
+        row[c] = nullptr;
+    row["PCI Address"] = "-";
     return row;
 }
 
@@ -266,6 +270,41 @@ TEST_P(FailedController, TheSummaryAndOverviewListItInItsPlace)
     }
     const Run count = run({"show", "ctrlcount", "J"});
     EXPECT_EQ(Json::parse(count.result.out)["Controllers"][0]["Response Data"]["Controller Count"], 4);
+}
+
+// A failed controller's J row has the members of a row that could be read,
+// in the same order, each of the same JSON type or null: a reader that
+// takes VendId or Ports as a number never meets a text there.
+TEST_P(FailedController, ItsJRowKeepsTheMembersTypes)
+{
+    const Run r = run({"show", "J"});
+    const Json doc = Json::parse(r.result.out);
+    const Json& data = doc["Controllers"][0]["Response Data"];
+    for (const char* table : {"System Overview", "IT System Overview"}) {
+        SCOPED_TRACE(table);
+        const Json* readable = nullptr;
+        std::vector<const Json*> failed;
+        const Json rows = data.value(table, Json::array());
+        for (const Json& row : rows) {
+            if (failure().failed.count(row["Ctl"].get<int>()) != 0)
+                failed.push_back(&row);
+            else
+                readable = &row;
+        }
+        if (readable == nullptr || failed.empty())
+            continue;
+        for (const Json* row : failed) {
+            ASSERT_EQ(row->size(), readable->size()) << row->dump();
+            auto good = readable->begin();
+            for (auto it = row->begin(); it != row->end(); ++it, ++good) {
+                EXPECT_EQ(it.key(), good.key());
+                if (!it->is_null())
+                    EXPECT_EQ(it->type_name(), std::string(good->type_name())) << it.key();
+                else
+                    EXPECT_TRUE(good->is_number()) << it.key();
+            }
+        }
+    }
 }
 
 TEST_P(FailedController, TheTextSummaryShowsItsRow)

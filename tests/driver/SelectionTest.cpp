@@ -263,10 +263,11 @@ TEST_F(Selection, AllVirtualDrivesOfAnEpdOnlyConfigurationSucceedWithTheEmptyTex
     };
     int rc = 0;
     Json doc = run(sim, {{parser::TOKEN_OBJ_VD, "500"}}, &rc);
-    EXPECT_EQ(result, -1);
+    // Not a failure: the caller ends the command as a success.
+    EXPECT_EQ(result, MWCliRootCp::kNothingConfigured);
     EXPECT_TRUE(vdNamed);
     EXPECT_TRUE(allNamed);
-    EXPECT_EQ(rc, 255); // the probe's -1; the document is the check's own
+    EXPECT_EQ(rc, MWCliRootCp::kNothingConfigured); // the probe's own result; the document is the check's
     EXPECT_EQ(doc["Command Status"]["Status"], "Success");
     EXPECT_EQ(doc["Command Status"]["Description"], "No VD's have been configured.");
 }
