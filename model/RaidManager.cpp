@@ -97,6 +97,11 @@ SnapShotRaidManager::~SnapShotRaidManager()
     adapter_ = nullptr;
     delete systemPds_;
     systemPds_ = nullptr;
+    // The fresh lists go before the drives they hold.
+    freshLists_.clear();
+    freshDrives_.clear();
+    freshVds_.clear();
+    retiredCfgs_.clear();
 }
 
 void SnapShotRaidManager::clearCache()
@@ -252,6 +257,9 @@ int SnapShotRaidManager::getVd(VdId* id, VirtualDisk** vd)
     VirtualDisk* created = nullptr;
     if (getRmData()->getVd(id, &created) != 0)
         return -1;
+    // Kept here as the fresh lists are: no caller frees what it was handed.
+    if (created != nullptr)
+        freshVds_.emplace_back(created);
     *vd = created;
     return 0;
 }
@@ -280,13 +288,24 @@ int SnapShotRaidManager::getSpareList(ArrayList<Spare*>** list)
     return 0;
 }
 
+int SnapShotRaidManager::keepFresh(int status, ArrayList<PhysicalDevice*>** list, bool ownsDrives)
+{
+    if (status != 0 || list == nullptr || *list == nullptr)
+        return status;
+    freshLists_.emplace_back(*list);
+    if (ownsDrives)
+        for (uint16_t i = 0; i < (*list)->getCount(); ++i)
+            freshDrives_.emplace_back((*list)->get(i));
+    return status;
+}
+
 int SnapShotRaidManager::getPdList(ArrayList<PhysicalDevice*>** list)
 {
     if (rmCfg_ != nullptr) {
         *list = allPds_;
         return 0;
     }
-    return getRmData()->getPdList(list);
+    return keepFresh(getRmData()->getPdList(list), list, true);
 }
 
 int SnapShotRaidManager::getUncfgPdList(ArrayList<PhysicalDevice*>** list)
@@ -295,7 +314,8 @@ int SnapShotRaidManager::getUncfgPdList(ArrayList<PhysicalDevice*>** list)
         *list = uncfgPds_;
         return 0;
     }
-    return getRmData()->getUncfgPdList(list);
+    // The drives of this list belong to RmData; the list itself is new.
+    return keepFresh(getRmData()->getUncfgPdList(list), list, false);
 }
 
 int SnapShotRaidManager::getSystemPdList(ArrayList<PhysicalDevice*>** list)
@@ -304,10 +324,13 @@ int SnapShotRaidManager::getSystemPdList(ArrayList<PhysicalDevice*>** list)
         *list = systemPds_;
         return 0;
     }
-    return getRmData()->getSystemPdList(list);
+    return keepFresh(getRmData()->getSystemPdList(list), list, false);
 }
 
-int SnapShotRaidManager::readPdList(ArrayList<PhysicalDevice*>** list) { return getRmData()->getPdList(list); }
+int SnapShotRaidManager::readPdList(ArrayList<PhysicalDevice*>** list)
+{
+    return keepFresh(getRmData()->getPdList(list), list, true);
+}
 
 int SnapShotRaidManager::getFrnCfgCount(uint8_t* fwStatus)
 {
@@ -370,7 +393,10 @@ int SnapShotRaidManager::isPdConfigurable(PhysicalDevice* pd, bool* configurable
 
 int SnapShotRaidManager::createRmCfg(uint8_t* record)
 {
-    // The previous snapshot may still be held by callers, so it is not released here.
+    // The previous snapshot may still be held by callers: it is kept until
+    // the manager ends rather than released here.
+    if (rmCfg_ != nullptr)
+        retiredCfgs_.emplace_back(rmCfg_);
     return getRmData()->createRmCfg(record, &rmCfg_);
 }
 

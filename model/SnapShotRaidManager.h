@@ -5,6 +5,9 @@
 
 #include "model/RaidManager.h"
 
+#include <memory>
+#include <vector>
+
 namespace quovarn {
 
 class SnapShotRaidManager : public RaidManager {
@@ -92,6 +95,10 @@ private:
     int getKind(PhysicalDevice* pd, uint8_t* kind);
     int checkDiskGroup(DiskGroup* dg, ArrayList<ArrayList<PhysicalDevice*>*>* spans);
     int foreignCheck(uint8_t index);
+    // A drive list RmData answered because no snapshot is cached: the
+    // manager keeps it until its end, so that a caller never owns a list
+    // it was handed, whichever way the manager answered.
+    int keepFresh(int status, ArrayList<PhysicalDevice*>** list, bool ownsDrives);
 
     DriveMixMatrix* mixMatrix_ = nullptr;
     Adapter* adapter_ = nullptr;
@@ -100,6 +107,14 @@ private:
     ArrayList<PhysicalDevice*>* uncfgPds_ = nullptr;
     ArrayList<PhysicalDevice*>* systemPds_ = nullptr;
     int32_t frnCfgCount_ = -1;
+    // The lists keepFresh took, and the drive elements of fresh full drive
+    // lists (RmData builds new elements for each such read).
+    std::vector<std::unique_ptr<ArrayList<PhysicalDevice*>>> freshLists_;
+    std::vector<std::unique_ptr<PhysicalDevice>> freshDrives_;
+    // Virtual drives RmData made for getVd when the snapshot had none, and
+    // the snapshots createRmCfg replaced: their elements may still be held.
+    std::vector<std::unique_ptr<VirtualDisk>> freshVds_;
+    std::vector<std::unique_ptr<RmCfg>> retiredCfgs_;
 };
 
 } // namespace quovarn

@@ -1421,6 +1421,7 @@ public:
         auto it = sim_.machine().fields.find("euid");
         return it != sim_.machine().fields.end() ? static_cast<uid_t>(numberFrom(*it)) : 0;
     }
+    const char* programName() override { return "quovarn-sim"; }
 
 private:
     Simulator& sim_;

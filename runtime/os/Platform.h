@@ -167,6 +167,10 @@ public:
     // Process.
     virtual pid_t getpid() = 0;
     virtual uid_t geteuid() = 0;
+    // The name of the binary this platform is linked into, in lower case:
+    // the usage and help examples name it, so that one copied from them
+    // runs the same binary.
+    virtual const char* programName() = 0;
 };
 
 // The platform linked into this binary.

@@ -149,7 +149,9 @@ int LinuxKeyboard::waitForKey()
 
 const char* getProgramName(int variant)
 {
-    return variant == 1 ? "Quovarn" : "quovarn";
+    // The mixed-case name is the product's, for banners; the lower-case one
+    // the binary's that runs.
+    return variant == 1 ? "Quovarn" : os::platform().programName();
 }
 
 } // namespace quovarn

@@ -64,7 +64,8 @@ public:
     int waitForKey() override;
 };
 
-// The program's name: mixed case for banners (variant 1), else lower case.
+// The program's name: mixed case for banners (variant 1), else the lower-case
+// name of the binary that runs (the platform's).
 const char* getProgramName(int variant);
 
 } // namespace quovarn

@@ -168,10 +168,40 @@ TEST_F(HelpEndToEnd, ACommandThatDoesNotParseGetsTheParsersMessageThenTheUsageTe
 TEST_F(HelpEndToEnd, HelpOnAMachineWithAControllerSendsNothingToIt)
 {
     RunResult r = runSim({"/c0", "show", "help"});
-    EXPECT_TRUE(startsWith(r.out, kBanner + "quovarn /cx show events")) << r.out.substr(0, 300);
+    EXPECT_TRUE(startsWith(r.out, kBanner + "quovarn-sim /cx show events")) << r.out.substr(0, 300);
     EXPECT_EQ(r.exitStatus, 0);
     for (const std::string& line : splitLines(dir.read("trace")))
         EXPECT_NE(line.rfind("cvf ", 0), 0u) << line;
+}
+
+// The simulator's binary names itself in its usage and help, so that an
+// example copied from them runs it and not the real tool.
+TEST_F(HelpEndToEnd, TheSimulatorsUsageAndHelpNameTheSimulatorsBinary)
+{
+    const std::string name = "quovarn-sim";
+    RunResult bare = runSim({});
+    EXPECT_TRUE(startsWith(bare.out, kBanner + "help - lists all the commands with their usage. E.g. " + name + " help\n"))
+        << bare.out.substr(0, 300);
+    EXPECT_TRUE(endsWith(bare.out, "Use 'nolog' option to disable debug logging. E.g. '" + name + " show nolog'\n"));
+    EXPECT_EQ(bare.out.find("quovarn "), std::string::npos) << bare.out;
+    EXPECT_EQ(bare.out.find("'quovarn "), std::string::npos) << bare.out;
+    EXPECT_EQ(bare.exitStatus, 255);
+
+    RunResult help = runSim({"help"});
+    EXPECT_TRUE(startsWith(help.out, kBanner + name + " -v \n" + name + " [verbose] -h| -help| ? \n" + name + " show\n"))
+        << help.out.substr(0, 300);
+    EXPECT_TRUE(endsWith(help.out, "        X=lines per page. E.g. '" + name + " help page=10'\n"
+                                   "     2. Use 'nolog' option to disable debug logging. E.g. '" + name + " show nolog'\n\n"))
+        << help.out;
+    EXPECT_EQ(help.out.find("\nquovarn "), std::string::npos);
+    EXPECT_EQ(help.exitStatus, 0);
+
+    // The usage after a refused command line.
+    RunResult refused = runSim({"/c0", "shw"});
+    EXPECT_NE(refused.out.find(kBanner + "help - lists all the commands with their usage. E.g. " + name + " help\n"),
+              std::string::npos)
+        << refused.out;
+    EXPECT_EQ(refused.exitStatus, 255);
 }
 #endif
 

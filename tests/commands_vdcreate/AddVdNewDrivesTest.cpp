@@ -409,6 +409,67 @@ TEST_F(AddVdNewDrives, SecuredDriveJoinsWithSedOrForce)
     }
 }
 
+// A configuration read that fails once somewhere in the command: the drive
+// lists the model answers while it holds no snapshot are freed at the end
+// of the run (the leak check of a sanitizer build, on here, would end the
+// run with its own status and report on standard error), and the command
+// says Success only when the configuration was written.
+TEST_F(AddVdNewDrives, AConfigurationReadThatFailsOnceLeaksNothing)
+{
+    // Slots 0-2 hold a RAID 5 virtual drive; slots 6 and 7 are new.
+    for (int s = 0; s < 3; ++s)
+        controller["drives"][s]["state"] = "Onln";
+    controller["arrays"] = Json::array({Json{{"ref", 0}, {"blocksPerDrive", kTenGiB}, {"members", {20, 21, 22}}}});
+    controller["lds"] = Json::array({Json{{"targetId", 0}, {"raidLevel", 5}, {"drivesPerSpan", 3},
+                                          {"spans", Json::array({Json{{"startBlock", 0}, {"blocks", kTenGiB},
+                                                                      {"arrayRef", 0}}})}}});
+    const struct {
+        int skip;           // configuration reads answered before the failing one
+        int exit;
+        const char* description;
+        bool written;
+    } cases[] = {
+        {0, 255, "Incomplete configuration data received", false},
+        {1, 255, "Incomplete configuration data received", false},
+        // A refresh without a snapshot: the model answers from fresh lists.
+        {2, 0, "Add VD Succeeded.", true},
+        {3, 0, "Add VD Succeeded.", true},
+        // The read of the record the new virtual drive is added to.
+        {4, 3, "invalid arguments ", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.skip);
+        controller["faults"] =
+            Json::array({Json{{"opcode", "0x04010000"}, {"skip", c.skip}, {"times", 1}, {"errno", "EIO"}}});
+        for (bool json : {false, true}) {
+            SCOPED_TRACE(json ? "J" : "text");
+            fresh();
+            RunOptions o = simRunOptions(dir, {"/c0", "add", "vd", "r1", "drives=252:6-7"});
+            if (json)
+                o.args.push_back("J");
+            o.env["ASAN_OPTIONS"] = "detect_leaks=1";
+            std::remove(dir.file("trace").c_str());
+            RunResult r = runProgram(QUOVARN_SIM_BIN, o);
+            EXPECT_EQ(r.err.find("LeakSanitizer"), std::string::npos) << r.err;
+            EXPECT_EQ(r.exitStatus, c.exit) << r.out << r.err;
+            if (json) {
+                EXPECT_EQ(status(r)["Status"], c.written ? "Success" : "Failure");
+                EXPECT_EQ(status(r)["Description"], c.description);
+            } else {
+                EXPECT_NE(r.out.find(std::string("Status = ") + (c.written ? "Success" : "Failure") +
+                                     "\nDescription = " + c.description + "\n"),
+                          std::string::npos)
+                    << r.out;
+            }
+            // The one failed read, and the write when there is one.
+            const auto faults = traceLines("fault errno=EIO");
+            ASSERT_EQ(faults.size(), 1u);
+            EXPECT_NE(faults[0].find("opcode=0x04010000"), std::string::npos) << faults[0];
+            EXPECT_EQ(requests("0x04020000"), c.written ? 1u : 0u);
+        }
+    }
+}
+
 } // namespace
 } // namespace quovarn::test
 

@@ -317,10 +317,7 @@ TEST(AdapterBios, BootDeviceIsAVdOrADrive)
             pd = pds->get(i);
     }
     ASSERT_NE(pd, nullptr);
-    EXPECT_EQ(a.setBootVd(pd), 0);
-    for (uint16_t i = 0; i < pds->getCount(); ++i)
-        delete pds->get(i); // the list and its drives are the caller's
-    delete pds;
+    EXPECT_EQ(a.setBootVd(pd), 0); // the list and its drives stay the manager's
     ASSERT_EQ(a.endBIOSDataUpdate(), 0);
     A later(sim.ctrl(), nullptr);
     uint16_t dev = 0;

@@ -12,6 +12,8 @@
 #include "model/Adapter.h"
 #include "model/EnclSlotId.h"
 #include "model/PhysicalDevice.h"
+#include "model/RaidElement.h"
+#include "model/VirtualDisk.h"
 #include "tests/model/SimController.h"
 
 #include <functional>
@@ -165,6 +167,55 @@ TEST(UncfgPdList, AFailedConfigurationReadAnswersMinusOne)
         EXPECT_EQ(rm->getRmData()->getUncfgPdList(&list), -1);
         EXPECT_EQ(list, nullptr);
     }
+}
+
+// Without a snapshot the manager answers the drive lists and a virtual
+// drive from RmData, a new list (and new elements) each time. The manager
+// keeps what it handed out until it ends: the caller frees none of it, and
+// the leak check at the end of the test binary finds nothing.
+TEST(UncfgPdList, WithoutASnapshotTheManagerKeepsTheListsItHandsOut)
+{
+    Json m = threeDrives();
+    // The refresh's configuration read fails once; the reads after it answer.
+    m["controllers"][0]["faults"] =
+        Json::array({{{"opcode", "0x04010000"}, {"skip", 1}, {"times", 1}, {"errno", "EIO"}}});
+    SimController sim(m);
+    RaidManager* rm = sim.manager();
+    EXPECT_NE(rm->refresh(), 0);
+    ArrayList<VirtualDisk*>* vds = nullptr;
+    ASSERT_EQ(rm->getVdList(&vds), -1); // no snapshot
+
+    ArrayList<PhysicalDevice*>* first = nullptr;
+    ArrayList<PhysicalDevice*>* second = nullptr;
+    ASSERT_EQ(rm->getUncfgPdList(&first), 0);
+    ASSERT_EQ(rm->getUncfgPdList(&second), 0);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(first, second); // a list of its own each time
+    ASSERT_EQ(first->getCount(), 1);
+    EXPECT_EQ(second->getCount(), 1);
+    EXPECT_EQ(first->get(0), second->get(0)); // the drive element of RmData
+
+    ArrayList<PhysicalDevice*>* system = nullptr;
+    ASSERT_EQ(rm->getSystemPdList(&system), 0);
+    EXPECT_EQ(system->getCount(), 1);
+
+    // The full lists hold new elements of their own.
+    ArrayList<PhysicalDevice*>* all = nullptr;
+    ArrayList<PhysicalDevice*>* read = nullptr;
+    ASSERT_EQ(rm->getPdList(&all), 0);
+    ASSERT_EQ(rm->readPdList(&read), 0);
+    ASSERT_GE(all->getCount(), 3);
+    EXPECT_EQ(read->getCount(), all->getCount());
+    EXPECT_NE(all->get(0), read->get(0));
+
+    // The configuration's only virtual drive, made anew by RmData.
+    VdIdCvf id(0, 0, 0xFFFF);
+    VirtualDisk* vd = nullptr;
+    ASSERT_EQ(rm->getVd(&id, &vd), 0);
+    EXPECT_NE(vd, nullptr);
+    uint16_t target = 0xFFFF;
+    ASSERT_EQ(first->get(0)->getDeviceId(&target), 0);
+    EXPECT_EQ(target, 1);
 }
 
 TEST(UncfgPdList, ADriveListThatAnswersOnTheSecondAskGivesTheDrives)

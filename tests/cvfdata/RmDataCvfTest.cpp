@@ -48,10 +48,7 @@ TEST(RmDataCvfLists, DrivesCountsAndTheManagersLists)
     EXPECT_EQ(count, 4); // the disks, not the enclosure
     ArrayList<PhysicalDevice*>* all = nullptr;
     ASSERT_EQ(rm->readPdList(&all), 0);
-    EXPECT_EQ(all->getCount(), 5); // every entry becomes an element
-    for (uint16_t i = 0; i < all->getCount(); ++i)
-        delete all->get(i);
-    delete all;
+    EXPECT_EQ(all->getCount(), 5); // every entry becomes an element (the manager keeps them)
 
     ArrayList<PhysicalDevice*>* list = nullptr;
     ASSERT_EQ(rm->getUncfgPdList(&list), 0);

@@ -107,7 +107,7 @@ TEST_F(HbaRun, ARunThatNeedsNoControllerAsksNoneAndStartsNoLibrary)
         int exitStatus;
         const char* says;
     } cases[] = {
-        {"the help", {"help"}, 0, "\nquovarn show ctrlcount\n"},
+        {"the help", {"help"}, 0, "\nquovarn-sim show ctrlcount\n"},
         {"a command's help", {"/c2", "show", "help"}, 0, "Quovarn SAS Customization Utility"},
         {"the version", {"-v"}, 0, "Quovarn SAS Customization Utility Ver "},
         {"a refused number list", {"/c1-0-7", "show"}, 255, "Invalid object range or count"},

@@ -216,6 +216,7 @@ public:
     int tcsetattr(int, int, const struct termios*) override { return -1; }
     pid_t getpid() override { return ::getpid(); }
     uid_t geteuid() override { return ::geteuid(); }
+    const char* programName() override { return "quovarn"; }
 
 private:
     int statNode(const char* path, struct stat* st, int rc)

@@ -122,6 +122,7 @@ public:
 
     pid_t getpid() override { return ::getpid(); }
     uid_t geteuid() override { return ::geteuid(); }
+    const char* programName() override { return "quovarn"; }
 };
 
 } // namespace
