@@ -393,6 +393,7 @@ int CpControllerMgmt::process(ArrayList<ParsedObject*>* commands)
         request.cmd = hadrix::HX_EXIT_LIB;
         const std::uint32_t answer = dp->processLibCommand(&request);
         if (answer != 0) {
+            sayRefusedLibraryLogs();
             char text[64];
             std::snprintf(text, sizeof text, "Failed to Exit From Hadrix %s Library.\n", flavour.name);
             // With J the run's JSON text stays the only thing on standard output.
@@ -403,10 +404,23 @@ int CpControllerMgmt::process(ArrayList<ParsedObject*>* commands)
             return static_cast<int>(answer);
         }
     }
+    sayRefusedLibraryLogs();
 
     RaidManager::releaseAll();
     releaseControllers();
     return rc;
+}
+
+void CpControllerMgmt::sayRefusedLibraryLogs()
+{
+    // Standard error: with J standard output carries the JSON text only.
+    for (const std::uint32_t idType : {CTRL_ID_HX_IT, CTRL_ID_HX_IR3}) {
+        const std::string notice = HadrixItDp::takeRefusedLogNotice(idType);
+        if (notice.empty())
+            continue;
+        debugPrint(1, "CpControllerMgmt: %s", notice.c_str());
+        std::fprintf(stderr, "%s\n", notice.c_str());
+    }
 }
 
 void CpControllerMgmt::sayNumbersInDoubt()

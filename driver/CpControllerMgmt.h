@@ -40,6 +40,9 @@ private:
     // The OEM query and edition filter; false drops the controller.
     bool admit(Controller* controller, bool& hbaLookupFailed);
     void releaseControllers();
+    // Tells, once, of each library flavour's debug log that its library
+    // could not write for what stands at its name.
+    void sayRefusedLibraryLogs();
 
     ArrayList<ControllerId*>* ids_ = nullptr;
     ArrayList<Controller*>* controllers_ = nullptr;

@@ -11,6 +11,7 @@
 #include <pthread.h>
 #include <sys/stat.h>
 
+#include "hadrix/core/HadrixLibrary.h"
 #include "hadrix/core/HxResultCodes.h"
 #include "runtime/os/Platform.h"
 
@@ -121,20 +122,37 @@ std::uint64_t rotationLimit(const CHXDebug& d)
     return d.debugLevel != 0 ? kRotateBytesLogging : kRotateBytesQuiet;
 }
 
+// A log that could not be opened because of what stands at its name (a
+// link, anything but a regular file) is noted for the tool to tell; other
+// failures (no such folder, say) are not the name's.
+void noteRefusal(CHXDebug& d)
+{
+    struct stat st {};
+    if (os::platform().lstat(d.logFilePath, &st) != 0)
+        return;
+    if (S_ISLNK(st.st_mode))
+        d.refused.note(HX_LOG_IS_LINK, d.logFilePath);
+    else if (!S_ISREG(st.st_mode))
+        d.refused.note(HX_LOG_NOT_REGULAR, d.logFilePath);
+}
+
 // Opens the log (debug mutex held) and rotates it when it has grown above
 // its limit; -1 when it cannot be opened.
 int openAndRotate(CHXDebug& d)
 {
     std::uint64_t size = 0;
-    const int fd = openLogFile(d.logFilePath, &size);
-    if (fd < 0 || d.rotating || size <= rotationLimit(d))
-        return fd;
-    os::platform().close(fd);
-    const std::uint32_t keep = kIsIT && d.debugLevel == 0 ? kKeepQuiet : kKeepLogging;
-    d.rotating = true;
-    RotateLog(d.logFilePath, keep);
-    d.rotating = false;
-    return openLogFile(d.logFilePath, &size);
+    int fd = openLogFile(d.logFilePath, &size);
+    if (fd >= 0 && !d.rotating && size > rotationLimit(d)) {
+        os::platform().close(fd);
+        const std::uint32_t keep = kIsIT && d.debugLevel == 0 ? kKeepQuiet : kKeepLogging;
+        d.rotating = true;
+        RotateLog(d.logFilePath, keep);
+        d.rotating = false;
+        fd = openLogFile(d.logFilePath, &size);
+    }
+    if (fd < 0)
+        noteRefusal(d);
+    return fd;
 }
 
 // The whole text to the descriptor, as far as the file takes it.
@@ -255,6 +273,22 @@ std::string printed(const char* format, ...)
 }
 
 } // namespace
+
+void HXRefusedLog::note(std::uint8_t why, const char* path)
+{
+    if (why_.load(std::memory_order_relaxed) != 0)
+        return;
+    std::snprintf(path_, sizeof path_, "%s", path);
+    why_.store(why, std::memory_order_release);
+}
+
+std::uint8_t HXRefusedLog::read(char* path, std::size_t size) const
+{
+    const std::uint8_t why = why_.load(std::memory_order_acquire);
+    if (why != 0 && path != nullptr && size > 0)
+        std::snprintf(path, size, "%s", path_);
+    return why;
+}
 
 CHXDebug& HXDebug()
 {
@@ -400,3 +434,13 @@ void DeleteOldLog(const CHXDebug& d)
 }
 
 } // namespace quovarn::hadrix::HX_FLAVOUR
+
+namespace quovarn::hadrix {
+
+#if defined(QUOVARN_HX_IT)
+std::uint8_t RefusedLogIT(char* path, std::size_t size) { return it::HXDebug().refused.read(path, size); }
+#else
+std::uint8_t RefusedLogIR3(char* path, std::size_t size) { return ir3::HXDebug().refused.read(path, size); }
+#endif
+
+} // namespace quovarn::hadrix

@@ -8,7 +8,9 @@
 // only by its level.
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "hadrix/core/Flavour.h"
@@ -69,6 +71,30 @@ private:
     std::atomic<T> value_;
 };
 
+// A log the library did not write because of what stands at its name: why
+// (HX_LOG_IS_LINK, HX_LOG_NOT_REGULAR, 0 for none) and its path then. Set
+// once, under the debug mutex, by the first line refused; the path is
+// written before why and never after, so the tool's thread reads it
+// without the mutex (which the exit retires).
+class HXRefusedLog {
+public:
+    HXRefusedLog() = default;
+    // Copied as a value, as the debug object's defaults are.
+    HXRefusedLog(const HXRefusedLog& other) { *this = other; }
+    HXRefusedLog& operator=(const HXRefusedLog& other)
+    {
+        std::memcpy(path_, other.path_, sizeof path_);
+        why_.store(other.why_.load(std::memory_order_acquire), std::memory_order_release);
+        return *this;
+    }
+    void note(std::uint8_t why, const char* path);
+    std::uint8_t read(char* path, std::size_t size) const;
+
+private:
+    std::atomic<std::uint8_t> why_{0};
+    char path_[HX_DEBUG_TEXT_BYTES] = {};
+};
+
 // The debug object (gHXDebugIT in flavour IT, one more in IR3). The texts
 // and the descriptor are touched under the mutex once threads run.
 struct CHXDebug {
@@ -94,6 +120,7 @@ struct CHXDebug {
     std::uint16_t fwUploadSize = 0;
     std::uint8_t maxManPageCount = 11;
     bool rotating = false;              // a line logged while rotating does not rotate again
+    HXRefusedLog refused;               // what made the log lose a line, if anything
 };
 
 // The flavour's debug object (created on first use with its defaults,

@@ -310,6 +310,23 @@ FileHandle* openConfiguration()
     return conf;
 }
 
+// Why the log cannot be written at its name, when a file stands there that
+// the log never writes through ("it is ..."); null when nothing does (no
+// such file: a folder that cannot be written, say).
+const char* refusedLogText(const char* path)
+{
+    struct stat st {};
+    if (os::platform().lstat(path, &st) != 0)
+        return nullptr;
+    if (S_ISLNK(st.st_mode))
+        return "it is a symbolic link";
+    if (!S_ISREG(st.st_mode))
+        return "it is not a regular file";
+    if ((st.st_mode & 0222) == 0)
+        return "it is a file nobody may write";
+    return nullptr;
+}
+
 } // namespace
 
 void rotateDebugLogs()
@@ -365,6 +382,11 @@ DebugLog::DebugLog(bool noLog)
     rotateDebugLogs();
     if (DEBUGLEVEL != 0) {
         logFile_ = io->openNoFollow(debugLogFileName, "a");
+        // A log refused for what stands at its name is said once, as a
+        // configuration passed over is: the run goes on without its log.
+        const char* refused = logFile_ == nullptr ? refusedLogText(debugLogFileName) : nullptr;
+        if (refused != nullptr)
+            std::fprintf(stderr, "%s is ignored: %s; the debug log is not written\n", debugLogFileName, refused);
         // Collected lines reach the file only in whole blocks, each
         // flushed at once: a stream buffer in between would only copy
         // them and split each block into several writes.

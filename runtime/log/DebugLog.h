@@ -75,19 +75,25 @@ int debugPrint(int level, const char* format, ...) __attribute__((format(printf,
 int vdebugPrint(int level, const char* format, va_list args) __attribute__((format(printf, 2, 0)));
 
 // The command line with the value after every key or pass-phrase word
-// (securitykey, oldsecuritykey, passphrase, in any case) replaced by "****",
-// fit for a log. The words are found as the scanner reads them: bytes it
-// passes over ("|", control bytes, DEL, bytes from 0x80 on) may stand inside
-// them and between them and their value, and any run of blanks, "=" and ":"
-// separates a word from its value; a value typed straight after the word
-// ("securitykeyAbc") is hidden too. Commands the grammar refuses are masked
-// alike. A value runs to the next blank outside double quotes.
+// replaced by "****", fit for a log. A secret word is any word that holds
+// securitykey or passphrase, in any case and wherever it stands in the
+// word (oldsecuritykey, the older syntax's -CreateSecurityKey KEY), also
+// typed with up to two letters wrong, missing, doubled or swapped. The
+// words are found as the scanner reads them: bytes it passes over ("|",
+// control bytes, DEL, bytes from 0x80 on) may stand inside them and
+// between them and their value, and any run of blanks, "=" and ":"
+// separates a word from its value; a value typed
+// straight after the word ("securitykeyAbc") is hidden too. After a word
+// standing alone, a word the grammar takes there without a value (keyid,
+// file=, useekms, the trailing options, the older syntax's -aN) or a
+// secret word of its own is left as it is. Commands the grammar refuses
+// are masked alike. A value runs to the next blank outside double quotes.
 std::string maskSecrets(const std::string& commandLine);
 
 // The same over the arguments of a command line: a value runs to the end
 // of its argument (and on to the argument that closes a double quote it
 // opened), and a secret word that ends an argument hides the next argument
-// that is not only separators.
+// that is not only separators (unless it is a word left as it is, above).
 std::vector<std::string> maskSecretArguments(const std::vector<std::string>& args);
 
 } // namespace quovarn

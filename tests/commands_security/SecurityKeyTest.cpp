@@ -89,6 +89,15 @@ TEST_F(SecurityKey, NoSpellingOfASecretReachesAnyFileOrOutput)
         {"-CreateSecurityKey", "-SecurityKey", s, "-Passphrase" + s, "-a0"},
         {"-CreateSecurityKey", "-SecurityKey" + s, "-Passphrase", s, "-a0"},
         {"-ChangeSecurityKey", "-OldSecurityKey" + s, "-SecurityKey" + s + "2", "-a0"},
+        // The older syntax's verbs that take the key straight after them,
+        // a letter in front, bytes the scanner passes over, a mistyped word.
+        {"-VerifySecurityKey", s, "-a0"},
+        {"-CreateSecurityKey", s, "-a0"},
+        {"-CREATESECURITYKEY " + s + " -a0"},
+        {"/c0", "set", "xsecuritykey=" + s},
+        {"/c0", "set", "s\xc3\xa9" "curitykey=" + s},
+        {"/c0", "set", "securtykey", s},
+        {"/c0", "set", "securitykey=" + s + "2", "pasphrase=" + s},
     };
     bool fresh = true;
     for (const auto& line : lines) {

@@ -139,6 +139,79 @@ TEST_F(DebugLogTest, ACancelRequestDoesNotStrikeInsideALine)
     EXPECT_EQ(messages(), std::vector<std::string>({"despite the cancel"}));
 }
 
+// The library prints nothing: a line lost for what stands at the log's
+// name (a link, anything but a regular file) is noted for the tool to
+// tell, with the path, the first one until the flavour starts again; a
+// line lost for another reason, or none lost, notes nothing.
+std::uint8_t refusedLog(char* path, std::size_t size)
+{
+#if defined(QUOVARN_HX_IT)
+    return RefusedLogIT(path, size);
+#else
+    return RefusedLogIR3(path, size);
+#endif
+}
+
+TEST_F(DebugLogTest, ALogRefusedForWhatStandsAtItsNameIsToldToTheCaller)
+{
+    const auto told = [](std::size_t size = 1024) {
+        char path[1024] = {};
+        const std::uint8_t why = refusedLog(path, size);
+        return std::make_pair(static_cast<int>(why), std::string(path));
+    };
+    const std::string path = HXDebug().logFilePath;
+    const std::pair<int, std::string> none{HX_LOG_WRITTEN, ""};
+    HXDebugLog(HX_DBG_DETAIL, "written");
+    EXPECT_EQ(told(), none);
+
+    enum class Name { Link, Fifo, Directory, HardLink };
+    const struct {
+        const char* what;
+        Name name;
+        int why;
+    } cases[] = {
+        {"a link", Name::Link, HX_LOG_IS_LINK},
+        {"a FIFO", Name::Fifo, HX_LOG_NOT_REGULAR},
+        {"a directory", Name::Directory, HX_LOG_NOT_REGULAR},
+        {"a hard link, let go of", Name::HardLink, HX_LOG_WRITTEN},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(HXDebugReset(), HX_SUCCESS);
+        configure("DEBUGLEVEL=2\nDEBUGDIR=/var/log\n");
+        clearLog();
+        ::rmdir(logPath().c_str());
+        dir.write("elsewhere", "keep\n");
+        const std::string at = logPath();
+        const std::string other = dir.file("elsewhere");
+        switch (c.name) {
+        case Name::Link: ASSERT_EQ(::symlink(other.c_str(), at.c_str()), 0); break;
+        case Name::Fifo: ASSERT_EQ(::mkfifo(at.c_str(), 0600), 0); break;
+        case Name::Directory: ASSERT_EQ(::mkdir(at.c_str(), 0700), 0); break;
+        case Name::HardLink: ASSERT_EQ(::link(other.c_str(), at.c_str()), 0); break;
+        }
+        HXDebugLog(HX_DBG_DETAIL, "first");
+        const std::uint8_t bytes[] = {0xAB, 0xCD};
+        HXDebugDump(HX_DBG_DETAIL, "dump", bytes, sizeof bytes);
+        EXPECT_EQ(told(), c.why == HX_LOG_WRITTEN ? none : std::make_pair(c.why, path));
+        EXPECT_EQ(dir.read("elsewhere"), "keep\n");
+        ::rmdir(logPath().c_str());
+        clearLog();
+    }
+    // The path is cut to the caller's room; starting again forgets it.
+    ASSERT_EQ(::symlink(dir.file("elsewhere").c_str(), logPath().c_str()), 0);
+    HXDebugLog(HX_DBG_DETAIL, "lost");
+    EXPECT_EQ(told(5), std::make_pair(static_cast<int>(HX_LOG_IS_LINK), std::string("/var")));
+    ASSERT_EQ(HXDebugReset(), HX_SUCCESS);
+    EXPECT_EQ(told(), none);
+    // A folder that does not exist is not the name's fault.
+    ASSERT_EQ(SetDebugDir(dir.path().c_str()), HX_SUCCESS);
+    ASSERT_EQ(::rename(dir.path().c_str(), (dir.path() + ".gone").c_str()), 0);
+    HXDebugLog(HX_DBG_DETAIL, "nowhere");
+    ASSERT_EQ(::rename((dir.path() + ".gone").c_str(), dir.path().c_str()), 0);
+    EXPECT_EQ(told(), none);
+}
+
 TEST_F(DebugLogTest, ADirectoryWhoseLogPathWouldNotFitIsRefused)
 {
     // A directory of 1010 characters: it fits, its log path does not.

@@ -583,7 +583,6 @@ TEST(MaskSecrets, HidesKeysAndPassPhrases)
         {"/ c 0 set SecurityKey=a oldsecuritykey=b ", "/ c 0 set SecurityKey=**** oldsecuritykey=**** "},
         {"/ c 0 compare securitykey=  x", "/ c 0 compare securitykey=  ****"},
         {"/ c 0 show securitykey ", "/ c 0 show securitykey "},
-        {"/ c 0 set mysecuritykey=x ", "/ c 0 set mysecuritykey=x "},
         {"securitykey=", "securitykey="},
         {"", ""},
         // Bytes the scanner passes over, inside the word and before the value.
@@ -607,6 +606,52 @@ TEST(MaskSecrets, HidesKeysAndPassPhrases)
     };
     for (const auto& c : cases)
         EXPECT_EQ(maskSecrets(c.in), c.out) << c.in;
+}
+
+// Every word that holds a key or pass-phrase word hides the value after
+// it: the older syntax's verbs that take the key straight after them, a
+// letter in front, a byte the scanner passes over, a word mistyped; the
+// words the grammar takes after a bare word stay as they are.
+TEST(MaskSecrets, EveryWordThatHoldsASecretWord)
+{
+    const struct { const char* what; const char* in; const char* out; } cases[] = {
+        {"older verify", "-VerifySecurityKey Abc1%Secret -a0 ", "-VerifySecurityKey **** -a0 "},
+        {"older create", "-CreateSecurityKey Abc1%Secret -a0 ", "-CreateSecurityKey **** -a0 "},
+        {"older create, upper case", "-CREATESECURITYKEY Abc1%Secret -aALL ", "-CREATESECURITYKEY **** -aALL "},
+        {"older delete", "-DeleteSecurityKey -a0 ", "-DeleteSecurityKey -a0 "},
+        {"older destroy", "-DestroySecurityKey Abc1%Secret -a0 ", "-DestroySecurityKey **** -a0 "},
+        {"older create, key words", "-CreateSecurityKey -SecurityKey Abc1%Secret -a0 ",
+         "-CreateSecurityKey -SecurityKey **** -a0 "},
+        {"e acute, its two bytes passed over", "/c0 set s\xc3\xa9" "curitykey=Abc1%Secret J ",
+         "/c0 set s\xc3\xa9" "curitykey=**** J "},
+        {"e acute for an i", "/c0 set secur\xc3\xa9" "tykey=Abc1%Secret J ",
+         "/c0 set secur\xc3\xa9" "tykey=**** J "},
+        {"a letter in front", "/c0 set xsecuritykey=Abc1%Secret ", "/c0 set xsecuritykey=**** "},
+        {"letters in front", "/c0 set mysecuritykey=x ", "/c0 set mysecuritykey=**** "},
+        {"older words in front", "/c0 set oldoldsecuritykey=Abc1%Secret ", "/c0 set oldoldsecuritykey=**** "},
+        {"a letter missing", "/c0 set securtykey=Abc1%Secret ", "/c0 set securtykey=**** "},
+        {"two letters missing", "/c0 set scurtykey=Abc1%Secret ", "/c0 set scurtykey=**** "},
+        {"a letter doubled", "/c0 set securrritykey=Abc1%Secret ", "/c0 set securrritykey=**** "},
+        {"a letter wrong", "/c0 set securitykay=Abc1%Secret ", "/c0 set securitykay=**** "},
+        {"a pair swapped", "/c0 set passpharse=Abc1%Secret ", "/c0 set passpharse=**** "},
+        {"two pairs swapped", "/c0 set psaspharse=Abc1%Secret ", "/c0 set psaspharse=**** "},
+        {"pass phrase apart", "/c0 set pass phrase=Abc1%Secret ", "/c0 set pass phrase=**** "},
+        {"mixed case", "/c0 set SeCuRiTyKeY=Abc1%Secret ", "/c0 set SeCuRiTyKeY=**** "},
+        {"value straight after a mistyped word", "/c0 set securtykeyAbc1%Secret J ", "/c0 set securtykey**** J "},
+        // Words the grammar takes after a bare securitykey are no value.
+        {"show keyid", "/c0 show securitykey keyid J ", "/c0 show securitykey keyid J "},
+        {"set keyid", "/c0 set securitykey keyid=Abc1%Id ", "/c0 set securitykey keyid=Abc1%Id "},
+        {"file", "/c0 set securitykey file=/tmp/keys ", "/c0 set securitykey file=/tmp/keys "},
+        {"useekms", "/c0 set securitykey useekms J ", "/c0 set securitykey useekms J "},
+        {"delete", "/c0 delete securitykey J ", "/c0 delete securitykey J "},
+        {"nolog", "/c0 delete securitykey nolog ", "/c0 delete securitykey nolog "},
+        // Further from the words nothing is taken for a secret.
+        {"security", "/c0/e252/s1 set security=on ", "/c0/e252/s1 set security=on "},
+        {"volatilekey", "/c0 set volatilekey=Abc1%Secret ", "/c0 set volatilekey=Abc1%Secret "},
+        {"sensekey", "/c0 set sensekey=Abc1 ", "/c0 set sensekey=Abc1 "},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(maskSecrets(c.in), c.out) << c.what;
 }
 
 TEST(MaskSecrets, ArgumentsHideTheirWholeValue)

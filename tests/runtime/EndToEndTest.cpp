@@ -496,6 +496,85 @@ TEST_F(RunTest, JsonOutputIsOneValidDocument)
     EXPECT_EQ(parsed.out, "1 Failure\n");
 }
 
+
+// A log that cannot be written for what stands at its name (a symbolic
+// link, a FIFO) is said once on standard error, the tool's own as the
+// library's: the run answers as it does with its logs, and the file a
+// link leads to keeps its bytes.
+TEST_F(RunTest, ALogRefusedForWhatStandsAtItsNameIsSaidOnce)
+{
+    enum class Kind { Link, Fifo, ReadOnly };
+    const std::string toolSays = "; the debug log is not written\n";
+    const std::string librarySays = "; the HBA library's log is not written\n";
+    const struct {
+        const char* what;
+        std::vector<std::string> logs; // in the order the run says them
+        Kind kind;
+    } cases[] = {
+        {"the tool's log a link", {"quovarn.log"}, Kind::Link},
+        {"the tool's log a FIFO", {"quovarn.log"}, Kind::Fifo},
+        {"the tool's log a file nobody may write", {"quovarn.log"}, Kind::ReadOnly},
+        {"flavour IT's log a link", {"hadrixdebugit.txt"}, Kind::Link},
+        {"flavour IT's log a FIFO", {"hadrixdebugit.txt"}, Kind::Fifo},
+        {"flavour IR3's log a link", {"hadrixdebugir-3.txt"}, Kind::Link},
+        {"every log a link", {"quovarn.log", "hadrixdebugit.txt", "hadrixdebugir-3.txt"}, Kind::Link},
+    };
+    const std::string library = "DEBUGLEVEL=1\nDEBUGDIR=" + dir_.path() + "\n";
+    dir_.write("hadrixconfit.ini", library);
+    dir_.write("hadrixconf.ini", library);
+    const RunResult written = run({kMissing, "show", "J"});
+    ASSERT_EQ(written.err, "");
+    ASSERT_NE(dir_.read("hadrixdebugit.txt"), "");
+    ASSERT_NE(dir_.read("hadrixdebugir-3.txt"), "");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string expected;
+        for (const char* log : {"quovarn.log", "hadrixdebugit.txt", "hadrixdebugir-3.txt"})
+            std::remove(dir_.file(log).c_str());
+        for (const std::string& log : c.logs) {
+            if (c.kind == Kind::Link) {
+                dir_.write(log + ".target", "keep");
+                ASSERT_EQ(symlink(dir_.file(log + ".target").c_str(), dir_.file(log).c_str()), 0);
+            } else if (c.kind == Kind::Fifo) {
+                ASSERT_EQ(mkfifo(dir_.file(log).c_str(), 0600), 0);
+            } else {
+                dir_.write(log, "keep");
+                ASSERT_EQ(chmod(dir_.file(log).c_str(), 0444), 0);
+            }
+            const char* why = c.kind == Kind::Link   ? "it is a symbolic link"
+                              : c.kind == Kind::Fifo ? "it is not a regular file"
+                                                     : "it is a file nobody may write";
+            expected += log == "quovarn.log" ? log + " is ignored: " + why + toolSays
+                                             : dir_.file(log) + " is ignored: " + why + librarySays;
+        }
+        for (const char* mode : {"J", "text"}) {
+            SCOPED_TRACE(mode);
+            std::vector<std::string> args = {kMissing, "show"};
+            if (std::string(mode) == "J")
+                args.push_back("J");
+            const RunResult r = run(args);
+            ASSERT_FALSE(r.timedOut);
+            EXPECT_EQ(r.exitStatus, written.exitStatus);
+            EXPECT_EQ(r.err, expected);
+            if (std::string(mode) == "J") {
+                EXPECT_EQ(r.out, written.out);
+            }
+            for (const std::string& log : c.logs) {
+                struct stat st {};
+                ASSERT_EQ(lstat(dir_.file(log).c_str(), &st), 0);
+                if (c.kind == Kind::Link) {
+                    EXPECT_TRUE(S_ISLNK(st.st_mode)) << log;
+                    EXPECT_EQ(dir_.read(log + ".target"), "keep") << log;
+                } else if (c.kind == Kind::Fifo) {
+                    EXPECT_TRUE(S_ISFIFO(st.st_mode)) << log;
+                } else {
+                    EXPECT_EQ(dir_.read(log), "keep") << log;
+                }
+            }
+        }
+    }
+}
+
 } // namespace
 
 #endif

@@ -1,5 +1,6 @@
 #include "transport/hadrix/HadrixItDp.h"
 
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -31,11 +32,15 @@ struct Flavour {
     quovarn::hadrix::HX_IOC_WALK walk;
     std::string walkFailure;
     uint32_t initResult;
+    uint8_t (*refusedLog)(char*, std::size_t);
+    bool refusedLogTold;
 };
 
 Flavour g_flavours[2] = {
-    {kIdTypeIr3, "hadrixir-3", &quovarn::hadrix::ProcessLibCommandIR3, nullptr, false, nullptr, false, {}, false, {}, {}, 0},
-    {kIdTypeIt, "hadrixit", &quovarn::hadrix::ProcessLibCommandIT, nullptr, false, nullptr, false, {}, false, {}, {}, 0},
+    {kIdTypeIr3, "hadrixir-3", &quovarn::hadrix::ProcessLibCommandIR3, nullptr, false, nullptr, false, {}, false, {}, {}, 0,
+     &quovarn::hadrix::RefusedLogIR3, false},
+    {kIdTypeIt, "hadrixit", &quovarn::hadrix::ProcessLibCommandIT, nullptr, false, nullptr, false, {}, false, {}, {}, 0,
+     &quovarn::hadrix::RefusedLogIT, false},
 };
 
 Flavour* flavourByType(uint32_t idType)
@@ -154,6 +159,22 @@ std::string HadrixItDp::getIocWalkFailure(uint32_t idType)
     return flavour->walkFailure;
 }
 
+std::string HadrixItDp::takeRefusedLogNotice(uint32_t idType)
+{
+    Flavour* flavour = flavourByType(idType);
+    // A flavour this run never started has no log to speak of.
+    if (flavour == nullptr || flavour->refusedLogTold || (flavour->instance == nullptr && flavour->initResult == 0))
+        return {};
+    char path[1024] = {}; // the library's paths hold at most 1023 characters
+    const uint8_t why = flavour->refusedLog(path, sizeof path);
+    if (why == quovarn::hadrix::HX_LOG_WRITTEN)
+        return {};
+    flavour->refusedLogTold = true;
+    return std::string(path) + " is ignored: " +
+           (why == quovarn::hadrix::HX_LOG_IS_LINK ? "it is a symbolic link" : "it is not a regular file") +
+           "; the HBA library's log is not written";
+}
+
 uint32_t HadrixItDp::getInitResult(uint32_t idType)
 {
     const Flavour* flavour = flavourByType(idType);
@@ -250,5 +271,6 @@ void HadrixItDp::forgetInstancesForTest()
         f.walkKnown = false;
         f.walkFailure.clear();
         f.initResult = 0;
+        f.refusedLogTold = false;
     }
 }

@@ -66,6 +66,11 @@ public:
     // started, the library refused the request or answered a record that
     // is not whole); empty when it is.
     static std::string getIocWalkFailure(uint32_t idType);
+    // What the flavour's debug log refused since this run started the
+    // flavour ("PATH is ignored: it is a symbolic link; ..."), once: the
+    // library prints nothing, so the caller tells the user. Empty when the
+    // log lost nothing, the flavour was not started or it was told already.
+    static std::string takeRefusedLogNotice(uint32_t idType);
     // The answer of the flavour's last initialisation request (0 before one).
     static uint32_t getInitResult(uint32_t idType);
 
