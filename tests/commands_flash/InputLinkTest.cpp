@@ -171,7 +171,7 @@ TEST_P(InputLink, ALinkOfTheUserOrRootIsFollowedAndOneOfAnotherUserRefused)
     // cannot be opened.
     const Answer itself = read("files/real.bin");
     EXPECT_FALSE(itself == notOpened()) << itself;
-    Answer missing = read("files/missing");
+    const Answer missing = read("files/missing");
     EXPECT_EQ(missing, notOpened());
     const struct {
         const char* what;
