@@ -20,6 +20,7 @@
 #include "model/PhysicalDevice.h"
 #include "model/RaidManager.h"
 #include "runtime/os/FileIO.h"
+#include "runtime/os/InputFile.h"
 #include "runtime/os/ReplaceFile.h"
 #include "transport/controller/Controller.h"
 #include "transport/linux/LinExpLd.h"
@@ -82,7 +83,7 @@ class OpenFile {
 public:
     explicit OpenFile(const char* name) : io_(FileIO::getInstance())
     {
-        handle_ = io_ != nullptr && name != nullptr ? io_->openRegular(name) : nullptr;
+        handle_ = io_ != nullptr && name != nullptr ? openInputFile(name) : nullptr;
     }
     ~OpenFile() { close(); }
     OpenFile(const OpenFile&) = delete;

@@ -8,6 +8,7 @@
 #include "parser/CommandLine.h"
 #include "parser/GrammarSupport.h"
 #include "runtime/os/DiagnosticStream.h"
+#include "runtime/os/Platform.h"
 #include "transport/controller/ControllerMgmt.h"
 
 #include <string>
@@ -28,6 +29,9 @@ int exitStatusOf(int code)
 
 int CtMain::main(int argc, char** argv)
 {
+    // A file size limit fails a write as a full disk does: the command
+    // says so, and the file it replaces keeps what it had.
+    os::platform().ignoreFileSizeSignal();
     CmdToolCleaner cleaner;
     int rc = 0;
     CmdToolManager* manager = CmdToolManager::getInstance();

@@ -17,6 +17,7 @@
 #include "runtime/log/DebugLog.h"
 #include "runtime/messages/Messages.h"
 #include "runtime/os/FileIO.h"
+#include "runtime/os/InputFile.h"
 #include "runtime/support/RunFlags.h"
 #include "transport/request/DcmdTable.h"
 
@@ -172,9 +173,11 @@ int CtFlshCp::process(CpController* controller, CmdObject* command)
             break;
         }
     }
-    // The file's size, taken once from the file itself; 0xFFFFFFFF when it
-    // cannot be had in 32 bits.
-    const std::int64_t fileBytes = FileIO::getInstance()->regularFileSize(request.path.c_str());
+    // The file is opened once, and its size taken from the file itself;
+    // 0xFFFFFFFF when it cannot be had in 32 bits. The file sent is the one
+    // sized and checked.
+    file_ = openInputFile(request.path.c_str());
+    const std::int64_t fileBytes = file_ != nullptr ? FileIO::getInstance()->size(file_) : -1;
     fileSize_ = fileBytes < 0 || fileBytes >= 0xFFFFFFFF ? 0xFFFFFFFF : static_cast<std::uint32_t>(fileBytes);
 
     const parser::KeyValue* typeOption = query.getKeyValue(parser::TOKEN_FWTYPE, 0);
@@ -210,14 +213,8 @@ int CtFlshCp::process(CpController* controller, CmdObject* command)
     if (!dual && fwType_ == 3)
         return refuse(-1, "Dual FW update not supported");
 
-    // The file sent is the one sized and checked: one that cannot be sized
-    // in 32 bits (or changed since) is not read.
-    file_ = FileIO::getInstance()->openRegular(request.path.c_str());
-    if (file_ != nullptr && (fileSize_ == 0xFFFFFFFF || FileIO::getInstance()->size(file_) != fileSize_)) {
-        FileIO::getInstance()->close(file_);
-        file_ = nullptr;
-    }
-    if (file_ == nullptr) {
+    // One that cannot be sized in 32 bits is not read.
+    if (file_ == nullptr || fileSize_ == 0xFFFFFFFF) {
         char text[600];
         std::snprintf(text, sizeof text, "Image file %s open failed", request.path.c_str());
         return refuse(-1, text);

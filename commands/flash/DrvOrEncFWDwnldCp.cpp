@@ -212,9 +212,13 @@ int DrvOrEncFWDwnldCp::measureImage(Run& run)
     if (run.modeF)
         return 0;
     const int rc = getFileLengthAndCdbCount(run.path.c_str(), &fileLength, &run.cdbCount, run.mode, run.forceActivate);
-    if (rc == kFileTooLarge)
+    // Without the 16-byte form every target refuses a file above 16 MiB
+    // (a SATA drive above 32 MiB) with a row of its own, from the size
+    // alone. With it no target could take a file that large, and no form
+    // of it is ever read: the command refuses it.
+    if (rc == kFileTooLarge && supportPDFWWriteBuffer16 != 0)
         return refuse(-1, imagelimits::kDeviceFirmwareTooLarge);
-    if (rc != 0)
+    if (rc != 0 && rc != kFileTooLarge)
         return refuse(-1, "File open failed.");
     if (fileLength == 0)
         return refuse(-1, "Empty File provided.");

@@ -54,8 +54,10 @@ public:
     // The transfer operations; 0, -1 for a local failure, else the status
     // of the firmware or the transport.
     // 0 and the length of the regular file at path, taken from the file
-    // opened; -1 when it cannot be opened or sized, kFileTooLarge (nothing
-    // read) when it holds more than drive or expander firmware can.
+    // opened; -1 when it cannot be opened or sized; kFileTooLarge when it
+    // holds more than drive or expander firmware can (the length then at
+    // most 0xFFFFFFFF): the targets refuse it from its length, and nothing
+    // of it is ever read.
     static constexpr int kFileTooLarge = -2;
     int getFileSize(const char* path, std::uint32_t* length);
     int getFileLengthAndCdbCount(const char* path, std::uint32_t* length, std::uint32_t* cdbCount, std::uint8_t mode,

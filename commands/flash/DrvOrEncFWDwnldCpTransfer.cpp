@@ -12,6 +12,7 @@
 #include "runtime/log/DebugLog.h"
 #include "runtime/messages/Console.h"
 #include "runtime/os/FileIO.h"
+#include "runtime/os/InputFile.h"
 #include "runtime/os/System.h"
 #include "transport/controller/Controller.h"
 #include "transport/provider/LinuxCvfDataProvider.h"
@@ -71,29 +72,28 @@ int DrvOrEncFWDwnldCp::sendDcmd(std::uint32_t opcode, void* data, CpController* 
 int DrvOrEncFWDwnldCp::getFileSize(const char* path, std::uint32_t* length)
 {
     // The size of the file itself: nothing is read to find it.
-    const std::int64_t size = FileIO::getInstance()->regularFileSize(path);
+    const std::int64_t size = inputFileSize(path);
     if (size < 0)
         return -1;
-    if (static_cast<std::uint64_t>(size) > imagelimits::kMaxDeviceFirmwareBytes)
-        return kFileTooLarge;
-    *length = static_cast<std::uint32_t>(size);
-    return 0;
+    *length = size > static_cast<std::int64_t>(UINT32_MAX) ? UINT32_MAX : static_cast<std::uint32_t>(size);
+    return static_cast<std::uint64_t>(size) > imagelimits::kMaxDeviceFirmwareBytes ? kFileTooLarge : 0;
 }
 
 int DrvOrEncFWDwnldCp::getFileLengthAndCdbCount(const char* path, std::uint32_t* length, std::uint32_t* cdbCount,
                                                 std::uint8_t mode, bool forceActivate)
 {
-    if (const int rc = getFileSize(path, length); rc != 0)
+    const int rc = getFileSize(path, length);
+    if (rc != 0 && rc != kFileTooLarge)
         return rc;
     if (mode != 7) {
         *cdbCount = 1;
-        return 0;
+        return rc;
     }
     if (chunkSize == 0)
         return -1;
     *cdbCount = static_cast<std::uint32_t>((static_cast<std::uint64_t>(*length) + chunkSize - 1) / chunkSize) +
                 (forceActivate ? 1 : 0);
-    return 0;
+    return rc;
 }
 
 int DrvOrEncFWDwnldCp::prepareDriveFwDownload(CpController* controller, std::uint16_t deviceId, const char* path,
@@ -269,7 +269,7 @@ FileHandle* DrvOrEncFWDwnldCp::openImage(const char* path, std::uint32_t* length
         return nullptr;
     }
     // The image sent is the one sized: a file changed since is not sent.
-    FileHandle* file = FileIO::getInstance()->openRegular(path);
+    FileHandle* file = openInputFile(path);
     if (file != nullptr && FileIO::getInstance()->size(file) == *length)
         return file;
     FileIO::getInstance()->close(file);

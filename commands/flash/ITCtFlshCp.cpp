@@ -16,6 +16,7 @@
 #include "runtime/messages/Console.h"
 #include "runtime/messages/Messages.h"
 #include "runtime/os/FileIO.h"
+#include "runtime/os/InputFile.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -138,7 +139,7 @@ int ITCtFlshCp::refuse(int code, const std::string& text)
 
 int ITCtFlshCp::getFileLength(const char* name, std::uint64_t* length)
 {
-    const std::int64_t size = FileIO::getInstance()->regularFileSize(name);
+    const std::int64_t size = inputFileSize(name);
     if (size < 0)
         return -1;
     *length = static_cast<std::uint64_t>(size);
@@ -186,7 +187,7 @@ int ITCtFlshCp::readFile(const Request& request, std::uint64_t limit)
     }
     fileLength_ = static_cast<std::uint32_t>(length);
     FileIO* io = FileIO::getInstance();
-    FileHandle* file = io->openRegular(request.path.c_str());
+    FileHandle* file = openInputFile(request.path.c_str());
     if (file == nullptr) {
         CtMessage message(kMessageOpenFailed);
         std::snprintf(text, sizeof text, message.getText().c_str(), request.path.c_str());

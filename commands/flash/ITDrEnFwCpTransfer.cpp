@@ -15,6 +15,7 @@
 #include "runtime/log/DebugLog.h"
 #include "runtime/messages/Console.h"
 #include "runtime/os/FileIO.h"
+#include "runtime/os/InputFile.h"
 
 #include <cstring>
 #include <vector>
@@ -79,7 +80,7 @@ bool readWhole(FileHandle* file, std::uint8_t* into, std::uint32_t length)
 int ITDrEnFwCp::readFileSize(const std::string& path, std::uint32_t& size)
 {
     FileIO* io = FileIO::getInstance();
-    FileHandle* file = io->openRegular(path.c_str());
+    FileHandle* file = openInputFile(path.c_str());
     if (file == nullptr)
         return -1;
     if (io->size(file) > static_cast<std::int64_t>(imagelimits::kMaxDeviceFirmwareBytes)) {
@@ -101,7 +102,7 @@ int ITDrEnFwCp::PrepareForPDFirmwareDownload(std::uint32_t idType, std::uint32_t
     record->missingDelay = 0;
     if (mode != kModeF) {
         FileIO* io = FileIO::getInstance();
-        FileHandle* file = io->openRegular(path.c_str());
+        FileHandle* file = openInputFile(path.c_str());
         if (file == nullptr)
             return kFileNotPresent;
         const std::int64_t size = io->size(file);
@@ -136,7 +137,7 @@ int ITDrEnFwCp::PrepareForPDFirmwareDownload(std::uint32_t idType, std::uint32_t
 FileHandle* ITDrEnFwCp::openPrepared(const std::string& path, const PdFwDownloadParams& record)
 {
     FileIO* io = FileIO::getInstance();
-    FileHandle* file = io->openRegular(path.c_str());
+    FileHandle* file = openInputFile(path.c_str());
     if (file == nullptr) {
         catalogueText(kMsgOpenFailed, path.c_str());
         return nullptr;

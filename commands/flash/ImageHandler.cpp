@@ -4,6 +4,7 @@
 #include "runtime/log/DebugLog.h"
 #include "runtime/messages/Console.h"
 #include "runtime/os/FileIO.h"
+#include "runtime/os/InputFile.h"
 #include "transport/controller/Controller.h"
 #include "transport/request/DcmdCvfDpParams.h"
 #include "transport/request/DcmdTable.h"
@@ -65,7 +66,7 @@ std::uint8_t* ImageHandler::readFile2Buffer(const char* path, std::uint64_t maxB
     if (tooLarge != nullptr)
         *tooLarge = false;
     FileIO* io = FileIO::getInstance();
-    FileHandle* file = io->openRegular(path);
+    FileHandle* file = openInputFile(path);
     if (file == nullptr) {
         consoleText("Image file %s open failed \n\n", path, 0);
         return nullptr;

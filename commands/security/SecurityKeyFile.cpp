@@ -7,6 +7,7 @@
 #include "driver/support/TextHelpers.h"
 #include "runtime/log/DebugLog.h"
 #include "runtime/os/FileIO.h"
+#include "runtime/os/InputFile.h"
 #include "runtime/support/SecureWipe.h"
 
 #include <cctype>
@@ -62,7 +63,7 @@ int ScrtyCp::processTokenFile(const char* fileName, bool compareMode)
 {
     debugPrint(3, "Entering ScrtyCp::processTokenFile: reading the security-key file");
     FileIO* io = FileIO::getInstance();
-    FileHandle* file = io->openRegular(fileName);
+    FileHandle* file = openInputFile(fileName);
     const std::int64_t size = io->size(file);
     if (file == nullptr || size < 0) {
         io->close(file);

@@ -12,6 +12,7 @@
 #include "runtime/log/DebugLog.h"
 #include "runtime/messages/CtError.h"
 #include "runtime/os/FileIO.h"
+#include "runtime/os/InputFile.h"
 
 #include <algorithm>
 #include <cctype>
@@ -87,7 +88,7 @@ const std::uint8_t* ShowSystemCp::readImageFile(const char* path)
 {
     FileIO* io = FileIO::getInstance();
     // Only a regular file: a FIFO or a device would block or never end.
-    FileHandle* file = io->openRegular(path);
+    FileHandle* file = openInputFile(path);
     if (file == nullptr) {
         handleOuput(-1, "Could not open image file");
         return nullptr;

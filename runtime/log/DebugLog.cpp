@@ -393,9 +393,9 @@ DebugLog::DebugLog(bool noLog)
         if (logFile_ != nullptr && !configPresent_)
             io->writeUnbuffered(logFile_);
         if (logFile_ != nullptr) {
-            io->printf(logFile_, "------------Debug log started ini=%d level=%d-----\n", configPresent_ ? 1 : 0,
-                       DEBUGLEVEL);
-            io->flush(logFile_);
+            const int started = io->printf(logFile_, "------------Debug log started ini=%d level=%d-----\n",
+                                           configPresent_ ? 1 : 0, DEBUGLEVEL);
+            stopAfterFailedWrite(started > 0 && io->flush(logFile_) == 0);
         }
     }
 }
@@ -500,9 +500,9 @@ void DebugLog::writeLine(const char* line, size_t length)
     if (configPresent_) {
         if (DEBUGLEVEL != 0 && logFile_ != nullptr) {
             FileIO* io = FileIO::getInstance();
-            io->write(line, 1, length, logFile_);
-            io->write("\n", 1, 1, logFile_);
-            io->flush(logFile_);
+            const bool written = io->write(line, 1, length, logFile_) == length &&
+                                 io->write("\n", 1, 1, logFile_) == 1 && io->flush(logFile_) == 0;
+            stopAfterFailedWrite(written);
         }
         return;
     }
@@ -527,11 +527,20 @@ void DebugLog::writeOutBuffer()
         return;
     FileIO* io = FileIO::getInstance();
     buffer_[bytesBuffered_] = '\n';
-    io->write(buffer_, 1, bytesBuffered_ + 1, logFile_);
-    io->flush(logFile_);
+    const bool written =
+        io->write(buffer_, 1, bytesBuffered_ + 1, logFile_) == bytesBuffered_ + 1 && io->flush(logFile_) == 0;
     // Empty again: only the bytes counted are ever read, so the old
     // bytes need not be wiped.
     bytesBuffered_ = 0;
+    stopAfterFailedWrite(written);
+}
+
+void DebugLog::stopAfterFailedWrite(bool written)
+{
+    if (written || logFile_ == nullptr)
+        return;
+    FileIO::getInstance()->close(logFile_);
+    logFile_ = nullptr;
 }
 
 DebugLog* DebugLog::getInstance(bool noLog)

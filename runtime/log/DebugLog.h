@@ -53,6 +53,9 @@ private:
     DebugLog& operator=(const DebugLog&) = delete;
 
     void readConfiguration(FileHandle* conf);
+    // After a write that did not reach the file whole (a full disk, a file
+    // size limit) the log is closed and nothing more is written to it.
+    void stopAfterFailedWrite(bool written);
     void applySetting(const std::string& key, const std::string& value);
 
     uint32_t bytesBuffered_ = 0;

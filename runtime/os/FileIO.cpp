@@ -42,9 +42,6 @@ private:
 
 bool ownedByUserOrRoot(const struct stat& st) { return st.st_uid == os::platform().geteuid() || st.st_uid == 0; }
 
-// Links followed on the way to a configuration, at most.
-constexpr int kMaxConfigurationLinks = 8;
-
 // The next component of rest (empty slashes skipped), taken off it.
 std::string takeComponent(std::string& rest)
 {
@@ -59,17 +56,24 @@ std::string takeComponent(std::string& rest)
     return component;
 }
 
-// The file a configuration's name leads to, walked component by
-// component: every symbolic link on the way, a folder's as well as the
-// file's own, is read (never followed by the system) and taken only when
-// it belongs to the user running the tool or to root, at most
-// kMaxConfigurationLinks of them. A folder link of another user would let
-// that user choose the file as surely as a link in the file's place. The
-// path found names no link: its folders were each seen to be none. True
-// with that path and the file's status (not yet checked); false when the
-// name leads to nothing (why stays None) or passes a link that may not
-// lead it (why says so).
-bool resolveConfiguration(std::string& path, struct stat& st, FileIO::ConfigurationRefusal& why)
+// Where the walk to a file ended.
+enum class Walk {
+    Found,      // the path and the status of what it names
+    Missing,    // nothing at the name (errno ENOENT or ENOTDIR)
+    Unreadable, // a component or a link that could not be read (errno says why)
+    LinkOfOtherUser,
+    TooManyLinks,
+};
+
+// The file a name leads to, walked component by component: every symbolic
+// link on the way, a folder's as well as the file's own, is read (never
+// followed by the system) and taken only when it belongs to the user
+// running the tool or to root, at most FileIO::kMaxLinks of them. A
+// folder link of another user would let that user choose the file as
+// surely as a link in the file's place. The path found names no link: its
+// folders were each seen to be none. Found with that path and the file's
+// status (its kind not yet checked).
+Walk walkOwnedLinks(std::string& path, struct stat& st)
 {
     os::Platform& p = os::platform();
     std::string walked = !path.empty() && path[0] == '/' ? "/" : "";
@@ -78,24 +82,26 @@ bool resolveConfiguration(std::string& path, struct stat& st, FileIO::Configurat
     for (std::string component = takeComponent(rest); !component.empty(); component = takeComponent(rest)) {
         const std::string at =
             walked.empty() || walked.back() == '/' ? walked + component : walked + "/" + component;
-        if (p.lstat(at.c_str(), &st) != 0) {
-            if (errno != ENOENT && errno != ENOTDIR)
-                why = FileIO::ConfigurationRefusal::NotOwn;
-            return false;
-        }
+        if (p.lstat(at.c_str(), &st) != 0)
+            return errno == ENOENT || errno == ENOTDIR ? Walk::Missing : Walk::Unreadable;
         if (!S_ISLNK(st.st_mode)) {
             walked = at;
             continue;
         }
         if (!ownedByUserOrRoot(st)) {
-            why = FileIO::ConfigurationRefusal::LinkOfOtherUser;
-            return false;
+            errno = EACCES;
+            return Walk::LinkOfOtherUser;
+        }
+        if (++links > FileIO::kMaxLinks) {
+            errno = ELOOP;
+            return Walk::TooManyLinks;
         }
         char target[PATH_MAX];
         const ssize_t n = p.readlink(at.c_str(), target, sizeof target);
-        if (++links > kMaxConfigurationLinks || n <= 0 || static_cast<size_t>(n) >= sizeof target) {
-            why = FileIO::ConfigurationRefusal::NotOwn;
-            return false;
+        if (n <= 0 || static_cast<size_t>(n) >= sizeof target) {
+            if (n >= 0)
+                errno = ENAMETOOLONG;
+            return Walk::Unreadable;
         }
         // The target stands in the link's place: the walk goes on from the
         // link's folder (from the top for an absolute target) through it.
@@ -104,11 +110,15 @@ bool resolveConfiguration(std::string& path, struct stat& st, FileIO::Configurat
             walked = "/";
         rest = next + rest;
     }
-    if (walked.empty())
-        return false; // no name at all
+    if (walked.empty()) {
+        errno = ENOENT;
+        return Walk::Missing; // no name at all
+    }
     path = walked;
     // The top folder itself (named so, or a link's target) was not looked at.
-    return walked != "/" || p.lstat("/", &st) == 0;
+    if (walked == "/" && p.lstat("/", &st) != 0)
+        return Walk::Unreadable;
+    return Walk::Found;
 }
 
 // At most kConfigurationBytes of an open file; a file that goes on beyond
@@ -140,11 +150,17 @@ bool readBounded(os::Platform& p, int fd, const struct stat& st, std::string& by
 // the very file that was checked.
 bool readConfigurationBytes(const char* name, std::string& bytes, FileIO::ConfigurationRefusal& why)
 {
+    using Refusal = FileIO::ConfigurationRefusal;
     std::string path = name;
     struct stat found;
-    if (!resolveConfiguration(path, found, why))
-        return false;
-    why = FileIO::ConfigurationRefusal::NotOwn;
+    switch (walkOwnedLinks(path, found)) {
+    case Walk::Found: break;
+    case Walk::Missing: return false;
+    case Walk::Unreadable: why = Refusal::NotOwn; return false;
+    case Walk::LinkOfOtherUser: why = Refusal::LinkOfOtherUser; return false;
+    case Walk::TooManyLinks: why = Refusal::TooManyLinks; return false;
+    }
+    why = Refusal::NotOwn;
     if (!FileIO::isOwnConfiguration(found))
         return false; // a FIFO or a device is never opened
     os::Platform& p = os::platform();
@@ -157,7 +173,7 @@ bool readConfigurationBytes(const char* name, std::string& bytes, FileIO::Config
     const bool read = same && readBounded(p, fd, st, bytes);
     p.close(fd);
     if (read)
-        why = FileIO::ConfigurationRefusal::None;
+        why = Refusal::None;
     return read;
 }
 
@@ -168,21 +184,27 @@ bool FileIO::isOwnConfiguration(const struct stat& st)
     return S_ISREG(st.st_mode) && ownedByUserOrRoot(st) && (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
 }
 
-const char* FileIO::refusalText(ConfigurationRefusal refusal)
+static_assert(FileIO::kMaxLinks == 8, "the words below count the links");
+
+const char* FileIO::refusalText(LinkRefusal refusal)
 {
-    return refusal == ConfigurationRefusal::LinkOfOtherUser
-               ? "it is reached through a symbolic link that another user owns"
-               : "it is not a regular file of this user that no other user may write";
+    switch (refusal) {
+    case LinkRefusal::OfOtherUser: return "it is reached through a symbolic link that another user owns";
+    case LinkRefusal::TooMany: return "it is reached through more than 8 symbolic links";
+    case LinkRefusal::None: break;
+    }
+    return "";
 }
 
-int64_t FileIO::regularFileSize(const char* path)
+const char* FileIO::refusalText(ConfigurationRefusal refusal)
 {
-    FileHandle* file = openRegular(path);
-    if (file == nullptr)
-        return -1;
-    const int64_t bytes = size(file);
-    close(file);
-    return bytes;
+    switch (refusal) {
+    case ConfigurationRefusal::LinkOfOtherUser: return refusalText(LinkRefusal::OfOtherUser);
+    case ConfigurationRefusal::TooManyLinks: return refusalText(LinkRefusal::TooMany);
+    case ConfigurationRefusal::None:
+    case ConfigurationRefusal::NotOwn: break;
+    }
+    return "it is not a regular file of this user that no other user may write";
 }
 
 FileHandle* FileIO::openConfiguration(const char* path, ConfigurationRefusal* refusal)
@@ -235,14 +257,47 @@ FileHandle* FileIOLibStdC::openNoFollowAt(int dirfd, const char* path, const cha
     return wrap(os::platform().fopenNoFollowAt(dirfd, path, mode));
 }
 
-FileHandle* FileIOLibStdC::openRegular(const char* path)
+FileHandle* FileIOLibStdC::openRegular(const char* path, LinkRefusal* refusal)
 {
-    if (path == nullptr)
+    if (refusal != nullptr)
+        *refusal = LinkRefusal::None;
+    if (path == nullptr) {
+        errno = EINVAL;
         return nullptr;
-    // A link at the name could lead anywhere the user running the tool (root)
-    // may read, and could be changed between a check and the open: it is
-    // not followed.
-    return wrap(os::platform().fopenNoFollow(path, "r"));
+    }
+    // A link the administrator names, or one of root on the way, is
+    // followed; a link of another user could lead anywhere the user running
+    // the tool (root) may read, and is not.
+    std::string found = path;
+    struct stat st;
+    switch (walkOwnedLinks(found, st)) {
+    case Walk::Found: break;
+    case Walk::Missing:
+    case Walk::Unreadable: return nullptr;
+    case Walk::LinkOfOtherUser:
+        if (refusal != nullptr)
+            *refusal = LinkRefusal::OfOtherUser;
+        return nullptr;
+    case Walk::TooManyLinks:
+        if (refusal != nullptr)
+            *refusal = LinkRefusal::TooMany;
+        return nullptr;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        errno = EINVAL;
+        return nullptr;
+    }
+    // The path found names no link; the open refuses one put there since.
+    FileHandle* file = wrap(os::platform().fopenNoFollow(found.c_str(), "r"));
+    struct stat opened;
+    // The very file the walk found (a simulated file has no descriptor to ask).
+    if (file != nullptr && fileno(streamOf(file)) >= 0 &&
+        (status(file, &opened) != 0 || opened.st_dev != st.st_dev || opened.st_ino != st.st_ino)) {
+        close(file);
+        errno = EINVAL;
+        return nullptr;
+    }
+    return file;
 }
 
 int FileIOLibStdC::status(FileHandle* handle, struct stat* st)

@@ -63,19 +63,32 @@ public:
     // The same for a name inside an open directory (AT_FDCWD: the current one).
     virtual FileHandle* openNoFollowAt(int dirfd, const char* path, const char* mode) = 0;
     virtual int vprintf(FileHandle* handle, const char* format, va_list args) = 0;
-    // The one way to open a file a user names for the tool to read: only
-    // when the path names a regular file, never through a symbolic link in
-    // place of its last component (opened with O_NOFOLLOW), never blocking,
-    // the open file checked with fstat; a link, a FIFO, a device, a socket
-    // or a directory gives nullptr at once (Platform::fopenNoFollow, "r").
-    virtual FileHandle* openRegular(const char* path) = 0;
+    // Why the walk to a file (a file a user names, a configuration) stopped
+    // at a symbolic link on the way.
+    enum class LinkRefusal {
+        None,        // no link refused the file
+        OfOtherUser, // a link of another user than the one running the tool and root
+        TooMany,     // more links than kMaxLinks
+    };
+    // Links followed on the way to a file, at most.
+    static constexpr int kMaxLinks = 8;
+    // The words that tell why: "it is ...".
+    static const char* refusalText(LinkRefusal refusal);
+    // The one way to open a file a user names for the tool to read: the
+    // path is walked component by component, and every symbolic link on
+    // the way, a folder's as well as the file's own, is followed only when
+    // the link itself belongs to the user running the tool or to root (at
+    // most kMaxLinks of them: refusal says which stopped it); the file it
+    // leads to is opened only when it is a regular file, never blocking,
+    // and the open file is checked with fstat to be the one found. A FIFO,
+    // a device, a socket, a directory or nothing at the end gives nullptr
+    // at once (refusal None). The file itself may be any user's the tool
+    // can read: what is read is checked before anything is written.
+    virtual FileHandle* openRegular(const char* path, LinkRefusal* refusal) = 0;
+    FileHandle* openRegular(const char* path) { return openRegular(path, nullptr); }
     // The size of the open file, taken from the file itself; -1 when it
     // cannot be known.
     virtual int64_t size(FileHandle* handle) = 0;
-    // The size of the regular file a user names, opened as openRegular
-    // opens it and closed again, nothing of it read; -1 when it cannot be
-    // opened or sized.
-    int64_t regularFileSize(const char* path);
     // fstat of the open file; -1 for a stream without a descriptor.
     virtual int status(FileHandle* handle, struct stat* st) = 0;
     // Writes of the open file go to it at once, each in one piece (for a
@@ -94,13 +107,14 @@ public:
         None,            // read, or absent
         NotOwn,          // not a regular file that isOwnConfiguration accepts
         LinkOfOtherUser, // reached through a symbolic link another user owns
+        TooManyLinks,    // reached through more than kMaxLinks symbolic links
     };
     // The one way to open a configuration (a file whose settings steer the
     // run: where root writes logs). The path is walked component by
     // component, and every symbolic link on the way, a folder's as well as
     // the file's own, is followed only when the link itself belongs to the
-    // user running the tool or to root (at most 8 links); the file it
-    // leads to is read only when it is a regular file that
+    // user running the tool or to root (at most kMaxLinks, as openRegular
+    // walks a path); the file it leads to is read only when it is a regular file that
     // isOwnConfiguration accepts; nothing else is opened, so a FIFO or a
     // device is never waited on. The file is read at once, at most
     // kConfigurationBytes of it, and the handle reads those bytes as the
@@ -138,7 +152,8 @@ public:
     FileHandle* openNoFollow(const char* path, const char* mode) override;
     FileHandle* openNoFollowAt(int dirfd, const char* path, const char* mode) override;
     int vprintf(FileHandle* handle, const char* format, va_list args) override;
-    FileHandle* openRegular(const char* path) override;
+    using FileIO::openRegular;
+    FileHandle* openRegular(const char* path, LinkRefusal* refusal) override;
     int64_t size(FileHandle* handle) override;
     int status(FileHandle* handle, struct stat* st) override;
     int writeUnbuffered(FileHandle* handle) override;

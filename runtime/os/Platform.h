@@ -13,6 +13,7 @@
 // code and the simulator can answer exactly as a kernel would.
 
 #include <cerrno>
+#include <csignal>
 #include <condition_variable>
 #include <cstdio>
 #include <ctime>
@@ -171,6 +172,12 @@ public:
     // the usage and help examples name it, so that one copied from them
     // runs the same binary.
     virtual const char* programName() = 0;
+
+    // From now on a write beyond the file size limit (ulimit -f) fails with
+    // EFBIG, as on a full disk, instead of the signal SIGXFSZ ending the
+    // process with nothing said and nothing put right. Both platforms are
+    // one real process.
+    virtual void ignoreFileSizeSignal() { ::signal(SIGXFSZ, SIG_IGN); }
 };
 
 // The platform linked into this binary.

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <memory>
 #include <new>
@@ -38,6 +39,25 @@ std::uint64_t randomWord()
     word = (word ^ (word >> 30)) * 0xBF58476D1CE4E5B9ull;
     word = (word ^ (word >> 27)) * 0x94D049BB133111EBull;
     return word ^ (word >> 31);
+}
+
+// Why a target of this status is not replaced, or null when it may be: only
+// a regular file that may be written is.
+const char* refusedTarget(const struct stat& st)
+{
+    if (S_ISLNK(st.st_mode))
+        return "it is a symbolic link";
+    if (S_ISDIR(st.st_mode))
+        return "it is a directory";
+    if (S_ISFIFO(st.st_mode))
+        return "it is a FIFO";
+    if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode))
+        return "it is a device";
+    if (!S_ISREG(st.st_mode))
+        return "it is not a regular file";
+    if ((st.st_mode & 0222) == 0)
+        return "it is a file nobody may write";
+    return nullptr;
 }
 
 bool sameFile(int dirfd, const std::string& name, dev_t device, ino_t inode)
@@ -116,21 +136,27 @@ ReplaceFileResult ReplacementFile::open(const os::Folder& folder, const std::str
 ReplaceFileResult ReplacementFile::openAt(int dirfd, const std::string& name)
 {
     discard();
+    refusal_.clear();
     os::Platform& p = os::platform();
     struct stat st {};
     mode_t mode = kNewFileMode;
     if (p.fstatat(dirfd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
-        if (!S_ISREG(st.st_mode) || (st.st_mode & 0222) == 0)
+        if (const char* why = refusedTarget(st)) {
+            refusal_ = why;
             return ReplaceFileResult::OpenFailed;
+        }
         mode = st.st_mode & 07777 & ~static_cast<mode_t>(S_ISUID | S_ISGID);
     } else if (errno != ENOENT) {
+        refusal_ = std::string("it cannot be looked at: ") + std::strerror(errno);
         return ReplaceFileResult::OpenFailed;
     }
+    int error = EEXIST;
     for (int attempt = 0; attempt < kBesideNameTries && file_ == nullptr; ++attempt) {
         const std::string partial = besideName(name);
         const int fd =
             p.openat(dirfd, partial.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, mode);
         if (fd < 0) {
+            error = errno;
             // Another name only when something is in the way of this one.
             if (errno != EEXIST)
                 break;
@@ -140,6 +166,7 @@ ReplaceFileResult ReplacementFile::openAt(int dirfd, const std::string& name)
         struct stat made {};
         FILE* stream = p.fstat(fd, &made) == 0 && S_ISREG(made.st_mode) ? p.fdopen(fd, "wb") : nullptr;
         if (stream == nullptr) {
+            error = errno;
             p.close(fd);
             p.unlinkat(dirfd, partial.c_str(), 0);
             break;
@@ -151,8 +178,10 @@ ReplaceFileResult ReplacementFile::openAt(int dirfd, const std::string& name)
         partialDevice_ = made.st_dev;
         partialInode_ = made.st_ino;
     }
-    if (file_ == nullptr)
+    if (file_ == nullptr) {
+        refusal_ = std::string("the file beside it cannot be made: ") + std::strerror(error);
         return ReplaceFileResult::OpenFailed;
+    }
     dirfd_ = dirfd;
     path_ = name;
     failed_ = false;

@@ -58,6 +58,10 @@ public:
     ReplaceFileResult commit();
     // Removes the unfinished file; the target keeps what it had.
     void discard();
+    // Why the last open failed, in words ("it is a symbolic link", "it is
+    // a directory", "the file beside it cannot be made: No such file or
+    // directory"); empty after an open that succeeded.
+    const std::string& refusal() const { return refusal_; }
 
     // The same for a name relative to an open directory's descriptor
     // (AT_FDCWD: the current one).
@@ -72,6 +76,7 @@ private:
     ino_t partialInode_ = 0;
     FileHandle* file_ = nullptr;
     bool failed_ = false;
+    std::string refusal_;
 };
 
 // Opens a file the tool appends to (its logs, logfile=, the collection's

@@ -301,11 +301,18 @@ TEST_F(DrvFwDownload, ImagesThatAreNoRegularFileAreRefusedAtOnce)
             RunResult r = run({machine()}, {target, "download", "src=" + path, "J"});
             ASSERT_FALSE(r.timedOut);
             EXPECT_EQ(r.exitStatus, 255);
-            // A file larger than any drive or expander firmware is refused by its size.
-            EXPECT_EQ(status(r)["Description"], what == std::string("a 5 GiB sparse file")
-                                                    ? "File size is more than 128MB"
-                                                    : "File open failed.")
-                << r.out;
+            // A file larger than any drive or expander firmware is refused by
+            // its size: without WRITE BUFFER(16), by each target's row.
+            const bool large = what == std::string("a 5 GiB sparse file");
+            EXPECT_EQ(status(r)["Description"], large ? "Firmware Download Failed." : "File open failed.") << r.out;
+            if (large)
+                EXPECT_EQ(rows(r), ojson::array({row(target,
+                                                     target == std::string("/c0/e252")
+                                                         ? "Updating the Enclosure firmware with more than 16MB "
+                                                           "file is not supported."
+                                                         : "Updating the drive firmware with more than 16MB file "
+                                                           "is not supported.",
+                                                     255)}));
             EXPECT_TRUE(writeRequests().empty());
         }
     }

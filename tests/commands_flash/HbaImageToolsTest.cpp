@@ -7,6 +7,10 @@
 #include "tests/commands_flash/ImageMaker.h"
 #include "tests/support/HostileFiles.h"
 
+#include <map>
+#include <string>
+#include <vector>
+
 #ifdef QUOVARN_SIM_BIN
 
 namespace quovarn::hbaflash {
@@ -92,14 +96,36 @@ TEST_F(HbaImageTools, GetFailuresLeaveTheFileAsItWasAndEndTheUpload)
         EXPECT_FALSE(dir.exists("none.bin"));
         EXPECT_EQ(dir.read("old.bin"), "old region");
     }
-    // A file that cannot be made: nothing is asked, the libraries still end.
-    const std::string name = dir.file("no-such-folder/b.bin");
-    const RunResult r = run({"/c2", "get", "bios", "file=" + name});
-    EXPECT_EQ(r.exitStatus, 1);
-    EXPECT_EQ(r.err, "Unable to create temporary file '" + name + "'\n");
-    EXPECT_FALSE(logged("ITGetImageCp::uploadImage"));
-    EXPECT_TRUE(logged("CpControllerMgmt::process HX_EXIT_LIB called for IT"));
-    EXPECT_TRUE(logged("CpControllerMgmt::process HX_EXIT_LIB called for IR3"));
+    // A file that cannot be made: nothing is asked, the libraries still end,
+    // and a second line names the cause.
+    test::NamedPaths refused = test::makeHostileOutputs(dir);
+    refused.emplace_back("a missing folder", dir.file("no-such-folder/b.bin"));
+    const std::map<std::string, std::string> causes = {
+        {"a link", "it is a symbolic link"},
+        {"a FIFO", "it is a FIFO"},
+        {"a directory", "it is a directory"},
+        {"a read-only file", "it is a file nobody may write"},
+        {"a missing folder", "the file beside it cannot be made: No such file or directory"},
+    };
+    for (const auto& [what, name] : refused) {
+        SCOPED_TRACE(what);
+        for (bool json : {false, true}) {
+            std::vector<std::string> args = {"/c2", "get", "bios", "file=" + name};
+            if (json)
+                args.push_back("J");
+            const RunResult r = run(args);
+            EXPECT_EQ(r.exitStatus, 1);
+            EXPECT_EQ(r.err, "Unable to create temporary file '" + name + "'\n'" + name +
+                                 "' is not written: " + causes.at(what) + "\n");
+            if (json) {
+                EXPECT_TRUE(Json::accept(r.out)) << r.out;
+            }
+            EXPECT_FALSE(logged("ITGetImageCp::uploadImage"));
+            EXPECT_TRUE(logged("CpControllerMgmt::process HX_EXIT_LIB called for IT"));
+            EXPECT_TRUE(logged("CpControllerMgmt::process HX_EXIT_LIB called for IR3"));
+        }
+        test::expectHostileOutputsUnchanged(dir);
+    }
     // A file that cannot take the region is no success.
     fileSizeLimit = 1000;
     for (const char* name : {"full.bin", "old.bin"}) {

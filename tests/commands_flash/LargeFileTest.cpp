@@ -2,7 +2,8 @@
 // quovarn-sim on the bundled machine: the controller flash of both kinds
 // (the controller's flash: 16 MiB on both, 32 MiB on an HBA that says
 // so), the board microcontroller, the energy pack (16 MiB), drive and
-// expander firmware of both kinds (128 MiB) and the image-file report
+// expander firmware of both kinds (128 MiB; without WRITE BUFFER(16) a
+// Corvane target refuses one above 16 MiB with its own row) and the image-file report
 // (256 MiB). Every file holds no data (sparse): one byte (or one 64 KiB
 // block) above the limit, far above it (beyond 32 bits), or just at it.
 // Above, the command answers its refusal, the debug log shows the size was
@@ -50,6 +51,8 @@ struct Case {
     int atExit;
     std::string atText;
     int hbaFlashMiB = 0;      // not 0: the IT HBA's flash size
+    const char* overRow = nullptr; // the first "Detailed Status" row's ErrMsg above, or null
+    bool writeBuffer16 = false;    // the Corvane controller takes WRITE BUFFER(16)
 };
 
 std::string withPath(const std::string& text, const std::string& path)
@@ -62,6 +65,9 @@ const char* const kHbaRefused = "ITCtFlshCp::process - the file holds";
 const char* const kCorvaneRefused = "CtFlshCp::process - the file holds";
 const char* const kHandlerRefused = "ImageHandler::readFile2Buffer - the file holds";
 const char* const kTooLarge = "File size is more than 128MB";
+const char* const kDriveTooLarge = "Updating the drive firmware with more than 16MB file is not supported.";
+const char* const kSataTooLarge = "Updating the drive firmware with more than 32MB file is not supported.";
+const char* const kEnclosureTooLarge = "Updating the Enclosure firmware with more than 16MB file is not supported.";
 // A file of zeros reads as an IT image whose words sum to 0, of firmware 0.
 const char* const kOlder = "The image file has older version than that of the controller. The firmware is not flashed.";
 
@@ -84,10 +90,24 @@ const std::vector<Case>& cases()
          "Failed to validate Image file %s", kCorvaneRefused, 255, "The image file is invalid!!!"},
         {"energy pack", {"/c0", "download"}, "file=", {"fwtype=2"}, 16 * kMiB, 1, 255, "Invalid file",
          kHandlerRefused, 255, "Invalid file"},
-        {"Corvane drive", {"/c0/e252/s0", "download"}, "src=", {}, 128 * kMiB, 1, 255, kTooLarge, nullptr, -1, ""},
-        // An enclosure not present: at the limit its row answers.
-        {"Corvane expander", {"/c0/e99", "download"}, "src=", {}, 128 * kMiB, 1, 255, kTooLarge, nullptr, 255,
-         "Firmware Download Failed."},
+        // Without WRITE BUFFER(16) each target refuses a file above 16 MiB
+        // (a SATA drive's above 32 MiB) with a row of its own, far above
+        // too; with it no target takes a file that large.
+        {"Corvane drive", {"/c0/e252/s0", "download"}, "src=", {}, 128 * kMiB, 1, 255, "Firmware Download Failed.",
+         nullptr, 255, "Firmware Download Failed.", 0, kDriveTooLarge},
+        {"Corvane SATA drive", {"/c0/e252/s3", "download"}, "src=", {}, 128 * kMiB, 1, 255,
+         "Firmware Download Failed.", nullptr, 255, "Firmware Download Failed.", 0, kSataTooLarge},
+        {"Corvane drive, WRITE BUFFER(16)", {"/c0/e252/s0", "download"}, "src=", {}, 128 * kMiB, 1, 255, kTooLarge,
+         nullptr, -1, "", 0, nullptr, true},
+        {"Corvane SATA drive, WRITE BUFFER(16)", {"/c0/e252/s3", "download"}, "src=", {}, 128 * kMiB, 1, 255,
+         kTooLarge, nullptr, 255, "Firmware Download Failed.", 0, nullptr, true},
+        // An enclosure not present: its row answers.
+        {"Corvane expander not present", {"/c0/e99", "download"}, "src=", {}, 128 * kMiB, 1, 255,
+         "Firmware Download Failed.", nullptr, 255, "Firmware Download Failed.", 0, "Enclosure Device not present."},
+        {"Corvane expander", {"/c0/e252", "download"}, "src=", {}, 128 * kMiB, 1, 255, "Firmware Download Failed.",
+         nullptr, 255, "Firmware Download Failed.", 0, kEnclosureTooLarge},
+        {"Corvane expander, WRITE BUFFER(16)", {"/c0/e252", "download"}, "src=", {}, 128 * kMiB, 1, 255, kTooLarge,
+         nullptr, -1, "", 0, nullptr, true},
         {"HBA drive", {"/c2/e0/s0", "download"}, "src=", {}, 128 * kMiB, 1, 255, kTooLarge, nullptr, -1, ""},
         {"HBA expander", {"/c2/e99", "download"}, "src=", {}, 128 * kMiB, 1, 255, kTooLarge, nullptr, 255,
          "Firmware Download Failed."},
@@ -103,6 +123,7 @@ TEST_F(LargeFile, AFileAboveItsTargetsLargestImageIsRefusedUnread)
         Json machine = flashMachine();
         if (c.hbaFlashMiB != 0)
             hba(machine, 2)["flash"]["size"] = static_cast<std::uint64_t>(c.hbaFlashMiB) * kMiB;
+        machine["controllers"][0]["info"]["pdOpWriteBuffer16"] = c.writeBuffer16 ? 1 : 0;
         for (const std::uint64_t bytes : {c.limit + c.step, kFarAbove}) {
             for (const bool json : {true, false}) {
                 SCOPED_TRACE(std::string(c.what) + ", " + std::to_string(bytes) + (json ? " bytes, J" : " bytes"));
@@ -118,6 +139,10 @@ TEST_F(LargeFile, AFileAboveItsTargetsLargestImageIsRefusedUnread)
                 if (json) {
                     EXPECT_EQ(status(r)["Status"], "Failure");
                     EXPECT_EQ(description(r), text);
+                    if (c.overRow != nullptr) {
+                        EXPECT_EQ(status(r)["Detailed Status"].at(0).value("ErrMsg", ""), c.overRow) << r.out;
+                        EXPECT_EQ(status(r)["Detailed Status"].at(0).value("ErrCd", 0), 255) << r.out;
+                    }
                 } else {
                     EXPECT_NE(r.out.find("Status = Failure\nDescription = " + text + "\n"), std::string::npos)
                         << r.out;
@@ -142,6 +167,7 @@ TEST_F(LargeFile, AFileAtItsTargetsLimitIsTaken)
         Json machine = flashMachine();
         if (c.hbaFlashMiB != 0)
             hba(machine, 2)["flash"]["size"] = static_cast<std::uint64_t>(c.hbaFlashMiB) * kMiB;
+        machine["controllers"][0]["info"]["pdOpWriteBuffer16"] = c.writeBuffer16 ? 1 : 0;
         const std::string path = sparse("limit.bin", c.limit);
         std::vector<std::string> args = c.before;
         args.push_back(c.option + path);

@@ -220,13 +220,13 @@ TEST_F(ConfigurationFileTest, ALinkIsFollowedOnlyWhenItsOwnerMayChooseTheFile)
     for (int i = 0; i < 10; ++i)
         link("hop" + std::to_string(i + 1), "hop" + std::to_string(i), 0);
     link("root-file", "hop10", 0);
-    EXPECT_EQ(open("hop0").refusal, Refusal::NotOwn);
-    EXPECT_EQ(open("hop2").refusal, Refusal::NotOwn);
+    EXPECT_EQ(open("hop0").refusal, Refusal::TooManyLinks);
+    EXPECT_EQ(open("hop2").refusal, Refusal::TooManyLinks);
     EXPECT_EQ(open("hop3").refusal, Refusal::None);
     for (int i = 0; i < 8; ++i)
         link("up" + std::to_string(i + 1), "up" + std::to_string(i), 0);
     link("folder", "up8", 0);
-    EXPECT_EQ(open("up0/root-file").refusal, Refusal::NotOwn);
+    EXPECT_EQ(open("up0/root-file").refusal, Refusal::TooManyLinks);
     EXPECT_EQ(open("up1/root-file").refusal, Refusal::None);
     EXPECT_EQ(open("up1/root-file").text, "DEBUGLEVEL=2\n");
 }

@@ -148,6 +148,48 @@ TEST_F(RunTest, LogfileAndItsFailures)
     EXPECT_EQ(full.exitStatus, 255);
 }
 
+// A file size limit (ulimit -f) that cuts the debug log: the log stops at
+// the write that did not reach it whole, and the run goes on and answers
+// as without the limit, its log collected (no configuration) or written
+// line by line (a configuration).
+TEST_F(RunTest, ADebugLogCutByAFileSizeLimitStopsAndTheRunAnswersAsWithout)
+{
+    for (const bool configured : {false, true}) {
+        SCOPED_TRACE(configured ? "a configuration" : "no configuration");
+        std::remove(dir_.file("quovarnconf.ini").c_str());
+        if (configured) {
+            dir_.write("quovarnconf.ini", "DEBUGLEVEL=4\n");
+            ASSERT_EQ(chmod(dir_.file("quovarnconf.ini").c_str(), 0600), 0);
+        }
+        std::remove(dir_.file("quovarn.log").c_str());
+        const RunResult whole = run({"/c0", "show", "J"});
+        ASSERT_EQ(whole.exitStatus, 0);
+        const std::string logged = dir_.read("quovarn.log");
+        for (const unsigned long limit : {40ul, 100ul, 4096ul}) {
+            SCOPED_TRACE(limit);
+            ASSERT_GT(logged.size(), limit);
+            std::remove(dir_.file("quovarn.log").c_str());
+            fileSizeLimit_ = limit;
+            const RunResult cut = run({"/c0", "show", "J"});
+            fileSizeLimit_ = 0;
+            ASSERT_FALSE(cut.timedOut);
+            EXPECT_EQ(cut.exitStatus, whole.exitStatus) << cut.err;
+            EXPECT_EQ(cut.out, whole.out);
+            // The simulator's own state file is cut by the limit too; it says so.
+            std::string err = cut.err;
+            const std::string state = "quovarn-sim: cannot write the state file " + state_.file("state.json") +
+                                      ": File too large\n";
+            if (const std::size_t at = err.find(state); at != std::string::npos)
+                err.erase(at, state.size());
+            EXPECT_EQ(err, whole.err);
+            const std::string log = dir_.read("quovarn.log");
+            EXPECT_LE(log.size(), limit);
+            // What reached it is what the run without the limit logged first.
+            EXPECT_EQ(log, logged.substr(0, log.size()));
+        }
+    }
+}
+
 TEST_F(RunTest, NoWriterGoesThroughALinkAFifoADirectoryOrAReadOnlyFile)
 {
     for (const auto& [what, path] : quovarn::test::makeHostileOutputs(dir_)) {
@@ -292,15 +334,19 @@ TEST_F(RunTest, AConfigurationLinkIsFollowedOnlyWhenItsOwnerMayChooseTheFile)
 {
     const char kOthersLink[] = "it is reached through a symbolic link that another user owns";
     const char kNotOwn[] = "it is not a regular file of this user that no other user may write";
+    const char kTooMany[] = "it is reached through more than 8 symbolic links";
     const struct {
         const char* what;
         uid_t linkOwner;
         mode_t fileMode;
         const char* why; // null: read
+        int hops = 1;    // links from the name to the file, all of the owner
     } cases[] = {
         {"a link of another user to a file of root", 65534, 0644, kOthersLink},
         {"a link of root to a file of root", 0, 0644, nullptr},
         {"a link of root to a file others may write", 0, 0646, kNotOwn},
+        {"eight links of root to a file of root", 0, 0644, nullptr, 8},
+        {"nine links of root to a file of root", 0, 0644, kTooMany, 9},
     };
     ASSERT_EQ(mkdir(state_.file("var").c_str(), 0700), 0);
     ASSERT_EQ(mkdir(state_.file("var/log").c_str(), 0700), 0);
@@ -311,10 +357,14 @@ TEST_F(RunTest, AConfigurationLinkIsFollowedOnlyWhenItsOwnerMayChooseTheFile)
         SCOPED_TRACE(c.what);
         for (const auto& [name, target] : {std::pair<std::string, std::string>{"quovarnconf.ini", "tool.ini"},
                                            {"hadrixconfit.ini", "library.ini"}}) {
-            std::remove(dir_.file(name).c_str());
             ASSERT_EQ(chmod(dir_.file(target).c_str(), c.fileMode), 0);
-            ASSERT_EQ(symlink(dir_.file(target).c_str(), dir_.file(name).c_str()), 0);
-            ASSERT_EQ(lchown(dir_.file(name).c_str(), c.linkOwner, 0), 0);
+            for (int hop = 0; hop < c.hops; ++hop) {
+                const std::string at = hop == 0 ? name : name + ".hop" + std::to_string(hop);
+                const std::string to = hop + 1 == c.hops ? target : name + ".hop" + std::to_string(hop + 1);
+                std::remove(dir_.file(at).c_str());
+                ASSERT_EQ(symlink(dir_.file(to).c_str(), dir_.file(at).c_str()), 0);
+                ASSERT_EQ(lchown(dir_.file(at).c_str(), c.linkOwner, 0), 0);
+            }
         }
         for (const char* log : {"quovarn.log", "chosen.log", "hadrixdebugit.txt"})
             std::remove(dir_.file(log).c_str());

@@ -156,11 +156,40 @@ TEST(FileIO, OnlyARegularFileIsOpenedAndNeverBlocks)
     ASSERT_NE(f, nullptr);
     EXPECT_EQ(io->size(f), 5);
     io->close(f);
-    // A link, even to a regular file, is not followed: the file a user
-    // names is the file read.
-    ASSERT_EQ(symlink(dir.file("plain").c_str(), dir.file("to-plain").c_str()), 0);
-    EXPECT_EQ(io->openRegular(dir.file("to-plain").c_str()), nullptr);
-    EXPECT_EQ(errno, ELOOP);
+    // A link is followed when it is the running user's or root's, at the
+    // name and on the way; one of another user is refused and said so.
+    ASSERT_EQ(mkdir(dir.file("folder").c_str(), 0755), 0);
+    dir.write("folder/plain", "123");
+    const struct {
+        const char* what;
+        const char* link;   // made to its target, of the owner
+        const char* target;
+        const char* opened; // the name opened
+        uid_t owner;
+        FileIO::LinkRefusal refusal;
+        int64_t size; // -1: not opened
+    } links[] = {
+        {"the user's link", "own-link", "plain", "own-link", geteuid(), FileIO::LinkRefusal::None, 5},
+        {"root's link", "root-link", "plain", "root-link", 0, FileIO::LinkRefusal::None, 5},
+        {"another user's link", "other-link", "plain", "other-link", 65534, FileIO::LinkRefusal::OfOtherUser, -1},
+        {"the user's folder link", "own-folder", "folder", "own-folder/plain", geteuid(), FileIO::LinkRefusal::None,
+         3},
+        {"another user's folder link", "other-folder", "folder", "other-folder/plain", 65534,
+         FileIO::LinkRefusal::OfOtherUser, -1},
+    };
+    for (const auto& l : links) {
+        SCOPED_TRACE(l.what);
+        ASSERT_EQ(symlink(l.target, dir.file(l.link).c_str()), 0);
+        ASSERT_EQ(lchown(dir.file(l.link).c_str(), l.owner, 0), 0);
+        FileIO::LinkRefusal why = FileIO::LinkRefusal::TooMany;
+        f = io->openRegular(dir.file(l.opened).c_str(), &why);
+        EXPECT_EQ(why, l.refusal);
+        EXPECT_EQ(f != nullptr ? io->size(f) : -1, l.size);
+        if (f == nullptr) {
+            EXPECT_EQ(errno, EACCES);
+        }
+        io->close(f);
+    }
 
     // Nothing of these is opened; the FIFO would block an open for reading.
     for (const auto& [what, path] : quovarn::test::makeHostileInputs(dir)) {

@@ -62,8 +62,10 @@ RunResult runProgram(const std::string& binary, const RunOptions& options)
         if (!options.cwd.empty() && ::chdir(options.cwd.c_str()) != 0)
             ::_exit(127);
         if (options.fileSizeLimit != 0) {
+            // As a shell's "ulimit -f" leaves it: SIGXFSZ at its default,
+            // which ends a process that does not see to it itself.
             const struct rlimit limit = {options.fileSizeLimit, options.fileSizeLimit};
-            ::signal(SIGXFSZ, SIG_IGN);
+            ::signal(SIGXFSZ, SIG_DFL);
             if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
                 ::_exit(127);
         }

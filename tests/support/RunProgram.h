@@ -19,8 +19,10 @@ struct RunOptions {
     std::string cwd;          // empty: the test's current directory
     std::string stdinText;    // written to the program's standard input
     int timeoutSeconds = 60;  // the program is killed after this
-    // Not 0: no file the program writes grows past this many bytes (a write
-    // beyond fails, as on a full disk).
+    // Not 0: no file the program writes grows past this many bytes, as
+    // under "ulimit -f": the signal SIGXFSZ at its default (it ends a
+    // program that does not ignore it), and a write beyond the limit fails
+    // with EFBIG, as on a full disk, in one that does.
     unsigned long fileSizeLimit = 0;
 };
 
