@@ -35,23 +35,6 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-// The bundled machine with two IT HBAs (iocs 0 and 2) and two IR3 HBAs
-// (iocs 1 and 3): nothing failing, /c2 is ioc 0, /c3 ioc 2, /c4 ioc 1 and
-// /c5 ioc 3.
-Json fourHbaMachine()
-{
-    Json m = bundledDescription();
-    const Json it = m["hbas"][0];
-    const Json ir3 = m["hbas"][1];
-    m["hbas"].push_back(movedHba(it, {{"5fffff1000e0f", "5fffff1000e2f"}, {"5fffff3000e0f", "5fffff3000e2f"},
-                                      {"5000c5a0", "5000c5b0"}},
-                                 2, 4, "0000:43:00.0", "SIM-HBA-16i IT B"));
-    m["hbas"].push_back(movedHba(ir3, {{"5fffff1000f10", "5fffff1000f30"}, {"5000c5a0", "5000c5c0"},
-                                       {"5000c5a1", "5000c5c1"}},
-                                 3, 5, "0000:44:00.0", "SIM-HBA-8i IR B"));
-    return m;
-}
-
 // The bundled machine with one more HBA of the given flavour, a copy of the
 // bundled one of that flavour at the ioc number given.
 Json bundledWith(const char* flavour, int ioc, int host, const char* pci)

@@ -3,6 +3,8 @@
 // number names in a run in which nothing fails, and the request kinds of a
 // trace by controller.
 
+#include "tests/driver/BundledMachine.h"
+
 #include <nlohmann/json.hpp>
 
 #include <map>
@@ -31,6 +33,23 @@ inline Json movedHba(const Json& hba, const std::vector<std::pair<std::string, s
     copy["pci"] = pci;
     copy["boardName"] = board;
     return copy;
+}
+
+// The bundled machine with two IT HBAs (iocs 0 and 2) and two IR3 HBAs
+// (iocs 1 and 3): nothing failing, /c2 is ioc 0, /c3 ioc 2, /c4 ioc 1 and
+// /c5 ioc 3.
+inline Json fourHbaMachine()
+{
+    Json m = bundledDescription();
+    const Json it = m["hbas"][0];
+    const Json ir3 = m["hbas"][1];
+    m["hbas"].push_back(movedHba(it, {{"5fffff1000e0f", "5fffff1000e2f"}, {"5fffff3000e0f", "5fffff3000e2f"},
+                                      {"5000c5a0", "5000c5b0"}},
+                                 2, 4, "0000:43:00.0", "SIM-HBA-16i IT B"));
+    m["hbas"].push_back(movedHba(ir3, {{"5fffff1000f10", "5fffff1000f30"}, {"5000c5a0", "5000c5c0"},
+                                       {"5000c5a1", "5000c5c1"}},
+                                 3, 5, "0000:44:00.0", "SIM-HBA-8i IR B"));
+    return m;
 }
 
 // What a number names in a run in which nothing fails: its key in the

@@ -1,0 +1,277 @@
+// The answers a controller number rests on, wrongly read at discovery or
+// when read again before a command that may change a controller: the
+// command reaches the controller the number names in a run in which
+// nothing fails, or is refused with why and reaches nothing. Each case is
+// a hostile answer of one device of the bundled machine (or of one with
+// two HBAs of each flavour), the commands it would carry to another
+// adapter, and what the run says and sends.
+
+#include "tests/driver/BundledMachine.h"
+#include "tests/driver/NumberingRuns.h"
+#include "tests/support/RunProgram.h"
+#include "tests/support/SimRun.h"
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+#ifdef QUOVARN_SIM_BIN
+
+namespace quovarn::test::numbering {
+namespace {
+
+Json faults(const char* text) { return Json::parse(text); }
+
+Json bundledSwitchWith(const char* fault)
+{
+    Json m = bundledDescription();
+    m["hbas"][0]["portType"] = "0x31";
+    m["hbas"][0]["faults"] = faults(fault);
+    return m;
+}
+
+const std::string kDiffers = " may differ from a run in which nothing fails: ";
+
+std::string refusal(int n, const std::string& reason, const std::string& subject)
+{
+    return "   " + std::to_string(n) + " Failure   255 " + reason + "; /c" + std::to_string(n) +
+           " may name another controller than in a run in which nothing fails, so only commands that just read the "
+           "controller, such as show and get, run on it until a run with " +
+           subject + " answering again \n";
+}
+
+struct Expect {
+    std::vector<std::string> line;
+    int exitStatus;
+    std::vector<std::string> out; // texts standard output holds
+    std::string err;              // standard error, exactly
+    std::vector<std::string> sent;    // trace lines that must be there (all their parts)
+    std::vector<std::string> notSent; // parts no trace line holds
+};
+
+struct HostileCase {
+    const char* name;
+    std::function<Json()> machine;
+    std::vector<Expect> runs;
+};
+
+const std::string kSwitchUnread =
+    "ioc 0 could not be identified: its PORT FACTS could not be read (library code 0x4007), so whether it is a "
+    "switch is not known";
+const std::string kSwitchOnce = "ioc 0 could not be identified: its PORT FACTS answered a switch once and not a second time";
+const std::string kSwappedType =
+    "its number was not confirmed before the command: ioc 0 answered adapter type 0x7 to the IT flavour at discovery "
+    "and adapter type 0x6 when read again before the command";
+const std::string kEnodev =
+    "its number was not confirmed before the command: ioc 0 answered ENODEV (no HBA served there) to the IT flavour "
+    "at discovery and adapter type 0x7 when read again before the command";
+const std::string kLateSwitch =
+    "its number was not confirmed before the command: ioc 0's PORT FACTS answered no switch to the IT flavour at "
+    "discovery and answered a switch when read again before the command";
+const std::string kNeither =
+    "ioc 127 could not be identified: neither library flavour could read its adapter information (library code "
+    "0x8017, errno 5)";
+const std::string kNotSent = "Description = Command not sent: the controller number is uncertain\n";
+
+const std::vector<HostileCase>& hostileCases()
+{
+    static const std::vector<HostileCase> all = {
+        {"a switch whose PORT FACTS answers an IOC status in every read",
+         [] { return bundledSwitchWith(R"([{"function": 5, "iocStatus": "0x0007"}])"); },
+         {{{"/c2", "restart"},
+           255,
+           {kNotSent, refusal(2, kSwitchUnread, "ioc 0")},
+           "Controller numbers /c2 to /c3" + kDiffers + kSwitchUnread + "\n",
+           {},
+           {"MPT3HARDRESET"}},
+          {{"/c2/e0/s1", "download", "src=drive.bin"}, 255, {kNotSent}, "Controller numbers /c2 to /c3" + kDiffers + kSwitchUnread + "\n", {}, {"cdb=3b"}},
+          {{"/c2", "download", "file=image.rom"}, 255, {kNotSent}, "Controller numbers /c2 to /c3" + kDiffers + kSwitchUnread + "\n", {}, {"name=FW_DOWNLOAD"}},
+          {{"/c3", "restart"}, 255, {kNotSent, refusal(3, kSwitchUnread, "ioc 0")}, "Controller numbers /c2 to /c3" + kDiffers + kSwitchUnread + "\n", {}, {"MPT3HARDRESET"}},
+          // Commands that only read run on the numbers in doubt.
+          // The drives' download status has no processor on an HBA.
+          {{"/c3/eall/sall", "download", "status"}, 255, {"Description = Un-supported command\n"}, "Controller numbers /c2 to /c3" + kDiffers + kSwitchUnread + "\n", {}, {"MPT3HARDRESET"}},
+          {{"/c3/fall", "import", "preview"}, 0, {"Description = Couldn't find any foreign Configuration\n"}, "Controller numbers /c2 to /c3" + kDiffers + kSwitchUnread + "\n", {}, {"Command not sent"}}}},
+        {"a switch whose PORT FACTS answers an IOC status once",
+         [] { return bundledSwitchWith(R"([{"function": 5, "iocStatus": "0x0004", "times": 1}])"); },
+         {{{"/c2", "restart"},
+           4,
+           {"Description = Controller could not be initialized\n", "   2 Failure 16388 its PORT FACTS answered a switch once and not a second time \n"},
+           "Controller numbers /c2 to /c3" + kDiffers + kSwitchOnce +
+               "\nController 2 could not be initialized: its PORT FACTS answered a switch once and not a second time\n",
+           {},
+           {"MPT3HARDRESET"}},
+          {{"/c3", "restart"}, 255, {kNotSent, refusal(3, kSwitchOnce, "ioc 0")}, "Controller numbers /c2 to /c3" + kDiffers + kSwitchOnce + "\n", {}, {"MPT3HARDRESET"}}}},
+        {"an HBA that answers PORT FACTS as a switch only when read again",
+         [] {
+             Json m = bundledDescription();
+             m["hbas"][0]["faults"] =
+                 faults(R"([{"function": 5, "patch": [{"offset": 21, "width": 1, "value": 49}], "skip": 1, "times": 1}])");
+             return m;
+         },
+         {{{"/c2", "restart"}, 255, {kNotSent, refusal(2, kLateSwitch, "ioc 0")}, "Controller number /c2" + kDiffers + kLateSwitch + "\n", {}, {"MPT3HARDRESET"}},
+          // A show is not confirmed: it runs with nothing said.
+          {{"/c2", "show"}, 0, {"Status = Success"}, "", {}, {}}}},
+        {"swapped HBAs whose adapter type is misread once in each walk",
+         [] {
+             Json m = bundledDescription();
+             m["hbas"][0]["ioc"] = 1;
+             m["hbas"][1]["ioc"] = 0;
+             m["hbas"][1]["faults"] = faults(
+                 R"([{"ioctl": "MPT3IOCINFO", "patch": [{"offset": 0, "width": 4, "value": 7}], "times": 1},
+                     {"ioctl": "MPT3IOCINFO", "patch": [{"offset": 0, "width": 4, "value": 7}], "skip": 2, "times": 1}])");
+             return m;
+         },
+         {{{"/c2", "restart"}, 255, {kNotSent, refusal(2, kSwappedType, "ioc 0")}, "Controller number /c2" + kDiffers + kSwappedType + "\n", {}, {"MPT3HARDRESET"}}}},
+        {"ENODEV twice for an HBA without a SCSI host",
+         [] {
+             Json m = bundledDescription();
+             m["hbas"][0]["scsiHost"] = false;
+             m["hbas"][0]["faults"] = faults(R"([{"ioctl": "MPT3IOCINFO", "errno": "ENODEV", "times": 2}])");
+             return m;
+         },
+         {{{"/c2", "delete", "config", "force"},
+           255,
+           {kNotSent, refusal(2, kEnodev, "ioc 0")},
+           "Controller number /c2" + kDiffers + kEnodev + "\n",
+           {},
+           {"name=RAID_ACTION", "Configuration cleared"}}}},
+        {"a Corvane host whose proc_name holds a tab",
+         [] {
+             Json m = bundledDescription();
+             m["controllers"][1]["procName"] = " \tcorvane_sas";
+             return m;
+         },
+         {{{"/c1", "restart"},
+           0,
+           {"Controller = 1\nStatus = Success\n"},
+           "",
+           {"cvf node=sas host=1 frame=5 opcode=0x01050000"},
+           {"MPT3HARDRESET"}}}},
+        {"a Corvane host without a device link",
+         [] {
+             Json m = bundledDescription();
+             m["controllers"][1]["deviceLink"] = nullptr;
+             return m;
+         },
+         {{{"/c0/eall/sall", "download", "status"},
+           255,
+           {"Controller = 0\nStatus = Failure\nDescription = Parallel Drive FW Update is not in progress\n"},
+           "Controller numbers /c0 to /c1" + kDiffers + "the PCI address of corvane_sas host host1 could not be read\n",
+           {"host=0 frame=5 opcode=0x01130300"},
+           {"Command not sent"}},
+          {{"/c0/fall", "import", "preview"},
+           0,
+           {"Controller = 0\nStatus = Success\nDescription = Couldn't find any foreign Configuration\n"},
+           "Controller numbers /c0 to /c1" + kDiffers + "the PCI address of corvane_sas host host1 could not be read\n",
+           {"host=0 frame=5 opcode=0x04060100", "host=0 frame=5 opcode=0x04010000"},
+           {"Command not sent"}}}},
+        {"an adapter type read once and not confirmed, the IT read failing",
+         [] {
+             Json m = fourHbaMachine();
+             m["hbas"][0]["faults"] = faults(R"([{"ioctl": "MPT3IOCINFO", "errno": "EIO", "skip": 1, "times": 2}])");
+             return m;
+         },
+         {{{"/c2", "show"},
+           23,
+           {"   2 Failure 32791 the IT flavour could not read its adapter information (library code 0x8017, errno 5), "
+            "and the IR3 flavour read its adapter type 0x7 once and not a second time \n"},
+           "Controller numbers /c2 to /c3" + kDiffers +
+               "ioc 0 could not be identified: the IT flavour could not read its adapter information (library code "
+               "0x8017, errno 5), and the IR3 flavour read its adapter type 0x7 once and not a second time\n"
+               "Controller 2 could not be initialized: the IT flavour could not read its adapter information "
+               "(library code 0x8017, errno 5), and the IR3 flavour read its adapter type 0x7 once and not a second "
+               "time\n",
+           {},
+           {}}}},
+        // The IT walk reads an IR3 HBA's type once and not a second time;
+        // the IR3 walk took it, so no number depends on it: the IT HBA
+        // after it runs a reset.
+        {"an adapter type the IT walk reads once, the IR3 walk taking the HBA",
+         [] {
+             Json m = fourHbaMachine();
+             m["hbas"][1]["faults"] = faults(R"([{"ioctl": "MPT3IOCINFO", "errno": "EIO", "skip": 3, "times": 1}])");
+             return m;
+         },
+         {{{"/c3", "restart"}, 0, {"Description = Reset Controller successful\n"}, "", {"MPT3HARDRESET ioc=2"}, {"MPT3HARDRESET ioc=0", "MPT3HARDRESET ioc=1", "MPT3HARDRESET ioc=3"}},
+          {{"/c4", "restart"}, 0, {"Description = Reset Controller successful\n"}, "", {"MPT3HARDRESET ioc=1"}, {"MPT3HARDRESET ioc=0", "MPT3HARDRESET ioc=2", "MPT3HARDRESET ioc=3"}}}},
+        {"an IT HBA on ioc 127 that neither flavour identifies",
+         [] {
+             Json m = bundledDescription();
+             m["hbas"].push_back(movedHba(m["hbas"][0], {{"5fffff1000e0f", "5fffff1000e7f"}, {"5fffff3000e0f", "5fffff3000e7f"},
+                                                         {"5000c5a0", "5000c5d0"}},
+                                          127, 4, "0000:45:00.0", "SIM-HBA-16i IT C"));
+             m["hbas"][2]["faults"] = faults(R"([{"ioctl": "MPT3IOCINFO", "errno": "EIO"}])");
+             return m;
+         },
+         {{{"/c3", "restart"}, 23, {"Description = Controller could not be initialized\n"}, "Controller numbers /c3 to /c4" + kDiffers + kNeither + "\nController 3 could not be initialized: Command failed by OS (library code 0x8017, errno 5)\n", {}, {"MPT3HARDRESET"}},
+          {{"/c4", "restart"}, 255, {kNotSent, refusal(4, kNeither, "ioc 127")}, "Controller numbers /c3 to /c4" + kDiffers + kNeither + "\n", {}, {"MPT3HARDRESET"}}}},
+        {"a flavour that cannot be started",
+         [] {
+             Json m = bundledDescription();
+             m["mpt3sas"]["openFaults"] = faults(R"([{"errno": 13, "times": 1}])");
+             return m;
+         },
+         {{{"/c3", "show"},
+           2,
+           {"   3 Failure 32770 the IR3 flavour could not be started (library code 0x8002) \n"},
+           "Controller 3 could not be initialized: the IR3 flavour could not be started (library code 0x8002)\n",
+           {},
+           {}}}},
+    };
+    return all;
+}
+
+class HostileAnswer : public testing::TestWithParam<std::size_t> {};
+
+TEST_P(HostileAnswer, TheCommandReachesOnlyItsControllerOrIsRefusedWithWhy)
+{
+    const HostileCase& c = hostileCases()[GetParam()];
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    dir.write("machine.json", c.machine().dump());
+    dir.write("image.rom", std::string(4096, '\x5a'));
+    dir.write("drive.bin", std::string(4096, '\x11'));
+    for (const Expect& e : c.runs) {
+        std::string shown;
+        for (const std::string& w : e.line)
+            shown += w + " ";
+        SCOPED_TRACE(shown);
+        std::remove(dir.file("state.json").c_str());
+        std::remove(dir.file("trace").c_str());
+        const RunResult r = runProgram(QUOVARN_SIM_BIN, simRunOptions(dir, e.line));
+        EXPECT_EQ(r.exitStatus, e.exitStatus) << r.out << r.err;
+        for (const std::string& text : e.out)
+            EXPECT_NE(r.out.find(text), std::string::npos) << text << "\n" << r.out;
+        EXPECT_EQ(r.err, e.err);
+        const std::string trace = dir.read("trace");
+        for (const std::string& line : e.sent) {
+            bool found = false;
+            std::size_t at = 0;
+            for (std::string l; !found && at < trace.size();) {
+                const std::size_t end = std::min(trace.find('\n', at), trace.size());
+                l = trace.substr(at, end - at);
+                at = end + 1;
+                found = true;
+                for (const std::string& part : words(line))
+                    found = found && l.find(part) != std::string::npos;
+            }
+            EXPECT_TRUE(found) << line;
+        }
+        for (const std::string& part : e.notSent) {
+            EXPECT_EQ(trace.find(part), std::string::npos) << part;
+            EXPECT_EQ(r.out.find(part), std::string::npos) << part;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, HostileAnswer, testing::Range<std::size_t>(0, hostileCases().size()));
+
+} // namespace
+} // namespace quovarn::test::numbering
+
+#endif
