@@ -9,6 +9,7 @@
 #include "runtime/log/DebugLog.h"
 #include "simulator/Simulator.h"
 #include "simulator/machine/Machine.h"
+#include "tests/support/ParamName.h"
 #include "tests/support/ProcessState.h"
 #include "tests/support/RunProgram.h"
 #include "tests/support/TempDir.h"
@@ -109,15 +110,9 @@ TEST_P(DebugLogTimeTest, EveryLineCarriesTheTimeItWasWrittenAt)
     EXPECT_EQ(quovarn::test::splitLines(dir_.read("quovarn.log")), expected);
 }
 
-std::string caseName(const ::testing::TestParamInfo<TimeCase>& info)
-{
-    std::string n = info.param.name;
-    for (char& ch : n)
-        if (ch == ' ')
-            ch = '_';
-    return n;
-}
-
-INSTANTIATE_TEST_SUITE_P(Lines, DebugLogTimeTest, ::testing::ValuesIn(kCases), caseName);
+INSTANTIATE_TEST_SUITE_P(Lines, DebugLogTimeTest, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<TimeCase>& info) {
+                             return quovarn::test::paramName(info.param.name);
+                         });
 
 } // namespace
