@@ -47,8 +47,8 @@ void PrintTo(const TimeCase& c, std::ostream* os) { *os << c.name; }
 constexpr std::int64_t kMs = 1000000;
 constexpr std::int64_t kSecond = 1000 * kMs;
 
-// Each case starts at a second no case before it logged in, so that none
-// finds the text of its first second made already (in another zone).
+// The cases log in seconds of their own, so that in any order none finds
+// the text of its first second made already (in another zone).
 const TimeCase kCases[] = {
     {"the end of a year",
      "UTC",
