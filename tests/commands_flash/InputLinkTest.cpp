@@ -91,12 +91,15 @@ TEST_F(InputLink, ALinkAtTheNameOfAnInputFileIsRefusedAndNothingIsSent)
             ASSERT_FALSE(r.timedOut);
             EXPECT_EQ(r.exitStatus, reader.exitStatus) << r.out;
             EXPECT_TRUE(Json::accept(r.out)) << r.out;
-            if (reader.description != nullptr)
+            if (reader.description != nullptr) {
                 EXPECT_EQ(description(r), named(reader.description, path)) << r.out;
-            if (reader.console != nullptr)
+            }
+            if (reader.console != nullptr) {
                 EXPECT_NE(r.err.find(named(reader.console, path)), std::string::npos) << r.err;
-            if (reader.log != nullptr)
+            }
+            if (reader.log != nullptr) {
                 EXPECT_TRUE(logged(reader.log)) << lastLog();
+            }
             EXPECT_EQ(sentToDevices(), std::vector<std::string>{});
             EXPECT_FALSE(dir.exists("csr.der"));
         }
