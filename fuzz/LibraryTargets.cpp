@@ -11,12 +11,17 @@
 // device id (16 bits), target id (16 bits), 12 parameter bytes, one byte
 // that (bit 0) cuts the data size to the next 16-bit value, the counted
 // bytes the data buffer starts with, and the answer records (Answers.h).
+// The DCMD pass-through (6/3) carries a record that names the opcode's
+// buffer by its address: the counted bytes are that record (36 bytes) and
+// then the buffer's first bytes (dcmdBuffer below).
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdio>
-#include <map>
-#include <set>
 #include <cstring>
+#include <map>
+#include <memory>
+#include <set>
 #include <vector>
 
 #include "fuzz/Answers.h"
@@ -25,8 +30,11 @@
 #include "fuzz/Targets.h"
 #include "fuzz/ToolRun.h"
 #include "hadrix/core/HadrixLibrary.h"
+#include "hadrix/core/HxConfigPageRecord.h"
+#include "hadrix/core/HxDcmdRecord.h"
 #include "hadrix/core/HxRecords.h"
 #include "hadrix/core/HxRequestCodes.h"
+#include "hadrix/security/HxSecurityRecords.h"
 #include "simulator/Simulator.h"
 #include "simulator/hba/FlashRegions.h"
 #include "simulator/hba/HbaModel.h"
@@ -97,6 +105,39 @@ constexpr std::size_t kImageReaders = 2;
 constexpr std::size_t kMaxRecords = 16;
 constexpr std::uint8_t kHbaFlavourIt = 15;
 constexpr std::uint8_t kHbaFlavourIr3 = 16;
+
+// The most a DCMD record's buffer is given (the largest opcode record, the
+// certificate chain, is 4104 bytes).
+constexpr std::uint32_t kMaxDcmdBytes = 65536;
+
+bool isDcmd(const LibRequest& req) { return req.type == HX_PASSTHRU_CMD_TYPE && req.code == HX_DCMD_PASSTHRU; }
+
+// An address is no part of an input: the DCMD record in the request's
+// buffer gets a buffer of the target's own in place of the address it
+// carries, as long as the record states (at most kMaxDcmdBytes, and the
+// record then states that), its first bytes those behind the record in the
+// counted bytes, the rest zero. A record whose address is 0 keeps it, so
+// that the library's check of a missing buffer runs too; a request buffer
+// too short for the record has none to give.
+std::unique_ptr<std::uint8_t[]> dcmdBuffer(std::vector<std::uint8_t>& request, const std::vector<std::uint8_t>& counted)
+{
+    HX_DCMD_INPUT_S record;
+    if (request.size() < sizeof record)
+        return nullptr;
+    std::memcpy(&record, request.data(), sizeof record);
+    if (record.pData == nullptr)
+        return nullptr;
+    record.dataTransferLength = std::min(record.dataTransferLength, kMaxDcmdBytes);
+    // Of exactly the stated length (an empty one too is an allocation of
+    // its own), so that a read or write past it is a finding.
+    std::unique_ptr<std::uint8_t[]> buffer(new std::uint8_t[record.dataTransferLength]());
+    if (counted.size() > sizeof record)
+        std::copy_n(counted.begin() + sizeof record,
+                    std::min<std::size_t>(counted.size() - sizeof record, record.dataTransferLength), buffer.get());
+    record.pData = buffer.get();
+    std::memcpy(request.data(), &record, sizeof record);
+    return buffer;
+}
 
 struct Flavour {
     HadrixItDp* dp = nullptr;
@@ -194,6 +235,7 @@ int runLibraryInput(const std::uint8_t* data, std::size_t size)
     std::copy_n(initial.begin(), std::min(initial.size(), buffer.size()), buffer.begin());
     r.dataSize = dataSize;
     r.pData = buffer.empty() ? nullptr : buffer.data();
+    const std::unique_ptr<std::uint8_t[]> dcmdData = isDcmd(req) ? dcmdBuffer(buffer, initial) : nullptr;
 
     std::vector<AnswerRecord> records;
     while (!in.atEnd() && records.size() < kMaxRecords) {
@@ -216,6 +258,126 @@ int runLibraryInput(const std::uint8_t* data, std::size_t size)
     return 0;
 }
 
+namespace {
+
+// A DCMD record the seeds send: the opcode, its buffer's length, the mbox
+// word the library reads (a drive's device id, the loopback test's
+// seconds), the buffer's first bytes, and the request's first parameter
+// byte (flavour IR3's configuration-page road).
+struct DcmdSeed {
+    const char* name;
+    std::uint32_t opcode;
+    std::uint32_t length;
+    std::vector<std::uint8_t> data;
+    std::uint16_t mboxWord = 0;
+    std::uint8_t param0 = 0;
+    bool nullBuffer = false;
+};
+
+// The head of a caller's configuration-page record: the action, the page
+// type, number and extended type, and the room offered (0: all of it).
+std::vector<std::uint8_t> pageHead(std::uint8_t action, std::uint8_t type, std::uint8_t number,
+                                   std::uint8_t extType = 0)
+{
+    std::vector<std::uint8_t> head(HX_SAS_CONFIG_PAGE_DATA, 0);
+    head[offsetof(KR_SAS_CONFIG_PAGE, action)] = action;
+    head[offsetof(KR_SAS_CONFIG_PAGE, extPageType)] = extType;
+    head[offsetof(KR_SAS_CONFIG_PAGE, pageNumber)] = number;
+    head[offsetof(KR_SAS_CONFIG_PAGE, pageType)] = type;
+    return head;
+}
+
+// Every opcode either flavour serves, with a buffer its answer fits in, and
+// a record without a buffer.
+std::vector<DcmdSeed> dcmdSeeds()
+{
+    constexpr std::uint8_t kReadCurrent = 1;
+    constexpr std::uint8_t kHeader = 0;
+    constexpr std::uint8_t kExtended = 0x0F;
+    constexpr std::uint32_t kPageRoom = HX_SAS_CONFIG_PAGE_DATA + 512;
+    // A request of 16 bytes (its length at 16, its bytes from 24; the
+    // algorithms at 8 and 12 are 0).
+    std::vector<std::uint8_t> csrRequest(offsetof(KR_CTRL_PSEC_CSR_REQ_RES, requestData) + 16, 0);
+    csrRequest[offsetof(KR_CTRL_PSEC_CSR_REQ_RES, requestDataLength)] = 16;
+    return {
+        {"mfc-defaults", KR_DCMD_CTRL_MFC_DEFAULTS_GET, KR_MFC_DEFAULTS_BYTES, {}},
+        // 72 bytes of result, then one 24-byte record per PHY.
+        {"phy-loopback", KR_DCMD_PHY_LOOPBACK_TEST, 72 + 24 * 24, {}, 2},
+        {"pd-fw-download-prepare", KR_DCMD_PD_FW_DOWNLOAD_PREPARE, 2, {0, 30}},
+        {"export-csr", KR_DCMD_CTRL_EXPORT_CSR, sizeof(KR_CTRL_PSEC_CSR_REQ_RES), csrRequest},
+        {"import-cert-chain", KR_DCMD_CTRL_IMPORT_CERT_CHAIN, sizeof(KR_CTRL_PSEC_CER_CHAIN_REQ), {}},
+        {"slot-management", KR_DCMD_CTRL_SLOT_MANAGEMENT, sizeof(KR_CTRL_PSEC_SLOT_MGMT_REQ), {}},
+        // Extended manufacturing page 49.
+        {"ext-config-page", KR_DCMD_EXT_CONFIG_PAGE, kPageRoom, pageHead(kReadCurrent, kExtended, 49, 0x1A)},
+        // Manufacturing page 0, BIOS page 2 (its header too), SAS IO unit
+        // page 0; in flavour IR3 by its page reader, or (parameter byte 1) as
+        // flavour IT reads them.
+        {"config-page-mfg0", KR_DCMD_SAS_CONFIG_PAGE, kPageRoom, pageHead(kReadCurrent, 9, 0)},
+        {"config-page-bios2-header", KR_DCMD_SAS_CONFIG_PAGE, kPageRoom, pageHead(kHeader, 2, 2), 0, 1},
+        {"config-page-sas-io-unit0", KR_DCMD_SAS_CONFIG_PAGE, kPageRoom, pageHead(kReadCurrent, kExtended, 0, 0x10), 0,
+         1},
+        {"config-page-bios2", KR_DCMD_SAS_CONFIG_PAGE, kPageRoom, pageHead(kReadCurrent, 2, 2)},
+        // The PHY connection and connector tables, the controller state, the
+        // PCIe lane table.
+        {"phy-connections", KR_DCMD_SAS_CONFIG_GET_PHY_CONNECTIONS, 392, {}},
+        {"connectors", KR_DCMD_SAS_CONFIG_GET_CONNECTORS, 168, {}},
+        {"controller-state", KR_DCMD_CTRL_REG_STATE, 4, {}},
+        {"pcie-lanes", KR_DCMD_PCIE_LANE_CONNECTIONS, 392, {}},
+        {"phy-connections-no-buffer", KR_DCMD_SAS_CONFIG_GET_PHY_CONNECTIONS, 392, {}, 0, 0, true},
+    };
+}
+
+// The counted bytes of a DCMD seed: its record, then its buffer's first
+// bytes. Any address other than 0 stands for "a buffer of the target's".
+std::vector<std::uint8_t> dcmdBytes(const DcmdSeed& d)
+{
+    HX_DCMD_INPUT_S record{};
+    record.dataTransferLength = d.length;
+    record.opcode = d.opcode;
+    std::memcpy(record.mbox + HX_DCMD_MBOX_DEVICE_ID, &d.mboxWord, sizeof d.mboxWord);
+    const std::uintptr_t address = d.nullBuffer ? 0 : 1;
+    std::memcpy(reinterpret_cast<std::uint8_t*>(&record) + offsetof(HX_DCMD_INPUT_S, pData), &address,
+                sizeof address);
+    std::vector<std::uint8_t> bytes(sizeof record);
+    std::memcpy(bytes.data(), &record, sizeof record);
+    bytes.insert(bytes.end(), d.data.begin(), d.data.end());
+    return bytes;
+}
+
+// The inputs a request's seeds start from, by name: a drive or enclosure
+// request once for each device handle given, the DCMD pass-through once for
+// each record of dcmdSeeds, any other request once.
+std::vector<std::pair<std::string, std::vector<std::uint8_t>>> requestHeads(std::size_t index, std::uint8_t ir3,
+                                                                            const std::vector<std::uint16_t>& handles)
+{
+    char name[64];
+    std::vector<std::pair<std::string, std::vector<std::uint8_t>>> heads;
+    const LibRequest& req = kRequests[index];
+    const auto head = [&](std::uint16_t device, std::uint8_t param0, const std::vector<std::uint8_t>& counted) {
+        ByteWriter w;
+        w.u8(static_cast<std::uint8_t>(index)).u8(ir3).u16(device).u16(0).u8(param0);
+        for (int i = 1; i < 12; ++i)
+            w.u8(0);
+        w.u8(0).counted(counted);
+        return w.data();
+    };
+    if (isDcmd(req)) {
+        for (const DcmdSeed& d : dcmdSeeds()) {
+            std::snprintf(name, sizeof name, "r%02zu-%s-%s", index, ir3 ? "ir3" : "it", d.name);
+            heads.emplace_back(name, head(0, d.param0, dcmdBytes(d)));
+        }
+        return heads;
+    }
+    const bool byDevice = req.type == HX_PD_CMD_TYPE || req.type == HX_ENCL_CMD_TYPE;
+    for (std::uint16_t device : byDevice ? handles : std::vector<std::uint16_t>{0}) {
+        std::snprintf(name, sizeof name, "r%02zu-%s-d%u", index, ir3 ? "ir3" : "it", device);
+        heads.emplace_back(name, head(device, 0, {}));
+    }
+    return heads;
+}
+
+} // namespace
+
 SeedSet librarySeeds()
 {
     SeedSet set;
@@ -227,23 +389,21 @@ SeedSet librarySeeds()
             if (handles[h].size() < 3)
                 handles[h].push_back(d.handle);
     std::set<std::vector<std::uint8_t>> dictionary;
+    for (const DcmdSeed& d : dcmdSeeds()) {
+        ByteWriter opcode;
+        opcode.u32(d.opcode);
+        if (dictionary.insert(opcode.data()).second)
+            set.dictionary.push_back({std::string("DCMD ") + d.name, opcode.data()});
+    }
     for (std::size_t index = 0; index < kRequestCount; ++index)
-        for (std::uint8_t ir3 = 0; ir3 < 2; ++ir3) {
-            const bool byDevice = kRequests[index].type == HX_PD_CMD_TYPE || kRequests[index].type == HX_ENCL_CMD_TYPE;
-            for (std::uint16_t device : byDevice ? handles[ir3] : std::vector<std::uint16_t>{0}) {
-                ByteWriter head;
-                head.u8(static_cast<std::uint8_t>(index)).u8(ir3).u16(device).u16(0);
-                for (int i = 0; i < 12; ++i)
-                    head.u8(0);
-                head.u8(0).u16(0);
+        for (std::uint8_t ir3 = 0; ir3 < 2; ++ir3)
+            for (const auto& [headName, head] : requestHeads(index, ir3, handles[ir3])) {
                 std::vector<AnswerRecord> answered;
                 sim::Simulator::instance().observeAnswers(
                     [&answered](const sim::Simulator::Answer& a) { answered.push_back(recordOfAnswer(a)); });
-                runLibraryInput(head.data().data(), head.data().size());
+                runLibraryInput(head.data(), head.size());
                 sim::Simulator::instance().observeAnswers(nullptr);
-                char name[64];
-                std::snprintf(name, sizeof name, "r%02zu-%s-d%u", index, ir3 ? "ir3" : "it", device);
-                set.seeds.push_back({name, head.data()});
+                set.seeds.push_back({headName, head});
                 // One seed per distinct request the answer came for, with
                 // that answer as the input's own.
                 std::map<std::vector<std::uint8_t>, unsigned> occurrences;
@@ -255,10 +415,10 @@ SeedSet librarySeeds()
                     if (n > 0 || r.kind != AnswerRecord::Mpi)
                         continue;
                     ByteWriter w;
-                    w.bytes(head.data());
+                    w.bytes(head);
                     r.write(w);
-                    std::snprintf(name, sizeof name, "r%02zu-%s-d%u-a%02zu", index, ir3 ? "ir3" : "it", device,
-                                  occurrences.size());
+                    char name[96];
+                    std::snprintf(name, sizeof name, "%s-a%02zu", headName.c_str(), occurrences.size());
                     set.seeds.push_back({name, w.data()});
                     ByteWriter selector;
                     r.writeSelector(selector);
@@ -266,7 +426,6 @@ SeedSet librarySeeds()
                         set.dictionary.push_back({r.describe(), selector.data()});
                 }
             }
-        }
     // The images the bundled HBAs hold in flash: the firmware of each and
     // the IT HBA's option ROMs.
     const auto& hbas = sim::Simulator::instance().hbaSide().hbas;

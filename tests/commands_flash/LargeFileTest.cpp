@@ -149,8 +149,9 @@ TEST_F(LargeFile, AFileAboveItsTargetsLargestImageIsRefusedUnread)
                 }
                 // Just above: refused for its size alone. (Far above, a
                 // command may refuse it sooner, as a size no image has.)
-                if (c.refusedLog != nullptr && bytes == c.limit + c.step)
+                if (c.refusedLog != nullptr && bytes == c.limit + c.step) {
                     EXPECT_TRUE(logged(c.refusedLog)) << lastLog();
+                }
                 EXPECT_EQ(sentToDevices(), std::vector<std::string>{});
                 std::remove(path.c_str());
             }
@@ -176,8 +177,9 @@ TEST_F(LargeFile, AFileAtItsTargetsLimitIsTaken)
         const RunResult r = run(args, machine);
         EXPECT_EQ(r.exitStatus, c.atExit) << r.out;
         EXPECT_EQ(description(r), withPath(c.atText, path));
-        if (c.refusedLog != nullptr)
+        if (c.refusedLog != nullptr) {
             EXPECT_FALSE(logged(c.refusedLog)) << lastLog();
+        }
         std::remove(path.c_str());
     }
 }

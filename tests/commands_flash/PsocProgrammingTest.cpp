@@ -36,6 +36,23 @@ protected:
         return img::boardPart(r);
     }
     static Json& bootloader(Json& machine) { return hba(machine, 2)["boardMicrocontroller"]["bootloader"]; }
+    // The bootloader of one application (the one-application layout).
+    static Json oneApplicationMachine()
+    {
+        Json machine = flashMachine();
+        Json& b = bootloader(machine);
+        b["applications"] = 1;
+        b["slots"] = Json::array({Json::object()});
+        return machine;
+    }
+    // Where a two-application part's last application (the second
+    // extension's) ends; the builder pads the part to 4 bytes after it.
+    static std::size_t imagesEnd(const img::Bytes& part)
+    {
+        const std::size_t first = img::getLe(part, img::kBoardFirstExtensionAt, 4);
+        const std::size_t second = img::getLe(part, first + img::kBoardNextExtensionAt, 4);
+        return second + img::getLe(part, second + img::kBoardExtensionLengthAt, 4);
+    }
 
     RunResult program(const img::Bytes& part, const Json& machine = flashMachine())
     {
@@ -159,10 +176,7 @@ TEST_F(PsocProgramming, TheSecondApplicationLiesWhereTheFirstExtensionSaysFromTh
 
 TEST_F(PsocProgramming, OneApplicationGoesInPacketsOf32WithoutStatusVerifyOrExit)
 {
-    Json machine = flashMachine();
-    Json& b = bootloader(machine);
-    b["applications"] = 1;
-    b["slots"] = Json::array({Json::object()});
+    const Json machine = oneApplicationMachine();
     img::BoardPartRecipe r;
     r.code = "PSOC";
     r.applications = {application(40)};
@@ -330,15 +344,9 @@ TEST_F(PsocProgramming, DamagedPartsAreRefusedBeforeTheBootloader)
     app.code = "APP ";
     app.version = "25.00.00.00";
     const img::Bytes firmware = test::component(app);
-    // Where the last application (the second extension's) ends: the bytes
-    // after it are the part's padding to 4 bytes, which its layout does
-    // not read.
-    const auto imagesEnd = [](const img::Bytes& part) {
-        const std::size_t first = img::getLe(part, img::kBoardFirstExtensionAt, 4);
-        const std::size_t second = img::getLe(part, first + img::kBoardNextExtensionAt, 4);
-        return second + img::getLe(part, second + img::kBoardExtensionLengthAt, 4);
-    };
-    const auto cutInLast = [&imagesEnd](const img::Bytes& part) {
+    // The bytes after the last application are the part's padding to 4
+    // bytes, which its layout does not read.
+    const auto cutInLast = [](const img::Bytes& part) {
         return img::Bytes(part.begin(), part.begin() + static_cast<std::ptrdiff_t>(imagesEnd(part)) - 1);
     };
     ASSERT_LT(imagesEnd(good), good.size());
@@ -382,6 +390,70 @@ TEST_F(PsocProgramming, DamagedPartsAreRefusedBeforeTheBootloader)
         EXPECT_EQ(description(r), kSuccess);
         EXPECT_EQ(bootloaderCommands(),
                   joined({{"0x38", "0x33", "0x33", "0x32"}, kRows144, {"0x36", "0x31", "0x3B"}}));
+    }
+}
+
+// A part whose last application ends with the last byte of the file, no
+// padding behind it (the line feed of its last row the file's last byte):
+// in either layout, alone or as the last component of a package, the part
+// is programmed, its last row with the others, and the board runs the new
+// application, in text and J.
+TEST_F(PsocProgramming, AnApplicationEndingAtTheFilesLastByteIsProgrammed)
+{
+    const auto endingAt = [](img::Bytes part, std::size_t end) {
+        EXPECT_LT(end, part.size()) << "the builder's part is padded";
+        part.resize(end);
+        img::putLe(part, 24, static_cast<std::uint32_t>(part.size()), 4);
+        return part;
+    };
+    img::BoardPartRecipe tessel;
+    tessel.code = "PSOC";
+    tessel.applications = {application(40)};
+    const img::Bytes one = img::boardPart(tessel);
+    const img::Bytes oneEnding = endingAt(one, img::getLe(one, 12, 4) + img::getLe(one, 8, 4));
+    const img::Bytes two = twoApplications();
+    const img::Bytes twoEnding = endingAt(two, imagesEnd(two));
+    test::ComponentSpec app;
+    app.code = "APP ";
+    app.version = "25.00.00.00";
+    img::Bytes package = test::component(app);
+    package.insert(package.end(), twoEnding.begin(), twoEnding.end());
+    const std::vector<std::string> tesselRow = {"0x37", "0x37", "0x37", "0x39", "0x3A"};
+    const struct {
+        const char* name;
+        img::Bytes file;
+        Json machine;
+        std::vector<std::string> commands;
+        const char* lastRow;
+    } cases[] = {
+        {"one application", oneEnding, oneApplicationMachine(), joined({{"0x38", "0x32"}, tesselRow, tesselRow}),
+         "bootloader ioc=0 command=0x39 length=4 "},
+        {"two applications", twoEnding, flashMachine(),
+         joined({{"0x38", "0x33", "0x33", "0x32"}, kRows144, {"0x36", "0x31", "0x3B"}}),
+         "bootloader ioc=0 command=0x39 length=67 "},
+        {"two applications last in a package", package, flashMachine(),
+         joined({{"0x38", "0x33", "0x33", "0x32"}, kRows144, {"0x36", "0x31", "0x3B"}}),
+         "bootloader ioc=0 command=0x39 length=67 "},
+    };
+    for (const auto& c : cases) {
+        ASSERT_EQ(c.file.back(), '\n') << c.name;
+        for (bool json : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (json ? " J" : " text"));
+            std::vector<std::string> args = {"/c2", "download", "psoc", "file=" + write(c.file, "psoc.bin")};
+            if (json)
+                args.push_back("J");
+            const RunResult r = run(args, c.machine);
+            EXPECT_EQ(r.exitStatus, 0) << r.out;
+            if (json)
+                EXPECT_EQ(description(r), kSuccess);
+            else
+                EXPECT_NE(r.out.find("Status = Success\nDescription = " + std::string(kSuccess) + "\n"),
+                          std::string::npos)
+                    << r.out;
+            EXPECT_EQ(bootloaderCommands(), c.commands);
+            EXPECT_EQ(tracedCount({c.lastRow}), 2u);
+            EXPECT_EQ(psocVersion(), "0x007B");
+        }
     }
 }
 

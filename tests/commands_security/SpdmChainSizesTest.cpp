@@ -161,7 +161,7 @@ TEST_F(SpdmChainSizes, EveryDigestSizeUpToTheLargestChainOnACorvaneController)
             // zeros to its end.
             const std::string sent = written("0x01300200");
             ASSERT_EQ(sent.size(), 2u * (8 + kChainMax));
-            char head[17];
+            char head[32];
             std::snprintf(head, sizeof head, "%02zx00000000000000", g);
             EXPECT_EQ(sent.substr(0, 16), head);
             EXPECT_EQ(sent.substr(16, 2 * total), hexOf(chain));

@@ -92,7 +92,7 @@ TEST_F(ConsoleLine, UnderJsonTheLineGoesToStandardErrorAndTheAnswerStaysOneText)
             const std::string what = std::string(c.name) + (json ? " (J)" : " (text)");
             const RunResult r = again(args);
             if (json) {
-                EXPECT_NO_THROW((void)Json::parse(r.out)) << what << "\n" << r.out;
+                EXPECT_TRUE(Json::accept(r.out)) << what << "\n" << r.out;
                 EXPECT_EQ(r.out.find(c.line), std::string::npos) << what << "\n" << r.out;
                 EXPECT_NE(r.err.find(c.line), std::string::npos) << what << "\n" << r.err;
             } else {

@@ -143,7 +143,7 @@ TEST_F(ListOnce, RepeatedObjectsAreShownOnce)
 // A bay named twice that holds no drive is reported once, on both roads.
 TEST_F(ListOnce, RepeatedEmptyBayIsReportedOnce)
 {
-    for (const std::string& path : {"/c0/e252/s1,9,9,265", "/c3/e0/s1,9,9,265", "/c2/s9,9,265"}) {
+    for (const char* path : {"/c0/e252/s1,9,9,265", "/c3/e0/s1,9,9,265", "/c2/s9,9,265"}) {
         SCOPED_TRACE(path);
         const RunResult r = run({path, "show"});
         EXPECT_EQ(hbacmd::countOf(r.out, "Drive not found"), 1u) << r.out;

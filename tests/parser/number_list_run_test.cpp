@@ -57,9 +57,10 @@ TEST_F(NumberListRun, MalformedListsReachNoController)
         // output is the refusal as JSON.
         const bool json = args.back() == "J";
         EXPECT_EQ(json ? r.err : r.out, expected);
-        if (json)
+        if (json) {
             EXPECT_EQ(hbacmd::Json::parse(r.out)["Controllers"][0]["Command Status"]["Description"],
                       "Invalid object range or count");
+        }
         EXPECT_TRUE(traced({kDeleteLd}).empty());
         EXPECT_TRUE(traced({kSetDriveState}).empty());
         EXPECT_TRUE(traced({"cvf "}).empty()) << dir.read("trace");

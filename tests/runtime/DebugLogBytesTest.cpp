@@ -2,9 +2,15 @@
 // tests/runtime/debug-logs: whole runs of quovarn-sim on the bundled
 // machine (a Corvane and an HBA report, a run with the configuration
 // present, a rotation, control bytes and secrets typed on the command
-// line). Only what differs from run to run is masked: the time prefix of
-// each line, the library's thread id and the addresses of the tool's
-// objects. After a deliberate change of what a log writes,
+// line). Only what differs from run to run, or from build to build, is
+// masked: the time prefix of each line, the library's thread id, the
+// addresses of the tool's objects, and what the comparisons of a sort
+// write (how often the C library's sort compares, and which pairs, is its
+// own: a sanitizer's sort compares every neighbour once more first, and
+// another C library sorts another way), with the places where the blocks
+// of a collected log end, which move with them; the blocks themselves are
+// checked on the log as written. After a deliberate change of what a log
+// writes,
 //   QUOVARN_WRITE_DEBUG_LOGS=1 ctest -R runtime_log_bytes_test
 // writes the kept logs anew (then review the difference).
 
@@ -15,7 +21,9 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <set>
 #include <functional>
+#include <ostream>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -48,6 +56,41 @@ std::string readFile(const std::string& path, bool* found = nullptr)
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();
+}
+
+// The lines a sort's comparisons write, once the time is masked: the drive
+// orders read the enclosure, the slot and the device id of the two drives,
+// the order by size their coerced sizes, the order of NVMe error entries
+// logs its way in and out.
+const std::regex kComparisonLine(
+    R"(<time> : (Drive deviceID=\d+ \(PdDataCvf::(getEnclDeviceId|getSlotNumber|getDeviceId|getCoercedSize)\) )"
+    R"(value=-?\d+|(Enter|Exit)::compareInitListEntry.*))");
+
+// Each run of comparison lines as the distinct lines it holds, in the
+// order of the text: which drives were read, and what they answered, is
+// the same in every build; how often, and in which order, is the sort's.
+std::string withComparisonsOnce(const std::string& masked)
+{
+    std::string out;
+    std::set<std::string> run;
+    const auto endRun = [&] {
+        if (run.empty())
+            return;
+        out += "<the comparisons of a sort, each line once:>\n";
+        for (const std::string& line : run)
+            out += line + "\n";
+        run.clear();
+    };
+    for (const std::string& line : quovarn::test::splitLines(masked)) {
+        if (std::regex_match(line, kComparisonLine)) {
+            run.insert(line);
+            continue;
+        }
+        endRun();
+        out += line + "\n";
+    }
+    endRun();
+    return out;
 }
 
 // What varies between two runs of the same command: the time of each line
@@ -91,7 +134,44 @@ std::string masked(const std::string& log)
     // A log that does not end with a line feed says so.
     if (!log.empty() && log.back() != '\n')
         own += "<no line feed at the end>\n";
-    return own + others;
+    return withComparisonsOnce(own) + others;
+}
+
+// A log collected in memory (no configuration present) goes to its file in
+// blocks: the lines of a block fill at most 32 KiB, a line feed of its own
+// ends the block, and a block ends only where the next line would not fit.
+// Answers the log without the empty lines that end its blocks, and in
+// fault what breaks those rules; any other log as it is.
+std::string withoutBlockEnds(const std::string& log, std::string& fault)
+{
+    static const std::string kCollecting = "------------Debug log started ini=0 ";
+    constexpr std::size_t kBlockBytes = 32768;
+    if (log.rfind(kCollecting, 0) != 0)
+        return log;
+    const std::vector<std::string> lines = quovarn::test::splitLines(log);
+    std::string out = lines[0] + "\n";
+    std::size_t block = 0; // the bytes of the block's lines so far
+    bool ended = false;    // the last line read ended a block
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+        if (!lines[i].empty()) {
+            block += lines[i].size() + 1;
+            out += lines[i] + "\n";
+            ended = false;
+            continue;
+        }
+        const std::string at = "the block ending at line " + std::to_string(i + 1);
+        if (block == 0)
+            fault += at + " is empty\n";
+        if (block > kBlockBytes)
+            fault += at + " holds " + std::to_string(block) + " bytes\n";
+        if (i + 1 < lines.size() && block + lines[i + 1].size() + 1 <= kBlockBytes)
+            fault += at + " had room for the next line\n";
+        block = 0;
+        ended = true;
+    }
+    if (!ended || log.back() != '\n')
+        fault += "the log's last block has no empty line after it\n";
+    return out;
 }
 
 struct LogRun {
@@ -103,6 +183,9 @@ struct LogRun {
     std::vector<std::string> logs;     // files of the working directory to compare
     std::vector<std::string> machineLogs; // files of the machine's /var/log to compare
 };
+
+// A run shows by its name in the test's messages.
+void PrintTo(const LogRun& r, std::ostream* os) { *os << r.name; }
 
 class DebugLogBytesTest : public ::testing::TestWithParam<LogRun> {
 protected:
@@ -122,16 +205,20 @@ protected:
     void compare(const std::string& kept, const std::string& written, bool wasWritten)
     {
         SCOPED_TRACE(kept);
+        std::string blockFault;
+        const std::string compared =
+            wasWritten ? masked(withoutBlockEnds(written, blockFault)) : std::string("<absent>\n");
+        EXPECT_EQ(blockFault, "");
         const std::string path = keptDirectory() + "/" + kept;
         if (rewriting()) {
             mkdir(keptDirectory().c_str(), 0755);
-            std::ofstream(path, std::ios::binary) << (wasWritten ? masked(written) : std::string("<absent>\n"));
+            std::ofstream(path, std::ios::binary) << compared;
             return;
         }
         bool found = false;
         const std::string expected = readFile(path, &found);
         ASSERT_TRUE(found) << path << " is missing: QUOVARN_WRITE_DEBUG_LOGS=1 writes it";
-        EXPECT_EQ(wasWritten ? masked(written) : std::string("<absent>\n"), expected);
+        EXPECT_EQ(compared, expected);
     }
 
     TempDir dir_;

@@ -380,8 +380,9 @@ TEST_F(StandIns, AWalkThatCannotBeHadPutsTheNumbersDependingOnItInDoubt)
         EXPECT_EQ(ids->get(0)->isNumberInDoubt(), row.itDoubt);
         EXPECT_EQ(ids->get(1)->isNumberInDoubt(), row.ir3Doubt);
         const std::string why = std::string("the ") + (row.it ? "IT" : "IR3") + " flavour's ioc walk is not known: " + row.why;
-        if (row.ir3Doubt)
+        if (row.ir3Doubt) {
             EXPECT_EQ(ids->get(1)->getDoubtReason(), why);
+        }
         release(ids);
     }
 }
