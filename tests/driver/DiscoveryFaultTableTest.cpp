@@ -275,10 +275,9 @@ bool wholeTable()
     return v != nullptr && std::string(v) == "1";
 }
 
-// The run of a machine in which nothing fails: its trace, state and kinds.
+// The run of a machine in which nothing fails: its trace and request kinds.
 struct CleanRun {
     std::string trace;
-    Json state;
     std::map<std::string, std::set<std::string>> kinds;
 };
 
@@ -286,12 +285,9 @@ CleanRun runClean(const Json& description)
 {
     TempDir dir;
     dir.write("machine.json", description.dump());
-    const RunResult r = runProgram(QUOVARN_SIM_BIN, simRunOptions(dir, {"/c99", "show"}));
+    runProgram(QUOVARN_SIM_BIN, simRunOptions(dir, {"/c99", "show"}));
     CleanRun out;
     out.trace = dir.read("trace");
-    std::ifstream state(dir.file("state.json"));
-    if (state)
-        out.state = Json::parse(state);
     out.kinds = requestKinds(out.trace);
     return out;
 }
@@ -405,6 +401,12 @@ void DiscoveryFaultTable::runCase(const TableCase& c)
     dir.write("machine.json", description.dump());
     runProgram(QUOVARN_SIM_BIN, simRunOptions(dir, {"/c99", "show"}));
     const auto discovered = requestKinds(dir.read("trace"));
+    // The state discovery of the faulted machine leaves (a failed release
+    // of a device it reserved stays): what a command for another number
+    // must leave every controller in.
+    Json discoveredState;
+    if (std::ifstream in(dir.file("state.json")); in)
+        discoveredState = Json::parse(in);
     const auto discoveryOf = [&](const std::string& key, const std::string& kind) {
         for (const auto* runs : {&clean.kinds, &discovered}) {
             const auto it = runs->find(key);
@@ -429,7 +431,7 @@ void DiscoveryFaultTable::runCase(const TableCase& c)
             const Json& described = description[t.list][std::size_t(t.index)];
             const Json& plain = machine.description[t.list][std::size_t(t.index)];
             EXPECT_EQ(withoutCaseMembers(member(state, t), described, plain),
-                      withoutCaseMembers(member(clean.state, t), described, plain))
+                      withoutCaseMembers(member(discoveredState, t), described, plain))
                 << t.traceKey << " was changed\n"
                 << r.out << r.err;
             const auto sent = kinds.find(t.traceKey);
@@ -449,8 +451,20 @@ TEST_P(DiscoveryFaultTable, ACommandByNumberReachesOnlyTheControllerItNamesOrNot
         std::printf("discovery fault table: %zu cases (%s)\n", all.size(), wholeTable() ? "whole" : "sample");
     std::fflush(stdout);
     ASSERT_GT(all.size(), kShards);
-    for (std::size_t i = GetParam(); i < all.size(); i += kShards)
-        runCase(all[i]);
+    // QUOVARN_FAULT_TABLE_MATCH=text runs only the cases whose name holds
+    // it; QUOVARN_FAULT_TABLE_PART=k/K only the k-th of K parts of the
+    // shard (tools/fault-table runs the whole table in such parts).
+    const char* match = std::getenv("QUOVARN_FAULT_TABLE_MATCH");
+    std::size_t part = 0;
+    std::size_t parts = 1;
+    if (const char* p = std::getenv("QUOVARN_FAULT_TABLE_PART"); p != nullptr)
+        if (std::sscanf(p, "%zu/%zu", &part, &parts) != 2 || parts == 0 || part >= parts) {
+            part = 0;
+            parts = 1;
+        }
+    for (std::size_t i = GetParam(), k = 0; i < all.size(); i += kShards, ++k)
+        if (k % parts == part && (match == nullptr || all[i].name.find(match) != std::string::npos))
+            runCase(all[i]);
 }
 
 INSTANTIATE_TEST_SUITE_P(Shards, DiscoveryFaultTable, testing::Range<std::size_t>(0, kShards));

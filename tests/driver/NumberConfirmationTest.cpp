@@ -76,6 +76,7 @@ const std::string kLateSwitch =
 const std::string kNeither =
     "ioc 127 could not be identified: neither library flavour could read its adapter information (library code "
     "0x8017, errno 5)";
+const std::string kTwoWays = "the driver of SCSI host host1 read as \"mpt3sas\" and then as \"corvane_sas\"";
 const std::string kNotSent = "Description = Command not sent: the controller number is uncertain\n";
 
 const std::vector<HostileCase>& hostileCases()
@@ -151,6 +152,20 @@ const std::vector<HostileCase>& hostileCases()
            {"Controller = 1\nStatus = Success\n"},
            "",
            {"cvf node=sas host=1 frame=5 opcode=0x01050000"},
+           {"MPT3HARDRESET"}}}},
+        // A driver name read two ways: the numbers after the host's place
+        // in doubt, the cause said once.
+        {"a Corvane host whose driver name is read two ways",
+         [] {
+             Json m = bundledDescription();
+             m["controllers"][1]["procNameAnswers"] = Json::array({"mpt3sas", "corvane_sas"});
+             return m;
+         },
+         {{{"/c2", "restart"},
+           255,
+           {kNotSent, refusal(2, kTwoWays, "the Corvane controllers")},
+           "Controller numbers /c1 to /c2" + kDiffers + kTwoWays + "\n",
+           {},
            {"MPT3HARDRESET"}}}},
         {"a Corvane host without a device link",
          [] {
