@@ -134,9 +134,7 @@ std::vector<Request> requestsOf(const Json& description, const std::string& trac
     std::map<std::string, int> seen;
     std::istringstream in(trace);
     for (std::string line; std::getline(in, line);) {
-        std::vector<std::string> w = words(line);
-        if (!w.empty() && w[0].front() == '[')
-            w.erase(w.begin());
+        const std::vector<std::string> w = requestWords(line);
         if (w.size() < 2)
             continue;
         Request r;

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -264,17 +265,13 @@ TEST_P(HostileAnswer, TheCommandReachesOnlyItsControllerOrIsRefusedWithWhy)
             EXPECT_NE(r.out.find(text), std::string::npos) << text << "\n" << r.out;
         EXPECT_EQ(r.err, e.err);
         const std::string trace = dir.read("trace");
+        const std::vector<std::string> traced = splitLines(trace);
         for (const std::string& line : e.sent) {
-            bool found = false;
-            std::size_t at = 0;
-            for (std::string l; !found && at < trace.size();) {
-                const std::size_t end = std::min(trace.find('\n', at), trace.size());
-                l = trace.substr(at, end - at);
-                at = end + 1;
-                found = true;
-                for (const std::string& part : words(line))
-                    found = found && l.find(part) != std::string::npos;
-            }
+            const std::vector<std::string> parts = words(line);
+            const bool found = std::any_of(traced.begin(), traced.end(), [&](const std::string& l) {
+                return std::all_of(parts.begin(), parts.end(),
+                                   [&](const std::string& part) { return l.find(part) != std::string::npos; });
+            });
             EXPECT_TRUE(found) << line;
         }
         for (const std::string& part : e.notSent) {

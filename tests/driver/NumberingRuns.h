@@ -70,6 +70,16 @@ inline std::vector<std::string> words(const std::string& text)
     return out;
 }
 
+// The words of a trace line without the thread a request came from
+// ("[monitor] mpi ..."), which does not change what it is.
+inline std::vector<std::string> requestWords(const std::string& line)
+{
+    std::vector<std::string> w = words(line);
+    if (!w.empty() && w[0].front() == '[')
+        w.erase(w.begin());
+    return w;
+}
+
 // The request kinds of a trace by controller: for each request line its
 // road and the fields that tell what it does (the DCMD and its direction,
 // the MPI function with its configuration action, CDB operation code and
@@ -81,11 +91,7 @@ inline std::map<std::string, std::set<std::string>> requestKinds(const std::stri
     std::map<std::string, std::set<std::string>> out;
     std::istringstream in(trace);
     for (std::string line; std::getline(in, line);) {
-        std::vector<std::string> w = words(line);
-        // The thread a request came from ("[monitor] mpi ...") does not
-        // change what it is.
-        if (!w.empty() && w[0].front() == '[')
-            w.erase(w.begin());
+        const std::vector<std::string> w = requestWords(line);
         if (w.size() < 2)
             continue;
         std::string key;
