@@ -108,7 +108,9 @@ constexpr ProcessorRow kHbaSet[] = {
     {"ITSwCtAlCp", &registerSub<ITSwCtAlCp>, &ITSwCtAlCp::getTokenList, {47}, &readchecks::showReads}, // kinds: 15, 16
     {"ITStopDrCp", &registerSub<ITStopDrCp>, &ITStopDrCp::getTokenList, {20}, &readchecks::neverReads}, // kinds: 15, 16
     {"ITShwEncCp", &registerSub<ITShwEncCp>, &ITShwEncCp::getTokenList, {25}, &readchecks::showReads}, // kinds: 15, 16
-    {"ITShwDrvCp", &registerSub<ITShwDrvCp>, &ITShwDrvCp::getTokenList, {15}, &readchecks::driveShowReads}, // kinds: 15, 16
+    // An HBA's drive show starts no self-test: power-on hours answer
+    // "Un-supported command" with nothing sent.
+    {"ITShwDrvCp", &registerSub<ITShwDrvCp>, &ITShwDrvCp::getTokenList, {15}, &readchecks::showReads}, // kinds: 15, 16
     {"ITDrlocateCp", &registerSub<ITDrlocateCp>, &ITDrlocateCp::getTokenList, {19, 20}, &readchecks::neverReads}, // kinds: 15, 16
     {"ITStBootDevCp", &registerSub<ITStBootDevCp>, &ITStBootDevCp::getTokenList, {33}, &readchecks::neverReads}, // kinds: 15, 16
     {"ITDrEnFwCp", &registerSub<ITDrEnFwCp>, &ITDrEnFwCp::getTokenList, {45}, &readchecks::downloadStatusReads}, // kinds: 15, 16

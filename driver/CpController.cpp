@@ -75,16 +75,20 @@ int CpController::reportNumberDoubt()
 {
     const int number = command_ != nullptr ? command_->getIndex() : 0;
     const ControllerId* id = controller_->getControllerId();
-    // What still runs, and what would clear the doubt.
-    const std::string reason = id->getDoubtReason() + "; /c" + std::to_string(number) +
-                               " may name another controller than in a run in which nothing fails, so only "
-                               "commands that just read the controller, such as show and get, run on it until "
-                               "a run with " +
-                               id->getDoubtSubject() + " answering again";
     debugPrint(1, "CpController::execute controller %d: command not sent, its number is uncertain: %s", number,
-               reason.c_str());
-    MWCliRootCp::printNumberDoubt(static_cast<std::uint8_t>(number), reason);
+               id->getDoubtReason().c_str());
+    sayNotSent(number, id->getDoubtReason(), id->getDoubtSubject());
+    MWCliRootCp::printNumberDoubt(static_cast<std::uint8_t>(number));
     return 255;
+}
+
+void CpController::sayNotSent(int number, const std::string& reason, const std::string& subject)
+{
+    std::fprintf(stderr,
+                 "Command not sent to /c%d: %s. Commands that only read a controller, such as show and get, still run "
+                 "on it; run the command again once %s can be read alike throughout a run (the kernel log and "
+                 "/sys/class/scsi_host may tell why it did not).\n",
+                 number, reason.c_str(), subject.c_str());
 }
 
 // The command's code for a failure code: the code itself when its low 8

@@ -7,6 +7,7 @@
 #include "runtime/support/CBFunctor.h"
 
 #include <cstdint>
+#include <string>
 
 class Controller;
 class ControllerId;
@@ -29,6 +30,11 @@ public:
 
     bool isComplete() const;
     ParsedObject* getCommand() const { return command_; }
+
+    // Says on standard error why a command for the number was not sent
+    // (what its number depends on) and what still runs on it and would
+    // clear the doubt.
+    static void sayNotSent(int number, const std::string& reason, const std::string& subject);
 
 private:
     int runCorvaneChecks();

@@ -2,6 +2,7 @@
 
 #include "driver/CmdToolManager.h"
 #include "driver/CpController.h"
+#include "driver/CpRegistry.h"
 #include "driver/MWCliRootCp.h"
 #include "driver/ProcessorTable.h"
 #include "runtime/support/RunFlags.h"
@@ -27,6 +28,12 @@
 
 namespace quovarn {
 namespace {
+
+// Numbers above it are never a controller's.
+constexpr int kHighestNumber = 250;
+// The kinds of the controllers' command-processor sets.
+constexpr std::uint16_t kCorvaneKind = 7;
+constexpr std::uint16_t kHbaKind = 15;
 
 constexpr std::uint32_t kDcmdOemInfo = 0x010E8481;
 constexpr unsigned kOemInfoLength = 24;
@@ -315,6 +322,11 @@ int CpControllerMgmt::process(ArrayList<ParsedObject*>* commands)
         } else {
             CpController* cp = getCpControllerFor(command);
             if (cp == nullptr && !busyFlag) {
+                if (!pastListDoubt(command->getIndex()).empty()) {
+                    rc = answerPastListDoubt(command);
+                    delete command;
+                    continue;
+                }
                 char text[64];
                 std::snprintf(text, sizeof text, "Controller %d not found", static_cast<int>(command->getIndex()));
                 manager->printCommandStatus(-1, text, command->getIndex());
@@ -478,6 +490,46 @@ void CpControllerMgmt::sayNumbersInDoubt()
             at = end + 2;
         }
     }
+    // The numbers past the last controller found that may name one in a
+    // run in which nothing fails; a count that is not known leaves every
+    // number after them open.
+    const NumberingDoubts& doubts = ControllerMgmt::getNumberingDoubts();
+    bool andAbove = false;
+    for (int number = next; number <= kHighestNumber; ++number) {
+        const std::size_t offset = static_cast<std::size_t>(number - next);
+        const std::vector<NumberDoubtCause>& causes = doubts.pastList(offset);
+        if (causes.empty() || std::find(doubtSaid_.begin(), doubtSaid_.end(), number) != doubtSaid_.end())
+            continue;
+        if (doubts.pastListUnbounded() && offset >= doubts.pastListKept()) {
+            // Every number from here on: said as one open run.
+            if (number != last + 1) {
+                closeRun();
+                runStart = number;
+            }
+            for (int n = number; n <= kHighestNumber; ++n)
+                doubtSaid_.push_back(n);
+            last = kHighestNumber;
+            andAbove = true;
+        } else {
+            doubtSaid_.push_back(number);
+            if (number != last + 1) {
+                closeRun();
+                runStart = number;
+            }
+            last = number;
+        }
+        for (const NumberDoubtCause& cause : causes)
+            if (std::find(reasons.begin(), reasons.end(), cause.reason) == reasons.end())
+                reasons.push_back(cause.reason);
+        if (andAbove)
+            break;
+    }
+    if (andAbove) {
+        if (!numbers.empty())
+            numbers += ", ";
+        numbers += "/c" + std::to_string(runStart) + " and above";
+        runStart = -1;
+    }
     closeRun();
     if (numbers.empty())
         return;
@@ -486,9 +538,57 @@ void CpControllerMgmt::sayNumbersInDoubt()
         why += (why.empty() ? "" : "; ") + r;
     debugPrint(1, "CpControllerMgmt: controller numbers %s may differ from a run in which nothing fails: %s",
                numbers.c_str(), why.c_str());
-    const bool one = numbers.find_first_of(", ") == std::string::npos;
+    const bool one = numbers.find_first_of(", ") == std::string::npos && !andAbove;
     std::fprintf(stderr, "Controller number%s %s may differ from a run in which nothing fails: %s\n", one ? "" : "s",
                  numbers.c_str(), why.c_str());
+}
+
+int CpControllerMgmt::nextNumber() const
+{
+    int next = Controller::getBaseCtrlNum();
+    for (std::uint16_t i = 0; ids_ != nullptr && i < ids_->getCount(); ++i)
+        if (const std::uint8_t n = ids_->get(i)->getCtrlNum(); n != kCtrlNotNumbered)
+            next = std::max(next, n + 1);
+    return next;
+}
+
+std::string CpControllerMgmt::pastListDoubt(int number, std::string* subject) const
+{
+    const int next = nextNumber();
+    if (number < next || number > kHighestNumber)
+        return {};
+    std::string why;
+    for (const NumberDoubtCause& cause :
+         ControllerMgmt::getNumberingDoubts().pastList(static_cast<std::size_t>(number - next))) {
+        why += (why.empty() ? "" : "; ") + cause.reason;
+        if (subject != nullptr && subject->find(cause.subject) == std::string::npos)
+            *subject += (subject->empty() ? "" : " and ") + cause.subject;
+    }
+    return why;
+}
+
+int CpControllerMgmt::answerPastListDoubt(ParsedObject* command)
+{
+    const int number = command->getIndex();
+    std::string subject;
+    const std::string why = pastListDoubt(number, &subject);
+    sayNumbersInDoubt();
+    // Which kind of controller the number would name is not known: the
+    // command runs only when it would just read either kind.
+    registerCorvaneProcessors();
+    registerItProcessors();
+    static const std::uint16_t kinds[] = {kCorvaneKind, kHbaKind};
+    if (CpSubRegistry::getInstance()->onlyReadsOnEach(static_cast<CmdObject*>(command), kinds, 2)) {
+        char text[64];
+        std::snprintf(text, sizeof text, "Controller %d not found", number);
+        CmdToolManager::getInstance()->printCommandStatus(-1, text, command->getIndex());
+        return 0;
+    }
+    debugPrint(1, "CpControllerMgmt: controller %d: command not sent, a controller may stand at the number: %s", number,
+               why.c_str());
+    CpController::sayNotSent(number, why, subject);
+    MWCliRootCp::printNumberDoubt(static_cast<std::uint8_t>(number));
+    return 255;
 }
 
 void CpControllerMgmt::releaseControllers()

@@ -7,6 +7,7 @@
 #include "runtime/os/List.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 class Controller;
@@ -36,6 +37,16 @@ public:
     void sayNumbersInDoubt();
 
 private:
+    // The number after the last controller discovery numbered.
+    int nextNumber() const;
+    // A number past the last controller discovery found that may name one
+    // in a run in which nothing fails (its causes joined); empty when none
+    // can stand there.
+    // subject, when given, gets what could not be learnt.
+    std::string pastListDoubt(int number, std::string* subject = nullptr) const;
+    // A command for such a number: refused, with nothing sent, when it may
+    // change a controller of either kind; the number not found otherwise.
+    int answerPastListDoubt(ParsedObject* command);
     CpControllerMgmt();
     // The OEM query and edition filter; false drops the controller.
     bool admit(Controller* controller, bool& hbaLookupFailed);

@@ -57,6 +57,10 @@ public:
     // kind (without one the command is answered "Un-supported command" and
     // nothing is sent).
     bool serves(CpController* controller, CmdObject* command);
+    // Whether the command only reads (or is served by no processor, and so
+    // sends nothing) on a controller of each of the kinds: what runs for a
+    // number whose controller's kind is not known.
+    bool onlyReadsOnEach(CmdObject* command, const std::uint16_t* kinds, unsigned kindCount);
     // The same lookup by key, each creator asked with the given kind.
     CommandProcessor* createFor(unsigned cpid, unsigned short kind);
     bool isEmpty(unsigned short cpid) const { return cpid >= kSlots || slots_[cpid].count == 0; }

@@ -17,15 +17,13 @@ CommandProcessor* CpRootRegistry::create(CpController*, ParsedObject* command)
 namespace {
 
 // The first processor a creator of the command's CPID builds for the
-// controller's kind, and the place of that creator in its slot.
+// kind, and the place of that creator in its slot.
 template <unsigned Places>
-CommandProcessor* firstAccepting(const CreatorSlot<Places>& slot, CpController* controller, unsigned& place)
+CommandProcessor* firstAccepting(const CreatorSlot<Places>& slot, std::uint16_t kind, unsigned& place)
 {
     for (unsigned i = 0; i < slot.count; ++i) {
         if (!slot.creators[i].isSet())
             continue;
-        // The kind is asked anew for every creator.
-        std::uint16_t kind = controller != nullptr ? controller->getKind() : 0;
         if (CommandProcessor* processor = slot.creators[i](kind)) {
             place = i;
             return processor;
@@ -34,6 +32,9 @@ CommandProcessor* firstAccepting(const CreatorSlot<Places>& slot, CpController* 
     return nullptr;
 }
 
+// The kind is asked anew for every lookup.
+std::uint16_t kindOf(CpController* controller) { return controller != nullptr ? controller->getKind() : 0; }
+
 } // namespace
 
 CommandProcessor* CpSubRegistry::create(CpController* controller, CmdObject* command)
@@ -41,7 +42,7 @@ CommandProcessor* CpSubRegistry::create(CpController* controller, CmdObject* com
     if (command == nullptr || command->getCpid() >= kSlots)
         return nullptr;
     unsigned place = 0;
-    return firstAccepting(slots_[command->getCpid()], controller, place);
+    return firstAccepting(slots_[command->getCpid()], kindOf(controller), place);
 }
 
 bool CpSubRegistry::onlyReads(CpController* controller, CmdObject* command)
@@ -52,10 +53,24 @@ bool CpSubRegistry::onlyReads(CpController* controller, CmdObject* command)
     unsigned place = 0;
     // The processor that would run is built only to learn which creator
     // answers; it sends nothing before its process.
-    std::unique_ptr<CommandProcessor> processor(firstAccepting(slot, controller, place));
+    std::unique_ptr<CommandProcessor> processor(firstAccepting(slot, kindOf(controller), place));
     if (processor == nullptr || slot.readChecks[place] == nullptr)
         return false;
     return slot.readChecks[place](*command);
+}
+
+bool CpSubRegistry::onlyReadsOnEach(CmdObject* command, const std::uint16_t* kinds, unsigned kindCount)
+{
+    if (command == nullptr || command->getCpid() >= kSlots)
+        return true;
+    const CreatorSlot<kPerSlot>& slot = slots_[command->getCpid()];
+    for (unsigned k = 0; k < kindCount; ++k) {
+        unsigned place = 0;
+        std::unique_ptr<CommandProcessor> processor(firstAccepting(slot, kinds[k], place));
+        if (processor != nullptr && (slot.readChecks[place] == nullptr || !slot.readChecks[place](*command)))
+            return false;
+    }
+    return true;
 }
 
 bool CpSubRegistry::serves(CpController* controller, CmdObject* command)
@@ -63,7 +78,7 @@ bool CpSubRegistry::serves(CpController* controller, CmdObject* command)
     if (command == nullptr || command->getCpid() >= kSlots)
         return false;
     unsigned place = 0;
-    std::unique_ptr<CommandProcessor> processor(firstAccepting(slots_[command->getCpid()], controller, place));
+    std::unique_ptr<CommandProcessor> processor(firstAccepting(slots_[command->getCpid()], kindOf(controller), place));
     return processor != nullptr;
 }
 

@@ -176,9 +176,11 @@ void MWCliRootCp::printInitFailure(std::uint8_t ctrlNumber, std::uint32_t code, 
     printControllerRefusal(ctrlNumber, static_cast<long>(code), reason, "Controller could not be initialized");
 }
 
-void MWCliRootCp::printNumberDoubt(std::uint8_t ctrlNumber, const std::string& reason)
+void MWCliRootCp::printNumberDoubt(std::uint8_t ctrlNumber)
 {
-    printControllerRefusal(ctrlNumber, 255, reason, "Command not sent: the controller number is uncertain");
+    const std::string why = "/c" + std::to_string(ctrlNumber) +
+                            " may name another controller than in a run in which nothing fails";
+    printControllerRefusal(ctrlNumber, 255, why, "Command not sent: the controller number is uncertain");
 }
 
 int MWCliRootCp::handleOuput(int code, std::string description)

@@ -74,8 +74,8 @@ public:
     static void printInitFailure(std::uint8_t ctrlNumber, std::uint32_t code, const std::string& reason);
     // The document of a command that was not sent because the controller's
     // number may name another controller than in a run in which nothing
-    // fails.
-    static void printNumberDoubt(std::uint8_t ctrlNumber, const std::string& reason);
+    // fails (why, and what to do, go to standard error).
+    static void printNumberDoubt(std::uint8_t ctrlNumber);
     static void printControllerRefusal(std::uint8_t ctrlNumber, long code, const std::string& reason,
                                        const char* description);
 

@@ -96,7 +96,8 @@ static_assert(offsetof(HX_IOC_FACTS_REPLY, MaxPersistentEntries) == 0x3A, "MaxPe
 constexpr std::uint32_t HX_IOC_CAP_INTEGRATED_RAID = 0x1000;
 
 // The ioc walk of a flavour's enumeration (0/13), 4104 bytes: every ioc
-// number the driver answered for (ENODEV aside) with what the walk learnt
+// number the driver answered for (ENODEV aside, unless a SCSI host of the
+// driver carries the number) with what the walk learnt
 // of it, in ioc order. The two flavours walk the same ioc numbers; the tool
 // puts their walks side by side, so that an HBA one flavour could not
 // identify keeps the place the other flavour's walk gives it.
@@ -118,6 +119,11 @@ enum HX_IOC_OUTCOME : std::uint8_t {
     HX_IOC_SWITCH_UNKNOWN = 6,
     // or could not be read twice (listed under ctrlId; result: the failure).
     HX_IOC_SWITCH_UNREAD = 7,
+    // ENODEV ("not served") at both reads of its adapter information while
+    // a SCSI host of the driver carries the ioc number: the two sources
+    // disagree, so whether the driver serves it is not known (result and
+    // osError: the failure); not listed.
+    HX_IOC_NOT_SERVED_DISPUTED = 8,
 };
 
 struct HX_IOC_WALK_ENTRY {

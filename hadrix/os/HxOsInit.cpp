@@ -42,6 +42,30 @@ bool leadingNumber(const char* text, int* value)
     return true;
 }
 
+// The ioc numbers the driver's SCSI hosts carry, read once per walk when
+// the driver first answers an ioc number with ENODEV.
+struct HostIocs {
+    bool read = false;
+    bool known = false;
+    std::vector<std::uint32_t> iocs;
+};
+
+HostIocs gHostIocs;
+
+// Whether a SCSI host of the driver carries the ioc number; true when the
+// hosts cannot be read, as nothing then says the driver does not serve it.
+bool hostCarries(std::uint32_t ioc)
+{
+    if (!gHostIocs.read) {
+        gHostIocs.read = true;
+        gHostIocs.known = hx_sysfs_mpt3sas_iocs(gHostIocs.iocs) == HX_SUCCESS;
+    }
+    return !gHostIocs.known || std::find(gHostIocs.iocs.begin(), gHostIocs.iocs.end(), ioc) != gHostIocs.iocs.end();
+}
+
+// Whether the hosts were read and one of them carries the ioc number.
+bool hostKnownToCarry(std::uint32_t ioc) { return hostCarries(ioc) && gHostIocs.known; }
+
 // A failed HBA that the flavour lists in its place: flavour IT lists every
 // one of its walk, flavour IR3 only those above IT's walk (see keptAsFailed).
 std::uint32_t listAsFailed(std::uint32_t ioc, std::uint32_t code)
@@ -64,8 +88,19 @@ std::uint32_t listAsFailed(std::uint32_t ioc, std::uint32_t code)
 // flavour's walk learnt of it.
 bool keptAsFailed(std::uint32_t ioc, std::uint32_t rval, int osError)
 {
-    if (rval == HX_SUCCESS || osError == 0 || osError == ENODEV)
+    if (rval == HX_SUCCESS || osError == 0)
         return false;
+    if (osError == ENODEV) {
+        // Asked twice already (readAdapterInfo): the driver's answer stands
+        // only when its SCSI hosts agree. Where one carries the number the
+        // ioc is neither served nor known to be absent.
+        if (hostKnownToCarry(ioc)) {
+            HXDebugLog(HX_DBG_ERROR, "%s: ioc %d answered ENODEV twice while a SCSI host of the driver carries it",
+                       "OSSpecificDiscoverCtrl", static_cast<int>(ioc));
+            NoteIoc(ioc, HX_IOC_NOT_SERVED_DISPUTED, 0, rval, osError, 0);
+        }
+        return false;
+    }
     const bool mine = kIsIT || ioc > kLastItIoc;
     if (kIsIT)
         HXDebugLog(HX_DBG_ERROR, "%s: ioc %d failed discovery: IOC information answered errno 0x%x, rval 0x%x%s",
@@ -78,27 +113,6 @@ bool keptAsFailed(std::uint32_t ioc, std::uint32_t rval, int osError)
     const std::uint32_t id = listAsFailed(ioc, rval);
     NoteIoc(ioc, HX_IOC_NO_ADAPTER_INFO, 0, rval, osError, id);
     return id != 0;
-}
-
-// The ioc numbers the driver's SCSI hosts carry, read once per walk when
-// the driver first answers an ioc number with ENODEV.
-struct HostIocs {
-    bool read = false;
-    bool known = false;
-    std::vector<std::uint32_t> iocs;
-};
-
-HostIocs gHostIocs;
-
-// Whether a SCSI host of the driver carries the ioc number; true when the
-// hosts cannot be read, as nothing then says the driver does not serve it.
-bool hostCarries(std::uint32_t ioc)
-{
-    if (!gHostIocs.read) {
-        gHostIocs.read = true;
-        gHostIocs.known = hx_sysfs_mpt3sas_iocs(gHostIocs.iocs) == HX_SUCCESS;
-    }
-    return !gHostIocs.known || std::find(gHostIocs.iocs.begin(), gHostIocs.iocs.end(), ioc) != gHostIocs.iocs.end();
 }
 
 // The adapter information of the controller on ioc. ENODEV says the driver

@@ -97,7 +97,11 @@ const std::vector<Failure>& failures()
          [](Json& m) { m["hbas"][0]["faults"] = Json::parse(R"([{"ioctl": "MPT3IOCINFO", "errno": "EIO"}])"); },
          {{2, {"Command failed by OS", 0x8017, "Command failed by OS (library code 0x8017, errno 5)"}}},
          {{2, "ioc=0"}},
-         0x17},
+         0x17,
+         // What it is stays unknown (it may be a switch): the IR3 HBA's
+         // number after it is in doubt.
+         "Controller numbers /c2 to /c3 may differ from a run in which nothing fails: ioc 0 could not be identified: "
+         "neither library flavour could read its adapter information (library code 0x8017, errno 5)\n"},
     };
     return all;
 }

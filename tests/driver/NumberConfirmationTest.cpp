@@ -38,12 +38,21 @@ Json bundledSwitchWith(const char* fault)
 
 const std::string kDiffers = " may differ from a run in which nothing fails: ";
 
-std::string refusal(int n, const std::string& reason, const std::string& subject)
+// The refusal's row: short, with why on standard error.
+std::string refusal(int n)
 {
-    return "   " + std::to_string(n) + " Failure   255 " + reason + "; /c" + std::to_string(n) +
-           " may name another controller than in a run in which nothing fails, so only commands that just read the "
-           "controller, such as show and get, run on it until a run with " +
-           subject + " answering again \n";
+    return "   " + std::to_string(n) + " Failure   255 /c" + std::to_string(n) +
+           " may name another controller than in a run in which nothing fails \n";
+}
+
+// What standard error says of the refusal: why, what still runs and what
+// would clear the doubt.
+std::string notSent(int n, const std::string& reason, const std::string& subject)
+{
+    return "Command not sent to /c" + std::to_string(n) + ": " + reason +
+           ". Commands that only read a controller, such as show and get, still run on it; run the command again "
+           "once " + subject + " can be read alike throughout a run (the kernel log and /sys/class/scsi_host may "
+           "tell why it did not).\n";
 }
 
 struct Expect {
@@ -87,13 +96,13 @@ const std::vector<HostileCase>& hostileCases()
          [] { return bundledSwitchWith(R"([{"function": 5, "iocStatus": "0x0007"}])"); },
          {{{"/c2", "restart"},
            255,
-           {kNotSent, refusal(2, kSwitchUnread, "ioc 0")},
-           "Controller numbers /c2 to /c3" + kDiffers + kSwitchUnread + "\n",
+           {kNotSent, refusal(2)},
+           "Controller numbers /c2 to /c3" + kDiffers + kSwitchUnread + "\n" + notSent(2, kSwitchUnread, "ioc 0"),
            {},
            {"MPT3HARDRESET"}},
-          {{"/c2/e0/s1", "download", "src=drive.bin"}, 255, {kNotSent}, "Controller numbers /c2 to /c3" + kDiffers + kSwitchUnread + "\n", {}, {"cdb=3b"}},
-          {{"/c2", "download", "file=image.rom"}, 255, {kNotSent}, "Controller numbers /c2 to /c3" + kDiffers + kSwitchUnread + "\n", {}, {"name=FW_DOWNLOAD"}},
-          {{"/c3", "restart"}, 255, {kNotSent, refusal(3, kSwitchUnread, "ioc 0")}, "Controller numbers /c2 to /c3" + kDiffers + kSwitchUnread + "\n", {}, {"MPT3HARDRESET"}},
+          {{"/c2/e0/s1", "download", "src=drive.bin"}, 255, {kNotSent}, "Controller numbers /c2 to /c3" + kDiffers + kSwitchUnread + "\n" + notSent(2, kSwitchUnread, "ioc 0"), {}, {"cdb=3b"}},
+          {{"/c2", "download", "file=image.rom"}, 255, {kNotSent}, "Controller numbers /c2 to /c3" + kDiffers + kSwitchUnread + "\n" + notSent(2, kSwitchUnread, "ioc 0"), {}, {"name=FW_DOWNLOAD"}},
+          {{"/c3", "restart"}, 255, {kNotSent, refusal(3)}, "Controller numbers /c2 to /c3" + kDiffers + kSwitchUnread + "\n" + notSent(3, kSwitchUnread, "ioc 0"), {}, {"MPT3HARDRESET"}},
           // Commands that only read run on the numbers in doubt.
           // The drives' download status has no processor on an HBA.
           {{"/c3/eall/sall", "download", "status"}, 255, {"Description = Un-supported command\n"}, "Controller numbers /c2 to /c3" + kDiffers + kSwitchUnread + "\n", {}, {"MPT3HARDRESET"}},
@@ -107,7 +116,7 @@ const std::vector<HostileCase>& hostileCases()
                "\nController 2 could not be initialized: its PORT FACTS answered a switch once and not a second time\n",
            {},
            {"MPT3HARDRESET"}},
-          {{"/c3", "restart"}, 255, {kNotSent, refusal(3, kSwitchOnce, "ioc 0")}, "Controller numbers /c2 to /c3" + kDiffers + kSwitchOnce + "\n", {}, {"MPT3HARDRESET"}}}},
+          {{"/c3", "restart"}, 255, {kNotSent, refusal(3)}, "Controller numbers /c2 to /c3" + kDiffers + kSwitchOnce + "\n" + notSent(3, kSwitchOnce, "ioc 0"), {}, {"MPT3HARDRESET"}}}},
         {"an HBA that answers PORT FACTS as a switch only when read again",
          [] {
              Json m = bundledDescription();
@@ -115,7 +124,7 @@ const std::vector<HostileCase>& hostileCases()
                  faults(R"([{"function": 5, "patch": [{"offset": 21, "width": 1, "value": 49}], "skip": 1, "times": 1}])");
              return m;
          },
-         {{{"/c2", "restart"}, 255, {kNotSent, refusal(2, kLateSwitch, "ioc 0")}, "Controller number /c2" + kDiffers + kLateSwitch + "\n", {}, {"MPT3HARDRESET"}},
+         {{{"/c2", "restart"}, 255, {kNotSent, refusal(2)}, "Controller number /c2" + kDiffers + kLateSwitch + "\n" + notSent(2, kLateSwitch, "ioc 0"), {}, {"MPT3HARDRESET"}},
           // A show is not confirmed: it runs with nothing said.
           {{"/c2", "show"}, 0, {"Status = Success"}, "", {}, {}}}},
         {"swapped HBAs whose adapter type is misread once in each walk",
@@ -128,7 +137,7 @@ const std::vector<HostileCase>& hostileCases()
                      {"ioctl": "MPT3IOCINFO", "patch": [{"offset": 0, "width": 4, "value": 7}], "skip": 2, "times": 1}])");
              return m;
          },
-         {{{"/c2", "restart"}, 255, {kNotSent, refusal(2, kSwappedType, "ioc 0")}, "Controller number /c2" + kDiffers + kSwappedType + "\n", {}, {"MPT3HARDRESET"}}}},
+         {{{"/c2", "restart"}, 255, {kNotSent, refusal(2)}, "Controller number /c2" + kDiffers + kSwappedType + "\n" + notSent(2, kSwappedType, "ioc 0"), {}, {"MPT3HARDRESET"}}}},
         {"ENODEV twice for an HBA without a SCSI host",
          [] {
              Json m = bundledDescription();
@@ -138,8 +147,8 @@ const std::vector<HostileCase>& hostileCases()
          },
          {{{"/c2", "delete", "config", "force"},
            255,
-           {kNotSent, refusal(2, kEnodev, "ioc 0")},
-           "Controller number /c2" + kDiffers + kEnodev + "\n",
+           {kNotSent, refusal(2)},
+           "Controller number /c2" + kDiffers + kEnodev + "\n" + notSent(2, kEnodev, "ioc 0"),
            {},
            {"name=RAID_ACTION", "Configuration cleared"}}}},
         {"a Corvane host whose proc_name holds a tab",
@@ -164,8 +173,8 @@ const std::vector<HostileCase>& hostileCases()
          },
          {{{"/c2", "restart"},
            255,
-           {kNotSent, refusal(2, kTwoWays, "the Corvane controllers")},
-           "Controller numbers /c1 to /c2" + kDiffers + kTwoWays + "\n",
+           {kNotSent, refusal(2)},
+           "Controller numbers /c1 to /c3" + kDiffers + kTwoWays + "\n" + notSent(2, kTwoWays, "the Corvane controllers"),
            {},
            {"MPT3HARDRESET"}}}},
         {"a Corvane host without a device link",
@@ -196,7 +205,9 @@ const std::vector<HostileCase>& hostileCases()
            23,
            {"   2 Failure 32791 the IT flavour could not read its adapter information (library code 0x8017, errno 5), "
             "and the IR3 flavour read its adapter type 0x7 once and not a second time \n"},
-           "Controller numbers /c2 to /c3" + kDiffers +
+           // Ioc 0 may also be out of the numbering: every HBA number after
+           // it may differ.
+           "Controller numbers /c2 to /c5" + kDiffers +
                "ioc 0 could not be identified: the IT flavour could not read its adapter information (library code "
                "0x8017, errno 5), and the IR3 flavour read its adapter type 0x7 once and not a second time\n"
                "Controller 2 could not be initialized: the IT flavour could not read its adapter information "
@@ -225,7 +236,7 @@ const std::vector<HostileCase>& hostileCases()
              return m;
          },
          {{{"/c3", "restart"}, 23, {"Description = Controller could not be initialized\n"}, "Controller numbers /c3 to /c4" + kDiffers + kNeither + "\nController 3 could not be initialized: Command failed by OS (library code 0x8017, errno 5)\n", {}, {"MPT3HARDRESET"}},
-          {{"/c4", "restart"}, 255, {kNotSent, refusal(4, kNeither, "ioc 127")}, "Controller numbers /c3 to /c4" + kDiffers + kNeither + "\n", {}, {"MPT3HARDRESET"}}}},
+          {{"/c4", "restart"}, 255, {kNotSent, refusal(4)}, "Controller numbers /c3 to /c4" + kDiffers + kNeither + "\n" + notSent(4, kNeither, "ioc 127"), {}, {"MPT3HARDRESET"}}}},
         {"a flavour that cannot be started",
          [] {
              Json m = bundledDescription();

@@ -554,27 +554,36 @@ TEST_F(NumberDoubt, ShowsRunAndSayOnceWhichNumbersMayDiffer)
     EXPECT_EQ(r.result.exitStatus, 0) << r.result.err;
     EXPECT_EQ(docs(r.result), "0 Success None\n1 Success None\n2 Success None\n"
                               "3 Failure Controller could not be initialized\n4 Success None\n5 Success None\n");
-    EXPECT_EQ(r.result.err, std::string("Controller numbers /c3 to /c4 may differ from a run in which nothing fails: ") +
+    // Ioc 1 may be among the IT HBAs (/c3), among the IR3 HBAs (/c4) or out
+    // of the numbering (a switch: /c5 would be no controller).
+    EXPECT_EQ(r.result.err, std::string("Controller numbers /c3 to /c5 may differ from a run in which nothing fails: ") +
                                 kDoubtReason +
                                 "\nController 3 could not be initialized: Command failed by OS (library code 0x8017, errno 5)\n");
     // A number whose place no unknown HBA moves says nothing.
-    const Run five = runOn(unidentifiedIr3(), {"/c5", "show"});
-    EXPECT_EQ(five.result.exitStatus, 0);
-    EXPECT_EQ(five.result.err, "");
+    const Run two = runOn(unidentifiedIr3(), {"/c2", "show"});
+    EXPECT_EQ(two.result.exitStatus, 0);
+    EXPECT_EQ(two.result.err, "");
     // The system summary names every controller by number: it says so too.
     const Run summary = runOn(unidentifiedIr3(), {"show"});
     EXPECT_EQ(summary.result.err,
-              std::string("Controller numbers /c3 to /c4 may differ from a run in which nothing fails: ") +
+              std::string("Controller numbers /c3 to /c5 may differ from a run in which nothing fails: ") +
                   kDoubtReason + "\n");
 }
 
-// The refusal row of a command for /cN in doubt: why, what still runs and
-// what would clear the doubt.
+// What standard error says of a command for /cN in doubt that was not
+// sent: why, what still runs and what would clear the doubt.
 std::string refusalOf(const std::string& reason, int n, const std::string& subject)
 {
-    return reason + "; /c" + std::to_string(n) +
-           " may name another controller than in a run in which nothing fails, so only commands that just read the "
-           "controller, such as show and get, run on it until a run with " + subject + " answering again";
+    return "Command not sent to /c" + std::to_string(n) + ": " + reason +
+           ". Commands that only read a controller, such as show and get, still run on it; run the command again "
+           "once " + subject + " can be read alike throughout a run (the kernel log and /sys/class/scsi_host may "
+           "tell why it did not).\n";
+}
+
+// The refusal's row: short, the why on standard error.
+std::string refusalRow(int n)
+{
+    return "/c" + std::to_string(n) + " may name another controller than in a run in which nothing fails";
 }
 
 std::string refusalOf(int n) { return refusalOf(kDoubtReason, n, "ioc 1"); }
@@ -658,8 +667,8 @@ struct ReadCase {
 };
 
 // A number in doubt on each road: the machine, the number, the trace key of
-// the controller it names in this run, the line on standard error and the
-// refusal's row.
+// the controller it names in this run, the line on standard error and what
+// standard error says of a refusal.
 struct DoubtRoad {
     const char* name;
     Variant variant;
@@ -701,7 +710,7 @@ const std::vector<DoubtRoad>& doubtRoads()
          variants()[6],
          4,
          "ioc=2",
-         std::string("Controller numbers /c3 to /c4 may differ from a run in which nothing fails: ") + kDoubtReason +
+         std::string("Controller numbers /c3 to /c5 may differ from a run in which nothing fails: ") + kDoubtReason +
              "\n",
          refusalOf(4),
          {{"/c4 get firmware file=fw.bin", "name=FW_UPLOAD"},
@@ -714,17 +723,19 @@ const std::vector<DoubtRoad>& doubtRoads()
           {"/c4 show all", "name=CONFIG"},
           {"/c4/eall/sall show", "name=CONFIG"},
           {"/c4/eall show", "name=CONFIG"}},
-         {"/c4/e0/s1 show poh", "/c4/fall show securitykey=Quovarn123", "/c4 db release type=trace",
+         {"/c4/fall show securitykey=Quovarn123", "/c4 db release type=trace",
           "/c4 db register type=trace", "/c4 db unregister type=trace", "/c4 delete events",
           "/c4/e0/s1 start locate", "/c4 restart", "/c4 download file=image.rom", "/c4/fall import"},
-         {"/c4/e0/s1 stop repair", "/c4/e0/s1 start repair", "/c4 get snapdump"}},
+         // An HBA's drives have no power-on hours show: as in any run.
+         {"/c4/e0/s1 show poh", "/c4/e0/s1 stop repair", "/c4/e0/s1 start repair", "/c4 get snapdump"}},
         {"Corvane",
          {"more Corvane controllers than the map holds", crowdedCorvaneMachine, &kBundledTargets, {0}, nullptr},
          0,
          "host=0",
-         // Every number may differ (the HBAs' after the Corvane ones), for
-         // the one cause, said once.
-         "Controller numbers /c0 to /c33 may differ from a run in which nothing fails: the drivers serve more than "
+         // Every number may differ (the HBAs' after the Corvane ones, and
+         // any number after the last one found), for the one cause, said
+         // once.
+         "Controller numbers /c0 and above may differ from a run in which nothing fails: the drivers serve more than "
          "32 controllers\n",
          refusalOf("the drivers serve more than 32 controllers", 0, "the Corvane controllers"),
          {{"/c0 get config file=saved.cfg", ""},
@@ -847,7 +858,7 @@ TEST_P(NumberDoubtRoad, CommandsThatMayChangeAControllerAreRefused)
             SCOPED_TRACE(text + (json ? " J" : ""));
             const Run r = runOn(road().variant, line);
             EXPECT_EQ(r.result.exitStatus, 255);
-            EXPECT_EQ(r.result.err, road().doubtLine);
+            EXPECT_EQ(r.result.err, road().doubtLine + road().refusal);
             if (json) {
                 const Json status = Json::parse(r.result.out)["Controllers"][0]["Command Status"];
                 EXPECT_EQ(status["Status"], "Failure");
@@ -855,13 +866,14 @@ TEST_P(NumberDoubtRoad, CommandsThatMayChangeAControllerAreRefused)
                 EXPECT_EQ(status["Detailed Status"][0], (Json{{"Ctrl", road().number},
                                                               {"Status", "Failure"},
                                                               {"ErrCd", 255},
-                                                              {"ErrMsg", road().refusal}}));
+                                                              {"ErrMsg", refusalRow(road().number)}}));
             } else {
                 EXPECT_NE(r.result.out.find("Controller = " + n + "\nStatus = Failure\n"
                                             "Description = Command not sent: the controller number is uncertain\n"),
                           std::string::npos)
                     << r.result.out;
-                EXPECT_NE(r.result.out.find("   " + n + " Failure   255 " + road().refusal + " \n"), std::string::npos)
+                EXPECT_NE(r.result.out.find("   " + n + " Failure   255 " + refusalRow(road().number) + " \n"),
+                          std::string::npos)
                     << r.result.out;
             }
             EXPECT_EQ(linesOf(dir.read("trace"), road().key), discovery);
@@ -909,7 +921,7 @@ INSTANTIATE_TEST_SUITE_P(Roads, NumberDoubtRoad, testing::Range<std::size_t>(0, 
 TEST_F(NumberDoubt, ACommandForANumberInDoubtIsNotSent)
 {
     prepare(unidentifiedIr3());
-    const std::string why = refusalOf(4);
+    const std::string why = refusalRow(4);
     Run r = runOn(unidentifiedIr3(), {"/c4", "restart"});
     EXPECT_EQ(r.result.exitStatus, 255);
     EXPECT_NE(r.result.out.find("Controller = 4\nStatus = Failure\n"
@@ -929,8 +941,8 @@ TEST_F(NumberDoubt, ACommandForANumberInDoubtIsNotSent)
                                               "Detailed Status"}));
     EXPECT_EQ(status["Description"], "Command not sent: the controller number is uncertain");
     EXPECT_EQ(status["Detailed Status"][0], (Json{{"Ctrl", 4}, {"Status", "Failure"}, {"ErrCd", 255}, {"ErrMsg", why}}));
-    EXPECT_EQ(r.result.err, std::string("Controller numbers /c3 to /c4 may differ from a run in which nothing fails: ") +
-                                kDoubtReason + "\n");
+    EXPECT_EQ(r.result.err, std::string("Controller numbers /c3 to /c5 may differ from a run in which nothing fails: ") +
+                                kDoubtReason + "\n" + refusalOf(4));
 }
 
 // A controller that could not be brought up prints one document, with the
@@ -949,7 +961,11 @@ TEST_F(NumberDoubt, AFailedControllerPrintsOneDocumentWithTheCodeAsGiven)
     EXPECT_EQ(r.result.exitStatus, 255);
     EXPECT_EQ(r.result.out.find("CLI Version"), r.result.out.rfind("CLI Version")) << r.result.out;
     EXPECT_NE(r.result.out.find("   2 Failure 4294967295 Invalid data \n"), std::string::npos) << r.result.out;
-    EXPECT_EQ(r.result.err, "Controller 2 could not be initialized: Invalid data (library code 0xffffffff, errno 11)\n");
+    // What it is stays unknown: it may be a switch, and the IR3 HBA /c2.
+    EXPECT_EQ(r.result.err, "Controller numbers /c2 to /c3 may differ from a run in which nothing fails: ioc 0 could not "
+                            "be identified: neither library flavour could read its adapter information (library code "
+                            "0xffffffff, errno 11)\n"
+                            "Controller 2 could not be initialized: Invalid data (library code 0xffffffff, errno 11)\n");
     r = runOn(busyDriver, {"/c2", "show", "J"});
     EXPECT_EQ(r.result.exitStatus, 255);
     const Json all = Json::parse(r.result.out);
@@ -1010,11 +1026,8 @@ TEST_F(NumberDoubt, EachNumberDependsOnTheUnknownHbasWhosePlaceMovesIt)
         EXPECT_EQ(r.result.exitStatus, 255);
         const Json status = Json::parse(r.result.out)["Controllers"][0]["Command Status"];
         EXPECT_EQ(status["Description"], "Command not sent: the controller number is uncertain");
-        EXPECT_EQ(status["Detailed Status"][0]["ErrMsg"],
-                  row.why + "; /c" + n +
-                      " may name another controller than in a run in which nothing fails, so only commands that just "
-                      "read the controller, such as show and get, run on it until a run with " +
-                      row.clearedBy + " answering again");
+        EXPECT_EQ(status["Detailed Status"][0]["ErrMsg"], refusalRow(row.number));
+        EXPECT_NE(r.result.err.find(refusalOf(row.why, row.number, row.clearedBy)), std::string::npos) << r.result.err;
         EXPECT_EQ(r.kinds.count(row.ioc) ? r.kinds.at(row.ioc).count("mpt ioctl=MPT3HARDRESET") : 0u, 0u);
     }
 }

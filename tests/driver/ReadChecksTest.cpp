@@ -80,7 +80,9 @@ TEST(ReadChecks, ReadingIsDecidedByWhatTheProcessorSends)
         {"/c2 db release type=trace", true, false},
         {"/c2 db register type=trace", true, false},
         {"/c2 db unregister type=trace", true, false},
-        {"/c2/e0/s1 show poh", true, false},
+        // An HBA's drive show answers power-on hours "Un-supported command"
+        // and sends nothing: no self-test to start.
+        {"/c2/e0/s1 show poh", true, true},
         {"/c2/e0/s1 show poh ignoreselftest", true, true},
         {"/c2/fall show securitykey=Quovarn123", true, false},
         {"/c2/e0/s1 stop repair", true, false},

@@ -165,7 +165,8 @@ TEST_F(OsInitTest, RefusedPortFactsKeepsTheController)
 // taken, and the walk says what was learnt: a switch answer the second
 // PORT FACTS does not repeat lists the IT HBA as failed; PORT FACTS that
 // cannot be read keep it; ENODEV for an ioc number a SCSI host of the
-// driver carries is asked again, for one none carries it is not.
+// driver carries is asked again (and answered twice, the two sources
+// disagreeing, the walk says so), for one none carries it is not.
 TEST_F(OsInitTest, AnswersThatTakeAnHbaOutAreReadTwice)
 {
     struct Row {
@@ -182,8 +183,8 @@ TEST_F(OsInitTest, AnswersThatTakeAnHbaOutAreReadTwice)
          kIsIT ? HX_IOC_SWITCH_UNKNOWN : HX_IOC_LISTED, !kIsIT, kIsIT, 1, kIsIT ? 2u : 0u},
         {"PORT FACTS unreadable", R"([{"ioctl": "MPT3COMMAND", "function": 5, "errno": "EIO"}])", true,
          kIsIT ? HX_IOC_SWITCH_UNREAD : HX_IOC_LISTED, true, false, 1, kIsIT ? 2u : 0u},
-        {"ENODEV twice with a SCSI host", R"([{"ioctl": "MPT3IOCINFO", "errno": "ENODEV", "times": 2}])", true, 0,
-         false, false, 2, 0},
+        {"ENODEV twice with a SCSI host", R"([{"ioctl": "MPT3IOCINFO", "errno": "ENODEV", "times": 2}])", true,
+         HX_IOC_NOT_SERVED_DISPUTED, false, false, 2, 0},
         {"ENODEV once with a SCSI host", R"([{"ioctl": "MPT3IOCINFO", "errno": "ENODEV", "times": 1}])", true,
          HX_IOC_LISTED, true, false, 2, kIsIT ? 1u : 0u},
         {"ENODEV without a SCSI host", R"([{"ioctl": "MPT3IOCINFO", "errno": "ENODEV", "times": 1}])", false, 0,

@@ -2,7 +2,9 @@
 // information answers EIO) keeps its controller number, run end to end: the
 // HBAs after it keep theirs, a command for it answers the failure document
 // (and a line on standard error) without a request to any IOC, and /call
-// runs the others beside it.
+// runs the others beside it. What it is stays unknown (it may be a switch,
+// which takes no number), so the numbers after it are in doubt: they run
+// the commands that only read and refuse the others.
 
 #include "tests/hba_commands/BundledRun.h"
 
@@ -14,7 +16,11 @@ namespace quovarn::hbacmd {
 namespace {
 
 constexpr int kIoctlFailed = 0x8017; // the library's code of a failed driver request
-constexpr const char* kStderrLine = "Controller 2 could not be initialized: Command failed by OS (library code 0x8017, errno 5)\n";
+constexpr const char* kDoubtLine =
+    "Controller numbers /c2 to /c3 may differ from a run in which nothing fails: ioc 0 could not be identified: "
+    "neither library flavour could read its adapter information (library code 0x8017, errno 5)\n";
+const std::string kStderrLine =
+    std::string(kDoubtLine) + "Controller 2 could not be initialized: Command failed by OS (library code 0x8017, errno 5)\n";
 
 // The J answer for controller 2 when it could not be initialised: one
 // document of the failure, the library's code and its text in the Ctrl row.
@@ -118,16 +124,21 @@ TEST_F(FailedHbaDiscovery, TheFailureDocumentInJson)
     EXPECT_EQ(harmfulRequests(), std::vector<std::string>{});
 }
 
-TEST_F(FailedHbaDiscovery, TheIr3HbaKeepsNumberThree)
+TEST_F(FailedHbaDiscovery, TheIr3HbaKeepsNumberThreeForReadsAndIsSentNoChange)
 {
-    test::RunResult r = run({"/c3", "restart"}, itHbaFailing());
+    test::RunResult r = run({"/c3", "show"}, itHbaFailing());
     EXPECT_EQ(r.exitStatus, 0) << r.out << r.err;
     EXPECT_NE(r.out.find("Controller = 3\n"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("Description = Reset Controller successful\n"), std::string::npos) << r.out;
-    EXPECT_EQ(traced({"mpt ioctl=MPT3HARDRESET"}), (std::vector<std::string>{"mpt ioctl=MPT3HARDRESET ioc=1 rc=0 resets=1"}));
-    EXPECT_EQ(r.err, "");
+    EXPECT_NE(r.out.find("Product Name = SIM-HBA-8i IR\n"), std::string::npos) << r.out;
+    EXPECT_EQ(r.err, kDoubtLine);
+    // Were ioc 0 a switch, /c3 would be no controller and /c2 the IR3 HBA.
+    r = run({"/c3", "restart"}, itHbaFailing());
+    EXPECT_EQ(r.exitStatus, 255) << r.out << r.err;
+    EXPECT_NE(r.out.find("Description = Command not sent: the controller number is uncertain\n"), std::string::npos)
+        << r.out;
+    EXPECT_EQ(traced({"mpt ioctl=MPT3HARDRESET"}), std::vector<std::string>{});
 
-    // No controller after it: /c4 is still not found, with status 0.
+    // No controller after it in any run: /c4 is still not found, with status 0.
     r = run({"/c4", "show"}, itHbaFailing());
     EXPECT_EQ(r.exitStatus, 0);
     EXPECT_NE(r.out.find("Description = Controller 4 not found\n"), std::string::npos) << r.out;
@@ -144,7 +155,8 @@ TEST_F(FailedHbaDiscovery, AllControllersRunBesideTheFailedOne)
 
 // Whatever the flavour of an HBA that fails discovery, the HBAs that a run
 // without the failure numbers after it keep their numbers: it is listed in
-// its ioc place among the IT HBAs, which come first. Here it sits on ioc 1
+// its ioc place among the IT HBAs, which come first (and as it may be a
+// switch, the numbers after it are sent no change). Here it sits on ioc 1
 // between an IT HBA (ioc 0) and an IR3 HBA (ioc 2), as either flavour.
 TEST_F(FailedHbaDiscovery, TheFailedHbaOfEitherFlavourLeavesTheOthersTheirNumbers)
 {
@@ -168,10 +180,10 @@ TEST_F(FailedHbaDiscovery, TheFailedHbaOfEitherFlavourLeavesTheOthersTheirNumber
                                              {2, "Success", "SIM-HBA-16i IT"},
                                              {3, "Failure", "Controller could not be initialized"},
                                              {4, "Success", "SIM-HBA-8i IR"}}));
+        // The IR3 HBA after it runs reads by its number and is sent no change.
         r = run({"/c4", "restart"}, m);
-        EXPECT_EQ(r.exitStatus, 0) << r.out << r.err;
-        EXPECT_EQ(traced({"mpt ioctl=MPT3HARDRESET"}),
-                  (std::vector<std::string>{"mpt ioctl=MPT3HARDRESET ioc=2 rc=0 resets=1"}));
+        EXPECT_EQ(r.exitStatus, 255) << r.out << r.err;
+        EXPECT_EQ(traced({"mpt ioctl=MPT3HARDRESET"}), std::vector<std::string>{});
     }
 }
 

@@ -8,11 +8,16 @@
 #include "transport/linux/LinuxCtrlId.h"
 #include "transport/provider/LinuxCvfDataProvider.h"
 
+#include <iterator>
+#include <utility>
+#include <vector>
+
 namespace {
 
 ArrayList<ControllerMgmt*>* g_managers = nullptr;
 ArrayList<CtVendorDeviceId*>* g_vendorDeviceIds = nullptr;
 bool g_classesRegistered = false;
+NumberingDoubts g_numberingDoubts;
 
 } // namespace
 
@@ -87,28 +92,28 @@ ControllerMgmt* ControllerMgmt::getControllerMgmtFor(uint8_t idType)
 ArrayList<ControllerId*>* ControllerMgmt::detect()
 {
     auto* result = new ArrayList<ControllerId*>(4);
+    g_numberingDoubts.clear();
     if (g_managers != nullptr) {
         ArrayList<ControllerMgmt*> empty(4);
-        // A manager that may have missed controllers leaves the numbers of
-        // every controller after its own in doubt.
-        std::string missed;
+        // Every manager's devices, side by side in the numbering: a device
+        // one manager could not settle may move the numbers of another's.
+        std::vector<NumberingDevice> listed;
+        std::vector<NumberingDevice> unlisted;
         for (uint16_t m = 0; m < g_managers->getCount(); ++m) {
             ControllerMgmt* mgmt = g_managers->get(m);
             ArrayList<ControllerId*>* ids = mgmt->detect();
-            for (uint16_t i = 0; ids != nullptr && i < ids->getCount(); ++i) {
-                ControllerId* id = ids->get(i);
-                if (!missed.empty())
-                    addNumberDoubt(*id, "the Corvane controllers", missed);
-                result->add(id);
-            }
-            if (std::string doubt = mgmt->getCountDoubt(); !doubt.empty() && missed.empty())
-                missed = doubt; // said once, the same cause as the Corvane numbers'
+            for (uint16_t i = 0; ids != nullptr && i < ids->getCount(); ++i)
+                result->add(ids->get(i));
+            for (NumberingDevice& d : mgmt->takeNumberingDevices(ids))
+                (d.id != nullptr && !d.countUnknown ? listed : unlisted).push_back(std::move(d));
             if (ids == nullptr) {
                 empty.add(mgmt);
                 continue;
             }
             delete ids;
         }
+        listed.insert(listed.end(), std::make_move_iterator(unlisted.begin()), std::make_move_iterator(unlisted.end()));
+        g_numberingDoubts.compute(listed);
         // Later passes ask only the managers that found controllers.
         for (uint16_t e = 0; e < empty.getCount(); ++e)
             for (uint16_t m = 0; m < g_managers->getCount(); ++m)
@@ -123,6 +128,21 @@ ArrayList<ControllerId*>* ControllerMgmt::detect()
     }
     return result;
 }
+
+std::vector<NumberingDevice> ControllerMgmt::takeNumberingDevices(ArrayList<ControllerId*>* ids)
+{
+    std::vector<NumberingDevice> out;
+    for (uint16_t i = 0; ids != nullptr && i < ids->getCount(); ++i) {
+        NumberingDevice d;
+        d.id = ids->get(i);
+        // Without a record of its own the list's order is the numbering's.
+        d.chosen = NumberingPlace::at(NumberingPlace::HbaIr3, i);
+        out.push_back(std::move(d));
+    }
+    return out;
+}
+
+const NumberingDoubts& ControllerMgmt::getNumberingDoubts() { return g_numberingDoubts; }
 
 ArrayList<Controller*>* ControllerMgmt::createControllers(ArrayList<ControllerId*>* ids)
 {
@@ -154,9 +174,9 @@ std::string ControllerMgmt::confirmNumbering(const ControllerId& id, std::string
     return differs;
 }
 
-std::string LinuxControllerMgmt::getCountDoubt() const
+std::vector<NumberingDevice> LinuxControllerMgmt::takeNumberingDevices(ArrayList<ControllerId*>*)
 {
-    return LinuxControllerExplorer::getInstance()->getEnumerationDoubt();
+    return LinuxControllerExplorer::getInstance()->takeNumberingDevices();
 }
 
 LinuxControllerMgmt* LinuxControllerMgmt::getInstance()

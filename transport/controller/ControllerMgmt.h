@@ -5,10 +5,12 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "runtime/support/CBFunctor.h"
 #include "runtime/os/List.h"
 #include "transport/controller/Detection.h"
+#include "transport/controller/NumberingDoubt.h"
 
 class Controller;
 class ControllerId;
@@ -22,10 +24,16 @@ public:
     virtual ArrayList<Controller*>* createControllers(ArrayList<ControllerId*>* ids);
     virtual Controller* create(ControllerId* id);
     virtual ~ControllerMgmt();
-    // Why the manager's last detect may have missed controllers, so that
-    // the numbers of the controllers listed after its own may differ from a
-    // run in which it counts them all; empty when its count is sure.
-    virtual std::string getCountDoubt() const { return {}; }
+    // What the manager's last detect learnt of where each device it met
+    // belongs in the numbering: the ids it listed (in the list's order,
+    // settled or not) and the devices it left out that may belong in it.
+    // Taken once; a manager that keeps no such record answers every id
+    // settled, in its list's order.
+    virtual std::vector<NumberingDevice> takeNumberingDevices(ArrayList<ControllerId*>* ids);
+    // The numbers past the last controller the last detect listed that may
+    // name a controller in a run in which nothing fails (the numbers of the
+    // listed ones carry their own doubts).
+    static const NumberingDoubts& getNumberingDoubts();
 
     // Before a command that may change the controller of the id: the
     // answers its number rests on, read once more on both roads (the
@@ -55,7 +63,7 @@ public:
     static LinuxControllerMgmt* getInstance();
     ArrayList<ControllerId*>* detect() override;
     Controller* create(ControllerId* id) override;
-    std::string getCountDoubt() const override;
+    std::vector<NumberingDevice> takeNumberingDevices(ArrayList<ControllerId*>* ids) override;
 
 private:
     LinuxControllerMgmt() = default;

@@ -205,9 +205,12 @@ ArrayList<ControllerId*>* failedFlavourIds(uint8_t idType, uint16_t& count)
 // the driver answers for exactly once: an HBA either walk identified keeps
 // the place that identification gives it, whatever the other walk answered;
 // one whose adapter type neither walk could tell (both failed, a type no
-// flavour serves, two different answers) is an HBA that could not be
-// brought up, placed among the IT HBAs by its ioc number, and the numbers
-// that depend on where it really belongs are in doubt.
+// flavour serves, two different answers, ENODEV while a SCSI host of the
+// driver carries the number) is an HBA that could not be brought up, placed
+// by its ioc number among the IT HBAs (above the IT walk among the IR3
+// HBAs), and every place it may have in a run in which nothing fails is
+// weighed: among the IT HBAs, among the IR3 HBAs, or out of the numbering
+// (a switch, an ioc number the driver does not serve).
 
 constexpr uint32_t kLastItIoc = 127; // the IT flavour walks ioc numbers 0 to 127
 constexpr uint32_t kLastIr3Ioc = 255;
@@ -219,9 +222,17 @@ constexpr uint8_t kNotStarted = 0;
 
 // What one flavour's walk says of an ioc number. Unconfirmed: two reads of
 // its adapter type disagreed, which tells no more than a failed read.
+// Disputed: the driver answered ENODEV while its SCSI hosts say it serves
+// the number.
 struct WalkSeen {
-    enum Kind { NotWalked, NotServed, Failed, Unconfirmed, NotStarted, Typed } kind = NotWalked;
+    enum Kind { NotWalked, NotServed, Failed, Unconfirmed, NotStarted, Disputed, Typed } kind = NotWalked;
     const hx::HX_IOC_WALK_ENTRY* entry = nullptr;
+
+    // Whether the walk learnt what stands at the ioc number: its adapter
+    // type, or that the driver does not serve it.
+    bool answered() const { return kind == Typed || kind == NotServed; }
+    // Whether its adapter information failed, with the library's code.
+    bool failedRead() const { return (kind == Failed || kind == Disputed) && entry->result != 0; }
 };
 
 WalkSeen seenBy(const hx::HX_IOC_WALK& walk, uint32_t ioc)
@@ -234,10 +245,23 @@ WalkSeen seenBy(const hx::HX_IOC_WALK& walk, uint32_t ioc)
     for (uint16_t i = 0; i < count; ++i)
         if (walk.entry[i].ioc == ioc) {
             seen.entry = &walk.entry[i];
-            seen.kind = walk.entry[i].outcome == hx::HX_IOC_NO_ADAPTER_INFO     ? WalkSeen::Failed
-                        : walk.entry[i].outcome == hx::HX_IOC_TYPE_UNCONFIRMED ? WalkSeen::Unconfirmed
-                        : walk.entry[i].outcome == kNotStarted                 ? WalkSeen::NotStarted
-                                                                               : WalkSeen::Typed;
+            switch (walk.entry[i].outcome) {
+            case hx::HX_IOC_NO_ADAPTER_INFO:
+                seen.kind = WalkSeen::Failed;
+                break;
+            case hx::HX_IOC_TYPE_UNCONFIRMED:
+                seen.kind = WalkSeen::Unconfirmed;
+                break;
+            case hx::HX_IOC_NOT_SERVED_DISPUTED:
+                seen.kind = WalkSeen::Disputed;
+                break;
+            case kNotStarted:
+                seen.kind = WalkSeen::NotStarted;
+                break;
+            default:
+                seen.kind = WalkSeen::Typed;
+                break;
+            }
             break;
         }
     return seen;
@@ -253,7 +277,7 @@ std::string errnoText(uint32_t osError)
 // Why a flavour's walk did not bring the ioc up.
 std::string whyNotSeen(const WalkSeen& seen, const char* flavour)
 {
-    char text[160];
+    char text[200];
     switch (seen.kind) {
     case WalkSeen::Failed:
         std::snprintf(text, sizeof text, "the %s flavour could not read its adapter information (library code 0x%x, %s)",
@@ -267,6 +291,12 @@ std::string whyNotSeen(const WalkSeen& seen, const char* flavour)
         std::snprintf(text, sizeof text, "the %s flavour could not be started (library code 0x%x)", flavour,
                       seen.entry->result);
         break;
+    case WalkSeen::Disputed:
+        std::snprintf(text, sizeof text,
+                      "the driver answered the %s flavour ENODEV (no HBA served there) while a SCSI host of mpt3sas "
+                      "carries it",
+                      flavour);
+        break;
     case WalkSeen::NotServed:
         std::snprintf(text, sizeof text, "the driver did not answer the %s flavour for it", flavour);
         break;
@@ -278,18 +308,18 @@ std::string whyNotSeen(const WalkSeen& seen, const char* flavour)
 }
 
 // Where an HBA is in the numbering: among the IT HBAs, among the IR3 HBAs,
-// or out of it (a switch, an IT HBA above the IT walk).
+// or out of it (a switch, an IT HBA above the IT walk, an ioc number the
+// driver does not serve).
 enum class Where { AmongIt, AmongIr3, Out };
 
 // One placed HBA: its id, the ioc number it was placed by, whether it is
-// among the IT HBAs and, when it is unsure, the other place it may have in
+// among the IT HBAs and, when it is unsure, the other places it may have in
 // a run in which nothing fails, and why.
 struct Placed {
     HxItCtrlId* id = nullptr;
     uint32_t ioc = 0;
     bool amongIt = true;
-    bool unsure = false;
-    Where otherPlace = Where::Out;
+    std::vector<Where> others;
     std::string unknownWhy;
 };
 
@@ -321,9 +351,11 @@ HxItCtrlId* takeListed(std::map<uint32_t, HxItCtrlId*>& ids, const WalkSeen& see
 // when a walk's failure gave one, else a reason of its own.
 HxItCtrlId* failedPlace(uint8_t idType, const WalkSeen& seen, const char* flavour)
 {
-    if (seen.kind == WalkSeen::Failed && seen.entry->result != 0) {
+    if (seen.failedRead()) {
         HxItCtrlId* id = newId(0, nullptr, HX_ADAPTER_GOOD, idType, seen.entry->result);
         id->setInitFailureErrno(static_cast<int>(seen.entry->osError));
+        if (seen.kind == WalkSeen::Disputed)
+            id->setInitFailureReason(whyNotSeen(seen, flavour));
         return id;
     }
     // A flavour that could not be started fails its HBAs with its own code,
@@ -352,6 +384,54 @@ std::string switchUnknown(const hx::HX_IOC_WALK_ENTRY& entry)
         std::snprintf(text, sizeof text, "its PORT FACTS could not be read (library code 0x%x), so whether it is a switch is not known",
                       entry.result);
     return text;
+}
+
+// Why neither walk could tell what stands at an ioc number whose walks
+// gave no adapter type apart.
+std::string whyUnknown(const WalkSeen& it, const WalkSeen& ir3)
+{
+    char text[256];
+    const bool alike = it.kind == ir3.kind && it.entry != nullptr && ir3.entry != nullptr &&
+                       it.entry->result == ir3.entry->result && it.entry->osError == ir3.entry->osError;
+    if (alike && it.kind == WalkSeen::Failed) {
+        std::snprintf(text, sizeof text, "neither library flavour could read its adapter information (library code 0x%x, %s)",
+                      it.entry->result, errnoText(it.entry->osError).c_str());
+        return text;
+    }
+    if (alike && it.kind == WalkSeen::Disputed)
+        return "the driver answered both library flavours ENODEV (no HBA served there) while a SCSI host of mpt3sas "
+               "carries it";
+    return whyNotSeen(it, "IT") + ", and " + whyNotSeen(ir3, "IR3");
+}
+
+// An HBA neither walk could identify: failed, in its ioc number's place
+// among the IT HBAs (above the IT walk among the IR3 HBAs), with the code
+// of a walk's failed read (or of a flavour that could not be started), and
+// every other place open.
+HxItCtrlId* unknownPlace(uint32_t ioc, const WalkSeen& it, const WalkSeen& ir3, const std::string& why, Placed& placed)
+{
+    const bool aboveIt = ioc > kLastItIoc;
+    placed.amongIt = !aboveIt;
+    placed.others = aboveIt ? std::vector<Where>{Where::Out} : std::vector<Where>{Where::AmongIr3, Where::Out};
+    placed.unknownWhy = why;
+    const WalkSeen* failed = it.failedRead() ? &it : ir3.failedRead() ? &ir3 : nullptr;
+    const WalkSeen* notStarted = it.kind == WalkSeen::NotStarted && it.entry->result != 0    ? &it
+                                 : ir3.kind == WalkSeen::NotStarted && ir3.entry->result != 0 ? &ir3
+                                                                                              : nullptr;
+    const uint32_t code = failed != nullptr       ? failed->entry->result
+                          : notStarted != nullptr ? notStarted->entry->result
+                                                  : hx::HX_ERR_INVALID_CTRL;
+    HxItCtrlId* id = newId(0, nullptr, HX_ADAPTER_GOOD, aboveIt ? CTRL_ID_HX_IR3 : CTRL_ID_HX_IT, code);
+    // Both walks failing alike name the library's code and errno; anything
+    // else (a read taken once and not confirmed, a disputed ENODEV among
+    // them) is said as such.
+    const bool failedAlike = failed != nullptr && it.kind == WalkSeen::Failed && ir3.kind == WalkSeen::Failed &&
+                             it.entry->result == ir3.entry->result && it.entry->osError == ir3.entry->osError;
+    if (failedAlike)
+        id->setInitFailureErrno(static_cast<int>(failed->entry->osError));
+    else
+        id->setInitFailureReason(why);
+    return id;
 }
 
 // The place of one ioc number the driver answered for; false when it has
@@ -398,8 +478,7 @@ bool placeIoc(uint32_t ioc, const WalkSeen& it, const WalkSeen& ir3, std::map<ui
         if (itTyped && (it.entry->outcome == hx::HX_IOC_SWITCH_UNKNOWN || it.entry->outcome == hx::HX_IOC_SWITCH_UNREAD)) {
             // Kept in its place (failed when a PORT FACTS said switch);
             // were it a switch, it would be out of the numbering.
-            placed.unsure = true;
-            placed.otherPlace = Where::Out;
+            placed.others = {Where::Out};
             placed.unknownWhy = switchUnknown(*it.entry);
             if (placed.id->getInitFailure() != 0)
                 placed.id->setInitFailureReason(placed.unknownWhy);
@@ -407,134 +486,102 @@ bool placeIoc(uint32_t ioc, const WalkSeen& it, const WalkSeen& ir3, std::map<ui
             // Only the IT walk reads PORT FACTS: when it did not take the
             // HBA (its flavour could not be started, its reads failed or
             // disagreed), whether it is a switch is not known either.
-            placed.unsure = true;
-            placed.otherPlace = Where::Out;
+            placed.others = {Where::Out};
             placed.unknownWhy = whyNotSeen(it, "IT") + ", so whether it is a switch is not known";
         }
         return true;
     }
     if (why[0] == '\0' && (itTyped || ir3Typed || ioc > kLastItIoc)) {
-        // One of IR3's (above the IT walk only IR3 asks, whatever failed).
+        // One of IR3's (above the IT walk only IR3 asks, whatever failed):
+        // an adapter type read alike as IR3's is no switch.
         placed.amongIt = false;
         placed.id = keep(false, failedPlace(CTRL_ID_HX_IR3, ir3, "IR3"));
         explainFailure(*placed.id, ir3, "IR3");
         if (!itTyped && !ir3Typed) {
             // The IR3 walk could not tell what it is: an IT HBA there is
             // served by no flavour and out of the numbering.
-            placed.unsure = true;
-            placed.otherPlace = Where::Out;
+            placed.others = {Where::Out};
             placed.unknownWhy = whyNotSeen(ir3, "IR3") + ", and the IT flavour does not walk ioc numbers above " +
                                 std::to_string(kLastItIoc);
         }
         return true;
     }
-    if (why[0] == '\0' && it.kind == WalkSeen::Failed && ir3.kind == WalkSeen::Failed &&
-        it.entry->result == ir3.entry->result && it.entry->osError == ir3.entry->osError)
-        std::snprintf(why, sizeof why, "neither library flavour could read its adapter information (library code 0x%x, %s)",
-                      it.entry->result, errnoText(it.entry->osError).c_str());
-    else if (why[0] == '\0')
-        std::snprintf(why, sizeof why, "%s, and %s", whyNotSeen(it, "IT").c_str(), whyNotSeen(ir3, "IR3").c_str());
-    // Neither flavour's: placed among the IT HBAs by its ioc number and
-    // failed, with nothing sent to it through either flavour.
+    // Neither flavour's: placed by its ioc number and failed, with nothing
+    // sent to it through either flavour.
     delete fromIt;
     delete fromIr3;
-    placed.amongIt = true;
-    placed.unsure = true;
-    placed.otherPlace = Where::AmongIr3;
-    placed.unknownWhy = why;
-    const WalkSeen& failedWalk = it.kind == WalkSeen::Failed ? it : ir3;
-    placed.id = newId(0, nullptr, HX_ADAPTER_GOOD, CTRL_ID_HX_IT,
-                      failedWalk.kind == WalkSeen::Failed && failedWalk.entry->result != 0 ? failedWalk.entry->result
-                                                                                            : hx::HX_ERR_INVALID_CTRL);
-    // Both walks failing alike name the library's code and errno; anything
-    // else (a read taken once and not confirmed among them) is said as such.
-    const bool failedAlike = it.kind == WalkSeen::Failed && ir3.kind == WalkSeen::Failed &&
-                             it.entry->result == ir3.entry->result && it.entry->osError == ir3.entry->osError;
-    if (failedWalk.kind != WalkSeen::Failed || failedWalk.entry->result == 0 || !failedAlike)
-        placed.id->setInitFailureReason(why);
-    else
-        placed.id->setInitFailureErrno(static_cast<int>(failedWalk.entry->osError));
+    placed.id = unknownPlace(ioc, it, ir3, why[0] != '\0' ? std::string(why) : whyUnknown(it, ir3), placed);
     return true;
 }
 
-// The numbers that depend on where the HBAs not known for sure belong:
-// each such HBA has the place its placing chose and one other that it may
-// have in a run in which nothing fails (among the IR3 HBAs for one of
-// unknown flavour, out of the numbering for a possible switch or an IT HBA
-// above the IT walk). An HBA whose place in the numbering differs when any
-// of them has its other place is in doubt, with what its number depends
-// on. The places are compared over every combination of the unsure HBAs'
-// places; with more unsure HBAs than that allows, every HBA from the first
-// of them on is in doubt.
-constexpr std::size_t kMaxUnknownCombined = 10;
-constexpr std::size_t kNoPlace = static_cast<std::size_t>(-1);
-
-// The place of every HBA when the unsure ones given by the mask (bit k for
-// the k-th unsure one) have their other place; kNoPlace for one out of the
-// numbering.
-std::vector<std::size_t> placesWith(const std::vector<Placed>& placed, const std::vector<std::size_t>& unknown,
-                                    unsigned mask)
+NumberingPlace::Group groupOf(Where where)
 {
-    std::vector<Where> where(placed.size());
-    for (std::size_t i = 0; i < placed.size(); ++i)
-        where[i] = placed[i].amongIt ? Where::AmongIt : Where::AmongIr3;
-    for (std::size_t k = 0; k < unknown.size(); ++k)
-        if ((mask >> k) & 1u)
-            where[unknown[k]] = placed[unknown[k]].otherPlace;
-    std::vector<std::size_t> order;
-    for (std::size_t i = 0; i < placed.size(); ++i)
-        if (where[i] != Where::Out)
-            order.push_back(i);
-    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-        return where[a] != where[b] ? where[a] == Where::AmongIt : placed[a].ioc < placed[b].ioc;
-    });
-    std::vector<std::size_t> place(placed.size(), kNoPlace);
-    for (std::size_t p = 0; p < order.size(); ++p)
-        place[order[p]] = p;
-    return place;
+    switch (where) {
+    case Where::AmongIt:
+        return NumberingPlace::HbaIt;
+    case Where::AmongIr3:
+        return NumberingPlace::HbaIr3;
+    default:
+        return NumberingPlace::Out;
+    }
 }
 
-void markDoubts(std::vector<Placed>& placed)
+// What the HBA road learnt of the numbering in its last exploration: each
+// placed HBA at its place with the others it may have, and the walks it was
+// placed by (those made for a flavour that could not be started among
+// them), which a command that may change an HBA compares its reads with.
+struct HbaRoad {
+    std::vector<NumberingDevice> devices;
+    hx::HX_IOC_WALK walks[2] = {};
+    bool haveWalk[2] = {false, false};
+
+    void forget()
+    {
+        devices.clear();
+        haveWalk[0] = haveWalk[1] = false;
+    }
+    void keepWalks(const hx::HX_IOC_WALK* it, const hx::HX_IOC_WALK* ir3)
+    {
+        haveWalk[0] = it != nullptr;
+        haveWalk[1] = ir3 != nullptr;
+        if (it != nullptr)
+            walks[0] = *it;
+        if (ir3 != nullptr)
+            walks[1] = *ir3;
+    }
+    const hx::HX_IOC_WALK* walk(uint32_t idType) const
+    {
+        const int k = idType == CTRL_ID_HX_IT ? 0 : 1;
+        return haveWalk[k] ? &walks[k] : nullptr;
+    }
+};
+
+HbaRoad& hbaRoad()
 {
-    std::vector<std::size_t> unknown;
-    for (std::size_t i = 0; i < placed.size(); ++i)
-        if (placed[i].unsure)
-            unknown.push_back(i);
-    if (unknown.empty())
-        return;
-    auto doubt = [&](Placed& p, const Placed& u) {
-        char subject[32];
-        std::snprintf(subject, sizeof subject, "ioc %u", u.ioc);
-        addNumberDoubt(*p.id, subject, std::string(subject) + " could not be identified: " + u.unknownWhy);
-    };
-    if (unknown.size() > kMaxUnknownCombined) {
-        for (std::size_t i = unknown.front(); i < placed.size(); ++i)
-            for (std::size_t k : unknown)
-                doubt(placed[i], placed[k]);
-        return;
+    static HbaRoad road;
+    return road;
+}
+
+// The numbers that depend on where the HBAs not known for sure belong are
+// in doubt, each with what it depends on; the devices are kept for the
+// numbering of every road.
+void markDoubts(const std::vector<Placed>& placed)
+{
+    std::vector<NumberingDevice>& devices = hbaRoad().devices;
+    devices.clear();
+    for (const Placed& p : placed) {
+        NumberingDevice d;
+        d.id = p.id;
+        d.chosen = NumberingPlace::at(p.amongIt ? NumberingPlace::HbaIt : NumberingPlace::HbaIr3, p.ioc);
+        for (Where w : p.others)
+            d.others.push_back(NumberingPlace::at(groupOf(w), p.ioc));
+        if (!p.others.empty()) {
+            d.subject = "ioc " + std::to_string(p.ioc);
+            d.reason = d.subject + " could not be identified: " + p.unknownWhy;
+        }
+        devices.push_back(std::move(d));
     }
-    const std::vector<std::size_t> chosen = placesWith(placed, unknown, 0);
-    std::vector<bool> moves(placed.size(), false);
-    for (unsigned mask = 1; mask < (1u << unknown.size()); ++mask) {
-        const std::vector<std::size_t> other = placesWith(placed, unknown, mask);
-        for (std::size_t i = 0; i < placed.size(); ++i)
-            moves[i] = moves[i] || other[i] != chosen[i];
-    }
-    for (std::size_t i = 0; i < placed.size(); ++i) {
-        if (!moves[i])
-            continue;
-        // What its place depends on: each unknown HBA whose flavour alone
-        // moves it, or all of them when only their combination does.
-        bool named = false;
-        for (std::size_t k = 0; k < unknown.size(); ++k)
-            if (placesWith(placed, unknown, 1u << k)[i] != chosen[i]) {
-                doubt(placed[i], placed[unknown[k]]);
-                named = true;
-            }
-        if (!named)
-            for (std::size_t k : unknown)
-                doubt(placed[i], placed[k]);
-    }
+    NumberingDoubts().compute(devices);
 }
 
 // Every HBA in its place: the IT HBAs in ioc order, then the IR3 HBAs in
@@ -560,11 +607,26 @@ ArrayList<ControllerId*>* placeByIocWalks(ArrayList<ControllerId*>* itPass, Arra
     std::stable_sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) {
         return a.amongIt != b.amongIt ? a.amongIt : a.ioc < b.ioc;
     });
+    // An id of a pass that no walk entry names (not expected): it goes
+    // last, where it moves no other HBA, and its own number is in doubt.
+    uint32_t past = kLastIr3Ioc;
+    for (auto* left : {&itIds, &ir3Ids})
+        for (auto& entry : *left) {
+            char subject[48];
+            std::snprintf(subject, sizeof subject, "controller 0x%x", entry.first);
+            entry.second->setNumberDoubt(subject, std::string(subject) + " is not in its flavour's ioc walk");
+            Placed p;
+            p.id = entry.second;
+            p.ioc = ++past;
+            p.amongIt = false;
+            placed.push_back(std::move(p));
+        }
     markDoubts(placed);
 
     auto* result = new ArrayList<ControllerId*>(static_cast<uint16_t>(std::max<size_t>(placed.size(), 1)));
     for (const Placed& p : placed) {
-        p.id->setWalkPlace(p.ioc, p.amongIt);
+        if (p.ioc <= kLastIr3Ioc)
+            p.id->setWalkPlace(p.ioc, p.amongIt);
         if (p.id->getInitFailure() != 0)
             debugPrint(1, "HxItControllerExplorer::explore - ioc %u placed among the %s HBAs, could not be brought up: 0x%x %s",
                        p.ioc, p.amongIt ? "IT" : "IR3", p.id->getInitFailure(), p.id->getInitFailureReason().c_str());
@@ -573,15 +635,6 @@ ArrayList<ControllerId*>* placeByIocWalks(ArrayList<ControllerId*>* itPass, Arra
                        p.id->getDoubtReason().c_str());
         result->add(p.id);
     }
-    // An id of a pass that no walk entry names (not expected): it goes
-    // last, where it moves no other HBA, and its own number is in doubt.
-    for (auto* left : {&itIds, &ir3Ids})
-        for (auto& entry : *left) {
-            char subject[48];
-            std::snprintf(subject, sizeof subject, "controller 0x%x", entry.first);
-            entry.second->setNumberDoubt(subject, std::string(subject) + " is not in its flavour's ioc walk");
-            result->add(entry.second);
-        }
     delete itPass;
     delete ir3Pass;
     return result;
@@ -642,10 +695,11 @@ bool uncertainWithoutIr3(const hx::HX_IOC_WALK_ENTRY& e)
 }
 
 // The flavours' lists joined without a walk of one of them: the numbers
-// that depend on what that walk would have told are in doubt. Without the
-// IT walk every HBA's (the IT HBAs come first, and how many there are is
-// not known); without the IR3 walk every IR3 HBA's, and the IT HBAs' from
-// the first ioc number the IT walk could not place on.
+// that depend on what that walk would have told are in doubt, and any
+// number of HBAs may stand there. Without the IT walk every HBA's (the IT
+// HBAs come first, and how many there are is not known); without the IR3
+// walk every IR3 HBA's, and the IT HBAs' from the first ioc number the IT
+// walk could not place on.
 void doubtJoined(ArrayList<ControllerId*>& ids, const hx::HX_IOC_WALK* itWalk)
 {
     const bool itMissing = itWalk == nullptr;
@@ -653,29 +707,65 @@ void doubtJoined(ArrayList<ControllerId*>& ids, const hx::HX_IOC_WALK* itWalk)
     const char* flavour = itMissing ? "IT" : "IR3";
     const std::string subject = std::string("the ") + flavour + " flavour's ioc walk";
     const std::string reason = subject + " is not known: " + HadrixItDp::getIocWalkFailure(missingType);
-    uint32_t firstOpen = 0xFFFFFFFFu;
+    uint64_t firstOpen = NumberingPlace::kLast;
     std::map<uint32_t, uint32_t> itIocOf;
     if (!itMissing)
         for (uint16_t i = 0; i < std::min<uint16_t>(itWalk->count, static_cast<uint16_t>(hx::HX_MAX_WALKED_IOCS)); ++i) {
             const hx::HX_IOC_WALK_ENTRY& e = itWalk->entry[i];
             if (uncertainWithoutIr3(e))
-                firstOpen = std::min<uint32_t>(firstOpen, e.ioc);
+                firstOpen = std::min<uint64_t>(firstOpen, e.ioc);
             if (e.ctrlId != 0)
                 itIocOf[e.ctrlId] = e.ioc;
         }
+    std::vector<NumberingDevice>& devices = hbaRoad().devices;
+    devices.clear();
+    uint64_t past = kLastIr3Ioc;
     for (uint16_t i = 0; i < ids.getCount(); ++i) {
+        NumberingDevice d;
+        d.id = ids.get(i);
         auto* id = dynamic_cast<HxItCtrlId*>(ids.get(i));
-        if (id == nullptr)
-            continue;
-        const auto ioc = itIocOf.find(id->getHxCtrlId());
-        const bool open = itMissing || id->getType() == CTRL_ID_HX_IR3 || ioc == itIocOf.end() ||
-                          ioc->second >= firstOpen;
-        if (!open)
-            continue;
-        addNumberDoubt(*id, subject, reason);
-        debugPrint(1, "HxItControllerExplorer::explore - controller 0x%x: number in doubt: %s", id->getHxCtrlId(),
-                   reason.c_str());
+        const bool ir3 = id == nullptr || id->getType() == CTRL_ID_HX_IR3;
+        const auto ioc = id != nullptr ? itIocOf.find(id->getHxCtrlId()) : itIocOf.end();
+        if (!ir3 && ioc != itIocOf.end()) {
+            d.chosen = NumberingPlace::at(NumberingPlace::HbaIt, ioc->second);
+            // Placed by the IT walk: confirmed with it.
+            id->setWalkPlace(ioc->second, true);
+        } else {
+            // An IT HBA the walk does not name may be anywhere among them.
+            d.chosen = NumberingPlace::at(ir3 ? NumberingPlace::HbaIr3 : NumberingPlace::HbaIt, ++past);
+            if (!ir3)
+                firstOpen = NumberingPlace::kFirst;
+        }
+        devices.push_back(std::move(d));
     }
+    NumberingDevice open;
+    open.countUnknown = true;
+    open.subject = subject;
+    open.reason = reason;
+    open.chosen = itMissing                             ? NumberingPlace::at(NumberingPlace::HbaIt, NumberingPlace::kFirst)
+                  : firstOpen != NumberingPlace::kLast ? NumberingPlace::at(NumberingPlace::HbaIt, firstOpen)
+                                                        : NumberingPlace::at(NumberingPlace::HbaIr3, NumberingPlace::kFirst);
+    devices.push_back(std::move(open));
+    NumberingDoubts().compute(devices);
+    for (uint16_t i = 0; i < ids.getCount(); ++i)
+        if (ids.get(i)->isNumberInDoubt())
+            debugPrint(1, "HxItControllerExplorer::explore - controller 0x%x: number in doubt: %s",
+                       hxCtrlIdOf(ids.get(i)), reason.c_str());
+}
+
+// The SCSI hosts of the driver could not be listed: an ioc number the
+// driver answered ENODEV for may still be served, so any number of HBAs
+// may stand before every one.
+void doubtUnlistedHosts()
+{
+    NumberingDevice open;
+    open.countUnknown = true;
+    open.subject = "the SCSI hosts of mpt3sas";
+    open.reason = "the SCSI hosts of mpt3sas could not be listed, so an ioc number the driver answered ENODEV for "
+                  "may be served";
+    open.chosen = NumberingPlace::at(NumberingPlace::HbaIt, NumberingPlace::kFirst);
+    hbaRoad().devices.push_back(std::move(open));
+    NumberingDoubts().compute(hbaRoad().devices);
 }
 
 // ---------------------------------------------------------------------------
@@ -710,9 +800,53 @@ std::string walkText(const hx::HX_IOC_WALK_ENTRY& e)
     return text;
 }
 
+// What one flavour's walk read of an ioc number's PORT FACTS, compared
+// with what it answers now: empty when alike. A walk that did not read it
+// (a failure, or two reads that disagreed) is alike only with the same
+// failure again.
+std::string portFactsDiffers(const hx::HX_IOC_READING& r, const hx::HX_IOC_WALK_ENTRY& e, const char* flavour)
+{
+    if (r.portFacts == hx::HX_PORT_FACTS_NOT_READ)
+        return {};
+    const bool listed = e.outcome == hx::HX_IOC_LISTED && e.adapterType == hx::MPT3_ADAPTER_TYPE_SAS3;
+    const bool isSwitch = e.outcome == hx::HX_IOC_SWITCH;
+    const bool unread = e.outcome == hx::HX_IOC_SWITCH_UNREAD || e.outcome == hx::HX_IOC_SWITCH_UNKNOWN;
+    // The IT flavour reads PORT FACTS of its own type only, so the walk's
+    // answer is there to compare only then.
+    if (!listed && !isSwitch && !unread)
+        return {};
+    std::string then;
+    if (unread) {
+        if (r.portFacts == hx::HX_PORT_FACTS_FAILED && r.portFactsResult == e.result)
+            return {};
+        char text[96];
+        if (e.outcome == hx::HX_IOC_SWITCH_UNKNOWN)
+            std::snprintf(text, sizeof text, "a switch once and not a second time");
+        else
+            std::snprintf(text, sizeof text, "a failure (library code 0x%x)", e.result);
+        then = text;
+    } else {
+        const bool same = isSwitch ? r.portFacts == hx::HX_PORT_FACTS_SWITCH : r.portFacts == hx::HX_PORT_FACTS_NO_SWITCH;
+        if (same)
+            return {};
+        then = isSwitch ? "a switch" : "no switch";
+    }
+    char now[96];
+    if (r.portFacts == hx::HX_PORT_FACTS_FAILED)
+        std::snprintf(now, sizeof now, "could not be read (library code 0x%x)", r.portFactsResult);
+    else
+        std::snprintf(now, sizeof now, "answered %s", r.portFacts == hx::HX_PORT_FACTS_SWITCH ? "a switch" : "no switch");
+    char text[320];
+    std::snprintf(text, sizeof text,
+                  "ioc %u's PORT FACTS answered %s to the %s flavour at discovery and %s when read again before the "
+                  "command",
+                  static_cast<unsigned>(r.ioc), then.c_str(), flavour, now);
+    return text;
+}
+
 // How a reading differs from what one flavour's walk learnt of its ioc
-// number; empty when it answers the same (or the walk learnt nothing a
-// number rests on: an HBA it could not identify is in doubt already).
+// number; empty when it answers the same, or the walk learnt nothing of it
+// (the caller compares such an ioc number with what discovery read).
 std::string readingDiffers(const hx::HX_IOC_READING& r, const WalkSeen& seen, const char* flavour)
 {
     std::string then;
@@ -728,26 +862,7 @@ std::string readingDiffers(const hx::HX_IOC_READING& r, const WalkSeen& seen, co
             then = walkText(e);
             break;
         }
-        // Whether it is a switch: the IT flavour reads PORT FACTS of its own
-        // type only, so the walk's answer is there to compare only then.
-        const bool listed = e.outcome == hx::HX_IOC_LISTED && e.adapterType == hx::MPT3_ADAPTER_TYPE_SAS3;
-        const bool isSwitch = e.outcome == hx::HX_IOC_SWITCH;
-        if (r.portFacts == hx::HX_PORT_FACTS_NOT_READ || (!listed && !isSwitch))
-            return {};
-        const bool same = isSwitch ? r.portFacts == hx::HX_PORT_FACTS_SWITCH : r.portFacts == hx::HX_PORT_FACTS_NO_SWITCH;
-        if (same)
-            return {};
-        char now[96];
-        if (r.portFacts == hx::HX_PORT_FACTS_FAILED)
-            std::snprintf(now, sizeof now, "could not be read (library code 0x%x)", r.portFactsResult);
-        else
-            std::snprintf(now, sizeof now, "answered %s", r.portFacts == hx::HX_PORT_FACTS_SWITCH ? "a switch" : "no switch");
-        char text[256];
-        std::snprintf(text, sizeof text,
-                      "ioc %u's PORT FACTS answered %s to the %s flavour at discovery and %s when read again before "
-                      "the command",
-                      static_cast<unsigned>(r.ioc), isSwitch ? "a switch" : "no switch", flavour, now);
-        return text;
+        return portFactsDiffers(r, e, flavour);
     }
     default:
         return {};
@@ -756,6 +871,68 @@ std::string readingDiffers(const hx::HX_IOC_READING& r, const WalkSeen& seen, co
     std::snprintf(text, sizeof text, "ioc %u answered %s to the %s flavour at discovery and %s when read again before the command",
                   static_cast<unsigned>(r.ioc), then.c_str(), flavour, readingText(r).c_str());
     return text;
+}
+
+// What discovery read of an ioc number neither walk could tell: its failed
+// read (or the flavour that could not ask), for the message.
+std::string unsettledText(const WalkSeen& seen)
+{
+    char text[160];
+    switch (seen.kind) {
+    case WalkSeen::Failed:
+        std::snprintf(text, sizeof text, "a failure (library code 0x%x, %s)", seen.entry->result,
+                      errnoText(seen.entry->osError).c_str());
+        break;
+    case WalkSeen::Disputed:
+        std::snprintf(text, sizeof text, "ENODEV while a SCSI host of mpt3sas carries it");
+        break;
+    case WalkSeen::Unconfirmed:
+        std::snprintf(text, sizeof text, "adapter type 0x%x once and not a second time", seen.entry->adapterType);
+        break;
+    case WalkSeen::NotStarted:
+        std::snprintf(text, sizeof text, "nothing (the flavour could not be started)");
+        break;
+    default:
+        std::snprintf(text, sizeof text, "nothing");
+        break;
+    }
+    return text;
+}
+
+// A reading of an ioc number discovery could not settle: any answer now
+// differs from what discovery read, and so does another failure; the same
+// failure again tells no more than it did.
+std::string unsettledDiffers(const hx::HX_IOC_READING& r, const WalkSeen& it, const WalkSeen& ir3)
+{
+    const WalkSeen& shown = it.kind != WalkSeen::NotWalked ? it : ir3;
+    for (const WalkSeen* seen : {&it, &ir3})
+        if (seen->failedRead() && r.result == seen->entry->result && r.osError == seen->entry->osError)
+            return {};
+    char text[320];
+    std::snprintf(text, sizeof text,
+                  "ioc %u answered %s to the %s flavour at discovery and %s when read again before the command",
+                  static_cast<unsigned>(r.ioc), unsettledText(shown).c_str(),
+                  &shown == &it ? "IT" : "IR3", readingText(r).c_str());
+    return text;
+}
+
+// How a reading differs from what discovery learnt of its ioc number from
+// the walks it had: compared with each walk that learnt what stands there,
+// or, where none did, with what they read.
+std::string differsFromDiscovery(const hx::HX_IOC_READING& r, const hx::HX_IOC_WALK* itWalk,
+                                 const hx::HX_IOC_WALK* ir3Walk)
+{
+    const WalkSeen it = itWalk != nullptr ? seenBy(*itWalk, r.ioc) : WalkSeen{};
+    const WalkSeen ir3 = ir3Walk != nullptr ? seenBy(*ir3Walk, r.ioc) : WalkSeen{};
+    if (it.answered() || ir3.answered()) {
+        std::string differs = readingDiffers(r, it, "IT");
+        if (differs.empty())
+            differs = readingDiffers(r, ir3, "IR3");
+        return differs;
+    }
+    if (it.kind == WalkSeen::NotWalked && ir3.kind == WalkSeen::NotWalked)
+        return {};
+    return unsettledDiffers(r, it, ir3);
 }
 
 // Reads the ioc numbers first to last again through the flavour: false,
@@ -829,6 +1006,7 @@ HxItControllerExplorer* HxItControllerExplorer::getInstance()
 ArrayList<ControllerId*>* HxItControllerExplorer::explore(ArrayList<CtVendorDeviceId*>*)
 {
     debugPrint(3, "HxItControllerExplorer::explore - Entering");
+    hbaRoad().forget();
     if (quovarn::krOnlyFlag)
         return nullptr;
     HadrixItDp* ir3 = HadrixItDp::getInstance(CTRL_ID_HX_IR3);
@@ -837,10 +1015,11 @@ ArrayList<ControllerId*>* HxItControllerExplorer::explore(ArrayList<CtVendorDevi
         ir3 != nullptr ? exploreIr3(ir3, ir3Count) : failedFlavourIds(CTRL_ID_HX_IR3, ir3Count);
     // A flavour that cannot be started makes no HBA vanish: the HBAs the
     // driver's SCSI hosts name keep their places. Without any, there is no
-    // HBA to ask the other flavour for.
+    // HBA to ask the other flavour for (hosts that cannot be listed may
+    // name some).
     std::vector<uint32_t> hostIocs;
     const bool hostsKnown = mpt3sasHostIocs(hostIocs);
-    if (ir3Ids == nullptr && hostIocs.empty())
+    if (ir3Ids == nullptr && hostsKnown && hostIocs.empty())
         return nullptr;
     const bool ir3Down = ir3Ids == nullptr;
     if (ir3Down)
@@ -869,25 +1048,29 @@ ArrayList<ControllerId*>* HxItControllerExplorer::explore(ArrayList<CtVendorDevi
         itWalk = &(madeWalks[0] = notStartedWalk(kLastItIoc, hostIocs, HadrixItDp::getInitResult(CTRL_ID_HX_IT)));
     if (ir3Down && hostsKnown)
         ir3Walk = &(madeWalks[1] = notStartedWalk(kLastIr3Ioc, hostIocs, HadrixItDp::getInitResult(CTRL_ID_HX_IR3)));
-    if (itWalk != nullptr && ir3Walk != nullptr) {
-        ArrayList<ControllerId*>* placed = placeByIocWalks(itIds, ir3Ids, *itWalk, *ir3Walk);
-        if (placed->getCount() == 0 && static_cast<uint32_t>(itCount) + ir3Count == 0) {
-            delete placed;
-            return nullptr;
-        }
-        return placed;
-    }
+    hbaRoad().keepWalks(itWalk, ir3Walk);
+    ArrayList<ControllerId*>* result = nullptr;
     const uint32_t total = static_cast<uint32_t>(itCount) + ir3Count;
-    if (total == 0) {
+    if (itWalk != nullptr && ir3Walk != nullptr) {
+        result = placeByIocWalks(itIds, ir3Ids, *itWalk, *ir3Walk);
+    } else if (total == 0) {
         discard(itIds);
         discard(ir3Ids);
-        return nullptr;
+    } else {
+        result = itIds != nullptr ? itIds : new ArrayList<ControllerId*>(uint16_t(total));
+        for (uint16_t i = 0; i < ir3Ids->getCount(); ++i)
+            result->add(ir3Ids->get(i));
+        delete ir3Ids;
+        doubtJoined(*result, itWalk);
     }
-    ArrayList<ControllerId*>* result = itIds != nullptr ? itIds : new ArrayList<ControllerId*>(uint16_t(total));
-    for (uint16_t i = 0; i < ir3Ids->getCount(); ++i)
-        result->add(ir3Ids->get(i));
-    delete ir3Ids;
-    doubtJoined(*result, itWalk);
+    // Where the driver's SCSI hosts cannot be listed, nothing confirms an
+    // ENODEV (a driver that no flavour could reach serves no HBA).
+    if (!hostsKnown && (ir3 != nullptr || it != nullptr))
+        doubtUnlistedHosts();
+    if (result != nullptr && result->getCount() == 0 && total == 0) {
+        delete result;
+        result = nullptr;
+    }
     return result;
 }
 
@@ -896,16 +1079,17 @@ std::string HxItControllerExplorer::confirmNumbering(const ControllerId& named, 
     if (!isHxItCtrlId(&named))
         return {};
     const auto& id = static_cast<const HxItCtrlId&>(named);
-    const hx::HX_IOC_WALK* itWalk = HadrixItDp::getIocWalk(CTRL_ID_HX_IT);
-    const hx::HX_IOC_WALK* ir3Walk = HadrixItDp::getIocWalk(CTRL_ID_HX_IR3);
+    // The walks discovery placed the HBAs by, those made for a flavour that
+    // could not be started among them.
+    const hx::HX_IOC_WALK* itWalk = hbaRoad().walk(CTRL_ID_HX_IT);
+    const hx::HX_IOC_WALK* ir3Walk = hbaRoad().walk(CTRL_ID_HX_IR3);
     subject = "the HBAs' ioc walks";
-    // Without both walks the numbers are in doubt already: nothing to
-    // compare with.
-    if (!id.hasWalkPlace() || itWalk == nullptr || ir3Walk == nullptr)
+    // The IT HBAs come first: an IT HBA's place rests on the IT walk's ioc
+    // numbers up to its own, an IR3 HBA's on every one the IT flavour walks
+    // and the ioc numbers up to its own. A number that rests on a walk
+    // discovery did not have is in doubt already: nothing to compare with.
+    if (!id.hasWalkPlace() || itWalk == nullptr || (!id.isPlacedAmongIt() && ir3Walk == nullptr))
         return "the ioc walks that placed the HBAs are not known";
-    // The IT HBAs come first: an IT HBA's place rests on the ioc numbers up
-    // to its own, an IR3 HBA's on every one the IT flavour walks and the
-    // ioc numbers up to its own.
     const uint32_t last = id.isPlacedAmongIt() ? id.getWalkIoc() : std::max(kLastItIoc, id.getWalkIoc());
     debugPrint(1, "HxItControllerExplorer::confirmNumbering - ioc numbers 0 to %u read again for ioc %u", last,
                id.getWalkIoc());
@@ -921,9 +1105,7 @@ std::string HxItControllerExplorer::confirmNumbering(const ControllerId& named, 
             return why;
         for (uint16_t i = 0; i < readings.count; ++i) {
             const hx::HX_IOC_READING& r = readings.reading[i];
-            std::string differs = readingDiffers(r, seenBy(*itWalk, r.ioc), "IT");
-            if (differs.empty())
-                differs = readingDiffers(r, seenBy(*ir3Walk, r.ioc), "IR3");
+            const std::string differs = differsFromDiscovery(r, itWalk, ir3Walk);
             if (!differs.empty()) {
                 subject = "ioc " + std::to_string(r.ioc);
                 debugPrint(1, "HxItControllerExplorer::confirmNumbering - %s", differs.c_str());
@@ -988,6 +1170,16 @@ ArrayList<ControllerId*>* HxItControllerMgmt::detect()
     if (off_ != 0)
         return nullptr;
     return HxItControllerExplorer::getInstance()->explore(ControllerMgmt::getVendorDeviceIds());
+}
+
+std::vector<NumberingDevice> HxItControllerMgmt::takeNumberingDevices(ArrayList<ControllerId*>* ids)
+{
+    std::vector<NumberingDevice> out;
+    out.swap(hbaRoad().devices);
+    // An exploration that kept no record (the road off): the list's order.
+    if (out.empty())
+        return ControllerMgmt::takeNumberingDevices(ids);
+    return out;
 }
 
 ArrayList<Controller*>* HxItControllerMgmt::createControllers(ArrayList<ControllerId*>* ids)

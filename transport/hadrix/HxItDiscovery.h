@@ -5,6 +5,8 @@
 // together and gives each HBA controller its flavour's provider.
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "transport/controller/Controller.h"
 #include "transport/controller/ControllerMgmt.h"
@@ -118,6 +120,7 @@ public:
     // The manager of both library flavours (built with off 0).
     static HxItControllerMgmt* getInstance(uint8_t off = 0);
     ArrayList<ControllerId*>* detect() override;
+    std::vector<NumberingDevice> takeNumberingDevices(ArrayList<ControllerId*>* ids) override;
     ArrayList<Controller*>* createControllers(ArrayList<ControllerId*>* ids) override;
     Controller* create(ControllerId* id) override;
     ~HxItControllerMgmt() override = default;

@@ -524,20 +524,77 @@ int LinuxControllerExplorer::comparePciAddress(const void* a, const void* b)
     return cmp(x->getHostNo(), y->getHostNo());
 }
 
-// Why a controller's number depends on a host that could not be classified,
-// empty when none comes before it.
-std::string LinuxControllerExplorer::unclassifiedBefore(const LinuxCtrlId& id) const
+namespace {
+
+// A controller's place among those of its driver: its PCI address and host
+// number, in the order comparePciAddress gives (an unknown address, bus
+// 0xFFFF, sorts last).
+uint64_t numberingKey(uint16_t domain, uint32_t bus, uint8_t slot, uint8_t func, uint32_t hostNo)
 {
-    for (const Unclassified& u : unclassified_) {
-        if (!u.placeKnown || id.getType() != 0)
-            return u.why;
-        LinuxCtrlId at(0, -1, u.place.host_no, u.place.bus, u.place.slot, u.place.func, u.place.domain);
-        const LinuxCtrlId* self = &id;
-        const LinuxCtrlId* other = &at;
-        if (comparePciAddress(&self, &other) >= 0)
-            return u.why;
+    return uint64_t(domain) << 48 | uint64_t(bus & 0xFFFF) << 32 | uint64_t(slot) << 24 | uint64_t(func) << 16 |
+           uint64_t(hostNo & 0xFFFF);
+}
+
+NumberingPlace::Group groupOf(uint32_t idType)
+{
+    return idType == 0 ? NumberingPlace::CorvaneHw : NumberingPlace::CorvaneSw;
+}
+
+} // namespace
+
+// The controllers listed, each at its place (one of unknown PCI place may be
+// anywhere among its driver's); a scan that may have missed controllers
+// leaves any number of them possible before every one; a host whose driver
+// could not be told may be a controller of either driver at its place, or
+// anywhere among theirs when its place is not known, or another driver's.
+void LinuxControllerExplorer::recordNumbering(ArrayList<ControllerId*>& ids)
+{
+    numbering_.clear();
+    const std::string subject = "the Corvane controllers";
+    for (uint16_t i = 0; i < ids.getCount(); ++i) {
+        const auto* id = static_cast<const LinuxCtrlId*>(ids.get(i));
+        NumberingDevice d;
+        d.id = ids.get(i);
+        const NumberingPlace::Group group = groupOf(id->getType());
+        d.chosen = NumberingPlace::at(
+            group, numberingKey(id->getDomain(), id->getBus(), id->getDevice(), id->getFunction(), id->getHostNo()));
+        if (id->getBus() == 0xFFFF) {
+            d.others.push_back(NumberingPlace::at(group, NumberingPlace::kFirst));
+            d.subject = subject;
+            d.reason = placeDoubt_[id->getType() > 0 ? 1 : 0];
+        }
+        numbering_.push_back(std::move(d));
     }
-    return {};
+    if (!enumerationDoubt_.empty()) {
+        NumberingDevice missed;
+        missed.countUnknown = true;
+        missed.chosen = NumberingPlace::at(NumberingPlace::CorvaneHw, NumberingPlace::kFirst);
+        missed.subject = subject;
+        missed.reason = enumerationDoubt_;
+        numbering_.push_back(std::move(missed));
+    }
+    for (const Unclassified& u : unclassified_) {
+        NumberingDevice d;
+        d.subject = subject;
+        d.reason = u.why;
+        for (const NumberingPlace::Group group : {NumberingPlace::CorvaneHw, NumberingPlace::CorvaneSw}) {
+            if (u.placeKnown) {
+                d.others.push_back(NumberingPlace::at(
+                    group, numberingKey(u.place.domain, u.place.bus, u.place.slot, u.place.func, u.place.host_no)));
+                continue;
+            }
+            d.others.push_back(NumberingPlace::at(group, NumberingPlace::kFirst));
+            d.others.push_back(NumberingPlace::at(group, NumberingPlace::kLast));
+        }
+        numbering_.push_back(std::move(d));
+    }
+}
+
+std::vector<NumberingDevice> LinuxControllerExplorer::takeNumberingDevices()
+{
+    std::vector<NumberingDevice> out;
+    out.swap(numbering_);
+    return out;
 }
 
 ArrayList<ControllerId*>* LinuxControllerExplorer::explore(ArrayList<CtVendorDeviceId*>* supported)
@@ -554,8 +611,14 @@ ArrayList<ControllerId*>* LinuxControllerExplorer::explore(ArrayList<CtVendorDev
     followingDoubt_ = enumerationDoubt_;
     if (followingDoubt_.empty() && !unclassified_.empty())
         followingDoubt_ = unclassified_.front().why;
-    if (count <= 0)
+    numbering_.clear();
+    if (count <= 0) {
+        // No controller listed: what may have been missed still moves the
+        // numbers of the other roads' controllers.
+        ArrayList<ControllerId*> none(1);
+        recordNumbering(none);
         return nullptr;
+    }
     ArrayList<LinuxCtrlId*> found{uint16_t(count)};
     for (int i = 0; i < count; ++i) {
         const AdapterMapEntry& e = map_[i];
@@ -573,17 +636,11 @@ ArrayList<ControllerId*>* LinuxControllerExplorer::explore(ArrayList<CtVendorDev
     auto* result = new ArrayList<ControllerId*>(uint16_t(count));
     for (uint32_t wanted = 0; wanted < 2; ++wanted)
         for (uint16_t i = 0; i < found.getCount(); ++i)
-            if (found.get(i)->getType() == wanted) {
-                // A controller of unknown PCI place may belong anywhere
-                // among those of its driver; one the scan may have missed
-                // anywhere among all of them.
-                std::string why = !enumerationDoubt_.empty() ? enumerationDoubt_ : placeDoubt_[wanted];
-                if (why.empty())
-                    why = unclassifiedBefore(*found.get(i));
-                if (!why.empty())
-                    found.get(i)->setNumberDoubt("the Corvane controllers", why);
+            if (found.get(i)->getType() == wanted)
                 result->add(found.get(i));
-            }
+    // The numbers the drivers' own answers leave in doubt.
+    recordNumbering(*result);
+    NumberingDoubts().compute(numbering_);
     QV_TLOG(3, "returning LinuxControllerExplorer::explore ctrlIdListPtr");
     return result;
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "transport/controller/Detection.h"
+#include "transport/controller/NumberingDoubt.h"
 
 struct AdapterMapEntry {
     uint16_t host_no;
@@ -48,6 +49,11 @@ public:
     // succeeds; empty when the scan was whole.
     const std::string& getEnumerationDoubt() const { return followingDoubt_; }
 
+    // Where the last scan put each controller it listed (in the order of
+    // its list) and the hosts it left out that may be the drivers', for the
+    // numbering of every road; taken once.
+    std::vector<NumberingDevice> takeNumberingDevices();
+
     // Before a command that may change the controller of the id (a Corvane
     // controller's, or an HBA's, which comes after all of them): every
     // answer of the last scan that its number rests on (the drivers'
@@ -63,7 +69,7 @@ private:
     static int classifyHost(const std::string& hostDir, const std::string& hostName, char* drvname, std::size_t size,
                             std::string& unknown);
     void noteUnclassified(const std::string& hostDir, const std::string& hostName, const std::string& why);
-    std::string unclassifiedBefore(const LinuxCtrlId& id) const;
+    void recordNumbering(ArrayList<ControllerId*>& ids);
     LinuxControllerExplorer();
     void closeNodes();
     // false when the map is full.
@@ -97,6 +103,7 @@ private:
         AdapterMapEntry place{};
     };
     std::vector<Unclassified> unclassified_;
+    std::vector<NumberingDevice> numbering_;
     // An answer of the scan that controller numbers rest on, as it read: the
     // numbers of the controllers that sort at or after its place depend on
     // it (all of them when the place is unknown), and those of every HBA.
