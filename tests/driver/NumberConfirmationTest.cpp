@@ -88,6 +88,10 @@ const std::string kNeither =
     "0x8017, errno 5)";
 const std::string kTwoWays = "the driver of SCSI host host1 read as \"mpt3sas\" and then as \"corvane_sas\"";
 const std::string kNotSent = "Description = Command not sent: the controller number is uncertain\n";
+const std::string kNeitherStarted = "neither library flavour could be started (library code 0x8002)";
+const std::string kBothDownDoubt = "Controller numbers /c2 to /c3" + kDiffers + "ioc 0 could not be identified: " +
+                                   kNeitherStarted + "; ioc 1 could not be identified: " + kNeitherStarted + "\n";
+const std::string kBothDown = kBothDownDoubt + "Controller 2 could not be initialized: " + kNeitherStarted + "\n";
 
 const std::vector<HostileCase>& hostileCases()
 {
@@ -249,6 +253,24 @@ const std::vector<HostileCase>& hostileCases()
            "Controller 3 could not be initialized: the IR3 flavour could not be started (library code 0x8002)\n",
            {},
            {}}}},
+        // Neither flavour can be started: the code, the exit status and the
+        // text name the same failure, as with one flavour failing.
+        {"neither flavour can be started",
+         [] {
+             Json m = bundledDescription();
+             m["mpt3sas"]["openFaults"] = faults(R"([{"errno": 13}])");
+             return m;
+         },
+         {{{"/c2", "show"}, 2, {"   2 Failure 32770 " + kNeitherStarted + " \n"}, kBothDown, {}, {}},
+          {{"/c2", "show", "J"}, 2, {"\"ErrCd\" : 32770,", "\"ErrMsg\" : \"" + kNeitherStarted + "\""}, kBothDown, {}, {}}}},
+        {"a kernel release the library refuses",
+         [] {
+             Json m = bundledDescription();
+             m["host"]["release"] = "5.14.0-ESX";
+             return m;
+         },
+         {{{"/c3", "show"}, 2, {"   3 Failure 32770 " + kNeitherStarted + " \n"},
+           kBothDownDoubt + "Controller 3 could not be initialized: " + kNeitherStarted + "\n", {}, {}}}},
     };
     return all;
 }

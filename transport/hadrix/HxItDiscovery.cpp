@@ -398,6 +398,11 @@ std::string whyUnknown(const WalkSeen& it, const WalkSeen& ir3)
                       it.entry->result, errnoText(it.entry->osError).c_str());
         return text;
     }
+    if (alike && it.kind == WalkSeen::NotStarted) {
+        std::snprintf(text, sizeof text, "neither library flavour could be started (library code 0x%x)",
+                      it.entry->result);
+        return text;
+    }
     if (alike && it.kind == WalkSeen::Disputed)
         return "the driver answered both library flavours ENODEV (no HBA served there) while a SCSI host of mpt3sas "
                "carries it";
