@@ -780,6 +780,7 @@ TEST(MaskSecrets, KeysAfterFollowersTypedAlone)
         {"/c0 set securitykey keyid KEY1% J ", "/c0 set securitykey keyid **** J "},
         {"/c0 set securitykey page KEY1% ", "/c0 set securitykey page **** "},
         {"-CreateSecurityKey -SecurityKey -KeyID KEY1% -a0 ", "-CreateSecurityKey -SecurityKey -KeyID **** -a0 "},
+        {"-CreateSecurityKey -KeyID Id7 KEY1% -a0 ", "-CreateSecurityKey -KeyID **** **** -a0 "},
         {"/c0 set securitykey keyid = Id7 KEY1% ", "/c0 set securitykey keyid = Id7 **** "},
         {"/c0 set securitykey keyid|=|Id7 KEY1% ", "/c0 set securitykey keyid|=|Id7 **** "},
         // A "=" after a follower that takes none: the value follows it.
