@@ -274,12 +274,16 @@ int CmdToolManager::process(const std::string& command, CmdObject* commandObject
     std::unique_ptr<CmdObject> owned(commandObject == nullptr ? new CmdObject() : nullptr);
     CmdObject* cmd = commandObject != nullptr ? commandObject : owned.get();
 
-    // The parser's messages wait until it is known whether the command was
-    // refused under J: standard output then carries the JSON answer alone.
+    // The parser's messages and the characters the scanner passed over wait
+    // until the output mode is known: under J, whether the command was
+    // refused or runs, standard output carries the JSON text alone and they
+    // go to standard error, as every other console line of the run does.
     parser::holdParserMessages();
     parser::TokenList* tokens = tokenizer->tokenize(command.c_str(), cmd);
-    const bool refusedWithJson = tokenizer->hasFailed() && parser::namesJsonOption(command);
-    parser::releaseParserMessages(refusedWithJson ? stderr : nullptr);
+    const bool jsonNamed = parser::namesJsonOption(command);
+    const bool refusedWithJson = tokenizer->hasFailed() && jsonNamed;
+    const bool jsonAnswer = jsonNamed || (!tokenizer->hasFailed() && cmd->getOutputMode() == parser::kOutputJson);
+    parser::releaseParserMessages(jsonAnswer ? stderr : nullptr);
     if (!cmd->isNewSyntax())
         enableFilePrint();
     if (tokens == nullptr)

@@ -44,8 +44,8 @@ TokenList* parseCommand(const char* text, CmdObject* command)
         {
             Scanner scanner(input, ScanPass::CommandGrammar, carry, tokens);
             result = newSyntaxParse(&scanner);
-            // Ahead of the answer, as the scanner met it, whatever the
-            // output mode.
+            // Ahead of the answer, as the scanner met it (the command
+            // manager holds it until the output mode says where it goes).
             printEchoed(&scanner);
         }
         if (result != 0) {

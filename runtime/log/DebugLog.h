@@ -86,11 +86,16 @@ int vdebugPrint(int level, const char* format, va_list args) __attribute__((form
 // control bytes, DEL, bytes from 0x80 on) may stand inside them and
 // between them and their value, and any run of blanks, "=" and ":"
 // separates a word from its value; a value typed
-// straight after the word ("securitykeyAbc") is hidden too. After a word
-// standing alone, a word the grammar takes there without a value (keyid,
-// file=, useekms, the trailing options, the older syntax's -aN) or a
-// secret word of its own is left as it is. Commands the grammar refuses
-// are masked alike. A value runs to the next blank outside double quotes.
+// straight after the word ("securitykeyAbc") is hidden too. A word
+// standing alone waits for its value past the words the grammars let
+// follow it, in any order and number, which are left as they are: keyid=ID,
+// file=PATH, useekms, the help words, the run options (J, page=N,
+// logfile=NAME, nolog, kronly) and the older syntax's -aN, -Force and
+// run-wide options; a follower's value typed after a blank (-KeyID ID)
+// may be the key and is hidden as well. Each secret word standing alone
+// waits for a value of its own (securitykey passphrase=P KEY). Commands the
+// grammar refuses are masked alike. A value runs to the next blank outside
+// double quotes.
 std::string maskSecrets(const std::string& commandLine);
 
 // The same over the arguments of a command line: a value runs to the end

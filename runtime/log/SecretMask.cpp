@@ -24,12 +24,47 @@ const SecretWord kSecretWords[] = {{"SECURITYKEY", 2}, {"PASSPHRASE", 2}};
 
 constexpr size_t kLongestWord = 11;
 
-// Words that follow a secret word standing alone (a blank between them)
-// without being its value: what the grammar takes after a bare securitykey
-// (keyid, file=, useekms), the trailing options, and the older syntax's
-// adapter option (-a0, -a0,1, -aALL). No key is one of them: a key holds a
-// digit and a character other than a letter or a digit.
-const char* const kFollowers[] = {"KEYID", "FILE", "USEEKMS", "J", "NOLOG", "KRONLY", "PAGE", "LOGFILE"};
+// Words that may stand between a secret word typed alone (a blank after
+// it) and its value without being the value, in any order and number. No
+// key is one of them: a key holds a digit and a character other than a
+// letter or a digit.
+enum class FollowerKind {
+    Bare,       // takes no value
+    TakesValue, // keyid=ID, file=PATH, page=N, logfile=NAME, -KeyID ID
+};
+
+struct Follower {
+    const char* letters;
+    FollowerKind kind;
+};
+
+const Follower kFollowers[] = {
+    // What the command grammar takes after a bare securitykey, and the
+    // help forms that name it (the question mark is matched apart).
+    {"KEYID", FollowerKind::TakesValue},
+    {"FILE", FollowerKind::TakesValue},
+    {"USEEKMS", FollowerKind::Bare},
+    {"HELP", FollowerKind::Bare},
+    {"H", FollowerKind::Bare},
+    {"DETAILED", FollowerKind::Bare},
+    {"VERBOSE", FollowerKind::Bare},
+    // The run options any command may end with.
+    {"KRONLY", FollowerKind::Bare},
+    {"J", FollowerKind::Bare},
+    {"PAGE", FollowerKind::TakesValue},
+    {"LOGFILE", FollowerKind::TakesValue},
+    {"NOLOG", FollowerKind::Bare},
+    // The older syntax's words around its key commands (-KeyID ID, -Force)
+    // and its run-wide options; its adapter option (-a0, -a0,1, -aALL) is
+    // matched apart.
+    {"FORCE", FollowerKind::Bare},
+    {"PAGEBRK", FollowerKind::Bare},
+    {"SILENT", FollowerKind::Bare},
+    {"SETDBGLEVEL", FollowerKind::TakesValue},
+    {"APPLOGFILE", FollowerKind::TakesValue},
+    {"NEWFILE", FollowerKind::Bare},
+    {"APPEND", FollowerKind::Bare},
+};
 
 const char kMask[] = "****";
 
@@ -181,22 +216,35 @@ bool isAdapterOption(const std::string& s, size_t begin, size_t end)
     return true;
 }
 
-// Whether the word at i, standing after a secret word with only blanks
-// (and bytes passed over) between them, is not its value: a word that
-// follows a bare secret word, or a secret word of its own (letters only:
-// -CreateSecurityKey -SecurityKey KEY), whose value then follows it.
-bool isNotAValue(const std::string& s, size_t i)
+// The follower that the word from begin to end is, if it is one.
+const Follower* followerOf(const std::string& s, size_t begin, size_t end)
 {
-    const size_t end = segmentEnd(s, i);
-    if (isAdapterOption(s, i, end))
-        return true;
-    const std::string letters = lettersOf(s, i, end);
+    static const Follower kAdapter = {"-aN", FollowerKind::Bare};
+    static const Follower kQuestionMark = {"?", FollowerKind::Bare};
+    if (isAdapterOption(s, begin, end))
+        return &kAdapter;
+    std::string word;
+    for (size_t p = begin; p < end; ++p)
+        if (!isPassedOver(static_cast<unsigned char>(s[p])))
+            word += s[p];
+    if (word == "?" || word == "-?")
+        return &kQuestionMark;
+    const std::string letters = lettersOf(s, begin, end);
     if (letters.empty())
-        return false;
-    for (const char* follower : kFollowers)
-        if (letters == follower)
-            return true;
-    return findSecretWordEnd(s, i, end) != std::string::npos;
+        return nullptr;
+    for (const Follower& follower : kFollowers)
+        if (letters == follower.letters)
+            return &follower;
+    return nullptr;
+}
+
+// Where a secret word that is a word of its own (letters only:
+// -CreateSecurityKey -SecurityKey KEY) ends, or npos.
+size_t ownSecretWordEnd(const std::string& s, size_t begin, size_t end)
+{
+    if (lettersOf(s, begin, end).empty())
+        return std::string::npos;
+    return findSecretWordEnd(s, begin, end);
 }
 
 // The end of a value that starts at i: the rest of the piece; within a
@@ -221,14 +269,81 @@ size_t valueEnd(const std::string& s, size_t i, bool wholePiece)
 struct Carry {
     enum class State {
         None,
-        Value,  // a secret word ended the piece: a later piece holds its value
+        Value,  // secret words wait for their values
         Quoted, // a value opened a double quote that the piece did not close
     };
     State state = State::None;
-    // Only blanks (and bytes passed over) since the secret word: the next
-    // word may be one that is not its value.
+    // The secret words that wait for a value. Each word typed alone has a
+    // value of its own, wherever it stands after it: in securitykey
+    // passphrase=PHRASE KEY the key is the last word.
+    int waiting = 0;
+    // Only blanks (and bytes passed over) since the secret word or the last
+    // follower: the next word may be one that is not a value.
     bool spaced = true;
+    // The last word was a follower that takes a value: keyid=ID is its own
+    // (the "=" says so), while after -KeyID typed alone the next word may
+    // be the key as well as the id, and is hidden.
+    bool followerValue = false;
 };
+
+// A secret word has ended: it waits for its value.
+void startWaiting(Carry& carry)
+{
+    carry.state = Carry::State::Value;
+    ++carry.waiting;
+    carry.spaced = true;
+    carry.followerValue = false;
+}
+
+// The word at start, while secret words wait for their values, goes to out
+// as it is (a follower, a follower's value, a secret word of its own) or
+// masked (a value); returns where it ends. blankBefore says whether a blank
+// stands between it and the word before.
+size_t takeWaitingWord(const std::string& piece, size_t start, bool wholePiece, bool blankBefore, Carry& carry,
+                       std::string& out)
+{
+    const bool apart = carry.spaced && blankBefore;
+    if (carry.followerValue && !carry.spaced) {
+        // keyid=ID: up to the next blank, as the scanner reads a value.
+        size_t end = start;
+        while (end < piece.size() && !isBlank(static_cast<unsigned char>(piece[end])))
+            ++end;
+        out.append(piece, start, end - start);
+        carry.followerValue = false;
+        carry.spaced = true;
+        return end;
+    }
+    if (apart) {
+        const size_t word = segmentEnd(piece, start);
+        if (const Follower* follower = followerOf(piece, start, word)) {
+            out.append(piece, start, word - start);
+            carry.followerValue = follower->kind == FollowerKind::TakesValue;
+            carry.spaced = true;
+            return word;
+        }
+        const size_t secretEnd = ownSecretWordEnd(piece, start, word);
+        if (secretEnd != std::string::npos) {
+            out.append(piece, start, secretEnd - start);
+            startWaiting(carry);
+            return secretEnd;
+        }
+    }
+    // A follower's value typed after a blank may be the key too: it is
+    // hidden, and the secret words wait on.
+    const bool idOrKey = apart && carry.followerValue;
+    carry.followerValue = false;
+    const size_t end = valueEnd(piece, start, wholePiece);
+    out += kMask;
+    if (!idOrKey)
+        --carry.waiting;
+    carry.spaced = true;
+    // A quote the piece does not close goes on in the next pieces.
+    if (wholePiece && piece[start] == '"' && piece.find('"', start + 1) == std::string::npos)
+        carry.state = Carry::State::Quoted;
+    else if (carry.waiting == 0)
+        carry.state = Carry::State::None;
+    return end;
+}
 
 // Masks the values in one piece (an argument, or a whole text), starting in
 // the state the previous piece left and leaving its own.
@@ -236,17 +351,17 @@ std::string maskPiece(const std::string& piece, bool wholePiece, Carry& carry)
 {
     std::string out;
     out.reserve(piece.size());
+    // Pieces stand apart as words do.
+    bool blankBefore = carry.state == Carry::State::Value;
     size_t i = 0;
     if (carry.state == Carry::State::Quoted) {
         const size_t close = piece.find('"');
         out += kMask;
         if (close == std::string::npos)
             return out;
-        carry.state = Carry::State::None;
+        carry.state = carry.waiting > 0 ? Carry::State::Value : Carry::State::None;
         i = close + 1;
     }
-    // Pieces stand apart as words do.
-    bool blankBefore = carry.state == Carry::State::Value;
     while (i < piece.size()) {
         if (carry.state == Carry::State::Value) {
             size_t start = i;
@@ -260,17 +375,8 @@ std::string maskPiece(const std::string& piece, bool wholePiece, Carry& carry)
             out.append(piece, i, start - i);
             if (start >= piece.size())
                 break; // only separators here: the value comes later
-            carry.state = Carry::State::None;
-            if (carry.spaced && blankBefore && isNotAValue(piece, start)) {
-                i = start;
-                continue;
-            }
-            const size_t end = valueEnd(piece, start, wholePiece);
-            // A quote the piece does not close goes on in the next pieces.
-            if (wholePiece && piece[start] == '"' && piece.find('"', start + 1) == std::string::npos)
-                carry.state = Carry::State::Quoted;
-            out += kMask;
-            i = end;
+            i = takeWaitingWord(piece, start, wholePiece, blankBefore, carry, out);
+            blankBefore = false;
             continue;
         }
         const size_t after = findSecretWordEnd(piece, i, piece.size());
@@ -279,8 +385,7 @@ std::string maskPiece(const std::string& piece, bool wholePiece, Carry& carry)
             break;
         }
         out.append(piece, i, after - i);
-        carry.state = Carry::State::Value;
-        carry.spaced = true;
+        startWaiting(carry);
         blankBefore = false;
         i = after;
     }

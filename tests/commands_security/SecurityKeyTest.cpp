@@ -111,6 +111,29 @@ TEST_F(SecurityKey, NoSpellingOfASecretReachesAnyFileOrOutput)
     }
 }
 
+// A key typed after words that may follow a key word typed alone, in the
+// command syntax and in the older one, stays out of quovarn.log at the
+// default level; the log's command line keeps the other words as typed.
+TEST_F(SecurityKey, AKeyAfterTheWordsThatFollowAKeyWordStaysOutOfTheLog)
+{
+    const std::string s = "Abc1%Secret";
+    secrets = {s};
+    const struct { std::vector<std::string> args; std::string logged; } runs[] = {
+        {{"/c0", "set", "securitykey", "J", "keyid=abc", s}, "/ c 0 set securitykey J keyid=abc **** "},
+        {{"-CreateSecurityKey", "-SecurityKey", "-a0", s}, "-CreateSecurityKey -SecurityKey -a0 **** "},
+    };
+    bool fresh = true;
+    for (const auto& run : runs) {
+        SCOPED_TRACE(run.logged);
+        const RunResult r = key(run.args, fresh);
+        fresh = false;
+        EXPECT_EQ(r.exitStatus, 255);
+        EXPECT_NE(dir.read("quovarn.log").find(" : CtMain::main processing for command=" + run.logged + "\n"),
+                  std::string::npos)
+            << dir.read("quovarn.log");
+    }
+}
+
 TEST_F(SecurityKey, TheCreateTextAndKeyOrder)
 {
     RunResult r = key({"/c0", "set", std::string("securitykey=") + kKey}, true);

@@ -81,23 +81,45 @@ TEST_F(ScannerEchoRun, AcceptedCommandLines)
     EXPECT_FALSE(traced({"cvf ", "dir=write"}).empty());
 }
 
-// With J too the characters go to standard output where the scanner met
-// them, ahead of the document.
-TEST_F(ScannerEchoRun, WithJsonTheCharactersStandAheadOfTheDocument)
+// With J standard output carries the JSON text alone, whether the command
+// runs or is refused: the characters go to standard error, ahead of what
+// the run writes there.
+TEST_F(ScannerEchoRun, WithJsonTheCharactersGoToStandardError)
 {
-    for (const std::vector<std::string>& show : {std::vector<std::string>{"/c0", "show", "J"},
-                                                 std::vector<std::string>{"/c0/v0", "show", "J"}}) {
-        SCOPED_TRACE(show[0]);
-        const RunResult plain = run(show);
+    struct Case {
+        std::vector<std::string> args;
+        std::string echoed;
+        std::vector<std::string> without;
+        size_t writes; // requests that write to the controller
+    };
+    const Case cases[] = {
+        {{"/c0", "|show", "J"}, "|", {"/c0", "show", "J"}, 0},
+        {{"/c0/v0", "|show", "J"}, "|", {"/c0/v0", "show", "J"}, 0},
+        // A bell after the value: the rate is set all the same.
+        {{"/c0", "set", "bgirate=30\a", "J"}, "\a", {"/c0", "set", "bgirate=30", "J"}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.without[0] + " " + c.without[1]);
+        const RunResult plain = run(c.without);
         ASSERT_EQ(plain.exitStatus, 0);
         ASSERT_TRUE(nlohmann::json::accept(plain.out)) << plain.out;
-        std::vector<std::string> args = show;
-        args[1] = "|" + args[1];
-        const RunResult r = run(args);
+        const std::vector<std::string> plainWrites = traced({"cvf ", "dir=write"});
+        EXPECT_EQ(plainWrites.size(), c.writes);
+        const RunResult r = run(c.args);
         EXPECT_EQ(r.exitStatus, 0);
-        EXPECT_EQ(r.out, "|" + plain.out);
-        EXPECT_EQ(r.err, plain.err);
+        EXPECT_TRUE(nlohmann::json::accept(r.out)) << r.out;
+        EXPECT_EQ(r.out, plain.out);
+        EXPECT_EQ(r.err, c.echoed + plain.err);
+        EXPECT_EQ(traced({"cvf ", "dir=write"}), plainWrites);
     }
+    // A command that does not parse: the refusal is the document, the
+    // characters and the parser's message stand on standard error.
+    const RunResult r = run({"/c0/v0", "del", "|", "5", "J"});
+    EXPECT_EQ(r.exitStatus, 255);
+    ASSERT_TRUE(nlohmann::json::accept(r.out)) << r.out;
+    EXPECT_EQ(document(r)["Command Status"]["Description"], "syntax error, unexpected TOKEN_UNKNOWN, expecting $end");
+    EXPECT_EQ(r.err.rfind("|\nsyntax error, unexpected TOKEN_UNKNOWN, expecting $end\n", 0), 0u) << r.err;
+    EXPECT_TRUE(traced({"cvf ", "dir=write"}).empty());
 }
 
 } // namespace

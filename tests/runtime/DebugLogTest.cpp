@@ -654,6 +654,167 @@ TEST(MaskSecrets, EveryWordThatHoldsASecretWord)
         EXPECT_EQ(maskSecrets(c.in), c.out) << c.what;
 }
 
+// The words the grammars let follow a key word typed alone, in every order
+// and number (up to three of them), with the key at every place among them,
+// typed as one text and as arguments: the key is hidden wherever it
+// stands, and every other word stays as typed.
+struct Follower {
+    std::vector<std::string> words;
+    // How it reads while a key word still waits: a value typed after a
+    // blank (the older syntax's -KeyID ID) may be the key as well.
+    std::vector<std::string> whileWaiting;
+};
+
+struct KeyWords {
+    std::vector<std::string> words;
+    std::vector<std::string> masked;
+    int waiting; // key words typed alone among them
+};
+
+struct Ordering {
+    std::vector<std::string> args;
+    std::vector<std::string> expected;
+};
+
+void addOrderings(const KeyWords& key, const std::vector<Follower>& followers, std::vector<size_t>& chosen,
+                  std::vector<Ordering>& out)
+{
+    // A key of two words (quoted in the text) among up to two followers.
+    const char* const kKeys[] = {"Abc1%Secret", "Two 1%Words"};
+    const size_t spellings = chosen.size() < 3 ? 2 : 1;
+    for (size_t at = 0; at <= chosen.size(); ++at) {
+        for (size_t spelling = 0; spelling < spellings; ++spelling) {
+            Ordering o{key.words, key.masked};
+            int waiting = key.waiting;
+            for (size_t n = 0; n <= chosen.size(); ++n) {
+                if (n == at) {
+                    o.args.push_back(kKeys[spelling]);
+                    o.expected.push_back("****");
+                    --waiting;
+                }
+                if (n == chosen.size())
+                    break;
+                const Follower& f = followers[chosen[n]];
+                o.args.insert(o.args.end(), f.words.begin(), f.words.end());
+                const auto& shown = waiting > 0 ? f.whileWaiting : f.words;
+                o.expected.insert(o.expected.end(), shown.begin(), shown.end());
+            }
+            out.push_back(o);
+        }
+    }
+    if (chosen.size() == 3)
+        return;
+    for (size_t f = 0; f < followers.size(); ++f) {
+        if (std::find(chosen.begin(), chosen.end(), f) != chosen.end())
+            continue;
+        chosen.push_back(f);
+        addOrderings(key, followers, chosen, out);
+        chosen.pop_back();
+    }
+}
+
+std::string joined(const std::vector<std::string>& words)
+{
+    std::string text;
+    for (const std::string& w : words)
+        text += (w.find(' ') != std::string::npos ? "\"" + w + "\"" : w) + " ";
+    return text;
+}
+
+TEST(MaskSecrets, KeysAmongTheirFollowersInEveryOrder)
+{
+    using W = std::vector<std::string>;
+    const std::vector<Follower> commandFollowers = {
+        {{"J"}, {"J"}},         {{"keyid=Id7"}, {"keyid=Id7"}},         {{"nolog"}, {"nolog"}},
+        {{"useekms"}, {"useekms"}}, {{"file=/tmp/k.bin"}, {"file=/tmp/k.bin"}}, {{"page=5"}, {"page=5"}},
+        {{"?"}, {"?"}},
+    };
+    const std::vector<Follower> olderFollowers = {
+        {{"-a0"}, {"-a0"}},       {{"-a0,1"}, {"-a0,1"}},   {{"-NoLog"}, {"-NoLog"}},
+        {{"-Force"}, {"-Force"}}, {{"useEKMS"}, {"useEKMS"}}, {{"-KeyID", "Id7"}, {"-KeyID", "****"}},
+        {{"-AppLogFile", "q.log"}, {"-AppLogFile", "****"}},
+    };
+    const struct { KeyWords key; const std::vector<Follower>& followers; } grammars[] = {
+        {{W{"/c0", "set", "securitykey"}, W{"/c0", "set", "securitykey"}, 1}, commandFollowers},
+        {{W{"/c0", "compare", "SecurityKey"}, W{"/c0", "compare", "SecurityKey"}, 1}, commandFollowers},
+        {{W{"/c0", "set", "securitykey=Old1%Key", "passphrase"}, W{"/c0", "set", "securitykey=****", "passphrase"}, 1},
+         commandFollowers},
+        {{W{"-CreateSecurityKey", "-SecurityKey"}, W{"-CreateSecurityKey", "-SecurityKey"}, 2}, olderFollowers},
+        {{W{"-CreateSecurityKey"}, W{"-CreateSecurityKey"}, 1}, olderFollowers},
+    };
+    std::vector<std::string> wrong;
+    size_t tried = 0;
+    for (const auto& g : grammars) {
+        std::vector<Ordering> orderings;
+        std::vector<size_t> chosen;
+        addOrderings(g.key, g.followers, chosen, orderings);
+        for (const Ordering& o : orderings) {
+            W args = {"quovarn"};
+            args.insert(args.end(), o.args.begin(), o.args.end());
+            W expected = {"quovarn"};
+            expected.insert(expected.end(), o.expected.begin(), o.expected.end());
+            const std::string text = maskSecrets(joined(o.args));
+            if (text != joined(o.expected))
+                wrong.push_back(joined(o.args) + "-> " + text);
+            const W masked = quovarn::maskSecretArguments(args);
+            if (masked != expected)
+                wrong.push_back("arguments " + joined(args) + "-> " + joined(masked));
+            tried += 2;
+        }
+    }
+    EXPECT_EQ(tried, 11220u);
+    EXPECT_TRUE(wrong.empty()) << wrong.size() << " of " << tried << ", the first: " << wrong.front();
+}
+
+// The words around a key that the table above leaves out: a follower that
+// takes a value typed alone before the key, key words one after another,
+// the help forms, and the pieces of an argument list.
+TEST(MaskSecrets, KeysAfterFollowersTypedAlone)
+{
+    const struct { const char* in; const char* out; } cases[] = {
+        {"/c0 set securitykey J 'KEY1%' ", "/c0 set securitykey J **** "},
+        {"/c0 set securitykey J keyid=abc KEY1% ", "/c0 set securitykey J keyid=abc **** "},
+        {"/c0 set securitykey=old J passphrase J KEY1% ", "/c0 set securitykey=**** J passphrase J **** "},
+        {"-CreateSecurityKey -SecurityKey -a0 KEY1% ", "-CreateSecurityKey -SecurityKey -a0 **** "},
+        // keyid, page or -KeyID typed alone: the next word may be the key.
+        {"/c0 set securitykey keyid KEY1% J ", "/c0 set securitykey keyid **** J "},
+        {"/c0 set securitykey page KEY1% ", "/c0 set securitykey page **** "},
+        {"-CreateSecurityKey -SecurityKey -KeyID KEY1% -a0 ", "-CreateSecurityKey -SecurityKey -KeyID **** -a0 "},
+        {"-CreateSecurityKey -KeyID Id7 KEY1% -a0 ", "-CreateSecurityKey -KeyID **** **** -a0 "},
+        {"/c0 set securitykey keyid = Id7 KEY1% ", "/c0 set securitykey keyid = Id7 **** "},
+        {"/c0 set securitykey keyid|=|Id7 KEY1% ", "/c0 set securitykey keyid|=|Id7 **** "},
+        // A "=" after a follower that takes none: the value follows it.
+        {"/c0 set securitykey J=KEY1% ", "/c0 set securitykey J=**** "},
+        // Key words one after another each wait for a value of their own.
+        {"/c0 set securitykey passphrase=PP1% KEY1% J ", "/c0 set securitykey passphrase=**** **** J "},
+        {"/c0 set securitykey passphrase PP1% KEY1% ", "/c0 set securitykey passphrase **** **** "},
+        {"-CreateSecurityKey -SecurityKey KEY1% -Passphrase PP1% -a0 ",
+         "-CreateSecurityKey -SecurityKey **** -Passphrase **** -a0 "},
+        // The valid forms keep every word but the secrets.
+        {"/c0 set securitykey=KEY1% passphrase=PP1% keyid=Id7 volatilekey=off J ",
+         "/c0 set securitykey=**** passphrase=**** keyid=Id7 volatilekey=off J "},
+        {"/c0 set securitykey useekms nolog ", "/c0 set securitykey useekms nolog "},
+        {"help securitykey keyid detailed page=5 ", "help securitykey keyid detailed page=5 "},
+        {"/cx set securitykey ? ", "/cx set securitykey ? "},
+        // Once every key word has its value, the words after it are no secret.
+        {"/c0 set securitykey KEY1% Plain ", "/c0 set securitykey **** Plain "},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(maskSecrets(c.in), c.out) << c.in;
+
+    using Args = std::vector<std::string>;
+    const struct { Args in; Args out; } pieces[] = {
+        {{"q", "/c0", "set", "securitykey", "keyid", "=", "Id7", "KEY1%"},
+         {"q", "/c0", "set", "securitykey", "keyid", "=", "Id7", "****"}},
+        {{"q", "/c0", "set", "securitykey", "J", "\"Two", "1%Words\"", "nolog"},
+         {"q", "/c0", "set", "securitykey", "J", "****", "****", "nolog"}},
+        {{"q", "-CreateSecurityKey", "-SecurityKey", "-KeyID", "Id7", "KEY1%"},
+         {"q", "-CreateSecurityKey", "-SecurityKey", "-KeyID", "****", "****"}},
+    };
+    for (const auto& c : pieces)
+        EXPECT_EQ(quovarn::maskSecretArguments(c.in), c.out) << c.in.back();
+}
+
 TEST(MaskSecrets, ArgumentsHideTheirWholeValue)
 {
     using Args = std::vector<std::string>;
