@@ -57,7 +57,8 @@ struct HX_LD_INFO {
     std::uint64_t size;             // 256: blocks
     std::uint8_t reserved264[40];   // 264
     char wwid[64];                  // 304: the volume's WWID, 16 hexadecimal digits and a terminator
-    std::uint8_t reserved368[16];   // 368
+    std::uint8_t allowedOps;        // 368: HX_LD_OP_* bits
+    std::uint8_t reserved369[15];   // 369
 };
 
 // A logical drive configuration of the configuration record.
@@ -87,7 +88,12 @@ static_assert(offsetof(HX_LD_HEAD, currentAccessPolicy) == 51, "access policy");
 static_assert(sizeof(HX_LD_INFO) == 384, "LD info");
 static_assert(offsetof(HX_LD_INFO, size) == 256, "LD size");
 static_assert(offsetof(HX_LD_INFO, wwid) == 304, "LD WWID text");
+static_assert(offsetof(HX_LD_INFO, allowedOps) == 368, "LD allowed operations");
 static_assert(sizeof(HX_LD_CONFIG) == 256, "LD configuration");
+
+// A bit of the allowed-operations byte: a consistency check runs, so one
+// can be stopped.
+constexpr std::uint8_t HX_LD_OP_STOP_CC = quovarn::hadrix::KR_LD_OP_STOP_CC;
 
 // The library's records as the tool names them.
 using HX_LD_LIST = quovarn::hadrix::KR_LD_LIST;                 // request 1/13, 4104 bytes

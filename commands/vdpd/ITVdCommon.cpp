@@ -21,6 +21,16 @@ bool firstIs(const OptionQuery& query, int token, int value)
     return option != nullptr && parser::getKeyValueInt(option) == value;
 }
 
+// The row message of a consistency-check request the library refused: the
+// stop of a check the volume's record says is not running is told as such,
+// as the Corvane stop tells it; the code stays the library's.
+const char* refusalText(const CheckChange& change, const HX_LD_INFO& info)
+{
+    if (change.idleText != nullptr && (info.allowedOps & HX_LD_OP_STOP_CC) == 0)
+        return change.idleText;
+    return change.failureText;
+}
+
 } // namespace
 
 bool holdsVirtualDrives(const HbaIdentity& hba)
@@ -137,7 +147,7 @@ int changeConsistencyChecks(MWCliRootCp& processor, const json::Array& detailed,
         const std::string name = vdName(hba.ctrlNumber, target);
         if (result != 0) {
             noteFirstFailure(code, result);
-            processor.crtDtldStatusForPd(name, change.failureText, result);
+            processor.crtDtldStatusForPd(name, refusalText(change, *info), result);
         } else {
             processor.crtDtldStatusForPd(name, "-", 0);
         }

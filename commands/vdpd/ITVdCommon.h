@@ -49,7 +49,15 @@ struct RequestTexts {
     const char* successText;
 };
 using HotSpareChange = RequestTexts<DriveRequest>;
-using CheckChange = RequestTexts<VdRequest>;
+// A consistency-check command; idleText, when not null, is the row message
+// of a refused request on a volume whose record shows no check running
+// (the stop of a check that does not run).
+struct CheckChange {
+    VdRequest request;
+    const char* failureText;
+    const char* successText;
+    const char* idleText;
+};
 
 // The whole command of either hot-spare processor: the selected drives,
 // one request each, a row per drive; the document is printed. detailed is

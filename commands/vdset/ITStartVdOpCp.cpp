@@ -20,7 +20,8 @@ ArrayList<unsigned short>* ITStartVdOpCp::getTokenList()
 int ITStartVdOpCp::process(CpController* controller, CmdObject* command)
 {
     debugPrint(3, "Entering ITStartVdOpCp::process");
-    static const hba::CheckChange change{&ITUtils::startCCOnVD, "Start CC failed", "Start CC Operation Success"};
+    static const hba::CheckChange change{&ITUtils::startCCOnVD, "Start CC failed", "Start CC Operation Success",
+                                         nullptr};
     const int code = hba::changeConsistencyChecks(*this, *detailedStatus, change, controller, command);
     debugPrint(3, "Exiting ITStartVdOpCp::process retCode=%d", code);
     return code;

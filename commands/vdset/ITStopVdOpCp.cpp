@@ -20,7 +20,8 @@ ArrayList<unsigned short>* ITStopVdOpCp::getTokenList()
 int ITStopVdOpCp::process(CpController* controller, CmdObject* command)
 {
     debugPrint(3, "Entering ITStopVdOpCp::process");
-    static const hba::CheckChange change{&ITUtils::stopCCOnVD, "Stop CC failed", "Stop CC Operation Success"};
+    static const hba::CheckChange change{&ITUtils::stopCCOnVD, "Stop CC failed", "Stop CC Operation Success",
+                                         "CC not in progress"};
     const int code = hba::changeConsistencyChecks(*this, *detailedStatus, change, controller, command);
     debugPrint(3, "Exiting ITStopVdOpCp::process retCode=%d", code);
     return code;

@@ -5,9 +5,11 @@
 // the command answers a failure in its document and still ends with the
 // code of its last step, that code stays the run's: an absent controller;
 // the summary, show all and property queries whose last section answered;
-// enclosure rows; virtual-drive numbers not in use; a drive or enclosure
-// selection that found nothing; an HBA property query after a read that
-// answered.
+// enclosure rows; virtual-drive and JBOD numbers not in use; a stop with
+// nothing running; a drive or enclosure selection that found nothing; an
+// HBA version comparison that differs; an HBA property query after a read
+// that answered. The HBA answers to a stop with no check running, an
+// enclosure or a virtual drive not there keep their codes.
 
 #include "tests/driver/SimMachineRun.h"
 
@@ -54,6 +56,13 @@ const std::vector<ExitCase>& cases()
          "Controller could not be initialized", "Invalid state."},
         {"virtual-drive table refused with status 3", "controllers", 0, R"([{"opcode": "0x03020000", "status": 3}])",
          {"/c0/vall", "show"}, 3, "None", "invalid arguments "},
+        // HBA answers whose failure keeps its code where the Corvane twin's
+        // ends with 0: the library's refusal of a stop with no check
+        // running (0x4007), an enclosure and a virtual drive not there (-1).
+        {"IR3 HBA: stop cc with no check running", "hbas", 1, "[]", {"/c3/v1", "stop", "cc"}, 7, "None",
+         "CC not in progress"},
+        {"IT HBA: enclosure not there", "hbas", 0, "[]", {"/c2/e5", "show"}, 255, "None", "Enclosure  not found"},
+        {"IR3 HBA: virtual drive not there", "hbas", 1, "[]", {"/c3/v9", "show"}, 255, "No VD found!", "VD not found"},
         // The command's own code, 0, with the failure in its document.
         {"absent controller", "controllers", 0, "[]", {"/c5", "show"}, 0, "Controller 5 not found", nullptr},
         {"summary: the board data refused", "controllers", 0, R"([{"opcode": "0x010E0301", "status": 1}])",
@@ -67,6 +76,12 @@ const std::vector<ExitCase>& cases()
          "Enclosure not found"},
         {"virtual-drive number not in use", "controllers", 0, "[]", {"/c0/v5", "set", "wrcache=WT"}, 0, "None",
          "Invalid VD number"},
+        {"JBOD number not in use", "controllers", 0, "[]", {"/c0/jbod5", "set", "bootdrive=on"}, 0, "None",
+         "Invalid JBOD number"},
+        {"stop bgi with none running", "controllers", 0, "[]", {"/c0/v0", "stop", "bgi"}, 0, "None",
+         "BGI not in progress"},
+        {"HBA BIOS version differs", "hbas", 0, "[]", {"/c2", "compare", "bios", "ver=1.0"}, 0,
+         "BIOS Version check FAILED.", nullptr},
         {"drive selection: the enclosure list busy once", "controllers", 0,
          R"([{"opcode": "0x09010000", "errno": "EBUSY", "times": 1}])", {"/c0/e252/s0", "show", "all"}, 0,
          "No drive found!", "Enclosure 252 not found"},

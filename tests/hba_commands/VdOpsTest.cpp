@@ -159,14 +159,15 @@ TEST_F(HbaVdOps, ConsistencyChecksStartAndStop)
     EXPECT_EQ(r.exitStatus, 0) << r.out;
     EXPECT_EQ(document(r)["Command Status"]["Description"], "Stop CC Operation Success");
     EXPECT_FALSE(savedVolumes()[0].contains("operation"));
-    // A check already running, and none to stop: the row of each.
+    // A check already running, and none to stop: the row of each; the
+    // library's refusal stays the command's code.
     r = again({"/c1/v2", "start", "cc", "J"});
     EXPECT_EQ(document(r)["Command Status"]["Detailed Status"][0]["ErrMsg"], "Start CC failed") << r.out;
     r = again({"/c1/v1", "stop", "cc", "J"});
     EXPECT_EQ(r.exitStatus, 0x4007 & 0xFF) << r.out;
     EXPECT_EQ(document(r)["Command Status"]["Description"], "None");
     EXPECT_EQ(document(r)["Command Status"]["Detailed Status"],
-              Json::array({row("Drive", "/c1/v1", "Failure", 0x4007, "Stop CC failed")}));
+              Json::array({row("Drive", "/c1/v1", "Failure", 0x4007, "CC not in progress")}));
     // A missing volume fails the command though the other was checked.
     r = again({"/c1/v7,1", "start", "cc", "J"});
     EXPECT_EQ(r.exitStatus, 255) << r.out;
@@ -178,6 +179,23 @@ TEST_F(HbaVdOps, ConsistencyChecksStartAndStop)
         EXPECT_EQ(document(r)["Command Status"]["Description"], "Unsupported command") << verb;
         EXPECT_TRUE(raidActions().empty());
     }
+}
+
+TEST_F(HbaVdOps, ARefusedStopIsToldByWhatTheVolumeRuns)
+{
+    // "data" runs a check whose stop the firmware refuses once; "system"
+    // runs none, and the firmware refuses its stop as well.
+    Json raid = twoMirrors();
+    raid["volumes"][0]["operation"] = {{"kind", 2}, {"totalBlocks", 1000}, {"remaining", 600}};
+    Json machine = raidMachine(raid);
+    ir3Of(machine)["faults"] = Json::parse(R"([{"raidAction": 34, "iocStatus": "0x0008", "times": 1}])");
+    const test::RunResult r = start({"/c1/vall", "stop", "cc", "J"}, machine);
+    EXPECT_EQ(r.exitStatus, 0x4008 & 0xFF) << r.out; // the first refusal
+    EXPECT_EQ(document(r)["Command Status"]["Status"], "Failure");
+    EXPECT_EQ(document(r)["Command Status"]["Detailed Status"],
+              Json::array({row("Drive", "/c1/v1", "Failure", 0x4008, "Stop CC failed"),
+                           row("Drive", "/c1/v2", "Failure", 0x4007, "CC not in progress")}));
+    EXPECT_EQ(savedVolumes()[0]["operation"]["kind"], 2); // still running
 }
 
 TEST_F(HbaVdOps, TheBootVolumeIsSelectedAndTheNextRunShowsIt)
