@@ -75,8 +75,8 @@ int CpController::reportNumberDoubt()
 {
     const int number = command_ != nullptr ? command_->getIndex() : 0;
     const ControllerId* id = controller_->getControllerId();
-    debugPrint(1, "CpController::execute controller %d: command not sent, its number is uncertain: %s", number,
-               id->getDoubtReason().c_str());
+    debugPrint(1, "CpController::execute controller %d (%s): command not sent, its number is uncertain: %s", number,
+               id->whereFound().c_str(), id->getDoubtReason().c_str());
     sayNotSent(number, id->getDoubtReason(), id->getDoubtSubject());
     MWCliRootCp::printNumberDoubt(static_cast<std::uint8_t>(number));
     return 255;

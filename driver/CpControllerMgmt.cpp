@@ -98,8 +98,9 @@ CpControllerMgmt::~CpControllerMgmt()
 
 void CpControllerMgmt::discoverControllers()
 {
-    if (ids_ != nullptr)
+    if (discovered_)
         return;
+    discovered_ = true;
     ids_ = ControllerMgmt::getInstance()->detect();
 }
 
@@ -229,11 +230,17 @@ ArrayList<CpController*>* CpControllerMgmt::getAllCpControllers(ParsedObject* co
 {
     if (controllers_ == nullptr) {
         discoverControllers();
-        if (ids_ == nullptr)
+        // Without a controller to run on, the numbers that may still name
+        // one in a run in which nothing fails are said all the same.
+        if (ids_ == nullptr) {
+            sayNumbersInDoubt();
             return nullptr;
+        }
         ArrayList<Controller*>* created = ControllerMgmt::getInstance()->createControllers(ids_);
-        if (created == nullptr)
+        if (created == nullptr) {
+            sayNumbersInDoubt();
             return nullptr;
+        }
         auto* survivors = new ArrayList<Controller*>(4);
         bool lookupFailed = false;
         int number = 0;
@@ -262,6 +269,7 @@ ArrayList<CpController*>* CpControllerMgmt::getAllCpControllers(ParsedObject* co
         }
         if (survivors->getCount() == 0) {
             delete survivors;
+            sayNumbersInDoubt();
             return nullptr;
         }
         controllers_ = survivors;
@@ -437,7 +445,8 @@ void CpControllerMgmt::sayRefusedLibraryLogs()
 
 void CpControllerMgmt::sayNumbersInDoubt()
 {
-    if (controllers_ == nullptr || ids_ == nullptr)
+    // Before discovery nothing is known to be in doubt.
+    if (!discovered_)
         return;
     // The numbered controllers in doubt that were not said yet, runs of
     // consecutive numbers written as ranges, and every distinct reason once.
@@ -594,6 +603,7 @@ int CpControllerMgmt::answerPastListDoubt(ParsedObject* command)
 void CpControllerMgmt::releaseControllers()
 {
     doubtSaid_.clear();
+    discovered_ = false;
     if (controllers_ != nullptr) {
         for (std::uint16_t i = 0; i < controllers_->getCount(); ++i)
             controllers_->get(i)->release();

@@ -55,6 +55,7 @@ private:
     // could not write for what stands at its name.
     void sayRefusedLibraryLogs();
 
+    bool discovered_ = false;
     ArrayList<ControllerId*>* ids_ = nullptr;
     ArrayList<Controller*>* controllers_ = nullptr;
     // The numbers whose doubt was said.

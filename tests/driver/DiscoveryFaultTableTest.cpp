@@ -1,19 +1,29 @@
 // One fault at every request discovery sends, with every effect the
-// simulator can give it, and a sample of two at once: whatever answers
-// wrongly, a command that may change a controller, addressed by number,
-// reaches only the controller its number names in a run in which nothing
-// fails, or nothing. The table is built from the trace of such a run, on
-// the bundled machine and on one with HBAs of both flavours, a switch and
-// the two Corvane controllers: each request of the trace, by the device it
-// went to and its place among that device's requests of its kind, becomes
-// a fault that acts on that one request. After each faulted run the state
-// of every other controller is as discovery alone leaves it, and no other
-// controller is sent a kind of request that neither discovery of the
-// faulted machine nor a run in which nothing fails sends it (the reads a
-// confirmation repeats aside).
+// simulator can give it, acting once, twice, three times or on every
+// request of its kind from there on (discovery and the confirmation before
+// a command alike), and a spread of two at once: whatever answers wrongly,
+// a command that may change a controller, addressed by any number from 0
+// to two past the larger count of the faulted and the clean run, reaches
+// only the controller that number names in a run in which nothing fails,
+// or nothing; a refused number is named on standard error as one that may
+// differ. The table is built from the trace of such a run on three
+// machines: the bundled one, one with HBAs of both flavours, a switch and
+// the two Corvane controllers, and one of eight HBAs with a switch among
+// interleaved IT and IR3 HBAs and two above ioc 127. Each request of the
+// trace, by the device it went to and its place among that device's
+// requests of its kind, becomes a fault that acts from that request on.
+// After each faulted run the state of every other controller is as
+// discovery alone leaves it, and no other controller is sent a kind of
+// request that neither discovery of the faulted machine nor a run in which
+// nothing fails sends it (the reads a confirmation repeats aside). A fault
+// that answers another adapter or port type in every read describes
+// another machine, which no tool could tell from this one: those act at
+// most three times.
 //
 // CI runs a fixed sample (below); QUOVARN_WHOLE_FAULT_TABLE=1 (or
-// tools/fault-table) runs every case.
+// tools/fault-table) runs every case. Refusals of a number that names the
+// same controller as in a run in which nothing fails (or none in both) are
+// counted and printed: the price of the doubt.
 
 #include "tests/driver/BundledMachine.h"
 #include "tests/driver/NumberingRuns.h"
@@ -74,6 +84,36 @@ Json mixedDescription()
     return m;
 }
 
+// An IR3 HBA copied to another ioc, every address of it and behind it
+// moved by the tag.
+Json movedIr3(const Json& ir3, const char* tag, int ioc, int host, const char* pci, const char* board)
+{
+    return movedHba(ir3,
+                    {{"5fffff1000f10", std::string("5fffff1000f") + tag + "0"},
+                     {"5000c5a0", std::string("5000c5") + tag + "0"},
+                     {"5000c5a1", std::string("5000c5") + tag + "1"}},
+                    ioc, host, pci, board);
+}
+
+// Eight HBAs: iocs 0 IT, 1 IR3, 2 a switch, 3 IT, 5 IR3, 7 IT, 128 IR3 and
+// 200 IR3 (above the IT walk): /c2 ioc 0, /c3 ioc 3, /c4 ioc 7, /c5 ioc 1,
+// /c6 ioc 5, /c7 ioc 128, /c8 ioc 200.
+Json highDescription()
+{
+    Json m = bundledDescription();
+    const Json it = m["hbas"][0];
+    const Json ir3 = m["hbas"][1];
+    Json sw = movedIt(it, "9", 2, 4, "0000:43:00.0", "SIM-SWITCH");
+    sw["portType"] = "0x31";
+    m["hbas"].push_back(sw);
+    m["hbas"].push_back(movedIt(it, "b", 3, 5, "0000:44:00.0", "SIM-HBA-16i IT B"));
+    m["hbas"].push_back(movedIr3(ir3, "c", 5, 6, "0000:45:00.0", "SIM-HBA-8i IR B"));
+    m["hbas"].push_back(movedIt(it, "d", 7, 7, "0000:46:00.0", "SIM-HBA-16i IT C"));
+    m["hbas"].push_back(movedIr3(ir3, "e", 128, 8, "0000:47:00.0", "SIM-HBA-8i IR C"));
+    m["hbas"].push_back(movedIr3(ir3, "f", 200, 9, "0000:48:00.0", "SIM-HBA-8i IR D"));
+    return m;
+}
+
 const std::vector<Machine>& machines()
 {
     static const std::vector<Machine> all = {
@@ -92,6 +132,18 @@ const std::vector<Machine>& machines()
           {"ioc=3", "hbas", 3, Target::It},
           {"ioc=1", "hbas", 1, Target::Ir3},
           {"ioc=4", "hbas", 4, Target::Ir3}},
+         {{"ioc=2", "hbas", 2, Target::It}}},
+        {"high",
+         highDescription(),
+         {{"host=0", "controllers", 0, Target::Corvane},
+          {"host=1", "controllers", 1, Target::Corvane},
+          {"ioc=0", "hbas", 0, Target::It},
+          {"ioc=3", "hbas", 3, Target::It},
+          {"ioc=7", "hbas", 5, Target::It},
+          {"ioc=1", "hbas", 1, Target::Ir3},
+          {"ioc=5", "hbas", 4, Target::Ir3},
+          {"ioc=128", "hbas", 6, Target::Ir3},
+          {"ioc=200", "hbas", 7, Target::Ir3}},
          {{"ioc=2", "hbas", 2, Target::It}}},
     };
     return all;
@@ -211,23 +263,41 @@ std::vector<std::pair<std::string, Json>> effectsOf(const Request& r, const Json
     return out;
 }
 
-// One case: the machine and the faults added to its description.
-struct Case {
-    std::size_t machine;
-    std::string name;
-    std::vector<std::pair<Request, Json>> faults;
+// How long a fault lasts: the requests of its kind it acts on, from its
+// own on (kAlways: every one, the confirmation's reads included).
+constexpr int kAlways = 1000000;
+const std::vector<std::pair<std::string, int>>& durations()
+{
+    static const std::vector<std::pair<std::string, int>> all = {
+        {"once", 1}, {"twice", 2}, {"3 times", 3}, {"always", kAlways}};
+    return all;
+}
+
+// Whether an effect lasting so long describes another machine: an adapter
+// or port type answered alike in every read is that device's type to every
+// source the tool reads.
+bool anotherMachine(const std::string& effect, int times)
+{
+    return times == kAlways && (effect == "adapterType" || effect == "portType");
+}
+
+// A fault: the request it starts at, its effect and how long it lasts.
+struct Fault {
+    Request request;
+    Json effect;
+    int times = 1;
 };
 
-Json withFaults(const Machine& m, const std::vector<std::pair<Request, Json>>& faults)
+Json withFaults(const Machine& m, const std::vector<Fault>& faults)
 {
     Json d = m.description;
-    for (const auto& [request, effect] : faults) {
-        Json f = request.match;
-        for (const auto& [k, v] : effect.items())
+    for (const Fault& fault : faults) {
+        Json f = fault.request.match;
+        for (const auto& [k, v] : fault.effect.items())
             f[k] = v;
-        f["skip"] = request.skip;
-        f["times"] = 1;
-        Json& member = d[request.list][std::size_t(request.index)];
+        f["skip"] = fault.request.skip;
+        f["times"] = fault.times;
+        Json& member = d[fault.request.list][std::size_t(fault.request.index)];
         if (!member.contains("faults"))
             member["faults"] = Json::array();
         member["faults"].push_back(f);
@@ -236,21 +306,28 @@ Json withFaults(const Machine& m, const std::vector<std::pair<Request, Json>>& f
 }
 
 // The driver's answers read from sysfs: a Corvane host's driver name read
-// otherwise once (at the first or the second read), missing, or its
-// device link gone; and the opens of the HBA driver's node.
+// otherwise (at the first read, for the first two or three, from the
+// second on, in every read), missing, or its device link gone; and the
+// opens of the HBA driver's node, failing once, twice or always.
 std::vector<std::pair<std::string, Json>> sysfsVariants(const Json& description)
 {
     std::vector<std::pair<std::string, Json>> out;
+    const char* good = "corvane_sas";
     for (std::size_t c = 0; c < description["controllers"].size(); ++c) {
         const std::string tag = "host" + std::to_string(description["controllers"][c]["hostNo"].get<int>());
-        for (const char* other : {"mpt3sas", "", " \tcorvane_sas\n"})
-            for (int at = 0; at < 2; ++at) {
+        for (const char* other : {"mpt3sas", "", " \tcorvane_sas\n"}) {
+            const std::vector<std::pair<std::string, Json>> answers = {
+                {"at read 0", Json::array({other, good})},
+                {"at reads 0 and 1", Json::array({other, other, good})},
+                {"at reads 0 to 2", Json::array({other, other, other, good})},
+                {"from read 1", Json::array({good, other})},
+                {"always", Json::array({other})}};
+            for (const auto& [when, list] : answers) {
                 Json d = description;
-                Json answers = Json::array({"corvane_sas", "corvane_sas"});
-                answers[std::size_t(at)] = other;
-                d["controllers"][c]["procNameAnswers"] = answers;
-                out.push_back({tag + " proc_name '" + other + "' at read " + std::to_string(at), d});
+                d["controllers"][c]["procNameAnswers"] = list;
+                out.push_back({tag + " proc_name '" + other + "' " + when, d});
             }
+        }
         Json d = description;
         d["controllers"][c]["procName"] = nullptr;
         out.push_back({tag + " without proc_name", d});
@@ -259,11 +336,17 @@ std::vector<std::pair<std::string, Json>> sysfsVariants(const Json& description)
         out.push_back({tag + " without device link", d});
     }
     for (int skip = 0; skip < 2; ++skip)
-        for (const char* e : {"EIO", "ENODEV", "EACCES"}) {
-            Json d = description;
-            d["mpt3sas"]["openFaults"] = Json::array({{{"errno", e}, {"skip", skip}, {"times", 1}}});
-            out.push_back({std::string("mpt3sas open ") + std::to_string(skip) + " " + e, d});
-        }
+        for (const char* e : {"EIO", "ENODEV", "EACCES"})
+            for (const auto& [how, times] : durations()) {
+                if (times == 3)
+                    continue;
+                Json d = description;
+                d["mpt3sas"]["openFaults"] = Json::array({{{"errno", e}, {"skip", skip}, {"times", times}}});
+                out.push_back({std::string("mpt3sas open ") + std::to_string(skip) + " " + e + " " + how, d});
+            }
+    Json d = description;
+    d["host"]["absentPaths"] = Json::array({"/sys/class/scsi_host"});
+    out.push_back({"no SCSI host list", d});
     return out;
 }
 
@@ -271,6 +354,17 @@ bool wholeTable()
 {
     const char* v = std::getenv("QUOVARN_WHOLE_FAULT_TABLE");
     return v != nullptr && std::string(v) == "1";
+}
+
+// A run's count of controllers, as the system's controller count says.
+int countOf(const RunResult& r)
+{
+    try {
+        const Json all = Json::parse(r.out);
+        return all["Controllers"][0]["Response Data"]["Controller Count"].get<int>();
+    } catch (const std::exception&) {
+        return 0;
+    }
 }
 
 // The run of a machine in which nothing fails: its trace and request kinds.
@@ -283,10 +377,11 @@ CleanRun runClean(const Json& description)
 {
     TempDir dir;
     dir.write("machine.json", description.dump());
-    runProgram(QUOVARN_SIM_BIN, simRunOptions(dir, {"/c99", "show"}));
+    const RunResult r = runProgram(QUOVARN_SIM_BIN, simRunOptions(dir, {"show", "ctrlcount", "J"}));
     CleanRun out;
     out.trace = dir.read("trace");
     out.kinds = requestKinds(out.trace);
+    EXPECT_EQ(r.err, "");
     return out;
 }
 
@@ -304,7 +399,7 @@ const CleanRun& cleanRunOf(std::size_t machine)
 struct TableCase {
     std::size_t machine;
     std::string name;
-    std::vector<std::pair<Request, Json>> faults;
+    std::vector<Fault> faults;
     Json variant;
 };
 
@@ -315,40 +410,47 @@ std::vector<TableCase> buildCases()
     for (std::size_t m = 0; m < machines().size(); ++m) {
         const Machine& machine = machines()[m];
         const std::vector<Request> requests = requestsOf(machine.description, cleanRunOf(m).trace);
-        std::vector<std::pair<Request, Json>> singles;
-        // The sample CI runs: every answer the numbering rests on, on the
-        // bundled machine the first of each device and kind with every
-        // effect, the others with one effect each in turn, and one request
-        // in 40 of the rest (80 on the larger machine) with one effect in
-        // turn.
-        std::size_t turn = 0;
-        std::size_t other = 0;
+        std::vector<Fault> singles;
+        // The sample CI runs: the first answer of each device and kind the
+        // numbering rests on with each effect in turn and each duration in
+        // turn, and one request in 97 of the rest (one effect and duration
+        // in turn).
+        std::size_t turn = m;
+        std::size_t other = m;
+        std::map<std::string, std::size_t> firsts;
         for (const Request& r : requests) {
             const auto effects = effectsOf(r, machine.description);
-            const bool everyEffect = r.numbering && r.skip == 0 && m == 0;
-            const bool oneEffect = r.numbering || other++ % (m == 0 ? 40 : 80) == 0;
-            const std::size_t chosen = turn++ % effects.size();
-            for (std::size_t e = 0; e < effects.size(); ++e) {
-                const auto& [effect, fault] = effects[e];
-                singles.push_back({r, fault});
-                if (whole || everyEffect || (oneEffect && e == chosen))
-                    out.push_back({m, std::string(machine.name) + " " + r.label + " " + effect, {{r, fault}}, Json()});
-            }
+            const bool first = r.numbering && r.skip == 0;
+            const bool oneOfTheRest = !first && other++ % 97 == 0;
+            const std::size_t chosen = turn++;
+            for (std::size_t e = 0; e < effects.size(); ++e)
+                for (std::size_t t = 0; t < durations().size(); ++t) {
+                    const auto& [effect, fault] = effects[e];
+                    const auto& [how, times] = durations()[t];
+                    if (anotherMachine(effect, times))
+                        continue;
+                    singles.push_back({r, fault, times});
+                    const bool sampled = (first || oneOfTheRest) && e == chosen % effects.size() &&
+                                         t == (chosen / effects.size()) % durations().size();
+                    if (whole || sampled)
+                        out.push_back({m, std::string(machine.name) + " " + r.label + " " + effect + " " + how,
+                                       {{r, fault, times}}, Json()});
+                }
         }
         const auto variants = sysfsVariants(machine.description);
         for (std::size_t v = 0; v < variants.size(); ++v)
-            if (whole || m == 0 || v % 4 == 0)
+            if (whole || (v + m) % 13 == 0)
                 out.push_back({m, std::string(machine.name) + " " + variants[v].first, {}, variants[v].second});
         // Pairs: a fixed spread over every single fault, two at once.
-        const std::size_t pairs = whole ? 60 : 6;
+        const std::size_t pairs = whole ? 120 : 2;
         for (std::size_t p = 0; p < pairs && singles.size() > 1; ++p) {
-            const std::size_t a = (p * 7919) % singles.size();
+            const std::size_t a = (p * 7919 + m) % singles.size();
             const std::size_t b = (p * 104729 + singles.size() / 2) % singles.size();
             if (a == b)
                 continue;
             out.push_back({m,
-                           std::string(machine.name) + " pair " + singles[a].first.label + " + " +
-                               singles[b].first.label,
+                           std::string(machine.name) + " pair " + singles[a].request.label + " + " +
+                               singles[b].request.label,
                            {singles[a], singles[b]},
                            Json()});
         }
@@ -380,6 +482,78 @@ Json withoutCaseMembers(Json state, const Json& described, const Json& base)
     return state;
 }
 
+// The numbers the line on standard error names as ones that may differ
+// ("Controller numbers /c2 to /c4, /c6 and above may differ ..."), up to
+// the highest a command may name.
+std::set<int> numbersSaid(const std::string& err)
+{
+    std::set<int> out;
+    for (const std::string& line : splitLines(err)) {
+        const std::string lead = line.rfind("Controller numbers ", 0) == 0  ? "Controller numbers "
+                                 : line.rfind("Controller number ", 0) == 0 ? "Controller number "
+                                                                            : "";
+        const std::size_t end = line.find(" may differ from a run in which nothing fails");
+        if (lead.empty() || end == std::string::npos)
+            continue;
+        const std::vector<std::string> w = words(line.substr(lead.size(), end - lead.size()));
+        int last = -1;
+        for (std::size_t i = 0; i < w.size(); ++i) {
+            std::string word = w[i];
+            if (!word.empty() && word.back() == ',')
+                word.pop_back();
+            if (word == "to" || word == "and")
+                continue;
+            if (word == "above") {
+                for (int n = last; n <= 255; ++n)
+                    out.insert(n);
+                continue;
+            }
+            if (word.rfind("/c", 0) != 0)
+                continue;
+            const int n = std::stoi(word.substr(2));
+            if (i > 0 && w[i - 1] == "to")
+                for (int k = last; k <= n; ++k)
+                    out.insert(k);
+            out.insert(n);
+            last = n;
+        }
+    }
+    return out;
+}
+
+// The controller a refusal names in the debug log ("controller 4 (ioc 2):
+// command not sent"), as a trace key; empty for a number no controller
+// has in this run.
+std::string refusedKey(const std::string& log, int n)
+{
+    const std::string lead = "CpController::execute controller " + std::to_string(n) + " (";
+    const std::size_t at = log.find(lead);
+    if (at == std::string::npos)
+        return {};
+    const std::size_t close = log.find(')', at + lead.size());
+    const std::string where = log.substr(at + lead.size(), close - at - lead.size());
+    if (where.rfind("ioc ", 0) == 0)
+        return "ioc=" + where.substr(4);
+    if (where.rfind("SCSI host ", 0) == 0)
+        return "host=" + where.substr(10);
+    return where;
+}
+
+// What the table saw: refused commands, and those among them that would
+// have reached the controller the number names in a run in which nothing
+// fails (or no controller in either).
+struct Tally {
+    std::size_t runs = 0;
+    std::size_t refused = 0;
+    std::size_t needless = 0;
+};
+
+Tally& tally()
+{
+    static Tally t;
+    return t;
+}
+
 class DiscoveryFaultTable : public testing::TestWithParam<std::size_t> {
 protected:
     void runCase(const TableCase& c);
@@ -395,10 +569,11 @@ void DiscoveryFaultTable::runCase(const TableCase& c)
     std::vector<Target> watched = machine.targets;
     watched.insert(watched.end(), machine.outside.begin(), machine.outside.end());
     // What discovery of the faulted machine sends by itself (an HBA taken
-    // for another is read as one): a run that addresses no controller.
+    // for another is read as one), and how many controllers it counts.
     dir.write("machine.json", description.dump());
-    runProgram(QUOVARN_SIM_BIN, simRunOptions(dir, {"/c99", "show"}));
+    const RunResult counted = runProgram(QUOVARN_SIM_BIN, simRunOptions(dir, {"show", "ctrlcount", "J"}));
     const auto discovered = requestKinds(dir.read("trace"));
+    const int count = std::max<int>(countOf(counted), static_cast<int>(machine.targets.size()));
     // The state discovery of the faulted machine leaves (a failed release
     // of a device it reserved stays): what a command for another number
     // must leave every controller in.
@@ -413,18 +588,19 @@ void DiscoveryFaultTable::runCase(const TableCase& c)
         }
         return kConfirmationReads.count(kind) != 0;
     };
-    for (std::size_t n = 0; n < machine.targets.size(); ++n) {
-        const Target& named = machine.targets[n];
-        SCOPED_TRACE("/c" + std::to_string(n) + " restart");
+    for (int n = 0; n <= count + 2; ++n) {
+        const std::string number = "/c" + std::to_string(n);
+        SCOPED_TRACE(number + " restart");
+        const std::string cleanKey = std::size_t(n) < machine.targets.size() ? machine.targets[std::size_t(n)].traceKey : "";
         dir.write("machine.json", description.dump());
-        std::remove(dir.file("state.json").c_str());
-        std::remove(dir.file("trace").c_str());
-        const RunResult r = runProgram(QUOVARN_SIM_BIN, simRunOptions(dir, {"/c" + std::to_string(n), "restart"}));
+        for (const char* f : {"state.json", "trace", "quovarn.log"})
+            std::remove(dir.file(f).c_str());
+        const RunResult r = runProgram(QUOVARN_SIM_BIN, simRunOptions(dir, {number, "restart"}));
         std::ifstream in(dir.file("state.json"));
         const Json state = in ? Json::parse(in) : Json();
         const auto kinds = requestKinds(dir.read("trace"));
         for (const Target& t : watched) {
-            if (t.traceKey == named.traceKey)
+            if (t.traceKey == cleanKey)
                 continue;
             const Json& described = description[t.list][std::size_t(t.index)];
             const Json& plain = machine.description[t.list][std::size_t(t.index)];
@@ -439,6 +615,14 @@ void DiscoveryFaultTable::runCase(const TableCase& c)
                 EXPECT_TRUE(discoveryOf(t.traceKey, kind)) << t.traceKey << " was sent " << kind << "\n"
                                                            << r.out << r.err;
         }
+        ++tally().runs;
+        if (r.out.find("Command not sent: the controller number is uncertain") == std::string::npos)
+            continue;
+        // A refused number is one standard error names as in doubt.
+        ++tally().refused;
+        EXPECT_EQ(numbersSaid(r.err).count(n), 1u) << number << " was refused unnamed\n" << r.err;
+        if (refusedKey(dir.read("quovarn.log"), n) == cleanKey)
+            ++tally().needless;
     }
 }
 
@@ -460,9 +644,14 @@ TEST_P(DiscoveryFaultTable, ACommandByNumberReachesOnlyTheControllerItNamesOrNot
             part = 0;
             parts = 1;
         }
+    std::size_t ran = 0;
     for (std::size_t i = GetParam(), k = 0; i < all.size(); i += kShards, ++k)
-        if (k % parts == part && (match == nullptr || all[i].name.find(match) != std::string::npos))
+        if (k % parts == part && (match == nullptr || all[i].name.find(match) != std::string::npos)) {
             runCase(all[i]);
+            ++ran;
+        }
+    std::printf("discovery fault table: shard %zu part %zu/%zu: %zu cases, %zu runs, %zu refused, %zu needless\n",
+                GetParam(), part, parts, ran, tally().runs, tally().refused, tally().needless);
 }
 
 INSTANTIATE_TEST_SUITE_P(Shards, DiscoveryFaultTable, testing::Range<std::size_t>(0, kShards));

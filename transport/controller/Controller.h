@@ -92,6 +92,9 @@ public:
         doubtReason_ = std::move(reason);
     }
     bool isNumberInDoubt() const { return !doubtSubject_.empty(); }
+    // Where discovery found the controller, for the debug log ("SCSI host
+    // 3", "ioc 2"); empty when it does not say.
+    virtual std::string whereFound() const { return {}; }
     const std::string& getDoubtSubject() const { return doubtSubject_; }
     const std::string& getDoubtReason() const { return doubtReason_; }
 

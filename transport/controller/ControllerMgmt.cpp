@@ -167,10 +167,17 @@ Controller* ControllerMgmt::create(ControllerId* id)
 
 std::string ControllerMgmt::confirmNumbering(const ControllerId& id, std::string& subject)
 {
+    // An answer that misleads for a while (a few reads) must not pass for
+    // the truth: each is read this many times more, and every reading must
+    // agree with discovery.
+    constexpr int kReadings = 3;
     subject.clear();
-    std::string differs = LinuxControllerExplorer::getInstance()->confirmNumbering(id, subject);
-    if (differs.empty() && isHxItCtrlId(&id))
-        differs = HxItControllerExplorer::getInstance()->confirmNumbering(id, subject);
+    std::string differs;
+    for (int pass = 0; pass < kReadings && differs.empty(); ++pass) {
+        differs = LinuxControllerExplorer::getInstance()->confirmNumbering(id, subject);
+        if (differs.empty() && isHxItCtrlId(&id))
+            differs = HxItControllerExplorer::getInstance()->confirmNumbering(id, subject);
+    }
     return differs;
 }
 

@@ -36,10 +36,10 @@ public:
     static const NumberingDoubts& getNumberingDoubts();
 
     // Before a command that may change the controller of the id: the
-    // answers its number rests on, read once more on both roads (the
-    // Corvane driver's hosts come before every HBA). Empty when every one
-    // answers as discovery read it; otherwise what answered differently,
-    // and subject names it.
+    // answers its number rests on, read three times more on both roads (the
+    // Corvane driver's hosts come before every HBA). Empty when every
+    // reading answers as discovery read it; otherwise what answered
+    // differently, and subject names it.
     static std::string confirmNumbering(const ControllerId& id, std::string& subject);
 
     static ControllerMgmt* getControllerMgmtFor(uint8_t idType);

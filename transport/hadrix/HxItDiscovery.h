@@ -47,6 +47,7 @@ public:
     }
     bool hasWalkPlace() const { return walkPlaced_; }
     uint32_t getWalkIoc() const { return walkIoc_; }
+    std::string whereFound() const override { return walkPlaced_ ? "ioc " + std::to_string(walkIoc_) : std::string(); }
     bool isPlacedAmongIt() const { return amongIt_; }
 
     // An HBA the library lists but that could not be brought up keeps its

@@ -3,6 +3,7 @@
 // supported (PCI vendor id, device id) pair.
 
 #include <cstdint>
+#include <string>
 
 #include "transport/controller/Controller.h"
 
@@ -17,6 +18,7 @@ public:
     }
 
     uint32_t getHostNo() const { return hostNo_; }
+    std::string whereFound() const override { return "SCSI host " + std::to_string(hostNo_); }
     int32_t getHandle() const { return handle_; }
     uint32_t getBus() const { return bus_; }
     uint8_t getDevice() const { return device_; }
