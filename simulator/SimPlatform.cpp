@@ -1136,8 +1136,9 @@ public:
             errno = EINVAL;
             return -1;
         }
-        size_t len = n->target.size() < size ? n->target.size() : size;
-        std::memcpy(buf, n->target.data(), len);
+        const std::string target = VirtualFs::targetOf(*n);
+        size_t len = target.size() < size ? target.size() : size;
+        std::memcpy(buf, target.data(), len);
         return static_cast<ssize_t>(len);
     }
 
@@ -1209,6 +1210,8 @@ public:
         entries.push_back(DirEntry{".", DT_DIR});
         entries.push_back(DirEntry{"..", DT_DIR});
         for (const auto& c : n->children) {
+            if (c->listed && !c->listed())
+                continue;
             unsigned char t = DT_UNKNOWN;
             switch (c->kind) {
             case VNode::Kind::Dir:
@@ -1542,16 +1545,26 @@ void SimPlatform::buildTree(VirtualFs& fs)
     fs.dir("/sys");
 
     // /proc
-    std::string devices = "Character devices:\n  1 mem\n  4 /dev/vc/0\n  4 tty\n  5 /dev/tty\n  5 /dev/console\n"
-                          " 10 misc\n 21 sg\n";
-    for (const KernelDriver& kd : m.drivers)
-        if (kd.major > 0) {
-            char line[96];
-            std::snprintf(line, sizeof line, "%3d %s\n", kd.major, kd.name.c_str());
-            devices += line;
+    // Each read lists the drivers with the majors of their answers for it.
+    const std::vector<KernelDriver> drivers = m.drivers;
+    Simulator* sim = &sim_;
+    const auto devicesText = [drivers](std::size_t read) {
+        std::string text = "Character devices:\n  1 mem\n  4 /dev/vc/0\n  4 tty\n  5 /dev/tty\n  5 /dev/console\n"
+                           " 10 misc\n 21 sg\n";
+        for (const KernelDriver& kd : drivers) {
+            const int major = kd.majorAnswers.empty() ? kd.major
+                                                      : kd.majorAnswers[std::min(read, kd.majorAnswers.size() - 1)];
+            if (major > 0) {
+                char line[96];
+                std::snprintf(line, sizeof line, "%3d %s\n", major, kd.name.c_str());
+                text += line;
+            }
         }
-    devices += "\nBlock devices:\n  8 sd\n  9 md\n";
-    fs.file("/proc/devices", devices);
+        return text + "\nBlock devices:\n  8 sd\n  9 md\n";
+    };
+    VNode* devices = fs.file("/proc/devices", devicesText(0));
+    if (std::any_of(drivers.begin(), drivers.end(), [](const KernelDriver& kd) { return !kd.majorAnswers.empty(); }))
+        devices->answer = [sim, devicesText] { return devicesText(sim->machine().answerReads["/proc/devices"]++); };
     std::string version = h.procVersion;
     if (version.empty())
         version = h.sysname + " version " + h.release + " (builder@" + h.nodename + ") (gcc version 12.2.0) " +
@@ -1612,13 +1625,10 @@ void SimPlatform::buildTree(VirtualFs& fs)
             VNode* procName = fs.file(classDir + "/proc_name", c.procName + "\n");
             // Successive reads answer the description's answers in turn.
             if (!c.procNameAnswers.empty()) {
-                auto reads = std::make_shared<std::size_t>(0);
                 const std::vector<std::string> answers = c.procNameAnswers;
                 procName->content = answers.front() + "\n";
-                procName->answer = [reads, answers] {
-                    const std::string& a = answers[std::min(*reads, answers.size() - 1)];
-                    ++*reads;
-                    return a + "\n";
+                procName->answer = [sim, answers, key = classDir + "/proc_name"] {
+                    return answers[std::min(sim->machine().answerReads[key]++, answers.size() - 1)] + "\n";
                 };
             }
         }
@@ -1634,11 +1644,26 @@ void SimPlatform::buildTree(VirtualFs& fs)
             (void)hostNo;
             return t == "- - -" ? 0 : EINVAL;
         });
-        if (!c.deviceLinkMissing)
-            fs.link(classDir + "/device",
-                    c.deviceLink.empty() ? VirtualFs::relative(classDir, hostDir) : c.deviceLink);
-        if (hostClass)
-            fs.link("/sys/class/scsi_host/" + hostName, VirtualFs::relative("/sys/class/scsi_host", classDir));
+        if (!c.deviceLinkMissing) {
+            VNode* device = fs.link(classDir + "/device",
+                                    c.deviceLink.empty() ? VirtualFs::relative(classDir, hostDir) : c.deviceLink);
+            if (!c.deviceLinkAnswers.empty()) {
+                const std::vector<std::string> answers = c.deviceLinkAnswers;
+                device->answer = [sim, answers, key = classDir + "/device"] {
+                    return answers[std::min(sim->machine().answerReads[key]++, answers.size() - 1)];
+                };
+            }
+        }
+        if (hostClass) {
+            VNode* entry =
+                fs.link("/sys/class/scsi_host/" + hostName, VirtualFs::relative("/sys/class/scsi_host", classDir));
+            if (!c.listingAnswers.empty()) {
+                const std::vector<bool> answers = c.listingAnswers;
+                entry->listed = [sim, answers, key = "/sys/class/scsi_host/" + hostName] {
+                    return answers[std::min(sim->machine().answerReads[key]++, answers.size() - 1)];
+                };
+            }
+        }
     }
     pci.build(fs);
     buildHbaTree(fs, sim_, pci, hostClass);

@@ -555,6 +555,16 @@ Controller controllerFrom(Json j)
         r.erase(it);
     }
     takeString(r, "deviceLink", c.deviceLink);
+    takeList(r, "deviceLinkAnswers", c.deviceLinkAnswers, [](const Json& a) {
+        if (!a.is_string())
+            throw DescriptionError("", std::string("must be a text, not ") + kindOf(a));
+        return a.get<std::string>();
+    });
+    takeList(r, "listingAnswers", c.listingAnswers, [](const Json& a) {
+        if (!a.is_boolean())
+            throw DescriptionError("", std::string("must be true or false, not ") + kindOf(a));
+        return a.get<bool>();
+    });
     if (auto it = r.find("pci"); it != r.end()) {
         c.pci = readingAt("pci", [&it] { return pciFrom(*it); });
         r.erase(it);
@@ -610,6 +620,10 @@ Json controllerJson(const Controller& c)
         j["deviceLink"] = nullptr;
     else if (!c.deviceLink.empty())
         j["deviceLink"] = c.deviceLink;
+    if (!c.deviceLinkAnswers.empty())
+        j["deviceLinkAnswers"] = c.deviceLinkAnswers;
+    if (!c.listingAnswers.empty())
+        j["listingAnswers"] = c.listingAnswers;
     j["pci"] = c.pci.text();
     j["sasAddress"] = hex64(c.sasAddress);
     j["oem"] = c.oem;
@@ -799,12 +813,26 @@ Machine machineFromJson(Json j)
         });
         r.erase(it);
     }
-    m.drivers = {{"corvane_sas_ioctl", 250}, {"corvane_swr_ioctl", 0}};
+    m.drivers = {{"corvane_sas_ioctl", 250, {}}, {"corvane_swr_ioctl", 0, {}}};
     if (auto it = r.find("drivers"); it != r.end()) {
         readingAt("drivers", [&] {
             Json d = restOf(*it, "drivers");
             for (KernelDriver& kd : m.drivers)
                 takeNumber(d, kd.name.c_str(), kd.major);
+        });
+        r.erase(it);
+    }
+    if (auto it = r.find("majorAnswers"); it != r.end()) {
+        readingAt("majorAnswers", [&] {
+            Json d = restOf(*it, "majorAnswers");
+            for (KernelDriver& kd : m.drivers)
+                takeList(d, kd.name.c_str(), kd.majorAnswers, [](const Json& a) {
+                    if (!a.is_number_integer() || a.get<long long>() < 0 || a.get<long long>() > 4095)
+                        throw DescriptionError("", "must be a major number from 0 to 4095");
+                    return a.get<int>();
+                });
+            if (!d.empty())
+                throw DescriptionError(d.begin().key(), "is no driver of the machine");
         });
         r.erase(it);
     }
@@ -857,6 +885,12 @@ Json machineToJson(const Machine& m)
     for (const KernelDriver& kd : m.drivers)
         d[kd.name] = kd.major;
     j["drivers"] = d;
+    Json answers = Json::object();
+    for (const KernelDriver& kd : m.drivers)
+        if (!kd.majorAnswers.empty())
+            answers[kd.name] = kd.majorAnswers;
+    if (!answers.empty())
+        j["majorAnswers"] = answers;
     Json nodes = Json::array();
     for (const DevNode& n : m.devNodes)
     {

@@ -9,7 +9,9 @@
 // fields up there by name (so a description can set any field of a record
 // without a code change) and the members survive a save.
 
+#include <cstddef>
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -195,6 +197,12 @@ struct Controller {
     // directory; "deviceLink": null leaves it out, a text is its target.
     bool deviceLinkMissing = false;
     std::string deviceLink;
+    // Successive targets of the device link, each time it is followed or
+    // read (the last one repeats); empty: deviceLink.
+    std::vector<std::string> deviceLinkAnswers;
+    // Whether successive listings of /sys/class/scsi_host show the host
+    // (the last answer repeats); empty: every listing does.
+    std::vector<bool> listingAnswers;
     PciAddress pci;
     uint64_t sasAddress = 0;
     uint8_t oem = 0;                    // byte 0 of the OEM information record
@@ -225,6 +233,10 @@ struct Controller {
 struct KernelDriver {
     std::string name;     // corvane_sas_ioctl, corvane_swr_ioctl
     int major = 0;        // 0: not loaded
+    // The majors successive reads of /proc/devices list it with (0: not
+    // listed; the last one repeats); empty: major. The driver's nodes
+    // answer at major whatever they say.
+    std::vector<int> majorAnswers;
 };
 
 struct DevNode {
@@ -283,6 +295,11 @@ struct Machine {
     std::vector<DevNode> devNodes;     // nodes under /dev that persist between runs
     std::vector<Controller> controllers;
     Json fields = Json::object();
+    // How often this run has read each answer the description gives in
+    // turn (by a name of the answer): counted with the model, so that a
+    // file tree built afresh goes on where the last one stopped; not kept
+    // in the state.
+    std::map<std::string, std::size_t> answerReads;
 
     Controller* findByHost(uint16_t hostNo);
     DevNode* findNode(const std::string& path);

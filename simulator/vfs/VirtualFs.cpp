@@ -49,6 +49,7 @@ std::unique_ptr<VNode> cloneNode(const VNode& from, VNode* parent)
     n->content = from.content;
     n->store = from.store;
     n->answer = from.answer;
+    n->listed = from.listed;
     n->target = from.target;
     n->major = from.major;
     n->minor = from.minor;
@@ -176,7 +177,7 @@ VNode* VirtualFs::walk(VNode* start, const std::string& path, bool followLast, i
         }
         bool last = i + 1 == parts.size();
         if (next->kind == VNode::Kind::Link && (!last || followLast)) {
-            next = walk(cur, next->target, true, depth + 1, err);
+            next = walk(cur, targetOf(*next), true, depth + 1, err);
             if (next == nullptr)
                 return nullptr;
         }

@@ -21,7 +21,9 @@ struct VNode {
     std::vector<std::unique_ptr<VNode>> children;
     std::string content;                                  // file text
     std::function<int(const std::string&)> store;         // file write: 0 or an errno
-    std::function<std::string()> answer;                  // not empty: a file's text at each open
+    std::function<std::string()> answer;                  // not empty: a file's text at each open, a link's
+                                                          // target each time it is followed or read
+    std::function<bool()> listed;                         // not empty: whether a listing of its folder shows it
     std::string target;                                   // link target
     int major = 0;
     int minor = 0;
@@ -51,6 +53,8 @@ public:
     std::string pathOf(const VNode* node) const;
     // The relative link text from directory fromDir to the absolute path to.
     static std::string relative(const std::string& fromDir, const std::string& to);
+    // A link's target as this read of it finds it.
+    static std::string targetOf(const VNode& link) { return link.answer ? link.answer() : link.target; }
 
 private:
     VNode* add(const std::string& path, std::unique_ptr<VNode> node);

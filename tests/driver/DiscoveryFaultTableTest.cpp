@@ -58,32 +58,6 @@ struct Machine {
     std::vector<Target> outside;
 };
 
-Json movedIt(const Json& it, const char* tag, int ioc, int host, const char* pci, const char* board)
-{
-    return movedHba(it,
-                    {{"5fffff1000e0f", std::string("5fffff1000e") + tag + "f"},
-                     {"5fffff3000e0f", std::string("5fffff3000e") + tag + "f"},
-                     {"5000c5a0", std::string("5000c5") + tag + "0"}},
-                    ioc, host, pci, board);
-}
-
-// Iocs 0 IT, 1 IR3, 2 a switch (of the IT adapter type), 3 IT, 4 IR3: /c2
-// ioc 0, /c3 ioc 3, /c4 ioc 1, /c5 ioc 4; the switch has no number.
-Json mixedDescription()
-{
-    Json m = bundledDescription();
-    const Json it = m["hbas"][0];
-    const Json ir3 = m["hbas"][1];
-    Json sw = movedIt(it, "9", 2, 4, "0000:43:00.0", "SIM-SWITCH");
-    sw["portType"] = "0x31";
-    m["hbas"].push_back(sw);
-    m["hbas"].push_back(movedIt(it, "b", 3, 5, "0000:44:00.0", "SIM-HBA-16i IT B"));
-    m["hbas"].push_back(movedHba(ir3, {{"5fffff1000f10", "5fffff1000f30"}, {"5000c5a0", "5000c5c0"},
-                                       {"5000c5a1", "5000c5c1"}},
-                                 4, 6, "0000:45:00.0", "SIM-HBA-8i IR B"));
-    return m;
-}
-
 // An IR3 HBA copied to another ioc, every address of it and behind it
 // moved by the tag.
 Json movedIr3(const Json& ir3, const char* tag, int ioc, int host, const char* pci, const char* board)
@@ -468,19 +442,6 @@ const std::vector<TableCase>& cases()
 // beside the others); a shard builds the cases from the clean runs when it
 // starts, so the cases follow the simulator as it is.
 constexpr std::size_t kShards = 32;
-
-// A device's state without the members the case's description gives it
-// otherwise (its faults, its host's answers): the state keeps them as
-// described.
-Json withoutCaseMembers(Json state, const Json& described, const Json& base)
-{
-    if (!state.is_object() || !described.is_object())
-        return state;
-    for (const auto& [key, value] : described.items())
-        if (!base.is_object() || !base.contains(key) || base[key] != value)
-            state.erase(key);
-    return state;
-}
 
 // The numbers the line on standard error names as ones that may differ
 // ("Controller numbers /c2 to /c4, /c6 and above may differ ..."), up to

@@ -62,6 +62,9 @@ struct Expect {
     std::string err;              // standard error, exactly
     std::vector<std::string> sent;    // trace lines that must be there (all their parts)
     std::vector<std::string> notSent; // parts no trace line holds
+    // Not empty: texts standard error holds (the numbers in doubt may be
+    // more than a case names), instead of err exactly.
+    std::vector<std::string> errHas = {};
 };
 
 struct HostileCase {
@@ -241,6 +244,33 @@ const std::vector<HostileCase>& hostileCases()
          },
          {{{"/c3", "restart"}, 23, {"Description = Controller could not be initialized\n"}, "Controller numbers /c3 to /c4" + kDiffers + kNeither + "\nController 3 could not be initialized: Command failed by OS (library code 0x8017, errno 5)\n", {}, {"MPT3HARDRESET"}},
           {{"/c4", "restart"}, 255, {kNotSent, refusal(4)}, "Controller numbers /c3 to /c4" + kDiffers + kNeither + "\n" + notSent(4, kNeither, "ioc 127"), {}, {"MPT3HARDRESET"}}}},
+        // The log-info bit over success is success: the IT HBA stays
+        // known to be no switch, and nothing is in doubt.
+        {"PORT FACTS answering success with log info",
+         [] {
+             Json m = bundledDescription();
+             m["hbas"][0]["faults"] = faults(R"([{"function": 5, "iocLogInfo": "0x31120303"}])");
+             return m;
+         },
+         {{{"/c2", "restart"},
+           0,
+           {"Description = Reset Controller successful\n"},
+           "",
+           {"name=PORT_FACTS iocstatus=0x8000 loginfo=0x31120303", "MPT3HARDRESET ioc=0"},
+           {"MPT3HARDRESET ioc=1"}}}},
+        // A switch's PORT FACTS cut after the IOC status, before the port
+        // type, in every read: whether it is a switch is not known, so the
+        // numbers from its place on are in doubt. Clean, /c3 is ioc 3.
+        {"a switch whose PORT FACTS reply stops before the port type",
+         [] {
+             Json m = mixedDescription();
+             m["hbas"][2]["faults"] = faults(R"([{"function": 5, "truncate": 16}])");
+             return m;
+         },
+         {{{"/c3", "restart"}, 255, {}, "", {"name=PORT_FACTS iocstatus=0x0000 fault"}, {"MPT3HARDRESET"},
+           {"Controller numbers /c3 to ", kDiffers, "ioc 2 could not be identified: its PORT FACTS could not be read"}},
+          {{"/c4", "restart"}, 255, {kNotSent}, "", {}, {"MPT3HARDRESET"},
+           {"Controller numbers /c3 to ", kDiffers, "ioc 2 could not be identified: its PORT FACTS could not be read"}}}},
         {"a flavour that cannot be started",
          [] {
              Json m = bundledDescription();
@@ -296,7 +326,10 @@ TEST_P(HostileAnswer, TheCommandReachesOnlyItsControllerOrIsRefusedWithWhy)
         EXPECT_EQ(r.exitStatus, e.exitStatus) << r.out << r.err;
         for (const std::string& text : e.out)
             EXPECT_NE(r.out.find(text), std::string::npos) << text << "\n" << r.out;
-        EXPECT_EQ(r.err, e.err);
+        if (e.errHas.empty())
+            EXPECT_EQ(r.err, e.err);
+        for (const std::string& text : e.errHas)
+            EXPECT_NE(r.err.find(text), std::string::npos) << text << "\n" << r.err;
         const std::string trace = dir.read("trace");
         const std::vector<std::string> traced = splitLines(trace);
         for (const std::string& line : e.sent) {

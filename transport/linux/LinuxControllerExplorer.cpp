@@ -79,13 +79,9 @@ bool parsePciName(const char* text, unsigned& domain, unsigned& bus, unsigned& s
            domain <= 0xFFFF && bus <= 0xFF && slot <= 0x1F && func <= 7;
 }
 
-// The names of a folder's entries, sorted, one blank between; "(cannot be
-// listed)" when it cannot be read.
-std::string listingText(const char* path)
+// The names of a folder's entries, sorted, one blank between.
+std::string namesText(const std::vector<quovarn::os::DirEntry>& entries)
 {
-    std::vector<quovarn::os::DirEntry> entries;
-    if (platform().readDirectory(path, entries) != 0)
-        return "(cannot be listed)";
     std::vector<std::string> names;
     for (const auto& e : entries)
         if (e.name != "." && e.name != "..")
@@ -95,6 +91,34 @@ std::string listingText(const char* path)
     for (const std::string& n : names)
         text += (text.empty() ? "" : " ") + n;
     return text;
+}
+
+// A folder's listing as namesText gives it; "(cannot be listed)" when it
+// cannot be read.
+std::string listingText(const char* path)
+{
+    std::vector<quovarn::os::DirEntry> entries;
+    if (platform().readDirectory(path, entries) != 0)
+        return "(cannot be listed)";
+    return namesText(entries);
+}
+
+// The words of a text, split at its blanks.
+std::vector<std::string> wordsOf(const std::string& text)
+{
+    std::vector<std::string> words;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t end = std::min(text.find(' ', at), text.size());
+        if (end > at)
+            words.push_back(text.substr(at, end - at));
+        at = end + 1;
+    }
+    return words;
+}
+
+bool listed(const std::vector<std::string>& names, const std::string& name)
+{
+    return std::find(names.begin(), names.end(), name) != names.end();
 }
 
 // A SCSI host's driver name as a read finds it: the trimmed text, or why
@@ -170,7 +194,7 @@ int LinuxControllerExplorer::openDriverNode(uint32_t idType)
     int major = findMajor(d.procName);
     majors_[idType] = major;
     remember(Answer::Devices, d.procName, std::to_string(major),
-             std::string("the major of ") + d.procName + " in /proc/devices");
+             std::string("the major of ") + d.procName + " in /proc/devices", {}, nullptr, idType);
     if (major <= 0) {
         why = std::string("/proc/devices lists no ") + d.procName;
         return -1;
@@ -257,7 +281,9 @@ int LinuxControllerExplorer::cli_get_adapter_map()
     std::vector<quovarn::os::DirEntry> entries;
     if (rc != 0 || platform().readDirectory(classPath, entries) != 0)
         return -1;
-    remember(Answer::HostList, classPath, listingText(classPath), std::string("the SCSI hosts listed in ") + classPath);
+    // The listing the scan goes by is the one remembered: a second listing
+    // may answer otherwise.
+    remember(Answer::HostList, classPath, namesText(entries), std::string("the SCSI hosts listed in ") + classPath);
     for (const auto& e : entries) {
         if (e.name == "." || e.name == "..")
             continue;
@@ -420,7 +446,7 @@ int LinuxControllerExplorer::getProcAdapterMap()
         std::vector<quovarn::os::DirEntry> entries;
         if (platform().readDirectory(kProcHbaMaps[idType], entries) != 0)
             continue;
-        remember(Answer::ProcHostList, kProcHbaMaps[idType], listingText(kProcHbaMaps[idType]),
+        remember(Answer::ProcHostList, kProcHbaMaps[idType], namesText(entries),
                  std::string("the hosts listed in ") + kProcHbaMaps[idType]);
         std::vector<std::string> names;
         for (const auto& e : entries)
@@ -685,19 +711,79 @@ std::string LinuxControllerExplorer::reread(const Answer& a)
 // Whether the answer places (or leaves out) a controller numbered at or
 // before the named one: every answer of the scan for an HBA (they are
 // numbered after every Corvane controller); for a Corvane controller the
-// answers of no one host, and those of a host of unknown place or one that
-// sorts before or at it.
+// majors of its driver and of the hardware-RAID driver (whose controllers
+// come first), the other answers of no one host, and those of a host of
+// unknown place or one that sorts before or at it, as the scan read it.
 bool LinuxControllerExplorer::placesBefore(const Answer& a, const ControllerId& named)
 {
     const auto* id = named.getType() <= 1 ? dynamic_cast<const LinuxCtrlId*>(&named) : nullptr;
-    if (id == nullptr || a.hostName.empty() || !a.placeKnown)
+    if (id != nullptr && a.kind == Answer::Devices)
+        return a.idType <= id->getType();
+    if (id == nullptr || a.hostName.empty())
         return true;
+    // The software-RAID controllers come after the hardware-RAID ones
+    // wherever they are.
     if (id->getType() != a.idType)
         return id->getType() > a.idType;
+    if (!a.placeKnown)
+        return true;
     LinuxCtrlId at(a.idType, -1, a.place.host_no, a.place.bus, a.place.slot, a.place.func, a.place.domain);
     const LinuxCtrlId* self = id;
     const LinuxCtrlId* other = &at;
     return comparePciAddress(&self, &other) >= 0;
+}
+
+// Whether a host sorts after the named controller as it reads now: its
+// driver name and device link put it after it (a name that is not the
+// software-RAID driver's may make it a hardware-RAID controller, one whose
+// place is unknown may sort anywhere among them). A host the scan would
+// skip now places nothing.
+bool LinuxControllerExplorer::hostAfterNow(const std::string& hostDir, const std::string& hostName,
+                                           const ControllerId& named)
+{
+    if (cli_is_path_dir(hostDir.c_str()) != 0 && cli_is_path_link(hostDir.c_str()) != 0)
+        return true;
+    Answer now;
+    now.kind = Answer::DeviceLink;
+    now.hostName = hostName;
+    now.idType = idTypeOfDriver(procNameText(hostDir + "/proc_name").c_str()) == 1 ? 1 : 0;
+    std::string why;
+    now.placeKnown = readHostDevice(hostDir, hostName, now.place, why);
+    return !placesBefore(now, named);
+}
+
+// Whether a host answer that placed its host after the named controller
+// still does: the host's place may have moved since.
+bool LinuxControllerExplorer::staysAfter(const Answer& a, const ControllerId& named)
+{
+    if (a.kind != Answer::ProcName && a.kind != Answer::DeviceLink)
+        return true;
+    const std::string suffix = "/proc_name";
+    const std::string hostDir = a.kind == Answer::ProcName ? a.path.substr(0, a.path.size() - suffix.size()) : a.path;
+    return hostAfterNow(hostDir, a.hostName, named);
+}
+
+// Whether two listings of the SCSI hosts differ only in hosts that sort
+// after the named controller: a host gone by where the scan placed it, a
+// new one by its answers now.
+bool LinuxControllerExplorer::hostsDifferAfter(const Answer& list, const std::string& now,
+                                               const ControllerId& named) const
+{
+    const std::vector<std::string> before = wordsOf(list.text);
+    const std::vector<std::string> after = wordsOf(now);
+    for (const std::string& name : before) {
+        if (listed(after, name))
+            continue;
+        const auto placed = std::find_if(answers_.begin(), answers_.end(), [&name](const Answer& a) {
+            return a.kind == Answer::ProcName && a.hostName == name;
+        });
+        if (placed == answers_.end() || placesBefore(*placed, named))
+            return false;
+    }
+    for (const std::string& name : after)
+        if (!listed(before, name) && !hostAfterNow(list.path + "/" + name, name, named))
+            return false;
+    return true;
 }
 
 std::string LinuxControllerExplorer::confirmNumbering(const ControllerId& named, std::string& subject) const
@@ -706,10 +792,10 @@ std::string LinuxControllerExplorer::confirmNumbering(const ControllerId& named,
     if (!driverPresent())
         return {};
     for (const Answer& a : answers_) {
-        if (!placesBefore(a, named))
+        if (!placesBefore(a, named) && staysAfter(a, named))
             continue;
         const std::string now = reread(a);
-        if (now == a.text)
+        if (now == a.text || (a.kind == Answer::HostList && hostsDifferAfter(a, now, named)))
             continue;
         subject = a.hostName.empty() ? a.what : "SCSI host " + a.hostName;
         const std::string differs = a.what + " read \"" + a.text + "\" at discovery and \"" + now +

@@ -56,11 +56,13 @@ public:
 
     // Before a command that may change the controller of the id (a Corvane
     // controller's, or an HBA's, which comes after all of them): every
-    // answer of the last scan that its number rests on (the drivers'
-    // entries of /proc/devices, the SCSI hosts listed, the driver name and
-    // device link of every host that comes before it) read once more and
-    // compared with what the scan read. Empty when each answers as it did;
-    // otherwise what answered differently, with subject naming it.
+    // answer of the last scan that its number rests on (the entries of
+    // /proc/devices of its driver and those before it, the SCSI hosts
+    // listed, the driver name and device link of every host that comes
+    // before it, at discovery or as it reads now) read once more and
+    // compared with what the scan read. Empty when each answers as it did
+    // (a host listed or gone that sorts after it aside); otherwise what
+    // answered differently, with subject naming it.
     std::string confirmNumbering(const ControllerId& named, std::string& subject) const;
 
 private:
@@ -121,5 +123,8 @@ private:
                   const std::string& hostName = {}, const AdapterMapEntry* place = nullptr, uint32_t idType = 0);
     static std::string reread(const Answer& answer);
     static bool placesBefore(const Answer& answer, const ControllerId& named);
+    static bool hostAfterNow(const std::string& hostDir, const std::string& hostName, const ControllerId& named);
+    static bool staysAfter(const Answer& answer, const ControllerId& named);
+    bool hostsDifferAfter(const Answer& list, const std::string& now, const ControllerId& named) const;
     std::vector<Answer> answers_;
 };
