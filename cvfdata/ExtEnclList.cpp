@@ -146,11 +146,17 @@ int ExtEnclList::EnclosureCompleteList(::Controller* controller)
     if (extendedList_ != 0)
         return ExtEnclosureCompleteList(controller);
     std::unique_ptr<uint8_t[]> list(new uint8_t[kLegacyEnclListSize]());
-    // A failed read leaves the cleared buffer: an empty table.
-    (void)manager->getEnclListInfo(list.get());
-    std::vector<EnclRecord> entries = legacyEntries(list.get());
+    // A failed read gives an empty table (whatever the answer carried) to a
+    // caller that reads it anyway; its status tells the others that the
+    // controller's enclosures are unknown, not none.
+    const int status = manager->getEnclListInfo(list.get());
+    std::vector<EnclRecord> entries;
+    if (status == 0)
+        entries = legacyEntries(list.get());
+    else
+        modelDebug(3, "ExtEnclList::EnclosureCompleteList getEnclListInfo retCode:%d", status);
     replace(&completeTable_, &completeCount_, entries.data(), static_cast<uint8_t>(entries.size()));
-    return 0;
+    return status;
 }
 
 int ExtEnclList::ExtEnclosureCompleteList(::Controller* controller)

@@ -79,11 +79,18 @@ public:
     static void printControllerRefusal(std::uint8_t ctrlNumber, long code, const std::string& reason,
                                        const char* description);
 
+    // The description of a command whose controller's enclosure list could
+    // not be read: no enclosure, drive or slot of it can be said missing.
+    static constexpr const char* kEnclosuresUnread = "Failed to get enclosure information";
+
     // Drive selection on a RAID controller: the drives the command's
     // enclosure and slot options name, sorted by enclosure and slot; rows
     // for parts that name nothing. In error-counter commands a missing
     // drive goes to missing (the caller owns its objects) instead of a row.
-    // Nothing found: prints the document with "No drive found!"; -1.
+    // Nothing found: prints the document with "No drive found!"; -1. The
+    // controller's enclosure tables not read: prints the document with
+    // kEnclosuresUnread and that read's code, and returns it (a negative
+    // code as 255), so that callers tell it from nothing found.
     int extractDriveList(CpController* controller, CmdObject* command, ArrayList<PhysicalDevice*>* drives,
                          ArrayList<EnclSlotId*>* missing);
     // Drive selection on an HBA (defined with the HBA processors): the
@@ -156,6 +163,9 @@ protected:
     // A drive selection that found nothing: the all-slots row when given,
     // then the document with "No drive found!"; -1.
     int reportNoDrive(const std::string& allSlotsObject);
+    // The document of a selection whose enclosure tables could not be read;
+    // the code the selection returns.
+    int reportEnclosuresUnread(int status);
 
     json::Array* detailedStatus;
     json::Array* responseArray;

@@ -170,11 +170,12 @@ int MWCliRootCp::extractDriveList(CpController* controller, CmdObject* command, 
     }
 
     ExtEnclList* table = ExtEnclList::getInstance(controller->getController());
-    table->EnclosureCompleteList(controller->getController());
+    if (int status = table->EnclosureCompleteList(controller->getController()); status != 0)
+        return reportEnclosuresUnread(status);
     const std::uint8_t completeCount = table->getCompleteListCount();
-    if (table->extractEnclosureList(controller->getController(), 0) != 0) {
+    if (int status = table->extractEnclosureList(controller->getController(), 0); status != 0) {
         debugPrint(1, "MWCliRootCp::extractDriveList extEnclosureInfoPtr->extractEnclosureList failed");
-        return -1;
+        return reportEnclosuresUnread(status);
     }
     std::vector<std::uint16_t> enclosures;
     if (allEncl) {
@@ -241,6 +242,12 @@ int MWCliRootCp::extractDriveList(CpController* controller, CmdObject* command, 
         return reportNoDrive(std::string());
     drives->sort(&compareDrivesByEnclSlot);
     return 0;
+}
+
+int MWCliRootCp::reportEnclosuresUnread(int status)
+{
+    handleOuput(status, kEnclosuresUnread);
+    return status < 0 ? 255 : status;
 }
 
 int MWCliRootCp::reportNoDrive(const std::string& allSlotsObject)

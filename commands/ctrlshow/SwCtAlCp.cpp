@@ -313,7 +313,7 @@ int SwCtAlCp::getPDInfoTable(RaidManager* manager)
 }
 
 // The enclosure table of the show-controller processor joins the report
-// here; an enclosure table never fails.
+// here; it fails only when the enclosure list cannot be read.
 int SwCtAlCp::getEncInfoTable(CpController* controller)
 {
     return showCtrl_ != nullptr ? showCtrl_->getEncInfoTable(controller) : 0;

@@ -209,9 +209,9 @@ int SwCtPrCp::runSummary(Run& run)
                 withVocabulary("Failed to get [STR_EPD_OBJ] information"));
     keepSection(run, getJBODInfoTable(run.manager), "Failed to get Physical drive Information");
     keepSection(run, getPDInfoTable(run.manager), "Failed to get Physical drive Information");
-    // The enclosure table always succeeds; the summary's result is the
-    // energy-pack table's.
-    getEncInfoTable(run.cp);
+    // The summary's result is the energy-pack table's; an enclosure list
+    // that could not be read is a failed section before it.
+    keepSection(run, getEncInfoTable(run.cp), "Failed to get Enclosure Information");
     if (oemWording)
         record(run, 0);
     else

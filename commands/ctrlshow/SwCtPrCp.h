@@ -58,7 +58,8 @@ public:
     int getEPDInfoTable(RaidManager* manager, bool epdLabel, TableLayout layout = TableLayout::summary);
     int getJBODInfoTable(RaidManager* manager);
     int getPDInfoTable(RaidManager* manager, TableLayout layout = TableLayout::summary);
-    // The enclosure list of the enclosure processor; never fails.
+    // The enclosure list of the enclosure processor; 0, or the code of an
+    // enclosure list that could not be read.
     int getEncInfoTable(CpController* controller);
     // The energy-pack members; a controller without a pack (1 or 34) is no failure.
     int getBBUInfoTable(CpController* controller);

@@ -303,7 +303,10 @@ int SwCtPrCp::getEncInfoTable(CpController* controller)
 {
     debugPrint(3, "Entering SwCtPrCp::getEncInfoTable");
     ExtEnclList* list = ExtEnclList::getInstance(controller->getController());
-    list->extractEnclosureList(controller->getController(), 0);
+    // A list that could not be read is a failed section, not a controller
+    // without enclosures (the table of an earlier build is not this one's).
+    if (int status = list->extractEnclosureList(controller->getController(), 0); status != 0)
+        return status;
     const std::uint16_t count = list->getEnclCount();
     auto* enclosures = static_cast<ShowEncInfoCp*>(ShowEncInfoCp::create(controller->getKind()));
     if (enclosures == nullptr)

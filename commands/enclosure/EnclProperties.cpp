@@ -6,6 +6,7 @@
 
 #include "cvfdata/records/KrEnclList.h"
 #include "cvfdata/records/KrPdInfo.h"
+#include "driver/FirstFailure.h"
 #include "model/Adapter.h"
 #include "model/PhysicalDevice.h"
 #include "model/RaidManager.h"
@@ -140,6 +141,7 @@ int ShowEncInfoCp::getEnclObjData(EnclRecord* record, json::Object& out, RaidMan
     const int status = manager->getEnclPDInfo(record->deviceId, raw);
     if (status != 0) {
         failureRow(record->deviceId, status, fwTextOr(status, "Failed to get Enclosure Physical drive Information"));
+        noteFirstFailure(tableFailure_, status);
         return -2;
     }
     const auto* pdInfo = reinterpret_cast<const KrPdInfo*>(raw);

@@ -23,9 +23,10 @@ struct ShowEncInfoCp::Run {
     bool extended = false;
     bool phyCounters = false;
     bool allEnclosures = false;
-    // Whether an enclosure failed, and the status of the first request
-    // that failed: the command's code, whatever the enclosures after it
-    // answer (a refused enclosure sets none).
+    // Whether an enclosure failed, and the status of the first status or
+    // counter request that failed: the command's code, whatever the
+    // enclosures after it answer (a refused enclosure sets none; the table
+    // rows' reads keep theirs in the processor).
     bool failed = false;
     int firstFailure = 0;
     bool propertiesAdded = false;

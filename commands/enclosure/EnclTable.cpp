@@ -9,6 +9,7 @@
 #include "cvfdata/records/KrPdInfo.h"
 #include "cvfdata/records/KrPhys.h"
 #include "driver/CpController.h"
+#include "driver/FirstFailure.h"
 #include "model/Adapter.h"
 #include "model/PhysicalDevice.h"
 #include "model/RaidManager.h"
@@ -363,6 +364,7 @@ int ShowEncInfoCp::getEnclArrData(EnclRecord* record, json::Array& rows, RaidMan
     const int status = readPdInfo(manager, record->deviceId, info);
     if (status != 0) {
         failureRow(record->deviceId, status, fwTextOr(status, "Failed to get Enclosure Physical drive Information"));
+        noteFirstFailure(tableFailure_, status);
         return -2;
     }
     const bool bays = encl::isCarrier(*record) || encl::isUbm(*record) || record->subtype == encl::kSubtypeDirect;

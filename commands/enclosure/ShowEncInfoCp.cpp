@@ -171,8 +171,15 @@ int ShowEncInfoCp::selectEnclosures(Run& run, const OptionQuery& options, bool* 
     const int count = options.getTokenCount(TOKEN_OBJ_ENCLOSURE);
     run.allEnclosures = count > 0 && getKeyValueInt(options.getKeyValue(TOKEN_OBJ_ENCLOSURE, 0)) == kAllNumbers;
     run.table = ExtEnclList::getInstance(run.cp->getController());
-    run.table->EnclosureCompleteList(run.cp->getController());
-    run.table->extractEnclosureList(run.cp->getController(), run.phyCounters ? 1 : 0);
+    // Tables that could not be read are no answer: not "not found", not
+    // "none".
+    int status = run.table->EnclosureCompleteList(run.cp->getController());
+    if (status == 0)
+        status = run.table->extractEnclosureList(run.cp->getController(), run.phyCounters ? 1 : 0);
+    if (status != 0) {
+        *done = true;
+        return handleOuput(status, kEnclosuresUnread);
+    }
     run.ids.reset(new ArrayList<unsigned short>(4));
     for (int i = 0; i < count; ++i)
         run.ids->add(static_cast<unsigned short>(getKeyValueInt(options.getKeyValue(TOKEN_OBJ_ENCLOSURE, i))));
@@ -346,7 +353,9 @@ int ShowEncInfoCp::process(CpController* controller, CmdObject* command)
     }
     addLegend(run);
     handleOuput(run.failed ? 1 : 0, "");
-    return run.firstFailure;
+    // A form reads either table rows and properties or status and counters,
+    // so at most one of the two holds a failure.
+    return firstFailureOr(run.firstFailure, tableFailure_);
 }
 
 } // namespace quovarn

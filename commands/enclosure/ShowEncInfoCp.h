@@ -119,6 +119,9 @@ private:
     int VisitExpander(Walk& walk, std::size_t node, CpController* controller);
 
     bool plainShow_ = false;
+    // The status of the first enclosure whose table row or properties could
+    // not be read (its failure row says so); 0 while none failed.
+    int tableFailure_ = 0;
     std::vector<ExpanderMapEntry> expanderMap_;
 };
 

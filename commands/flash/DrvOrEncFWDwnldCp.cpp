@@ -408,7 +408,9 @@ int DrvOrEncFWDwnldCp::updateEnclosures(CpController* controller, CmdObject* com
 {
     const OptionQuery query(command->getOptionList());
     ExtEnclList* table = ExtEnclList::getInstance(controller->getController());
-    table->EnclosureCompleteList(controller->getController());
+    // Without the list no enclosure can be said not present.
+    if (int status = table->EnclosureCompleteList(controller->getController()); status != 0)
+        return refuse(status, kEnclosuresUnread);
     if (const parser::KeyValue* id = query.getKeyValue(parser::TOKEN_BUFFERID, 0))
         bufferId = static_cast<std::uint8_t>(id->getValueAsInt());
     const int count = query.getTokenCount(parser::TOKEN_OBJ_ENCLOSURE);

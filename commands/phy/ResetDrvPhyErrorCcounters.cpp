@@ -47,7 +47,9 @@ int ResetDrvPhyErrorCcounters::process(CpController* controller, CmdObject* comm
     ArrayList<PhysicalDevice*> drives(4);
     const int found = extractDriveList(controller, command, &drives, &emptySlots);
     if (found != 0) {
-        if (!errorCounters) {
+        // -1 alone stands for drives not found (in error-counter commands,
+        // slots to reset); another code is a failed enclosure read, printed.
+        if (!errorCounters || found != -1) {
             handleOuput(-1, "No drive found!");
             return found;
         }

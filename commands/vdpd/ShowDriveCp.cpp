@@ -106,13 +106,13 @@ bool ShowDriveCp::selectDrives(CpController* controller, CmdObject* command, Arr
         *result = handleOuput(status & 0xFF, text.empty() ? std::string("Failed to get drive information") : text);
         return false;
     }
-    if (extractDriveList(controller, command, drives, nullptr) == 0)
+    const int found = extractDriveList(controller, command, drives, nullptr);
+    if (found == 0)
         return true;
-    // The selection prints its own document when it found nothing; an
-    // unprinted refusal with drives present means the enclosure tables
-    // could not be read.
-    if (!responsePrinted && all != nullptr && all->getCount() > 0) {
-        *result = handleOuput(-1, "Failed to get enclosure information");
+    // The selection printed the failure of an enclosure read with its code;
+    // a selection that found nothing is answered, and ends, as a success.
+    if (found != -1) {
+        *result = found;
         return false;
     }
     *result = handleOuput(0, "No drive found!");

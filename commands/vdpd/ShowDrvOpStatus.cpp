@@ -143,7 +143,9 @@ int ShowDrvOpStatus::process(CpController* controller, CmdObject* command)
     if (!detailedStatus->Empty())
         run.code = 255;
     if (found != 0) {
-        if (!run.has(parser::TOKEN_ERRORCOUNTERS)) {
+        // -1 alone stands for drives not found (in error-counter commands,
+        // slots to show); another code is a failed enclosure read, printed.
+        if (!run.has(parser::TOKEN_ERRORCOUNTERS) || found != -1) {
             handleOuput(-1, "No drive found!");
             return static_cast<std::uint8_t>(found);
         }

@@ -116,6 +116,51 @@ TEST_F(SetPolicies, PolicyAndDriveOptionRowsAndBytes)
     }
 }
 
+// Each drive-failure event option: the first value above its range is
+// refused, nothing is written and its field keeps its value; the last value
+// of the range is written into its own bits of byte 61 and no other.
+TEST_F(SetPolicies, DriveFailureEventOptionsJustAboveTheirRanges)
+{
+    const struct {
+        const char* option;
+        const char* label;
+        const char* refusal;
+        int above, last;
+        std::uint8_t mask;
+        int shift;
+    } options[] = {
+        {"detectiontype", "Drive Detection Type", "Valid range for Detection Physical drive is from 0 to 3", 4, 3,
+         0x03, 0},
+        {"correctiveaction", "Drive Corrective Action", "Valid range for Drive corrective Action is from 0 to 1", 2, 1,
+         0x04, 2},
+        {"errorthreshold", "Drive Error Threshold", "Valid range for Drive Error Threshold is from 0 to 3", 4, 3, 0x30,
+         4},
+    };
+    // Detection type 1, corrective action 1, error threshold 1: a value cut
+    // to its field's width (4 to 0, 2 to 0) would change the byte.
+    const std::uint8_t start = 0x15;
+    for (const auto& o : options) {
+        SCOPED_TRACE(o.option);
+        machine(capable(kDriveCaps, "", hexRecord(128, {{61, start}})));
+        const std::vector<std::uint8_t> before = properties();
+        RunResult r;
+        ordered_json doc = setJson({"pdfaileventoptions", std::string(o.option) + "=" + std::to_string(o.above)}, &r);
+        EXPECT_EQ(r.exitStatus, 255) << r.out;
+        EXPECT_EQ(doc["Command Status"]["Status"], "Failure");
+        EXPECT_EQ(rows(doc), ordered_json::array());
+        EXPECT_EQ(failures(doc), rowList(failRow(o.label, o.refusal, -1)));
+        EXPECT_TRUE(requests("0x01020200").empty());
+        EXPECT_EQ(properties(), before);
+
+        doc = setJson({"pdfaileventoptions", std::string(o.option) + "=" + std::to_string(o.last)}, &r);
+        EXPECT_EQ(r.exitStatus, 0) << r.out;
+        EXPECT_EQ(rows(doc), rowList(okRow(o.label, std::to_string(o.last))));
+        std::vector<std::uint8_t> expected = before;
+        expected[61] = static_cast<std::uint8_t>((start & ~o.mask) | (o.last << o.shift));
+        EXPECT_EQ(properties(), expected);
+    }
+}
+
 TEST_F(SetPolicies, ExtendedPropertiesAreWrittenByTheirCase)
 {
     machine(capable(kDriveCaps, "", hexRecord(128, {{66, 0x1D}, {68, 0x02}})));

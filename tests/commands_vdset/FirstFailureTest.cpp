@@ -128,6 +128,62 @@ TEST_F(FirstFailure, TheFirstFailingRequestIsTheCommandsResult)
     }
 }
 
+// Two requests failing with different codes: the command ends with the
+// code of the one asked first, whichever code that is, and the rows keep
+// each failure's own code.
+TEST_F(FirstFailure, OfTwoFailuresTheFirstAskedIsTheCommandsResult)
+{
+    struct TwoCase {
+        const char* name;
+        std::vector<std::string> args; // "src=" takes the test's image
+        const char* match;             // the fault's request
+    };
+    const TwoCase cases[] = {
+        {"locate of listed drives", {"/c0/e252/s0,1,2", "start", "locate"}, R"("opcode": "0x02070100")"},
+        {"drives set offline", {"/c0/e252/s0,1,2", "set", "offline"}, R"("opcode": "0x02030100")"},
+        {"progress of initialisations", {"/c0/vall", "show", "init"}, R"("opcode": "0x03080000")"},
+        {"progress of drive rebuilds", {"/c0/e252/sall", "show", "rebuild"}, R"("opcode": "0x02060000")"},
+        // Mode 7 named: a refused chunk is the drive's failure, with no
+        // second try in mode 5.
+        {"drive firmware download", {"/c0/e252/s0,1,2", "download", "src=", "mode=7"}, R"("cdb": "0x3B")"},
+    };
+    dir.write("fw.bin", std::string(4096, 'Q'));
+    // (first failing position, its status), (second, its status): the
+    // first with the lower code, then with the higher one.
+    const struct {
+        int first, firstStatus, second, secondStatus;
+    } pairs[] = {{0, 3, 2, 4}, {1, 4, 2, 3}};
+    for (const TwoCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> args = c.args;
+        for (std::string& a : args)
+            if (a == "src=")
+                a += dir.file("fw.bin");
+        args.push_back("J");
+        for (const auto& p : pairs) {
+            SCOPED_TRACE("failing at " + std::to_string(p.first) + " and " + std::to_string(p.second));
+            auto fault = [&](int skip, int status) {
+                return std::string("{") + c.match + R"(, "skip": )" + std::to_string(skip) +
+                       R"(, "times": 1, "status": )" + std::to_string(status) + "}";
+            };
+            // The later request's fault stands first in the list: the order
+            // of the requests decides, not that of the faults.
+            controller["faults"] =
+                OJson::parse("[" + fault(p.second, p.secondStatus) + ", " + fault(p.first, p.firstStatus) + "]");
+            RunResult r = cmd(args);
+            EXPECT_EQ(r.exitStatus, p.firstStatus) << r.out;
+            const OJson d = doc(r);
+            EXPECT_EQ(d["Command Status"]["Status"], "Failure");
+            const OJson rows = objectRows(d);
+            ASSERT_EQ(rows.size(), 3u) << d.dump(1);
+            EXPECT_EQ(rows[p.first]["ErrCd"], p.firstStatus);
+            EXPECT_EQ(rows[p.second]["ErrCd"], p.secondStatus);
+            EXPECT_EQ(rows[3 - p.first - p.second]["ErrCd"], 0);
+        }
+    }
+    controller.erase("faults");
+}
+
 } // namespace
 } // namespace quovarn
 

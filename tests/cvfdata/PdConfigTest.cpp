@@ -116,7 +116,17 @@ TEST(ExtEnclListTable, BoundsAndFailures)
     SimController sim(m);
     ExtEnclList* table = ExtEnclList::getInstance(sim.ctrl());
     EXPECT_NE(table->extractEnclosureList(sim.ctrl(), 0), 0);
-    ASSERT_EQ(table->EnclosureCompleteList(sim.ctrl()), 0);
+    EXPECT_EQ(table->EnclosureCompleteList(sim.ctrl()), -1);
+    EXPECT_EQ(table->getCompleteListCount(), 0);
+
+    // A legacy list the firmware refuses: its status, and no table (none
+    // of an earlier build, none of what the answer carried), so that a
+    // caller that reads the table anyway finds nothing.
+    SimController legacy(enclMachine(Json::array({enclosure(10, 0, 0xFFFF), enclosure(12, 1, 0xFFFF)}), false, true));
+    ASSERT_EQ(table->EnclosureCompleteList(legacy.ctrl()), 0);
+    ASSERT_EQ(table->getCompleteListCount(), 2);
+    legacy.model().faults = {sim::faultFromJson({{"opcode", "0x09010000"}, {"status", 0x59}, {"withData", true}})};
+    EXPECT_EQ(table->EnclosureCompleteList(legacy.ctrl()), 0x59);
     EXPECT_EQ(table->getCompleteListCount(), 0);
 
     // An extended entry of length 0 ends the walk.

@@ -71,8 +71,7 @@ const std::vector<ExitCase>& cases()
          {"/c0", "show", "all"}, 0, "None", "command is not supported"},
         {"property the controller does not support", "controllers", 0, "[]", {"/c0", "show", "deviceorderbyfirmware"},
          0, "None", "Controller does not support firmware based device ordering"},
-        {"enclosure list busy once: enclosure rows", "controllers", 0,
-         R"([{"opcode": "0x09010000", "status": 1, "times": 1}])", {"/c0/eall", "show"}, 0, "None",
+        {"enclosure number not in use: enclosure rows", "controllers", 0, "[]", {"/c0/e250", "show"}, 0, "None",
          "Enclosure not found"},
         {"virtual-drive number not in use", "controllers", 0, "[]", {"/c0/v5", "set", "wrcache=WT"}, 0, "None",
          "Invalid VD number"},
@@ -82,9 +81,14 @@ const std::vector<ExitCase>& cases()
          "BGI not in progress"},
         {"HBA BIOS version differs", "hbas", 0, "[]", {"/c2", "compare", "bios", "ver=1.0"}, 0,
          "BIOS Version check FAILED.", nullptr},
-        {"drive selection: the enclosure list busy once", "controllers", 0,
-         R"([{"opcode": "0x09010000", "errno": "EBUSY", "times": 1}])", {"/c0/e252/s0", "show", "all"}, 0,
-         "No drive found!", "Enclosure 252 not found"},
+        {"drive selection: an enclosure number not in use", "controllers", 0, "[]", {"/c0/e250/s0", "show", "all"}, 0,
+         "No drive found!", "Enclosure 250 not found"},
+        // The summary and the full report name a section whose enclosure
+        // list could not be read, and end with their last step's code.
+        {"summary: the enclosure list refused", "controllers", 0, R"([{"opcode": "0x09010000", "status": 3}])",
+         {"/c0", "show"}, 0, "None", "invalid arguments "},
+        {"show all: the enclosure list refused", "controllers", 0, R"([{"opcode": "0x09010000", "status": 3}])",
+         {"/c0", "show", "all"}, 0, "None", "invalid arguments "},
         {"HBA drive selection without enclosure", "hbas", 0, "[]", {"/c2/sall", "show"}, 0, "No drive found!",
          "Drives not found"},
         {"HBA enclosure list refused once", "hbas", 0,
@@ -136,6 +140,154 @@ TEST_F(ExitStatus, FailureDocumentsEndWithTheirCodes)
             ASSERT_TRUE(status.contains("Detailed Status") && !status["Detailed Status"].empty()) << j.out;
             const Json& first = status["Detailed Status"][0];
             EXPECT_EQ(first.value("ErrMsg", first.value("Value", "")), c.row) << j.out;
+        }
+    }
+}
+
+// A command that needs the controller's enclosure list, with a read of it
+// failing: on the extended list (the bundled /c0's) the first table's probe
+// and full read are the first two requests, the second table's the next
+// two; on the legacy list one read each.
+struct UnreadListCase {
+    const char* name;
+    std::vector<std::string> args; // "src=" takes the test's image
+    bool legacy;                   // the controller gives the legacy list
+    const char* fault;             // on 0x09010000
+    int exitStatus;
+};
+
+TEST_F(ExitStatus, EnclosureListsThatCannotBeReadAreFailuresWithTheirCodes)
+{
+    const std::vector<UnreadListCase> cases = {
+        {"enclosure show", {"/c0/e252", "show"}, false, R"("status": 3)", 3},
+        {"all enclosures", {"/c0/eall", "show"}, false, R"("status": 3, "skip": 1)", 3},
+        {"enclosure properties", {"/c0/e252", "show", "all"}, false, R"("status": 3, "skip": 2)", 3},
+        {"enclosure status", {"/c0/e252", "show", "status"}, false, R"("status": 3, "skip": 3)", 3},
+        {"expander counters", {"/c0/eall", "show", "phyerrorcounters"}, true, R"("status": 3, "skip": 1)", 3},
+        {"enclosure show, legacy list", {"/c0/e252", "show"}, true, R"("status": 3)", 3},
+        {"drive show", {"/c0/e252/s0", "show"}, true, R"("status": 3)", 3},
+        {"drive details, busy", {"/c0/e252/sall", "show", "all"}, false, R"("errno": "EBUSY")", 250},
+        {"drives of all enclosures", {"/c0/eall/sall", "show"}, false, R"("status": 3, "skip": 2)", 3},
+        {"locate started", {"/c0/e252/s0,1", "start", "locate"}, false, R"("status": 3, "skip": 3)", 3},
+        {"locate stopped", {"/c0/e252/s0,1", "stop", "locate"}, true, R"("status": 3, "skip": 1)", 3},
+        {"drive set offline", {"/c0/e252/s6", "set", "offline"}, false, R"("status": 3, "skip": 1)", 3},
+        {"rebuild progress", {"/c0/e252/s0", "show", "rebuild"}, false, R"("status": 3)", 3},
+        {"error counters", {"/c0/e252/s0", "show", "errorcounters"}, true, R"("status": 3, "skip": 1)", 3},
+        {"counters reset", {"/c0/e252/s0", "reset", "errorcounters", "type=1"}, false, R"("status": 3, "skip": 2)", 3},
+        {"hot spare added", {"/c0/e252/s6", "add", "hotsparedrive"}, true, R"("status": 3)", 3},
+        {"drive performance", {"/c0/e252/s0", "show", "dpmstat", "type=hist"}, false, R"("status": 3, "skip": 3)", 3},
+        {"drive firmware", {"/c0/e252/s0", "download", "src="}, false, R"("status": 3, "skip": 1)", 3},
+        {"enclosure firmware", {"/c0/e252", "download", "src="}, true, R"("status": 3)", 3},
+        // A list whose length cannot be (the probe's size word beyond any
+        // list) is no answer either: -1, exit status 255.
+        {"enclosure list of no length", {"/c0/eall", "show"}, false,
+         R"("patch": [{"offset": 0, "width": 4, "value": 4294967295}])", 255},
+        {"drive selection over a list of no length", {"/c0/e252/s0", "show"}, false,
+         R"("patch": [{"offset": 0, "width": 4, "value": 4294967295}])", 255},
+    };
+    dir.write("fw.bin", std::string(4096, 'Q'));
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const UnreadListCase& c = cases[i];
+        SCOPED_TRACE(c.name);
+        std::ifstream in(std::string(QUOVARN_SOURCE_DIR) + "/simulator/machines/default.json");
+        Json machine = Json::parse(in);
+        machine["controllers"][0]["info"]["adpOp2ExtEnclosure"] = c.legacy ? 0 : 1;
+        machine["controllers"][0]["faults"] =
+            Json::parse(std::string(R"([{"opcode": "0x09010000", "times": 1, )") + c.fault + "}]");
+        dir.write("machine.json", machine.dump());
+        std::vector<std::string> args = c.args;
+        for (std::string& a : args)
+            if (a == "src=")
+                a += dir.file("fw.bin");
+        // Text for every fourth case (the document is the same).
+        for (bool json : {true, false}) {
+            if (!json && i % 4 != 0)
+                continue;
+            std::remove(dir.file("state.json").c_str());
+            std::vector<std::string> withMode = args;
+            if (json)
+                withMode.push_back("J");
+            RunResult r = again(withMode);
+            EXPECT_EQ(r.exitStatus, c.exitStatus) << r.out << r.err;
+            // Nothing is done, and nothing asked, after the read that failed.
+            const std::vector<std::string> sent = cvfLines();
+            ASSERT_FALSE(sent.empty());
+            EXPECT_NE(sent.back().find("opcode=0x09010000 "), std::string::npos) << sent.back();
+            EXPECT_NE(sent.back().find(" fault"), std::string::npos) << sent.back();
+            if (!json) {
+                EXPECT_NE(r.out.find("\nStatus = Failure\nDescription = Failed to get enclosure information\n"),
+                          std::string::npos)
+                    << r.out;
+                EXPECT_EQ(r.out.find("not found"), std::string::npos) << r.out;
+                continue;
+            }
+            const Json all = Json::parse(r.out);
+            ASSERT_EQ(all["Controllers"].size(), 1u) << r.out;
+            const Json& d = all["Controllers"][0];
+            EXPECT_EQ(d["Command Status"]["Status"], "Failure");
+            EXPECT_EQ(d["Command Status"]["Description"], "Failed to get enclosure information");
+            // No enclosure, drive or slot is said missing, and nothing is listed.
+            EXPECT_FALSE(d["Command Status"].contains("Detailed Status")) << r.out;
+            EXPECT_FALSE(d.contains("Response Data")) << r.out;
+        }
+    }
+}
+
+// An enclosure whose own drive-information record (0x02020000 for its
+// device id) cannot be read: its row, the "Failure" status and the
+// record's status as the exit status, in text and J. The requests of a run
+// in which nothing fails say which 0x02020000 request reads it for the row
+// and, in show all, for the properties.
+TEST_F(ExitStatus, EnclosureRecordsThatCannotBeReadEndWithTheirStatus)
+{
+    const std::string enclosure = "mbox=fc00";
+    for (const bool all : {false, true}) {
+        const std::vector<std::string> args = all ? std::vector<std::string>{"/c0/e252", "show", "all"}
+                                                  : std::vector<std::string>{"/c0/e252", "show"};
+        SCOPED_TRACE(all ? "show all" : "show");
+        std::ifstream in(std::string(QUOVARN_SOURCE_DIR) + "/simulator/machines/default.json");
+        Json machine = Json::parse(in);
+        dir.write("machine.json", machine.dump());
+        std::remove(dir.file("state.json").c_str());
+        ASSERT_EQ(again(args).exitStatus, 0);
+        std::vector<int> reads; // the positions among the 0x02020000 requests of those for enclosure 252
+        int n = 0;
+        for (const std::string& line : cvfLines()) {
+            if (line.find("opcode=0x02020000 ") == std::string::npos)
+                continue;
+            if (line.find(enclosure) != std::string::npos)
+                reads.push_back(n);
+            ++n;
+        }
+        // The de-duplicated table's, the partner id's, (show all) the
+        // properties' record, ... and the row's last.
+        ASSERT_GE(reads.size(), all ? 4u : 2u);
+        std::vector<int> failing = {reads.back()};
+        if (all)
+            failing.push_back(reads[2]);
+        for (const int position : failing) {
+            SCOPED_TRACE("failing at " + std::to_string(position));
+            machine["controllers"][0]["faults"] = Json::parse(
+                R"([{"opcode": "0x02020000", "status": 3, "times": 1, "skip": )" + std::to_string(position) + "}]");
+            dir.write("machine.json", machine.dump());
+            std::remove(dir.file("state.json").c_str());
+            std::vector<std::string> withJ = args;
+            withJ.push_back("J");
+            RunResult r = again(withJ);
+            EXPECT_EQ(r.exitStatus, 3) << r.out;
+            const Json d = Json::parse(r.out)["Controllers"][0];
+            EXPECT_EQ(d["Command Status"]["Status"], "Failure");
+            EXPECT_EQ(d["Command Status"]["Detailed Status"],
+                      Json::parse(R"([{"Ctrl": 0, "EID": 252, "Status": "Failed", "ErrCd": 3,
+                                       "ErrMsg": "invalid arguments "}])"))
+                << r.out;
+            EXPECT_FALSE(d.contains("Response Data")) << r.out;
+
+            std::remove(dir.file("state.json").c_str());
+            r = again(args);
+            EXPECT_EQ(r.exitStatus, 3) << r.out;
+            EXPECT_NE(r.out.find("\nStatus = Failure\n"), std::string::npos) << r.out;
+            EXPECT_NE(r.out.find("\n   0 252 Failed     3 invalid arguments  \n"), std::string::npos) << r.out;
         }
     }
 }
