@@ -93,19 +93,32 @@ public:
     // code as 255), so that callers tell it from nothing found.
     int extractDriveList(CpController* controller, CmdObject* command, ArrayList<PhysicalDevice*>* drives,
                          ArrayList<EnclSlotId*>* missing);
+    // The descriptions of HBA selections whose drive list or virtual-drive
+    // list could not be read.
+    static constexpr const char* kDrivesUnread = "Failed to get drive information";
+    static constexpr const char* kVdsUnread = "Failed to get VD information";
+
     // Drive selection on an HBA (defined with the HBA processors): the
     // library device ids the command's enclosure and slot options name, in
     // enclosure and slot order; rows for parts that name nothing. 0, -1
-    // (nothing found; the document may be printed already), 125 (drive list
-    // unreadable), 126 (enclosure list unreadable) or the last named
-    // enclosure's request code.
+    // (nothing found; the document may be printed already) or, with ids
+    // non-empty, the code of the last named enclosure that is not there. A
+    // drive list, enclosure list or named enclosure that could not be read
+    // selects nothing: the document is printed with kDrivesUnread or
+    // kEnclosuresUnread and the read's code, which is returned (a negative
+    // code as 255); listUnread tells it from nothing found.
     int slExtractDriveList(CpController* controller, CmdObject* command, ArrayList<unsigned short>* deviceIds);
     // Virtual-drive selection on an HBA (defined with the HBA processors):
     // the library target ids the command's virtual-drive options name, in
     // the order of the library's list ("VD not found" rows for the numbers
     // that name none). 0 (also with nothing found), -1 (no virtual drive
-    // at all) or 127 (the list unreadable).
+    // at all) or, for a list that could not be read, its code after the
+    // document is printed with kVdsUnread (a negative code as 255).
     int slExtractVDList(CpController* controller, CmdObject* command, ArrayList<unsigned short>* targetIds);
+    // Whether a selection that selected nothing stopped at a list it could
+    // not read (its document printed, selected the command's code) rather
+    // than finding nothing.
+    static bool listUnread(int selected) { return selected != 0 && selected != -1; }
     // The drives of the list sorted by enclosure and slot into records; 0.
     int sortDriveRecords(const ::HX_PD_LIST_BUFFER& list, std::vector<hba::HbaDriveRecord>& records);
     // Request 8/0 for one enclosure (2048-byte answer); the library's result.
@@ -166,6 +179,8 @@ protected:
     // The document of a selection whose enclosure tables could not be read;
     // the code the selection returns.
     int reportEnclosuresUnread(int status);
+    // The same for any list a selection rests on, with its description.
+    int reportListUnread(int status, const char* description);
 
     json::Array* detailedStatus;
     json::Array* responseArray;

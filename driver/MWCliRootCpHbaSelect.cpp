@@ -2,7 +2,8 @@
 // parts of an object path turned into library device ids over the
 // library's drive and enclosure lists. Parts that name nothing become
 // "Detailed Status" rows; a selection that finds nothing prints the
-// document itself.
+// document itself, and so does one whose lists could not be read (with
+// the failed read's code: nothing is selected then).
 
 #include "driver/MWCliRootCp.h"
 
@@ -10,6 +11,7 @@
 #include "driver/ITCpFrame.h"
 #include "driver/SelectionIndex.h"
 #include "hadrix/core/HxRequestCodes.h"
+#include "hadrix/core/HxResultCodes.h"
 #include "hbadata/ITUtils.h"
 #include "hbadata/ITUtilsRequest.h"
 #include "parser/CmdObject.h"
@@ -44,6 +46,14 @@ std::string named(const char* pattern, int a, int b = 0, int c = 0)
     char text[96];
     std::snprintf(text, sizeof text, pattern, a, b, c);
     return text;
+}
+
+// The answers of an enclosure's configuration page (request 8/0) that say
+// the number names no enclosure: no such device, or a device that is none.
+bool enclosureAbsent(int code)
+{
+    return code == static_cast<int>(hadrix::HX_ERR_DEVICE_NOT_FOUND) ||
+           code == static_cast<int>(hadrix::HX_ERR_INVALID_CMD);
 }
 
 // A drive of enclosure e: not the enclosure's own device.
@@ -82,8 +92,9 @@ int MWCliRootCp::slExtractDriveList(CpController* controller, CmdObject* command
     std::memset(list.get(), 0, sizeof *list);
     const int listed = ITUtils::GetPdList(hba.kind, hba.ctrlId, list.get());
     debugPrint(4, "MWCliRootCp::slExtractDriveList GetPdList return with %d", listed);
+    // A list that could not be read is no controller without drives.
     if (listed != 0)
-        return 125;
+        return reportListUnread(listed, kDrivesUnread);
     if (hba::pdListCount(*list) == 0)
         return -1;
 
@@ -99,8 +110,24 @@ int MWCliRootCp::slExtractDriveList(CpController* controller, CmdObject* command
     std::uint32_t enclCount = 0;
     const int enclResult = ITUtils::GetCLIEnclListFunc(hba.kind, hba.ctrlId, &rawEnclosures, &enclCount, 0);
     std::unique_ptr<EnclRecord[]> enclosures(rawEnclosures);
+    // Nor is an enclosure list that could not be read one without enclosures.
     if (enclResult != 0)
-        return 126;
+        return reportEnclosuresUnread(enclResult);
+
+    // Named enclosures: each one's configuration page answers, or says the
+    // enclosure is not there; any other answer leaves unknown whether it
+    // is, and the selection ends there with nothing selected.
+    std::vector<int> checks;
+    if (!allEncl && static_cast<std::uint16_t>(firstEncl) != kNoEnclosure) {
+        const int enclOptions = query.getTokenCount(parser::TOKEN_OBJ_ENCLOSURE);
+        for (int n = 0; n < enclOptions; ++n) {
+            const auto e = static_cast<std::uint16_t>(optionValue(query, parser::TOKEN_OBJ_ENCLOSURE, n));
+            const int checked = GetEnclConfigInfo(hba.kind, e, hba.ctrlId);
+            if (checked != 0 && !enclosureAbsent(checked))
+                return reportEnclosuresUnread(checked);
+            checks.push_back(checked);
+        }
+    }
 
     std::vector<hba::HbaDriveRecord> records;
     sortDriveRecords(*list, records);
@@ -140,10 +167,10 @@ int MWCliRootCp::slExtractDriveList(CpController* controller, CmdObject* command
 
     if (!allEncl) {
         int pending = 0;
-        const int enclOptions = query.getTokenCount(parser::TOKEN_OBJ_ENCLOSURE);
-        for (int n = 0; n < enclOptions; ++n) {
-            const auto e = static_cast<std::uint16_t>(optionValue(query, parser::TOKEN_OBJ_ENCLOSURE, n));
-            pending = GetEnclConfigInfo(hba.kind, e, hba.ctrlId);
+        for (std::size_t n = 0; n < checks.size(); ++n) {
+            const auto e =
+                static_cast<std::uint16_t>(optionValue(query, parser::TOKEN_OBJ_ENCLOSURE, static_cast<int>(n)));
+            pending = checks[n];
             if (pending != 0) {
                 enclNotFound = true;
                 const std::string object =
@@ -179,7 +206,7 @@ int MWCliRootCp::slExtractVDList(CpController* controller, CmdObject* command, A
     const int listed = ITUtils::GetLdList(hba.kind, hba.ctrlId, list.get());
     debugPrint(4, "MWCliRootCp::slExtractVDList GetldList return with %d", listed);
     if (listed != 0)
-        return 127;
+        return reportListUnread(listed, kVdsUnread);
     // Never more entries than the list holds, whatever count it states.
     const std::uint32_t stated = list->count;
     const std::uint32_t count = std::min<std::uint32_t>(stated, hadrix::KR_MAX_LDS);

@@ -246,7 +246,12 @@ int MWCliRootCp::extractDriveList(CpController* controller, CmdObject* command, 
 
 int MWCliRootCp::reportEnclosuresUnread(int status)
 {
-    handleOuput(status, kEnclosuresUnread);
+    return reportListUnread(status, kEnclosuresUnread);
+}
+
+int MWCliRootCp::reportListUnread(int status, const char* description)
+{
+    handleOuput(status, description);
     return status < 0 ? 255 : status;
 }
 

@@ -183,18 +183,28 @@ int ITSwCtAlCp::process(CpController* controller, CmdObject* /*command*/)
             stepFailed(hba.ctrlNumber, code, "Failed to get Security Protocol details");
         else
             (*responseData)["Security Protocol properties"] = security;
-    } else {
+    } else if (infoCode == 0) {
+        // An unread record says nothing of the protocol: no "None".
         json::Object none;
         text(none, "Security Protocol", "None");
         (*responseData)["Security Protocol properties"] = none;
     }
 
-    if (const int code = getEnclInfoTable(kind, id, *responseData); code != 0)
+    // The tables whose absence would say there is nothing: an enclosure or
+    // volume list that could not be read fails the report with its code
+    // when the drive step answers (the first of them).
+    int listFailure = 0;
+    if (const int code = getEnclInfoTable(kind, id, *responseData); code != 0) {
         stepFailed(hba.ctrlNumber, code, "Failed to get Enclosure Info");
+        hba::noteFirstFailure(listFailure, code);
+    }
 
     if (kind == hba::kKindIr3) {
         debugPrint(4, "ITSwCtAlCp::process - Retreiving VD information");
-        getLdInfoTable(kind, id);
+        if (const int code = getLdInfoTable(kind, id); code != 0) {
+            stepFailed(hba.ctrlNumber, code, ITSwCtPrCp::kVdTableUnread);
+            hba::noteFirstFailure(listFailure, code);
+        }
     }
 
     debugPrint(4, "ITSwCtAlCp::process - Retreiving drive information");
@@ -204,8 +214,9 @@ int ITSwCtAlCp::process(CpController* controller, CmdObject* /*command*/)
         stepFailed(hba.ctrlNumber, code, "Failed to get Physical Drive Information");
     if (pdShown_ != 0)
         (*responseData)["Physical Device Information"] = std::move(drives); // every drive's detail: not copied
-    debugPrint(3, "Exiting ITSwCtAlCp::process - retCode:%d", code);
-    return code;
+    const int result = firstFailureOr(code, listFailure);
+    debugPrint(3, "Exiting ITSwCtAlCp::process - retCode:%d", result);
+    return result;
 }
 
 int ITSwCtAlCp::getLdInfoTable(int kind, std::uint32_t ctrlId)

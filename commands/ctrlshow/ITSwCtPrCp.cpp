@@ -104,12 +104,14 @@ bool matches(const BootDevice& boot, const hba::HbaDriveRecord& drive)
 }
 
 // A SAS address entry that names no drive may name a volume of an IR3 HBA
-// by its WWID: its "/c%d/v%d", else empty.
-std::string bootVolume(int kind, std::uint32_t ctrlId, std::uint8_t ctrl, const BootDevice& boot)
+// by its WWID: its "/c%d/v%d" into name, else empty. 0, or the code of a
+// volume read that failed with no volume found.
+int bootVolume(int kind, std::uint32_t ctrlId, std::uint8_t ctrl, const BootDevice& boot, std::string& name)
 {
+    name.clear();
     if (kind != hba::kKindIr3 || boot.form != hba::kBootFormSasAddress)
-        return std::string();
-    return hba::bootVolumeName(kind, ctrlId, ctrl, boot.address);
+        return 0;
+    return hba::bootVolumeName(kind, ctrlId, ctrl, boot.address, name);
 }
 
 std::string drivePath(std::uint8_t ctrl, const hba::HbaDriveRecord& drive)
@@ -172,32 +174,23 @@ int ITSwCtPrCp::process(CpController* controller, CmdObject* command)
 
 int ITSwCtPrCp::summary(const hba::HbaIdentity& hba)
 {
-    json::Object row;
-    const int basic = getBasicCtrlInfo(hba.kind, hba.ctrlId, *responseData);
-    if (basic != 0) {
-        std::string message = getfwerrordescription(basic);
-        if (message.empty())
-            message = "Failed to get Ctrl info";
-        hba::buildStatusRow(hba.ctrlNumber, basic, message, row);
-        detailedStatus->Clear();
-        detailedStatus->Insert(row);
-    }
-    const int drives = getPdInfoTable(hba.kind, hba.ctrlId);
-    if (drives != 0) {
-        std::string message = getfwerrordescription(drives);
-        if (message.empty())
-            message = "Failed to get PD Info";
-        json::Object pdRow;
-        hba::buildStatusRow(hba.ctrlNumber, drives, message, pdRow);
-        detailedStatus->Clear();
-        detailedStatus->Insert(pdRow);
-    }
+    // A failed section's row stands alone in "Detailed Status"; the first
+    // failure is the command's code, so that a failed basic-facts read is
+    // reported even when the drive table is complete.
+    int code = 0;
+    auto section = [&](int result, const char* fixedText) {
+        if (result == 0)
+            return;
+        sectionRow(hba.ctrlNumber, result, fixedText);
+        hba::noteFirstFailure(code, result);
+    };
+    section(getBasicCtrlInfo(hba.kind, hba.ctrlId, *responseData), "Failed to get Ctrl info");
+    section(getPdInfoTable(hba.kind, hba.ctrlId), "Failed to get PD Info");
+    // A volume list that could not be read is no HBA without volumes.
     if (hba.kind == hba::kKindIr3)
-        getLdInfoTable(hba.kind, hba.ctrlId);
+        section(getLdInfoTable(hba.kind, hba.ctrlId), kVdTableUnread);
     debugPrint(3, "Exiting ITSwCtPrCp::process");
-    // A failed basic-facts read is reported even when the drive table is
-    // complete: the first failure is the command's code.
-    return basic != 0 ? basic : drives;
+    return code;
 }
 
 std::string ITSwCtPrCp::securityProtocol(int kind, std::uint32_t ctrlId)
@@ -288,7 +281,7 @@ int ITSwCtPrCp::getBasicCtrlInfo(int kind, std::uint32_t ctrlId, json::Object& o
     return 0;
 }
 
-void ITSwCtPrCp::failedRow(std::uint8_t ctrl, int code, const std::string& fixedText)
+void ITSwCtPrCp::sectionRow(std::uint8_t ctrl, int code, const std::string& fixedText)
 {
     std::string message = getfwerrordescription(code);
     if (message.empty())
@@ -297,6 +290,11 @@ void ITSwCtPrCp::failedRow(std::uint8_t ctrl, int code, const std::string& fixed
     hba::buildStatusRow(ctrl, code, message, row);
     detailedStatus->Clear();
     detailedStatus->Insert(row);
+}
+
+void ITSwCtPrCp::failedRow(std::uint8_t ctrl, int code, const std::string& fixedText)
+{
+    sectionRow(ctrl, code, fixedText);
     failed_ = true;
 }
 
@@ -322,8 +320,12 @@ int ITSwCtPrCp::properties(const hba::HbaIdentity& hba, const parser::OptionQuer
         case parser::TOKEN_SASADD: {
             std::uint8_t page5[32] = {};
             last = ITUtils::GetManufacturingPage5(hba.kind, hba.ctrlId, page5);
-            valueRow("SAS Address", last == 0 ? hexAddress(hba::le64(page5 + 16))
-                                              : "SAS Address is not programmed on this controller.");
+            // A page that could not be read says nothing of what is
+            // programmed: a failed property, not "not programmed".
+            if (last != 0)
+                failedRow(hba.ctrlNumber, last, "Failed to get SAS Address");
+            else
+                valueRow("SAS Address", hexAddress(hba::le64(page5 + 16)));
             break;
         }
         case parser::TOKEN_TRACERNUMBER:
@@ -490,15 +492,20 @@ int ITSwCtPrCp::getPdInfoTable(int kind, std::uint32_t ctrlId)
         else if (!row.Empty())
             rows.Insert(row);
     }
+    // Volumes that could not be read leave the boot device unknown: the
+    // table fails, and no boot drive is said "Not Set".
+    int bootUnread = 0;
     if (bootDrive.empty())
-        bootDrive = bootVolume(kind, ctrlId, ctrl, boot);
+        bootUnread = bootVolume(kind, ctrlId, ctrl, boot, bootDrive);
+    hba::noteFirstFailure(failure, bootUnread);
     if (!rows.Empty()) {
         const long count = enclosures != 0 ? static_cast<long>(rows.Size()) : static_cast<long>(listCount_);
         (*responseData)["Physical Drives"] = json::TrivialType_T<long>(count);
         (*responseData)["PD LIST"] = rows;
         (*responseData)["Legacy Message"] = json::TrivialType_T<std::string>(ITUtils::getPdLegend());
-        (*responseData)["Requested Boot Drive"] =
-            json::TrivialType_T<std::string>(bootDrive.empty() ? "Not Set" : bootDrive);
+        if (bootUnread == 0)
+            (*responseData)["Requested Boot Drive"] =
+                json::TrivialType_T<std::string>(bootDrive.empty() ? "Not Set" : bootDrive);
     }
     sortedDrives_.clear();
     debugPrint(3, "Exiting ITSwCtPrCp::getPdInfoTable retCode=%d", failure);
@@ -510,8 +517,10 @@ int ITSwCtPrCp::buildLdInfoTable(const char* owner, int kind, std::uint32_t ctrl
     debugPrint(3, "Entering %s::getLdInfoTable", owner);
     auto list = std::make_unique<HX_LD_LIST>();
     std::memset(list.get(), 0, sizeof *list);
-    if (ITUtils::GetLdList(kind, ctrlId, list.get()) != 0)
-        return -1;
+    if (const int listed = ITUtils::GetLdList(kind, ctrlId, list.get()); listed != 0) {
+        debugPrint(3, "Exiting %s::getLdInfoTable retCode=%d", owner, listed);
+        return listed;
+    }
     const std::uint32_t count = list->count < hadrix::KR_MAX_LDS ? list->count : hadrix::KR_MAX_LDS;
     json::Array rows;
     int failure = 0;
@@ -566,7 +575,8 @@ int ITSwCtPrCp::findReqBootDrive(int kind, std::uint32_t ctrlId, std::string& te
     }
     sortedDrives_.clear();
     if (!found) {
-        text = bootVolume(kind, ctrlId, ctrl, boot);
+        if (const int code = bootVolume(kind, ctrlId, ctrl, boot, text); code != 0)
+            return code;
         found = !text.empty();
     }
     return 0;

@@ -32,7 +32,8 @@ public:
     int getBasicCtrlInfo(int kind, std::uint32_t ctrlId, json::Object& out);
     // The drive table into "Response Data"; the last row's failure or 0.
     int getPdInfoTable(int kind, std::uint32_t ctrlId);
-    // The virtual-drive table into "Response Data" (IR3).
+    // The virtual-drive table into "Response Data" (IR3); 0, or the code of
+    // the list or of the first volume record that could not be read.
     int getLdInfoTable(int kind, std::uint32_t ctrlId);
     // The requested boot drive's /c path into text; found set on a match.
     int findReqBootDrive(int kind, std::uint32_t ctrlId, std::string& text, bool& found);
@@ -43,12 +44,17 @@ public:
     static int getDriverInfo(int kind, std::uint32_t ctrlId, hba::HX_DRIVER_VERSION_RECORD* out);
     // The virtual-drive table into data; the show all builds the same one.
     static int buildLdInfoTable(const char* owner, int kind, std::uint32_t ctrlId, json::Object& data);
+    // The text of a failed virtual-drive table's row in both reports.
+    static constexpr const char* kVdTableUnread = "Failed to get VD Info";
 
 private:
     int summary(const hba::HbaIdentity& hba);
     int properties(const hba::HbaIdentity& hba, const parser::OptionQuery& query, std::uint32_t first,
                    std::uint32_t end, const hadrix::KR_CTRL_INFO& info, int code);
-    // A failed property: its status row alone in "Detailed Status".
+    // A failed section or property: its status row alone in "Detailed
+    // Status" (the firmware text of the code, else fixedText); a failed
+    // property also fails the property road's document.
+    void sectionRow(std::uint8_t ctrl, int code, const std::string& fixedText);
     void failedRow(std::uint8_t ctrl, int code, const std::string& fixedText);
     void valueRow(const std::string& label, const std::string& value);
     // The security protocol text of the summary's basic facts.

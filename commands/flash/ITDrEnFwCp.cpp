@@ -154,10 +154,12 @@ int ITDrEnFwCp::downloadDrives(CpController* controller, CmdObject* command, con
 {
     debugPrint(3, "ITDrEnFwCp::process processing Drive FW download");
     ArrayList<unsigned short> ids(4);
-    slExtractDriveList(controller, command, &ids);
-    // Nothing selected is no download, whatever the selection answered.
+    const int selected = slExtractDriveList(controller, command, &ids);
+    // Nothing selected is no download: a list that could not be read ends
+    // with its code (the selection printed the document), anything else
+    // is no drive found.
     if (ids.getCount() == 0)
-        return handleOuput(-1, "No drive found!");
+        return listUnread(selected) ? selected : handleOuput(-1, "No drive found!");
     if (!detailedStatus->Empty())
         run.status = 255;
     consoleMessage("Starting microcode update.please wait...\n");

@@ -73,12 +73,14 @@ int ITStVpdCp::process(CpController* controller, CmdObject* command)
     const parser::OptionQuery q(command->getOptionList());
     const bool program = q.getTokenCount(parser::TOKEN_SET) > 0;
 
-    // A show goes on with the zeroed page of a failed read (nothing is
-    // programmed then); a write needs the page as it stands, or it would
-    // put a zeroed header and area over NVRAM.
+    // A page that could not be read is no page without VPD: a show ends
+    // with the read's code; a write needs the page as it stands, or it
+    // would put a zeroed header and area over NVRAM.
     const int read = readPage(hba);
     if (program && read != 0)
         return -1;
+    if (read != 0)
+        return handleOuput(read, "Failed to get VPD information");
     int result = 0;
     if (!program) {
         PrintVPD(record_.data() + kHead);

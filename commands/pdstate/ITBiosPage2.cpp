@@ -63,24 +63,32 @@ bool volumeWwid(const HX_LD_INFO& info, std::uint64_t& wwid)
     return true;
 }
 
-std::string bootVolumeName(int kind, std::uint32_t ctrlId, std::uint8_t ctrl, std::uint64_t address)
+int bootVolumeName(int kind, std::uint32_t ctrlId, std::uint8_t ctrl, std::uint64_t address, std::string& name)
 {
+    name.clear();
     auto list = std::make_unique<HX_LD_LIST>();
     std::memset(list.get(), 0, sizeof *list);
     if (const int code = ITUtils::GetLdList(kind, ctrlId, list.get()); code != 0) {
         debugPrint(4, "hba::bootVolumeName GetLdList retCode=%d", code);
-        return std::string();
+        return code;
     }
     const std::uint32_t count = list->count < hadrix::KR_MAX_LDS ? list->count : hadrix::KR_MAX_LDS;
     auto info = std::make_unique<HX_LD_INFO>();
+    int unread = 0;
     for (std::uint32_t i = 0; i < count; ++i) {
         std::memset(info.get(), 0, sizeof *info);
         const std::uint8_t target = list->ld[i].targetId;
+        if (const int code = ITUtils::getLdInfo(kind, ctrlId, target, info.get()); code != 0) {
+            noteFirstFailure(unread, code);
+            continue;
+        }
         std::uint64_t wwid = 0;
-        if (ITUtils::getLdInfo(kind, ctrlId, target, info.get()) == 0 && volumeWwid(*info, wwid) && wwid == address)
-            return vdName(ctrl, target);
+        if (volumeWwid(*info, wwid) && wwid == address) {
+            name = vdName(ctrl, target);
+            return 0;
+        }
     }
-    return std::string();
+    return unread;
 }
 
 } // namespace quovarn::hba

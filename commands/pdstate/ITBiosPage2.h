@@ -85,8 +85,9 @@ int transferBiosPage2(const HbaIdentity& hba, std::uint8_t action, BiosPage2& pa
 bool volumeWwid(const HX_LD_INFO& info, std::uint64_t& wwid);
 
 // "/c%d/v%d" of the volume whose WWID is address, found through the
-// logical-drive list and records of an IR3 HBA; empty when none is (or
-// the volumes cannot be read).
-std::string bootVolumeName(int kind, std::uint32_t ctrlId, std::uint8_t ctrl, std::uint64_t address);
+// logical-drive list and records of an IR3 HBA, into name (empty when no
+// volume is). 0, or the code of the list or of a record that could not be
+// read when no volume read matched: then no volume can be said to be none.
+int bootVolumeName(int kind, std::uint32_t ctrlId, std::uint8_t ctrl, std::uint64_t address, std::string& name);
 
 } // namespace quovarn::hba

@@ -1,5 +1,7 @@
 #include "commands/pdstate/ITStBootDevCp.h"
 
+#include "commands/vdpd/ITVdCommon.h"
+
 #include "cvfdata/records/KrPdInfo.h"
 #include "hadrix/core/HxCtrlInfoRecords.h"
 #include "parser/CmdObject.h"
@@ -72,7 +74,12 @@ int ITStBootDevCp::process(CpController* controller, CmdObject* command)
 int ITStBootDevCp::setBootDrive(CpController* controller, CmdObject* command, const hba::HbaIdentity& hba, bool off)
 {
     ArrayList<unsigned short> ids(4);
-    if (slExtractDriveList(controller, command, &ids) != 0 || ids.getCount() == 0)
+    const int selected = slExtractDriveList(controller, command, &ids);
+    // A list that could not be read ends with its code, its document
+    // printed; the other outcomes print theirs or leave it to the base.
+    if (ids.getCount() == 0 && listUnread(selected))
+        return selected;
+    if (selected != 0 || ids.getCount() == 0)
         return -1;
     debugPrint(4, "ITStBootDevCp::process - Drive count:%d", ids.getCount());
     if (ids.getCount() > 1)
@@ -184,16 +191,11 @@ int ITStBootDevCp::setDriveState(CpController* controller, CmdObject* command, c
         return handleOuput(-1, hba::kUnsupportedCommandPlain);
 
     ArrayList<unsigned short> ids(4);
-    const auto selected = static_cast<std::uint8_t>(slExtractDriveList(controller, command, &ids));
-    // A named enclosure that did not answer leaves its code; the drives
+    const int selected = slExtractDriveList(controller, command, &ids);
+    // A named enclosure that is not there leaves its code; the drives
     // found in the others are still set.
-    if (selected != 0 && ids.getCount() == 0) {
-        if (selected == 125)
-            return handleOuput(-1, "Failed to get drive information");
-        if (selected == 126)
-            return handleOuput(-1, "Failed to get enclosure information");
-        return handleOuput(0, "No drive found!");
-    }
+    if (selected != 0 && ids.getCount() == 0)
+        return hba::answerDriveSelection(*this, selected);
     OptionQuery query(command->getOptionList());
     const bool allSlots = firstIs(query, parser::TOKEN_OBJ_SLOT, parser::TOKEN_OBJ_ALL);
     const bool allEnclosures = firstIs(query, parser::TOKEN_OBJ_ENCLOSURE, parser::TOKEN_OBJ_ALL);

@@ -35,7 +35,7 @@ int runDriveLocate(MWCliRootCp& processor, json::Array& detailed, const DriveLoc
     ArrayList<unsigned short> ids(4);
     const int selected = processor.slExtractDriveList(controller, command, &ids);
     if (selected != 0 && ids.getCount() == 0)
-        return processor.handleOuput(-1, "No drive found!");
+        return MWCliRootCp::listUnread(selected) ? selected : processor.handleOuput(-1, "No drive found!");
     debugPrint(4, "%s::process - Drive count:%d", texts.className, ids.getCount());
     // Every drive is tried; the first failure is the command's (its low
     // eight bits).

@@ -1,5 +1,7 @@
 #include "commands/vdpd/ITShwDrvCp.h"
 
+#include "commands/vdpd/ITVdCommon.h"
+
 #include "cvfdata/PdDataCvf.h"
 #include "cvfdata/records/KrPdInfo.h"
 #include "driver/CpController.h"
@@ -53,16 +55,11 @@ int ITShwDrvCp::process(CpController* controller, CmdObject* command)
     if (query.getKeyValue(parser::TOKEN_KEYID, 0) != nullptr || query.getKeyValue(parser::TOKEN_POH, 0) != nullptr)
         return handleOuput(-1, hba::kUnsupportedCommandSmall);
 
-    // A named enclosure that did not answer leaves its code; the drives
+    // A named enclosure that is not there leaves its code; the drives
     // found in the others are still shown.
-    const auto selected = static_cast<std::uint8_t>(slExtractDriveList(controller, command, &ids));
-    if (selected != 0 && ids.getCount() == 0) {
-        if (selected == 125)
-            return handleOuput(-1, "Failed to get drive information");
-        if (selected == 126)
-            return handleOuput(-1, "Failed to get enclosure information");
-        return handleOuput(0, "No drive found!");
-    }
+    const int selected = slExtractDriveList(controller, command, &ids);
+    if (selected != 0 && ids.getCount() == 0)
+        return hba::answerDriveSelection(*this, selected);
 
     const bool allSlots = firstIs(query, parser::TOKEN_OBJ_SLOT, parser::TOKEN_OBJ_ALL);
     const bool allEnclosures = firstIs(query, parser::TOKEN_OBJ_ENCLOSURE, parser::TOKEN_OBJ_ALL);

@@ -61,17 +61,15 @@ std::string vdName(std::uint8_t ctrl, unsigned targetId)
 
 int answerVdSelection(MWCliRootCp& processor, int selected)
 {
-    if (selected == 127)
-        return processor.handleOuput(-1, "Failed to get VD information");
+    if (MWCliRootCp::listUnread(selected))
+        return selected;
     return processor.handleOuput(0, "No VD is configured!");
 }
 
 int answerDriveSelection(MWCliRootCp& processor, int selected)
 {
-    if (selected == 125)
-        return processor.handleOuput(-1, "Failed to get drive information");
-    if (selected == 126)
-        return processor.handleOuput(-1, "Failed to get enclosure information");
+    if (MWCliRootCp::listUnread(selected))
+        return selected;
     return processor.handleOuput(0, "No drive found!");
 }
 
@@ -84,7 +82,7 @@ int changeHotSpares(MWCliRootCp& processor, const json::Array& detailed, const H
 
     ArrayList<unsigned short> ids(4);
     const int selected = processor.slExtractDriveList(controller, command, &ids);
-    // A named enclosure that did not answer leaves its code; the drives
+    // A named enclosure that is not there leaves its code; the drives
     // found in the others still change, and its row fails the command.
     if (selected != 0 && ids.getCount() == 0)
         return answerDriveSelection(processor, selected);

@@ -23,15 +23,15 @@ int readVdInfo(const HbaIdentity& hba, std::uint8_t targetId, HX_LD_INFO& info);
 // "/c%d/v%d".
 std::string vdName(std::uint8_t ctrl, unsigned targetId);
 
-// A virtual-drive selection that did not succeed: 127 "Failed to get VD
-// information" (-1), anything else "No VD is configured!" (0). The code
-// the document was printed with.
+// A virtual-drive selection that did not succeed: a list that could not be
+// read ends with the code the selection printed its document with,
+// anything else is "No VD is configured!" (0). The command's code.
 int answerVdSelection(MWCliRootCp& processor, int selected);
 
-// A drive selection that found nothing: 125 "Failed to get drive
-// information" (-1), 126 "Failed to get enclosure information" (-1),
-// anything else "No drive found!" (0; a document the selection printed
-// stands instead). The code given to the document.
+// A drive selection that selected nothing: a list or enclosure that could
+// not be read ends with the code the selection printed its document with,
+// anything else is "No drive found!" (0; a document the selection printed
+// stands instead). The command's code.
 int answerDriveSelection(MWCliRootCp& processor, int selected);
 
 // One drive request with the library device id and sequence number.

@@ -15,7 +15,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -91,9 +93,6 @@ const std::vector<ExitCase>& cases()
          {"/c0", "show", "all"}, 0, "None", "invalid arguments "},
         {"HBA drive selection without enclosure", "hbas", 0, "[]", {"/c2/sall", "show"}, 0, "No drive found!",
          "Drives not found"},
-        {"HBA enclosure list refused once", "hbas", 0,
-         R"([{"extPageType": 18, "action": 0, "iocStatus": "0x0008", "times": 1}])", {"/c2/eall/sall", "show"}, 0,
-         "No Enclosure found.", nullptr},
         {"HBA temperature sensors not read", "hbas", 0,
          R"([{"pageType": 0, "pageNumber": 7, "action": 1, "iocStatus": "0x0008"}])", {"/c2", "show", "temperature"},
          0, "None", "Controller does not have temperature sensors"},
@@ -288,6 +287,209 @@ TEST_F(ExitStatus, EnclosureRecordsThatCannotBeReadEndWithTheirStatus)
             EXPECT_EQ(r.exitStatus, 3) << r.out;
             EXPECT_NE(r.out.find("\nStatus = Failure\n"), std::string::npos) << r.out;
             EXPECT_NE(r.out.find("\n   0 252 Failed     3 invalid arguments  \n"), std::string::npos) << r.out;
+        }
+    }
+}
+
+// HBA commands whose drive list, enclosure list, named enclosure or volume
+// list could not be read: the failure with the library's code (its low 8
+// bits, 255 when those are 0), never "No drive found!", "No Enclosure
+// found.", "not found" rows or a table left out as if nothing were there.
+// The reads are made to fail by the simulator: manufacturing page 7
+// (which the IT drive list reads), RECEIVE DIAGNOSTIC RESULTS of the
+// enclosure (its status page, which the enclosure list reads; page 1 of
+// its SES device alone, which a named enclosure's check reads), and IOC
+// page 6 just before the active RAID configuration page (the IR3 volume
+// list; the last such read of the command, found in a run without the
+// fault).
+struct HbaReadCase {
+    const char* name;
+    std::function<void(Json&)> fail; // puts the fault into the bundled machine
+    std::vector<std::string> args;   // "src=" takes the test's image
+    int exitStatus;
+    const char* description;
+    const char* row;         // ErrMsg of the one "Detailed Status" row (ErrCd errCd); nullptr: none
+    long errCd;
+    const char* absent;      // a "Response Data" member the answer may not hold; nullptr: no data at all
+    bool text;               // also in text
+    bool volumeList = false; // the fault is IOC page 6 read by the last volume list (skip found)
+};
+
+std::function<void(Json&)> hbaFault(int index, const char* fault)
+{
+    return [index, fault](Json& m) { m["hbas"][index]["faults"] = Json::parse(fault); };
+}
+
+// The drive list of the IT HBA /c2: 0x4008.
+const char* const kPage7 = R"([{"pageType": 9, "pageNumber": 7, "action": 1, "iocStatus": "0x0008"}])";
+// Every RECEIVE DIAGNOSTIC RESULTS: the enclosure list of /c2 answers 0x4048,
+// that of the IR3 HBA /c3 HX_ERR_ENCL_SLOT_COUNT (0x8042).
+const char* const kSes = R"([{"cdb": 28, "iocStatus": "0x0048"}])";
+
+TEST_F(ExitStatus, HbaReadsThatFailAreFailuresWithTheirCodes)
+{
+    // /c2's SES device alone refuses its configuration page (0x404B).
+    const auto namedEnclosure = [](Json& m) {
+        m["hbas"][0]["sasDevices"][1]["drive"]["faults"] =
+            Json::parse(R"([{"cdb": 28, "page": 1, "iocStatus": "0x004B"}])");
+    };
+    // The same refusals on /c2 without drives, so that its show all reads
+    // the enclosure list in the enclosure section only.
+    const auto noDrives = [](Json& m) {
+        Json& h = m["hbas"][0];
+        std::vector<Json> gone; // the drives' SAS addresses (the SES device has a slot too)
+        for (const Json& d : h["sasDevices"])
+            if (d.contains("slot") && d["deviceInfo"] != "0x00004401")
+                gone.push_back(d["sasAddress"]);
+        Json devices = Json::array();
+        for (Json d : h["sasDevices"]) {
+            if (std::find(gone.begin(), gone.end(), d["sasAddress"]) != gone.end())
+                continue;
+            if (d.contains("expander")) {
+                Json attached = Json::array();
+                for (const Json& a : d["expander"]["attached"])
+                    if (std::find(gone.begin(), gone.end(), a["sasAddress"]) == gone.end())
+                        attached.push_back(a);
+                d["expander"]["attached"] = attached;
+            }
+            devices.push_back(d);
+        }
+        h["sasDevices"] = devices;
+        h.erase("pcieDevices");
+        for (Json& lane : h["pcieLanes"])
+            lane.erase("attached");
+        h["faults"] = Json::parse(kSes);
+    };
+    const auto volumeList = [](Json& m) {
+        m["hbas"][1]["faults"] = Json::parse(R"([{"pageType": 1, "pageNumber": 6, "action": 1, "iocStatus": "0x0008"}])");
+    };
+    const std::vector<HbaReadCase> cases = {
+        {"drive show, drive list", hbaFault(0, kPage7), {"/c2/eall/sall", "show"}, 8,
+         "Failed to get drive information", nullptr, 0, nullptr, true},
+        {"locate, drive list", hbaFault(0, kPage7), {"/c2/e0/s0", "start", "locate"}, 8,
+         "Failed to get drive information", nullptr, 0, nullptr, false},
+        {"boot drive, drive list", hbaFault(0, kPage7), {"/c2/e0/s0", "set", "bootdrive=on"}, 8,
+         "Failed to get drive information", nullptr, 0, nullptr, false},
+        {"drive firmware, drive list", hbaFault(0, kPage7), {"/c2/e0/s0", "download", "src="}, 8,
+         "Failed to get drive information", nullptr, 0, nullptr, false},
+        // Once "HBA enclosure list refused once" in the table above, which
+        // answered "No Enclosure found." and ended with 0.
+        {"drives of all enclosures, enclosure list", hbaFault(0, kSes), {"/c2/eall/sall", "show"}, 72,
+         "Failed to get enclosure information", nullptr, 0, nullptr, true},
+        {"drive details, enclosure list", hbaFault(0, kSes), {"/c2/e0/sall", "show", "all"}, 72,
+         "Failed to get enclosure information", nullptr, 0, nullptr, false},
+        {"enclosure show, enclosure list", hbaFault(0, kSes), {"/c2/e0", "show"}, 72,
+         "Failed to get enclosure information", nullptr, 0, nullptr, false},
+        {"expander firmware, enclosure list", hbaFault(0, kSes), {"/c2/e0", "download", "src="}, 72,
+         "Failed to get expander information", nullptr, 0, nullptr, false},
+        {"drive show, named enclosure", namedEnclosure, {"/c2/e0/s0", "show"}, 75,
+         "Failed to get enclosure information", nullptr, 0, nullptr, true},
+        {"locate, named enclosures", namedEnclosure, {"/c2/e0,5/s0", "start", "locate"}, 75,
+         "Failed to get enclosure information", nullptr, 0, nullptr, false},
+        {"IR3 hot spare, enclosure list", hbaFault(1, kSes), {"/c3/e0/s3", "add", "hotsparedrive"}, 0x42,
+         "Failed to get enclosure information", nullptr, 0, nullptr, false},
+        {"IR3 drive offline, enclosure list", hbaFault(1, kSes), {"/c3/e0/s3", "set", "offline"}, 0x42,
+         "Failed to get enclosure information", nullptr, 0, nullptr, false},
+        // The reports name the section and end with its code.
+        {"show all, enclosure list", noDrives, {"/c2", "show", "all"}, 72, "None", "Failed to get Enclosure Info",
+         0x4048, "Enclosure Information", true},
+        {"IR3 volume show, volume list", volumeList, {"/c3/vall", "show"}, 8, "Failed to get VD information", nullptr,
+         0, nullptr, true, true},
+        {"IR3 summary, volume list", volumeList, {"/c3", "show"}, 8, "None", "Failed to get VD Info", 0x4008,
+         "VD LIST", false, true},
+    };
+    dir.write("fw.bin", std::string(4096, 'Q'));
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const HbaReadCase& c = cases[i];
+        SCOPED_TRACE(c.name);
+        std::ifstream in(std::string(QUOVARN_SOURCE_DIR) + "/simulator/machines/default.json");
+        Json machine = Json::parse(in);
+        c.fail(machine);
+        const int ioc = machine["hbas"][c.args[0].rfind("/c3", 0) == 0 ? 1 : 0]["ioc"];
+        const std::string mine = "mpi ioc=" + std::to_string(ioc) + " ";
+        std::vector<std::string> args = c.args;
+        for (std::string& a : args)
+            if (a == "src=")
+                a += dir.file("fw.bin");
+        if (c.volumeList) {
+            // The fault acts once, on the last IOC page 6 read followed by
+            // the active RAID configuration page in a run without it.
+            Json& fault = machine["hbas"][1]["faults"][0];
+            const Json kept = fault;
+            machine["hbas"][1]["faults"] = Json::array();
+            dir.write("machine.json", machine.dump());
+            std::remove(dir.file("state.json").c_str());
+            ASSERT_EQ(again(args).exitStatus, 0);
+            std::vector<std::string> lines;
+            for (const std::string& line : splitLines(dir.read("trace")))
+                if (line.rfind(mine, 0) == 0)
+                    lines.push_back(line);
+            int matching = 0, target = -1;
+            for (std::size_t k = 0; k < lines.size(); ++k) {
+                if (lines[k].find("action=READ_CURRENT type=0x01 number=6 ") == std::string::npos)
+                    continue;
+                if (k + 1 < lines.size() && lines[k + 1].find("ext=0x16 address=0x20000000 ") != std::string::npos)
+                    target = matching;
+                ++matching;
+            }
+            ASSERT_GE(target, 0);
+            machine["hbas"][1]["faults"] = Json::array({kept});
+            machine["hbas"][1]["faults"][0]["skip"] = target;
+            machine["hbas"][1]["faults"][0]["times"] = 1;
+        }
+        dir.write("machine.json", machine.dump());
+        for (bool json : {true, false}) {
+            if (!json && !c.text)
+                continue;
+            std::remove(dir.file("state.json").c_str());
+            std::vector<std::string> withMode = args;
+            if (json)
+                withMode.push_back("J");
+            RunResult r = again(withMode);
+            EXPECT_EQ(r.exitStatus, c.exitStatus) << r.out << r.err;
+            // A command ends at the read that failed; a report goes on with
+            // its other sections.
+            std::vector<std::string> after;
+            bool failed = false;
+            for (const std::string& line : splitLines(dir.read("trace"))) {
+                if (line.rfind(mine, 0) != 0)
+                    continue;
+                if (line.find(" fault") != std::string::npos) {
+                    failed = true;
+                    after.clear();
+                } else if (failed) {
+                    after.push_back(line);
+                }
+            }
+            EXPECT_TRUE(failed);
+            if (c.absent == nullptr)
+                EXPECT_TRUE(after.empty()) << after.front();
+            if (!json) {
+                EXPECT_NE(r.out.find("\nStatus = Failure\nDescription = " + std::string(c.description) + "\n"),
+                          std::string::npos)
+                    << r.out;
+                EXPECT_EQ(r.out.find("not found"), std::string::npos) << r.out;
+                EXPECT_EQ(r.out.find("No drive found!"), std::string::npos) << r.out;
+                continue;
+            }
+            const Json all = Json::parse(r.out);
+            ASSERT_EQ(all["Controllers"].size(), 1u) << r.out;
+            const Json& d = all["Controllers"][0];
+            EXPECT_EQ(d["Command Status"]["Status"], "Failure") << r.out;
+            EXPECT_EQ(d["Command Status"]["Description"], c.description) << r.out;
+            if (c.row == nullptr) {
+                EXPECT_FALSE(d["Command Status"].contains("Detailed Status")) << r.out;
+            } else {
+                const Json row = {{"Ctrl", d["Command Status"]["Controller"]},
+                                  {"Status", "Failed"},
+                                  {"ErrCd", c.errCd},
+                                  {"ErrMsg", c.row}};
+                EXPECT_EQ(d["Command Status"]["Detailed Status"], Json::array({row})) << r.out;
+            }
+            if (c.absent == nullptr)
+                EXPECT_FALSE(d.contains("Response Data")) << r.out;
+            else
+                EXPECT_FALSE(d["Response Data"].contains(c.absent)) << r.out;
         }
     }
 }

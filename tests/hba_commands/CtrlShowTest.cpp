@@ -359,19 +359,22 @@ TEST_F(HbaCtrlShow, UnservedPropertiesOfTheIr3FlavourAreRefused)
     EXPECT_FALSE(document(r).contains("Response Data"));
 }
 
-TEST_F(HbaCtrlShow, UnreadablePage5StillAnswersTheSasAddressRow)
+TEST_F(HbaCtrlShow, UnreadablePage5IsAFailedSasAddressRow)
 {
+    // A page that could not be read says nothing of what is programmed:
+    // the property fails with the library's code (0x4000 | IOCStatus).
     Json m = bundledMachine();
     hba(m, 2)["faults"] = Json::parse(R"J([{"pageType": 9, "pageNumber": 5, "action": 6, "iocStatus": "0x0022"}])J");
     test::RunResult r = run({"/c2", "show", "sasadd", "J"}, m);
     Json doc = document(r);
-    EXPECT_EQ(doc["Command Status"]["Status"], "Success") << r.out;
-    EXPECT_EQ(doc["Response Data"]["Controller Properties"],
-              Json::parse(R"J([{"Ctrl_Prop": "SAS Address",
-                              "Value": "SAS Address is not programmed on this controller."}])J"));
-    // The exit status is the library's code of the page read.
-    EXPECT_NE(r.exitStatus, 0);
+    EXPECT_EQ(doc["Command Status"]["Status"], "Failure") << r.out;
+    const Json row = Json::parse(R"J({"Ctrl": 2, "Status": "Failed", "ErrCd": 16418,
+                                     "ErrMsg": "Failed to get SAS Address"})J");
+    EXPECT_EQ(doc["Command Status"]["Detailed Status"], Json::array({row}));
+    EXPECT_EQ(doc["Response Data"]["Controller Properties"], Json::array({row}));
+    EXPECT_EQ(r.exitStatus, 0x22);
     EXPECT_EQ(traced({"type=0x09 number=5", "iocstatus=0x0022"}).size(), 1u);
+    EXPECT_EQ(r.out.find("not programmed"), std::string::npos);
 }
 
 TEST_F(HbaCtrlShow, SystemSummaryNamesTheHbaChipsAlikeWithTheControllerReport)

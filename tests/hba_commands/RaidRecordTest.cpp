@@ -334,17 +334,48 @@ TEST_F(RaidRecord, AVolumeThatCannotBeReadIsLeftOut)
 
 TEST_F(RaidRecord, AnUnreadableVolumeList)
 {
+    // The list's code is the command's, and nothing is asked of a volume.
     refusals.push_back({1, 13, 0, 0x8017});
     for (const char* command : {"/c1/vall show", "/c1/v1 del", "/c1/vall start cc", "/c1/v1 set bootdrive=on"}) {
         int code = 0;
         const Json doc = run(command, &code);
-        EXPECT_EQ(code, 255) << command;
+        EXPECT_EQ(code, 0x8017) << command;
+        EXPECT_EQ(doc["Command Status"]["Status"], "Failure") << command;
         EXPECT_EQ(doc["Command Status"]["Description"], "Failed to get VD information") << command;
+        EXPECT_FALSE(doc["Command Status"].contains("Detailed Status")) << command;
+        for (const HX_LIB_REQUEST& r : requests)
+            EXPECT_NE(r.cmdType, 3) << command << " sent 3/" << static_cast<int>(r.cmd);
+    }
+    // The reports name the volume table and end with the list's code; no
+    // table says there is no volume.
+    for (const char* command : {"/c1 show", "/c1 show all"}) {
+        int code = 0;
+        const Json doc = run(command, &code);
+        EXPECT_EQ(code, 0x8017) << command;
+        EXPECT_EQ(doc["Command Status"]["Status"], "Failure") << command;
+        EXPECT_EQ(doc["Command Status"]["Detailed Status"],
+                  Json::parse(R"([{"Ctrl": 1, "Status": "Failed", "ErrCd": 32791, "ErrMsg": "Failed to get VD Info"}])"))
+            << command;
+        EXPECT_FALSE(doc["Response Data"].contains("VD LIST")) << command;
+        EXPECT_FALSE(doc["Response Data"].contains("Virtual Drives")) << command;
     }
     int code = 0;
     const Json doc = run("/c1 delete config", &code);
     EXPECT_EQ(code, 0x8017);
     EXPECT_EQ(doc["Command Status"]["Description"], "Configuration clear failed");
+    // A volume record that cannot be read fails the table with its code;
+    // the table keeps the volumes that could be read.
+    refusals.clear();
+    const std::uint8_t first = targets().at(0);
+    refusals.push_back({3, 0, first, 0x8019});
+    for (const char* command : {"/c1 show", "/c1 show all"}) {
+        const Json report = run(command, &code);
+        EXPECT_EQ(code, 0x8019) << command;
+        EXPECT_EQ(report["Command Status"]["Detailed Status"],
+                  Json::parse(R"([{"Ctrl": 1, "Status": "Failed", "ErrCd": 32793, "ErrMsg": "Failed to get VD Info"}])"))
+            << command;
+        EXPECT_FALSE(report["Response Data"].contains("VD LIST")) << command;
+    }
 }
 
 TEST_F(RaidRecord, TheBootVolumesPageRequestsByteByByte)
@@ -384,6 +415,50 @@ TEST_F(RaidRecord, TheBootVolumesPageRequestsByteByByte)
     const std::vector<std::uint8_t>& written = sentDcmds[1].second;
     EXPECT_EQ(written[31 + 28], 5);
     EXPECT_EQ(le(written, 31 + 32, 8), wwid);
+}
+
+// BIOS page 2 names a SAS address no drive has: only the volumes can say
+// whether one of them is the boot device.
+class RaidBootByAddress : public RaidRecord {
+protected:
+    Json machine() const override
+    {
+        Json m = recordMachine();
+        m["hbas"][1]["configPages"].push_back(Json::parse(R"({"type": 2, "number": 2, "set": [
+            {"offset": 28, "width": 1, "value": 5}, {"offset": 32, "width": 8, "value": "0x5000c5a0ffffff01"}]})"));
+        return m;
+    }
+};
+
+TEST_F(RaidBootByAddress, VolumesThatCannotBeReadLeaveTheBootDeviceUnknown)
+{
+    // Read: no volume is it.
+    int code = 0;
+    Json doc = run("/c1 show", &code);
+    ASSERT_EQ(code, 0) << doc.dump();
+    EXPECT_EQ(doc["Response Data"]["Requested Boot Drive"], "Not Set");
+    doc = run("/c1 show bootdrive", &code);
+    ASSERT_EQ(code, 0) << doc.dump();
+    EXPECT_EQ(doc["Response Data"]["Controller Properties"][0]["Value"], "No Boot Drive");
+
+    // The list or a volume's record refused: the boot device is neither
+    // "Not Set" nor "No Boot Drive", and the refusal's code is the command's.
+    const std::uint8_t vol0 = targets().at(0);
+    for (const Refusal& refusal : {Refusal{1, 13, 0, 0x8017}, Refusal{3, 0, vol0, 0x8019}}) {
+        refusals = {refusal};
+        SCOPED_TRACE(refusal.type);
+        doc = run("/c1 show bootdrive", &code);
+        EXPECT_EQ(code, static_cast<int>(refusal.result)) << doc.dump();
+        EXPECT_EQ(doc["Command Status"]["Status"], "Failure");
+        const Json row = {{"Ctrl", 1}, {"Status", "Failed"}, {"ErrCd", refusal.result},
+                          {"ErrMsg", "Failed to get boot device"}};
+        EXPECT_EQ(doc["Command Status"]["Detailed Status"], Json::array({row})) << doc.dump();
+        doc = run("/c1 show", &code);
+        EXPECT_EQ(code, static_cast<int>(refusal.result)) << doc.dump();
+        EXPECT_EQ(doc["Command Status"]["Status"], "Failure");
+        EXPECT_FALSE(doc["Response Data"].contains("Requested Boot Drive")) << doc.dump();
+        EXPECT_TRUE(doc["Response Data"].contains("PD LIST"));
+    }
 }
 
 TEST_F(RaidRecord, ABootVolumeWithoutItsWwidWritesNothing)

@@ -466,9 +466,9 @@ TEST_F(HbaVdOps, AnItHbaHoldsNoVirtualDrives)
         EXPECT_EQ(document(r)["Command Status"]["Description"], "Unsupported command") << args[0] << " " << args[1];
     }
     // The boot selection reads no controller information: the IT flavour
-    // refuses the volume list.
+    // refuses the volume list, whose code (0x800E) is the command's.
     const test::RunResult r = start({"/c0/v0", "set", "bootdrive=on", "J"}, machine);
-    EXPECT_EQ(r.exitStatus, 255) << r.out;
+    EXPECT_EQ(r.exitStatus, 0x0E) << r.out;
     EXPECT_EQ(document(r)["Command Status"]["Description"], "Failed to get VD information");
 }
 

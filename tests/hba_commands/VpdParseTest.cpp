@@ -307,10 +307,9 @@ TEST_F(VpdPageRead, AnUnknownControllerGivesItsLineAndNeverAWrite)
             EXPECT_EQ(code, -1);
             EXPECT_EQ(out, "GetConfigPageInfo: Invalid controller");
         } else {
-            // The show goes on with a zeroed page.
-            EXPECT_EQ(code, 0);
-            EXPECT_NE(out.find("Description = VPD information is not programmed on this controller"),
-                      std::string::npos)
+            // The show ends with the read's code.
+            EXPECT_EQ(code, 0x800A);
+            EXPECT_NE(out.find("Status = Failure\nDescription = Failed to get VPD information\n"), std::string::npos)
                 << out;
         }
     }

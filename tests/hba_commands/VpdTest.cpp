@@ -302,18 +302,20 @@ TEST_F(HbaVpd, UnreadableAndUnwritablePagesAndTheIr3Flavour)
 {
     Json m = bundledMachine();
     hba(m, 2)["configPages"].push_back({{"type", 9}, {"number", 1}, {"iocStatus", "0x22"}});
-    // The show says so on the console and goes on with a zeroed page.
+    // The show says so on the console and fails with the read's code (a
+    // page it could not read is no page without VPD).
     test::RunResult r = run({"/c2", "show", "vpd"}, m);
-    EXPECT_EQ(r.exitStatus, 0) << r.out;
+    EXPECT_EQ(r.exitStatus, 0x22) << r.out;
     EXPECT_EQ(r.out.rfind("GetConfigPageInfo: ProcessLibCommandCall failed; rval = 0x4022\n", 0), 0u) << r.out;
-    EXPECT_NE(r.out.find("Status = Success\nDescription = VPD information is not programmed on this controller\n"),
-              std::string::npos)
+    EXPECT_NE(r.out.find("Status = Failure\nDescription = Failed to get VPD information\n"), std::string::npos)
         << r.out;
     EXPECT_EQ(r.out.find("VPD Information"), std::string::npos);
+    EXPECT_EQ(r.out.find("not programmed"), std::string::npos);
     r = run({"/c2", "show", "vpd", "J"}, m);
-    EXPECT_EQ(r.exitStatus, 0);
+    EXPECT_EQ(r.exitStatus, 0x22);
     EXPECT_EQ(r.err, "GetConfigPageInfo: ProcessLibCommandCall failed; rval = 0x4022\n");
-    EXPECT_EQ(document(r)["Command Status"]["Description"], "VPD information is not programmed on this controller");
+    EXPECT_EQ(document(r)["Command Status"]["Status"], "Failure");
+    EXPECT_EQ(document(r)["Command Status"]["Description"], "Failed to get VPD information");
     EXPECT_EQ(writes(), 0u);
 
     // A write never puts a zeroed header and area over a page it could not read.
