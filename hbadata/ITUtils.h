@@ -206,6 +206,8 @@ public:
     static int getLdPartitionInfo(int kind, std::uint32_t ctrlId, std::uint8_t** buffer, std::uint32_t osDrvNo,
                                   std::uint32_t ldNumber);
     static int hxGetLdInfo(int kind, std::uint32_t ctrlId, json::Object& row, HX_LD_INFO ldInfo);
+    // The detail of one volume into out: 0, or the code of its drive list
+    // (3/11) that could not be read (then without "PDs for VD").
     static int hxLdInfoDetail(int kind, std::uint32_t ctrlId, const std::string& vdStr, json::Object& out,
                               HX_LD_INFO ldInfo);
     static int GetUserDataBlockSizeOfPdInLD(int kind, std::uint32_t ctrlId, std::uint8_t targetId);

@@ -275,7 +275,7 @@ int ITUtils::hxLdInfoDetail(int kind, std::uint32_t ctrlId, const std::string& v
     debugPrint(3, "Entering ITUtils::hxLdInfoDetail vdStr=%s", vdStr.c_str());
     const HX_LD_HEAD& ld = ldInfo.head;
     json::Object vdRow;
-    const int result = hxGetLdInfo(kind, ctrlId, vdRow, ldInfo);
+    int result = hxGetLdInfo(kind, ctrlId, vdRow, ldInfo);
     json::Array vdRows;
     vdRows.Insert(vdRow);
     out[vdStr] = vdRows;
@@ -286,6 +286,10 @@ int ITUtils::hxLdInfoDetail(int kind, std::uint32_t ctrlId, const std::string& v
     if (list) {
         const int listed = getPDsInLd(kind, ctrlId, ld.targetId, list.get());
         debugPrint(3, "ITUtils::hxLdInfoDetail getPDsInLd retCode=%d count=%u", listed, list->count);
+        // A drive list that could not be read is no volume without drives:
+        // the detail fails with its code.
+        if (result == 0)
+            result = listed;
         const std::uint32_t count = listed == 0 ? list->count : 0;
         constexpr std::uint32_t kListRoom = sizeof list->deviceId / sizeof list->deviceId[0];
         for (std::uint32_t i = 0; i < count && i < kListRoom; ++i) {

@@ -9,7 +9,9 @@
 // nothing running; a drive or enclosure selection that found nothing; an
 // HBA version comparison that differs; an HBA property query after a read
 // that answered. The HBA answers to a stop with no check running, an
-// enclosure or a virtual drive not there keep their codes.
+// enclosure or a virtual drive not there keep their codes. Lists that
+// could not be read (enclosure lists of both roads, an HBA's drive,
+// enclosure and volume lists) end with the read's code.
 
 #include "tests/driver/SimMachineRun.h"
 

@@ -417,6 +417,27 @@ TEST_F(RaidRecord, TheBootVolumesPageRequestsByteByByte)
     EXPECT_EQ(le(written, 31 + 32, 8), wwid);
 }
 
+TEST_F(RaidRecord, AVolumesDriveListThatCannotBeReadFailsItsDetail)
+{
+    const std::uint8_t vol0 = targets().at(0);
+    const std::string name = "/c1/v" + std::to_string(vol0);
+    int code = 0;
+    Json doc = run(name + " show all", &code);
+    ASSERT_EQ(code, 0) << doc.dump();
+    ASSERT_TRUE(doc["Response Data"].contains("PDs for VD " + std::to_string(vol0))) << doc.dump();
+    // No drive list is no volume without drives: its row fails with the
+    // list's code, which is the command's.
+    refusals.push_back({3, 11, vol0, 0x8019});
+    doc = run(name + " show all", &code);
+    EXPECT_EQ(code, 0x8019) << doc.dump();
+    EXPECT_EQ(doc["Command Status"]["Status"], "Failure");
+    EXPECT_EQ(doc["Command Status"]["Detailed Status"],
+              Json::parse(R"([{"Drive": ")" + name + R"(", "Status": "Failure", "ErrCd": 32793, "ErrMsg": "-"}])"))
+        << doc.dump();
+    EXPECT_FALSE(doc["Response Data"].contains("PDs for VD " + std::to_string(vol0))) << doc.dump();
+    EXPECT_TRUE(doc["Response Data"].contains("VD" + std::to_string(vol0) + " Properties")) << doc.dump();
+}
+
 // BIOS page 2 names a SAS address no drive has: only the volumes can say
 // whether one of them is the boot device.
 class RaidBootByAddress : public RaidRecord {
