@@ -183,8 +183,7 @@ int ITSwCtAlCp::process(CpController* controller, CmdObject* /*command*/)
             stepFailed(hba.ctrlNumber, code, "Failed to get Security Protocol details");
         else
             (*responseData)["Security Protocol properties"] = security;
-    } else if (infoCode == 0) {
-        // An unread record says nothing of the protocol: no "None".
+    } else {
         json::Object none;
         text(none, "Security Protocol", "None");
         (*responseData)["Security Protocol properties"] = none;

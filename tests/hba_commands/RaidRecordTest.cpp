@@ -350,7 +350,7 @@ TEST_F(RaidRecord, AnUnreadableVolumeList)
     // table says there is no volume.
     for (const char* command : {"/c1 show", "/c1 show all"}) {
         int code = 0;
-        const Json doc = run(command, &code);
+        Json doc = run(command, &code);
         EXPECT_EQ(code, 0x8017) << command;
         EXPECT_EQ(doc["Command Status"]["Status"], "Failure") << command;
         EXPECT_EQ(doc["Command Status"]["Detailed Status"],
@@ -369,7 +369,7 @@ TEST_F(RaidRecord, AnUnreadableVolumeList)
     const std::uint8_t first = targets().at(0);
     refusals.push_back({3, 0, first, 0x8019});
     for (const char* command : {"/c1 show", "/c1 show all"}) {
-        const Json report = run(command, &code);
+        Json report = run(command, &code);
         EXPECT_EQ(code, 0x8019) << command;
         EXPECT_EQ(report["Command Status"]["Detailed Status"],
                   Json::parse(R"([{"Ctrl": 1, "Status": "Failed", "ErrCd": 32793, "ErrMsg": "Failed to get VD Info"}])"))
