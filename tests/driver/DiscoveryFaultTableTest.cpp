@@ -386,16 +386,20 @@ std::vector<TableCase> buildCases()
         const std::vector<Request> requests = requestsOf(machine.description, cleanRunOf(m).trace);
         std::vector<Fault> singles;
         // The sample CI runs: the first answer of each device and kind the
-        // numbering rests on with each effect in turn and each duration in
-        // turn, and one request in 97 of the rest (one effect and duration
-        // in turn).
+        // numbering rests on (every one on the bundled machine, one in two
+        // and one in three on the larger ones, whose runs cost more) with
+        // each effect in turn and each duration in turn, and one request
+        // in 97 of the rest (fewer on the larger machines), one effect and
+        // duration in turn.
+        const std::size_t firstStride = m + 1;
+        const std::size_t restStride = 97 * (m + 1);
         std::size_t turn = m;
         std::size_t other = m;
-        std::map<std::string, std::size_t> firsts;
+        std::size_t firsts = 0;
         for (const Request& r : requests) {
             const auto effects = effectsOf(r, machine.description);
-            const bool first = r.numbering && r.skip == 0;
-            const bool oneOfTheRest = !first && other++ % 97 == 0;
+            const bool first = r.numbering && r.skip == 0 && firsts++ % firstStride == 0;
+            const bool oneOfTheRest = !(r.numbering && r.skip == 0) && other++ % restStride == 0;
             const std::size_t chosen = turn++;
             for (std::size_t e = 0; e < effects.size(); ++e)
                 for (std::size_t t = 0; t < durations().size(); ++t) {
@@ -441,7 +445,7 @@ const std::vector<TableCase>& cases()
 // The table runs in shards of its own (each a process for ctest to run
 // beside the others); a shard builds the cases from the clean runs when it
 // starts, so the cases follow the simulator as it is.
-constexpr std::size_t kShards = 32;
+constexpr std::size_t kShards = 8;
 
 // The numbers the line on standard error names as ones that may differ
 // ("Controller numbers /c2 to /c4, /c6 and above may differ ..."), up to
@@ -582,16 +586,23 @@ void DiscoveryFaultTable::runCase(const TableCase& c)
         // A refused number is one standard error names as in doubt.
         ++tally().refused;
         EXPECT_EQ(numbersSaid(r.err).count(n), 1u) << number << " was refused unnamed\n" << r.err;
-        if (refusedKey(dir.read("quovarn.log"), n) == cleanKey)
+        if (refusedKey(dir.read("quovarn.log"), n) == cleanKey) {
             ++tally().needless;
+            std::printf("discovery fault table: needless refusal: %s: %s\n", c.name.c_str(), number.c_str());
+        }
     }
 }
 
 TEST_P(DiscoveryFaultTable, ACommandByNumberReachesOnlyTheControllerItNamesOrNothing)
 {
     const std::vector<TableCase>& all = cases();
-    if (GetParam() == 0)
+    if (GetParam() == 0) {
         std::printf("discovery fault table: %zu cases (%s)\n", all.size(), wholeTable() ? "whole" : "sample");
+        // QUOVARN_FAULT_TABLE_LIST=1 names them.
+        if (const char* list = std::getenv("QUOVARN_FAULT_TABLE_LIST"); list != nullptr && std::string(list) == "1")
+            for (const TableCase& c : all)
+                std::printf("  %s\n", c.name.c_str());
+    }
     std::fflush(stdout);
     ASSERT_GT(all.size(), kShards);
     // QUOVARN_FAULT_TABLE_MATCH=text runs only the cases whose name holds

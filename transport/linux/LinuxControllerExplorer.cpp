@@ -585,7 +585,7 @@ void LinuxControllerExplorer::recordNumbering(ArrayList<ControllerId*>& ids)
         d.chosen = NumberingPlace::at(
             group, numberingKey(id->getDomain(), id->getBus(), id->getDevice(), id->getFunction(), id->getHostNo()));
         if (id->getBus() == 0xFFFF) {
-            d.others.push_back(NumberingPlace::at(group, NumberingPlace::kFirst));
+            d.others.push_back(NumberingPlace::first(group));
             d.subject = subject;
             d.reason = placeDoubt_[id->getType() > 0 ? 1 : 0];
         }
@@ -594,7 +594,7 @@ void LinuxControllerExplorer::recordNumbering(ArrayList<ControllerId*>& ids)
     if (!enumerationDoubt_.empty()) {
         NumberingDevice missed;
         missed.countUnknown = true;
-        missed.chosen = NumberingPlace::at(NumberingPlace::CorvaneHw, NumberingPlace::kFirst);
+        missed.chosen = NumberingPlace::first(NumberingPlace::CorvaneHw);
         missed.subject = subject;
         missed.reason = enumerationDoubt_;
         numbering_.push_back(std::move(missed));
@@ -609,8 +609,8 @@ void LinuxControllerExplorer::recordNumbering(ArrayList<ControllerId*>& ids)
                     group, numberingKey(u.place.domain, u.place.bus, u.place.slot, u.place.func, u.place.host_no)));
                 continue;
             }
-            d.others.push_back(NumberingPlace::at(group, NumberingPlace::kFirst));
-            d.others.push_back(NumberingPlace::at(group, NumberingPlace::kLast));
+            d.others.push_back(NumberingPlace::first(group));
+            d.others.push_back(NumberingPlace::last(group));
         }
         numbering_.push_back(std::move(d));
     }
