@@ -58,36 +58,6 @@ struct Machine {
     std::vector<Target> outside;
 };
 
-// An IR3 HBA copied to another ioc, every address of it and behind it
-// moved by the tag.
-Json movedIr3(const Json& ir3, const char* tag, int ioc, int host, const char* pci, const char* board)
-{
-    return movedHba(ir3,
-                    {{"5fffff1000f10", std::string("5fffff1000f") + tag + "0"},
-                     {"5000c5a0", std::string("5000c5") + tag + "0"},
-                     {"5000c5a1", std::string("5000c5") + tag + "1"}},
-                    ioc, host, pci, board);
-}
-
-// Eight HBAs: iocs 0 IT, 1 IR3, 2 a switch, 3 IT, 5 IR3, 7 IT, 128 IR3 and
-// 200 IR3 (above the IT walk): /c2 ioc 0, /c3 ioc 3, /c4 ioc 7, /c5 ioc 1,
-// /c6 ioc 5, /c7 ioc 128, /c8 ioc 200.
-Json highDescription()
-{
-    Json m = bundledDescription();
-    const Json it = m["hbas"][0];
-    const Json ir3 = m["hbas"][1];
-    Json sw = movedIt(it, "9", 2, 4, "0000:43:00.0", "SIM-SWITCH");
-    sw["portType"] = "0x31";
-    m["hbas"].push_back(sw);
-    m["hbas"].push_back(movedIt(it, "b", 3, 5, "0000:44:00.0", "SIM-HBA-16i IT B"));
-    m["hbas"].push_back(movedIr3(ir3, "c", 5, 6, "0000:45:00.0", "SIM-HBA-8i IR B"));
-    m["hbas"].push_back(movedIt(it, "d", 7, 7, "0000:46:00.0", "SIM-HBA-16i IT C"));
-    m["hbas"].push_back(movedIr3(ir3, "e", 128, 8, "0000:47:00.0", "SIM-HBA-8i IR C"));
-    m["hbas"].push_back(movedIr3(ir3, "f", 200, 9, "0000:48:00.0", "SIM-HBA-8i IR D"));
-    return m;
-}
-
 const std::vector<Machine>& machines()
 {
     static const std::vector<Machine> all = {
