@@ -106,6 +106,8 @@ const std::string kDisputed = "the driver answered both library flavours ENODEV 
                               "host of mpt3sas carries it";
 const std::string kDisputedLine = "Controller numbers /c2 to /c3" + kDiffers + "ioc 0 could not be identified: " + kDisputed + "\n";
 const std::string kEmptyName = "SCSI host host1 names no driver (its proc_name is empty)";
+const std::string kBound = "SCSI host host1 names the driver \"mpt3sas\" while its PCI function is bound to corvane_sas";
+const std::string kBoundLine = "Controller numbers /c1 to /c3" + kDiffers + kBound + "\n";
 const std::string kEmptyNameLine = "Controller numbers /c1 to /c3" + kDiffers + kEmptyName + "\n";
 const std::string kNeitherStarted = "neither library flavour could be started (library code 0x8002)";
 const std::string kBothDownDoubt = "Controller numbers /c2 to /c3" + kDiffers + "ioc 0 could not be identified: " +
@@ -378,6 +380,17 @@ const std::vector<HostileCase>& hostileCases()
           {{"/c3", "show"}, 0, {"Description = Controller 3 not found\n"}, kEmptyNameLine, {}, {}},
           // No controller stands at /c4 in any run: certain, said nothing of.
           {{"/c4", "restart"}, 0, {"Description = Controller 4 not found\n"}, "", {}, {"MPT3HARDRESET"}}}},
+        // A Corvane host whose driver name reads as another driver's in every
+        // read, its PCI function bound to corvane_sas: the sources disagree,
+        // so it may be /c1, and the HBAs /c2 and /c3.
+        {"a Corvane host named as another driver's, bound to corvane_sas",
+         [] {
+             Json m = bundledDescription();
+             m["controllers"][1]["procNameAnswers"] = Json::array({"mpt3sas"});
+             return m;
+         },
+         {{{"/c2", "restart"}, 255, {kNotSent, refusal(2)}, kBoundLine + notSent(2, kBound, "the Corvane controllers"), {}, {"MPT3HARDRESET"}},
+          {{"/c0", "restart"}, 0, {"Controller = 0\nStatus = Success\n"}, "", {"host=0 frame=5 opcode=0x01050000"}, {"MPT3HARDRESET"}}}},
         // Only the IR3 flavour unable to start: the IT HBA's place rests on
         // the Corvane count and the IT walk, which confirm it.
         {"only the IR3 flavour unable to start",

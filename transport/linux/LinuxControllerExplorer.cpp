@@ -421,7 +421,35 @@ int LinuxControllerExplorer::classifyHost(const std::string& hostDir, const std:
         unknown = "the driver of SCSI host " + hostName + " read as \"" + drvname + "\" and then as \"" + again + "\"";
         return -1;
     }
+    // The name stands only when the host's PCI function agrees: one bound
+    // to a Corvane driver may be its controller whatever the name says.
+    const std::string bound = pciDriverOf(hostDir);
+    if (idTypeOfDriver(bound.c_str()) >= 0 || bound == "corvane_swr") {
+        unknown = "SCSI host " + hostName + " names the driver \"" + drvname + "\" while its PCI function is bound to " +
+                  bound;
+        return -1;
+    }
     return -1;
+}
+
+// The driver the PCI function behind a SCSI host is bound to (the name its
+// device link's function gives in its driver link); empty when that cannot
+// be read.
+std::string LinuxControllerExplorer::pciDriverOf(const std::string& hostDir)
+{
+    char resolved[PATH_MAX];
+    if (platform().realpath((hostDir + "/device").c_str(), resolved) == nullptr)
+        return {};
+    std::string function = resolved;
+    const std::size_t slash = function.find_last_of('/');
+    if (slash == std::string::npos)
+        return {};
+    function.resize(slash);
+    char driver[PATH_MAX];
+    if (platform().realpath((function + "/driver").c_str(), driver) == nullptr)
+        return {};
+    const char* name = std::strrchr(driver, '/');
+    return name != nullptr ? name + 1 : driver;
 }
 
 // A host that may be one of the drivers': the hardware-RAID controllers at
