@@ -1621,6 +1621,10 @@ void SimPlatform::buildTree(VirtualFs& fs)
         std::string classDir = hostDir + "/scsi_host/" + hostName;
         fs.dir(hostDir);
         fs.file(pciDir + "/vendor", "0xc0a5\n");
+        // The function is bound to its driver, as the driver link says.
+        const std::string driverDir = "/sys/bus/pci/drivers/" + c.driver;
+        fs.dir(driverDir);
+        fs.link(pciDir + "/driver", VirtualFs::relative(pciDir, driverDir));
         if (!c.procNameMissing) {
             VNode* procName = fs.file(classDir + "/proc_name", c.procName + "\n");
             // Successive reads answer the description's answers in turn.

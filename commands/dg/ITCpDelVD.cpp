@@ -70,7 +70,7 @@ int ITCpDelVD::process(CpController* controller, CmdObject* command)
     debugPrint(3, "Entering ITCpDelVD::process");
     const hba::HbaIdentity hba = hba::identityOf(controller);
     const parser::OptionQuery query(command->getOptionList());
-    if (!hba::holdsVirtualDrives(hba))
+    if (hba::namesJbod(command) || !hba::holdsVirtualDrives(hba))
         return handleOuput(-1, hba::kUnsupportedCommandPlain);
     force_ = query.getKeyValue(parser::TOKEN_FORCE, 0) != nullptr;
     if (query.getKeyValue(parser::TOKEN_CONFIG, 0) != nullptr)

@@ -2,7 +2,8 @@
 // /cN/vN del [force], /cN/vall del [force] and /cN delete config [force]
 // (CPID 4) on an HBA with integrated RAID: virtual drives deleted one by
 // one, or the whole configuration cleared; unless forced, a virtual drive
-// whose disk holds a bootable partition is kept.
+// whose disk holds a bootable partition is kept. The JBOD forms of the
+// command (/cN/jbodN del, /cN/jbodall del) are refused.
 
 #include "driver/ITCpFrame.h"
 

@@ -35,7 +35,6 @@ constexpr std::uint8_t kReadMode = 1;
 // The escrow record holds the key and its terminator in 104 bytes.
 constexpr std::size_t kMaxEscrowKey = 103;
 constexpr int kImportedNotExposed = -2;
-const char* const kNotAll = "Individual foreign configuration display not supported. Use /fall";
 
 bool has(const OptionQuery& query, int token) { return query.getKeyValue(token, 0) != nullptr; }
 

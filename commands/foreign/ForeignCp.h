@@ -23,6 +23,9 @@ public:
     static ArrayList<unsigned short>* getTokenList();
     // The option that carries the unlock key (an id no keyword produces).
     static constexpr int kKeyOption = 219;
+    // The answer to a command that names one foreign configuration (/fN):
+    // only all of them at once (/fall) are served, on either road.
+    static constexpr const char* kNotAll = "Individual foreign configuration display not supported. Use /fall";
 
     ForeignCp();
     ~ForeignCp() override = default;

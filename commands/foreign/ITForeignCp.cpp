@@ -1,5 +1,6 @@
 #include "commands/foreign/ITForeignCp.h"
 
+#include "commands/foreign/ForeignCp.h"
 #include "commands/vdpd/ITVdCommon.h"
 #include "hadrix/core/HxRequestCodes.h"
 #include "parser/CmdObject.h"
@@ -14,6 +15,16 @@ namespace quovarn {
 namespace {
 
 constexpr const char* kSucceeded = "Operation on foreign configuration Succeeded";
+
+// /fall. The library numbers the foreign configurations by their place in
+// its last scan, which no table shown names, and every operation here
+// walks all of them: a command on one configuration (/fN) would act on
+// every one.
+bool namesEveryConfiguration(const parser::OptionQuery& query)
+{
+    const KeyValue* first = query.getKeyValue(parser::TOKEN_OBJ_FOREIGN, 0);
+    return first != nullptr && parser::getKeyValueInt(first) == parser::TOKEN_OBJ_ALL;
+}
 
 } // namespace
 
@@ -45,6 +56,8 @@ int ITForeignCp::process(CpController* controller, CmdObject* command)
     const parser::OptionQuery query(command->getOptionList());
     if (!hba::holdsVirtualDrives(hba))
         return handleOuput(-1, hba::kUnsupportedCommandPlain);
+    if (!namesEveryConfiguration(query))
+        return handleOuput(-1, ForeignCp::kNotAll);
 
     const int scanned = ITUtils::getForeignCfgCount(hba.kind, hba.ctrlId, &foreignCount_, &scan_);
     debugPrint(4, "ITForeignCp::process scan retCode=%d count=%d", scanned, foreignCount_);

@@ -1,8 +1,9 @@
 #pragma once
 // /cN/fall show [all], import [preview] and del (CPID 32) on an HBA with
 // integrated RAID: the foreign configurations found on its drives, shown,
-// previewed, imported or cleared one index after the other. The outcome
-// is recorded for the frame to print (only the refusal prints itself).
+// previewed, imported or cleared one index after the other; /cN/fN (one
+// configuration) is refused. The outcome is recorded for the frame to
+// print (only the refusals print themselves).
 
 #include "driver/ITCpFrame.h"
 

@@ -51,6 +51,9 @@ constexpr int kRefusedOptions[] = {
     parser::TOKEN_RA, parser::TOKEN_CIO, parser::TOKEN_DIO, parser::TOKEN_AFTERLD,
     parser::TOKEN_LUMATIER, parser::TOKEN_HOTSPARE, parser::TOKEN_CACHEBYPASSSIZE, parser::TOKEN_CACHEBYPASSMODE,
     parser::TOKEN_STRPSZ, parser::TOKEN_NONSHARED, parser::TOKEN_UNMAP, parser::TOKEN_EMULATION_TYPE,
+    // One volume per drive: the record sent makes one volume of all the
+    // drives named, which is not what each asks for.
+    parser::TOKEN_EACH,
 };
 
 const char* textOf(const KeyValue* option)
@@ -124,6 +127,8 @@ int ITAddVdCp::process(CpController* controller, CmdObject* command)
     const hba::HbaIdentity hba = hba::identityOf(controller);
     idType_ = static_cast<std::uint32_t>(hba.kind);
     ctrlId_ = hba.ctrlId;
+    if (hba::namesJbod(command))
+        return fail(-1, hba::kUnsupportedCommandPlain);
 
     pdList_ = std::make_unique<HX_PD_LIST_BUFFER>();
     std::memset(pdList_.get(), 0, sizeof *pdList_);

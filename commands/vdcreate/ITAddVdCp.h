@@ -3,6 +3,7 @@
 // HBA with integrated RAID: one virtual drive on one new array of
 // unconfigured drives, checked against the options, the drives and the
 // room left in the configuration, sent as one add-configuration record.
+// add jbod and add vd each (one volume per drive) are refused.
 
 #include "driver/ITCpFrame.h"
 

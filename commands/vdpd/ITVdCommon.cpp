@@ -33,6 +33,12 @@ const char* refusalText(const CheckChange& change, const HX_LD_INFO& info)
 
 } // namespace
 
+bool namesJbod(CmdObject* command)
+{
+    const OptionQuery query(command->getOptionList());
+    return query.getKeyValue(parser::TOKEN_OBJ_JBOD, 0) != nullptr;
+}
+
 bool holdsVirtualDrives(const HbaIdentity& hba)
 {
     auto info = std::make_unique<hadrix::KR_CTRL_INFO>();

@@ -12,6 +12,13 @@
 
 namespace quovarn::hba {
 
+// A command on JBODs (the virtual-drive commands that name /jbodN or
+// /jbodall, and add jbod). An HBA has no JBOD of its own to act on: its
+// drives outside volumes are plain drives, addressed by enclosure and slot;
+// so such a command is refused before anything is sent, rather than run as
+// a command on no virtual drive (or on new ones) and answered as done.
+bool namesJbod(CmdObject* command);
+
 // Controller information byte 1343 (the most virtual drives it holds) is
 // not 0; a record that cannot be read counts as 0.
 bool holdsVirtualDrives(const HbaIdentity& hba);

@@ -41,7 +41,7 @@ int ITSetVdCp::process(CpController* controller, CmdObject* command)
     debugPrint(3, "Entering ITSetVdCp::process");
     const parser::OptionQuery query(command->getOptionList());
     const KeyValue* boot = query.getKeyValue(parser::TOKEN_BOOTDRIVE, 0);
-    if (boot == nullptr)
+    if (boot == nullptr || hba::namesJbod(command))
         return handleOuput(-1, hba::kUnsupportedCommandSmall);
     const bool off = parser::getKeyValueInt(boot) == parser::TOKEN_OFF;
 

@@ -1,7 +1,8 @@
 #pragma once
 // /cN/vN set bootdrive=on|off (CPID 35) on an HBA with integrated RAID:
 // one virtual drive becomes the requested boot device of the HBA's BIOS
-// (or stops being it) in BIOS configuration page 2, as its WWID.
+// (or stops being it) in BIOS configuration page 2, as its WWID. The JBOD
+// forms (/cN/jbodN set ...) are refused.
 
 #include "driver/ITCpFrame.h"
 

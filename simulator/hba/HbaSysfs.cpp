@@ -144,10 +144,14 @@ void buildHbaTree(VirtualFs& fs, Simulator& sim, const PciTopology& topology, bo
     fs.device(mpt::kNodePath, true, mpt::kNodeMajor, mpt::kNodeMinor, 0600);
     Simulator* simulator = &sim;
     for (const Hba& h : side.hbas) {
+        // The function is bound to the driver, as its driver link says.
+        const std::string pciDir = topology.devicePath(h.pci.address);
+        fs.dir("/sys/bus/pci/drivers/mpt3sas");
+        fs.link(pciDir + "/driver", VirtualFs::relative(pciDir, "/sys/bus/pci/drivers/mpt3sas"));
         if (!h.scsiHost)
             continue;
         const std::string hostName = "host" + std::to_string(h.hostNo);
-        const std::string hostDir = topology.devicePath(h.pci.address) + "/" + hostName;
+        const std::string hostDir = pciDir + "/" + hostName;
         const std::string classDir = hostDir + "/scsi_host/" + hostName;
         fs.dir(hostDir);
         fs.file(classDir + "/proc_name", "mpt3sas\n");

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tests/support/BuildPaths.h"
+
 #include <nlohmann/json.hpp>
 
 #include <fstream>

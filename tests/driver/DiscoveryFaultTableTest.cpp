@@ -58,36 +58,6 @@ struct Machine {
     std::vector<Target> outside;
 };
 
-// An IR3 HBA copied to another ioc, every address of it and behind it
-// moved by the tag.
-Json movedIr3(const Json& ir3, const char* tag, int ioc, int host, const char* pci, const char* board)
-{
-    return movedHba(ir3,
-                    {{"5fffff1000f10", std::string("5fffff1000f") + tag + "0"},
-                     {"5000c5a0", std::string("5000c5") + tag + "0"},
-                     {"5000c5a1", std::string("5000c5") + tag + "1"}},
-                    ioc, host, pci, board);
-}
-
-// Eight HBAs: iocs 0 IT, 1 IR3, 2 a switch, 3 IT, 5 IR3, 7 IT, 128 IR3 and
-// 200 IR3 (above the IT walk): /c2 ioc 0, /c3 ioc 3, /c4 ioc 7, /c5 ioc 1,
-// /c6 ioc 5, /c7 ioc 128, /c8 ioc 200.
-Json highDescription()
-{
-    Json m = bundledDescription();
-    const Json it = m["hbas"][0];
-    const Json ir3 = m["hbas"][1];
-    Json sw = movedIt(it, "9", 2, 4, "0000:43:00.0", "SIM-SWITCH");
-    sw["portType"] = "0x31";
-    m["hbas"].push_back(sw);
-    m["hbas"].push_back(movedIt(it, "b", 3, 5, "0000:44:00.0", "SIM-HBA-16i IT B"));
-    m["hbas"].push_back(movedIr3(ir3, "c", 5, 6, "0000:45:00.0", "SIM-HBA-8i IR B"));
-    m["hbas"].push_back(movedIt(it, "d", 7, 7, "0000:46:00.0", "SIM-HBA-16i IT C"));
-    m["hbas"].push_back(movedIr3(ir3, "e", 128, 8, "0000:47:00.0", "SIM-HBA-8i IR C"));
-    m["hbas"].push_back(movedIr3(ir3, "f", 200, 9, "0000:48:00.0", "SIM-HBA-8i IR D"));
-    return m;
-}
-
 const std::vector<Machine>& machines()
 {
     static const std::vector<Machine> all = {
@@ -386,16 +356,20 @@ std::vector<TableCase> buildCases()
         const std::vector<Request> requests = requestsOf(machine.description, cleanRunOf(m).trace);
         std::vector<Fault> singles;
         // The sample CI runs: the first answer of each device and kind the
-        // numbering rests on with each effect in turn and each duration in
-        // turn, and one request in 97 of the rest (one effect and duration
-        // in turn).
+        // numbering rests on (every one on the bundled machine, one in two
+        // and one in three on the larger ones, whose runs cost more) with
+        // each effect in turn and each duration in turn, and one request
+        // in 97 of the rest (fewer on the larger machines), one effect and
+        // duration in turn.
+        const std::size_t firstStride = m + 1;
+        const std::size_t restStride = 97 * (m + 1);
         std::size_t turn = m;
         std::size_t other = m;
-        std::map<std::string, std::size_t> firsts;
+        std::size_t firsts = 0;
         for (const Request& r : requests) {
             const auto effects = effectsOf(r, machine.description);
-            const bool first = r.numbering && r.skip == 0;
-            const bool oneOfTheRest = !first && other++ % 97 == 0;
+            const bool first = r.numbering && r.skip == 0 && firsts++ % firstStride == 0;
+            const bool oneOfTheRest = !(r.numbering && r.skip == 0) && other++ % restStride == 0;
             const std::size_t chosen = turn++;
             for (std::size_t e = 0; e < effects.size(); ++e)
                 for (std::size_t t = 0; t < durations().size(); ++t) {
@@ -441,7 +415,7 @@ const std::vector<TableCase>& cases()
 // The table runs in shards of its own (each a process for ctest to run
 // beside the others); a shard builds the cases from the clean runs when it
 // starts, so the cases follow the simulator as it is.
-constexpr std::size_t kShards = 32;
+constexpr std::size_t kShards = 8;
 
 // The numbers the line on standard error names as ones that may differ
 // ("Controller numbers /c2 to /c4, /c6 and above may differ ..."), up to
@@ -582,16 +556,23 @@ void DiscoveryFaultTable::runCase(const TableCase& c)
         // A refused number is one standard error names as in doubt.
         ++tally().refused;
         EXPECT_EQ(numbersSaid(r.err).count(n), 1u) << number << " was refused unnamed\n" << r.err;
-        if (refusedKey(dir.read("quovarn.log"), n) == cleanKey)
+        if (refusedKey(dir.read("quovarn.log"), n) == cleanKey) {
             ++tally().needless;
+            std::printf("discovery fault table: needless refusal: %s: %s\n", c.name.c_str(), number.c_str());
+        }
     }
 }
 
 TEST_P(DiscoveryFaultTable, ACommandByNumberReachesOnlyTheControllerItNamesOrNothing)
 {
     const std::vector<TableCase>& all = cases();
-    if (GetParam() == 0)
+    if (GetParam() == 0) {
         std::printf("discovery fault table: %zu cases (%s)\n", all.size(), wholeTable() ? "whole" : "sample");
+        // QUOVARN_FAULT_TABLE_LIST=1 names them.
+        if (const char* list = std::getenv("QUOVARN_FAULT_TABLE_LIST"); list != nullptr && std::string(list) == "1")
+            for (const TableCase& c : all)
+                std::printf("  %s\n", c.name.c_str());
+    }
     std::fflush(stdout);
     ASSERT_GT(all.size(), kShards);
     // QUOVARN_FAULT_TABLE_MATCH=text runs only the cases whose name holds

@@ -91,6 +91,24 @@ const std::string kNeither =
     "0x8017, errno 5)";
 const std::string kTwoWays = "the driver of SCSI host host1 read as \"mpt3sas\" and then as \"corvane_sas\"";
 const std::string kNotSent = "Description = Command not sent: the controller number is uncertain\n";
+// An ioc whose adapter information neither walk could read.
+std::string kUnread(int ioc)
+{
+    return "ioc " + std::to_string(ioc) +
+           " could not be identified: neither library flavour could read its adapter information (library code "
+           "0x8017, errno 5)";
+}
+std::string kSwitchLine(const std::string& numbers, int ioc)
+{
+    return "Controller numbers " + numbers + kDiffers + kUnread(ioc) + "\n";
+}
+const std::string kDisputed = "the driver answered both library flavours ENODEV (no HBA served there) while a SCSI "
+                              "host of mpt3sas carries it";
+const std::string kDisputedLine = "Controller numbers /c2 to /c3" + kDiffers + "ioc 0 could not be identified: " + kDisputed + "\n";
+const std::string kEmptyName = "SCSI host host1 names no driver (its proc_name is empty)";
+const std::string kBound = "SCSI host host1 names the driver \"mpt3sas\" while its PCI function is bound to corvane_sas";
+const std::string kBoundLine = "Controller numbers /c1 to /c3" + kDiffers + kBound + "\n";
+const std::string kEmptyNameLine = "Controller numbers /c1 to /c3" + kDiffers + kEmptyName + "\n";
 const std::string kNeitherStarted = "neither library flavour could be started (library code 0x8002)";
 const std::string kBothDownDoubt = "Controller numbers /c2 to /c3" + kDiffers + "ioc 0 could not be identified: " +
                                    kNeitherStarted + "; ioc 1 could not be identified: " + kNeitherStarted + "\n";
@@ -301,6 +319,87 @@ const std::vector<HostileCase>& hostileCases()
          },
          {{{"/c3", "show"}, 2, {"   3 Failure 32770 " + kNeitherStarted + " \n"},
            kBothDownDoubt + "Controller 3 could not be initialized: " + kNeitherStarted + "\n", {}, {}}}},
+        // An HBA neither flavour identifies may be a switch (out of the
+        // numbering) as well as of either flavour: on the mixed machine
+        // (clean: /c2 ioc 0, /c3 ioc 3, /c4 ioc 1, /c5 ioc 4) the switch
+        // failing its adapter information twice is a failed /c3, /c3 to /c6
+        // are in doubt, and /c6, no controller in a clean run, resets
+        // nothing.
+        {"a switch whose adapter information fails in both walks",
+         [] {
+             Json m = mixedDescription();
+             m["hbas"][2]["faults"] = faults(R"([{"ioctl": "MPT3IOCINFO", "errno": "EIO", "times": 2}])");
+             return m;
+         },
+         {{{"/c6", "restart"}, 255, {kNotSent, refusal(6)}, kSwitchLine("/c3 to /c6", 2) + notSent(6, kUnread(2), "ioc 2"), {}, {"MPT3HARDRESET"}}}},
+        // The bundled IT HBA a switch failing every read, an IT HBA added
+        // at ioc 2: a clean run has no /c4.
+        {"a switch failing every read before an IT HBA",
+         [] {
+             Json m = bundledSwitchWith(R"([{"ioctl": "MPT3IOCINFO", "errno": "EIO", "times": 1000000}])");
+             m["hbas"].push_back(movedIt(m["hbas"][0], "b", 2, 4, "0000:43:00.0", "SIM-HBA-16i IT B"));
+             m["hbas"][2].erase("faults");
+             m["hbas"][2]["portType"] = "0x30";
+             return m;
+         },
+         {{{"/c4", "restart"}, 255, {kNotSent, refusal(4)}, kSwitchLine("/c2 to /c4", 0) + notSent(4, kUnread(0), "ioc 0"), {}, {"MPT3HARDRESET"}},
+          {{"/c4/e0/s1", "start", "locate"}, 255, {kNotSent}, kSwitchLine("/c2 to /c4", 0) + notSent(4, kUnread(0), "ioc 0"), {}, {"cdb=1d", "MPT3HARDRESET"}}}},
+        // Eight HBAs (clean: /c2 ioc 0, /c3 ioc 3, /c4 ioc 7, /c5 ioc 1,
+        // /c6 ioc 5, /c7 ioc 128, /c8 ioc 200), the switch on ioc 2 failing
+        // every read: every HBA number after it and the one past the last.
+        {"a switch failing every read among eight HBAs",
+         [] {
+             Json m = highDescription();
+             m["hbas"][2]["faults"] = faults(R"([{"ioctl": "MPT3IOCINFO", "errno": "EIO", "times": 1000000}])");
+             return m;
+         },
+         {{{"/c7", "restart"}, 255, {kNotSent}, kSwitchLine("/c3 to /c9", 2) + notSent(7, kUnread(2), "ioc 2"), {}, {"MPT3HARDRESET"}},
+          {{"/c8", "restart"}, 255, {kNotSent}, kSwitchLine("/c3 to /c9", 2) + notSent(8, kUnread(2), "ioc 2"), {}, {"MPT3HARDRESET"}},
+          {{"/c9", "restart"}, 255, {kNotSent}, kSwitchLine("/c3 to /c9", 2) + notSent(9, kUnread(2), "ioc 2"), {}, {"MPT3HARDRESET"}},
+          {{"/c2", "restart"}, 0, {"Description = Reset Controller successful\n"}, "", {"MPT3HARDRESET ioc=0"}, {"MPT3HARDRESET ioc=3"}}}},
+        // ENODEV in every read while a SCSI host of the driver carries the
+        // ioc: the sources disagree, the HBA is unknown and keeps its place.
+        {"ENODEV in every read of an HBA a SCSI host carries",
+         [] {
+             Json m = bundledDescription();
+             m["hbas"][0]["faults"] = faults(R"([{"ioctl": "MPT3IOCINFO", "errno": "ENODEV", "times": 1000000}])");
+             return m;
+         },
+         {{{"/c2", "restart"}, 23, {"   2 Failure 32791 " + kDisputed + " \n"}, kDisputedLine + "Controller 2 could not be initialized: " + kDisputed + "\n", {}, {"MPT3HARDRESET"}},
+          {{"/c2", "delete", "config", "force"}, 23, {"   2 Failure 32791 " + kDisputed + " \n"}, kDisputedLine + "Controller 2 could not be initialized: " + kDisputed + "\n", {}, {"name=RAID_ACTION"}},
+          {{"/c3", "restart"}, 255, {kNotSent}, kDisputedLine + notSent(3, "ioc 0 could not be identified: " + kDisputed, "ioc 0"), {}, {"MPT3HARDRESET"}}}},
+        // A host whose driver name is empty at discovery may be /c1: the IR3
+        // HBA is /c3 in a clean run, past the last number of this one.
+        {"a number past the last one found",
+         [] {
+             Json m = bundledDescription();
+             m["controllers"][1]["procNameAnswers"] = Json::array({"", "corvane_sas"});
+             return m;
+         },
+         {{{"/c3", "restart"}, 255, {kNotSent, refusal(3)}, kEmptyNameLine + notSent(3, kEmptyName, "the Corvane controllers"), {}, {"MPT3HARDRESET"}},
+          {{"/c3", "show"}, 0, {"Description = Controller 3 not found\n"}, kEmptyNameLine, {}, {}},
+          // No controller stands at /c4 in any run: certain, said nothing of.
+          {{"/c4", "restart"}, 0, {"Description = Controller 4 not found\n"}, "", {}, {"MPT3HARDRESET"}}}},
+        // A Corvane host whose driver name reads as another driver's in every
+        // read, its PCI function bound to corvane_sas: the sources disagree,
+        // so it may be /c1, and the HBAs /c2 and /c3.
+        {"a Corvane host named as another driver's, bound to corvane_sas",
+         [] {
+             Json m = bundledDescription();
+             m["controllers"][1]["procNameAnswers"] = Json::array({"mpt3sas"});
+             return m;
+         },
+         {{{"/c2", "restart"}, 255, {kNotSent, refusal(2)}, kBoundLine + notSent(2, kBound, "the Corvane controllers"), {}, {"MPT3HARDRESET"}},
+          {{"/c0", "restart"}, 0, {"Controller = 0\nStatus = Success\n"}, "", {"host=0 frame=5 opcode=0x01050000"}, {"MPT3HARDRESET"}}}},
+        // Only the IR3 flavour unable to start: the IT HBA's place rests on
+        // the Corvane count and the IT walk, which confirm it.
+        {"only the IR3 flavour unable to start",
+         [] {
+             Json m = bundledDescription();
+             m["mpt3sas"]["openFaults"] = faults(R"([{"errno": "EIO", "times": 1}])");
+             return m;
+         },
+         {{{"/c2", "restart"}, 0, {"Description = Reset Controller successful\n"}, "", {"MPT3HARDRESET ioc=0"}, {}}}},
     };
     return all;
 }

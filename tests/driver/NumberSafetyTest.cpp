@@ -149,7 +149,7 @@ const std::vector<Variant>& variants()
              return m;
          },
          &kBundledTargets, {0, 1}, nullptr},
-        {"Corvane controller information fails on the second run", bundledMachine, &kBundledTargets, {0},
+        {"Corvane controller information fails on the second run", bundledDescription, &kBundledTargets, {0},
          [](Json& state) { state["controllers"][0]["faults"] = kInfoEio; }},
         {"IR3 HBA whose adapter information always fails",
          [] {

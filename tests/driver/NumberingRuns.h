@@ -61,6 +61,17 @@ inline Json movedIt(const Json& it, const char* tag, int ioc, int host, const ch
                     ioc, host, pci, board);
 }
 
+// An IR3 HBA copied to another ioc, every address of it and behind it
+// moved by the tag.
+inline Json movedIr3(const Json& ir3, const char* tag, int ioc, int host, const char* pci, const char* board)
+{
+    return movedHba(ir3,
+                    {{"5fffff1000f10", std::string("5fffff1000f") + tag + "0"},
+                     {"5000c5a0", std::string("5000c5") + tag + "0"},
+                     {"5000c5a1", std::string("5000c5") + tag + "1"}},
+                    ioc, host, pci, board);
+}
+
 // Iocs 0 IT, 1 IR3, 2 a switch (of the IT adapter type), 3 IT, 4 IR3: /c2
 // ioc 0, /c3 ioc 3, /c4 ioc 1, /c5 ioc 4; the switch has no number.
 inline Json mixedDescription()
@@ -72,9 +83,23 @@ inline Json mixedDescription()
     sw["portType"] = "0x31";
     m["hbas"].push_back(sw);
     m["hbas"].push_back(movedIt(it, "b", 3, 5, "0000:44:00.0", "SIM-HBA-16i IT B"));
-    m["hbas"].push_back(movedHba(ir3, {{"5fffff1000f10", "5fffff1000f30"}, {"5000c5a0", "5000c5c0"},
-                                       {"5000c5a1", "5000c5c1"}},
-                                 4, 6, "0000:45:00.0", "SIM-HBA-8i IR B"));
+    m["hbas"].push_back(movedIr3(ir3, "c", 4, 6, "0000:45:00.0", "SIM-HBA-8i IR B"));
+    return m;
+}
+
+// Eight HBAs: the mixed machine's with its second IR3 HBA on ioc 5, an IT
+// HBA on ioc 7 and IR3 HBAs on iocs 128 and 200 (above the IT walk): /c2
+// ioc 0, /c3 ioc 3, /c4 ioc 7, /c5 ioc 1, /c6 ioc 5, /c7 ioc 128, /c8 ioc
+// 200.
+inline Json highDescription()
+{
+    Json m = mixedDescription();
+    const Json it = m["hbas"][0];
+    const Json ir3 = m["hbas"][1];
+    m["hbas"][4]["ioc"] = 5;
+    m["hbas"].push_back(movedIt(it, "d", 7, 7, "0000:46:00.0", "SIM-HBA-16i IT C"));
+    m["hbas"].push_back(movedIr3(ir3, "e", 128, 8, "0000:47:00.0", "SIM-HBA-8i IR C"));
+    m["hbas"].push_back(movedIr3(ir3, "f", 200, 9, "0000:48:00.0", "SIM-HBA-8i IR D"));
     return m;
 }
 

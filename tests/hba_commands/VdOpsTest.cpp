@@ -4,6 +4,9 @@
 
 #include "tests/hba_commands/RaidRun.h"
 
+#include <map>
+#include <utility>
+
 #ifdef QUOVARN_SIM_BIN
 
 namespace quovarn::hbacmd::raidrun {
@@ -470,6 +473,100 @@ TEST_F(HbaVdOps, AnItHbaHoldsNoVirtualDrives)
     const test::RunResult r = start({"/c0/v0", "set", "bootdrive=on", "J"}, machine);
     EXPECT_EQ(r.exitStatus, 0x0E) << r.out;
     EXPECT_EQ(document(r)["Command Status"]["Description"], "Failed to get VD information");
+}
+
+// Commands on what an HBA does not have, or does not address one by one:
+// JBODs (the virtual-drive commands on /jbodN and /jbodall, add jbod), one
+// volume per drive (add vd each) and a single foreign configuration (/fN).
+// Each is refused, in text and in J, with a failure and a non-zero exit,
+// before it sends anything that acts on the controller: the run asks the
+// library what a run that reaches no processor asks, and the reads named;
+// it writes no page, sends no RAID action and leaves the state as it was.
+TEST_F(HbaVdOps, CommandsOnWhatAnHbaDoesNotHaveAreRefused)
+{
+    constexpr const char* kOneForeign = "Individual foreign configuration display not supported. Use /fall";
+    const struct {
+        std::vector<std::string> args;
+        bool foreign; // on foreignRaid(), else twoMirrors() (slots 4-7 free)
+        const char* description;
+        std::vector<std::string> reads;
+    } cases[] = {
+        {{"/c1/jbod1", "del"}, false, "Unsupported command", {}},
+        {{"/c1/jbodall", "del", "force"}, false, "Unsupported command", {}},
+        {{"/c1/jbod0", "set", "bootdrive=on"}, false, "Un-supported command", {}},
+        {{"/c1", "add", "jbod", "drives=0:4-5"}, false, "Unsupported command", {}},
+        {{"/c1/jbod0", "start", "init"}, false, "Unsupported command", {}},
+        {{"/c1/jbodall", "show", "erase"}, false, "Unsupported command", {}},
+        // The IT HBA (nothing reaches the IR3 flavour).
+        {{"/c0/jbod0", "set", "bootdrive=on"}, false, "Un-supported command", {}},
+        // The drive list and the controller information come first.
+        {{"/c1", "add", "vd", "each", "r0", "drives=0:4-5"}, false, "Un-supported option provided", {"1/4", "1/0"}},
+        {{"/c1/f1", "del"}, true, kOneForeign, {"1/0"}},
+        {{"/c1/f0", "import"}, true, kOneForeign, {"1/0"}},
+    };
+    watchLibrary();
+    const auto withoutExit = [this] {
+        std::vector<std::string> out;
+        for (const std::string& r : libraryRequests())
+            if (r != "0/9")
+                out.push_back(r);
+        return out;
+    };
+    // A JBOD show has no HBA processor: the requests and the state of a run
+    // on the same controller of the same machine that acts on nothing.
+    struct Reference {
+        Json machine;
+        std::vector<std::string> requests;
+        std::string state;
+    };
+    std::map<std::pair<bool, std::string>, Reference> references;
+    const auto referenceFor = [&](bool foreign, const std::string& ctrl) -> const Reference& {
+        const auto known = references.find({foreign, ctrl});
+        if (known != references.end())
+            return known->second;
+        Reference& reference = references[{foreign, ctrl}];
+        reference.machine = raidMachine(foreign ? foreignRaid() : twoMirrors());
+        const test::RunResult r = start({"/" + ctrl + "/jbodall", "show", "J"}, reference.machine);
+        EXPECT_EQ(r.exitStatus, 255) << r.out;
+        EXPECT_EQ(document(r)["Command Status"]["Description"], "Un-supported command");
+        reference.requests = withoutExit();
+        reference.state = Json::parse(dir.read("state.json")).dump();
+        return reference;
+    };
+
+    for (const auto& c : cases) {
+        const Reference& reference = referenceFor(c.foreign, c.args[0].substr(1, 2));
+        std::vector<std::string> expected = reference.requests;
+        expected.insert(expected.end(), c.reads.begin(), c.reads.end());
+        for (const bool json : {false, true}) {
+            std::vector<std::string> args = c.args;
+            if (json)
+                args.push_back("J");
+            SCOPED_TRACE(args[0] + " " + args[1] + (json ? " J" : ""));
+            const test::RunResult r = start(args, reference.machine);
+            EXPECT_EQ(r.exitStatus, 255) << r.out;
+            if (json) {
+                const Json status = document(r)["Command Status"];
+                EXPECT_EQ(keysOf(status), (std::vector<std::string>{"CLI Version", "Operating system", "Controller",
+                                                                    "Status", "Description"}));
+                EXPECT_EQ(status["Controller"], args[0][2] - '0');
+                EXPECT_EQ(status["Status"], "Failure");
+                EXPECT_EQ(status["Description"], c.description);
+            } else {
+                // Nothing follows the status block.
+                const std::string tail = "\nController = " + args[0].substr(2, 1) +
+                                         "\nStatus = Failure\nDescription = " + c.description + "\n\n";
+                EXPECT_EQ(r.out.rfind("CLI Version = ", 0), 0u) << r.out;
+                const bool endsThere = r.out.size() > tail.size() &&
+                                       r.out.compare(r.out.size() - tail.size(), tail.size(), tail) == 0;
+                EXPECT_TRUE(endsThere) << r.out;
+            }
+            EXPECT_EQ(withoutExit(), expected);
+            EXPECT_TRUE(raidActions().empty());
+            EXPECT_TRUE(traced({"name=CONFIG", "action=WRITE_"}).empty());
+            EXPECT_EQ(Json::parse(dir.read("state.json")).dump(), reference.state);
+        }
+    }
 }
 
 } // namespace vdops

@@ -16,6 +16,8 @@ bool comesBefore(const NumberingPlace& pa, std::size_t a, const NumberingPlace& 
 {
     if (pa.group != pb.group)
         return pa.group < pb.group;
+    if (pa.edge != pb.edge)
+        return pa.edge < pb.edge;
     if (pa.key != pb.key)
         return pa.key < pb.key;
     return a < b;

@@ -21,14 +21,14 @@
 class ControllerId;
 
 // Where a device stands in the numbering: its group, and its order within
-// the group (a packed PCI address, an ioc number). kFirst and kLast stand
-// for a place in the group that is not known: anywhere in it.
+// the group (a packed PCI address, an ioc number); or, for a place in the
+// group that is not known, before or after every other device of it.
 struct NumberingPlace {
     enum Group : uint8_t { CorvaneHw, CorvaneSw, HbaIt, HbaIr3, Out };
-    static constexpr uint64_t kFirst = 0;
-    static constexpr uint64_t kLast = UINT64_MAX;
+    enum Edge : int8_t { First = -1, AtKey = 0, Last = 1 };
 
     Group group = Out;
+    Edge edge = AtKey;
     uint64_t key = 0;
 
     static NumberingPlace out() { return {}; }
@@ -37,6 +37,18 @@ struct NumberingPlace {
         NumberingPlace p;
         p.group = group;
         p.key = key;
+        return p;
+    }
+    static NumberingPlace first(Group group)
+    {
+        NumberingPlace p = at(group, 0);
+        p.edge = First;
+        return p;
+    }
+    static NumberingPlace last(Group group)
+    {
+        NumberingPlace p = at(group, 0);
+        p.edge = Last;
         return p;
     }
 };

@@ -712,7 +712,9 @@ void doubtJoined(ArrayList<ControllerId*>& ids, const hx::HX_IOC_WALK* itWalk)
     const char* flavour = itMissing ? "IT" : "IR3";
     const std::string subject = std::string("the ") + flavour + " flavour's ioc walk";
     const std::string reason = subject + " is not known: " + HadrixItDp::getIocWalkFailure(missingType);
-    uint64_t firstOpen = NumberingPlace::kLast;
+    constexpr uint64_t kNone = UINT64_MAX;
+    uint64_t firstOpen = kNone;
+    bool openFromFirst = itMissing;
     std::map<uint32_t, uint32_t> itIocOf;
     if (!itMissing)
         for (uint16_t i = 0; i < std::min<uint16_t>(itWalk->count, static_cast<uint16_t>(hx::HX_MAX_WALKED_IOCS)); ++i) {
@@ -739,7 +741,7 @@ void doubtJoined(ArrayList<ControllerId*>& ids, const hx::HX_IOC_WALK* itWalk)
             // An IT HBA the walk does not name may be anywhere among them.
             d.chosen = NumberingPlace::at(ir3 ? NumberingPlace::HbaIr3 : NumberingPlace::HbaIt, ++past);
             if (!ir3)
-                firstOpen = NumberingPlace::kFirst;
+                openFromFirst = true;
         }
         devices.push_back(std::move(d));
     }
@@ -747,9 +749,9 @@ void doubtJoined(ArrayList<ControllerId*>& ids, const hx::HX_IOC_WALK* itWalk)
     open.countUnknown = true;
     open.subject = subject;
     open.reason = reason;
-    open.chosen = itMissing                             ? NumberingPlace::at(NumberingPlace::HbaIt, NumberingPlace::kFirst)
-                  : firstOpen != NumberingPlace::kLast ? NumberingPlace::at(NumberingPlace::HbaIt, firstOpen)
-                                                        : NumberingPlace::at(NumberingPlace::HbaIr3, NumberingPlace::kFirst);
+    open.chosen = openFromFirst        ? NumberingPlace::first(NumberingPlace::HbaIt)
+                  : firstOpen != kNone ? NumberingPlace::at(NumberingPlace::HbaIt, firstOpen)
+                                       : NumberingPlace::first(NumberingPlace::HbaIr3);
     devices.push_back(std::move(open));
     NumberingDoubts().compute(devices);
     for (uint16_t i = 0; i < ids.getCount(); ++i)
@@ -768,7 +770,7 @@ void doubtUnlistedHosts()
     open.subject = "the SCSI hosts of mpt3sas";
     open.reason = "the SCSI hosts of mpt3sas could not be listed, so an ioc number the driver answered ENODEV for "
                   "may be served";
-    open.chosen = NumberingPlace::at(NumberingPlace::HbaIt, NumberingPlace::kFirst);
+    open.chosen = NumberingPlace::first(NumberingPlace::HbaIt);
     hbaRoad().devices.push_back(std::move(open));
     NumberingDoubts().compute(hbaRoad().devices);
 }

@@ -421,7 +421,35 @@ int LinuxControllerExplorer::classifyHost(const std::string& hostDir, const std:
         unknown = "the driver of SCSI host " + hostName + " read as \"" + drvname + "\" and then as \"" + again + "\"";
         return -1;
     }
+    // The name stands only when the host's PCI function agrees: one bound
+    // to a Corvane driver may be its controller whatever the name says.
+    const std::string bound = pciDriverOf(hostDir);
+    if (idTypeOfDriver(bound.c_str()) >= 0 || bound == "corvane_swr") {
+        unknown = "SCSI host " + hostName + " names the driver \"" + drvname + "\" while its PCI function is bound to " +
+                  bound;
+        return -1;
+    }
     return -1;
+}
+
+// The driver the PCI function behind a SCSI host is bound to (the name its
+// device link's function gives in its driver link); empty when that cannot
+// be read.
+std::string LinuxControllerExplorer::pciDriverOf(const std::string& hostDir)
+{
+    char resolved[PATH_MAX];
+    if (platform().realpath((hostDir + "/device").c_str(), resolved) == nullptr)
+        return {};
+    std::string function = resolved;
+    const std::size_t slash = function.find_last_of('/');
+    if (slash == std::string::npos)
+        return {};
+    function.resize(slash);
+    char driver[PATH_MAX];
+    if (platform().realpath((function + "/driver").c_str(), driver) == nullptr)
+        return {};
+    const char* name = std::strrchr(driver, '/');
+    return name != nullptr ? name + 1 : driver;
 }
 
 // A host that may be one of the drivers': the hardware-RAID controllers at
@@ -585,7 +613,7 @@ void LinuxControllerExplorer::recordNumbering(ArrayList<ControllerId*>& ids)
         d.chosen = NumberingPlace::at(
             group, numberingKey(id->getDomain(), id->getBus(), id->getDevice(), id->getFunction(), id->getHostNo()));
         if (id->getBus() == 0xFFFF) {
-            d.others.push_back(NumberingPlace::at(group, NumberingPlace::kFirst));
+            d.others.push_back(NumberingPlace::first(group));
             d.subject = subject;
             d.reason = placeDoubt_[id->getType() > 0 ? 1 : 0];
         }
@@ -594,7 +622,7 @@ void LinuxControllerExplorer::recordNumbering(ArrayList<ControllerId*>& ids)
     if (!enumerationDoubt_.empty()) {
         NumberingDevice missed;
         missed.countUnknown = true;
-        missed.chosen = NumberingPlace::at(NumberingPlace::CorvaneHw, NumberingPlace::kFirst);
+        missed.chosen = NumberingPlace::first(NumberingPlace::CorvaneHw);
         missed.subject = subject;
         missed.reason = enumerationDoubt_;
         numbering_.push_back(std::move(missed));
@@ -609,8 +637,8 @@ void LinuxControllerExplorer::recordNumbering(ArrayList<ControllerId*>& ids)
                     group, numberingKey(u.place.domain, u.place.bus, u.place.slot, u.place.func, u.place.host_no)));
                 continue;
             }
-            d.others.push_back(NumberingPlace::at(group, NumberingPlace::kFirst));
-            d.others.push_back(NumberingPlace::at(group, NumberingPlace::kLast));
+            d.others.push_back(NumberingPlace::first(group));
+            d.others.push_back(NumberingPlace::last(group));
         }
         numbering_.push_back(std::move(d));
     }

@@ -68,6 +68,7 @@ public:
 private:
     static bool readHostDevice(const std::string& hostDir, const std::string& hostName, AdapterMapEntry& entry,
                                std::string& why);
+    static std::string pciDriverOf(const std::string& hostDir);
     static int classifyHost(const std::string& hostDir, const std::string& hostName, char* drvname, std::size_t size,
                             std::string& unknown);
     void noteUnclassified(const std::string& hostDir, const std::string& hostName, const std::string& why);
