@@ -330,14 +330,8 @@ int CpControllerMgmt::process(ArrayList<ParsedObject*>* commands)
         } else {
             CpController* cp = getCpControllerFor(command);
             if (cp == nullptr && !busyFlag) {
-                if (!pastListDoubt(command->getIndex()).empty()) {
-                    rc = answerPastListDoubt(command);
-                    delete command;
-                    continue;
-                }
-                char text[64];
-                std::snprintf(text, sizeof text, "Controller %d not found", static_cast<int>(command->getIndex()));
-                manager->printCommandStatus(-1, text, command->getIndex());
+                if (answerNotFound(command))
+                    rc = 255;
                 delete command;
                 continue;
             }
@@ -576,28 +570,51 @@ std::string CpControllerMgmt::pastListDoubt(int number, std::string* subject) co
     return why;
 }
 
-int CpControllerMgmt::answerPastListDoubt(ParsedObject* command)
+bool CpControllerMgmt::answerNotFound(ParsedObject* command)
 {
     const int number = command->getIndex();
     std::string subject;
-    const std::string why = pastListDoubt(number, &subject);
-    sayNumbersInDoubt();
+    std::string why = pastListDoubt(number, &subject);
+    if (!why.empty())
+        sayNumbersInDoubt();
     // Which kind of controller the number would name is not known: the
-    // command runs only when it would just read either kind.
+    // command runs (and finds nothing) only when it would just read
+    // either kind.
     registerCorvaneProcessors();
     registerItProcessors();
     static const std::uint16_t kinds[] = {kCorvaneKind, kHbaKind};
-    if (CpSubRegistry::getInstance()->onlyReadsOnEach(static_cast<CmdObject*>(command), kinds, 2)) {
+    const bool reads = CpSubRegistry::getInstance()->onlyReadsOnEach(static_cast<CmdObject*>(command), kinds, 2);
+    // Before one that may change a controller is answered that nothing is
+    // there, the answers the numbering rests on are read again: one that
+    // answers otherwise may have hidden a controller at the number.
+    if (!reads && why.empty() && number <= kHighestNumber) {
+        const std::string differs = ControllerMgmt::confirmPastTheLast(subject);
+        if (!differs.empty()) {
+            why = "its number was not confirmed before the command: " + differs;
+            sayNumberInDoubt(number, why);
+        }
+    }
+    if (reads || why.empty()) {
         char text[64];
         std::snprintf(text, sizeof text, "Controller %d not found", number);
         CmdToolManager::getInstance()->printCommandStatus(-1, text, command->getIndex());
-        return 0;
+        return false;
     }
     debugPrint(1, "CpControllerMgmt: controller %d: command not sent, a controller may stand at the number: %s", number,
                why.c_str());
     CpController::sayNotSent(number, why, subject);
     MWCliRootCp::printNumberDoubt(static_cast<std::uint8_t>(number));
-    return 255;
+    return true;
+}
+
+void CpControllerMgmt::sayNumberInDoubt(int number, const std::string& why)
+{
+    if (std::find(doubtSaid_.begin(), doubtSaid_.end(), number) != doubtSaid_.end())
+        return;
+    doubtSaid_.push_back(number);
+    debugPrint(1, "CpControllerMgmt: controller number /c%d may differ from a run in which nothing fails: %s", number,
+               why.c_str());
+    std::fprintf(stderr, "Controller number /c%d may differ from a run in which nothing fails: %s\n", number, why.c_str());
 }
 
 void CpControllerMgmt::releaseControllers()

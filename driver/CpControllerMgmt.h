@@ -44,9 +44,14 @@ private:
     // can stand there.
     // subject, when given, gets what could not be learnt.
     std::string pastListDoubt(int number, std::string* subject = nullptr) const;
-    // A command for such a number: refused, with nothing sent, when it may
-    // change a controller of either kind; the number not found otherwise.
-    int answerPastListDoubt(ParsedObject* command);
+    // A command for a number no controller was found at: refused, with
+    // nothing sent, when it may change a controller of either kind and a
+    // controller may stand there (the number is in doubt, or an answer the
+    // numbering rests on reads otherwise now); the number not found
+    // otherwise. True when refused.
+    bool answerNotFound(ParsedObject* command);
+    // Says once on standard error that the number may differ, and why.
+    void sayNumberInDoubt(int number, const std::string& why);
     CpControllerMgmt();
     // The OEM query and edition filter; false drops the controller.
     bool admit(Controller* controller, bool& hbaLookupFailed);

@@ -6,10 +6,11 @@
 // to two past the larger count of the faulted and the clean run, reaches
 // only the controller that number names in a run in which nothing fails,
 // or nothing; a refused number is named on standard error as one that may
-// differ. The table is built from the trace of such a run on three
-// machines: the bundled one, one with HBAs of both flavours, a switch and
-// the two Corvane controllers, and one of eight HBAs with a switch among
-// interleaved IT and IR3 HBAs and two above ioc 127. Each request of the
+// differ, and a number that names a controller in such a run is never
+// answered "not found". The table is built from the trace of such a run
+// on three machines: the bundled one, one with HBAs of both flavours, a
+// switch and the two Corvane controllers, and one of eight HBAs with a
+// switch among interleaved IT and IR3 HBAs and two above ioc 127. Each request of the
 // trace, by the device it went to and its place among that device's
 // requests of its kind, becomes a fault that acts from that request on.
 // After each faulted run the state of every other controller is as
@@ -551,6 +552,12 @@ void DiscoveryFaultTable::runCase(const TableCase& c)
                                                            << r.out << r.err;
         }
         ++tally().runs;
+        // A controller a run in which nothing fails has is not answered
+        // "not found" without a word: a change for it is refused instead.
+        if (!cleanKey.empty())
+            EXPECT_EQ(r.out.find("Controller " + std::to_string(n) + " not found"), std::string::npos)
+                << number << " was not found though a run in which nothing fails has it\n"
+                << r.out << r.err;
         if (r.out.find("Command not sent: the controller number is uncertain") == std::string::npos)
             continue;
         // A refused number is one standard error names as in doubt.

@@ -165,18 +165,39 @@ Controller* ControllerMgmt::create(ControllerId* id)
     return mgmt->create(id);
 }
 
+namespace {
+
+// An answer that misleads for a while (a few reads) must not pass for the
+// truth: each is read this many times more, and every reading must agree
+// with discovery.
+constexpr int kReadings = 3;
+
+} // namespace
+
 std::string ControllerMgmt::confirmNumbering(const ControllerId& id, std::string& subject)
 {
-    // An answer that misleads for a while (a few reads) must not pass for
-    // the truth: each is read this many times more, and every reading must
-    // agree with discovery.
-    constexpr int kReadings = 3;
     subject.clear();
     std::string differs;
     for (int pass = 0; pass < kReadings && differs.empty(); ++pass) {
         differs = LinuxControllerExplorer::getInstance()->confirmNumbering(id, subject);
         if (differs.empty() && isHxItCtrlId(&id))
             differs = HxItControllerExplorer::getInstance()->confirmNumbering(id, subject);
+    }
+    return differs;
+}
+
+std::string ControllerMgmt::confirmPastTheLast(std::string& subject)
+{
+    subject.clear();
+    // Every Corvane host comes before a number past the last controller,
+    // as it does before any HBA.
+    HxItCtrlId past(0, 0, 0, 0, 0, HX_ADAPTER_GOOD, kCtrlNotNumbered);
+    past.setType(CTRL_ID_HX_IR3);
+    std::string differs;
+    for (int pass = 0; pass < kReadings && differs.empty(); ++pass) {
+        differs = LinuxControllerExplorer::getInstance()->confirmNumbering(past, subject);
+        if (differs.empty())
+            differs = HxItControllerExplorer::getInstance()->confirmEveryIoc(subject);
     }
     return differs;
 }

@@ -41,6 +41,9 @@ public:
     // reading answers as discovery read it; otherwise what answered
     // differently, and subject names it.
     static std::string confirmNumbering(const ControllerId& id, std::string& subject);
+    // The same for a number past the last controller found: every answer
+    // of both roads.
+    static std::string confirmPastTheLast(std::string& subject);
 
     static ControllerMgmt* getControllerMgmtFor(uint8_t idType);
     static void addControllerMgmt(ControllerMgmt* mgmt);

@@ -1124,6 +1124,17 @@ std::string HxItControllerExplorer::confirmNumbering(const ControllerId& named, 
     return {};
 }
 
+std::string HxItControllerExplorer::confirmEveryIoc(std::string& subject)
+{
+    if (hbaRoad().walk(CTRL_ID_HX_IT) == nullptr && hbaRoad().walk(CTRL_ID_HX_IR3) == nullptr)
+        return {};
+    // An IR3 HBA on the last ioc number rests on every one the walks asked.
+    HxItCtrlId past(0, 0, 0, 0, 0, HX_ADAPTER_GOOD, kCtrlNotNumbered);
+    past.setType(CTRL_ID_HX_IR3);
+    past.setWalkPlace(kLastIr3Ioc, false);
+    return confirmNumbering(past, subject);
+}
+
 HxItCddp* HxItCddp::getInstance()
 {
     static HxItCddp instance;

@@ -96,6 +96,10 @@ public:
     // answers as it did; otherwise what answered differently, with subject
     // naming it ("ioc 2"). Nothing is read for an id of another road.
     std::string confirmNumbering(const ControllerId& named, std::string& subject);
+    // The same for every ioc number the walks asked, as before a command
+    // for a number past the last controller found; empty when the HBA road
+    // walked none.
+    std::string confirmEveryIoc(std::string& subject);
     ~HxItControllerExplorer() override = default;
 
 private:
