@@ -582,6 +582,15 @@ TEST_F(RaidRecord, AControllerRecordThatCannotBeReadIsTheCommandsFailure)
         EXPECT_EQ(std::make_pair(static_cast<int>(requests.back().cmdType), static_cast<int>(requests.back().cmd)),
                   std::make_pair(1, 0));
     }
+    // Nor does it say whether the controller has temperature sensors.
+    int code = 0;
+    const Json doc = run("/c1 show temperature", &code);
+    EXPECT_EQ(code, 0x8017) << doc.dump();
+    EXPECT_EQ(doc["Command Status"]["Status"], "Failure");
+    EXPECT_EQ(doc["Command Status"]["Detailed Status"],
+              Json::parse(R"([{"Ctrl": 1, "Status": "Failed", "ErrCd": 32791,
+                               "ErrMsg": "Failed to get controller information."}])"))
+        << doc.dump();
 }
 
 // show all: the record its security sections test (the one read between
@@ -627,6 +636,14 @@ TEST_F(RaidRecord, ShowAllEndsWithItsFirstFailedSection)
         << doc.dump();
     EXPECT_FALSE(doc["Response Data"].contains("VD LIST")) << doc.dump();
     EXPECT_TRUE(doc["Response Data"].contains("Physical Device Information"));
+
+    // The summary alike: the drive list and then the volume list refused.
+    refusals = {{1, 4, 0, 0x8017}, {1, 13, 0, 0x8019}};
+    doc = run("/c1 show", &code);
+    EXPECT_EQ(code, 0x8017) << doc.dump();
+    EXPECT_EQ(doc["Command Status"]["Detailed Status"],
+              Json::parse(R"([{"Ctrl": 1, "Status": "Failed", "ErrCd": 32791, "ErrMsg": "Failed to get PD Info"}])"))
+        << doc.dump();
 }
 
 // The IT HBA's two enclosure devices each managing an enclosure of its own
