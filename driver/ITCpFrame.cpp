@@ -79,8 +79,11 @@ void printRequestFailure(const char* requestName, int code)
     consoleMessage("\n");
 }
 
-void buildEnclosureRow(int kind, std::uint32_t ctrlId, const EnclRecord& e, json::Object& row)
+int buildEnclosureRow(int kind, std::uint32_t ctrlId, const EnclRecord& e, json::Object& row)
 {
+    KrPdInfo record{};
+    if (const int code = ITUtils::getPdInfo(kind, ctrlId, e.deviceId, &record, 1); code != 0)
+        return code;
     auto number = [&row](const char* name, long value) { row[name] = json::TrivialType_T<long>(value); };
     auto text = [&row](const char* name, const std::string& value) {
         row[name] = json::TrivialType_T<std::string>(value);
@@ -94,16 +97,11 @@ void buildEnclosureRow(int kind, std::uint32_t ctrlId, const EnclRecord& e, json
     number("TSs", e.tempSensors);
     number("Alms", e.alarms);
     number("SIM", e.sims);
-    KrPdInfo record{};
-    std::string product = "-", vendorSpecific = "-";
-    if (ITUtils::getPdInfo(kind, ctrlId, e.deviceId, &record, 1) == 0) {
-        HX_INQUIRY_STRINGS inquiry{};
-        ITUtils::GetInquiryData(&record, &inquiry);
-        product = fieldText(inquiry.product, sizeof inquiry.product);
-        vendorSpecific = fieldText(inquiry.vendorSpecific, sizeof inquiry.vendorSpecific);
-    }
-    text("ProdID", product);
-    text("VendorSpecific", vendorSpecific);
+    HX_INQUIRY_STRINGS inquiry{};
+    ITUtils::GetInquiryData(&record, &inquiry);
+    text("ProdID", fieldText(inquiry.product, sizeof inquiry.product));
+    text("VendorSpecific", fieldText(inquiry.vendorSpecific, sizeof inquiry.vendorSpecific));
+    return 0;
 }
 
 std::string fieldText(const void* field, std::size_t size)

@@ -35,6 +35,9 @@ using quovarn::noteFirstFailure;
 inline constexpr const char* kUnsupportedCommandCapital = "Un-supported Command";
 inline constexpr const char* kUnsupportedCommandSmall = "Un-supported command";
 inline constexpr const char* kUnsupportedCommandPlain = "Unsupported command";
+// The description of a command that ends at a controller information
+// record it could not read.
+inline constexpr const char* kCtrlInfoUnread = "Failed to get controller information.";
 
 // A new Processor when kind is in the class's list; the list is filled with
 // the class's kinds whenever it is found empty.
@@ -92,8 +95,13 @@ std::string localTimeText();
 
 // The table row of one enclosure ("EID" .. "VendorSpecific"): the list
 // entry's counts and the INQUIRY product and vendor-specific texts of the
-// enclosure device's record ("-" when it cannot be read).
-void buildEnclosureRow(int kind, std::uint32_t ctrlId, const EnclRecord& entry, json::Object& row);
+// enclosure device's record. 0, or the code of that record's read, and
+// then no row: an enclosure whose record cannot be read is no enclosure
+// without an identity.
+int buildEnclosureRow(int kind, std::uint32_t ctrlId, const EnclRecord& entry, json::Object& row);
+// The description of an enclosure row whose record cannot be read when the
+// code has no firmware text.
+inline constexpr const char* kEnclosureRecordUnread = "Failed to get Enclosure Physical drive Information";
 
 // One drive of the drive list, in the order the displays show them.
 struct HbaDriveRecord {

@@ -149,6 +149,7 @@ public:
     static int getNumPhys(ControllerId* id);
     static int getBiosPage2(int kind, std::uint32_t ctrlId, std::uint8_t* out); // 120 bytes
     static int getIocPage8(int kind, std::uint32_t ctrlId, std::uint8_t* out);  // 24 bytes
+    static int getIoUnitPage7(int kind, std::uint32_t ctrlId, std::uint8_t* out); // 40 bytes, current
     static int getHTBInfo(int kind, std::uint32_t ctrlId, std::uint32_t* maxSize, std::uint32_t* minSize,
                           std::uint32_t* decrementSize);
     static int SetHTBInfo(int kind, std::uint32_t ctrlId, std::uint32_t maxSize, std::uint32_t minSize,

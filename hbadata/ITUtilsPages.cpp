@@ -46,7 +46,9 @@ namespace {
 
 constexpr std::uint8_t kDcmdPassthru = 3;
 constexpr std::uint32_t kHead = quovarn::hadrix::HX_SAS_CONFIG_PAGE_DATA;
+constexpr std::uint8_t kTypeIoUnit = 0;
 constexpr std::uint8_t kTypeIoc = 1;
+constexpr std::size_t kIoUnitPage7Bytes = 40;
 constexpr std::uint8_t kTypeBios = 2;
 constexpr std::uint8_t kExtSasIoUnit = 0x10;
 constexpr std::uint8_t kExtPcieIoUnit = 0x1B;
@@ -130,6 +132,25 @@ int fixedRead(HadrixItDp* dp, std::uint32_t ctrlId, const PageId& id, std::uint8
     const int result = sendPage(dp, ctrlId, id, rec);
     if (result == 0 && out != nullptr)
         std::memcpy(out, rec.data(), dataBytes);
+    return result;
+}
+
+// A plain page of a fixed size (type and number), read with the action
+// into out by the ITUtils operation of that name (its entry and exit lines).
+int namedFixedRead(const char* name, int kind, std::uint32_t ctrlId, std::uint8_t type, std::uint8_t number,
+                   std::uint8_t action, std::size_t bytes, std::uint8_t* out)
+{
+    debugPrint(3, "Entering ITUtils::%s", name);
+    if (out == nullptr)
+        return -1;
+    HadrixItDp* dp = flavourOf(kind);
+    if (dp == nullptr)
+        return -1;
+    PageId id;
+    id.type = type;
+    id.number = number;
+    const int result = fixedRead(dp, ctrlId, id, action, bytes, out, static_cast<std::uint32_t>(bytes / 4));
+    debugPrint(3, "Exiting ITUtils::%s retCode=%d", name, result);
     return result;
 }
 
@@ -235,17 +256,8 @@ void print(const std::string& text) { quovarn::consoleMessage(text.c_str()); }
 
 int ITUtils::GetManufacturingPage0(int kind, std::uint32_t ctrlId, std::uint8_t* out)
 {
-    debugPrint(3, "Entering ITUtils::GetManufacturingPage0");
-    if (out == nullptr)
-        return -1;
-    HadrixItDp* dp = flavourOf(kind);
-    if (dp == nullptr)
-        return -1;
-    PageId id;
-    id.type = kPageTypeManufacturing;
-    const int result = fixedRead(dp, ctrlId, id, kPageActionReadNvram, 76, out, 76 / 4);
-    debugPrint(3, "Exiting ITUtils::GetManufacturingPage0 retCode=%d", result);
-    return result;
+    return namedFixedRead("GetManufacturingPage0", kind, ctrlId, kPageTypeManufacturing, 0, kPageActionReadNvram, 76,
+                          out);
 }
 
 int ITUtils::GetManufacturingPage5(int kind, std::uint32_t ctrlId, std::uint8_t* out)
@@ -287,34 +299,18 @@ int ITUtils::getNumPhys(ControllerId* controllerId)
 
 int ITUtils::getBiosPage2(int kind, std::uint32_t ctrlId, std::uint8_t* out)
 {
-    debugPrint(3, "Entering ITUtils::getBiosPage2");
-    if (out == nullptr)
-        return -1;
-    HadrixItDp* dp = flavourOf(kind);
-    if (dp == nullptr)
-        return -1;
-    PageId id;
-    id.type = kTypeBios;
-    id.number = 2;
-    const int result = fixedRead(dp, ctrlId, id, kPageActionReadCurrent, 120, out, 120 / 4);
-    debugPrint(3, "Exiting ITUtils::getBiosPage2 retCode=%d", result);
-    return result;
+    return namedFixedRead("getBiosPage2", kind, ctrlId, kTypeBios, 2, kPageActionReadCurrent, 120, out);
 }
 
 int ITUtils::getIocPage8(int kind, std::uint32_t ctrlId, std::uint8_t* out)
 {
-    debugPrint(3, "Entering ITUtils::getIocPage8");
-    if (out == nullptr)
-        return -1;
-    HadrixItDp* dp = flavourOf(kind);
-    if (dp == nullptr)
-        return -1;
-    PageId id;
-    id.type = kTypeIoc;
-    id.number = 8;
-    const int result = fixedRead(dp, ctrlId, id, kPageActionReadCurrent, 24, out, 24 / 4);
-    debugPrint(3, "Exiting ITUtils::getIocPage8 retCode=%d", result);
-    return result;
+    return namedFixedRead("getIocPage8", kind, ctrlId, kTypeIoc, 8, kPageActionReadCurrent, 24, out);
+}
+
+int ITUtils::getIoUnitPage7(int kind, std::uint32_t ctrlId, std::uint8_t* out)
+{
+    return namedFixedRead("getIoUnitPage7", kind, ctrlId, kTypeIoUnit, 7, kPageActionReadCurrent, kIoUnitPage7Bytes,
+                          out);
 }
 
 int ITUtils::getHTBInfo(int kind, std::uint32_t ctrlId, std::uint32_t* maxSize, std::uint32_t* minSize,

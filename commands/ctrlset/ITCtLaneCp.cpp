@@ -162,7 +162,7 @@ int ITCtLaneCp::process(CpController* controller, CmdObject* command)
     std::memset(&info, 0, sizeof info);
     const int code = ITUtils::getHxCtrlInfo(hba_.kind, hba_.ctrlId, &info);
     if (code != 0)
-        return handleOuput(code, "Failed to get controller information.");
+        return handleOuput(code, hba::kCtrlInfoUnread);
     pcieSupported_ = (info.adapterOperations2[0] & kPcieSupported) != 0;
     if (!pcieSupported_)
         return handleOuput(-1, "FW doesnt support NVMe/PCIe devices");

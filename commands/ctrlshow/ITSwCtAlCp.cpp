@@ -98,6 +98,12 @@ int ITSwCtAlCp::getDriverInfo(int kind, std::uint32_t ctrlId, HX_DRIVER_VERSION_
 
 void ITSwCtAlCp::stepFailed(std::uint8_t ctrl, int code, const char* fixedText)
 {
+    // The report's code is its first failed section's, and its row is that
+    // section's: the text beside the code names what gave it.
+    debugPrint(4, "ITSwCtAlCp::process section failed retCode=%d", code);
+    if (firstFailure_ != 0)
+        return;
+    firstFailure_ = code;
     std::string message = getfwerrordescription(code);
     if (message.empty())
         message = fixedText;
@@ -183,39 +189,40 @@ int ITSwCtAlCp::process(CpController* controller, CmdObject* /*command*/)
             stepFailed(hba.ctrlNumber, code, "Failed to get Security Protocol details");
         else
             (*responseData)["Security Protocol properties"] = security;
-    } else {
+    } else if (infoCode == 0) {
+        // A record that could not be read says nothing of the protocol:
+        // no "None" then.
         json::Object none;
         text(none, "Security Protocol", "None");
         (*responseData)["Security Protocol properties"] = none;
     }
 
-    // The tables whose absence would say there is nothing: an enclosure or
-    // volume list that could not be read fails the report with its code
-    // when the drive step answers (the first of them).
-    int listFailure = 0;
+    // The tables, whose absence would say there is nothing: an enclosure
+    // or volume list that could not be read fails the report with its code.
     if (const int code = getEnclInfoTable(kind, id, *responseData); code != 0) {
         stepFailed(hba.ctrlNumber, code, "Failed to get Enclosure Info");
-        hba::noteFirstFailure(listFailure, code);
+        hba::noteFirstFailure(tablesFailure_, code);
     }
 
     if (kind == hba::kKindIr3) {
         debugPrint(4, "ITSwCtAlCp::process - Retreiving VD information");
         if (const int code = getLdInfoTable(kind, id); code != 0) {
             stepFailed(hba.ctrlNumber, code, ITSwCtPrCp::kVdTableUnread);
-            hba::noteFirstFailure(listFailure, code);
+            hba::noteFirstFailure(tablesFailure_, code);
         }
     }
 
     debugPrint(4, "ITSwCtAlCp::process - Retreiving drive information");
     json::Object drives;
     const int code = getPdDetails(kind, id, drives, controller);
-    if (code != 0)
+    if (code != 0) {
         stepFailed(hba.ctrlNumber, code, "Failed to get Physical Drive Information");
+        hba::noteFirstFailure(tablesFailure_, code);
+    }
     if (pdShown_ != 0)
         (*responseData)["Physical Device Information"] = std::move(drives); // every drive's detail: not copied
-    const int result = firstFailureOr(code, listFailure);
-    debugPrint(3, "Exiting ITSwCtAlCp::process - retCode:%d", result);
-    return result;
+    debugPrint(3, "Exiting ITSwCtAlCp::process - retCode:%d", firstFailure_);
+    return firstFailure_;
 }
 
 int ITSwCtAlCp::getLdInfoTable(int kind, std::uint32_t ctrlId)
@@ -236,16 +243,21 @@ int ITSwCtAlCp::getEnclInfoTable(int kind, std::uint32_t ctrlId, json::Object& d
         delete[] list;
         return code;
     }
+    // An enclosure whose record cannot be read has no row; the first such
+    // read's code is the table's.
     json::Array rows;
+    int code = 0;
     for (std::uint32_t i = 0; list != nullptr && i < count; ++i) {
         json::Object row;
-        hba::buildEnclosureRow(kind, ctrlId, list[i], row);
-        rows.Insert(row);
+        if (const int read = hba::buildEnclosureRow(kind, ctrlId, list[i], row); read != 0)
+            hba::noteFirstFailure(code, read);
+        else
+            rows.Insert(row);
     }
     if (!rows.Empty())
         data["Enclosure Information"] = rows;
     delete[] list;
-    return 0;
+    return code;
 }
 
 int ITSwCtAlCp::getPdDetails(int kind, std::uint32_t ctrlId, json::Object& drives, CpController* controller)

@@ -1,8 +1,9 @@
 #pragma once
 // /cN show all on an HBA (CPID 47): everything the library can say about
 // one HBA, one section per step in a fixed order; a section that cannot be
-// read keeps its place and leaves its row in "Detailed Status". The
-// system-wide collection runs process without a command object.
+// read keeps its place, and the first of them leaves its row in "Detailed
+// Status" and its code as the report's. The system-wide collection runs
+// process without a command object.
 
 #include "driver/ITCpFrame.h"
 
@@ -21,7 +22,8 @@ public:
     ITSwCtAlCp() = default;
     ~ITSwCtAlCp() override = default;
 
-    // The command object is not read (it may be null). The drive step's code.
+    // The command object is not read (it may be null). The first failed
+    // section's code, 0 when every section was read.
     int process(CpController* controller, CmdObject* command) override;
 
     // The section builders: 0, or the code of the request that failed.
@@ -44,20 +46,29 @@ public:
     // The virtual-drive table of the controller show into "Response Data" (IR3).
     int getLdInfoTable(int kind, std::uint32_t ctrlId);
     // The enclosure table into data ("Enclosure Information", partners
-    // folded); 0 or the code of the list or controller read.
+    // folded); 0 or the code of the list or controller read, or of the
+    // first enclosure whose record could not be read (it has no row).
     int getEnclInfoTable(int kind, std::uint32_t ctrlId, json::Object& data);
     // The detailed display of every drive, in enclosure and slot order,
     // into drives; the last drive's code.
     int getPdDetails(int kind, std::uint32_t ctrlId, json::Object& drives, CpController* controller);
 
     bool drivesShown() const { return pdShown_ != 0; }
+    // After process: the code of the first table (enclosures, volumes,
+    // drives) that could not be read, 0 when all were. The collection keeps
+    // a report by it: a table left out would say there is nothing, while
+    // the other sections keep their members and rows.
+    int tablesCode() const { return tablesFailure_; }
 
 private:
-    // The failed step's row, alone in "Detailed Status".
+    // A failed step: the first one's code is the report's, its row alone
+    // in "Detailed Status".
     void stepFailed(std::uint8_t ctrl, int code, const char* fixedText);
 
     std::vector<hba::HbaDriveRecord> sortedDrives_;
     std::uint8_t pdShown_ = 0;
+    int firstFailure_ = 0;
+    int tablesFailure_ = 0;
 };
 
 } // namespace quovarn

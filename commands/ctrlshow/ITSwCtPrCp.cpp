@@ -29,6 +29,7 @@ constexpr std::uint8_t kRocSensor = 0x04;
 constexpr std::uint8_t kCtrlSensor = 0x08;
 constexpr std::size_t kRocTemperature = 1993;
 constexpr std::size_t kCtrlTemperature = 1994;
+constexpr std::size_t kIoUnitPage7Bytes = 40;
 constexpr std::size_t kStampCheckByte = 2124;
 constexpr std::size_t kBoardMcByte = 2125;
 constexpr std::size_t kStampStatusByte = 2381;
@@ -174,15 +175,16 @@ int ITSwCtPrCp::process(CpController* controller, CmdObject* command)
 
 int ITSwCtPrCp::summary(const hba::HbaIdentity& hba)
 {
-    // A failed section's row stands alone in "Detailed Status"; the first
-    // failure is the command's code, so that a failed basic-facts read is
-    // reported even when the drive table is complete.
+    // The first failed section's row stands alone in "Detailed Status" and
+    // its code is the command's, so that a failed basic-facts read is
+    // reported even when the drive table is complete, and the row names
+    // the section the code comes from.
     int code = 0;
     auto section = [&](int result, const char* fixedText) {
-        if (result == 0)
+        if (result == 0 || code != 0)
             return;
         sectionRow(hba.ctrlNumber, result, fixedText);
-        hba::noteFirstFailure(code, result);
+        code = result;
     };
     section(getBasicCtrlInfo(hba.kind, hba.ctrlId, *responseData), "Failed to get Ctrl info");
     section(getPdInfoTable(hba.kind, hba.ctrlId), "Failed to get PD Info");
@@ -385,12 +387,26 @@ int ITSwCtPrCp::properties(const hba::HbaIdentity& hba, const parser::OptionQuer
             break;
         }
         case parser::TOKEN_TEMPERATURE: {
+            // A record that could not be read says nothing of the sensors.
+            if (code != 0) {
+                failedRow(hba.ctrlNumber, code, hba::kCtrlInfoUnread);
+                break;
+            }
             const std::uint8_t sensors = b[kTemperatureByte];
             if (sensors & kRocSensor)
                 valueRow("ROC temperature(Degree Celsius)", std::to_string(b[kRocTemperature]));
             if (sensors & kCtrlSensor)
                 valueRow("Ctrl temperature(Degree Celsius)", std::to_string(b[kCtrlTemperature]));
             if ((sensors & (kRocSensor | kCtrlSensor)) == 0) {
+                // The record's sensor bits come from IO unit page 7, which
+                // the record leaves out when it cannot be read: without the
+                // page nothing is known of the sensors.
+                std::uint8_t page7[kIoUnitPage7Bytes] = {};
+                last = ITUtils::getIoUnitPage7(hba.kind, hba.ctrlId, page7);
+                if (last != 0) {
+                    failedRow(hba.ctrlNumber, last, "Failed to get temperature");
+                    break;
+                }
                 json::Object row;
                 hba::buildStatusRow(hba.ctrlNumber, -1, "Controller does not have temperature sensors", row);
                 detailedStatus->Insert(row);

@@ -70,8 +70,10 @@ int ITCpDelVD::process(CpController* controller, CmdObject* command)
     debugPrint(3, "Entering ITCpDelVD::process");
     const hba::HbaIdentity hba = hba::identityOf(controller);
     const parser::OptionQuery query(command->getOptionList());
-    if (hba::namesJbod(command) || !hba::holdsVirtualDrives(hba))
+    if (hba::namesJbod(command))
         return handleOuput(-1, hba::kUnsupportedCommandPlain);
+    if (const int refused = hba::refuseWithoutVirtualDrives(*this, hba); refused != 0)
+        return refused;
     force_ = query.getKeyValue(parser::TOKEN_FORCE, 0) != nullptr;
     if (query.getKeyValue(parser::TOKEN_CONFIG, 0) != nullptr)
         return process_vall(controller);

@@ -202,10 +202,13 @@ int SystemGetCp::processITShowAll(CpController* controller)
 {
     debugPrint(3, "Entering SystemGetCp::processITShowAll");
     const hba::HbaIdentity hba = hba::identityOf(controller);
-    std::unique_ptr<CommandProcessor> showAll(ITSwCtAlCp::create(static_cast<std::uint16_t>(hba.kind)));
+    std::unique_ptr<ITSwCtAlCp> showAll(
+        static_cast<ITSwCtAlCp*>(ITSwCtAlCp::create(static_cast<std::uint16_t>(hba.kind))));
     if (!showAll)
         return -1;
-    const int code = showAll->process(controller, nullptr);
+    // The report is kept unless one of its tables could not be read.
+    showAll->process(controller, nullptr);
+    const int code = showAll->tablesCode();
     showAll.reset();
     if (code != 0) {
         // The sections of a failed report go nowhere.

@@ -99,9 +99,19 @@ std::string ITShwEncCp::psocVersionText(const std::uint8_t* block, std::size_t b
     return version;
 }
 
-void ITShwEncCp::tableRow(int kind, std::uint32_t ctrlId, std::uint32_t index, json::Object& row)
+int ITShwEncCp::tableRow(int kind, std::uint32_t ctrlId, std::uint32_t index, json::Object& row)
 {
-    hba::buildEnclosureRow(kind, ctrlId, enclList_[index], row);
+    return hba::buildEnclosureRow(kind, ctrlId, enclList_[index], row);
+}
+
+void ITShwEncCp::unreadRow(std::uint8_t ctrl, long enclosure, int code, const char* fixedText)
+{
+    std::string message = getfwerrordescription(code);
+    if (message.empty())
+        message = fixedText;
+    json::Object row;
+    notFoundRow(ctrl, enclosure, code, message, row);
+    detailedStatus->Insert(row);
 }
 
 void ITShwEncCp::notFoundRow(std::uint8_t ctrl, long enclosure, int code, const std::string& message,
@@ -114,22 +124,29 @@ void ITShwEncCp::notFoundRow(std::uint8_t ctrl, long enclosure, int code, const 
     text(row, "ErrMsg", code != 0 ? message : "-");
 }
 
-int ITShwEncCp::formEnclosureInformation(int kind, std::uint32_t ctrlId, std::uint32_t index, json::Object& block)
+int ITShwEncCp::formEnclosureInformation(int kind, std::uint32_t ctrlId, std::uint32_t index, json::Object& block,
+                                         const char** unreadText)
 {
     if (!enclList_ || index >= enclCount_)
         return -1;
     const EnclRecord& e = enclList_[index];
     auto info = std::make_unique<KR_CTRL_INFO>();
     std::memset(info.get(), 0, sizeof *info);
-    if (const int code = ITUtils::getHxCtrlInfo(kind, ctrlId, info.get()); code != 0)
+    if (const int code = ITUtils::getHxCtrlInfo(kind, ctrlId, info.get()); code != 0) {
+        if (unreadText != nullptr)
+            *unreadText = hba::kCtrlInfoUnread;
         return code;
+    }
     const auto* infoBytes = reinterpret_cast<const std::uint8_t*>(info.get());
     const bool expander = (infoBytes[kExpanderByte] & kExpanderBit) != 0;
     const bool positionKnown = (infoBytes[kPositionByte] & kPositionBit) != 0;
 
     KrPdInfo record{};
-    if (const int code = ITUtils::getPdInfo(kind, ctrlId, e.deviceId, &record, 1); code != 0)
+    if (const int code = ITUtils::getPdInfo(kind, ctrlId, e.deviceId, &record, 1); code != 0) {
+        if (unreadText != nullptr)
+            *unreadText = hba::kEnclosureRecordUnread;
         return code;
+    }
 
     json::Object information;
     number(information, "Device ID", e.deviceId);
@@ -189,18 +206,27 @@ int ITShwEncCp::formEnclosureInformation(int kind, std::uint32_t ctrlId, std::ui
     return 0;
 }
 
-void ITShwEncCp::detailedBlock(int kind, std::uint32_t ctrlId, std::uint8_t ctrl, std::uint32_t index)
+int ITShwEncCp::detailedBlock(int kind, std::uint32_t ctrlId, std::uint8_t ctrl, std::uint32_t index)
 {
+    // A block without the enclosure's identity would show it as an
+    // enclosure without one: a row with the failed read's code instead.
     json::Object block;
-    formEnclosureInformation(kind, ctrlId, index, block);
+    const char* unreadText = hba::kEnclosureRecordUnread;
+    int code = formEnclosureInformation(kind, ctrlId, index, block, &unreadText);
     json::Object row;
-    tableRow(kind, ctrlId, index, row);
+    if (code == 0)
+        code = tableRow(kind, ctrlId, index, row);
+    if (code != 0) {
+        unreadRow(ctrl, enclList_[index].deviceId, code, unreadText);
+        return code;
+    }
     json::Array table;
     table.Insert(row);
     block["Properties"] = table;
     char name[48];
     std::snprintf(name, sizeof name, "Enclosure /c%d/e%d ", ctrl, enclList_[index].deviceId);
     (*responseData)[name] = block;
+    return 0;
 }
 
 int ITShwEncCp::process(CpController* controller, CmdObject* command)
@@ -238,17 +264,23 @@ int ITShwEncCp::process(CpController* controller, CmdObject* command)
         return -1;
     }
 
-    bool missing = false;
+    // The first failure among the enclosures shown (one missing, one whose
+    // own reads failed) is the command's.
+    int failure = 0;
     json::Array table;
     auto showRow = [&](std::uint32_t index) {
         json::Object row;
-        tableRow(hba.kind, hba.ctrlId, index, row);
+        if (const int code = tableRow(hba.kind, hba.ctrlId, index, row); code != 0) {
+            unreadRow(hba.ctrlNumber, enclList_[index].deviceId, code, hba::kEnclosureRecordUnread);
+            hba::noteFirstFailure(failure, code);
+            return;
+        }
         table.Insert(row);
         (*responseData)["Properties"] = table;
     };
     auto show = [&](std::uint32_t index) {
         if (showAll)
-            detailedBlock(hba.kind, hba.ctrlId, hba.ctrlNumber, index);
+            hba::noteFirstFailure(failure, detailedBlock(hba.kind, hba.ctrlId, hba.ctrlNumber, index));
         else
             showRow(index);
     };
@@ -269,11 +301,11 @@ int ITShwEncCp::process(CpController* controller, CmdObject* command)
             json::Object row;
             notFoundRow(hba.ctrlNumber, wanted, -1, "Enclosure  not found", row);
             detailedStatus->Insert(row);
-            missing = true;
+            hba::noteFirstFailure(failure, -1);
         }
     }
     text(*responseData, "Legacy Message", kLegend);
-    return missing ? -1 : 0;
+    return failure;
 }
 
 } // namespace quovarn

@@ -69,7 +69,7 @@ std::optional<int> ITDrEnFwCp::readRun(const hba::HbaIdentity& hba, const Option
     const int infoCode = ITUtils::getHxCtrlInfo(hba.kind, hba.ctrlId, info.get());
     if (infoCode != 0) {
         debugPrint(1, "ITDrEnFwCp::process - Getting controller info failed - retCode:%d", infoCode);
-        return handleOuput(infoCode, "Failed to get controller information.");
+        return handleOuput(infoCode, hba::kCtrlInfoUnread);
     }
     if (const parser::KeyValue* chunk = query.getKeyValue(parser::TOKEN_CHUNK_SIZE, 0))
         if (!microcode::chunkBytesFromKib(parser::getKeyValueLong(chunk), chunkSize))

@@ -54,8 +54,8 @@ int ITForeignCp::process(CpController* controller, CmdObject* command)
     debugPrint(3, "Entering ITForeignCp::process");
     const hba::HbaIdentity hba = hba::identityOf(controller);
     const parser::OptionQuery query(command->getOptionList());
-    if (!hba::holdsVirtualDrives(hba))
-        return handleOuput(-1, hba::kUnsupportedCommandPlain);
+    if (const int refused = hba::refuseWithoutVirtualDrives(*this, hba); refused != 0)
+        return refused;
     if (!namesEveryConfiguration(query))
         return handleOuput(-1, ForeignCp::kNotAll);
 

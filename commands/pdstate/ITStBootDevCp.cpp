@@ -184,11 +184,8 @@ int ITStBootDevCp::setBootDrive(CpController* controller, CmdObject* command, co
 int ITStBootDevCp::setDriveState(CpController* controller, CmdObject* command, const hba::HbaIdentity& hba,
                                  bool online)
 {
-    auto info = std::make_unique<hadrix::KR_CTRL_INFO>();
-    std::memset(info.get(), 0, sizeof *info);
-    ITUtils::getHxCtrlInfo(hba.kind, hba.ctrlId, info.get());
-    if (info->maxVolumes == 0)
-        return handleOuput(-1, hba::kUnsupportedCommandPlain);
+    if (const int refused = hba::refuseWithoutVirtualDrives(*this, hba); refused != 0)
+        return refused;
 
     ArrayList<unsigned short> ids(4);
     const int selected = slExtractDriveList(controller, command, &ids);

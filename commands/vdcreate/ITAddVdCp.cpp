@@ -138,10 +138,8 @@ int ITAddVdCp::process(CpController* controller, CmdObject* command)
         return fail(listed, "Getting Drive list failed");
     }
     ctrlInfo_ = std::make_unique<hadrix::KR_CTRL_INFO>();
-    std::memset(ctrlInfo_.get(), 0, sizeof *ctrlInfo_);
-    ITUtils::getHxCtrlInfo(hba.kind, ctrlId_, ctrlInfo_.get());
-    if (ctrlInfo_->maxVolumes == 0)
-        return fail(-1, hba::kUnsupportedCommandPlain);
+    if (const int refused = hba::refuseWithoutVirtualDrives(*this, hba, ctrlInfo_.get()); refused != 0)
+        return refused;
     if (!GivenPdsValid(query))
         return fail(-1, "Invalid PDs specified");
     const int options = getPropertiesFromKeyval(query);

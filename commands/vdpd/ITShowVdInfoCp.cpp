@@ -49,8 +49,10 @@ int ITShowVdInfoCp::process(CpController* controller, CmdObject* command)
     const KeyValue* firstVd = query.getKeyValue(parser::TOKEN_OBJ_VD, 0);
     const bool allVds = firstVd != nullptr && parser::getKeyValueInt(firstVd) == parser::TOKEN_OBJ_ALL;
 
-    if (refusedForm(query) || !hba::holdsVirtualDrives(hba))
+    if (refusedForm(query))
         return handleOuput(-1, hba::kUnsupportedCommandPlain);
+    if (const int refused = hba::refuseWithoutVirtualDrives(*this, hba); refused != 0)
+        return refused;
 
     ArrayList<unsigned short> targets(4);
     const int selected = slExtractVDList(controller, command, &targets);

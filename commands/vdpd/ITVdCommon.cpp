@@ -39,14 +39,21 @@ bool namesJbod(CmdObject* command)
     return query.getKeyValue(parser::TOKEN_OBJ_JBOD, 0) != nullptr;
 }
 
-bool holdsVirtualDrives(const HbaIdentity& hba)
+int refuseWithoutVirtualDrives(MWCliRootCp& processor, const HbaIdentity& hba, hadrix::KR_CTRL_INFO* record)
 {
-    auto info = std::make_unique<hadrix::KR_CTRL_INFO>();
-    std::memset(info.get(), 0, sizeof *info);
-    // An unread record stays zero: no virtual drives.
-    ITUtils::getHxCtrlInfo(hba.kind, hba.ctrlId, info.get());
-    debugPrint(4, "hba::holdsVirtualDrives maxVolumes=%d", info->maxVolumes);
-    return info->maxVolumes != 0;
+    auto own = std::make_unique<hadrix::KR_CTRL_INFO>();
+    hadrix::KR_CTRL_INFO* info = record != nullptr ? record : own.get();
+    std::memset(info, 0, sizeof *info);
+    // A record that cannot be read says nothing of the controller's
+    // volumes: its failure, not a controller without integrated RAID.
+    if (const int code = ITUtils::getHxCtrlInfo(hba.kind, hba.ctrlId, info); code != 0) {
+        debugPrint(4, "hba::refuseWithoutVirtualDrives getHxCtrlInfo retCode=%d", code);
+        return processor.handleOuput(code, kCtrlInfoUnread);
+    }
+    debugPrint(4, "hba::refuseWithoutVirtualDrives maxVolumes=%d", info->maxVolumes);
+    if (info->maxVolumes == 0)
+        return processor.handleOuput(-1, kUnsupportedCommandPlain);
+    return 0;
 }
 
 int readVdInfo(const HbaIdentity& hba, std::uint8_t targetId, HX_LD_INFO& info)
@@ -83,8 +90,8 @@ int changeHotSpares(MWCliRootCp& processor, const json::Array& detailed, const H
                     CpController* controller, CmdObject* command)
 {
     const HbaIdentity hba = identityOf(controller);
-    if (!holdsVirtualDrives(hba))
-        return processor.handleOuput(-1, kUnsupportedCommandPlain);
+    if (const int refused = refuseWithoutVirtualDrives(processor, hba); refused != 0)
+        return refused;
 
     ArrayList<unsigned short> ids(4);
     const int selected = processor.slExtractDriveList(controller, command, &ids);
@@ -130,8 +137,8 @@ int changeConsistencyChecks(MWCliRootCp& processor, const json::Array& detailed,
     const OptionQuery query(command->getOptionList());
     if (query.getKeyValue(parser::TOKEN_CC, 0) == nullptr)
         return processor.handleOuput(-1, kUnsupportedCommandPlain);
-    if (!holdsVirtualDrives(hba))
-        return processor.handleOuput(-1, kUnsupportedCommandPlain);
+    if (const int refused = refuseWithoutVirtualDrives(processor, hba); refused != 0)
+        return refused;
 
     ArrayList<unsigned short> targets(4);
     const int selected = processor.slExtractVDList(controller, command, &targets);

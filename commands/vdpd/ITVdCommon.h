@@ -1,9 +1,9 @@
 #pragma once
 // What the integrated-RAID processors of an HBA share: whether the
-// controller holds virtual drives at all, the answers to a selection that
-// found nothing, the virtual-drive names of rows, and the two families of
-// one request per selected object (hot spares by drive, consistency checks
-// by virtual drive).
+// controller holds virtual drives at all (or its record cannot be read),
+// the answers to a selection that found nothing, the virtual-drive names
+// of rows, and the two families of one request per selected object (hot
+// spares by drive, consistency checks by virtual drive).
 
 #include "driver/ITCpFrame.h"
 
@@ -19,9 +19,15 @@ namespace quovarn::hba {
 // a command on no virtual drive (or on new ones) and answered as done.
 bool namesJbod(CmdObject* command);
 
-// Controller information byte 1343 (the most virtual drives it holds) is
-// not 0; a record that cannot be read counts as 0.
-bool holdsVirtualDrives(const HbaIdentity& hba);
+// Whether an integrated-RAID command goes on: 0 when the controller
+// information says the controller holds virtual drives (byte 1343, the
+// most it holds, not 0). Otherwise the command's code, its document
+// printed through the processor: a record that cannot be read ends with
+// its code ("Failed to get controller information."), a controller
+// without integrated RAID with -1 ("Unsupported command"). record, when
+// given, receives the record read.
+int refuseWithoutVirtualDrives(MWCliRootCp& processor, const HbaIdentity& hba,
+                               hadrix::KR_CTRL_INFO* record = nullptr);
 
 // The logical-drive record of a target id (request 3/0) into a zero-filled
 // info; the library's result.

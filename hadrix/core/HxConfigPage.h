@@ -43,6 +43,8 @@ constexpr std::uint8_t HX_CONFIG_EXTPAGETYPE_EKM_HELPER = 0xE1;
 // The low 15 bits of IOCStatus; bit 15 only flags log information.
 constexpr std::uint16_t MPI2_IOCSTATUS_MASK = 0x7FFF;
 constexpr std::uint16_t MPI2_IOCSTATUS_CONFIG_INVALID_ACTION = 0x0020;
+// No such page: a get-next read past the last device answers it.
+constexpr std::uint16_t MPI2_IOCSTATUS_CONFIG_INVALID_PAGE = 0x0022;
 constexpr std::uint32_t HX_IOC_LOGINFO_MASK = 0x000FFFFF;
 // Log information of an invalid action on a controller that is not ready.
 constexpr std::uint32_t HX_IOC_NOT_READY = 0x000F0001;

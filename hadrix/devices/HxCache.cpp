@@ -102,6 +102,7 @@ void InitPdCache(CHXPDCache* cache)
     cache->m_count = 0;
     cache->m_pdRmvdCount = 0;
     cache->m_devicesLeftOut = 0;
+    cache->m_walkFailure = 0;
     const HX_PD_CACHE_ENTRY empty = EmptyPdEntry();
     std::fill(std::begin(cache->m_pdInfo), std::end(cache->m_pdInfo), empty);
     std::fill(std::begin(cache->m_removed_pdInfo), std::end(cache->m_removed_pdInfo), empty);
@@ -169,6 +170,7 @@ void ResetIrPdInfo(CHXPDCache* cache, CHXCtrl* ctrl)
     ForIT(e, [](auto& x) { x.altDevHandle = HX_NO_HANDLE; });
     cache->m_count = 0;
     cache->m_devicesLeftOut = 0;
+    cache->m_walkFailure = 0;
     cache->m_pdRmvdCount = 0;
     std::fill(std::begin(cache->m_pdInfo), std::end(cache->m_pdInfo), e);
     std::fill(std::begin(cache->m_removed_pdInfo), std::end(cache->m_removed_pdInfo), e);

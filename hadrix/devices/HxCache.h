@@ -146,6 +146,11 @@ struct CHXPDCache {
     // 256 entries) while the IOC still named devices: the table, and the
     // drive list made from it, lacks those devices.
     std::uint8_t m_devicesLeftOut = 0;
+    // The code of the last rebuild's SAS device page read that failed
+    // otherwise than past the IOC's last device (0 when none did): the
+    // table lacks the devices from that read on, so the drive list made
+    // from it answers that code rather than a topology without them.
+    std::uint32_t m_walkFailure = 0;
 
     CHXPDCache();
     // IR3: a snapshot of a controller's cache: every table cleared, then

@@ -40,8 +40,10 @@ constexpr unsigned kMaxReceptacle = 8;
     return known;
 }
 
-// The list of the valid entries (at most n of them, in slot order).
-std::vector<std::uint8_t> buildList(const CHXPDCache* cache, std::uint32_t n, bool receptacles)
+// The list of the valid entries (at most n of them, in slot order), and
+// into walk the code of the last rebuild's device page read that failed
+// (0 when its walk read every page).
+std::vector<std::uint8_t> buildList(const CHXPDCache* cache, std::uint32_t n, bool receptacles, std::uint32_t* walk)
 {
     std::vector<std::uint8_t> list(24u * n + 32u, 0);
     const KR_DRIVE_LIST_HEADER header{static_cast<std::uint32_t>(list.size()), n};
@@ -50,6 +52,7 @@ std::vector<std::uint8_t> buildList(const CHXPDCache* cache, std::uint32_t n, bo
     // every enclosure list, and a step by GetNextPd copied each entry and
     // took the access again.
     HXReadAccess access;
+    *walk = cache->m_walkFailure;
     const std::uint32_t slots = std::min<std::uint32_t>(cache->m_count, HX_MAX_PD_CACHE);
     std::uint32_t i = 0;
     for (std::uint32_t slot = 0; slot < slots && i < n; ++slot) {
@@ -81,6 +84,15 @@ void copyOut(const std::vector<std::uint8_t>& list, std::uint8_t* buffer, std::u
     std::memcpy(buffer, list.data(), std::min<std::size_t>(size, list.size()));
 }
 
+// The code of the last rebuild's failed device page read, 0 when its walk
+// read every page (the event thread's rebuild writes it: read under the
+// cache's access).
+[[maybe_unused]] std::uint32_t walkFailure(const CHXPDCache& cache)
+{
+    HXReadAccess access;
+    return cache.m_walkFailure;
+}
+
 } // namespace
 
 #if defined(QUOVARN_HX_IT)
@@ -92,9 +104,12 @@ std::uint32_t GetPDListIT(std::uint32_t ctrlId, std::uint8_t* buffer, std::uint3
         HXDebugLog(HX_DBG_ERROR, "%s: ERROR: Invalid ctrlId 0x%x", f, ctrlId);
         return HX_ERR_INVALID_CTRL;
     }
+    // A cache whose walk could not read a device page is no topology
+    // without those devices: the list (what was read) answers that read's
+    // code.
     const std::uint32_t n = GetValidPdCount(&ctrl->m_pdCache);
     if (n == 0)
-        return HX_SUCCESS;
+        return walkFailure(ctrl->m_pdCache);
     HXPage mnf7(kMnf7Bytes, 0);
     const std::uint32_t rval = GetManufacturingPage7(ctrlId, mnf7, MPI2_CONFIG_ACTION_PAGE_READ_CURRENT);
     bool receptacles = false;
@@ -102,8 +117,9 @@ std::uint32_t GetPDListIT(std::uint32_t ctrlId, std::uint8_t* buffer, std::uint3
         HXDebugLog(HX_DBG_ERROR, "%s:  Error getting Man page 7 0x%x", f, rval);
     else
         receptacles = receptaclesKnown(f, mnf7);
-    copyOut(buildList(&ctrl->m_pdCache, n, receptacles), buffer, size);
-    return rval;
+    std::uint32_t walk = HX_SUCCESS;
+    copyOut(buildList(&ctrl->m_pdCache, n, receptacles, &walk), buffer, size);
+    return FirstFailure(walk, rval);
 }
 #else
 std::uint32_t GetPDListIR(std::uint32_t ctrlId, std::uint8_t* buffer, std::uint32_t size)
@@ -113,8 +129,10 @@ std::uint32_t GetPDListIR(std::uint32_t ctrlId, std::uint8_t* buffer, std::uint3
         HXDebugLog(HX_DBG_ERROR, "GetPDListIR: Invalid ctrlId 0x%x\n", ctrlId);
         return HX_ERR_INVALID_CTRL;
     }
-    copyOut(buildList(&ctrl->m_pdCache, GetValidPdCount(&ctrl->m_pdCache), false), buffer, size);
-    return HX_SUCCESS;
+    // As IT: a walk that could not read a device page answers that code.
+    std::uint32_t walk = HX_SUCCESS;
+    copyOut(buildList(&ctrl->m_pdCache, GetValidPdCount(&ctrl->m_pdCache), false, &walk), buffer, size);
+    return walk;
 }
 #endif
 

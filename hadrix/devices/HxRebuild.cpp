@@ -9,6 +9,7 @@
 #include <cstring>
 #include <utility>
 
+#include "hadrix/core/HxConfigPage.h"
 #include "hadrix/core/HxDebug.h"
 #include "hadrix/core/HxDevicePages.h"
 #include "hadrix/core/HxMutex.h"
@@ -131,13 +132,23 @@ enum class Step { next, stop, full };
 // unvisited: 256 pages walked, or a full cache.
 enum class Bound { none, pages, cache };
 
+// What a get-next read past the IOC's last device answers (the IOC has no
+// such page): the walk's end. Any other failed read leaves the devices
+// from there on unknown.
+constexpr std::uint32_t kPastLastDevice = HxMpiStatusResult(MPI2_IOCSTATUS_CONFIG_INVALID_PAGE);
+
+// The failure a walk's read leaves for its caller: none past the last device.
+std::uint32_t readFailure(std::uint32_t rval) { return rval == kPastLastDevice ? HX_SUCCESS : rval; }
+
 // A get-next-handle walk, bounded: it ends when a read fails, when a page's
-// handle is not above the one before, and after 256 devices.
+// handle is not above the one before, and after 256 devices. *failedRead
+// gets the code of a read that failed otherwise than past the last device.
 template <class Visit>
 std::uint32_t walkDevices(std::uint32_t ctrlId, PageReader read, DeviceView (*view)(const HXPage&), Visit visit,
-                          bool* emptyTopology, Bound* bound)
+                          bool* emptyTopology, Bound* bound, std::uint32_t* failedRead)
 {
     *bound = Bound::none;
+    *failedRead = HX_SUCCESS;
     HX_DEVICE_ADDRESS a{};
     a.ctrlId = ctrlId;
     a.devHandle = HX_FIRST_HANDLE;
@@ -145,8 +156,10 @@ std::uint32_t walkDevices(std::uint32_t ctrlId, PageReader read, DeviceView (*vi
     HXPage page(HX_DEVICE_PAGE0_BYTES, 0);
     std::uint32_t rval = read(&a, page);
     *emptyTopology = rval != HX_SUCCESS;
-    if (rval != HX_SUCCESS)
+    if (rval != HX_SUCCESS) {
+        *failedRead = readFailure(rval);
         return rval;
+    }
     int previous = -1;
     std::uint16_t lastNonZero = 0;
     for (std::uint32_t walked = 0;; ++walked) {
@@ -169,8 +182,10 @@ std::uint32_t walkDevices(std::uint32_t ctrlId, PageReader read, DeviceView (*vi
             lastNonZero = v.devHandle;
         a.devHandle = lastNonZero;
         page.assign(HX_DEVICE_PAGE0_BYTES, 0);
-        if (read(&a, page) != HX_SUCCESS)
+        if (const std::uint32_t next = read(&a, page); next != HX_SUCCESS) {
+            *failedRead = readFailure(next);
             break;
+        }
     }
     return HX_SUCCESS;
 }
@@ -195,6 +210,23 @@ void noteBound(CHXPDCache& c, const char* f, Bound bound)
                    "UpdateCtrlCache: The walk ended at its bound of %u %s while the IOC names more devices: not every "
                    "device is listed",
                    n, what);
+}
+
+// A SAS walk whose device page read failed (not past the last device):
+// the cache lacks the devices from there on, and keeps the read's code for
+// the lists made from it.
+void noteWalkFailure(CHXPDCache& c, const char* f, std::uint32_t failedRead)
+{
+    if (failedRead == HX_SUCCESS)
+        return;
+    c.m_walkFailure = failedRead;
+    if (kIsIT)
+        HXDebugLog(HX_DBG_ERROR, "%s: A device page read failed, rval 0x%x: the devices from there on are not listed",
+                   f, failedRead);
+    else
+        HXDebugLog(HX_DBG_ERROR,
+                   "UpdateCtrlCache: A device page read failed, rval 0x%x: the devices from there on are not listed",
+                   failedRead);
 }
 
 std::uint16_t enclField(const HXPage& encl, std::size_t at)
@@ -356,6 +388,7 @@ std::uint32_t sasWalk(CHXCtrl* ctrl, bool* fatal)
     std::uint32_t lastRval = HX_SUCCESS;
     bool empty = false;
     Bound bound = Bound::none;
+    std::uint32_t failedRead = HX_SUCCESS;
     const std::uint32_t walk = walkDevices(
         ctrl->ctrlId, GetSASDevicePage0, sasView,
         [&](std::uint32_t loop, const DeviceView& v, const HXPage& page) -> Step {
@@ -402,8 +435,9 @@ std::uint32_t sasWalk(CHXCtrl* ctrl, bool* fatal)
             takeSasDevice(ctrl, ctrl->m_pdCache, v, page, encl);
             return Step::next;
         },
-        &empty, &bound);
+        &empty, &bound, &failedRead);
     noteBound(ctrl->m_pdCache, f, bound);
+    noteWalkFailure(ctrl->m_pdCache, f, failedRead);
     if (empty)
         return walk;
     return lastRval;
@@ -557,6 +591,10 @@ std::uint32_t CollectPcieDevInfo(CHXCtrl* ctrl)
     std::uint32_t lastRval = HX_SUCCESS;
     bool empty = false;
     Bound bound = Bound::none;
+    // Only the SAS walk keeps a failed read for the drive list: an HBA of a
+    // generation without PCIe device pages refuses their type, which is no
+    // walk's end either.
+    std::uint32_t failedRead = HX_SUCCESS;
     const std::uint32_t walk = walkDevices(
         ctrl->ctrlId, GetPCIEDevicePage0, pcieView,
         [&](std::uint32_t, const DeviceView& v, const HXPage& page) -> Step {
@@ -588,7 +626,7 @@ std::uint32_t CollectPcieDevInfo(CHXCtrl* ctrl)
             AddPciePd(&c, ctrl->ctrlId, page, &encl);
             return Step::next;
         },
-        &empty, &bound);
+        &empty, &bound, &failedRead);
     noteBound(c, f, bound);
     for (std::uint32_t i = 0; i < count(c); ++i) {
         const HX_PD_CACHE_ENTRY& e = c.m_pdInfo[i];
@@ -751,6 +789,7 @@ std::uint32_t UpdateCtrlCache(CHXCtrl* ctrl)
     SavePdInfo(ctrl);
     ResetPdInfoTable(&c);
     c.m_devicesLeftOut = 0;
+    c.m_walkFailure = HX_SUCCESS;
     std::uint32_t result = HX_SUCCESS;
 #if defined(QUOVARN_HX_IT)
     CollectSasDevInfo(ctrl);

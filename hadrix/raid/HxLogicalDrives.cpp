@@ -307,6 +307,9 @@ std::uint32_t GetLDListFunc(std::uint32_t ctrlId, KR_LD_LIST* list)
         HXDebugLog(HX_DBG_ERROR, "GetLDListFunc: GetRaidConfigPage failed rval: %d\n", static_cast<int>(rval));
         return rval;
     }
+    // A volume whose page cannot be read is no configuration without it:
+    // the list holds the volumes read and answers the first such failure.
+    std::uint32_t unread = HX_SUCCESS;
     for (std::size_t i = 0; i < ConfigElementCount(config) && list->count < KR_MAX_LDS; ++i) {
         if (ElementType(config, i) != HX_RAID_ELEMENT_VOLUME)
             continue;
@@ -314,12 +317,15 @@ std::uint32_t GetLDListFunc(std::uint32_t ctrlId, KR_LD_LIST* list)
         rval = RdVolume0(ctrlId, ElementVolDevHandle(config, i), volume);
         if (rval != HX_SUCCESS) {
             HXDebugLog(HX_DBG_ERROR, "GetLDListFunc: GetVolumePage0 failed rval %d\n", static_cast<int>(rval));
+            unread = FirstFailure(unread, rval);
             continue;
         }
         std::uint16_t target = 0;
         rval = TargetOfHandle(ctrlId, VolDevHandle(volume), &target);
-        if (rval != HX_SUCCESS)
+        if (rval != HX_SUCCESS) {
+            unread = FirstFailure(unread, rval);
             continue;
+        }
         KR_LD_LIST_ENTRY& e = list->ld[list->count];
         e.targetId = static_cast<std::uint8_t>(target);
         const std::uint64_t maxLba = VolMaxLBA(volume);
@@ -329,7 +335,7 @@ std::uint32_t GetLDListFunc(std::uint32_t ctrlId, KR_LD_LIST* list)
         e.state = state;
         ++list->count;
     }
-    return rval;
+    return unread;
 }
 
 std::uint32_t GetLDInfo(std::uint32_t ctrlId, std::uint16_t targetId, KR_LD_INFO* info)

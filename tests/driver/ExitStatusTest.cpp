@@ -11,7 +11,9 @@
 // that answered. The HBA answers to a stop with no check running, an
 // enclosure or a virtual drive not there keep their codes. Lists that
 // could not be read (enclosure lists of both roads, an HBA's drive,
-// enclosure and volume lists) end with the read's code.
+// enclosure and volume lists, also when its device walk could not read a
+// page) and an HBA's temperatures whose page could not be read end with
+// the read's code.
 
 #include "tests/driver/SimMachineRun.h"
 
@@ -95,9 +97,6 @@ const std::vector<ExitCase>& cases()
          {"/c0", "show", "all"}, 0, "None", "invalid arguments "},
         {"HBA drive selection without enclosure", "hbas", 0, "[]", {"/c2/sall", "show"}, 0, "No drive found!",
          "Drives not found"},
-        {"HBA temperature sensors not read", "hbas", 0,
-         R"([{"pageType": 0, "pageNumber": 7, "action": 1, "iocStatus": "0x0008"}])", {"/c2", "show", "temperature"},
-         0, "None", "Controller does not have temperature sensors"},
     };
     return all;
 }
@@ -300,10 +299,12 @@ TEST_F(ExitStatus, EnclosureRecordsThatCannotBeReadEndWithTheirStatus)
 // The reads are made to fail by the simulator: manufacturing page 7
 // (which the IT drive list reads), RECEIVE DIAGNOSTIC RESULTS of the
 // enclosure (its status page, which the enclosure list reads; page 1 of
-// its SES device alone, which a named enclosure's check reads), and IOC
-// page 6 just before the active RAID configuration page (the IR3 volume
-// list; the last such read of the command, found in a run without the
-// fault).
+// its SES device alone, which a named enclosure's check reads), IOC page 6
+// just before the active RAID configuration page (the IR3 volume list; the
+// last such read of the command, found in a run without the fault), the
+// first SAS device page header of the discovery's device walk (the drive
+// list, and the enclosure list made from it, answer it), and IO unit page
+// 7 (the temperatures).
 struct HbaReadCase {
     const char* name;
     std::function<void(Json&)> fail; // puts the fault into the bundled machine
@@ -315,6 +316,8 @@ struct HbaReadCase {
     const char* absent;      // a "Response Data" member the answer may not hold; nullptr: no data at all
     bool text;               // also in text
     bool volumeList = false; // the fault is IOC page 6 read by the last volume list (skip found)
+    bool atDiscovery = false; // the read failed at discovery: the command sends its own requests after it
+    bool propertyRows = false; // "Response Data" holds only the property road's copy of the rows
 };
 
 std::function<void(Json&)> hbaFault(int index, const char* fault)
@@ -327,6 +330,11 @@ const char* const kPage7 = R"([{"pageType": 9, "pageNumber": 7, "action": 1, "io
 // Every RECEIVE DIAGNOSTIC RESULTS: the enclosure list of /c2 answers 0x4048,
 // that of the IR3 HBA /c3 HX_ERR_ENCL_SLOT_COUNT (0x8042).
 const char* const kSes = R"([{"cdb": 28, "iocStatus": "0x0048"}])";
+// The first SAS device page header, read by the discovery's device walk:
+// /c2's drive list, and so its enclosure list, answer 0x4008.
+const char* const kWalk = R"([{"extPageType": 18, "action": 0, "iocStatus": "0x0008", "times": 1}])";
+// IO unit page 7, whose temperatures the controller record holds: 0x4008.
+const char* const kIoUnit7 = R"([{"pageType": 0, "pageNumber": 7, "action": 1, "iocStatus": "0x0008"}])";
 
 TEST_F(ExitStatus, HbaReadsThatFailAreFailuresWithTheirCodes)
 {
@@ -399,6 +407,20 @@ TEST_F(ExitStatus, HbaReadsThatFailAreFailuresWithTheirCodes)
          0, nullptr, true, true},
         {"IR3 summary, volume list", volumeList, {"/c3", "show"}, 8, "None", "Failed to get VD Info", 0x4008,
          "VD LIST", false, true},
+        // Once "HBA enclosure list refused once" in the table above, which
+        // answered "No Enclosure found." and ended with 0: the walk's
+        // failure is the lists' answer; the HBA keeps its number.
+        {"drive show, device walk at discovery", hbaFault(0, kWalk), {"/c2/eall/sall", "show"}, 8,
+         "Failed to get drive information", nullptr, 0, nullptr, true, false, true},
+        {"enclosure show, device walk at discovery", hbaFault(0, kWalk), {"/c2/e0", "show"}, 8,
+         "Failed to get enclosure information", nullptr, 0, nullptr, false, false, true},
+        {"summary, device walk at discovery", hbaFault(0, kWalk), {"/c2", "show"}, 8, "None", "Failed to get PD Info",
+         0x4008, "PD LIST", false, false, true},
+        // Once "HBA temperature sensors not read" in the table above, which
+        // said "Controller does not have temperature sensors" and ended
+        // with 0.
+        {"temperature, IO unit page 7", hbaFault(0, kIoUnit7), {"/c2", "show", "temperature"}, 8, "None",
+         "Failed to get temperature", 0x4008, nullptr, true, false, false, true},
     };
     dir.write("fw.bin", std::string(4096, 'Q'));
     for (std::size_t i = 0; i < cases.size(); ++i) {
@@ -464,7 +486,7 @@ TEST_F(ExitStatus, HbaReadsThatFailAreFailuresWithTheirCodes)
                 }
             }
             EXPECT_TRUE(failed);
-            if (c.absent == nullptr)
+            if (c.absent == nullptr && !c.atDiscovery)
                 EXPECT_TRUE(after.empty()) << after.front();
             if (!json) {
                 EXPECT_NE(r.out.find("\nStatus = Failure\nDescription = " + std::string(c.description) + "\n"),
@@ -477,6 +499,8 @@ TEST_F(ExitStatus, HbaReadsThatFailAreFailuresWithTheirCodes)
             const Json all = Json::parse(r.out);
             ASSERT_EQ(all["Controllers"].size(), 1u) << r.out;
             const Json& d = all["Controllers"][0];
+            // The HBA keeps its number, whatever failed.
+            EXPECT_EQ(d["Command Status"]["Controller"], c.args[0].rfind("/c3", 0) == 0 ? 3 : 2) << r.out;
             EXPECT_EQ(d["Command Status"]["Status"], "Failure") << r.out;
             EXPECT_EQ(d["Command Status"]["Description"], c.description) << r.out;
             if (c.row == nullptr) {
@@ -488,7 +512,10 @@ TEST_F(ExitStatus, HbaReadsThatFailAreFailuresWithTheirCodes)
                                   {"ErrMsg", c.row}};
                 EXPECT_EQ(d["Command Status"]["Detailed Status"], Json::array({row})) << r.out;
             }
-            if (c.absent == nullptr)
+            if (c.propertyRows)
+                EXPECT_EQ(d["Response Data"], Json({{"Controller Properties", d["Command Status"]["Detailed Status"]}}))
+                    << r.out;
+            else if (c.absent == nullptr)
                 EXPECT_FALSE(d.contains("Response Data")) << r.out;
             else
                 EXPECT_FALSE(d["Response Data"].contains(c.absent)) << r.out;

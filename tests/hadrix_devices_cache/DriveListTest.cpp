@@ -4,7 +4,10 @@
 // download preparation once the drive is cached.
 
 #include "hadrix/core/HxPageReaders.h"
+#include "hadrix/enclosures/HxEnclRecords.h"
 #include "tests/hadrix_devices_cache/CacheFixture.h"
+
+#include <utility>
 
 namespace quovarn::hadrix::HX_FLAVOUR::testing {
 namespace {
@@ -31,6 +34,20 @@ class DriveListTest : public CacheTest {
 protected:
     Json devices() const override { return threeDrives(); }
     Json enclosures() const override { return Json::array({enclosure(1, kListLogicalId, 0)}); }
+
+    // The enclosure list of request 8/3 (the plain form): its result and count.
+    static std::pair<std::uint32_t, std::uint32_t> enclosureList()
+    {
+        std::vector<std::uint8_t> buffer(sizeof(HX_ENCL_LIST), 0);
+        HX_LIB_REQUEST r{};
+        r.cmdType = HX_CTRL_CMD_TYPE;
+        r.cmd = HX_GET_ENCL_LIST;
+        r.ctrlId = kCacheCtrl;
+        r.dataSize = static_cast<std::uint32_t>(buffer.size());
+        r.pData = buffer.data();
+        const std::uint32_t result = entry(&r);
+        return {result, static_cast<std::uint32_t>(le(buffer.data(), 0, 4))};
+    }
 };
 
 TEST_F(DriveListTest, Cases)
@@ -211,6 +228,110 @@ TEST_F(DriveListTest, AnEnclosureHandleOfZeroEndsTheSasWalk)
         for (const std::string& line : messages())
             EXPECT_NE(line.rfind("Printing DeviceId:", 0), 0u) << line;
     }
+}
+
+// A SAS device page read that fails otherwise than past the last device
+// (IOC status 0x0022) leaves the cache without the devices from there on:
+// the drive list, and the enclosure list made from it (before it asks any
+// enclosure), answer that read's code (the list holds the devices read
+// before it), never a topology without them. The PCIe walk keeps no
+// failure. The next rebuild that reads every page answers 0 again.
+TEST_F(DriveListTest, ADevicePageThatCannotBeReadIsTheListsAnswer)
+{
+    const Json sepAndDrives = Json::array({sepDev(0x20, kListSep, 2, 12), sasDev(0x21, kListDrive(7), kSsp, 2, 5),
+                                           sasDev(0x22, kListDrive(8), kSsp, 2, 6)});
+    struct Case {
+        const char* name;
+        Json faults;
+        std::uint32_t result;              // of the drive list, and of the enclosure list on a failure
+        std::vector<std::uint64_t> listed; // the drive list's devices
+    };
+    const std::vector<Case> cases{
+        {"first page refused", Json::parse(R"([{"extPageType": 18, "action": 1, "iocStatus": "0x0008", "times": 1}])"),
+         0x4008, {}},
+        {"third page refused",
+         Json::parse(R"([{"extPageType": 18, "action": 1, "iocStatus": "0x0008", "skip": 2, "times": 1}])"), 0x4008,
+         {kListSep, kListDrive(7)}},
+        {"first PCIe page refused (the SAS walk read every page)",
+         Json::parse(R"([{"extPageType": 29, "iocStatus": "0x0021", "times": 1}])"), HX_SUCCESS,
+         {kListSep, kListDrive(7), kListDrive(8)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        usePages(Json::array(), [&](Json& m) {
+            Json& h = m["hbas"][kPhyIoc];
+            h["sasDevices"] = sepAndDrives;
+            h["enclosures"] = bothEnclosures();
+            h["faults"] = c.faults;
+        });
+        rebuild();
+        const DriveList l = pdList(HX_PD_LIST_BYTES, 0xEE);
+        EXPECT_EQ(l.result, c.result);
+        std::vector<std::uint64_t> listed;
+        for (const ListEntry& e : l.entries)
+            listed.push_back(e.sas0);
+        if (kIsIT && c.listed.empty())
+            EXPECT_EQ(l.size, 0xEEEEEEEEu) << "an empty cache leaves the buffer";
+        else
+            EXPECT_EQ(listed, c.listed);
+        if (c.result != HX_SUCCESS) {
+            // Before any enclosure is asked: configuration pages at most
+            // (IT's manufacturing page 7 of a list that holds devices).
+            const std::size_t sent = traced("mpi ").size();
+            EXPECT_EQ(enclosureList().first, c.result);
+            const std::vector<std::string> after = traced("mpi ");
+            for (std::size_t i = sent; i < after.size(); ++i)
+                EXPECT_NE(after[i].find("function=0x04"), std::string::npos) << after[i];
+            char line[160];
+            std::snprintf(line, sizeof line,
+                          "%s: A device page read failed, rval 0x%x: the devices from there on are not listed",
+                          kIsIT ? "CollectSasDevInfo" : "UpdateCtrlCache", c.result);
+            EXPECT_TRUE(logged(line)) << line;
+        }
+        // The fault has been used: the next rebuild reads every page.
+        rebuild();
+        const DriveList again = pdList();
+        EXPECT_EQ(again.result, HX_SUCCESS);
+        EXPECT_EQ(again.count, 3u);
+    }
+}
+
+// The discovery's rebuild whose first SAS device page read fails: the HBA
+// keeps its place in the controller list (the fixture's initialisation
+// answers 0 and lists it first) and answers its controller information;
+// its drive and enclosure lists answer the read's code.
+class WalkRefusedAtDiscoveryTest : public DriveListTest {
+protected:
+    Json machine() const override
+    {
+        Json m = DriveListTest::machine();
+        m["hbas"][kPhyIoc]["faults"] =
+            Json::parse(R"([{"extPageType": 18, "action": 0, "iocStatus": "0x0008", "times": 1}])");
+        return m;
+    }
+};
+
+TEST_F(WalkRefusedAtDiscoveryTest, TheHbaKeepsItsPlaceAndItsListsAnswerTheRead)
+{
+    HX_CTRL_LIST list{};
+    HX_LIB_REQUEST r{};
+    r.cmdType = HX_SYSTEM_CMD_TYPE;
+    r.cmd = HX_GET_CTRL_LIST;
+    r.dataSize = sizeof list;
+    r.pData = reinterpret_cast<std::uint8_t*>(&list);
+    ASSERT_EQ(entry(&r), HX_SUCCESS);
+    EXPECT_EQ(list.count, 1u);
+    EXPECT_EQ(list.ctrlId[0], kCacheCtrl);
+    std::vector<std::uint8_t> info(2488, 0);
+    r = HX_LIB_REQUEST{};
+    r.cmdType = HX_CTRL_CMD_TYPE;
+    r.cmd = HX_GET_CTRL_INFO;
+    r.ctrlId = kCacheCtrl;
+    r.dataSize = static_cast<std::uint32_t>(info.size());
+    r.pData = info.data();
+    EXPECT_EQ(entry(&r), HX_SUCCESS);
+    EXPECT_EQ(pdList().result, 0x4008u);
+    EXPECT_EQ(enclosureList().first, 0x4008u);
 }
 
 // An ATAPI end device (DeviceInfo 0x2001): IT's device mask takes it, IR3's

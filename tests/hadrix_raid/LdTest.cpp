@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "tests/hadrix_raid/LdFixture.h"
 
 namespace quovarn::hadrix::HX_FLAVOUR::testing {
@@ -188,6 +192,59 @@ TEST_F(LdDegradedTest, LocateOfAnLdWithoutDrivesAnswersPdNotInLd)
 {
     EXPECT_EQ(noData(HX_LD_CMD_TYPE, HX_LD_LOCATE_START, kMirrorTarget), HX_ERR_PD_NOT_IN_LD);
     EXPECT_EQ(noData(HX_LD_CMD_TYPE, HX_LD_LOCATE_STOP, kMirrorTarget), HX_SUCCESS);
+}
+
+// The mirror and a second one of disks D and E.
+class LdTwoVolumesTest : public LdTest {
+protected:
+    Json machine() const override
+    {
+        Json raid = mirrorRaid();
+        raid["physDisks"].push_back({{"number", 3}, {"handle", kDiskD}});
+        raid["physDisks"].push_back({{"number", 4}, {"handle", kDiskE}});
+        raid["volumes"].push_back({{"type", 2}, {"members", {3, 4}}, {"name", "second"}});
+        return raidMachine(raid);
+    }
+    // The machine with these faults from now on (the library keeps what
+    // its initialisation learnt).
+    void useFaults(const std::string& faults)
+    {
+        Json m = machine();
+        m["hbas"][1]["faults"] = Json::parse(faults);
+        sim::Simulator::instance().useMachine(sim::machineFromJson(m));
+    }
+    // The list's answer and the target ids it holds.
+    static std::pair<std::uint32_t, std::vector<std::uint8_t>> ldList()
+    {
+        std::vector<std::uint8_t> list(sizeof(KR_LD_LIST), 0xEE);
+        const std::uint32_t result = ldRequest(HX_CTRL_CMD_TYPE, HX_GET_LD_LIST, list);
+        std::vector<std::uint8_t> targets;
+        for (std::uint64_t i = 0; i < at(list, 0, 4) && i < 4; ++i)
+            targets.push_back(list.at(8 + 16 * i));
+        return {result, targets};
+    }
+};
+
+// A volume whose page 0 cannot be read is no configuration without it: the
+// list holds the volumes read and answers the first failed read's code,
+// whichever volume it was.
+TEST_F(LdTwoVolumesTest, AVolumeWhosePageCannotBeReadIsTheListsAnswer)
+{
+    const auto [read, both] = ldList();
+    ASSERT_EQ(read, HX_SUCCESS);
+    ASSERT_EQ(both.size(), 2u);
+    for (int skip : {0, 1}) {
+        SCOPED_TRACE(skip == 0 ? "first volume" : "second volume");
+        useFaults(R"([{"pageType": 8, "pageNumber": 0, "action": 1, "iocStatus": "0x0008", "times": 1, "skip": )" +
+                  std::to_string(skip) + "}]");
+        const auto [result, listed] = ldList();
+        EXPECT_EQ(result, 0x4008u);
+        EXPECT_EQ(listed, std::vector<std::uint8_t>{both[skip == 0 ? 1 : 0]});
+        EXPECT_EQ(ldList(), std::make_pair(HX_SUCCESS, both));
+    }
+    // Both refused: no volume listed, and the code.
+    useFaults(R"([{"pageType": 8, "pageNumber": 0, "action": 1, "iocStatus": "0x0008", "times": 2}])");
+    EXPECT_EQ(ldList(), std::make_pair(std::uint32_t{0x4008}, std::vector<std::uint8_t>{}));
 }
 
 class LdNoVolumeTest : public LdTest {

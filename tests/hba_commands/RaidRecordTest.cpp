@@ -82,9 +82,18 @@ protected:
                     std::memcpy(r->pData + 2, &sequenceNumber, 2);
                 return result;
             }
-            for (const Refusal& refusal : refusals)
-                if (refusal.type == r->cmdType && refusal.code == r->cmd && refusal.targetId == r->targetId)
-                    return refusal.result;
+            for (Refusal& refusal : refusals) {
+                if (refusal.type != r->cmdType || refusal.code != r->cmd || refusal.targetId != r->targetId ||
+                    (refusal.deviceId >= 0 && refusal.deviceId != r->deviceId) || refusal.times == 0)
+                    continue;
+                if (refusal.skip > 0) {
+                    --refusal.skip;
+                    continue;
+                }
+                if (refusal.times > 0)
+                    --refusal.times;
+                return refusal.result;
+            }
             auto crafted = answers.find(key);
             if (crafted == answers.end() || r->pData == nullptr)
                 return std::nullopt;
@@ -94,8 +103,9 @@ protected:
         };
     }
 
-    // The command on the IR3 HBA (controller 1) in process; its document.
-    Json run(const std::string& text, int* code = nullptr)
+    // The command on the IR3 HBA (controller 1), or with it the IT HBA
+    // (controller 0), in process; its document.
+    Json run(const std::string& text, int* code = nullptr, bool onIt = false)
     {
         requests.clear();
         sentDcmds.clear();
@@ -103,7 +113,8 @@ protected:
         parser::Tokenizer tokenizer;
         EXPECT_NE(tokenizer.tokenize(parser::normalizeCommand(text + " ", false).c_str(), command), nullptr) << text;
         ir3_->getControllerId()->setCtrlNum(1);
-        ITCpController controller(ir3_, command);
+        it_->getControllerId()->setCtrlNum(0);
+        ITCpController controller(onIt ? it_ : ir3_, command);
         setResponseCounts(1);
         ::testing::internal::CaptureStdout();
         const int rc = controller.execute();
@@ -158,11 +169,15 @@ protected:
         return c;
     }
 
-    // A request of the type and code for the target id that the library
-    // refuses with the result.
+    // A request of the type and code for the target id (and, when given,
+    // the device id) that the library refuses with the result: after skip
+    // such requests, times of them (-1: all).
     struct Refusal {
         int type, code, targetId;
         std::uint32_t result;
+        int deviceId = -1;
+        int skip = 0;
+        int times = -1;
     };
     std::vector<Refusal> refusals;
     std::uint16_t sequenceNumber = 0;
@@ -540,6 +555,170 @@ TEST_F(RaidRecord, TheDriveAndVolumeRequestsCarryTheirSequenceNumbers)
         EXPECT_EQ(kept(type, request)[0].targetId, 1) << command;
         EXPECT_EQ(kept(type, request)[0].deviceId, 0x1234) << command; // byte 8
     }
+}
+
+// A controller information record that cannot be read says nothing of the
+// controller's volumes: every integrated-RAID command ends there with the
+// library's code, not "Unsupported command", and sends nothing after it.
+TEST_F(RaidRecord, AControllerRecordThatCannotBeReadIsTheCommandsFailure)
+{
+    const std::string e = "/c1/e" + std::to_string((disk(6), enclosure));
+    const std::string vdDrives = drives({2, 3});
+    refusals.push_back({1, 0, 0, 0x8017});
+    for (const std::string& command :
+         {std::string("/c1/vall show"), std::string("/c1/v1 show all"), std::string("/c1/vall start cc"),
+          std::string("/c1/v1 stop cc"), std::string("/c1/v1 del"), std::string("/c1 delete config"),
+          std::string("/c1/fall show"), e + "/s6 add hotsparedrive", e + "/s6 delete hotsparedrive",
+          e + "/s0 set offline", e + "/s0 set online", "/c1 add vd r1 " + vdDrives}) {
+        SCOPED_TRACE(command);
+        int code = 0;
+        const Json doc = run(command, &code);
+        EXPECT_EQ(code, 0x8017) << doc.dump();
+        EXPECT_EQ(doc["Command Status"]["Status"], "Failure");
+        EXPECT_EQ(doc["Command Status"]["Description"], "Failed to get controller information.");
+        EXPECT_FALSE(doc["Command Status"].contains("Detailed Status")) << doc.dump();
+        EXPECT_FALSE(doc.contains("Response Data")) << doc.dump();
+        ASSERT_FALSE(requests.empty());
+        EXPECT_EQ(std::make_pair(static_cast<int>(requests.back().cmdType), static_cast<int>(requests.back().cmd)),
+                  std::make_pair(1, 0));
+    }
+    // Nor does it say whether the controller has temperature sensors.
+    int code = 0;
+    const Json doc = run("/c1 show temperature", &code);
+    EXPECT_EQ(code, 0x8017) << doc.dump();
+    EXPECT_EQ(doc["Command Status"]["Status"], "Failure");
+    EXPECT_EQ(doc["Command Status"]["Detailed Status"],
+              Json::parse(R"([{"Ctrl": 1, "Status": "Failed", "ErrCd": 32791,
+                               "ErrMsg": "Failed to get controller information."}])"))
+        << doc.dump();
+}
+
+// show all: the record its security sections test (the one read between
+// the boot section's properties and the capabilities) cannot be read: no
+// "Security Protocol properties" member ("None" would say the controller
+// has none), that read's row and code; the report goes on. The first
+// failed section's code and row are the report's, whatever fails later.
+TEST_F(RaidRecord, ShowAllEndsWithItsFirstFailedSection)
+{
+    int code = 0;
+    Json doc = run("/c1 show all", &code);
+    ASSERT_EQ(code, 0) << doc.dump();
+    ASSERT_EQ(doc["Response Data"]["Security Protocol properties"], Json::parse(R"({"Security Protocol": "None"})"));
+    int position = -1, infos = 0;
+    bool properties = false;
+    for (const HX_LIB_REQUEST& r : requests) {
+        properties = properties || (r.cmdType == 1 && r.cmd == 1);
+        if (r.cmdType == 1 && r.cmd == 0) {
+            if (properties && position < 0)
+                position = infos;
+            ++infos;
+        }
+    }
+    ASSERT_GT(position, 0);
+    refusals.push_back({1, 0, 0, 0x8017, -1, position, 1});
+    doc = run("/c1 show all", &code);
+    EXPECT_EQ(code, 0x8017) << doc.dump();
+    EXPECT_EQ(doc["Command Status"]["Status"], "Failure");
+    EXPECT_EQ(doc["Command Status"]["Detailed Status"],
+              Json::parse(R"([{"Ctrl": 1, "Status": "Failed", "ErrCd": 32791, "ErrMsg": "Failed to get HxCtrlInfo"}])"))
+        << doc.dump();
+    EXPECT_FALSE(doc["Response Data"].contains("Security Protocol properties")) << doc.dump();
+    for (const char* section : {"Boot", "Capabilities", "VD LIST", "Physical Device Information"})
+        EXPECT_TRUE(doc["Response Data"].contains(section)) << section;
+
+    // The driver version (the second section) and then the volume list
+    // refused: the first one's code and row.
+    refusals = {{1, 19, 0, 0x8017}, {1, 13, 0, 0x8019}};
+    doc = run("/c1 show all", &code);
+    EXPECT_EQ(code, 0x8017) << doc.dump();
+    EXPECT_EQ(doc["Command Status"]["Detailed Status"],
+              Json::parse(R"([{"Ctrl": 1, "Status": "Failed", "ErrCd": 32791, "ErrMsg": "Failed to get Version Info"}])"))
+        << doc.dump();
+    EXPECT_FALSE(doc["Response Data"].contains("VD LIST")) << doc.dump();
+    EXPECT_TRUE(doc["Response Data"].contains("Physical Device Information"));
+
+    // The summary alike: the drive list and then the volume list refused.
+    refusals = {{1, 4, 0, 0x8017}, {1, 13, 0, 0x8019}};
+    doc = run("/c1 show", &code);
+    EXPECT_EQ(code, 0x8017) << doc.dump();
+    EXPECT_EQ(doc["Command Status"]["Detailed Status"],
+              Json::parse(R"([{"Ctrl": 1, "Status": "Failed", "ErrCd": 32791, "ErrMsg": "Failed to get PD Info"}])"))
+        << doc.dump();
+}
+
+// The IT HBA's two enclosure devices each managing an enclosure of its own
+// (SES through the IOC).
+class RaidEnclosures : public RaidRecord {
+protected:
+    Json machine() const override
+    {
+        Json m = recordMachine();
+        Json& h = m["hbas"][0];
+        const Json ses = Json::parse(R"({"types": [{"type": 1, "count": 8}, {"type": 2, "count": 2},
+                                                   {"type": 3, "count": 3}, {"type": 4, "count": 1}]})");
+        h["enclosures"] = Json::array();
+        for (const auto& [handle, sep] : {std::pair<int, std::uint64_t>{1, kBareEnclosure}, {2, kSerialEnclosure}})
+            h["enclosures"].push_back({{"handle", handle}, {"logicalId", sasText(0x5000c500000000e0 + handle)},
+                                       {"managementType", 1}, {"numSlots", 8}, {"sep", sasText(sep)}, {"ses", ses}});
+        for (Json& d : h["sasDevices"])
+            if (d["sasAddress"] == sasText(kSerialEnclosure))
+                d["enclosure"] = 2;
+        return m;
+    }
+};
+
+// An enclosure whose own drive-information record (2/0 for its device id)
+// cannot be read when its row is made: no row with "-" for its identity,
+// but a row of its own with the read's code, which is the command's; the
+// enclosures read keep their rows. The first read of the record (the
+// enclosure list's, folding partners) answers.
+TEST_F(RaidEnclosures, AnEnclosureWhoseRecordCannotBeReadIsARowWithItsCode)
+{
+    int code = 0;
+    Json doc = run("/c0/eall show", &code, true);
+    ASSERT_EQ(code, 0) << doc.dump();
+    const Json rows = doc["Response Data"]["Properties"];
+    ASSERT_EQ(rows.size(), 2u) << doc.dump();
+    const int failing = rows[0]["EID"];
+    const int other = rows[1]["EID"];
+    ASSERT_NE(rows[0]["ProdID"], "-");
+    const Json row = {{"Ctrl", 0}, {"EID", failing}, {"Status", "Failed"}, {"ErrCd", 0x8019},
+                      {"ErrMsg", "Failed to get Enclosure Physical drive Information"}};
+    const std::string named = "/c0/e" + std::to_string(failing);
+    for (const std::string& command : {std::string("/c0/eall show"), named + " show", named + " show all"}) {
+        SCOPED_TRACE(command);
+        refusals = {{2, 0, 0, 0x8019, failing, 1, 1}};
+        doc = run(command, &code, true);
+        EXPECT_EQ(code, 0x8019) << doc.dump();
+        EXPECT_EQ(doc["Command Status"]["Status"], "Failure");
+        EXPECT_EQ(doc["Command Status"]["Detailed Status"], Json::array({row})) << doc.dump();
+        const Json data = doc.value("Response Data", Json::object());
+        EXPECT_FALSE(data.contains("Enclosure " + named + " ")) << doc.dump();
+        if (command == "/c0/eall show") {
+            ASSERT_EQ(data.value("Properties", Json::array()).size(), 1u) << doc.dump();
+            EXPECT_EQ(data["Properties"][0]["EID"], other);
+        } else {
+            EXPECT_FALSE(data.contains("Properties")) << doc.dump();
+        }
+        // Nothing more is asked of that enclosure: the list's read and the
+        // refused one.
+        EXPECT_EQ(std::count_if(requests.begin(), requests.end(),
+                                [&](const HX_LIB_REQUEST& r) { return r.cmdType == 2 && r.deviceId == failing; }),
+                  2);
+    }
+    // show all: the enclosure table fails with the read's code, the other
+    // enclosure keeps its row.
+    doc = run("/c0 show all", &code, true);
+    ASSERT_EQ(code, 0) << doc.dump();
+    ASSERT_EQ(doc["Response Data"]["Enclosure Information"].size(), 2u);
+    refusals = {{2, 0, 0, 0x8019, failing, 1, 1}};
+    doc = run("/c0 show all", &code, true);
+    EXPECT_EQ(code, 0x8019) << doc.dump();
+    EXPECT_EQ(doc["Command Status"]["Detailed Status"],
+              Json::parse(R"([{"Ctrl": 0, "Status": "Failed", "ErrCd": 32793, "ErrMsg": "Failed to get Enclosure Info"}])"))
+        << doc.dump();
+    ASSERT_EQ(doc["Response Data"]["Enclosure Information"].size(), 1u) << doc.dump();
+    EXPECT_EQ(doc["Response Data"]["Enclosure Information"][0]["EID"], other);
 }
 
 } // namespace raidrecord

@@ -102,19 +102,25 @@ TEST_F(HbaShowAll, Ir3ReportAddsTheVirtualDrivesAndTheirLimits)
     EXPECT_TRUE(traced({"mpi ioc=1 ", "type=0x00 number=11 "}).empty());
 }
 
-TEST_F(HbaShowAll, FaultedSectionKeepsItsPlaceAndTheRunSucceeds)
+TEST_F(HbaShowAll, FaultedSectionKeepsItsPlaceAndItsCodeIsTheRuns)
 {
-    // Manufacturing page 5 read from NVRAM only by the basic section.
+    // Manufacturing page 5 read from NVRAM only by the basic section: the
+    // section keeps its place, the report goes on, and the failure is the
+    // run's (once it ended with 0 and "Success" whatever such a section
+    // answered).
     Json m = bundledMachine();
     hba(m, 2)["faults"] = Json::parse(R"J([{"pageType": 9, "pageNumber": 5, "action": 6, "iocStatus": "0x0022"}])J");
     test::RunResult r = run({"/c2", "show", "all", "J"}, m);
-    ASSERT_EQ(r.exitStatus, 0) << r.out;
+    ASSERT_EQ(r.exitStatus, 0x22) << r.out;
     Json doc = document(r);
-    EXPECT_EQ(doc["Command Status"]["Status"], "Success");
-    EXPECT_FALSE(doc["Command Status"].contains("Detailed Status"));
+    EXPECT_EQ(doc["Command Status"]["Status"], "Failure");
+    EXPECT_EQ(doc["Command Status"]["Detailed Status"],
+              Json::parse(R"J([{"Ctrl": 2, "Status": "Failed", "ErrCd": 16418, "ErrMsg": "Failed to get Basic Info"}])J"))
+        << r.out;
     EXPECT_EQ(keysOf(doc["Response Data"]).front(), "Basics");
     EXPECT_EQ(doc["Response Data"]["Basics"], Json::parse(R"J({"Controller": 2})J"));
     EXPECT_EQ(doc["Response Data"]["Version"]["Firmware Version"], "24.00.00.00");
+    EXPECT_TRUE(doc["Response Data"].contains("Physical Device Information")) << r.out;
 }
 
 // The IO unit page 7 entry of an HBA's description (added when missing).
