@@ -91,6 +91,9 @@ const std::string kNeither =
     "0x8017, errno 5)";
 const std::string kTwoWays = "the driver of SCSI host host1 read as \"mpt3sas\" and then as \"corvane_sas\"";
 const std::string kNotSent = "Description = Command not sent: the controller number is uncertain\n";
+const std::string kAnswersNow =
+    "its number was not confirmed before the command: ioc 0 answered a failure (library code 0x8017, errno 5) to the "
+    "IT flavour at discovery and adapter type 0x7 when read again before the command";
 // An ioc whose adapter information neither walk could read.
 std::string kUnread(int ioc)
 {
@@ -400,6 +403,19 @@ const std::vector<HostileCase>& hostileCases()
              return m;
          },
          {{{"/c2", "restart"}, 0, {"Description = Reset Controller successful\n"}, "", {"MPT3HARDRESET ioc=0"}, {}}}},
+        // The IT HBA's adapter information failing in both walks and
+        // answering again before the command: a clean run has no /c4, but
+        // an answer that failed at discovery and answers now is a
+        // difference, so the change is refused rather than "not found";
+        // a show answers "not found" without a word.
+        {"an adapter information that failed at discovery and answers at the confirmation",
+         [] {
+             Json m = bundledDescription();
+             m["hbas"][0]["faults"] = faults(R"([{"ioctl": "MPT3IOCINFO", "errno": "EIO", "times": 2}])");
+             return m;
+         },
+         {{{"/c4", "restart"}, 255, {kNotSent, refusal(4)}, "Controller number /c4" + kDiffers + kAnswersNow + "\n" + notSent(4, kAnswersNow, "ioc 0"), {}, {"MPT3HARDRESET"}},
+          {{"/c4", "show"}, 0, {"Description = Controller 4 not found\n"}, "", {}, {}}}},
     };
     return all;
 }
