@@ -27,6 +27,16 @@ if(QUOVARN_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+# The sanitizer builds link some 150 executables: with lld, when there is
+# one, in a third of the time GNU ld takes. Other builds keep the system's
+# linker.
+if(CMAKE_CXX_COMPILER_ID MATCHES "Clang" AND CMAKE_BUILD_TYPE MATCHES "^(Sanitize|ThreadSanitize)$")
+  find_program(QUOVARN_LLD ld.lld)
+  if(QUOVARN_LLD)
+    add_link_options(-fuse-ld=lld)
+  endif()
+endif()
+
 # libFuzzer: the tool's libraries and the simulator carry the fuzzer's
 # coverage instrumentation (the sanitizer runtime of every other executable
 # of the build provides its callbacks); only the fuzz targets link libFuzzer
