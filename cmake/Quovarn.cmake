@@ -27,9 +27,9 @@ if(QUOVARN_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
-# The sanitizer builds link some 150 executables: with lld, when there is
-# one, in a third of the time GNU ld takes. Other builds keep the system's
-# linker.
+# The sanitizer builds link over a hundred executables: with lld, when
+# there is one, in a third of the time GNU ld takes. Other builds keep the
+# system's linker.
 if(CMAKE_CXX_COMPILER_ID MATCHES "Clang" AND CMAKE_BUILD_TYPE MATCHES "^(Sanitize|ThreadSanitize)$")
   find_program(QUOVARN_LLD ld.lld)
   if(QUOVARN_LLD)
@@ -126,12 +126,15 @@ function(quovarn_define_executables)
   endif()
 endfunction()
 
-# quovarn_test(<name> SOURCES ... LIBS ... [THREADS])
+# quovarn_test(<name> SOURCES ... LIBS ... [THREADS] [OPTIMIZED])
 # A GoogleTest executable registered with CTest. THREADS: one of the tests of
 # the library's threads, which tools/test also runs under ThreadSanitizer
 # (CTest label "threads"; the target "thread_tests" builds them all).
+# OPTIMIZED: the test code is optimized as the tool is under the sanitizers
+# too (a binary of its own: in one of unoptimized files the linker keeps the
+# first copy of each template it meets, an unoptimized one).
 function(quovarn_test name)
-  cmake_parse_arguments(QT "THREADS" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(QT "THREADS;OPTIMIZED" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${QT_SOURCES})
   set_target_properties(${name} PROPERTIES UNITY_BUILD ${QUOVARN_UNITY})
   target_compile_options(${name} PRIVATE ${QUOVARN_WARNINGS})
@@ -151,7 +154,9 @@ function(quovarn_test name)
   # The test code itself runs once per test: under the sanitizers it is
   # compiled without optimization, which halves its compile time (the
   # tool's libraries it links keep -O1).
-  target_compile_options(${name} PRIVATE $<$<CONFIG:Sanitize,ThreadSanitize>:-O0>)
+  if(NOT QT_OPTIMIZED)
+    target_compile_options(${name} PRIVATE $<$<CONFIG:Sanitize,ThreadSanitize>:-O0>)
+  endif()
   if(QT_THREADS)
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300 LABELS threads)
     set_property(GLOBAL APPEND PROPERTY QUOVARN_THREAD_TESTS ${name})
