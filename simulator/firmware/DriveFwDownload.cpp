@@ -33,7 +33,6 @@ constexpr size_t kMapBytes = 1024;
 constexpr size_t kStatusBytes = 16928;
 constexpr size_t kStatusByteAt = 32;
 constexpr uint16_t kStatusIds = 256;
-constexpr uint8_t kCheckCondition = 0x02;
 constexpr uint64_t kDefaultStatusSeconds = 600;
 
 // One prepared download of a controller, for the run.

@@ -12,6 +12,7 @@
 #include "simulator/Simulator.h"
 #include "simulator/firmware/raid/AddConfig.h"
 #include "simulator/firmware/raid/RaidHandlers.h"
+#include "simulator/record/FieldTable.h"
 
 namespace quovarn::sim {
 namespace {
@@ -39,17 +40,6 @@ constexpr size_t kPair[] = {4, 8, 12, 4, 12, 12, 12};
 constexpr size_t kStatsSize = 516, kStatsCounters = 4;
 // Spare record written by the host.
 constexpr size_t kSpareSize = 40, kSpDevId = 0, kSpSeq = 2, kSpType = 4, kSpCount = 7, kSpRefs = 8;
-
-std::string hex(const std::vector<uint8_t>& bytes)
-{
-    std::string s;
-    char b[3];
-    for (uint8_t v : bytes) {
-        std::snprintf(b, sizeof b, "%02x", v);
-        s += b;
-    }
-    return s;
-}
 
 // The drive the mailbox names; null (and the command refused) when the
 // device id is unknown or the sequence number is stale.
@@ -93,7 +83,7 @@ void setProgress(DcmdContext& ctx, Drive& d, unsigned op, bool active)
     p[progress::kPaused] = static_cast<uint8_t>(p[progress::kPaused] & ~(1u << op));
     const size_t pair = progress::kPair[op];
     std::fill(p.begin() + static_cast<long>(pair), p.begin() + static_cast<long>(pair) + 4, 0);
-    d.fields["progress"] = hex(p);
+    d.fields["progress"] = hexOf(p);
     ctx.changed();
 }
 
@@ -106,7 +96,7 @@ void pause(DcmdContext& ctx, Drive& d, unsigned op, bool resume)
     }
     p[progress::kPaused] = static_cast<uint8_t>(resume ? p[progress::kPaused] & ~(1u << op)
                                                        : p[progress::kPaused] | (1u << op));
-    d.fields["progress"] = hex(p);
+    d.fields["progress"] = hexOf(p);
     ctx.changed();
 }
 
@@ -185,7 +175,7 @@ void rebuild(DcmdContext& ctx, bool start)
     setProgress(ctx, *d, progress::kRebuild, start);
 }
 
-void clear(DcmdContext& ctx, bool start)
+void driveClear(DcmdContext& ctx, bool start)
 {
     Drive* d = referenced(ctx);
     if (d == nullptr)
@@ -466,8 +456,8 @@ void registerDriveOpsHandlers(DcmdRegistry& reg)
     reg.add(0x02030100, setStateCmd);
     reg.add(0x02040100, [](DcmdContext& c) { rebuild(c, true); });
     reg.add(0x02040200, [](DcmdContext& c) { rebuild(c, false); });
-    reg.add(0x02050100, [](DcmdContext& c) { clear(c, true); });
-    reg.add(0x02050200, [](DcmdContext& c) { clear(c, false); });
+    reg.add(0x02050100, [](DcmdContext& c) { driveClear(c, true); });
+    reg.add(0x02050200, [](DcmdContext& c) { driveClear(c, false); });
     reg.add(0x02070100, [](DcmdContext& c) { locate(c, true); });
     reg.add(0x02070200, [](DcmdContext& c) { locate(c, false); });
     reg.add(0x02080100, markMissing);

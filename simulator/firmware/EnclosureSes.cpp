@@ -17,6 +17,7 @@
 
 #include "simulator/firmware/Firmware.h"
 #include "simulator/record/FieldTable.h"
+#include "simulator/record/Record.h"
 
 #include <string>
 
@@ -106,12 +107,6 @@ std::vector<SesType> sesTypes(const Json& ses)
     return types;
 }
 
-void be(std::vector<uint8_t>& d, size_t off, uint64_t v, size_t width)
-{
-    for (size_t i = 0; i < width; ++i)
-        d[off + i] = static_cast<uint8_t>(v >> (8 * (width - 1 - i)));
-}
-
 void padded(std::vector<uint8_t>& d, size_t off, size_t width, const std::string& s)
 {
     for (size_t i = 0; i < width; ++i)
@@ -122,14 +117,14 @@ void descriptorText(std::vector<uint8_t>& d, const std::string& text)
 {
     const size_t at = d.size();
     d.resize(at + 4 + text.size(), 0);
-    be(d, at + 2, text.size(), 2);
+    writeBe(d, at + 2, text.size(), 2);
     std::copy(text.begin(), text.end(), d.begin() + static_cast<long>(at + 4));
 }
 
 void finish(std::vector<uint8_t>& d, uint8_t page)
 {
     d[0] = page;
-    be(d, 2, d.size() - 4, 2);
+    writeBe(d, 2, d.size() - 4, 2);
 }
 
 std::vector<uint8_t> configurationPage(const Enclosure& e, const Json& ses, const std::vector<SesType>& types)
@@ -140,7 +135,7 @@ std::vector<uint8_t> configurationPage(const Enclosure& e, const Json& ses, cons
     d[kDescriptor] = 0x11;
     d[kDescriptor + 2] = static_cast<uint8_t>(types.size());
     d[kDescriptor + 3] = static_cast<uint8_t>(descriptionNumber(ses, "descriptorLength", length));
-    be(d, kDescriptor + 4, descriptionNumber(ses, "logicalId", 0), 8);
+    writeBe(d, kDescriptor + 4, descriptionNumber(ses, "logicalId", 0), 8);
     padded(d, kDescriptor + 12, 8, e.vendor);
     padded(d, kDescriptor + 20, 16, e.product);
     padded(d, kDescriptor + 36, 4, e.revision);

@@ -18,6 +18,8 @@
 // addresses go to the enclosure expanders of Smp.cpp.
 
 #include "simulator/Simulator.h"
+#include "simulator/firmware/Firmware.h"
+#include "simulator/record/Record.h"
 
 namespace quovarn::sim {
 namespace {
@@ -27,19 +29,13 @@ constexpr size_t kConnection = 4, kAddress = 24;
 // PHY connection record: count at 0, 16-byte entries from 8; attached PHY
 // identifier at 8, device-information word at 12 (bits 0-2 device type,
 // 3 SATA device, 4-6 SMP/STP/SSP initiator, 7-9 SMP/STP/SSP target).
-constexpr size_t kPhyEntries = 8, kPhyEntry = 16, kPhyRoom = 24;
+constexpr size_t kPhyEntries = 8;
 // Responses: REPORT GENERAL PHY count at 9, logical identifier at 12,
 // zoning byte at 36; DISCOVER device type at 12 (bits 4-6), initiator bits
 // at 14, target bits at 15, attached address at 24, attached PHY at 32,
 // virtual PHY at 43 bit 7; error counters from 12.
 constexpr size_t kGeneralBytes = 76, kDiscoverBytes = 64, kErrorLogBytes = 28;
 constexpr uint8_t kResultPhyVacant = 0x10;
-
-void be(std::vector<uint8_t>& d, size_t off, uint64_t v, size_t width)
-{
-    for (size_t i = 0; i < width; ++i)
-        d[off + i] = static_cast<uint8_t>(v >> (8 * (width - 1 - i)));
-}
 
 Json* findExpander(Controller& c, uint64_t address)
 {
@@ -109,7 +105,7 @@ std::vector<uint8_t> reportGeneral(const Json& x)
     std::vector<uint8_t> r(kGeneralBytes, 0);
     r[3] = 0x11;
     r[9] = static_cast<uint8_t>(descriptionNumber(x, "phys", 0));
-    be(r, 12, descriptionNumber(x, "logicalId", 0), 8);
+    writeBe(r, 12, descriptionNumber(x, "logicalId", 0), 8);
     r[36] = static_cast<uint8_t>(0x02 | (descriptionNumber(x, "zoning", 0) & 1));
     return r;
 }
@@ -123,13 +119,13 @@ std::vector<uint8_t> discover(Controller& c, const Json& x, uint8_t phy)
         r[2] = kResultPhyVacant;
         return r;
     }
-    be(r, 16, descriptionNumber(x, "sasAddress", 0), 8);
+    writeBe(r, 16, descriptionNumber(x, "sasAddress", 0), 8);
     if (const Json* link = linkOf(x, phy)) {
         const Attached a = attached(c, *link);
         r[12] = static_cast<uint8_t>(a.deviceType << 4);
         r[14] = a.initiators;
         r[15] = a.targets;
-        be(r, 24, a.address, 8);
+        writeBe(r, 24, a.address, 8);
         r[32] = a.phy;
         r[43] = a.virtualPhy ? 0x80 : 0;
     }
@@ -146,10 +142,10 @@ std::vector<uint8_t> phyErrorLog(const Json& x, uint8_t phy)
         return r;
     }
     const Json counters = descriptionValue(descriptionValue(x, "phyErrors", Json::object()), std::to_string(phy).c_str(), Json::object());
-    be(r, 12, descriptionNumber(counters, "invalidDwords", 0), 4);
-    be(r, 16, descriptionNumber(counters, "disparity", 0), 4);
-    be(r, 20, descriptionNumber(counters, "lossOfSync", 0), 4);
-    be(r, 24, descriptionNumber(counters, "resetProblems", 0), 4);
+    writeBe(r, 12, descriptionNumber(counters, "invalidDwords", 0), 4);
+    writeBe(r, 16, descriptionNumber(counters, "disparity", 0), 4);
+    writeBe(r, 20, descriptionNumber(counters, "lossOfSync", 0), 4);
+    writeBe(r, 24, descriptionNumber(counters, "resetProblems", 0), 4);
     r[2] = static_cast<uint8_t>(descriptionNumber(counters, "functionResult", 0));
     return r;
 }

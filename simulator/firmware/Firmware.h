@@ -16,6 +16,10 @@
 
 namespace quovarn::sim {
 
+// The PHY connection records of controllers and expanders: 16-byte
+// entries, room for 24.
+constexpr size_t kPhyEntry = 16, kPhyRoom = 24;
+
 class Simulator;
 
 // Command status bytes the model answers with.

@@ -20,6 +20,7 @@
 //                 "disparity": 2, "lossSync": 3, "resetProblem": 4}]
 
 #include "simulator/Simulator.h"
+#include "simulator/firmware/Firmware.h"
 
 namespace quovarn::sim {
 namespace {
@@ -32,7 +33,7 @@ constexpr size_t kConnectorRecord = 168, kConnectorEntry = 20, kConnectorName = 
 // 11, device word at 12: device type bits 0-2, protocol bits 3-9, disabled
 // bit 10, port bits 11-16, port valid 17, maximum speed 18-23, current
 // speed 24-31.
-constexpr size_t kPhyRecord = 392, kPhyEntry = 16, kPhyRoom = 24;
+constexpr size_t kPhyRecord = 392;
 constexpr uint8_t kAllPhys = 255;
 const char* const kPhyProtocols[] = {"sata",      "smpInitiator", "stpInitiator", "sspInitiator",
                                      "smpTarget", "stpTarget",    "sspTarget"};

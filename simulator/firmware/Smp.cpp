@@ -3,18 +3,13 @@
 // REPORT PHY ERROR LOG.
 
 #include "simulator/Simulator.h"
+#include "simulator/record/Record.h"
 
 namespace quovarn::sim {
 namespace {
 
 constexpr uint8_t kSmpRequest = 0x40;
 constexpr uint8_t kSmpResponse = 0x41;
-
-void be(std::vector<uint8_t>& d, size_t off, uint64_t v, size_t width)
-{
-    for (size_t i = 0; i < width; ++i)
-        d[off + i] = static_cast<uint8_t>(v >> (8 * (width - 1 - i)));
-}
 
 void smp(Simulator&, Controller& c, PassThrough& pt)
 {
@@ -37,10 +32,10 @@ void smp(Simulator&, Controller& c, PassThrough& pt)
     case 0x00: // REPORT GENERAL
         r.assign(32, 0);
         r[3] = 6; // response length in dwords after the header
-        be(r, 4, expander->index, 2);
+        writeBe(r, 4, expander->index, 2);
         // PHYs of the expander: the description's "phys", else one per slot.
         r[9] = static_cast<uint8_t>(expander->fields.contains("phys") ? numberFrom(expander->fields["phys"]) : expander->slots);
-        be(r, 16, expander->sasAddress, 8);
+        writeBe(r, 16, expander->sasAddress, 8);
         break;
     case 0x10: { // DISCOVER
         r.assign(64, 0);
@@ -53,8 +48,8 @@ void smp(Simulator&, Controller& c, PassThrough& pt)
                 d = &x;
         if (d != nullptr) {
             r[12] = 0x10; // end device attached
-            be(r, 16, expander->sasAddress, 8);
-            be(r, 24, d->sasAddress[0], 8);
+            writeBe(r, 16, expander->sasAddress, 8);
+            writeBe(r, 24, d->sasAddress[0], 8);
             r[13] = 0x0B; // 12 Gb/s
         }
         break;
@@ -70,10 +65,10 @@ void smp(Simulator&, Controller& c, PassThrough& pt)
         }
         const Json all = descriptionValue(expander->fields, "phyErrors", Json::object());
         const Json counters = descriptionValue(all, std::to_string(phy).c_str(), Json::object());
-        be(r, 12, descriptionValue(counters, "invalidDwords", 0u), 4);
-        be(r, 16, descriptionValue(counters, "disparity", 0u), 4);
-        be(r, 20, descriptionValue(counters, "lossOfSync", 0u), 4);
-        be(r, 24, descriptionValue(counters, "resetProblems", 0u), 4);
+        writeBe(r, 12, descriptionValue(counters, "invalidDwords", 0u), 4);
+        writeBe(r, 16, descriptionValue(counters, "disparity", 0u), 4);
+        writeBe(r, 20, descriptionValue(counters, "lossOfSync", 0u), 4);
+        writeBe(r, 24, descriptionValue(counters, "resetProblems", 0u), 4);
         break;
     }
     default:

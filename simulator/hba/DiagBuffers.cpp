@@ -33,13 +33,6 @@ constexpr uint16_t kOwned = 0x1, kValidData = 0x2, kFirmwareWriting = 0x4, kDyna
 constexpr uint16_t kReleasedValid = 0x1, kReleasedUser = 0x2, kReleasedTrigger = 0x4;
 constexpr uint32_t kTriggerEvent = 0x6E;
 
-std::string hex(uint64_t v)
-{
-    char b[24];
-    std::snprintf(b, sizeof b, "0x%08llX", static_cast<unsigned long long>(v));
-    return b;
-}
-
 Json& model(Hba& h)
 {
     Json& d = h.fields["diagBuffers"];
@@ -110,8 +103,8 @@ void fire(Simulator& sim, Hba& h, uint32_t type, uint32_t info0, uint32_t info1)
     }
     if (released.empty())
         return;
-    sim.trace("mpt trigger ioc=" + std::to_string(h.ioc) + " type=" + std::to_string(type) + " info=" + hex(info0) +
-              "," + hex(info1) + " released=" + released);
+    sim.trace("mpt trigger ioc=" + std::to_string(h.ioc) + " type=" + std::to_string(type) + " info=" + hexNumberUpper(info0, 8) +
+              "," + hexNumberUpper(info1, 8) + " released=" + released);
     sim.markChanged();
     if (h.flavour == HbaFlavour::IR3) {
         std::vector<uint8_t> data(8, 0);
@@ -142,7 +135,7 @@ int diagRegisterIoctl(ControlCall& call)
     const uint8_t type = p[1];
     const uint32_t size = payload32(call, 100);
     const uint32_t id = payload32(call, 104);
-    const std::string line = call.head() + " type=" + std::to_string(type) + " id=" + hex(id) +
+    const std::string line = call.head() + " type=" + std::to_string(type) + " id=" + hexNumberUpper(id, 8) +
                              " size=" + std::to_string(size);
     if (type >= kTypes) {
         call.sim().trace(line + " errno=EINVAL");
@@ -200,7 +193,7 @@ int diagQueryIoctl(ControlCall& call)
     put32(p, 100, size);
     put32(p, 108, id);
     return call.done(" type=" + std::to_string(type) + " flags=" + std::to_string(flags) +
-                     " size=" + std::to_string(size) + " id=" + hex(id));
+                     " size=" + std::to_string(size) + " id=" + hexNumberUpper(id, 8));
 }
 
 int diagReadBufferIoctl(ControlCall& call)
@@ -215,7 +208,7 @@ int diagReadBufferIoctl(ControlCall& call)
     uint8_t type = 0;
     Json* b = byId(call.hba(), id, &type);
     const std::string line =
-        call.head() + " id=" + hex(id) + " offset=" + std::to_string(offset) + " count=" + std::to_string(count);
+        call.head() + " id=" + hexNumberUpper(id, 8) + " offset=" + std::to_string(offset) + " count=" + std::to_string(count);
     if (b == nullptr || static_cast<uint64_t>(offset) + count > descriptionNumber(*b, "size", 0)) {
         call.sim().trace(line + " errno=EINVAL");
         return -EINVAL;
@@ -232,7 +225,7 @@ int diagReleaseIoctl(ControlCall& call)
         return e;
     const uint32_t id = payload32(call, 0);
     Json* b = byId(call.hba(), id);
-    const std::string line = call.head() + " id=" + hex(id);
+    const std::string line = call.head() + " id=" + hexNumberUpper(id, 8);
     if (b == nullptr) {
         call.sim().trace(line + " errno=EINVAL");
         return -EINVAL;
@@ -251,7 +244,7 @@ int diagUnregisterIoctl(ControlCall& call)
         return e;
     const uint32_t id = payload32(call, 0);
     uint8_t type = 0;
-    const std::string line = call.head() + " id=" + hex(id);
+    const std::string line = call.head() + " id=" + hexNumberUpper(id, 8);
     if (byId(call.hba(), id, &type) == nullptr) {
         call.sim().trace(line + " errno=EINVAL");
         return -EINVAL;
@@ -269,7 +262,7 @@ int diagAddnlQueryIoctl(ControlCall& call)
     uint8_t* p = call.payload();
     const uint32_t id = payload32(call, 0);
     Json* b = byId(call.hba(), id);
-    const std::string line = call.head() + " id=" + hex(id);
+    const std::string line = call.head() + " id=" + hexNumberUpper(id, 8);
     if (b == nullptr) {
         call.sim().trace(line + " errno=EINVAL");
         return -EINVAL;
@@ -281,7 +274,7 @@ int diagAddnlQueryIoctl(ControlCall& call)
     const Json info = descriptionValue(*b, "triggerInfo", Json::array({0, 0}));
     put32(p, 12, info.size() > 0 ? numberFrom(info[0]) : 0);
     put32(p, 16, info.size() > 1 ? numberFrom(info[1]) : 0);
-    call.sim().trace(line + " condition=" + hex(condition) + " rc=0");
+    call.sim().trace(line + " condition=" + hexNumberUpper(condition, 8) + " rc=0");
     return 0;
 }
 

@@ -30,37 +30,9 @@ namespace {
 using Json = nlohmann::json;
 using namespace mpi;
 
-std::string hex(uint64_t v, int digits)
-{
-    char buf[24];
-    std::snprintf(buf, sizeof buf, "0x%0*llX", digits, static_cast<unsigned long long>(v));
-    return buf;
-}
-
-template <typename T>
-T num(const Json& j, const char* key, T dflt, uint64_t max)
-{
-    auto it = j.find(key);
-    if (it == j.end())
-        return dflt;
-    const uint64_t v = numberFrom(*it);
-    if (v > max)
-        throw DescriptionError(key, "is out of range");
-    return static_cast<T>(v);
-}
-
-void checkMembers(const Json& j, std::initializer_list<const char*> known, const char* what)
-{
-    if (!j.is_object())
-        throw DescriptionError(what, "must be an object");
-    for (auto it = j.begin(); it != j.end(); ++it)
-        if (std::none_of(known.begin(), known.end(), [&](const char* k) { return it.key() == k; }))
-            throw std::invalid_argument(std::string("unknown ") + what + " member " + it.key());
-}
-
 std::string maskText(const std::array<uint32_t, 4>& m)
 {
-    return hex(m[0], 8) + "," + hex(m[1], 8) + "," + hex(m[2], 8) + "," + hex(m[3], 8);
+    return hexNumberUpper(m[0], 8) + "," + hexNumberUpper(m[1], 8) + "," + hexNumberUpper(m[2], 8) + "," + hexNumberUpper(m[3], 8);
 }
 
 // The event data of the compact forms, at the offsets of their layouts:
@@ -68,7 +40,7 @@ std::string maskText(const std::array<uint32_t, 4>& m)
 void put(Record& r, const Json& s, const char* key, size_t off, size_t width, uint64_t max)
 {
     if (s.contains(key))
-        r.put(off, num<uint64_t>(s, key, 0, max), width);
+        r.put(off, descriptionBounded<uint64_t>(s, key, 0, max), width);
 }
 
 // One member of a compact form: its name, offset and width in the data.
@@ -168,7 +140,7 @@ void topologyList(Record& r, const Json& s, const TopologyListForm& form)
         checkFields(e, form.entry, {}, form.entryWhat);
         const size_t at = form.headSize + i * form.entrySize;
         for (const EventField& f : form.entry)
-            r.put(at + f.offset, num<uint64_t>(e, f.name, 0, widthMax(f.width)), f.width);
+            r.put(at + f.offset, descriptionBounded<uint64_t>(e, f.name, 0, widthMax(f.width)), f.width);
     }
 }
 
@@ -362,7 +334,7 @@ bool sasPresence(Simulator& sim, Hba& h, SasDevice& d, bool present)
         buildDevicePages(h);
     sim.markChanged();
     sim.trace("hba change ioc=" + std::to_string(h.ioc) + (present ? " add" : " remove") + " handle=" +
-              hex(d.handle, 4));
+              hexNumberUpper(d.handle, 4));
     if (present)
         at = sasPlace(h, d);
     const uint8_t rate = at.rate & 0x0F;
@@ -391,7 +363,7 @@ bool pciePresence(Simulator& sim, Hba& h, PcieDevice& d, bool present)
         buildDevicePages(h);
     sim.markChanged();
     sim.trace("hba change ioc=" + std::to_string(h.ioc) + (present ? " add" : " remove") + " handle=" +
-              hex(d.handle, 4));
+              hexNumberUpper(d.handle, 4));
     if (present)
         at = pciePlace(h, d);
     raise(sim, h, kEventPcieEnumeration, discoveryRecord(1, at.port));
@@ -444,7 +416,7 @@ bool driverEventEnabled(const Hba& h, uint32_t event)
 
 bool raiseDriverEvent(Simulator& sim, Hba& h, uint32_t event, const std::vector<uint8_t>& data, bool force)
 {
-    const std::string head = "mpt event ioc=" + std::to_string(h.ioc) + " event=" + hex(event, 2);
+    const std::string head = "mpt event ioc=" + std::to_string(h.ioc) + " event=" + hexNumberUpper(event, 2);
     if (event != 0)
         diagTriggerOnEvent(sim, h, event, data); // the driver sees every event the IOC reports
     if (event == 0 || (!force && !driverEventEnabled(h, event))) {
@@ -467,7 +439,7 @@ std::vector<uint8_t> driverEventData(const Json& desc, uint32_t* event)
 {
     if (!desc.is_object() || !desc.contains("event"))
         throw std::invalid_argument("an event needs its event number");
-    const uint32_t ev = num<uint32_t>(desc, "event", 0, 0xFFFFFFFF);
+    const uint32_t ev = descriptionBounded<uint32_t>(desc, "event", 0, 0xFFFFFFFF);
     if (ev == 0)
         throw std::invalid_argument("event 0 marks an empty slot");
     Record r(kEventDataBytes);
@@ -539,7 +511,7 @@ bool changeLinkRate(Simulator& sim, Hba& h, size_t phy, uint8_t rate)
     refreshTopologyPages(h);
     sim.markChanged();
     sim.trace("hba change ioc=" + std::to_string(h.ioc) + " phy=" + std::to_string(phy) + " linkrate=" +
-              hex(rate, 2));
+              hexNumberUpper(rate, 2));
     Place at;
     at.numPhys = h.phys;
     at.phy = static_cast<uint8_t>(phy);
@@ -599,16 +571,16 @@ void applyEventChange(Simulator& sim, Hba& h, const Json& desc)
         if (desc.size() != members)
             throw std::invalid_argument("a pending entry makes one change");
         if (desc.contains("remove"))
-            removeEndDevice(sim, h, num<uint16_t>(desc, "remove", 0, 0xFFFF));
+            removeEndDevice(sim, h, descriptionBounded<uint16_t>(desc, "remove", 0, 0xFFFF));
         else if (desc.contains("add"))
-            addEndDevice(sim, h, num<uint16_t>(desc, "add", 0, 0xFFFF));
+            addEndDevice(sim, h, descriptionBounded<uint16_t>(desc, "add", 0, 0xFFFF));
         else
-            predictiveFailure(sim, h, num<uint16_t>(desc, "predictiveFailure", 0, 0xFFFF));
+            predictiveFailure(sim, h, descriptionBounded<uint16_t>(desc, "predictiveFailure", 0, 0xFFFF));
         return;
     }
     if (desc.contains("linkRate")) {
         checkMembers(desc, {"after", "at", "phy", "linkRate"}, "pending");
-        changeLinkRate(sim, h, num<size_t>(desc, "phy", 0, 0xFF), num<uint8_t>(desc, "linkRate", 0, 0xFF));
+        changeLinkRate(sim, h, descriptionBounded<size_t>(desc, "phy", 0, 0xFF), descriptionBounded<uint8_t>(desc, "linkRate", 0, 0xFF));
         return;
     }
     if (desc.contains("log")) {
@@ -750,9 +722,9 @@ void loadDriverEvents(Hba& h, Json& members)
             const std::vector<uint8_t> data = driverEventData(s, &event);
             std::copy(data.begin(), data.end(), e.data.begin());
             e.event = event;
-            const uint32_t repeat = num<uint32_t>(s, "repeat", 1, 0xFFFF);
+            const uint32_t repeat = descriptionBounded<uint32_t>(s, "repeat", 1, 0xFFFF);
             for (uint32_t k = 0; k < repeat; ++k) {
-                e.context = k == 0 ? num<uint32_t>(s, "context", previous + 1, 0xFFFFFFFF) : previous + 1;
+                e.context = k == 0 ? descriptionBounded<uint32_t>(s, "context", previous + 1, 0xFFFFFFFF) : previous + 1;
                 previous = e.context;
                 putSlot(ev, e);
             }
@@ -760,9 +732,9 @@ void loadDriverEvents(Hba& h, Json& members)
             rethrowBelow("events.ring[" + std::to_string(i) + "]");
         }
     }
-    ev.context = num<uint32_t>(j, "context", previous, 0xFFFFFFFF);
+    ev.context = descriptionBounded<uint32_t>(j, "context", previous, 0xFFFFFFFF);
     if (j.contains("nextSlot")) {
-        ev.nextSlot = num<size_t>(j, "nextSlot", 0, kDriverEventSlots - 1);
+        ev.nextSlot = descriptionBounded<size_t>(j, "nextSlot", 0, kDriverEventSlots - 1);
         if (ev.ring.size() < kDriverEventSlots && ev.nextSlot != 0)
             throw std::invalid_argument("events.nextSlot belongs to a full ring");
     }
@@ -783,9 +755,9 @@ void loadDriverEvents(Hba& h, Json& members)
         } catch (...) {
             rethrowBelow("events.pending[" + std::to_string(i) + "]");
         }
-        PendingEvent pe{num<uint64_t>(p, "after", 0, UINT64_MAX), p, std::nullopt};
+        PendingEvent pe{descriptionBounded<uint64_t>(p, "after", 0, UINT64_MAX), p, std::nullopt};
         if (p.contains("at"))
-            pe.atSeconds = num<uint64_t>(p, "at", 0, UINT64_MAX);
+            pe.atSeconds = descriptionBounded<uint64_t>(p, "at", 0, UINT64_MAX);
         ev.pending.push_back(std::move(pe));
     }
 }
@@ -795,13 +767,13 @@ void driverEventsToJson(const Hba& h, Json& j)
     const DriverEvents& ev = h.events;
     Json out = {{"mask", Json::array()}, {"context", ev.context}};
     for (uint32_t w : ev.mask)
-        out["mask"].push_back(hex(w, 8));
+        out["mask"].push_back(hexNumberUpper(w, 8));
     Json ring = Json::array();
     for (const DriverEvent& e : ev.ring) {
         size_t used = e.data.size();
         while (used > 0 && e.data[used - 1] == 0)
             --used;
-        ring.push_back({{"event", hex(e.event, 2)}, {"context", e.context}, {"data", hexOf(e.data.data(), used)}});
+        ring.push_back({{"event", hexNumberUpper(e.event, 2)}, {"context", e.context}, {"data", hexOf(e.data.data(), used)}});
     }
     out["ring"] = std::move(ring);
     if (ev.ring.size() == kDriverEventSlots)

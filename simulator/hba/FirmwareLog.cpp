@@ -26,27 +26,6 @@ using namespace mpi;
 constexpr size_t kMaxCapacity = (0xFFFF * 4 - sizeof(LogPage0)) / sizeof(LogEntry);
 constexpr size_t kDataBytes = sizeof(LogEntry::data);
 
-template <typename T>
-T num(const Json& j, const char* key, T dflt, uint64_t max)
-{
-    auto it = j.find(key);
-    if (it == j.end())
-        return dflt;
-    const uint64_t v = numberFrom(*it);
-    if (v > max)
-        throw DescriptionError(key, "is out of range");
-    return static_cast<T>(v);
-}
-
-void checkMembers(const Json& j, std::initializer_list<const char*> known, const char* what)
-{
-    if (!j.is_object())
-        throw DescriptionError(what, "must be an object");
-    for (auto it = j.begin(); it != j.end(); ++it)
-        if (std::none_of(known.begin(), known.end(), [&](const char* k) { return it.key() == k; }))
-            throw std::invalid_argument(std::string("unknown ") + what + " member " + it.key());
-}
-
 int64_t machineSeconds(Simulator& sim)
 {
     struct timespec ts {};
@@ -134,8 +113,8 @@ void added(Simulator& sim, Hba& h, const FirmwareLogEntry& e)
 FirmwareLogEntry entryFrom(const Json& s)
 {
     FirmwareLogEntry e;
-    e.code = num<uint32_t>(s, "code", 0, 0xFFFFFFFF);
-    e.qualifier = num<uint16_t>(s, "qualifier", 0, 0xFFFF);
+    e.code = descriptionBounded<uint32_t>(s, "code", 0, 0xFFFFFFFF);
+    e.qualifier = descriptionBounded<uint16_t>(s, "qualifier", 0, 0xFFFF);
     Record d(kDataBytes);
     if (auto it = s.find("data"); it != s.end()) {
         if (!it->is_string())
@@ -161,9 +140,9 @@ FirmwareLogEntry entryFrom(const Json& s)
         d.text(0, kDataBytes, it->get<std::string>());
     }
     if (s.contains("slot"))
-        d.u8(0, num<uint8_t>(s, "slot", 0, 0xFF));
+        d.u8(0, descriptionBounded<uint8_t>(s, "slot", 0, 0xFF));
     if (s.contains("group"))
-        d.u8(1, num<uint8_t>(s, "group", 0, 0xFF));
+        d.u8(1, descriptionBounded<uint8_t>(s, "group", 0, 0xFF));
     std::copy(d.bytes().begin(), d.bytes().end(), e.data.begin());
     return e;
 }
@@ -175,12 +154,12 @@ void addEntries(Simulator* sim, Hba& h, const Json& s)
                  "firmwareLog entry");
     FirmwareLog& log = h.firmwareLog;
     const FirmwareLogEntry base = entryFrom(s);
-    const uint32_t count = num<uint32_t>(s, "generate", 1, 0xFFFFF);
+    const uint32_t count = descriptionBounded<uint32_t>(s, "generate", 1, 0xFFFFF);
     const bool sequenced = s.contains("sequence");
-    const uint16_t first = sequenced ? num<uint16_t>(s, "sequence", 0, 0xFFFF) : 0;
+    const uint16_t first = sequenced ? descriptionBounded<uint16_t>(s, "sequence", 0, 0xFFFF) : 0;
     const bool stamped = s.contains("stamp");
-    uint64_t stamp = num<uint64_t>(s, "stamp", 0, UINT64_MAX);
-    const uint64_t step = num<uint64_t>(s, "stampStep", stamped ? 1 : 0, UINT64_MAX);
+    uint64_t stamp = descriptionBounded<uint64_t>(s, "stamp", 0, UINT64_MAX);
+    const uint64_t step = descriptionBounded<uint64_t>(s, "stampStep", stamped ? 1 : 0, UINT64_MAX);
     // A given sequence number is the first entry's; the others follow it.
     if (sequenced)
         log.nextSequence = first;
@@ -194,7 +173,7 @@ void addEntries(Simulator* sim, Hba& h, const Json& s)
     }
 }
 
-uint8_t attributeFrom(const Json& v)
+uint8_t logAttributeFrom(const Json& v)
 {
     if (v.is_string()) {
         const std::string s = v.get<std::string>();
@@ -211,7 +190,7 @@ uint8_t attributeFrom(const Json& v)
     return static_cast<uint8_t>(n);
 }
 
-const char* attributeName(uint8_t a)
+const char* logAttributeName(uint8_t a)
 {
     return a == kPageAttributeChangeable ? "changeable" : a == kPageAttributePersistent ? "persistent" : "read-only";
 }
@@ -315,19 +294,19 @@ void loadFirmwareLog(Hba& h, Json& members)
     members.erase(it);
     checkMembers(j, {"absent", "attribute", "capacity", "sequence", "stamps", "startedAt", "entries"}, "firmwareLog");
     FirmwareLog& log = h.firmwareLog;
-    log.present = num<int>(j, "absent", 0, 1) == 0;
+    log.present = descriptionBounded<int>(j, "absent", 0, 1) == 0;
     if (j.contains("attribute"))
-        log.attribute = attributeFrom(j.at("attribute"));
-    log.capacity = num<uint16_t>(j, "capacity", log.capacity, kMaxCapacity);
+        log.attribute = logAttributeFrom(j.at("attribute"));
+    log.capacity = descriptionBounded<uint16_t>(j, "capacity", log.capacity, kMaxCapacity);
     if (log.capacity == 0)
         throw DescriptionError("firmwareLog.capacity", "must be at least 1");
-    log.nextSequence = num<uint16_t>(j, "sequence", log.nextSequence, 0xFFFF);
+    log.nextSequence = descriptionBounded<uint16_t>(j, "sequence", log.nextSequence, 0xFFFF);
     const std::string stamps = descriptionValue(j, "stamps", std::string("ms"));
     if (stamps != "ms" && stamps != "uptime")
         throw DescriptionError("firmwareLog.stamps", "must be ms or uptime");
     log.uptimeStamps = stamps == "uptime";
     if (j.contains("startedAt"))
-        log.startedAt = static_cast<int64_t>(num<uint64_t>(j, "startedAt", 0, INT64_MAX));
+        log.startedAt = static_cast<int64_t>(descriptionBounded<uint64_t>(j, "startedAt", 0, INT64_MAX));
     const Json entries = descriptionValue(j, "entries", Json::array());
     if (!entries.is_array())
         throw DescriptionError("firmwareLog.entries", "must be a list");
@@ -343,7 +322,7 @@ void loadFirmwareLog(Hba& h, Json& members)
 void firmwareLogToJson(const Hba& h, Json& j)
 {
     const FirmwareLog& log = h.firmwareLog;
-    Json out = {{"attribute", attributeName(log.attribute)}, {"capacity", log.capacity},
+    Json out = {{"attribute", logAttributeName(log.attribute)}, {"capacity", log.capacity},
                 {"stamps", log.uptimeStamps ? "uptime" : "ms"}};
     if (!log.present)
         out["absent"] = true;

@@ -29,13 +29,6 @@ constexpr uint32_t kSepDevice = 0x4000;
 constexpr uint64_t kDefaultBlocks = 1953525168; // a 1 TB disk of 512-byte blocks
 constexpr uint32_t kHbaInitiatorInfo = 0x71;    // what an expander PHY sees of the HBA
 
-std::string hex(uint64_t v, int digits)
-{
-    char buf[24];
-    std::snprintf(buf, sizeof buf, "0x%0*llx", digits, static_cast<unsigned long long>(v));
-    return buf;
-}
-
 template <typename T>
 bool takeNumber(Json& j, const char* key, T& out, uint64_t max, const std::string& what)
 {
@@ -266,9 +259,9 @@ Json expanderJson(const Expander& e)
         const ExpanderPhy& p = e.phyList[i];
         if (p.attached)
             attached.push_back({{"phy", i},
-                                {"sasAddress", hex(*p.attached, 16)},
+                                {"sasAddress", hexNumber(*p.attached, 16)},
                                 {"attachedPhy", p.attachedPhy},
-                                {"negotiatedLinkRate", hex(p.negotiatedLinkRate, 2)}});
+                                {"negotiatedLinkRate", hexNumber(p.negotiatedLinkRate, 2)}});
     }
     Json j = {{"phys", e.phys}, {"attached", attached}};
     if (!e.phyErrors.empty())
@@ -579,7 +572,7 @@ void endDeviceToJson(const EndDevice& d, const std::optional<Expander>* expander
     if (!d.present)
         entry["present"] = false;
     if (d.sameDeviceAs)
-        entry["sameDeviceAs"] = hex(*d.sameDeviceAs, 16);
+        entry["sameDeviceAs"] = hexNumber(*d.sameDeviceAs, 16);
     if (expander != nullptr && *expander)
         entry["expander"] = expanderJson(**expander);
     if (!d.page2.empty())
@@ -595,7 +588,7 @@ void endDeviceToJson(const EndDevice& d, const std::optional<Expander>* expander
     if (d.formFactor != 0)
         j["formFactor"] = d.formFactor;
     if (d.sataCapabilities)
-        j["sataCapabilities"] = hex(*d.sataCapabilities, 4);
+        j["sataCapabilities"] = hexNumber(*d.sataCapabilities, 4);
     if (!d.lunBlocks.empty())
         j["lunBlocks"] = d.lunBlocks;
     if (!d.hwMaxLinkRates.empty())
@@ -696,11 +689,11 @@ Json enclosuresJson(const Hba& h)
 {
     Json a = Json::array();
     for (const HbaEnclosure& e : h.enclosures) {
-        Json j = {{"handle", e.handle},       {"logicalId", hex(e.logicalId, 16)}, {"flags", hex(e.flags, 4)},
+        Json j = {{"handle", e.handle},       {"logicalId", hexNumber(e.logicalId, 16)}, {"flags", hexNumber(e.flags, 4)},
                   {"numSlots", e.numSlots},   {"startSlot", e.startSlot},        {"chassisSlot", e.chassisSlot},
                   {"level", e.level},         {"oemRd", e.oemRd}};
         if (e.sep)
-            j["sep"] = hex(*e.sep, 16);
+            j["sep"] = hexNumber(*e.sep, 16);
         if (e.collectingSeconds)
             j["collectingSeconds"] = *e.collectingSeconds;
         if (e.timestampMs)
@@ -708,7 +701,7 @@ Json enclosuresJson(const Hba& h)
         if (!e.slotStatus.empty()) {
             Json st = Json::object();
             for (const auto& [slot, status] : e.slotStatus)
-                st[std::to_string(slot)] = hex(status, 8);
+                st[std::to_string(slot)] = hexNumber(status, 8);
             j["slotStatus"] = std::move(st);
         }
         if (!e.fields.empty())
@@ -725,19 +718,19 @@ void checkDeviceReferences(const Hba& hc)
     Hba& h = const_cast<Hba&>(hc);
     for (const HbaEnclosure& e : h.enclosures)
         if (e.sep && h.findSasDevice(*e.sep) == nullptr)
-            throw std::invalid_argument("enclosure " + std::to_string(e.handle) + ": no SEP " + hex(*e.sep, 16) +
+            throw std::invalid_argument("enclosure " + std::to_string(e.handle) + ": no SEP " + hexNumber(*e.sep, 16) +
                                         " in sasDevices");
     for (SasDevice& d : h.sasDevices) {
         if (d.end.sameDeviceAs) {
             const SasDevice* other = h.findSasDevice(*d.end.sameDeviceAs);
             if (other == nullptr || other == &d)
-                throw std::invalid_argument("sasDevices " + hex(d.sasAddress, 16) + ": sameDeviceAs names no other device");
+                throw std::invalid_argument("sasDevices " + hexNumber(d.sasAddress, 16) + ": sameDeviceAs names no other device");
         }
         if (d.expander)
             for (const ExpanderPhy& p : d.expander->phyList)
                 if (p.attached && *p.attached != h.sasAddress && h.findSasDevice(*p.attached) == nullptr)
-                    throw std::invalid_argument("expander " + hex(d.sasAddress, 16) + ": no SAS device " +
-                                                hex(*p.attached, 16) + " in sasDevices");
+                    throw std::invalid_argument("expander " + hexNumber(d.sasAddress, 16) + ": no SAS device " +
+                                                hexNumber(*p.attached, 16) + " in sasDevices");
         if ((d.deviceInfo & 7) == kEndDevice)
             completeDrive(d.end, d.sasAddress, d.deviceInfo, false);
         diskImage(d.end); // a mistaken partition table is refused here

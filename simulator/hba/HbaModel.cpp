@@ -288,13 +288,6 @@ Hba hbaFrom(const Json& j)
     return h;
 }
 
-std::string hex(uint64_t v, int digits)
-{
-    char buf[24];
-    std::snprintf(buf, sizeof buf, "0x%0*llx", digits, static_cast<unsigned long long>(v));
-    return buf;
-}
-
 Json hbaJson(const Hba& h)
 {
     Json j = h.fields;
@@ -304,12 +297,12 @@ Json hbaJson(const Hba& h)
     if (!h.scsiHost)
         j["scsiHost"] = false;
     j["pci"] = h.pci.address.text();
-    j["vendorId"] = hex(h.pci.vendorId, 4);
-    j["deviceId"] = hex(h.pci.deviceId, 4);
-    j["subsystemVendorId"] = hex(h.pci.subsystemVendorId, 4);
-    j["subsystemId"] = hex(h.pci.subsystemId, 4);
+    j["vendorId"] = hexNumber(h.pci.vendorId, 4);
+    j["deviceId"] = hexNumber(h.pci.deviceId, 4);
+    j["subsystemVendorId"] = hexNumber(h.pci.subsystemVendorId, 4);
+    j["subsystemId"] = hexNumber(h.pci.subsystemId, 4);
     j["revision"] = h.pci.revision;
-    j["classCode"] = hex(h.pci.classCode, 6);
+    j["classCode"] = hexNumber(h.pci.classCode, 6);
     j["interruptLine"] = h.pci.interruptLine;
     const PcieLink& l = h.pci.link;
     j["pcie"] = {{"maxSpeed", l.maxSpeed}, {"maxWidth", l.maxWidth}, {"speed", l.speed}, {"width", l.width}};
@@ -321,9 +314,9 @@ Json hbaJson(const Hba& h)
     j["bios"] = h.bios;
     if (!h.driverVersion.empty())
         j["driverVersion"] = h.driverVersion;
-    j["sasAddress"] = hex(h.sasAddress, 16);
+    j["sasAddress"] = hexNumber(h.sasAddress, 16);
     j["phys"] = h.phys;
-    j["portType"] = hex(h.portType, 2);
+    j["portType"] = hexNumber(h.portType, 2);
     j["iocFacts"] = h.iocFacts;
     j["iocInfo"] = h.iocInfo;
     Json faults = Json::array();

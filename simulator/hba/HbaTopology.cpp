@@ -163,13 +163,6 @@ void takeCounters(Taker& t, const char* key, PhyCounters& out, const std::string
         out = countersFrom(j, what + "." + key);
 }
 
-std::string hex(uint64_t v, int digits)
-{
-    char buf[24];
-    std::snprintf(buf, sizeof buf, "0x%0*llx", digits, static_cast<unsigned long long>(v));
-    return buf;
-}
-
 uint8_t locationFrom(const Json& v, const std::string& what)
 {
     if (v.is_string()) {
@@ -291,7 +284,7 @@ void loadDevices(Hba& h, Json& members)
         t.done();
         for (const SasDevice& o : h.sasDevices)
             if (o.sasAddress == d.sasAddress && d.end.sameDeviceAs != d.sasAddress)
-                throw std::invalid_argument("two SAS devices with address " + hex(d.sasAddress, 16));
+                throw std::invalid_argument("two SAS devices with address " + hexNumber(d.sasAddress, 16));
         h.sasDevices.push_back(std::move(d));
     }
     Json pcie = listMember(members, "pcieDevices");
@@ -310,7 +303,7 @@ void loadDevices(Hba& h, Json& members)
         t.done();
         for (const PcieDevice& o : h.pcieDevices)
             if (o.wwid == d.wwid)
-                throw std::invalid_argument("two PCIe devices with WWID " + hex(d.wwid, 16));
+                throw std::invalid_argument("two PCIe devices with WWID " + hexNumber(d.wwid, 16));
         h.pcieDevices.push_back(std::move(d));
     }
 
@@ -344,12 +337,12 @@ void loadDevices(Hba& h, Json& members)
     for (size_t i = 0; i < h.sasPhys.size(); ++i) {
         const SasPhy& p = h.sasPhys[i];
         if (p.attached && h.findSasDevice(*p.attached) == nullptr)
-            throw std::invalid_argument(at("sasPhys", i) + ": no SAS device " + hex(*p.attached, 16) + " in sasDevices");
+            throw std::invalid_argument(at("sasPhys", i) + ": no SAS device " + hexNumber(*p.attached, 16) + " in sasDevices");
     }
     for (size_t i = 0; i < h.pcieLanes.size(); ++i) {
         const PcieLane& l = h.pcieLanes[i];
         if (l.attached && h.findPcieDevice(*l.attached) == nullptr)
-            throw std::invalid_argument(at("pcieLanes", i) + ": no PCIe device " + hex(*l.attached, 16) + " in pcieDevices");
+            throw std::invalid_argument(at("pcieLanes", i) + ": no PCIe device " + hexNumber(*l.attached, 16) + " in pcieDevices");
     }
 }
 
@@ -480,29 +473,29 @@ void topologyToJson(const Hba& h, Json& j)
     j["nvdataPersistent"] = h.nvdataPersistent;
     if (h.pcieSupport)
         j["pcieSupport"] = *h.pcieSupport;
-    j["edfbFlags"] = hex(h.edfbFlags, 4);
+    j["edfbFlags"] = hexNumber(h.edfbFlags, 4);
     if (!h.vpd.empty())
         j["vpd"] = hexOf(h.vpd.data(), h.vpd.size());
     Json phys = Json::array();
     for (const SasPhy& p : h.sasPhys) {
         Json e = {{"port", p.port},
-                  {"portFlags", hex(p.portFlags, 2)},
-                  {"phyFlags", hex(p.phyFlags, 2)},
-                  {"deviceInfo", hex(p.deviceInfo, 8)},
-                  {"maxMinLinkRate", hex(p.maxMinLinkRate, 2)},
-                  {"programmedLinkRate", hex(p.programmedLinkRate, 2)},
-                  {"hwLinkRate", hex(p.hwLinkRate, 2)},
+                  {"portFlags", hexNumber(p.portFlags, 2)},
+                  {"phyFlags", hexNumber(p.phyFlags, 2)},
+                  {"deviceInfo", hexNumber(p.deviceInfo, 8)},
+                  {"maxMinLinkRate", hexNumber(p.maxMinLinkRate, 2)},
+                  {"programmedLinkRate", hexNumber(p.programmedLinkRate, 2)},
+                  {"hwLinkRate", hexNumber(p.hwLinkRate, 2)},
                   {"virtual", p.isVirtual},
-                  {"phyInfo", hex(p.phyInfo, 8)},
+                  {"phyInfo", hexNumber(p.phyInfo, 8)},
                   {"attachedPhy", p.attachedPhy},
                   {"counters", countersJson(p.counters)},
                   {"loopbackErrors", countersJson(p.loopbackErrors)},
                   {"linkResets", p.linkResets},
                   {"hardResets", p.hardResets}};
         if (p.negotiatedLinkRate)
-            e["negotiatedLinkRate"] = hex(*p.negotiatedLinkRate, 2);
+            e["negotiatedLinkRate"] = hexNumber(*p.negotiatedLinkRate, 2);
         if (p.attached)
-            e["attached"] = hex(*p.attached, 16);
+            e["attached"] = hexNumber(*p.attached, 16);
         if (!p.events.empty())
             e["events"] = eventsJson(p.events);
         if (p.hostDisabled)
@@ -513,8 +506,8 @@ void topologyToJson(const Hba& h, Json& j)
     Json sas = Json::array();
     for (const SasDevice& d : h.sasDevices) {
         Json e = {{"handle", d.handle},
-                  {"sasAddress", hex(d.sasAddress, 16)},
-                  {"deviceInfo", hex(d.deviceInfo, 8)},
+                  {"sasAddress", hexNumber(d.sasAddress, 16)},
+                  {"deviceInfo", hexNumber(d.deviceInfo, 8)},
                   {"fields", d.fields}};
         endDeviceToJson(d.end, &d.expander, e);
         sas.push_back(std::move(e));
@@ -524,14 +517,14 @@ void topologyToJson(const Hba& h, Json& j)
     Json lanes = Json::array();
     for (const PcieLane& l : h.pcieLanes) {
         Json e = {{"link", l.link},
-                  {"linkFlags", hex(l.linkFlags, 2)},
-                  {"phyFlags", hex(l.phyFlags, 2)},
-                  {"maxMinLinkRate", hex(l.maxMinLinkRate, 2)},
-                  {"deviceInfo", hex(l.deviceInfo, 8)}};
+                  {"linkFlags", hexNumber(l.linkFlags, 2)},
+                  {"phyFlags", hexNumber(l.phyFlags, 2)},
+                  {"maxMinLinkRate", hexNumber(l.maxMinLinkRate, 2)},
+                  {"deviceInfo", hexNumber(l.deviceInfo, 8)}};
         if (l.negotiatedLinkRate)
-            e["negotiatedLinkRate"] = hex(*l.negotiatedLinkRate, 2);
+            e["negotiatedLinkRate"] = hexNumber(*l.negotiatedLinkRate, 2);
         if (l.attached)
-            e["attached"] = hex(*l.attached, 16);
+            e["attached"] = hexNumber(*l.attached, 16);
         lanes.push_back(std::move(e));
     }
     j["pcieLanes"] = std::move(lanes);
@@ -546,8 +539,8 @@ void topologyToJson(const Hba& h, Json& j)
     Json pcie = Json::array();
     for (const PcieDevice& d : h.pcieDevices) {
         Json e = {{"handle", d.handle},
-                  {"wwid", hex(d.wwid, 16)},
-                  {"deviceInfo", hex(d.deviceInfo, 8)},
+                  {"wwid", hexNumber(d.wwid, 16)},
+                  {"deviceInfo", hexNumber(d.deviceInfo, 8)},
                   {"fields", d.fields}};
         endDeviceToJson(d.end, nullptr, e);
         pcie.push_back(std::move(e));
@@ -559,7 +552,7 @@ void topologyToJson(const Hba& h, Json& j)
         connectors.push_back({{"name", c.name},
                               {"location", c.location},
                               {"receptacleId", c.receptacleId},
-                              {"pinout", hex(c.pinout, 8)},
+                              {"pinout", hexNumber(c.pinout, 8)},
                               {"slot", c.slot},
                               {"phys", c.phys}});
     j["connectors"] = std::move(connectors);

@@ -23,6 +23,7 @@
 #include "simulator/hba/MpiLayout.h"
 #include "simulator/hba/MptLayout.h"
 #include "simulator/hba/SecurityModels.h"
+#include "simulator/record/FieldTable.h"
 
 namespace quovarn::sim {
 namespace {
@@ -31,13 +32,6 @@ namespace {
 constexpr uint32_t kMaxDataBytes = 16u << 20;
 // The CDB of a SCSI IO request (a RAID SCSI IO pass-through has it there too).
 constexpr size_t kCdbOffset = offsetof(mpi::ScsiIoRequest, cdb);
-
-std::string hex(uint64_t v, int digits)
-{
-    char buf[24];
-    std::snprintf(buf, sizeof buf, "0x%0*llX", digits, static_cast<unsigned long long>(v));
-    return buf;
-}
 
 void toUser(uint64_t address, const std::vector<uint8_t>& bytes, uint32_t capacity)
 {
@@ -151,10 +145,10 @@ int command(ControlCall& call)
 
     if (!traced)
         return 0;
-    std::string tail = " iocstatus=" + hex(readLe(req.replyBytes().data(), req.replyBytes().size(),
+    std::string tail = " iocstatus=" + hexNumberUpper(readLe(req.replyBytes().data(), req.replyBytes().size(),
                                                   offsetof(mpi::DefaultReply, iocStatus), 2), 4);
     if (req.logInfo() != 0)
-        tail += " loginfo=" + hex(req.logInfo(), 8);
+        tail += " loginfo=" + hexNumberUpper(req.logInfo(), 8);
     tail += req.noteText();
     if (unsupported)
         tail += " unsupported";
@@ -275,7 +269,7 @@ int mptIoctl(Simulator& sim, unsigned long request, void* arg)
                                 ? controlIoctlNumbered(mpt::numberOf(request))
                                 : nullptr;
     if (c == nullptr) {
-        sim.trace("mpt bad-request=" + hex(request, 8) + " errno=ENOTTY");
+        sim.trace("mpt bad-request=" + hexNumberUpper(request, 8) + " errno=ENOTTY");
         return -ENOTTY;
     }
     auto head = [c] { return std::string("mpt ioctl=") + c->name; };

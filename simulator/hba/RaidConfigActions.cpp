@@ -26,10 +26,6 @@ constexpr uint8_t kTypeRaid0 = 0;
 constexpr uint8_t kTypeRaid1E = 1;
 constexpr uint8_t kTypeRaid1 = 2;
 
-constexpr uint8_t kDiskOptimal = 7;
-constexpr uint8_t kDiskHotSpare = 4;
-constexpr uint8_t kVolumeOptimal = 5;
-
 // RAID functions of 0x21 and 0x22, and the volume indicator's kinds.
 constexpr uint32_t kFunctionCapacityExpansion = 1;
 constexpr uint32_t kFunctionConsistencyCheck = 2;

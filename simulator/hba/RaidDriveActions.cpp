@@ -20,15 +20,8 @@ namespace {
 constexpr uint16_t kIocStatusInvalidField = 0x0007;
 constexpr uint16_t kIocStatusInvalidState = 0x0008;
 
-// PhysDiskState and VolumeState values, OfflineReason "requested".
-constexpr uint8_t kDiskOffline = 2;
-constexpr uint8_t kDiskOnline = 3;
-constexpr uint8_t kDiskRebuilding = 6;
-constexpr uint8_t kDiskOptimal = 7;
+// OfflineReason "requested".
 constexpr uint8_t kOfflineRequested = 5;
-constexpr uint8_t kVolumeFailed = 1;
-constexpr uint8_t kVolumeDegraded = 4;
-constexpr uint8_t kVolumeOptimal = 5;
 constexpr uint8_t kOperationRebuild = 3; // the indicator's resynchronisation
 constexpr uint8_t kEventRebuild = 0;     // RAIDOperation of the 0x14 event
 constexpr uint32_t kOutOfSync = 0x1;      // PhysDiskStatusFlags: the member's data is not current

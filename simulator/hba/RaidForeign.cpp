@@ -15,12 +15,7 @@ namespace quovarn::sim {
 namespace {
 
 constexpr uint16_t kNoHandle = 0xFFFF;
-constexpr uint8_t kDiskOffline = 2;
-constexpr uint8_t kDiskHotSpare = 4;
-constexpr uint8_t kDiskOptimal = 7;
 constexpr uint8_t kOfflineMissing = 1;
-constexpr uint8_t kVolumeDegraded = 4;
-constexpr uint8_t kVolumeOptimal = 5;
 constexpr uint32_t kInactive = 0x4;
 constexpr uint8_t kInactiveForeign = 0x2;
 

@@ -45,13 +45,6 @@ void noneLeft(const Json& j, const std::string& what)
         throw DescriptionError(what, std::string("unknown member ") + j.begin().key());
 }
 
-std::string hex(uint64_t v, int digits)
-{
-    char buf[24];
-    std::snprintf(buf, sizeof buf, "0x%0*llX", digits, static_cast<unsigned long long>(v));
-    return buf;
-}
-
 // The handle of the end device a physical disk names ("handle" or "sasAddress").
 uint16_t deviceHandle(const Hba& h, Json& e, const std::string& what)
 {
@@ -61,7 +54,7 @@ uint16_t deviceHandle(const Hba& h, Json& e, const std::string& what)
         for (const SasDevice& d : h.sasDevices)
             if (d.sasAddress == address && (d.deviceInfo & 7) != 0)
                 return d.handle;
-        throw DescriptionError(what, std::string("no SAS device ") + hex(address, 16));
+        throw DescriptionError(what, std::string("no SAS device ") + hexNumberUpper(address, 16));
     }
     uint16_t handle = 0;
     if (!e.contains("handle"))
@@ -370,7 +363,7 @@ void raidToJson(const Hba& h, Json& j)
         if (d.incompatibleReason != 0)
             e["incompatibleReason"] = d.incompatibleReason;
         if (d.statusFlags != 0)
-            e["statusFlags"] = hex(d.statusFlags, 8);
+            e["statusFlags"] = hexNumberUpper(d.statusFlags, 8);
         if (d.hotSparePool != 0)
             e["hotSparePool"] = d.hotSparePool;
         if (d.deviceMaxLba)
@@ -382,9 +375,9 @@ void raidToJson(const Hba& h, Json& j)
         if (d.blockSize)
             e["blockSize"] = *d.blockSize;
         if (d.genericAttributes != 0)
-            e["genericAttributes"] = hex(d.genericAttributes, 8);
+            e["genericAttributes"] = hexNumberUpper(d.genericAttributes, 8);
         if (d.oemAttributes != 0)
-            e["oemAttributes"] = hex(d.oemAttributes, 8);
+            e["oemAttributes"] = hexNumberUpper(d.oemAttributes, 8);
         if (d.fwUpdateTimeout)
             e["fwUpdateTimeout"] = *d.fwUpdateTimeout;
         foreignDiskToJson(d, e);
@@ -392,8 +385,8 @@ void raidToJson(const Hba& h, Json& j)
             Json paths = Json::array();
             for (const RaidPath& p : d.paths)
                 paths.push_back({{"devHandle", p.devHandle},
-                                 {"wwid", hex(p.wwid, 16)},
-                                 {"ownerWwid", hex(p.ownerWwid, 16)},
+                                 {"wwid", hexNumberUpper(p.wwid, 16)},
+                                 {"ownerWwid", hexNumberUpper(p.ownerWwid, 16)},
                                  {"ownerIdentifier", p.ownerIdentifier},
                                  {"flags", p.flags}});
             e["paths"] = paths;
@@ -402,16 +395,16 @@ void raidToJson(const Hba& h, Json& j)
     }
     Json volumes = Json::array();
     for (const RaidVolume& v : r.volumes) {
-        Json e = {{"handle", hex(v.handle, 4)},
+        Json e = {{"handle", hexNumberUpper(v.handle, 4)},
                   {"type", v.type},
                   {"state", v.state},
-                  {"statusFlags", hex(v.statusFlags, 8)},
-                  {"settings", hex(v.settings, 4)},
+                  {"statusFlags", hexNumberUpper(v.statusFlags, 8)},
+                  {"settings", hexNumberUpper(v.settings, 4)},
                   {"maxLba", v.maxLba},
                   {"stripeSize", v.stripeSize},
                   {"blockSize", v.blockSize},
                   {"name", v.name},
-                  {"wwid", hex(v.wwid, 16)},
+                  {"wwid", hexNumberUpper(v.wwid, 16)},
                   {"members", v.members}};
         if (v.hotSparePool != 0)
             e["hotSparePool"] = v.hotSparePool;

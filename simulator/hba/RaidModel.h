@@ -137,6 +137,10 @@ struct RaidModel {
     uint16_t freeVolumeHandle(uint16_t maxDevHandle) const;
 };
 
+// PhysDiskState and VolumeState values of the RAID pages.
+constexpr uint8_t kDiskOffline = 2, kDiskOnline = 3, kDiskHotSpare = 4, kDiskRebuilding = 6, kDiskOptimal = 7;
+constexpr uint8_t kVolumeFailed = 1, kVolumeDegraded = 4, kVolumeOptimal = 5;
+
 // OEMSpecificAttributes bits of the compatibility check (reply byte 28):
 // the drive is capable of protection information; the volume it belongs
 // to was created with it.

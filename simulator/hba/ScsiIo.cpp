@@ -18,6 +18,7 @@
 #include "simulator/hba/MpiDevicePages.h"
 #include "simulator/hba/SesDevice.h"
 #include "simulator/record/FieldTable.h"
+#include "simulator/record/Record.h"
 #include "simulator/scsi/AtaNvme.h"
 #include "simulator/scsi/ScsiTarget.h"
 
@@ -26,23 +27,9 @@ namespace {
 
 using namespace mpi;
 
-constexpr uint8_t kGood = 0x00;
-constexpr uint8_t kCheckCondition = 0x02;
 constexpr size_t kSector = 512;
 // The GPT entries an image may write: those of the first 4096 sectors.
 constexpr uint64_t kMaxGptImageEntries = (4096 - 2) * kSector / 128;
-
-void be(std::vector<uint8_t>& d, size_t off, uint64_t v, size_t width)
-{
-    for (size_t i = 0; i < width; ++i)
-        d[off + i] = static_cast<uint8_t>(v >> (8 * (width - 1 - i)));
-}
-
-void le(std::vector<uint8_t>& d, size_t off, uint64_t v, size_t width)
-{
-    for (size_t i = 0; i < width; ++i)
-        d[off + i] = static_cast<uint8_t>(v >> (8 * i));
-}
 
 uint8_t check(std::vector<uint8_t>& sense, uint8_t key, uint8_t asc, uint8_t ascq = 0)
 {
@@ -81,7 +68,7 @@ std::vector<uint8_t> ataInformation(const EndDevice& e)
     std::vector<uint8_t> p(572, 0);
     p[0] = d.deviceType;
     p[1] = 0x89;
-    be(p, 2, p.size() - 4, 2);
+    writeBe(p, 2, p.size() - 4, 2);
     text(p, 8, 8, "QVNSIM");
     text(p, 16, 16, "SAT Layer");
     text(p, 32, 4, "0100");
@@ -90,7 +77,7 @@ std::vector<uint8_t> ataInformation(const EndDevice& e)
     const std::vector<uint8_t> id = ataIdentify(d);
     std::copy_n(id.begin(), std::min<size_t>(id.size(), 512), p.begin() + 60);
     if (e.sataCapabilities)
-        le(p, 60 + 2 * 76, *e.sataCapabilities, 2);
+        writeLe(p, 60 + 2 * 76, *e.sataCapabilities, 2);
     return p;
 }
 
@@ -99,9 +86,9 @@ std::vector<uint8_t> blockCharacteristics(const EndDevice& e)
     std::vector<uint8_t> p(64, 0);
     p[0] = e.drive.deviceType;
     p[1] = 0xB1;
-    be(p, 2, p.size() - 4, 2);
+    writeBe(p, 2, p.size() - 4, 2);
     const uint16_t rate = e.rotationRate != 0 ? e.rotationRate : e.drive.isSsd() || e.drive.isNvme() ? 1 : 7200;
-    be(p, 4, rate, 2);
+    writeBe(p, 4, rate, 2);
     p[7] = e.formFactor != 0 ? e.formFactor : e.drive.isSsd() ? 3 : 2; // 2.5 or 3.5 inch
     return p;
 }
@@ -130,7 +117,7 @@ std::vector<uint8_t> sasPhyModePage(const EndDevice& e)
             p[at + 5] = static_cast<uint8_t>(i == 0 || d.sasAddress[1] != 0 ? 0x0B : 0x00); // 12 Gbit/s
             p[at + 6] = 0x08;                              // attached SSP initiator
         }
-        be(p, at + 8, address, 8);
+        writeBe(p, at + 8, address, 8);
         p[at + 32] = 0x88; // 1.5 Gbit/s minimum
         const uint8_t hwMax = i < e.hwMaxLinkRates.size() ? e.hwMaxLinkRates[i] : 0x0B; // 12 Gbit/s
         p[at + 33] = static_cast<uint8_t>(0xB0 | hwMax);
@@ -151,13 +138,13 @@ void appendNameString(std::vector<uint8_t>& page, const std::string& name)
     page.push_back(static_cast<uint8_t>(length));
     for (size_t i = 0; i < length; ++i)
         page.push_back(i < name.size() ? static_cast<uint8_t>(name[i]) : 0);
-    be(page, 2, page.size() - 4, 2);
+    writeBe(page, 2, page.size() - 4, 2);
 }
 
 std::vector<uint8_t> reportLuns(const EndDevice& e)
 {
     std::vector<uint8_t> p(8 + 8 * static_cast<size_t>(e.luns), 0);
-    be(p, 0, 8 * static_cast<size_t>(e.luns), 4);
+    writeBe(p, 0, 8 * static_cast<size_t>(e.luns), 4);
     for (size_t i = 0; i < e.luns; ++i)
         p[8 + 8 * i + 1] = static_cast<uint8_t>(i);
     return p;
@@ -185,12 +172,12 @@ std::vector<uint8_t> guidBytes(const std::string& text, const std::string& what)
         static_cast<size_t>(used) != text.size())
         throw DescriptionError(what, "a GUID reads like C12A7328-F81F-11D2-BA4B-00A0C93EC93B");
     std::vector<uint8_t> g(16, 0);
-    le(g, 0, a, 4);
-    le(g, 4, b, 2);
-    le(g, 6, c, 2);
+    writeLe(g, 0, a, 4);
+    writeLe(g, 4, b, 2);
+    writeLe(g, 6, c, 2);
     g[8] = static_cast<uint8_t>(d0);
     g[9] = static_cast<uint8_t>(d1);
-    be(g, 10, e, 6);
+    writeBe(g, 10, e, 6);
     return g;
 }
 
@@ -205,8 +192,8 @@ void mbrEntry(std::vector<uint8_t>& image, size_t slot, uint8_t status, uint8_t 
     const size_t at = 446 + 16 * slot;
     image[at] = status;
     image[at + 4] = type;
-    le(image, at + 8, start, 4);
-    le(image, at + 12, sectors, 4);
+    writeLe(image, at + 8, start, 4);
+    writeLe(image, at + 12, sectors, 4);
     image[510] = 0x55;
     image[511] = 0xAA;
 }
@@ -254,15 +241,15 @@ void gptImage(std::vector<uint8_t>& image, const Json& gpt, uint64_t blocks)
     uint8_t* h = image.data() + kSector;
     std::memcpy(h, signature.data(), std::min<size_t>(signature.size(), 8));
     std::vector<uint8_t> head(92, 0);
-    le(head, 8, 0x00010000, 4);
-    le(head, 12, 92, 4);
-    le(head, 24, 1, 8);
-    le(head, 32, blocks - 1, 8);
-    le(head, 40, firstUsable, 8);
-    le(head, 48, lastUsable, 8);
-    le(head, 72, 2, 8);
-    le(head, 80, entries, 4);
-    le(head, 84, entrySize, 4);
+    writeLe(head, 8, 0x00010000, 4);
+    writeLe(head, 12, 92, 4);
+    writeLe(head, 24, 1, 8);
+    writeLe(head, 32, blocks - 1, 8);
+    writeLe(head, 40, firstUsable, 8);
+    writeLe(head, 48, lastUsable, 8);
+    writeLe(head, 72, 2, 8);
+    writeLe(head, 80, entries, 4);
+    writeLe(head, 84, entrySize, 4);
     std::copy(head.begin() + 8, head.end(), h + 8);
 
     std::vector<Json> parts;
@@ -309,9 +296,9 @@ void gptImage(std::vector<uint8_t>& image, const Json& gpt, uint64_t blocks)
         const std::vector<uint8_t> g = guidBytes(type, where + ".type");
         std::memcpy(e, g.data(), 16);
         std::vector<uint8_t> rest(112, 0);
-        le(rest, 0, 0x1000 + slot, 8); // unique partition GUID (low half)
-        le(rest, 16, pn("first", 2048), 8);
-        le(rest, 24, pn("last", 4095), 8);
+        writeLe(rest, 0, 0x1000 + slot, 8); // unique partition GUID (low half)
+        writeLe(rest, 16, pn("first", 2048), 8);
+        writeLe(rest, 24, pn("last", 4095), 8);
         std::string name = "part" + std::to_string(slot + 1);
         if (auto it = p.find("name"); it != p.end()) {
             if (!it->is_string())

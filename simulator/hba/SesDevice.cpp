@@ -31,13 +31,12 @@
 
 #include "simulator/hba/HbaModel.h"
 #include "simulator/record/FieldTable.h"
+#include "simulator/record/Record.h"
 #include "simulator/scsi/ScsiTarget.h"
 
 namespace quovarn::sim {
 namespace {
 
-constexpr uint8_t kGood = 0x00;
-constexpr uint8_t kCheckCondition = 0x02;
 constexpr uint8_t kTypePowerSupply = 0x02;
 constexpr uint8_t kTypeTemperature = 0x04;
 constexpr uint8_t kTypeDeviceSlot = 0x01;
@@ -55,12 +54,6 @@ Bytes4 four(const Json& v, Bytes4 dflt = {0, 0, 0, 0})
 }
 
 std::string hex4(const Bytes4& b) { return hexOf(b.data(), b.size()); }
-
-void be(std::vector<uint8_t>& d, size_t off, uint64_t v, size_t width)
-{
-    for (size_t i = 0; i < width; ++i)
-        d[off + i] = static_cast<uint8_t>(v >> (8 * (width - 1 - i)));
-}
 
 void padded(std::vector<uint8_t>& d, size_t off, size_t width, const std::string& s)
 {
@@ -170,7 +163,7 @@ bool listsAdditional(const Content& c) { return hasSlots(c) && descriptionNumber
 void finish(std::vector<uint8_t>& d, uint8_t page)
 {
     d[0] = page;
-    be(d, 2, d.size() - 4, 2);
+    writeBe(d, 2, d.size() - 4, 2);
 }
 
 std::vector<uint8_t> supportedPages(const Content& c)
@@ -195,7 +188,7 @@ void enclosureDescriptor(std::vector<uint8_t>& d, const Json& owner, const Json&
     d[at + 1] = sub;
     d[at + 2] = static_cast<uint8_t>(headers);
     d[at + 3] = static_cast<uint8_t>(descriptionNumber(owner, "descriptorLength", length));
-    be(d, at + 4, descriptionNumber(owner, "logicalId", descriptionNumber(ses, "logicalId", e.logicalId)), 8);
+    writeBe(d, at + 4, descriptionNumber(owner, "logicalId", descriptionNumber(ses, "logicalId", e.logicalId)), 8);
     padded(d, at + 12, 8, descriptionValue(owner, "vendor", descriptionValue(ses, "vendor", "QVNSIM")));
     padded(d, at + 20, 16, descriptionValue(owner, "product", descriptionValue(ses, "product", "SimBay")));
     padded(d, at + 36, 4, descriptionValue(owner, "revision", descriptionValue(ses, "revision", "0100")));
@@ -205,7 +198,7 @@ std::vector<uint8_t> configurationPage(const Content& c, const HbaEnclosure& e)
 {
     std::vector<uint8_t> d(8, 0);
     d[1] = static_cast<uint8_t>(c.secondaries.size());
-    be(d, 4, descriptionNumber(*c.ses, "generation", 0), 4);
+    writeBe(d, 4, descriptionNumber(*c.ses, "generation", 0), 4);
     enclosureDescriptor(d, *c.ses, *c.ses, 0, c.primaryTypes, e);
     for (size_t i = 0; i < c.secondaries.size(); ++i) {
         size_t headers = 0;
@@ -228,7 +221,7 @@ std::vector<uint8_t> configurationPage(const Content& c, const HbaEnclosure& e)
 std::vector<uint8_t> elementPage(const Content& c, uint8_t page)
 {
     std::vector<uint8_t> d(8, 0);
-    be(d, 4, descriptionNumber(*c.ses, "generation", 0), 4);
+    writeBe(d, 4, descriptionNumber(*c.ses, "generation", 0), 4);
     for (const TypeRef& t : c.types) {
         const Bytes4 o = page == 0x05 ? t.overallThreshold() : t.overall();
         d.insert(d.end(), o.begin(), o.end());
@@ -279,7 +272,7 @@ uint64_t driveInSlot(const Hba& h, const HbaEnclosure& e, uint16_t slot)
 std::vector<uint8_t> additionalPage(const Content& c, const Hba& h, const HbaEnclosure& e)
 {
     std::vector<uint8_t> d(8, 0);
-    be(d, 4, descriptionNumber(*c.ses, "generation", 0), 4);
+    writeBe(d, 4, descriptionNumber(*c.ses, "generation", 0), 4);
     const bool eip = descriptionNumber(*c.ses, "eip", 1) != 0;
     const uint64_t own = e.sep.value_or(e.logicalId);
     size_t elementIndex = 0;
@@ -299,16 +292,16 @@ std::vector<uint8_t> additionalPage(const Content& c, const Hba& h, const HbaEnc
                 d[at + 4] = 1;        // one phy descriptor
                 d[at + 7] = static_cast<uint8_t>(slot);
                 d[at + 8] = drive != 0 ? 0x10 : 0x00; // an end device
-                be(d, at + 12, drive != 0 ? own : 0, 8);
-                be(d, at + 20, drive, 8);
+                writeBe(d, at + 12, drive != 0 ? own : 0, 8);
+                writeBe(d, at + 20, drive, 8);
             } else {
                 d.resize(at + 32, 0);
                 d[at] = 0x06;
                 d[at + 1] = 30;
                 d[at + 2] = 1;
                 d[at + 4] = drive != 0 ? 0x10 : 0x00;
-                be(d, at + 8, drive, 8);
-                be(d, at + 16, drive != 0 ? own : 0, 8);
+                writeBe(d, at + 8, drive, 8);
+                writeBe(d, at + 16, drive != 0 ? own : 0, 8);
             }
             ++slot;
         }

@@ -19,6 +19,7 @@
 #include "simulator/hba/MpiLayout.h"
 #include "simulator/hba/MpiPages.h"
 #include "simulator/record/FieldTable.h"
+#include "simulator/record/Record.h"
 
 namespace quovarn::sim {
 namespace {
@@ -34,12 +35,6 @@ constexpr uint8_t kResultUnknownFunction = 0x01;
 constexpr uint8_t kResultPhyVacant = 0x10;
 constexpr uint32_t kHbaInfo = 0x71; // what an expander PHY sees of the HBA
 constexpr size_t kMaxCascade = 16;
-
-void be(std::vector<uint8_t>& d, size_t off, uint64_t v, size_t width)
-{
-    for (size_t i = 0; i < width; ++i)
-        d[off + i] = static_cast<uint8_t>(v >> (8 * (width - 1 - i)));
-}
 
 // A response of the function with its length byte (dwords between the
 // 4-byte head and the CRC); total bytes include the CRC.
@@ -84,7 +79,7 @@ std::vector<uint8_t> reportGeneral(const SasDevice& d)
 {
     std::vector<uint8_t> r = response(kReportGeneral, 32);
     r[9] = d.expander->phys;
-    be(r, 12, d.sasAddress, 8); // enclosure logical identifier: the expander's own
+    writeBe(r, 12, d.sasAddress, 8); // enclosure logical identifier: the expander's own
     return r;
 }
 
@@ -96,7 +91,7 @@ std::vector<uint8_t> discover(const Hba& h, const SasDevice& d, uint8_t phy)
         r[2] = kResultPhyVacant;
         return r;
     }
-    be(r, 16, d.sasAddress, 8);
+    writeBe(r, 16, d.sasAddress, 8);
     const ExpanderPhy& link = d.expander->phyList[phy];
     if (!link.attached)
         return r;
@@ -112,7 +107,7 @@ std::vector<uint8_t> discover(const Hba& h, const SasDevice& d, uint8_t phy)
     r[13] = static_cast<uint8_t>(link.negotiatedLinkRate & 0x0F);
     r[14] = initiatorBits(info);
     r[15] = targetBits(info);
-    be(r, 24, *link.attached, 8);
+    writeBe(r, 24, *link.attached, 8);
     r[32] = link.attachedPhy;
     return r;
 }
@@ -127,10 +122,10 @@ std::vector<uint8_t> phyErrorLog(const SasDevice& d, uint8_t phy)
     }
     const Json counters = descriptionValue(d.expander->phyErrors, std::to_string(phy).c_str(), Json::object());
     auto count = [&counters](const char* key) { return descriptionNumber(counters, key, 0); };
-    be(r, 12, count("invalidDwords"), 4);
-    be(r, 16, count("disparity"), 4);
-    be(r, 20, count("lossOfSync"), 4);
-    be(r, 24, count("resetProblems"), 4);
+    writeBe(r, 12, count("invalidDwords"), 4);
+    writeBe(r, 16, count("disparity"), 4);
+    writeBe(r, 20, count("lossOfSync"), 4);
+    writeBe(r, 24, count("resetProblems"), 4);
     return r;
 }
 

@@ -1,5 +1,7 @@
 #include "simulator/record/FieldTable.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <stdexcept>
 #include <unordered_map>
@@ -110,6 +112,29 @@ std::string hexOf(const uint8_t* p, size_t n)
         s.push_back(digits[p[i] & 15]);
     }
     return s;
+}
+
+void checkMembers(const nlohmann::json& object, std::initializer_list<const char*> known, const char* what)
+{
+    if (!object.is_object())
+        throw DescriptionError(what, "must be an object");
+    for (auto it = object.begin(); it != object.end(); ++it)
+        if (std::none_of(known.begin(), known.end(), [&](const char* k) { return it.key() == k; }))
+            throw std::invalid_argument(std::string("unknown ") + what + " member " + it.key());
+}
+
+std::string hexNumber(uint64_t v, int digits)
+{
+    char buf[24];
+    std::snprintf(buf, sizeof buf, "0x%0*llx", digits, static_cast<unsigned long long>(v));
+    return buf;
+}
+
+std::string hexNumberUpper(uint64_t v, int digits)
+{
+    char buf[24];
+    std::snprintf(buf, sizeof buf, "0x%0*llX", digits, static_cast<unsigned long long>(v));
+    return buf;
 }
 
 const FieldDef* findField(const FieldDef* table, size_t count, const std::string& name)

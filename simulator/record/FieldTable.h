@@ -3,6 +3,7 @@
 // any field by its name and a record is built from one table.
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -124,7 +125,28 @@ inline bool descriptionBit(const nlohmann::json& object, const char* key, bool d
 {
     return descriptionValue(object, key, dflt);
 }
+
+// A number member of at most max, or dflt where the member is missing.
+template <typename T>
+T descriptionBounded(const nlohmann::json& object, const char* key, T dflt, uint64_t max)
+{
+    auto it = object.find(key);
+    if (it == object.end())
+        return dflt;
+    const uint64_t v = numberFrom(*it);
+    if (v > max)
+        throw DescriptionError(key, "is out of range");
+    return static_cast<T>(v);
+}
+
+// Refuses an object with a member not among known (what names the object).
+void checkMembers(const nlohmann::json& object, std::initializer_list<const char*> known, const char* what);
 std::string hexOf(const uint8_t* p, size_t n);
+inline std::string hexOf(const std::vector<uint8_t>& bytes) { return hexOf(bytes.data(), bytes.size()); }
+// A number as "0x" and at least digits hexadecimal digits, in small or
+// capital letters.
+std::string hexNumber(uint64_t v, int digits);
+std::string hexNumberUpper(uint64_t v, int digits);
 
 const FieldDef* findField(const FieldDef* table, size_t count, const std::string& name);
 // Writes one field; throws a DescriptionError naming the field for a value

@@ -21,6 +21,24 @@ inline uint64_t readLe(const uint8_t* p, size_t size, size_t off, size_t width)
     return v;
 }
 
+// Big- and little-endian writes into a byte array, dropped where they
+// would fall outside it (as a record's are).
+inline void writeBe(std::vector<uint8_t>& d, size_t off, uint64_t v, size_t width)
+{
+    if (off > d.size() || width > d.size() - off || width > 8)
+        return;
+    for (size_t i = 0; i < width; ++i)
+        d[off + i] = static_cast<uint8_t>(v >> (8 * (width - 1 - i)));
+}
+
+inline void writeLe(std::vector<uint8_t>& d, size_t off, uint64_t v, size_t width)
+{
+    if (off > d.size() || width > d.size() - off || width > 8)
+        return;
+    for (size_t i = 0; i < width; ++i)
+        d[off + i] = static_cast<uint8_t>(v >> (8 * i));
+}
+
 class Record {
 public:
     explicit Record(size_t size = 0) : bytes_(size, 0) {}

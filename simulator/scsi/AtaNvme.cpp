@@ -1,3 +1,4 @@
+#include "simulator/record/Record.h"
 #include "simulator/scsi/AtaNvme.h"
 
 #include <string>
@@ -18,12 +19,6 @@ void word(std::vector<uint8_t>& id, unsigned w, uint16_t v)
 {
     id[2 * w] = static_cast<uint8_t>(v);
     id[2 * w + 1] = static_cast<uint8_t>(v >> 8);
-}
-
-void le(std::vector<uint8_t>& d, size_t off, uint64_t v, size_t width)
-{
-    for (size_t i = 0; i < width; ++i)
-        d[off + i] = static_cast<uint8_t>(v >> (8 * i));
 }
 
 void ascii(std::vector<uint8_t>& d, size_t off, size_t width, const std::string& s)
@@ -69,23 +64,23 @@ std::vector<uint8_t> ataIdentify(const Drive& d)
 std::vector<uint8_t> nvmeIdentifyController(const Drive& d)
 {
     std::vector<uint8_t> id(4096, 0);
-    le(id, 0, 0xC0A5, 2);   // PCI vendor
-    le(id, 2, 0xC0A5, 2);   // subsystem vendor
+    writeLe(id, 0, 0xC0A5, 2);   // PCI vendor
+    writeLe(id, 2, 0xC0A5, 2);   // subsystem vendor
     ascii(id, 4, 20, d.serial);
     ascii(id, 24, 40, d.product);
     ascii(id, 64, 8, d.revision);
     id[77] = 5;             // maximum data transfer size 2^5 pages
-    le(id, 80, 0x00010400, 4); // version 1.4
-    le(id, 516, 1, 4);      // one namespace
+    writeLe(id, 80, 0x00010400, 4); // version 1.4
+    writeLe(id, 516, 1, 4);      // one namespace
     return id;
 }
 
 std::vector<uint8_t> nvmeIdentifyNamespace(const Drive& d)
 {
     std::vector<uint8_t> id(4096, 0);
-    le(id, 0, d.rawBlocks, 8);
-    le(id, 8, d.rawBlocks, 8);
-    le(id, 16, d.rawBlocks, 8);
+    writeLe(id, 0, d.rawBlocks, 8);
+    writeLe(id, 8, d.rawBlocks, 8);
+    writeLe(id, 16, d.rawBlocks, 8);
     unsigned shift = 9;
     while ((1u << shift) < d.blockSize && shift < 16)
         ++shift;

@@ -5,30 +5,18 @@
 
 #include "simulator/firmware/EnclosureSes.h"
 #include "simulator/record/FieldTable.h"
+#include "simulator/record/Record.h"
 #include "simulator/scsi/ScsiTarget.h"
 
 namespace quovarn::sim {
 namespace {
 
-constexpr uint8_t kCheckCondition = 0x02;
 // Log pages the drives list on page 00h.
 const std::vector<uint8_t> kLogPages = {0x00, 0x0D, 0x10, 0x18, 0x2F, 0x35};
 constexpr int64_t kDefaultSelfTestSeconds = 9;
 constexpr uint8_t kSelfTestShortCompleted = 0x20; // background short self-test, no error
 constexpr uint8_t kSelfTestShortFailed = 0x23;
 constexpr uint64_t kDefectDescriptor = 8; // physical-sector format: cylinder, head, sector
-
-void be(std::vector<uint8_t>& d, size_t off, uint64_t v, size_t width)
-{
-    for (size_t i = 0; i < width; ++i)
-        d[off + i] = static_cast<uint8_t>(v >> (8 * (width - 1 - i)));
-}
-
-void le(std::vector<uint8_t>& d, size_t off, uint64_t v, size_t width)
-{
-    for (size_t i = 0; i < width; ++i)
-        d[off + i] = static_cast<uint8_t>(v >> (8 * i));
-}
 
 // The PHY ports of a SAS drive's "phyErrors": {"ports": [{"port", "phys":
 // [{"phy", "invalidDwords", "disparity", "lossOfSync", "resetProblems"}]}]},
@@ -47,21 +35,21 @@ void sasPortPage(const Drive& d, std::vector<uint8_t>& p)
         const Json phys = descriptionValue(port, "phys", Json::array());
         const size_t at = p.size();
         p.resize(at + kParamHeader + kDescriptor * phys.size(), 0);
-        be(p, at, descriptionNumber(port, "port", 0), 2);
+        writeBe(p, at, descriptionNumber(port, "port", 0), 2);
         p[at + 3] = static_cast<uint8_t>(kParamHeader - 4 + kDescriptor * phys.size());
         p[at + 7] = static_cast<uint8_t>(phys.size());
         size_t desc = at + kParamHeader;
         for (const Json& phy : phys) {
             p[desc + 1] = static_cast<uint8_t>(descriptionNumber(phy, "phy", 0));
             p[desc + 3] = static_cast<uint8_t>(kDescriptor - 4);
-            be(p, desc + 32, descriptionValue(phy, "invalidDwords", 0u), 4);
-            be(p, desc + 36, descriptionValue(phy, "disparity", 0u), 4);
-            be(p, desc + 40, descriptionValue(phy, "lossOfSync", 0u), 4);
-            be(p, desc + 44, descriptionValue(phy, "resetProblems", 0u), 4);
+            writeBe(p, desc + 32, descriptionValue(phy, "invalidDwords", 0u), 4);
+            writeBe(p, desc + 36, descriptionValue(phy, "disparity", 0u), 4);
+            writeBe(p, desc + 40, descriptionValue(phy, "lossOfSync", 0u), 4);
+            writeBe(p, desc + 44, descriptionValue(phy, "resetProblems", 0u), 4);
             desc += kDescriptor;
         }
     }
-    be(p, 2, p.size() - 4, 2);
+    writeBe(p, 2, p.size() - 4, 2);
 }
 
 // The SATA PHY event counters log of "phyErrors": {"sata": [{"id", "length"
@@ -81,8 +69,8 @@ void sataPhyEventLog(const Drive& d, std::vector<uint8_t>& log)
             break;
         const uint16_t id = static_cast<uint16_t>((descriptionValue(c, "id", 0u) & 0x0FFFu) | ((length / 2) << 12) |
                                                   (descriptionBit(c, "vendor", false) ? 0x8000u : 0u));
-        le(log, pos, id, 2);
-        le(log, pos + 2, descriptionValue(c, "value", 0ull), std::min<size_t>(length, 8));
+        writeLe(log, pos, id, 2);
+        writeLe(log, pos + 2, descriptionValue(c, "value", 0ull), std::min<size_t>(length, 8));
         pos += 2 + length;
     }
 }
@@ -135,12 +123,12 @@ void logPage(Drive& d, uint8_t page, ScsiAnswer& a)
     case 0x10: { // self-test results, newest entry first
         p.assign(404, 0);
         p[0] = 0x10;
-        be(p, 2, 400, 2);
-        be(p, 4, 1, 2);
+        writeBe(p, 2, 400, 2);
+        writeBe(p, 4, 1, 2);
         p[6] = 0x03;
         p[7] = 0x10;
         p[8] = static_cast<uint8_t>(descriptionNumber(d.fields, "selfTestResult", 0));
-        be(p, 10, descriptionNumber(d.fields, "selfTestHours", 0), 2);
+        writeBe(p, 10, descriptionNumber(d.fields, "selfTestHours", 0), 2);
         return;
     }
     case 0x18: { // protocol-specific port: one parameter per port, one descriptor per PHY
@@ -160,7 +148,7 @@ void logPage(Drive& d, uint8_t page, ScsiAnswer& a)
         const std::string v = descriptionValue(d.fields, "bridgeVersion", std::string("QVB 1.02"));
         p.assign(158, 0);
         p[0] = 0x35;
-        be(p, 2, 154, 2);
+        writeBe(p, 2, 154, 2);
         std::copy(v.begin(), v.begin() + std::min<size_t>(v.size(), 32), p.begin() + 4);
         // Firmware (12 bytes at 126), boot loader (12 at 138), configuration (8 at 150).
         const struct {
@@ -268,9 +256,9 @@ bool driveOwnRespond(Drive& d, int64_t now, const uint8_t* cdb, size_t len, Scsi
         const uint64_t length = std::min<uint64_t>(count * kDefectDescriptor, 0xFFF8);
         a.data.assign(4 + length, 0);
         a.data[1] = static_cast<uint8_t>(cdb[2] & 0x1F);
-        be(a.data, 2, length, 2);
+        writeBe(a.data, 2, length, 2);
         for (uint64_t i = 0; i < length / kDefectDescriptor; ++i)
-            be(a.data, 4 + kDefectDescriptor * i, i, 4);
+            writeBe(a.data, 4 + kDefectDescriptor * i, i, 4);
         cut(a.data, static_cast<size_t>(cdb[7] << 8 | cdb[8]));
         return true;
     }
@@ -349,7 +337,7 @@ void enclosureRespond(const Enclosure& e, const uint8_t* cdb, size_t len, ScsiAn
         }
         a.data.assign(8 + 8 * e.slots, 0);
         a.data[0] = 0x0A;
-        be(a.data, 2, a.data.size() - 4, 2);
+        writeBe(a.data, 2, a.data.size() - 4, 2);
         for (size_t s = 0; s < e.slots; ++s)
             a.data[8 + 8 * s + 3] = static_cast<uint8_t>(s);
         cut(a.data, static_cast<size_t>(cdb[3] << 8 | cdb[4]));

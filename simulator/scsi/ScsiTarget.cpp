@@ -1,16 +1,9 @@
 #include "simulator/scsi/ScsiTarget.h"
 
+#include "simulator/record/Record.h"
+
 namespace quovarn::sim {
 namespace {
-
-constexpr uint8_t kGood = 0x00;
-constexpr uint8_t kCheckCondition = 0x02;
-
-void be(std::vector<uint8_t>& d, size_t off, uint64_t v, size_t width)
-{
-    for (size_t i = 0; i < width; ++i)
-        d[off + i] = static_cast<uint8_t>(v >> (8 * (width - 1 - i)));
-}
 
 uint8_t illegal(std::vector<uint8_t>& sense, uint8_t asc)
 {
@@ -66,16 +59,16 @@ uint8_t scsiRespond(const ScsiUnit& unit, const uint8_t* cdb, size_t len, std::v
     case 0x25: { // READ CAPACITY (10)
         data.assign(8, 0);
         uint64_t last = unit.blocks == 0 ? 0 : unit.blocks - 1;
-        be(data, 0, last > 0xFFFFFFFFull ? 0xFFFFFFFFull : last, 4);
-        be(data, 4, unit.blockSize, 4);
+        writeBe(data, 0, last > 0xFFFFFFFFull ? 0xFFFFFFFFull : last, 4);
+        writeBe(data, 4, unit.blockSize, 4);
         return kGood;
     }
     case 0x9E: // READ CAPACITY (16)
         if (len < 16 || (cdb[1] & 0x1F) != 0x10)
             return illegal(sense, 0x20);
         data.assign(32, 0);
-        be(data, 0, unit.blocks == 0 ? 0 : unit.blocks - 1, 8);
-        be(data, 8, unit.blockSize, 4);
+        writeBe(data, 0, unit.blocks == 0 ? 0 : unit.blocks - 1, 8);
+        writeBe(data, 8, unit.blockSize, 4);
         if (data.size() > static_cast<size_t>(cdb[10] << 24 | cdb[11] << 16 | cdb[12] << 8 | cdb[13]))
             data.resize(static_cast<size_t>(cdb[10] << 24 | cdb[11] << 16 | cdb[12] << 8 | cdb[13]));
         return kGood;

@@ -9,6 +9,9 @@
 
 namespace quovarn::sim {
 
+// SCSI statuses: done, and ended with sense data.
+constexpr uint8_t kGood = 0x00, kCheckCondition = 0x02;
+
 struct ScsiUnit {
     std::vector<uint8_t> inquiry; // 96 bytes of standard inquiry data
     std::vector<uint8_t> vpd83;   // device identification page

@@ -10,6 +10,7 @@
 #include <set>
 
 #include "simulator/Simulator.h"
+#include "simulator/firmware/raid/RaidHandlers.h"
 
 namespace quovarn::sim {
 
@@ -35,7 +36,6 @@ constexpr size_t kSpDevId = 0, kSpSeq = 2, kSpType = 4, kSpRefCount = 7, kSpRefs
 // Controller-information limits and the extended-array capability.
 constexpr size_t kInfoMaxArms = 1340, kInfoMaxSpans = 1341, kInfoMaxLds = 1343;
 
-constexpr uint16_t kStateUGood = 0x00, kStateHotSpare = 0x02, kStateOnline = 0x18;
 constexpr uint8_t kStatusInvalidSequence = 0x03, kStatusDriveNotUsable = 0x03, kStatusTargetInUse = 0x03;
 constexpr uint8_t kStatusMaxLds = 0x1A;
 

@@ -20,7 +20,6 @@ namespace {
 
 constexpr size_t kScanSize = 196;
 constexpr uint8_t kAll = 255;
-constexpr uint16_t kStateUGood = 0x00, kStateHotSpare = 0x02, kStateOnline = 0x18;
 
 struct ForeignConfig {
     std::vector<DriveArray> arrays;

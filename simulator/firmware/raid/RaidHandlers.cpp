@@ -88,7 +88,6 @@ constexpr size_t kExtLen = 0, kExtDevId = 6, kExtSlots = 8, kExtFault = 16, kExt
 } // namespace encl
 
 constexpr uint8_t kDevTypeEnclosure = 0x0D;
-constexpr uint16_t kStateUGood = 0x00, kStateHotSpare = 0x02, kStateOnline = 0x18, kStateJbod = 0x40;
 constexpr uint8_t kStatusCachedDataPresent = 102;
 
 // ---- model helpers

@@ -7,6 +7,9 @@
 
 namespace quovarn::sim {
 
+// Drive states of the firmware's drive records.
+constexpr uint16_t kStateUGood = 0x00, kStateHotSpare = 0x02, kStateOnline = 0x18, kStateJbod = 0x40;
+
 void registerRaidHandlers(DcmdRegistry& registry);
 
 // The configuration record (0x04010000) of the controller's arrays, LDs and
