@@ -305,7 +305,7 @@ TEST_F(DrvFwDownload, ImagesThatAreNoRegularFileAreRefusedAtOnce)
             // its size: without WRITE BUFFER(16), by each target's row.
             const bool large = what == std::string("a 5 GiB sparse file");
             EXPECT_EQ(status(r)["Description"], large ? "Firmware Download Failed." : "File open failed.") << r.out;
-            if (large)
+            if (large) {
                 EXPECT_EQ(rows(r), ojson::array({row(target,
                                                      target == std::string("/c0/e252")
                                                          ? "Updating the Enclosure firmware with more than 16MB "
@@ -313,6 +313,7 @@ TEST_F(DrvFwDownload, ImagesThatAreNoRegularFileAreRefusedAtOnce)
                                                          : "Updating the drive firmware with more than 16MB file "
                                                            "is not supported.",
                                                      255)}));
+            }
             EXPECT_TRUE(writeRequests().empty());
         }
     }

@@ -554,10 +554,11 @@ void DiscoveryFaultTable::runCase(const TableCase& c)
         ++tally().runs;
         // A controller a run in which nothing fails has is not answered
         // "not found" without a word: a change for it is refused instead.
-        if (!cleanKey.empty())
+        if (!cleanKey.empty()) {
             EXPECT_EQ(r.out.find("Controller " + std::to_string(n) + " not found"), std::string::npos)
                 << number << " was not found though a run in which nothing fails has it\n"
                 << r.out << r.err;
+        }
         if (r.out.find("Command not sent: the controller number is uncertain") == std::string::npos)
             continue;
         // A refused number is one standard error names as in doubt.

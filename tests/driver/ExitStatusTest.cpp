@@ -486,8 +486,9 @@ TEST_F(ExitStatus, HbaReadsThatFailAreFailuresWithTheirCodes)
                 }
             }
             EXPECT_TRUE(failed);
-            if (c.absent == nullptr && !c.atDiscovery)
+            if (c.absent == nullptr && !c.atDiscovery) {
                 EXPECT_TRUE(after.empty()) << after.front();
+            }
             if (!json) {
                 EXPECT_NE(r.out.find("\nStatus = Failure\nDescription = " + std::string(c.description) + "\n"),
                           std::string::npos)

@@ -441,8 +441,9 @@ TEST_P(HostileAnswer, TheCommandReachesOnlyItsControllerOrIsRefusedWithWhy)
         EXPECT_EQ(r.exitStatus, e.exitStatus) << r.out << r.err;
         for (const std::string& text : e.out)
             EXPECT_NE(r.out.find(text), std::string::npos) << text << "\n" << r.out;
-        if (e.errHas.empty())
+        if (e.errHas.empty()) {
             EXPECT_EQ(r.err, e.err);
+        }
         for (const std::string& text : e.errHas)
             EXPECT_NE(r.err.find(text), std::string::npos) << text << "\n" << r.err;
         const std::string trace = dir.read("trace");

@@ -156,8 +156,9 @@ TEST(NumberingDoubts, EveryCombinationOfTheUnsettledDevicesPlaces)
         EXPECT_EQ(past, row.pastCauses);
         EXPECT_EQ(doubts.pastListUnbounded(), row.unbounded);
         // Past the kept ones, a count that is known leaves nothing open.
-        if (!row.unbounded)
+        if (!row.unbounded) {
             EXPECT_TRUE(doubts.pastList(row.pastCauses.size()).empty());
+        }
     }
 }
 
