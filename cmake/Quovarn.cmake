@@ -76,6 +76,7 @@ endif()
 # file: their files keep file-local names of the same spelling.
 option(QUOVARN_UNITY "Compile each test executable as unity batches" ON)
 set(CMAKE_UNITY_BUILD_BATCH_SIZE 8)
+option(QUOVARN_TEST_PCH "Compile the tests with a precompiled header of the test framework and the JSON library" ON)
 
 # quovarn_nopie(<target>)
 # The test-only executables (quovarn-sim, the tests) start thousands of
@@ -126,6 +127,45 @@ function(quovarn_define_executables)
   endif()
 endfunction()
 
+# quovarn_test_pch(<test> <optimized>)
+# The test framework's and the JSON library's headers, precompiled once per
+# kind of test compile (unoptimized, optimized) and reused by every test
+# executable of that kind: each batch parsed them and instantiated their
+# templates again, a third of its compile time. The header's own target
+# compiles with what every test compile has and nothing more (a macro of its
+# own would reach every test unseen); a test's own macros and a flavour of
+# the library come after it and touch neither header.
+function(quovarn_test_pch test optimized)
+  if(NOT QUOVARN_TEST_PCH)
+    return()
+  endif()
+  set(owner qv_test_pch)
+  if(optimized)
+    set(owner qv_test_pch_optimized)
+  endif()
+  if(NOT TARGET ${owner})
+    set(src ${PROJECT_BINARY_DIR}/tests/${owner}.cpp)
+    if(NOT EXISTS ${src})
+      file(WRITE ${src} "// The compile of the tests' precompiled header.\n")
+    endif()
+    add_library(${owner} OBJECT ${src})
+    target_compile_options(${owner} PRIVATE ${QUOVARN_WARNINGS})
+    if(NOT optimized)
+      target_compile_options(${owner} PRIVATE $<$<CONFIG:Sanitize,ThreadSanitize>:-O0>)
+    endif()
+    target_include_directories(${owner} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR})
+    target_link_libraries(${owner} PRIVATE qv_test_main GTest::gtest Threads::Threads)
+    set_target_properties(${owner} PROPERTIES POSITION_INDEPENDENT_CODE OFF)
+    target_precompile_headers(${owner} PRIVATE <gtest/gtest.h> <nlohmann/json.hpp>)
+    # A compiler cache takes a header clang precompiled only without the
+    # time it was made in it (tools/compiler-cache sets the rest).
+    if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+      target_compile_options(${owner} PRIVATE "SHELL:-Xclang -fno-pch-timestamp")
+    endif()
+  endif()
+  target_precompile_headers(${test} REUSE_FROM ${owner})
+endfunction()
+
 # quovarn_test(<name> SOURCES ... LIBS ... [THREADS] [OPTIMIZED])
 # A GoogleTest executable registered with CTest. THREADS: one of the tests of
 # the library's threads, which tools/test also runs under ThreadSanitizer
@@ -157,6 +197,7 @@ function(quovarn_test name)
   if(NOT QT_OPTIMIZED)
     target_compile_options(${name} PRIVATE $<$<CONFIG:Sanitize,ThreadSanitize>:-O0>)
   endif()
+  quovarn_test_pch(${name} "${QT_OPTIMIZED}")
   if(QT_THREADS)
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300 LABELS threads)
     set_property(GLOBAL APPEND PROPERTY QUOVARN_THREAD_TESTS ${name})
