@@ -127,6 +127,10 @@ function(quovarn_define_executables)
   endif()
 endfunction()
 
+# The test code's optimization under the sanitizers, unless a test asks
+# for the tool's (quovarn_test below).
+set(QUOVARN_TEST_UNOPTIMIZED $<$<CONFIG:Sanitize,ThreadSanitize>:-O0>)
+
 # quovarn_test_pch(<test> <optimized>)
 # The test framework's and the JSON library's headers, precompiled once per
 # kind of test compile (unoptimized, optimized) and reused by every test
@@ -151,7 +155,7 @@ function(quovarn_test_pch test optimized)
     add_library(${owner} OBJECT ${src})
     target_compile_options(${owner} PRIVATE ${QUOVARN_WARNINGS})
     if(NOT optimized)
-      target_compile_options(${owner} PRIVATE $<$<CONFIG:Sanitize,ThreadSanitize>:-O0>)
+      target_compile_options(${owner} PRIVATE ${QUOVARN_TEST_UNOPTIMIZED})
     endif()
     target_include_directories(${owner} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR})
     target_link_libraries(${owner} PRIVATE qv_test_main GTest::gtest Threads::Threads)
@@ -195,7 +199,7 @@ function(quovarn_test name)
   # compiled without optimization, which halves its compile time (the
   # tool's libraries it links keep -O1).
   if(NOT QT_OPTIMIZED)
-    target_compile_options(${name} PRIVATE $<$<CONFIG:Sanitize,ThreadSanitize>:-O0>)
+    target_compile_options(${name} PRIVATE ${QUOVARN_TEST_UNOPTIMIZED})
   endif()
   quovarn_test_pch(${name} "${QT_OPTIMIZED}")
   if(QT_THREADS)
