@@ -203,14 +203,24 @@ inline void addAll(const Grammar& g, std::vector<size_t>& chosen, std::vector<Ke
 
 } // namespace orderings
 
-// Every ordering of every grammar, in a fixed order.
+// The orderings of each grammar (each key word), in a fixed order.
+inline std::vector<std::vector<KeyOrdering>> keyOrderingsByKeyWord()
+{
+    std::vector<std::vector<KeyOrdering>> out;
+    for (const orderings::Grammar& g : orderings::grammars()) {
+        std::vector<size_t> chosen;
+        out.emplace_back();
+        orderings::addAll(g, chosen, out.back());
+    }
+    return out;
+}
+
+// Every ordering of every grammar.
 inline std::vector<KeyOrdering> keyOrderings()
 {
     std::vector<KeyOrdering> out;
-    for (const orderings::Grammar& g : orderings::grammars()) {
-        std::vector<size_t> chosen;
-        orderings::addAll(g, chosen, out);
-    }
+    for (const std::vector<KeyOrdering>& of : keyOrderingsByKeyWord())
+        out.insert(out.end(), of.begin(), of.end());
     return out;
 }
 
