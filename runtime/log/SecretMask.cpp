@@ -14,13 +14,13 @@ namespace {
 // The letters that make a word a key word wherever they stand in it, in
 // any case: securitykey, oldsecuritykey, passphrase, the older syntax's
 // -CreateSecurityKey, and every way of typing them wrong that keeps one of
-// them (secrtkey, seckey, key, ityKey, pasphrase).
+// them (secrtkey, seckey, key, the ityKey of -Secur ityKey, passwd).
 const char* const kKeyLetters[] = {"KEY", "PASS"};
 
 // A word that holds neither but comes close to a key word (securitykay,
-// psaspharse, security ke y) is a key word as well: up to maxEdits letters
-// wrong, missing, doubled or swapped. Blanks count as letters here, so a
-// word split in two is found at its second half.
+// pasphrase, psaspharse) is a key word as well: up to maxEdits letters
+// wrong, missing, doubled or swapped. Blanks are read as letters here, so
+// a word split by a blank (security ke y) is found where it comes close.
 struct SecretWord {
     const char* letters;
     int maxEdits;
