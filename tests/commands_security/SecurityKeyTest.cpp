@@ -130,6 +130,8 @@ TEST_F(SecurityKey, AKeyAfterTheWordsThatFollowAKeyWordStaysOutOfTheLog)
         {{"/c0", "set", "secrtkey=" + s}, "/ c 0 set secrtkey=**** ", 255},
         {{"/c0", "set", "seckey=" + s}, "/ c 0 set seckey=**** ", 255},
         {{"/c0", "set", "key=" + s}, "/ c 0 set key=**** ", 255},
+        // A key word split over two arguments, found in the joined text.
+        {{"/c0", "set", "security", "kay=" + s, "J"}, "/ c 0 set security kay=**** J ", 255},
         // One argument: a hidden word runs to its end.
         {{"/c0 set Secur ityKey " + s + " J"}, "/ c 0 set Secur ityKey **** ", 255},
         {{"/c0", "set", "securitykey=" + s, "pasphrase=Pp2%Phrase", "J"}, "/ c 0 set securitykey=**** **** J ", 255},

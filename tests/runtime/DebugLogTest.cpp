@@ -791,6 +791,7 @@ TEST(MaskSecrets, KeysAfterFollowersTypedAlone)
         {"/c0 set securitykey useekms nolog ", "/c0 set securitykey useekms nolog "},
         {"help securitykey keyid detailed page=5 ", "help securitykey keyid detailed page=**** "},
         {"/cx set securitykey ? ", "/cx set securitykey ? "},
+        {"/c0 compare securitykey \"Two J -a0 x\" J ", "/c0 compare securitykey **** J "},
         // Once every key word has its value, a word after it may still be a
         // key typed after a word split or mistyped: hidden.
         {"/c0 set securitykey KEY1% Plain ", "/c0 set securitykey **** **** "},
@@ -806,6 +807,10 @@ TEST(MaskSecrets, KeysAfterFollowersTypedAlone)
          {"q", "/c0", "set", "securitykey", "J", "****", "****", "nolog"}},
         {{"q", "-CreateSecurityKey", "-SecurityKey", "-KeyID", "Id7", "KEY1%"},
          {"q", "-CreateSecurityKey", "-SecurityKey", "-KeyID", "****", "****"}},
+        // Words of the grammar inside a quoted key are the key's.
+        {{"q", "/c0", "compare", "securitykey", "\"Two", "J", "-a0", "x\"", "J"},
+         {"q", "/c0", "compare", "securitykey", "****", "****", "****", "****", "J"}},
+        {{"q", "/c0", "set", "securitykey=\"Two", "J\"", "J"}, {"q", "/c0", "set", "securitykey=****", "****", "J"}},
     };
     for (const auto& c : pieces)
         EXPECT_EQ(quovarn::maskSecretArguments(c.in), c.out) << c.in.back();
