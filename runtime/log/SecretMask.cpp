@@ -205,24 +205,24 @@ std::string plainLettersOf(const std::string& s, size_t begin, size_t end)
 }
 
 // Where the key letters in the word from begin to end end (after the first
-// of them that ends), or npos.
+// of them that ends), or npos. Bytes passed over are not read.
 size_t keyLettersEnd(const std::string& s, size_t begin, size_t end)
 {
-    std::string letters;
-    std::vector<size_t> places;
+    size_t matched[sizeof kKeyLetters / sizeof kKeyLetters[0]] = {};
     for (size_t p = begin; p < end; ++p) {
         if (isPassedOver(at(s, p)))
             continue;
-        letters += upper(at(s, p));
-        places.push_back(p);
+        const char c = upper(at(s, p));
+        for (size_t k = 0; k < sizeof kKeyLetters / sizeof kKeyLetters[0]; ++k) {
+            const char* key = kKeyLetters[k];
+            // No key's first letter comes again before its end, so a
+            // letter that breaks a match can only start a new one.
+            matched[k] = key[matched[k]] == c ? matched[k] + 1 : (key[0] == c ? 1 : 0);
+            if (key[matched[k]] == '\0')
+                return p + 1;
+        }
     }
-    size_t first = std::string::npos;
-    for (const char* key : kKeyLetters) {
-        const size_t found = letters.find(key);
-        if (found != std::string::npos)
-            first = std::min(first, places[found + std::strlen(key) - 1] + 1);
-    }
-    return first;
+    return std::string::npos;
 }
 
 // Where the first key word of s ends, and the word it stands in.

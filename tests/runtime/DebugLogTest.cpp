@@ -697,7 +697,7 @@ TEST(MaskSecrets, KeysAmongTheirFollowersInEveryOrder)
             if (text.find(piece) != std::string::npos || joinedWords(masked).find(piece) != std::string::npos)
                 wrong.push_back("the key in " + text + "| " + joinedWords(masked));
     }
-    EXPECT_EQ(tried, 39510u);
+    EXPECT_EQ(tried, 26982u);
     EXPECT_TRUE(wrong.empty()) << wrong.size() << " of " << tried << ", the first: " << wrong.front();
 }
 

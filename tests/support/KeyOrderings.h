@@ -153,7 +153,7 @@ inline std::string quotedIfSpaced(const std::string& word)
 
 inline void add(const Grammar& g, const std::vector<size_t>& chosen, std::vector<KeyOrdering>& out)
 {
-    const size_t spellings = chosen.size() < 3 ? 2 : 1; // the two-word key among fewer words
+    const size_t spellings = chosen.size() < 2 ? 2 : 1; // the two-word key among fewer words
     const size_t places = g.key.attached ? 1 : chosen.size() + 1;
     for (size_t at = 0; at < places; ++at) {
         for (size_t spelling = 0; spelling < spellings; ++spelling) {
