@@ -77,31 +77,33 @@ int debugPrint(int level, const char* format, ...) __attribute__((format(printf,
 // hand their lines on).
 int vdebugPrint(int level, const char* format, va_list args) __attribute__((format(printf, 2, 0)));
 
-// The command line with the value after every key or pass-phrase word
-// replaced by "****", fit for a log. A secret word is any word that holds
-// securitykey or passphrase, in any case and wherever it stands in the
-// word (oldsecuritykey, the older syntax's -CreateSecurityKey KEY), also
-// typed with up to two letters wrong, missing, doubled or swapped. The
-// words are found as the scanner reads them: bytes it passes over ("|",
-// control bytes, DEL, bytes from 0x80 on) may stand inside them and
-// between them and their value, and any run of blanks, "=" and ":"
-// separates a word from its value; a value typed
-// straight after the word ("securitykeyAbc") is hidden too. A word
-// standing alone waits for its value past the words the grammars let
-// follow it, in any order and number, which are left as they are: keyid=ID,
-// file=PATH, useekms, the help words, the run options (J, page=N,
-// logfile=NAME, nolog, kronly) and the older syntax's -aN, -Force and
-// run-wide options; a follower's value typed after a blank (-KeyID ID)
-// may be the key and is hidden as well. Each secret word standing alone
-// waits for a value of its own (securitykey passphrase=P KEY). Commands the
-// grammar refuses are masked alike. A value runs to the next blank outside
-// double quotes.
+// The command line fit for a log: from the first key word on, every word
+// but the grammar's own is replaced by "****". A key word is any word that
+// holds key or pass in any case, wherever they stand in it and whatever
+// else it holds (securitykey, oldsecuritykey, passphrase, the older
+// syntax's -CreateSecurityKey, secrtkey, seckey, key, a word split or
+// mistyped around them), and any word within two letters wrong, missing,
+// doubled or swapped of securitykey or passphrase (securitykay,
+// psaspharse). Words are read as the scanner reads them: bytes it passes
+// over ("|", control bytes, DEL, bytes from 0x80 on) may stand inside them
+// and between a word and its "=" or ":". What is typed straight after the
+// key letters of a word that is not the grammar's own (securitykeyAbc,
+// KEY1%x) is hidden, and so is every word after an "=" or ":" that follows
+// a key word or any later word (the value of securitykey=, keyid=, page=),
+// a word of the grammar included. The grammar's own words stay as typed
+// after a key word: its words that hold key or pass (securitykey,
+// passphrase, keyid, volatilekey, -CreateSecurityKey ...), the words that
+// may follow a key word (file, useekms, the help words, the run options J,
+// page, logfile, nolog and kronly, the older syntax's -aN, -Force and
+// run-wide options) and object paths, except right after a key word typed
+// alone, where the key may stand. A hidden word runs to the next blank
+// outside double quotes. Commands the grammar refuses are masked alike.
 std::string maskSecrets(const std::string& commandLine);
 
-// The same over the arguments of a command line: a value runs to the end
-// of its argument (and on to the argument that closes a double quote it
-// opened), and a secret word that ends an argument hides the next argument
-// that is not only separators (unless it is a word left as it is, above).
+// The same over the arguments of a command line (args[0], the program, is
+// left as it is): a hidden word runs to the end of its argument (and on to
+// the argument that closes a double quote it opened), and a key word or an
+// "=" that ends an argument applies to the next argument.
 std::vector<std::string> maskSecretArguments(const std::vector<std::string>& args);
 
 } // namespace quovarn

@@ -33,6 +33,8 @@ protected:
         expectNoSecret(r);
         return r;
     }
+    // The trace, the machine's state, the tool's logs and the text of a
+    // logfile, and the library's logs in the machine's /var/log.
     void expectNoSecret(const RunResult& r)
     {
         std::vector<std::pair<std::string, std::string>> places = {{"output", r.out + r.err},
@@ -41,6 +43,9 @@ protected:
         for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
             if (entry.path().filename().string().rfind("quovarn", 0) == 0)
                 places.push_back({entry.path().filename().string(), dir.read(entry.path().filename().string())});
+        if (std::filesystem::is_directory(dir.file("var/log")))
+            for (const auto& entry : std::filesystem::directory_iterator(dir.file("var/log")))
+                places.push_back({entry.path().string(), dir.read("var/log/" + entry.path().filename().string())});
         for (const std::string& secret : secrets)
             for (const auto& [name, text] : places)
                 EXPECT_EQ(text.find(secret), std::string::npos) << "'" << secret << "' in " << name;

@@ -3,6 +3,7 @@
 // in the next show, and no key in the log, output, state or trace.
 
 #include "tests/commands_security/KeyMachine.h"
+#include "tests/support/KeyOrderings.h"
 
 #include <gtest/gtest.h>
 
@@ -111,27 +112,89 @@ TEST_F(SecurityKey, NoSpellingOfASecretReachesAnyFileOrOutput)
     }
 }
 
-// A key typed after words that may follow a key word typed alone, in the
-// command syntax and in the older one, stays out of quovarn.log at the
-// default level; the log's command line keeps the other words as typed.
+// A key typed after words that may follow a key word typed alone, or after
+// a key word split, mistyped or typed in part, in the command syntax and in
+// the older one, stays out of quovarn.log at the default level, on lines
+// the grammar refuses as on those it takes; the log's command line keeps
+// the grammar's words as typed.
 TEST_F(SecurityKey, AKeyAfterTheWordsThatFollowAKeyWordStaysOutOfTheLog)
 {
     const std::string s = "Abc1%Secret";
-    secrets = {s};
-    const struct { std::vector<std::string> args; std::string logged; } runs[] = {
-        {{"/c0", "set", "securitykey", "J", "keyid=abc", s}, "/ c 0 set securitykey J keyid=abc **** "},
-        {{"-CreateSecurityKey", "-SecurityKey", "-a0", s}, "-CreateSecurityKey -SecurityKey -a0 **** "},
+    secrets = {s, "Pp2%Phrase"};
+    const struct { std::vector<std::string> args; std::string logged; int exitStatus; } runs[] = {
+        {{"/c0", "set", "securitykey", "J", "keyid=abc", s}, "/ c 0 set securitykey J keyid=**** **** ", 255},
+        {{"-CreateSecurityKey", "-SecurityKey", "-a0", s}, "-CreateSecurityKey -SecurityKey -a0 **** ", 255},
+        {{"-CreateSecurityKey", "-Security", "Key", s, "-a0"}, "-CreateSecurityKey **** **** **** -a0 ", 255},
+        {{"-CreateSecurityKey", "-Secur", "ityKey", s, "-a0"}, "-CreateSecurityKey **** **** **** -a0 ", 255},
+        {{"-CreateSecurityKey", "-Security", "-Key", s, "-a0"}, "-CreateSecurityKey **** **** **** -a0 ", 255},
+        {{"/c0", "set", "secrtkey=" + s}, "/ c 0 set secrtkey=**** ", 255},
+        {{"/c0", "set", "seckey=" + s}, "/ c 0 set seckey=**** ", 255},
+        {{"/c0", "set", "key=" + s}, "/ c 0 set key=**** ", 255},
+        // A key word split over two arguments, found in the joined text.
+        {{"/c0", "set", "security", "kay=" + s, "J"}, "/ c 0 set security kay=**** J ", 255},
+        // One argument: a hidden word runs to its end.
+        {{"/c0 set Secur ityKey " + s + " J"}, "/ c 0 set Secur ityKey **** ", 255},
+        {{"/c0", "set", "securitykey=" + s, "pasphrase=Pp2%Phrase", "J"}, "/ c 0 set securitykey=**** **** J ", 255},
+        {{"/c0", "compare", "securitykey", "show", s}, "/ c 0 compare securitykey **** **** ", 255},
+        // Lines the grammar takes.
+        {{"/c0", "set", "securitykey=" + s, "passphrase=Pp2%Phrase", "keyid=Id7", "J"},
+         "/ c 0 set securitykey=**** passphrase=**** keyid=**** J ", 0},
+        {{"/c0", "compare", "securitykey=" + s, "J"}, "/ c 0 compare securitykey=**** J ", 0},
     };
     bool fresh = true;
     for (const auto& run : runs) {
         SCOPED_TRACE(run.logged);
         const RunResult r = key(run.args, fresh);
         fresh = false;
-        EXPECT_EQ(r.exitStatus, 255);
+        EXPECT_EQ(r.exitStatus, run.exitStatus) << r.out;
         EXPECT_NE(dir.read("quovarn.log").find(" : CtMain::main processing for command=" + run.logged + "\n"),
                   std::string::npos)
             << dir.read("quovarn.log");
     }
+}
+
+// A few lines of each key word of the table of orderings the mask's own
+// tests walk whole (a key with a blank right after the key word, the key
+// among the words after it, the last of them), run as the shell passes
+// them on: every one is refused, the key reaches no file and no output,
+// and the log's line is the table's.
+TEST_F(SecurityKey, TheTableOfOrderingsEndToEnd)
+{
+    secrets = {"Abc1%Secret", "1%Words", "Old1%Key"};
+    bool fresh = true;
+    size_t runs = 0;
+    for (const std::vector<test::KeyOrdering>& of : test::keyOrderingsByKeyWord()) {
+        for (const size_t at : {size_t{1}, of.size() / 3, of.size() - 1}) {
+            const test::KeyOrdering& o = of.at(at);
+            SCOPED_TRACE(o.text);
+            bool noLog = false;
+            bool help = false;
+            for (const std::string& a : o.args) {
+                noLog = noLog || a == "nolog";
+                help = help || a == "?";
+            }
+            const std::string before = dir.read("quovarn.log");
+            const RunResult r = key(o.args, fresh);
+            fresh = false;
+            ++runs;
+            EXPECT_EQ(r.exitStatus, 255);
+            // The command text splits a path after its slash and, outside
+            // help, before its number.
+            std::vector<std::string> logged = o.logged;
+            if (logged.front() == "/c0")
+                logged.front() = help ? "/ cx" : "/ c 0";
+            const std::string log = dir.read("quovarn.log");
+            if (noLog) {
+                EXPECT_EQ(log, before);
+                continue;
+            }
+            EXPECT_NE(log.find(" : CtMain::main processing for command=" + test::joinedWords(logged) + "\n",
+                               before.size()),
+                      std::string::npos)
+                << log.substr(before.size(), 400);
+        }
+    }
+    EXPECT_EQ(runs, 72u);
 }
 
 TEST_F(SecurityKey, TheCreateTextAndKeyOrder)

@@ -1,5 +1,6 @@
 #include "runtime/log/DebugLog.h"
 
+#include "tests/support/KeyOrderings.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +17,8 @@
 
 namespace {
 
+using quovarn::test::joinedWords;
+using quovarn::test::KeyOrdering;
 using quovarn::test::TempDir;
 
 std::vector<std::string> lines(const std::string& text)
@@ -578,7 +581,7 @@ TEST_F(DebugLogTest, UnwritableDirectoryAndFullDiskDoNotStopTheRun)
 TEST(MaskSecrets, HidesKeysAndPassPhrases)
 {
     const struct { const char* in; const char* out; } cases[] = {
-        {"/ c 0 set securitykey=Abc123! keyid=k1 J ", "/ c 0 set securitykey=**** keyid=k1 J "},
+        {"/ c 0 set securitykey=Abc123! keyid=k1 J ", "/ c 0 set securitykey=**** keyid=**** J "},
         {"/ c 0 set securitykey = Abc passphrase=Xyz ", "/ c 0 set securitykey = **** passphrase=**** "},
         {"/ c 0 set SecurityKey=a oldsecuritykey=b ", "/ c 0 set SecurityKey=**** oldsecuritykey=**** "},
         {"/ c 0 compare securitykey=  x", "/ c 0 compare securitykey=  ****"},
@@ -588,7 +591,7 @@ TEST(MaskSecrets, HidesKeysAndPassPhrases)
         // Bytes the scanner passes over, inside the word and before the value.
         {"/ c 0 set securitykey|=Secret ", "/ c 0 set securitykey|=**** "},
         {"/ c 0 set secu\x01rity\x7fkey=Secret ", "/ c 0 set secu\x01rity\x7fkey=**** "},
-        {"/ c 0 set securitykey=\x80\xffSecret J ", "/ c 0 set securitykey=\x80\xff**** J "},
+        {"/ c 0 set securitykey=\x80\xffSecret J ", "/ c 0 set securitykey=**** J "}, // the bytes are the key's
         {"/ c 0 set my|securitykey=Secret ", "/ c 0 set my|securitykey=**** "},
         // Separators the grammar refuses, the older syntax and quoting.
         {"/ c 0 set securitykey:Secret ", "/ c 0 set securitykey:**** "},
@@ -601,8 +604,10 @@ TEST(MaskSecrets, HidesKeysAndPassPhrases)
         {"/ c 0 set securitykey==:=Secret ", "/ c 0 set securitykey==:=**** "},
         // No separator at all: whatever follows the word is its value.
         {"/ c 0 set securitykeyAbc1%Secret J ", "/ c 0 set securitykey**** J "},
-        {"-CreateSecurityKey -SecurityKeyAbc -PassphraseXyz -a0 ",
-         "-CreateSecurityKey -SecurityKey**** -Passphrase**** -a0 "},
+        {"/ c 0 set passphraseAbc1% J ", "/ c 0 set passphrase**** J "},
+        // After a key word a word with a value straight after it is no word
+        // of the grammar: it is hidden whole.
+        {"-CreateSecurityKey -SecurityKeyAbc -PassphraseXyz -a0 ", "-CreateSecurityKey **** **** -a0 "},
     };
     for (const auto& c : cases)
         EXPECT_EQ(maskSecrets(c.in), c.out) << c.in;
@@ -635,135 +640,125 @@ TEST(MaskSecrets, EveryWordThatHoldsASecretWord)
         {"a letter wrong", "/c0 set securitykay=Abc1%Secret ", "/c0 set securitykay=**** "},
         {"a pair swapped", "/c0 set passpharse=Abc1%Secret ", "/c0 set passpharse=**** "},
         {"two pairs swapped", "/c0 set psaspharse=Abc1%Secret ", "/c0 set psaspharse=**** "},
-        {"pass phrase apart", "/c0 set pass phrase=Abc1%Secret ", "/c0 set pass phrase=**** "},
+        {"pass phrase apart", "/c0 set pass phrase=Abc1%Secret ", "/c0 set pass **** "},
         {"mixed case", "/c0 set SeCuRiTyKeY=Abc1%Secret ", "/c0 set SeCuRiTyKeY=**** "},
         {"value straight after a mistyped word", "/c0 set securtykeyAbc1%Secret J ", "/c0 set securtykey**** J "},
-        // Words the grammar takes after a bare securitykey are no value.
+        // Words the grammar takes after a bare securitykey are no value;
+        // the values they take are hidden too.
         {"show keyid", "/c0 show securitykey keyid J ", "/c0 show securitykey keyid J "},
-        {"set keyid", "/c0 set securitykey keyid=Abc1%Id ", "/c0 set securitykey keyid=Abc1%Id "},
-        {"file", "/c0 set securitykey file=/tmp/keys ", "/c0 set securitykey file=/tmp/keys "},
+        {"set keyid", "/c0 set securitykey keyid=Abc1%Id ", "/c0 set securitykey keyid=**** "},
+        {"file", "/c0 set securitykey file=/tmp/keys ", "/c0 set securitykey file=**** "},
         {"useekms", "/c0 set securitykey useekms J ", "/c0 set securitykey useekms J "},
         {"delete", "/c0 delete securitykey J ", "/c0 delete securitykey J "},
         {"nolog", "/c0 delete securitykey nolog ", "/c0 delete securitykey nolog "},
-        // Further from the words nothing is taken for a secret.
+        // Every word that holds key or pass is a key word, the grammar's
+        // own among them; further from them nothing is taken for a secret.
         {"security", "/c0/e252/s1 set security=on ", "/c0/e252/s1 set security=on "},
-        {"volatilekey", "/c0 set volatilekey=Abc1%Secret ", "/c0 set volatilekey=Abc1%Secret "},
-        {"sensekey", "/c0 set sensekey=Abc1 ", "/c0 set sensekey=Abc1 "},
+        {"volatilekey", "/c0 set volatilekey=Abc1%Secret ", "/c0 set volatilekey=**** "},
+        {"sensekey", "/c0 set sensekey=Abc1 ", "/c0 set sensekey=**** "},
+        {"key alone", "/c0 set key=Abc1%Secret J ", "/c0 set key=**** J "},
+        {"key letters inside a word, the rest hidden", "/c0 set MyKEYs=Abc1%Secret J ", "/c0 set MyKEY**** J "},
+        {"pass letters", "/c0 set pAsS=Abc1%Secret J ", "/c0 set pAsS=**** J "},
+        {"key letters with a value after them", "/c0 set keyAbc1% J ", "/c0 set key**** J "},
+        {"key letters around bytes passed over", "/c0 set k\x80" "e|y=Abc1%Secret ", "/c0 set k\x80" "e|y=**** "},
     };
     for (const auto& c : cases)
         EXPECT_EQ(maskSecrets(c.in), c.out) << c.what;
 }
 
-// The words the grammars let follow a key word typed alone, in every order
-// and number (up to three of them), with the key at every place among them,
-// typed as one text and as arguments: the key is hidden wherever it
-// stands, and every other word stays as typed.
-struct Follower {
-    std::vector<std::string> words;
-    // How it reads while a key word still waits: a value typed after a
-    // blank (the older syntax's -KeyID ID) may be the key as well.
-    std::vector<std::string> whileWaiting;
-};
-
-struct KeyWords {
-    std::vector<std::string> words;
-    std::vector<std::string> masked;
-    int waiting; // key words typed alone among them
-};
-
-struct Ordering {
-    std::vector<std::string> args;
-    std::vector<std::string> expected;
-};
-
-void addOrderings(const KeyWords& key, const std::vector<Follower>& followers, std::vector<size_t>& chosen,
-                  std::vector<Ordering>& out)
-{
-    // A key of two words (quoted in the text) among up to two followers.
-    const char* const kKeys[] = {"Abc1%Secret", "Two 1%Words"};
-    const size_t spellings = chosen.size() < 3 ? 2 : 1;
-    for (size_t at = 0; at <= chosen.size(); ++at) {
-        for (size_t spelling = 0; spelling < spellings; ++spelling) {
-            Ordering o{key.words, key.masked};
-            int waiting = key.waiting;
-            for (size_t n = 0; n <= chosen.size(); ++n) {
-                if (n == at) {
-                    o.args.push_back(kKeys[spelling]);
-                    o.expected.push_back("****");
-                    --waiting;
-                }
-                if (n == chosen.size())
-                    break;
-                const Follower& f = followers[chosen[n]];
-                o.args.insert(o.args.end(), f.words.begin(), f.words.end());
-                const auto& shown = waiting > 0 ? f.whileWaiting : f.words;
-                o.expected.insert(o.expected.end(), shown.begin(), shown.end());
-            }
-            out.push_back(o);
-        }
-    }
-    if (chosen.size() == 3)
-        return;
-    for (size_t f = 0; f < followers.size(); ++f) {
-        if (std::find(chosen.begin(), chosen.end(), f) != chosen.end())
-            continue;
-        chosen.push_back(f);
-        addOrderings(key, followers, chosen, out);
-        chosen.pop_back();
-    }
-}
-
-std::string joined(const std::vector<std::string>& words)
-{
-    std::string text;
-    for (const std::string& w : words)
-        text += (w.find(' ') != std::string::npos ? "\"" + w + "\"" : w) + " ";
-    return text;
-}
-
+// A key after a key word typed whole, split, mistyped or with a dash, in
+// both syntaxes, at every place among up to three of the words that may
+// stand after the key word, typed as one text and as arguments: the key is
+// hidden wherever it stands, with every word that is not the grammar's own
+// and every value, and the grammar's words stay as typed. Masking the
+// masked arguments once more as a text, as the log's line is made, changes
+// nothing.
 TEST(MaskSecrets, KeysAmongTheirFollowersInEveryOrder)
 {
     using W = std::vector<std::string>;
-    const std::vector<Follower> commandFollowers = {
-        {{"J"}, {"J"}},         {{"keyid=Id7"}, {"keyid=Id7"}},         {{"nolog"}, {"nolog"}},
-        {{"useekms"}, {"useekms"}}, {{"file=/tmp/k.bin"}, {"file=/tmp/k.bin"}}, {{"page=5"}, {"page=5"}},
-        {{"?"}, {"?"}},
-    };
-    const std::vector<Follower> olderFollowers = {
-        {{"-a0"}, {"-a0"}},       {{"-a0,1"}, {"-a0,1"}},   {{"-NoLog"}, {"-NoLog"}},
-        {{"-Force"}, {"-Force"}}, {{"useEKMS"}, {"useEKMS"}}, {{"-KeyID", "Id7"}, {"-KeyID", "****"}},
-        {{"-AppLogFile", "q.log"}, {"-AppLogFile", "****"}},
-    };
-    const struct { KeyWords key; const std::vector<Follower>& followers; } grammars[] = {
-        {{W{"/c0", "set", "securitykey"}, W{"/c0", "set", "securitykey"}, 1}, commandFollowers},
-        {{W{"/c0", "compare", "SecurityKey"}, W{"/c0", "compare", "SecurityKey"}, 1}, commandFollowers},
-        {{W{"/c0", "set", "securitykey=Old1%Key", "passphrase"}, W{"/c0", "set", "securitykey=****", "passphrase"}, 1},
-         commandFollowers},
-        {{W{"-CreateSecurityKey", "-SecurityKey"}, W{"-CreateSecurityKey", "-SecurityKey"}, 2}, olderFollowers},
-        {{W{"-CreateSecurityKey"}, W{"-CreateSecurityKey"}, 1}, olderFollowers},
-    };
     std::vector<std::string> wrong;
     size_t tried = 0;
-    for (const auto& g : grammars) {
-        std::vector<Ordering> orderings;
-        std::vector<size_t> chosen;
-        addOrderings(g.key, g.followers, chosen, orderings);
-        for (const Ordering& o : orderings) {
-            W args = {"quovarn"};
-            args.insert(args.end(), o.args.begin(), o.args.end());
-            W expected = {"quovarn"};
-            expected.insert(expected.end(), o.expected.begin(), o.expected.end());
-            const std::string text = maskSecrets(joined(o.args));
-            if (text != joined(o.expected))
-                wrong.push_back(joined(o.args) + "-> " + text);
-            const W masked = quovarn::maskSecretArguments(args);
-            if (masked != expected)
-                wrong.push_back("arguments " + joined(args) + "-> " + joined(masked));
-            tried += 2;
-        }
+    for (const KeyOrdering& o : quovarn::test::keyOrderings()) {
+        const std::string expected = joinedWords(o.logged);
+        const std::string text = maskSecrets(o.text);
+        if (text != expected)
+            wrong.push_back(o.text + "-> " + text);
+        W args = {"quovarn"};
+        args.insert(args.end(), o.args.begin(), o.args.end());
+        W masked = quovarn::maskSecretArguments(args);
+        if (masked.front() != "quovarn" || W(masked.begin() + 1, masked.end()) != o.logged)
+            wrong.push_back("arguments " + joinedWords(args) + "-> " + joinedWords(masked));
+        const std::string again = maskSecrets(joinedWords(W(masked.begin() + 1, masked.end())));
+        if (again != expected)
+            wrong.push_back("masked again " + joinedWords(masked) + "-> " + again);
+        tried += 3;
+        // Neither word of the key, whatever the expectation above says.
+        for (const std::string& piece : {o.key.substr(0, o.key.find(' ')), o.key.substr(o.key.find(' ') + 1)})
+            if (text.find(piece) != std::string::npos || joinedWords(masked).find(piece) != std::string::npos)
+                wrong.push_back("the key in " + text + "| " + joinedWords(masked));
     }
-    EXPECT_EQ(tried, 11220u);
+    EXPECT_EQ(tried, 26982u);
     EXPECT_TRUE(wrong.empty()) << wrong.size() << " of " << tried << ", the first: " << wrong.front();
+}
+
+// A key typed after a key word split, mistyped or typed in part is hidden
+// as one typed after the whole word, in both syntaxes, with the words
+// after it that are no words of the grammar.
+TEST(MaskSecrets, KeysAfterSplitAndMistypedKeyWords)
+{
+    const struct { const char* in; const char* out; } cases[] = {
+        {"-CreateSecurityKey -Security Key KEY1%x -a0 ", "-CreateSecurityKey **** **** **** -a0 "},
+        {"-CreateSecurityKey -Secur ityKey KEY1%x -a0 ", "-CreateSecurityKey **** **** **** -a0 "},
+        {"-CreateSecurityKey -Security -Key KEY1%x -a0 ", "-CreateSecurityKey **** **** **** -a0 "},
+        {"/c0 set secrtkey=KEY1%x ", "/c0 set secrtkey=**** "},
+        {"/c0 set seckey=KEY1%x ", "/c0 set seckey=**** "},
+        {"/c0 set key=KEY1%x ", "/c0 set key=**** "},
+        // The key word's letters split over two words, or only in part.
+        {"/c0 set secu ritykey=KEY1%x J ", "/c0 set secu ritykey=**** J "},
+        {"/c0 set security ke y=KEY1%x J ", "/c0 set security ke **** J "},
+        {"/c0 set securityk ey=KEY1%x J ", "/c0 set securityk **** J "},
+        {"/c0 set Secur ityKey KEY1%x J ", "/c0 set Secur ityKey **** J "},
+        {"/c0 set passp hrase=PP1%x J ", "/c0 set pass**** **** J "},
+        {"/c0 set pa ssphrase=PP1%x J ", "/c0 set pa ssphrase=**** J "},
+        {"/c0 set security-key=KEY1%x ", "/c0 set security-key=**** "},
+        {"/c0 set security_key KEY1%x ", "/c0 set security_key **** "},
+        // After the first key word, a second one mistyped hides its value
+        // with it.
+        {"/c0 set securitykey=KEY1%x pasphrase=PP1%x J ", "/c0 set securitykey=**** **** J "},
+        {"/c0 set securitykey=KEY1%x oldsecurtykey OLD1%x ", "/c0 set securitykey=**** **** **** "},
+        {"-ChangeSecurityKey -OldSecurityKey OLD1%x -Secur ityKey KEY1%x -a0 ",
+         "-ChangeSecurityKey -OldSecurityKey **** **** **** **** -a0 "},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(maskSecrets(c.in), c.out) << c.in;
+}
+
+// After a key word the grammar's own words stay as typed, but a word in a
+// value's place is hidden even when it is one of them (a key may be J or
+// show), and an object path right after a key word typed alone may be the
+// key.
+TEST(MaskSecrets, TheGrammarsWordsStayValuesAreHiddenWhatever)
+{
+    const struct { const char* in; const char* out; } cases[] = {
+        {"/c0 compare securitykey=J J ", "/c0 compare securitykey=**** J "},
+        {"/c0 compare securitykey=show ", "/c0 compare securitykey=**** "},
+        {"/c0 compare securitykey=/c1 ", "/c0 compare securitykey=**** "},
+        {"/c0 set securitykey=K1%x oldsecuritykey=-a0 ", "/c0 set securitykey=**** oldsecuritykey=**** "},
+        {"/c0 set securitykey=K1%x passphrase=securitykey J ", "/c0 set securitykey=**** passphrase=**** J "},
+        {"/c0 compare securitykey show ", "/c0 compare securitykey **** "},
+        {"/c0 compare securitykey delete ", "/c0 compare securitykey **** "},
+        // Object paths.
+        {"/c0 set securitykey=K1%x /c1 J ", "/c0 set securitykey=**** /c1 J "},
+        {"/c0 set securitykey=K1%x /c0/e252/s1-3,5 /call /cx ", "/c0 set securitykey=**** /c0/e252/s1-3,5 /call /cx "},
+        {"/c0 set securitykey=K1%x / c1/ v0 ", "/c0 set securitykey=**** / c1/ v0 "},
+        {"-CreateSecurityKey /C0/E252/s1 -a0 ", "-CreateSecurityKey **** -a0 "},
+        {"-CreateSecurityKey -SecurityKey /C0/E252/s1 -a0 ", "-CreateSecurityKey -SecurityKey **** -a0 "},
+        {"/c0 set securitykey=K1%x /c0x1 /shoe /c0=1 /c0/ ", "/c0 set securitykey=**** **** **** **** **** "},
+        // Only a word of the grammar typed as it is stays.
+        {"/c0 set securitykey=K1%x J| -a0\x80 -aB nolo g ", "/c0 set securitykey=**** **** **** **** **** **** "},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(maskSecrets(c.in), c.out) << c.in;
 }
 
 // The words around a key that the table above leaves out: a follower that
@@ -773,7 +768,7 @@ TEST(MaskSecrets, KeysAfterFollowersTypedAlone)
 {
     const struct { const char* in; const char* out; } cases[] = {
         {"/c0 set securitykey J 'KEY1%' ", "/c0 set securitykey J **** "},
-        {"/c0 set securitykey J keyid=abc KEY1% ", "/c0 set securitykey J keyid=abc **** "},
+        {"/c0 set securitykey J keyid=abc KEY1% ", "/c0 set securitykey J keyid=**** **** "},
         {"/c0 set securitykey=old J passphrase J KEY1% ", "/c0 set securitykey=**** J passphrase J **** "},
         {"-CreateSecurityKey -SecurityKey -a0 KEY1% ", "-CreateSecurityKey -SecurityKey -a0 **** "},
         // keyid, page or -KeyID typed alone: the next word may be the key.
@@ -781,8 +776,8 @@ TEST(MaskSecrets, KeysAfterFollowersTypedAlone)
         {"/c0 set securitykey page KEY1% ", "/c0 set securitykey page **** "},
         {"-CreateSecurityKey -SecurityKey -KeyID KEY1% -a0 ", "-CreateSecurityKey -SecurityKey -KeyID **** -a0 "},
         {"-CreateSecurityKey -KeyID Id7 KEY1% -a0 ", "-CreateSecurityKey -KeyID **** **** -a0 "},
-        {"/c0 set securitykey keyid = Id7 KEY1% ", "/c0 set securitykey keyid = Id7 **** "},
-        {"/c0 set securitykey keyid|=|Id7 KEY1% ", "/c0 set securitykey keyid|=|Id7 **** "},
+        {"/c0 set securitykey keyid = Id7 KEY1% ", "/c0 set securitykey keyid = **** **** "},
+        {"/c0 set securitykey keyid|=|Id7 KEY1% ", "/c0 set securitykey keyid|=**** **** "},
         // A "=" after a follower that takes none: the value follows it.
         {"/c0 set securitykey J=KEY1% ", "/c0 set securitykey J=**** "},
         // Key words one after another each wait for a value of their own.
@@ -792,12 +787,14 @@ TEST(MaskSecrets, KeysAfterFollowersTypedAlone)
          "-CreateSecurityKey -SecurityKey **** -Passphrase **** -a0 "},
         // The valid forms keep every word but the secrets.
         {"/c0 set securitykey=KEY1% passphrase=PP1% keyid=Id7 volatilekey=off J ",
-         "/c0 set securitykey=**** passphrase=**** keyid=Id7 volatilekey=off J "},
+         "/c0 set securitykey=**** passphrase=**** keyid=**** volatilekey=**** J "},
         {"/c0 set securitykey useekms nolog ", "/c0 set securitykey useekms nolog "},
-        {"help securitykey keyid detailed page=5 ", "help securitykey keyid detailed page=5 "},
+        {"help securitykey keyid detailed page=5 ", "help securitykey keyid detailed page=**** "},
         {"/cx set securitykey ? ", "/cx set securitykey ? "},
-        // Once every key word has its value, the words after it are no secret.
-        {"/c0 set securitykey KEY1% Plain ", "/c0 set securitykey **** Plain "},
+        {"/c0 compare securitykey \"Two J -a0 x\" J ", "/c0 compare securitykey **** J "},
+        // Once every key word has its value, a word after it may still be a
+        // key typed after a word split or mistyped: hidden.
+        {"/c0 set securitykey KEY1% Plain ", "/c0 set securitykey **** **** "},
     };
     for (const auto& c : cases)
         EXPECT_EQ(maskSecrets(c.in), c.out) << c.in;
@@ -805,11 +802,15 @@ TEST(MaskSecrets, KeysAfterFollowersTypedAlone)
     using Args = std::vector<std::string>;
     const struct { Args in; Args out; } pieces[] = {
         {{"q", "/c0", "set", "securitykey", "keyid", "=", "Id7", "KEY1%"},
-         {"q", "/c0", "set", "securitykey", "keyid", "=", "Id7", "****"}},
+         {"q", "/c0", "set", "securitykey", "keyid", "=", "****", "****"}},
         {{"q", "/c0", "set", "securitykey", "J", "\"Two", "1%Words\"", "nolog"},
          {"q", "/c0", "set", "securitykey", "J", "****", "****", "nolog"}},
         {{"q", "-CreateSecurityKey", "-SecurityKey", "-KeyID", "Id7", "KEY1%"},
          {"q", "-CreateSecurityKey", "-SecurityKey", "-KeyID", "****", "****"}},
+        // Words of the grammar inside a quoted key are the key's.
+        {{"q", "/c0", "compare", "securitykey", "\"Two", "J", "-a0", "x\"", "J"},
+         {"q", "/c0", "compare", "securitykey", "****", "****", "****", "****", "J"}},
+        {{"q", "/c0", "set", "securitykey=\"Two", "J\"", "J"}, {"q", "/c0", "set", "securitykey=****", "****", "J"}},
     };
     for (const auto& c : pieces)
         EXPECT_EQ(quovarn::maskSecretArguments(c.in), c.out) << c.in.back();
@@ -823,7 +824,7 @@ TEST(MaskSecrets, ArgumentsHideTheirWholeValue)
         {{"q", "/c0", "set", "securitykey", "=", "Spaced"}, {"q", "/c0", "set", "securitykey", "=", "****"}},
         {{"q", "/c0", "set", "oldsecuritykey=", "Apart"}, {"q", "/c0", "set", "oldsecuritykey=", "****"}},
         {{"q", "/c0 set securitykey=K1 passphrase=P1"}, {"q", "/c0 set securitykey=****"}},
-        {{"q", "/c0", "set", "securitykey|", "|=|", "K2", "J"}, {"q", "/c0", "set", "securitykey|", "|=|", "****", "J"}},
+        {{"q", "/c0", "set", "securitykey|", "|=|", "K2", "J"}, {"q", "/c0", "set", "securitykey|", "|=****", "****", "J"}},
         {{"q", "/c0", "show", "securitykey"}, {"q", "/c0", "show", "securitykey"}},
     };
     for (const auto& c : cases)
