@@ -117,6 +117,21 @@ const std::string kBothDownDoubt = "Controller numbers /c2 to /c3" + kDiffers + 
                                    kNeitherStarted + "; ioc 1 could not be identified: " + kNeitherStarted + "\n";
 const std::string kBothDown = kBothDownDoubt + "Controller 2 could not be initialized: " + kNeitherStarted + "\n";
 
+// The bundled machine with IR3 HBAs on iocs 200 and 255, above the IT walk:
+// /c4 and /c5.
+Json aboveItWalk(const char* faultsOf200)
+{
+    Json m = withLastIr3(bundledDescription());
+    m["hbas"].insert(m["hbas"].begin() + 2,
+                     movedIr3(m["hbas"][1], "7", 200, 4, "0000:45:00.0", "SIM-HBA-8i IR C"));
+    if (faultsOf200 != nullptr)
+        m["hbas"][2]["faults"] = faults(faultsOf200);
+    return m;
+}
+const std::string kDisputed200 = "ioc 200 could not be identified: the driver answered the IR3 flavour ENODEV (no HBA "
+                                 "served there) while a SCSI host of mpt3sas carries it";
+const std::string kIr3NotStarted = " could not be initialized: the IR3 flavour could not be started (library code 0x8002)\n";
+
 const std::vector<HostileCase>& hostileCases()
 {
     static const std::vector<HostileCase> all = {
@@ -416,6 +431,30 @@ const std::vector<HostileCase>& hostileCases()
          },
          {{{"/c4", "restart"}, 255, {kNotSent, refusal(4)}, "Controller number /c4" + kDiffers + kAnswersNow + "\n" + notSent(4, kAnswersNow, "ioc 0"), {}, {"MPT3HARDRESET"}},
           {{"/c4", "show"}, 0, {"Description = Controller 4 not found\n"}, "", {}, {}}}},
+        // Above the IT walk whatever stands on an ioc number the driver
+        // serves keeps its place among the IR3 HBAs: one whose adapter
+        // information fails in every read is a failed /c4, and /c5 after
+        // it is certain.
+        {"an HBA above the IT walk whose adapter information fails in every read",
+         [] { return aboveItWalk(R"([{"ioctl": "MPT3IOCINFO", "errno": "EIO"}])"); },
+         {{{"/c5", "restart"}, 0, {"Description = Reset Controller successful\n"}, "", {"MPT3HARDRESET ioc=255"}, {"MPT3HARDRESET ioc=200", "MPT3HARDRESET ioc=1"}},
+          {{"/c4", "restart"}, 23, {"   4 Failure 32791 Command failed by OS \n"}, "Controller 4 could not be initialized: Command failed by OS (library code 0x8017)\n", {}, {"MPT3HARDRESET"}}}},
+        // ENODEV there while a SCSI host carries it: the driver may not
+        // serve it, and /c5 may be ioc 255 or no controller.
+        {"an HBA above the IT walk answering ENODEV in every read while a SCSI host carries it",
+         [] { return aboveItWalk(R"([{"ioctl": "MPT3IOCINFO", "errno": "ENODEV"}])"); },
+         {{{"/c5", "restart"}, 255, {kNotSent, refusal(5)}, "Controller numbers /c4 to /c5" + kDiffers + kDisputed200 + "\n" + notSent(5, kDisputed200, "ioc 200"), {}, {"MPT3HARDRESET"}}}},
+        // The IR3 flavour unable to start: the HBAs above the IT walk that
+        // SCSI hosts carry keep their places, failed, and no number is in
+        // doubt.
+        {"the IR3 flavour unable to start, with HBAs above the IT walk",
+         [] {
+             Json m = aboveItWalk(nullptr);
+             m["mpt3sas"]["openFaults"] = faults(R"([{"errno": "EPERM", "times": 1}])");
+             return m;
+         },
+         {{{"/call", "show"}, 2, {"   5 Failure 32770 the IR3 flavour could not be started (library code 0x8002) \n"},
+           "Controller 3" + kIr3NotStarted + "Controller 4" + kIr3NotStarted + "Controller 5" + kIr3NotStarted, {}, {}}}},
     };
     return all;
 }
