@@ -111,6 +111,12 @@ const std::string kDisputedLine = "Controller numbers /c2 to /c3" + kDiffers + "
 const std::string kEmptyName = "SCSI host host1 names no driver (its proc_name is empty)";
 const std::string kBound = "SCSI host host1 names the driver \"mpt3sas\" while its PCI function is bound to corvane_sas";
 const std::string kBoundLine = "Controller numbers /c1 to /c3" + kDiffers + kBound + "\n";
+const std::string kBoundSwr = "SCSI host host1 names the driver \"ahci\" while its PCI function is bound to corvane_swr";
+const std::string kBoundSwrLine = "Controller numbers /c1 to /c3" + kDiffers + kBoundSwr + "\n";
+const std::string kBothBound = "SCSI host host0 names the driver \"ahci\" while its PCI function is bound to "
+                               "corvane_sas; SCSI host host1 names the driver \"ahci\" while its PCI function is "
+                               "bound to corvane_sas";
+const std::string kBothBoundLine = "Controller numbers /c0 to /c3" + kDiffers + kBothBound + "\n";
 const std::string kEmptyNameLine = "Controller numbers /c1 to /c3" + kDiffers + kEmptyName + "\n";
 const std::string kNeitherStarted = "neither library flavour could be started (library code 0x8002)";
 const std::string kBothDownDoubt = "Controller numbers /c2 to /c3" + kDiffers + "ioc 0 could not be identified: " +
@@ -409,6 +415,37 @@ const std::vector<HostileCase>& hostileCases()
          },
          {{{"/c2", "restart"}, 255, {kNotSent, refusal(2)}, kBoundLine + notSent(2, kBound, "the Corvane controllers"), {}, {"MPT3HARDRESET"}},
           {{"/c0", "restart"}, 0, {"Controller = 0\nStatus = Success\n"}, "", {"host=0 frame=5 opcode=0x01050000"}, {"MPT3HARDRESET"}}}},
+        // The same with the second Corvane controller a software-RAID one:
+        // its PCI function bound to corvane_swr, the numbers from its
+        // place on (/c1, the HBAs /c2 and /c3) are in doubt; /c0, a
+        // hardware-RAID controller before it, is not.
+        {"a software-RAID host named as another driver's, bound to corvane_swr",
+         [] {
+             Json m = bundledDescription();
+             m["controllers"][1]["driver"] = "corvane_swr";
+             m["controllers"][1]["procNameAnswers"] = Json::array({"ahci"});
+             m["drivers"]["corvane_swr_ioctl"] = 251;
+             return m;
+         },
+         {{{"/c1", "restart"}, 255, {kNotSent, refusal(1)}, kBoundSwrLine + notSent(1, kBoundSwr, "the Corvane controllers"), {}, {"MPT3HARDRESET", "opcode=0x01050000"}},
+          {{"/c3", "restart", "J"}, 255, {"\"Description\" : \"Command not sent: the controller number is uncertain\""}, kBoundSwrLine + notSent(3, kBoundSwr, "the Corvane controllers"), {}, {"MPT3HARDRESET"}},
+          {{"/c0", "restart"}, 0, {"Controller = 0\nStatus = Success\n"}, "", {"host=0 frame=5 opcode=0x01050000"}, {"MPT3HARDRESET", "host=1 frame=5 opcode=0x01050000"}}}},
+        // Both bundled Corvane hosts disputed: in this run the HBAs are /c0
+        // and /c1, and /c3 is past the last one found; it names the IR3 HBA
+        // only when both hosts are Corvane controllers, so it is in doubt
+        // through that combination alone, and a change is refused rather
+        // than answered "not found" (a show answers that).
+        {"both Corvane hosts named as another driver's, bound to corvane_sas",
+         [] {
+             Json m = bundledDescription();
+             for (Json& c : m["controllers"])
+                 c["procNameAnswers"] = Json::array({"ahci"});
+             return m;
+         },
+         {{{"/c3", "restart"}, 255, {kNotSent, refusal(3)}, kBothBoundLine + notSent(3, kBothBound, "the Corvane controllers"), {}, {"MPT3HARDRESET"}},
+          {{"/c3", "restart", "J"}, 255, {"\"Description\" : \"Command not sent: the controller number is uncertain\"", "\"ErrCd\" : 255,"}, kBothBoundLine + notSent(3, kBothBound, "the Corvane controllers"), {}, {"MPT3HARDRESET"}},
+          {{"/c3", "show"}, 0, {"Description = Controller 3 not found\n"}, kBothBoundLine, {}, {}},
+          {{"/c4", "restart"}, 0, {"Description = Controller 4 not found\n"}, "", {}, {"MPT3HARDRESET"}}}},
         // Only the IR3 flavour unable to start: the IT HBA's place rests on
         // the Corvane count and the IT walk, which confirm it.
         {"only the IR3 flavour unable to start",
