@@ -3,9 +3,10 @@
 // /proc/devices, the SCSI hosts listed, a host's driver name, its device
 // link) answers one way at discovery and another when read again before
 // the command, at a host before the named controller, at its own and after
-// it, with a text of the same length and of another. Before and at it the
-// command is refused and nothing reaches any controller; after it the
-// command is sent.
+// it, with a text of the same length and of another; a host gone from the
+// listing, or new in it where it sorts before the named controller, in its
+// place or after it. Before and at it the command is refused and nothing
+// reaches any controller; after it the command is sent.
 
 #include "tests/driver/BundledMachine.h"
 #include "tests/driver/NumberingRuns.h"
@@ -56,6 +57,24 @@ void addLateHost(Json& m)
     late["sasAddress"] = "0x5fffff1000c5d000";
     late["listingAnswers"] = Json::array({false, true});
     m["controllers"].push_back(late);
+}
+
+// A host the scan's listing leaves out and the confirmation's shows (host6,
+// of the driver of the machine's controller `like`, at the PCI address
+// given), with the software-RAID host gone too for a listing of the same
+// length.
+std::function<void(Json&)> appears(int like, const char* pci, bool swrGone)
+{
+    return [=](Json& m) {
+        Json host = m["controllers"][std::size_t(like)];
+        host["hostNo"] = 6;
+        host["pci"] = pci;
+        host["sasAddress"] = "0x5fffff1000c6d000";
+        host["listingAnswers"] = Json::array({false, true});
+        if (swrGone)
+            m["controllers"][2]["listingAnswers"] = Json::array({true, false});
+        m["controllers"].push_back(host);
+    };
 }
 
 // The scan reads /proc/devices once for each driver: the confirmation's
@@ -110,6 +129,19 @@ const std::vector<Row>& rows()
         {"host list", "at", "other", 1, gone(1, false), false, "/sys/class/scsi_host"},
         {"host list", "after", "same", 1, gone(2, true), true, ""},
         {"host list", "after", "other", 1, gone(2, false), true, ""},
+        // A new host that sorts before the named controller, or where it
+        // stands (between /c0 and /c1, taking /c1), moves its number.
+        {"host list", "new, before", "same", 1, appears(0, "0000:01:00.0", true), false, "/sys/class/scsi_host"},
+        {"host list", "new, before", "other", 1, appears(0, "0000:01:00.0", false), false, "/sys/class/scsi_host"},
+        {"host list", "new, at", "same", 1, appears(0, "0000:50:00.0", true), false, "/sys/class/scsi_host"},
+        {"host list", "new, at", "other", 1, appears(0, "0000:50:00.0", false), false, "/sys/class/scsi_host"},
+        // Every hardware-RAID controller comes before the software-RAID
+        // ones, whatever its PCI address; a new software-RAID host before
+        // the named one among them moves it too.
+        {"host list", "new hardware RAID, after by address", "other", 2, appears(0, "0000:95:00.0", false), false,
+         "/sys/class/scsi_host"},
+        {"host list", "new software RAID, before", "other", 2, appears(2, "0000:85:00.0", false), false,
+         "/sys/class/scsi_host"},
         {"driver name", "before", "same", 1, answers(0, "procNameAnswers", "corvane_sas", "corvane_sax"), false, "host0"},
         {"driver name", "before", "other", 1, answers(0, "procNameAnswers", "corvane_sas", "mpt3sas"), false, "host0"},
         {"driver name", "at", "same", 1, answers(1, "procNameAnswers", "corvane_sas", "corvane_sax"), false, "host1"},

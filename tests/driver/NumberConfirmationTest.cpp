@@ -111,11 +111,32 @@ const std::string kDisputedLine = "Controller numbers /c2 to /c3" + kDiffers + "
 const std::string kEmptyName = "SCSI host host1 names no driver (its proc_name is empty)";
 const std::string kBound = "SCSI host host1 names the driver \"mpt3sas\" while its PCI function is bound to corvane_sas";
 const std::string kBoundLine = "Controller numbers /c1 to /c3" + kDiffers + kBound + "\n";
+const std::string kBoundSwr = "SCSI host host1 names the driver \"ahci\" while its PCI function is bound to corvane_swr";
+const std::string kBoundSwrLine = "Controller numbers /c1 to /c3" + kDiffers + kBoundSwr + "\n";
+const std::string kBothBound = "SCSI host host0 names the driver \"ahci\" while its PCI function is bound to "
+                               "corvane_sas; SCSI host host1 names the driver \"ahci\" while its PCI function is "
+                               "bound to corvane_sas";
+const std::string kBothBoundLine = "Controller numbers /c0 to /c3" + kDiffers + kBothBound + "\n";
 const std::string kEmptyNameLine = "Controller numbers /c1 to /c3" + kDiffers + kEmptyName + "\n";
 const std::string kNeitherStarted = "neither library flavour could be started (library code 0x8002)";
 const std::string kBothDownDoubt = "Controller numbers /c2 to /c3" + kDiffers + "ioc 0 could not be identified: " +
                                    kNeitherStarted + "; ioc 1 could not be identified: " + kNeitherStarted + "\n";
 const std::string kBothDown = kBothDownDoubt + "Controller 2 could not be initialized: " + kNeitherStarted + "\n";
+
+// The bundled machine with IR3 HBAs on iocs 200 and 255, above the IT walk:
+// /c4 and /c5.
+Json aboveItWalk(const char* faultsOf200)
+{
+    Json m = withLastIr3(bundledDescription());
+    m["hbas"].insert(m["hbas"].begin() + 2,
+                     movedIr3(m["hbas"][1], "7", 200, 4, "0000:45:00.0", "SIM-HBA-8i IR C"));
+    if (faultsOf200 != nullptr)
+        m["hbas"][2]["faults"] = faults(faultsOf200);
+    return m;
+}
+const std::string kDisputed200 = "ioc 200 could not be identified: the driver answered the IR3 flavour ENODEV (no HBA "
+                                 "served there) while a SCSI host of mpt3sas carries it";
+const std::string kIr3NotStarted = " could not be initialized: the IR3 flavour could not be started (library code 0x8002)\n";
 
 const std::vector<HostileCase>& hostileCases()
 {
@@ -394,6 +415,37 @@ const std::vector<HostileCase>& hostileCases()
          },
          {{{"/c2", "restart"}, 255, {kNotSent, refusal(2)}, kBoundLine + notSent(2, kBound, "the Corvane controllers"), {}, {"MPT3HARDRESET"}},
           {{"/c0", "restart"}, 0, {"Controller = 0\nStatus = Success\n"}, "", {"host=0 frame=5 opcode=0x01050000"}, {"MPT3HARDRESET"}}}},
+        // The same with the second Corvane controller a software-RAID one:
+        // its PCI function bound to corvane_swr, the numbers from its
+        // place on (/c1, the HBAs /c2 and /c3) are in doubt; /c0, a
+        // hardware-RAID controller before it, is not.
+        {"a software-RAID host named as another driver's, bound to corvane_swr",
+         [] {
+             Json m = bundledDescription();
+             m["controllers"][1]["driver"] = "corvane_swr";
+             m["controllers"][1]["procNameAnswers"] = Json::array({"ahci"});
+             m["drivers"]["corvane_swr_ioctl"] = 251;
+             return m;
+         },
+         {{{"/c1", "restart"}, 255, {kNotSent, refusal(1)}, kBoundSwrLine + notSent(1, kBoundSwr, "the Corvane controllers"), {}, {"MPT3HARDRESET", "opcode=0x01050000"}},
+          {{"/c3", "restart", "J"}, 255, {"\"Description\" : \"Command not sent: the controller number is uncertain\""}, kBoundSwrLine + notSent(3, kBoundSwr, "the Corvane controllers"), {}, {"MPT3HARDRESET"}},
+          {{"/c0", "restart"}, 0, {"Controller = 0\nStatus = Success\n"}, "", {"host=0 frame=5 opcode=0x01050000"}, {"MPT3HARDRESET", "host=1 frame=5 opcode=0x01050000"}}}},
+        // Both bundled Corvane hosts disputed: in this run the HBAs are /c0
+        // and /c1, and /c3 is past the last one found; it names the IR3 HBA
+        // only when both hosts are Corvane controllers, so it is in doubt
+        // through that combination alone, and a change is refused rather
+        // than answered "not found" (a show answers that).
+        {"both Corvane hosts named as another driver's, bound to corvane_sas",
+         [] {
+             Json m = bundledDescription();
+             for (Json& c : m["controllers"])
+                 c["procNameAnswers"] = Json::array({"ahci"});
+             return m;
+         },
+         {{{"/c3", "restart"}, 255, {kNotSent, refusal(3)}, kBothBoundLine + notSent(3, kBothBound, "the Corvane controllers"), {}, {"MPT3HARDRESET"}},
+          {{"/c3", "restart", "J"}, 255, {"\"Description\" : \"Command not sent: the controller number is uncertain\"", "\"ErrCd\" : 255,"}, kBothBoundLine + notSent(3, kBothBound, "the Corvane controllers"), {}, {"MPT3HARDRESET"}},
+          {{"/c3", "show"}, 0, {"Description = Controller 3 not found\n"}, kBothBoundLine, {}, {}},
+          {{"/c4", "restart"}, 0, {"Description = Controller 4 not found\n"}, "", {}, {"MPT3HARDRESET"}}}},
         // Only the IR3 flavour unable to start: the IT HBA's place rests on
         // the Corvane count and the IT walk, which confirm it.
         {"only the IR3 flavour unable to start",
@@ -416,6 +468,30 @@ const std::vector<HostileCase>& hostileCases()
          },
          {{{"/c4", "restart"}, 255, {kNotSent, refusal(4)}, "Controller number /c4" + kDiffers + kAnswersNow + "\n" + notSent(4, kAnswersNow, "ioc 0"), {}, {"MPT3HARDRESET"}},
           {{"/c4", "show"}, 0, {"Description = Controller 4 not found\n"}, "", {}, {}}}},
+        // Above the IT walk whatever stands on an ioc number the driver
+        // serves keeps its place among the IR3 HBAs: one whose adapter
+        // information fails in every read is a failed /c4, and /c5 after
+        // it is certain.
+        {"an HBA above the IT walk whose adapter information fails in every read",
+         [] { return aboveItWalk(R"([{"ioctl": "MPT3IOCINFO", "errno": "EIO"}])"); },
+         {{{"/c5", "restart"}, 0, {"Description = Reset Controller successful\n"}, "", {"MPT3HARDRESET ioc=255"}, {"MPT3HARDRESET ioc=200", "MPT3HARDRESET ioc=1"}},
+          {{"/c4", "restart"}, 23, {"   4 Failure 32791 Command failed by OS \n"}, "Controller 4 could not be initialized: Command failed by OS (library code 0x8017)\n", {}, {"MPT3HARDRESET"}}}},
+        // ENODEV there while a SCSI host carries it: the driver may not
+        // serve it, and /c5 may be ioc 255 or no controller.
+        {"an HBA above the IT walk answering ENODEV in every read while a SCSI host carries it",
+         [] { return aboveItWalk(R"([{"ioctl": "MPT3IOCINFO", "errno": "ENODEV"}])"); },
+         {{{"/c5", "restart"}, 255, {kNotSent, refusal(5)}, "Controller numbers /c4 to /c5" + kDiffers + kDisputed200 + "\n" + notSent(5, kDisputed200, "ioc 200"), {}, {"MPT3HARDRESET"}}}},
+        // The IR3 flavour unable to start: the HBAs above the IT walk that
+        // SCSI hosts carry keep their places, failed, and no number is in
+        // doubt.
+        {"the IR3 flavour unable to start, with HBAs above the IT walk",
+         [] {
+             Json m = aboveItWalk(nullptr);
+             m["mpt3sas"]["openFaults"] = faults(R"([{"errno": "EPERM", "times": 1}])");
+             return m;
+         },
+         {{{"/call", "show"}, 2, {"   5 Failure 32770 the IR3 flavour could not be started (library code 0x8002) \n"},
+           "Controller 3" + kIr3NotStarted + "Controller 4" + kIr3NotStarted + "Controller 5" + kIr3NotStarted, {}, {}}}},
     };
     return all;
 }

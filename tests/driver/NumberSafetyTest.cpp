@@ -62,12 +62,14 @@ const std::vector<Target> kLastItIocTargets = {{"host=0", "controllers", 0, Targ
                                                {"ioc=0", "hbas", 0, Target::It},
                                                {"ioc=127", "hbas", 2, Target::It},
                                                {"ioc=1", "hbas", 1, Target::Ir3}};
-// An IT HBA on ioc 200, above the IT walk: served by no flavour and out of
-// the numbering; the IR3 HBA on ioc 210 is /c4.
+// An IT HBA on ioc 200, above the IT walk: served by no flavour, it keeps
+// its place among the IR3 HBAs as a failed controller (/c4); the IR3 HBA on
+// ioc 210 is /c5.
 const std::vector<Target> kAboveItWalkTargets = {{"host=0", "controllers", 0, Target::Corvane},
                                                  {"host=1", "controllers", 1, Target::Corvane},
                                                  {"ioc=0", "hbas", 0, Target::It},
                                                  {"ioc=1", "hbas", 1, Target::Ir3},
+                                                 {"ioc=200", "hbas", 2, Target::It},
                                                  {"ioc=210", "hbas", 3, Target::Ir3}};
 // The driver serves no HBA in any run: only the Corvane controllers.
 const std::vector<Target> kCorvaneTargets = {{"host=0", "controllers", 0, Target::Corvane},
@@ -1035,7 +1037,8 @@ TEST_F(NumberDoubt, EachNumberDependsOnTheUnknownHbasWhosePlaceMovesIt)
 // The IT walk covers iocs 0 to 127: an IT HBA on ioc 127 whose adapter
 // information the IT walk could not read, which only the IR3 walk
 // identifies, keeps its IT place (/c3) as a failed controller, before the
-// IR3 HBA; one on ioc 128 is served by no flavour and takes no number.
+// IR3 HBA; one on ioc 128, which no flavour serves, keeps its place among
+// the IR3 HBAs (/c5) as a failed controller.
 TEST_F(NumberDoubt, AnItHbaOnTheLastIocOfTheItWalkKeepsItsPlace)
 {
     const Variant edge{"IT HBA on ioc 127",
@@ -1054,14 +1057,17 @@ TEST_F(NumberDoubt, AnItHbaOnTheLastIocOfTheItWalkKeepsItsPlace)
     prepare(edge);
     Run r = runOn(edge, {"/call", "show", "J"});
     EXPECT_EQ(docs(r.result), "0 Success None\n1 Success None\n2 Success None\n"
-                              "3 Failure Controller could not be initialized\n4 Success None\n");
+                              "3 Failure Controller could not be initialized\n4 Success None\n"
+                              "5 Failure Controller could not be initialized\n");
     // Only the IT walk reads PORT FACTS: with its read failed, whether ioc
-    // 127 is a switch is not known, and the IR3 HBA's number after it is in
+    // 127 is a switch is not known, and the IR3 numbers after it are in
     // doubt.
-    EXPECT_EQ(r.result.err, "Controller numbers /c3 to /c4 may differ from a run in which nothing fails: ioc 127 could "
+    EXPECT_EQ(r.result.err, "Controller numbers /c3 to /c5 may differ from a run in which nothing fails: ioc 127 could "
                             "not be identified: the IT flavour could not read its adapter information (library code "
                             "0x8017, errno 5), so whether it is a switch is not known\n"
-                            "Controller 3 could not be initialized: Command failed by OS (library code 0x8017)\n");
+                            "Controller 3 could not be initialized: Command failed by OS (library code 0x8017)\n"
+                            "Controller 5 could not be initialized: it answered adapter type 0x7, which no library "
+                            "flavour serves above ioc 127\n");
     const Run quiet = runOn(edge, {"/c9", "show"});
     for (const char* command : {"delete config force", "restart"}) {
         SCOPED_TRACE(command);
@@ -1074,6 +1080,109 @@ TEST_F(NumberDoubt, AnItHbaOnTheLastIocOfTheItWalkKeepsItsPlace)
         for (const char* ioc : {"ioc=1", "ioc=127", "ioc=128"})
             for (const std::string& kind : r.kinds.count(ioc) ? r.kinds.at(ioc) : std::set<std::string>{})
                 EXPECT_TRUE(quiet.kinds.count(ioc) && quiet.kinds.at(ioc).count(kind)) << ioc << " was sent " << kind;
+    }
+}
+
+// An HBA the driver serves that no flavour takes keeps its place as a failed
+// controller, whatever the reason: an adapter type no flavour serves, or
+// the IT flavour's above the last ioc the IT flavour walks (127), the
+// copy's own or one read so in every read. The bundled machine with the
+// copy and an IR3 HBA on ioc 255: up to ioc 127 the copy is /c3 among the
+// IT HBAs, above it /c4 among the IR3 HBAs, the last IR3 HBA /c5. Above
+// the IT walk whatever stands on a number the driver serves keeps that
+// place, so the numbers after it are those of a run in which it answers
+// its own type; up to it an unserved type may be a misread IR3 HBA or
+// switch, and the numbers from its place on are in doubt.
+TEST_F(NumberDoubt, AnHbaNoFlavourTakesKeepsItsPlace)
+{
+    const auto servedNoWhere = [](int type) {
+        return "it answered adapter type 0x" + std::to_string(type) + ", which no library flavour serves";
+    };
+    const std::string aboveIt = servedNoWhere(7) + " above ioc 127";
+    const auto doubtFrom = [&](int ioc) {
+        return "Controller numbers /c3 to /c5 may differ from a run in which nothing fails: ioc " +
+               std::to_string(ioc) + " could not be identified: " + servedNoWhere(5) + "\n";
+    };
+    const struct {
+        const char* flavour; // of the copy
+        int ioc;
+        int answers; // the adapter type it answers in every read; 0: its own
+        int number;
+        std::string failure; // why it could not be initialized; empty: it runs
+        std::string doubt;   // the line on standard error; empty: none
+        const char* next;    // the HBA a reset of the next number reaches; null: refused
+    } rows[] = {
+        {"IT", 2, 0, 3, "", "", "ioc=1"},
+        {"IT", 127, 0, 3, "", "", "ioc=1"},
+        {"IT", 128, 0, 4, aboveIt, "", "ioc=255"},
+        {"IT", 200, 0, 4, aboveIt, "", "ioc=255"},
+        {"IT", 254, 0, 4, aboveIt, "", "ioc=255"},
+        {"IR3", 128, 7, 4, aboveIt, "", "ioc=255"},
+        {"IR3", 200, 7, 4, aboveIt, "", "ioc=255"},
+        {"IR3", 128, 0, 4, "", "", "ioc=255"},
+        {"IT", 2, 5, 3, servedNoWhere(5), doubtFrom(2), nullptr},
+        {"IT", 127, 5, 3, servedNoWhere(5), doubtFrom(127), nullptr},
+        {"IT", 128, 5, 4, servedNoWhere(5), "", "ioc=255"},
+        {"IR3", 254, 5, 4, servedNoWhere(5), "", "ioc=255"},
+    };
+    const auto resets = [](const Run& r) {
+        std::set<std::string> iocs;
+        for (const auto& [key, kinds] : r.kinds)
+            if (kinds.count("mpt ioctl=MPT3HARDRESET") != 0)
+                iocs.insert(key);
+        return iocs;
+    };
+    for (const auto& row : rows) {
+        const std::string copy = "ioc=" + std::to_string(row.ioc);
+        SCOPED_TRACE(std::string(row.flavour) + " " + copy + " answering " + std::to_string(row.answers));
+        const Variant v{"", [&row] {
+                            Json m = bundledWith(row.flavour, row.ioc, 4, "0000:45:00.0");
+                            if (row.answers != 0)
+                                m["hbas"][2]["iocInfo"] = Json{{"adapterType", row.answers}};
+                            return withLastIr3(m);
+                        },
+                        &kBundledTargets, {}, nullptr};
+        prepare(v);
+        Run r = runOn(v, {"/call", "show", "J"});
+        EXPECT_EQ(r.result.exitStatus, 0) << r.result.err;
+        std::string all;
+        for (int n = 0; n < 6; ++n)
+            all += std::to_string(n) +
+                   (n == row.number && !row.failure.empty() ? " Failure Controller could not be initialized\n"
+                                                             : " Success None\n");
+        EXPECT_EQ(docs(r.result), all);
+        const std::string failed = row.failure.empty() ? ""
+                                                       : "Controller " + std::to_string(row.number) +
+                                                             " could not be initialized: " + row.failure + "\n";
+        EXPECT_EQ(r.result.err, row.doubt + failed);
+        // Its own number: a failed HBA answers why (code 0x800A) and is
+        // sent nothing; one a flavour takes is reset.
+        const std::string own = "/c" + std::to_string(row.number);
+        r = runOn(v, {own, "restart"});
+        if (row.failure.empty()) {
+            EXPECT_EQ(r.result.exitStatus, 0) << r.result.out;
+            EXPECT_EQ(resets(r), std::set<std::string>{copy});
+        } else {
+            EXPECT_EQ(r.result.exitStatus, 10) << r.result.out;
+            EXPECT_NE(r.result.out.find("   " + std::to_string(row.number) + " Failure 32778 " + row.failure + " \n"),
+                      std::string::npos)
+                << r.result.out;
+            EXPECT_EQ(resets(r), std::set<std::string>{});
+        }
+        const std::string next = "/c" + std::to_string(row.number + 1);
+        r = runOn(v, {next, "restart", "J"});
+        if (row.next != nullptr) {
+            EXPECT_EQ(r.result.exitStatus, 0) << r.result.out << r.result.err;
+            EXPECT_EQ(resets(r), std::set<std::string>{row.next});
+            // Certain: nothing said of it, nor of the failed HBA it does
+            // not name.
+            EXPECT_EQ(r.result.err, "");
+        } else {
+            EXPECT_EQ(r.result.exitStatus, 255) << r.result.out;
+            EXPECT_EQ(Json::parse(r.result.out)["Controllers"][0]["Command Status"]["Description"],
+                      "Command not sent: the controller number is uncertain");
+            EXPECT_EQ(resets(r), std::set<std::string>{});
+        }
     }
 }
 

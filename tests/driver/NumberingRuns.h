@@ -103,6 +103,14 @@ inline Json highDescription()
     return m;
 }
 
+// The machine with an IR3 HBA added on ioc 255, the last ioc number the
+// driver serves (SCSI host 5, 0000:46:00.0): after every other HBA.
+inline Json withLastIr3(Json m)
+{
+    m["hbas"].push_back(movedIr3(m["hbas"][1], "6", 255, 5, "0000:46:00.0", "SIM-HBA-8i IR E"));
+    return m;
+}
+
 // What a number names in a run in which nothing fails: its key in the
 // trace, its place in the machine's state, and its road.
 struct Target {

@@ -205,4 +205,48 @@ TEST(NumberingDoubts, TooManyCombinationsLeaveEveryLaterNumberInDoubt)
     EXPECT_FALSE(doubts.pastListUnbounded());
 }
 
+// The bound counts the combinations themselves: two unsettled devices whose
+// other places all lie between them and the next device move no number, so
+// with 16 x 256 = 4096 combinations, every one compared, every number is
+// certain; with 17 x 241 = 4097 every number from the first one they may
+// take is in doubt, the one before them still certain.
+TEST(NumberingDoubts, ExactlyTheMostCombinationsAreComparedOneMoreFallsBack)
+{
+    const struct {
+        std::size_t placesA, placesB;
+        bool compared;
+    } rows[] = {{16, 256, true}, {256, 16, true}, {17, 241, false}, {241, 17, false}};
+    static_assert(16 * 256 == NumberingDoubts::kMaxCombinations, "the bound");
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::to_string(row.placesA) + " x " + std::to_string(row.placesB));
+        std::vector<std::unique_ptr<TestId>> ids;
+        std::vector<NumberingDevice> devices;
+        // At its key, with places-1 others just after it.
+        auto add = [&](uint64_t key, std::size_t places, const std::string& subject) {
+            ids.push_back(std::make_unique<TestId>());
+            NumberingDevice d;
+            d.id = ids.back().get();
+            d.chosen = at(G::HbaIt, key);
+            for (std::size_t k = 1; k < places; ++k)
+                d.others.push_back(at(G::HbaIt, key + k));
+            d.subject = subject;
+            d.reason = subject + " is unsettled";
+            devices.push_back(d);
+        };
+        add(0, 1, "");
+        add(1000, row.placesA, "A");
+        add(2000, row.placesB, "B");
+        add(3000, 1, "");
+        NumberingDoubts doubts;
+        doubts.compute(devices);
+        std::vector<std::string> listed;
+        for (const auto& id : ids)
+            listed.push_back(idCauses(*id));
+        EXPECT_EQ(listed, row.compared ? (std::vector<std::string>{"", "", "", ""})
+                                       : (std::vector<std::string>{"", "A+B", "A+B", "A+B"}));
+        EXPECT_TRUE(doubts.pastList(0).empty());
+        EXPECT_FALSE(doubts.pastListUnbounded());
+    }
+}
+
 } // namespace

@@ -204,13 +204,17 @@ ArrayList<ControllerId*>* failedFlavourIds(uint8_t idType, uint16_t& count)
 // the other reads it. Put side by side, the two walks place every ioc number
 // the driver answers for exactly once: an HBA either walk identified keeps
 // the place that identification gives it, whatever the other walk answered;
-// one whose adapter type neither walk could tell (both failed, a type no
-// flavour serves, two different answers, ENODEV while a SCSI host of the
-// driver carries the number) is an HBA that could not be brought up, placed
-// by its ioc number among the IT HBAs (above the IT walk among the IR3
-// HBAs), and every place it may have in a run in which nothing fails is
-// weighed: among the IT HBAs, among the IR3 HBAs, or out of the numbering
-// (a switch, an ioc number the driver does not serve).
+// one no flavour takes (a type no flavour serves there, two different
+// answers, both reads failed, ENODEV while a SCSI host of the driver
+// carries the number) is an HBA that could not be brought up, placed by its
+// ioc number among the IT HBAs (above the IT walk among the IR3 HBAs), so
+// that the HBAs after it keep their numbers whatever the reason. Every
+// place it may have in a run in which nothing fails is weighed: among the
+// IT HBAs, among the IR3 HBAs, or out of the numbering (a switch, an ioc
+// number the driver does not serve). Above the IT walk no PORT FACTS is
+// read and every ioc number the driver serves is among the IR3 HBAs,
+// whatever stands there: only an ioc number the driver may not serve has
+// another place.
 
 constexpr uint32_t kLastItIoc = 127; // the IT flavour walks ioc numbers 0 to 127
 constexpr uint32_t kLastIr3Ioc = 255;
@@ -409,15 +413,16 @@ std::string whyUnknown(const WalkSeen& it, const WalkSeen& ir3)
     return whyNotSeen(it, "IT") + ", and " + whyNotSeen(ir3, "IR3");
 }
 
-// An HBA neither walk could identify: failed, in its ioc number's place
-// among the IT HBAs (above the IT walk among the IR3 HBAs), with the code
-// of a walk's failed read (or of a flavour that could not be started), and
-// every other place open.
+// An HBA no flavour takes: failed, in its ioc number's place among the IT
+// HBAs (above the IT walk among the IR3 HBAs), with the code of a walk's
+// failed read (or of a flavour that could not be started). Up to the last
+// ioc the IT flavour walks every other place is open; above it the driver
+// answered an adapter type, so it serves the number, and the place stands.
 HxItCtrlId* unknownPlace(uint32_t ioc, const WalkSeen& it, const WalkSeen& ir3, const std::string& why, Placed& placed)
 {
     const bool aboveIt = ioc > kLastItIoc;
     placed.amongIt = !aboveIt;
-    placed.others = aboveIt ? std::vector<Where>{Where::Out} : std::vector<Where>{Where::AmongIr3, Where::Out};
+    placed.others = aboveIt ? std::vector<Where>{} : std::vector<Where>{Where::AmongIr3, Where::Out};
     placed.unknownWhy = why;
     const WalkSeen* failed = it.failedRead() ? &it : ir3.failedRead() ? &ir3 : nullptr;
     const WalkSeen* notStarted = it.kind == WalkSeen::NotStarted && it.entry->result != 0    ? &it
@@ -440,7 +445,7 @@ HxItCtrlId* unknownPlace(uint32_t ioc, const WalkSeen& it, const WalkSeen& ir3, 
 }
 
 // The place of one ioc number the driver answered for; false when it has
-// none (a switch, or an HBA no flavour serves in any run).
+// none (a switch the IT walk read twice alike).
 bool placeIoc(uint32_t ioc, const WalkSeen& it, const WalkSeen& ir3, std::map<uint32_t, HxItCtrlId*>& itIds,
               std::map<uint32_t, HxItCtrlId*>& ir3Ids, Placed& placed)
 {
@@ -468,11 +473,14 @@ bool placeIoc(uint32_t ioc, const WalkSeen& it, const WalkSeen& ir3, std::map<ui
                       itType, ir3Type);
     else if ((itTyped || ir3Typed) && type != hx::MPT3_ADAPTER_TYPE_SAS3 && type != hx::MPT3_ADAPTER_TYPE_SAS2)
         std::snprintf(why, sizeof why, "it answered adapter type 0x%x, which no library flavour serves", type);
+    else if ((itTyped || ir3Typed) && type == hx::MPT3_ADAPTER_TYPE_SAS3 && ioc > kLastItIoc)
+        // The IT flavour's type beyond the IT walk: no flavour takes it.
+        std::snprintf(why, sizeof why, "it answered adapter type 0x%x, which no library flavour serves above ioc %u",
+                      type, kLastItIoc);
 
     if (why[0] == '\0' && (itTyped || ir3Typed) && type == hx::MPT3_ADAPTER_TYPE_SAS3) {
-        // One of IT's: the IT walk decides (a switch stays out); beyond its
-        // walk no flavour serves it, in any run.
-        if ((itTyped && it.entry->outcome == hx::HX_IOC_SWITCH) || (!itTyped && ioc > kLastItIoc)) {
+        // One of IT's: the IT walk decides (a switch stays out).
+        if (itTyped && it.entry->outcome == hx::HX_IOC_SWITCH) {
             delete fromIt;
             delete fromIr3;
             return false;
@@ -502,12 +510,16 @@ bool placeIoc(uint32_t ioc, const WalkSeen& it, const WalkSeen& ir3, std::map<ui
         placed.amongIt = false;
         placed.id = keep(false, failedPlace(CTRL_ID_HX_IR3, ir3, "IR3"));
         explainFailure(*placed.id, ir3, "IR3");
-        if (!itTyped && !ir3Typed) {
-            // The IR3 walk could not tell what it is: an IT HBA there is
-            // served by no flavour and out of the numbering.
+        // Above the IT walk, what the IR3 walk could not tell moves no
+        // number when the driver serves the ioc number (it answered a
+        // failure or a type, or a SCSI host carries it where the flavour
+        // could not ask): whatever stands there keeps this place. Only an
+        // ENODEV a SCSI host disputes may mean it is not served.
+        const bool served = ir3.kind == WalkSeen::Failed || ir3.kind == WalkSeen::Unconfirmed ||
+                            ir3.kind == WalkSeen::NotStarted;
+        if (!itTyped && !ir3Typed && !served) {
             placed.others = {Where::Out};
-            placed.unknownWhy = whyNotSeen(ir3, "IR3") + ", and the IT flavour does not walk ioc numbers above " +
-                                std::to_string(kLastItIoc);
+            placed.unknownWhy = whyNotSeen(ir3, "IR3");
         }
         return true;
     }
