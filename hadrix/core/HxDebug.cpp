@@ -13,6 +13,7 @@
 
 #include "hadrix/core/HadrixLibrary.h"
 #include "hadrix/core/HxResultCodes.h"
+#include "runtime/os/Folder.h"
 #include "runtime/os/Platform.h"
 
 namespace quovarn::hadrix::HX_FLAVOUR {
@@ -77,20 +78,34 @@ void applyDefaults(CHXDebug& d)
     d = fresh;
 }
 
-// Opens the log for appending: created with mode 0600 when missing, never
-// through a link, and only when it is a regular file of its own (never
-// blocking on anything else); its size in *size. -1 when it cannot be
-// opened. A log that shares its file with another name (a hard link) is
-// never written through: the log's name lets go of that file, which the
-// other name keeps as it was, and the log begins afresh.
-int openLogFile(const char* path, std::uint64_t* size)
+// Opens the log for appending: its folder walked as every file's folder is
+// (a link on the way followed only when it belongs to the user running the
+// tool or to root: *linkRefusal says which link refused it), created with
+// mode 0600 when missing, never through a link at its name, and only when
+// it is a regular file of its own (never blocking on anything else); its
+// size in *size. -1 when it cannot be opened. A log that shares its file
+// with another name (a hard link) is never written through: the log's name
+// lets go of that file, which the other name keeps as it was, and the log
+// begins afresh.
+int openLogFile(const char* path, std::uint64_t* size, std::uint8_t* linkRefusal)
 {
     if (path[0] == '\0')
         return -1;
+    os::Folder folder;
+    std::string name;
+    switch (os::Folder::walk(AT_FDCWD, path, os::LastComponent::Name, folder, name)) {
+    case os::WalkEnd::Found: break;
+    case os::WalkEnd::LinkOfOtherUser: *linkRefusal = HX_LOG_LINK_OF_OTHER_USER; return -1;
+    case os::WalkEnd::TooManyLinks: *linkRefusal = HX_LOG_TOO_MANY_LINKS; return -1;
+    case os::WalkEnd::Missing:
+    case os::WalkEnd::Unreadable:
+    case os::WalkEnd::LinkRefused: return -1;
+    }
     constexpr int kFlags = O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+    const int at = folder.fd();
     struct stat st {};
-    const auto openRegular = [path, &st](int flags) {
-        const int fd = os::platform().open(path, flags, 0600);
+    const auto openRegular = [at, &name, &st](int flags) {
+        const int fd = os::platform().openat(at, name.c_str(), flags, 0600);
         if (fd >= 0 && (os::platform().fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
             os::platform().close(fd);
             return -1;
@@ -100,7 +115,7 @@ int openLogFile(const char* path, std::uint64_t* size)
     int fd = openRegular(kFlags);
     if (fd >= 0 && st.st_nlink > 1) {
         os::platform().close(fd);
-        fd = os::platform().unlink(path) == 0 ? openRegular(kFlags | O_EXCL) : -1;
+        fd = os::platform().unlinkat(at, name.c_str(), 0) == 0 ? openRegular(kFlags | O_EXCL) : -1;
         if (fd >= 0 && st.st_nlink > 1) {
             os::platform().close(fd);
             fd = -1;
@@ -123,10 +138,15 @@ std::uint64_t rotationLimit(const CHXDebug& d)
 }
 
 // A log that could not be opened because of what stands at its name (a
-// link, anything but a regular file) is noted for the tool to tell; other
-// failures (no such folder, say) are not the name's.
-void noteRefusal(CHXDebug& d)
+// link, anything but a regular file), or of a link on the way to it, is
+// noted for the tool to tell; other failures (no such folder, say) are not
+// the name's.
+void noteRefusal(CHXDebug& d, std::uint8_t linkRefusal)
 {
+    if (linkRefusal != HX_LOG_WRITTEN) {
+        d.refused.note(linkRefusal, d.logFilePath);
+        return;
+    }
     struct stat st {};
     if (os::platform().lstat(d.logFilePath, &st) != 0)
         return;
@@ -141,17 +161,18 @@ void noteRefusal(CHXDebug& d)
 int openAndRotate(CHXDebug& d)
 {
     std::uint64_t size = 0;
-    int fd = openLogFile(d.logFilePath, &size);
+    std::uint8_t linkRefusal = HX_LOG_WRITTEN;
+    int fd = openLogFile(d.logFilePath, &size, &linkRefusal);
     if (fd >= 0 && !d.rotating && size > rotationLimit(d)) {
         os::platform().close(fd);
         const std::uint32_t keep = kIsIT && d.debugLevel == 0 ? kKeepQuiet : kKeepLogging;
         d.rotating = true;
         RotateLog(d.logFilePath, keep);
         d.rotating = false;
-        fd = openLogFile(d.logFilePath, &size);
+        fd = openLogFile(d.logFilePath, &size, &linkRefusal);
     }
     if (fd < 0)
-        noteRefusal(d);
+        noteRefusal(d, linkRefusal);
     return fd;
 }
 
