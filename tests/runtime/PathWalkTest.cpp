@@ -276,4 +276,34 @@ TEST_F(PathWalkTest, ARefusalForALinkOnTheWayIsSaidOnceForEachName)
     expectVictimUntouched();
 }
 
+// A walk to a file inside the directory the simulated runs are confined to
+// passes the folders above it, opened only to walk on: a file it reaches
+// inside is read and written, and a folder beside it is not entered.
+TEST_F(PathWalkTest, AWalkPassesTheFoldersAboveTheConfinement)
+{
+    quovarn::os::Platform& p = quovarn::os::platform();
+    sim().confineHostFiles(dir_.file("files"));
+    Folder folder;
+    std::string name;
+    ASSERT_EQ(Folder::walk(AT_FDCWD, dir_.file("files/v1"), LastComponent::Followed, folder, name), WalkEnd::Found);
+    EXPECT_EQ(name, "v1");
+    FileHandle* read = FileIO::getInstance()->openRegular(dir_.file("files/v1").c_str());
+    EXPECT_NE(read, nullptr);
+    FileIO::getInstance()->close(read);
+    EXPECT_EQ(quovarn::replaceFileContents(dir_.file("files/new"), "new", 3), quovarn::ReplaceFileResult::Written);
+    EXPECT_EQ(dir_.read("files/new"), "new");
+
+    EXPECT_EQ(Folder::walk(AT_FDCWD, dir_.file("victim/v1"), LastComponent::Name, folder, name),
+              WalkEnd::Unreadable);
+    EXPECT_EQ(errno, EACCES);
+    EXPECT_EQ(p.openat(AT_FDCWD, dir_.file("victim/v1").c_str(), O_RDONLY | O_NOFOLLOW), -1);
+    EXPECT_EQ(errno, EACCES);
+    EXPECT_EQ(p.fopenNoFollow(dir_.file("victim/v2").c_str(), "w"), nullptr);
+    EXPECT_EQ(errno, EACCES);
+    EXPECT_EQ(p.open(dir_.file("victim").c_str(), O_RDONLY | O_DIRECTORY), -1);
+    EXPECT_EQ(errno, EACCES);
+    sim().confineHostFiles("");
+    expectVictimUntouched();
+}
+
 } // namespace quovarn::path_walk_test
