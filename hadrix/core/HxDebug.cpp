@@ -6,6 +6,7 @@
 #include <cstring>
 #include <ctime>
 #include <string>
+#include <utility>
 
 #include <fcntl.h>
 #include <pthread.h>
@@ -78,6 +79,60 @@ void applyDefaults(CHXDebug& d)
     d = fresh;
 }
 
+// No folder for the log (a descriptor no folder has; AT_FDCWD is one).
+constexpr int kNoFolder = -1;
+
+// The folder the log's path leads to, as the walk of its folders found it
+// (os::Folder::walk: a link on the way followed only when it belongs to
+// the user running the tool or to root), with the log's name in it. A log
+// is written a line at a time, so the folder the last walk found is kept
+// (under the debug mutex) and taken again while the path still leads to
+// that very folder: a link put on the way since then that leads elsewhere
+// makes the walk be taken again. kNoFolder, with *linkRefusal saying when
+// a link on the way refused it, when the walk does not reach a folder.
+int logFolder(const char* path, std::string& name, std::uint8_t* linkRefusal)
+{
+    struct Walked {
+        std::string path;
+        std::string name;
+        os::Folder folder;
+        dev_t device = 0;
+        ino_t inode = 0;
+    };
+    // Never destroyed: a line may be written while the process ends.
+    static Walked* const last = new Walked;
+    os::Platform& p = os::platform();
+    const std::string walked = path;
+    const std::size_t slash = walked.rfind('/');
+    const std::string folderPath = slash == std::string::npos ? "." : slash == 0 ? "/" : walked.substr(0, slash);
+    struct stat st {};
+    if (last->folder.fd() >= 0 && last->path == walked && p.stat(folderPath.c_str(), &st) == 0 &&
+        st.st_dev == last->device && st.st_ino == last->inode) {
+        name = last->name;
+        return last->folder.fd();
+    }
+    os::Folder folder;
+    switch (os::Folder::walk(AT_FDCWD, walked, os::LastComponent::Name, folder, name)) {
+    case os::WalkEnd::Found: break;
+    case os::WalkEnd::LinkOfOtherUser: *linkRefusal = HX_LOG_LINK_OF_OTHER_USER; return kNoFolder;
+    case os::WalkEnd::TooManyLinks: *linkRefusal = HX_LOG_TOO_MANY_LINKS; return kNoFolder;
+    case os::WalkEnd::Missing:
+    case os::WalkEnd::Unreadable:
+    case os::WalkEnd::LinkRefused: return kNoFolder;
+    }
+    // A log in the current directory needs no walk to keep.
+    if (folder.fd() == AT_FDCWD)
+        return AT_FDCWD;
+    if (p.fstatat(folder.fd(), ".", &st, 0) != 0)
+        return kNoFolder;
+    last->path = walked;
+    last->name = name;
+    last->folder = std::move(folder);
+    last->device = st.st_dev;
+    last->inode = st.st_ino;
+    return last->folder.fd();
+}
+
 // Opens the log for appending: its folder walked as every file's folder is
 // (a link on the way followed only when it belongs to the user running the
 // tool or to root: *linkRefusal says which link refused it), created with
@@ -91,18 +146,11 @@ int openLogFile(const char* path, std::uint64_t* size, std::uint8_t* linkRefusal
 {
     if (path[0] == '\0')
         return -1;
-    os::Folder folder;
     std::string name;
-    switch (os::Folder::walk(AT_FDCWD, path, os::LastComponent::Name, folder, name)) {
-    case os::WalkEnd::Found: break;
-    case os::WalkEnd::LinkOfOtherUser: *linkRefusal = HX_LOG_LINK_OF_OTHER_USER; return -1;
-    case os::WalkEnd::TooManyLinks: *linkRefusal = HX_LOG_TOO_MANY_LINKS; return -1;
-    case os::WalkEnd::Missing:
-    case os::WalkEnd::Unreadable:
-    case os::WalkEnd::LinkRefused: return -1;
-    }
+    const int at = logFolder(path, name, linkRefusal);
+    if (at == kNoFolder)
+        return -1;
     constexpr int kFlags = O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
-    const int at = folder.fd();
     struct stat st {};
     const auto openRegular = [at, &name, &st](int flags) {
         const int fd = os::platform().openat(at, name.c_str(), flags, 0600);
