@@ -500,7 +500,7 @@ public:
         std::string p = simPath(path);
         std::string host;
         if (p.empty()) {
-            if (!hostPath(path, host))
+            if (!(isFolderToWalk(flags) ? hostPathToLook(path, host) : hostPath(path, host)))
                 return -1;
             const int fd = ::open(host.c_str(), flags, mode);
             // A folder of the host keeps the path the tool named it by: the
@@ -829,6 +829,10 @@ public:
         std::string hostName; // the name for the real call from hostDirfd
     };
 
+    // A folder opened only to walk on to the names inside it (O_PATH): its
+    // entries cannot be read through the descriptor, nor anything written.
+    static bool isFolderToWalk(int flags) { return (flags & O_PATH) != 0 && (flags & O_DIRECTORY) != 0; }
+
     // A path the simulator maps to the machine's own "/var/log".
     static bool inVarLog(const std::string& path)
     {
@@ -852,8 +856,11 @@ public:
     }
 
     // False with errno set: EFAULT for no name, EBADF for a descriptor that
-    // is no folder opened here, ENOENT or EACCES as for any host path.
-    bool nameAt(int dirfd, const char* name, NameAt& out)
+    // is no folder opened here, ENOENT or EACCES as for any host path. A
+    // name only looked at (look: its status, its link, the folder entered
+    // to walk on) may also be a folder above the directory the runs are
+    // confined to (hostPathToLook), which a walk to a file inside passes.
+    bool nameAt(int dirfd, const char* name, NameAt& out, bool look = false)
     {
         if (name == nullptr) {
             errno = EFAULT;
@@ -884,7 +891,7 @@ public:
             return true;
         }
         std::string host;
-        if (!hostPath(out.path.c_str(), host))
+        if (!(look ? hostPathToLook(out.path.c_str(), host) : hostPath(out.path.c_str(), host)))
             return false;
         // A name that leaves or enters the machine's "/var/log" through the
         // folder's descriptor would reach the host's own: such a name is the
@@ -901,7 +908,7 @@ public:
     int openat(int dirfd, const char* path, int flags, mode_t mode) override
     {
         NameAt n;
-        if (!nameAt(dirfd, path, n))
+        if (!nameAt(dirfd, path, n, isFolderToWalk(flags)))
             return -1;
         if (n.simulated || n.hostDirfd == AT_FDCWD)
             return open(n.path.c_str(), flags, mode);
@@ -921,7 +928,7 @@ public:
     int fstatatModel(int dirfd, const char* path, struct stat* st, int flags)
     {
         NameAt n;
-        if (!nameAt(dirfd, path, n))
+        if (!nameAt(dirfd, path, n, true))
             return -1;
         if (n.simulated)
             return statPath(n.path.c_str(), st, (flags & AT_SYMLINK_NOFOLLOW) == 0);
@@ -953,6 +960,18 @@ public:
         if (a.simulated || b.simulated)
             return rename(a.simulated ? a.path.c_str() : "", b.simulated ? b.path.c_str() : "");
         return ::renameat(a.hostDirfd, a.hostName.c_str(), b.hostDirfd, b.hostName.c_str());
+    }
+
+    ssize_t readlinkat(int dirfd, const char* path, char* buf, size_t size) override
+    {
+        return guarded([&]() -> ssize_t {
+            NameAt n;
+            if (!nameAt(dirfd, path, n, true))
+                return -1;
+            if (n.simulated || n.hostDirfd == AT_FDCWD)
+                return readlinkModel(n.path.c_str(), buf, size);
+            return ::readlinkat(n.hostDirfd, n.hostName.c_str(), buf, size);
+        });
     }
 
     int access(const char* path, int mode) override

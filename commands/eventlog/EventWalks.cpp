@@ -18,10 +18,13 @@
 #include "runtime/messages/Console.h"
 #include "runtime/messages/Messages.h"
 #include "runtime/os/FileIO.h"
+#include "runtime/os/ReplaceFile.h"
 
 #include <algorithm>
 #include <cstring>
 #include <vector>
+
+#include <fcntl.h>
 
 namespace quovarn {
 namespace {
@@ -130,8 +133,9 @@ bool SwEvtCp::passesFilter(const KrEvtDetail& event, const Walk& walk)
 
 FileHandle* SwEvtCp::openEventFile(const std::string& name)
 {
-    // Appended to, never truncated; a link put in the file's place is not followed.
-    return name.empty() ? nullptr : FileIO::getInstance()->openNoFollow(name.c_str(), "a+");
+    // Appended to, never truncated; a link put in the file's place is not
+    // followed, nor another user's link on the way.
+    return name.empty() ? nullptr : openOutputFile(FileIO::getInstance(), AT_FDCWD, name, "a+");
 }
 
 void SwEvtCp::closeEventFile(FileHandle*& file)

@@ -106,12 +106,14 @@ int ITGetImageCp::process(CpController* controller, CmdObject* command)
     const std::string name = option != nullptr ? option->getValue() : std::string();
     // The file is made (beside its name) before anything is asked of the
     // adapter; one that cannot be made ends the command with status 1
-    // through the run's normal end, and a second line says why.
+    // through the run's normal end, and a second line says why (unless the
+    // open said it already).
     ReplacementFile file;
     if (name.empty() || file.open(name) != ReplaceFileResult::Written) {
         std::fprintf(stderr, "Unable to create temporary file '%s'\n", name.c_str());
-        std::fprintf(stderr, "'%s' is not written: %s\n", name.c_str(),
-                     name.empty() ? "no file name was given" : file.refusal().c_str());
+        if (name.empty() || !file.refusalSaid())
+            std::fprintf(stderr, "'%s' is not written: %s\n", name.c_str(),
+                         name.empty() ? "no file name was given" : file.refusal().c_str());
         return handleOuput(1, "Unable to create temporary file '" + name + "'");
     }
     const OptionChoice* region = firstGiven(query, kRegions);

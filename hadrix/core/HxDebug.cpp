@@ -6,6 +6,7 @@
 #include <cstring>
 #include <ctime>
 #include <string>
+#include <utility>
 
 #include <fcntl.h>
 #include <pthread.h>
@@ -13,6 +14,7 @@
 
 #include "hadrix/core/HadrixLibrary.h"
 #include "hadrix/core/HxResultCodes.h"
+#include "runtime/os/Folder.h"
 #include "runtime/os/Platform.h"
 
 namespace quovarn::hadrix::HX_FLAVOUR {
@@ -77,20 +79,81 @@ void applyDefaults(CHXDebug& d)
     d = fresh;
 }
 
-// Opens the log for appending: created with mode 0600 when missing, never
-// through a link, and only when it is a regular file of its own (never
-// blocking on anything else); its size in *size. -1 when it cannot be
-// opened. A log that shares its file with another name (a hard link) is
-// never written through: the log's name lets go of that file, which the
-// other name keeps as it was, and the log begins afresh.
-int openLogFile(const char* path, std::uint64_t* size)
+// No folder for the log (a descriptor no folder has; AT_FDCWD is one).
+constexpr int kNoFolder = -1;
+
+// The folder the log's path leads to, as the walk of its folders found it
+// (os::Folder::walk: a link on the way followed only when it belongs to
+// the user running the tool or to root), with the log's name in it. A log
+// is written a line at a time, so the folder the last walk found is kept
+// (under the debug mutex) and taken again while the path still leads to
+// that very folder: a link put on the way since then that leads elsewhere
+// makes the walk be taken again. kNoFolder, with *linkRefusal saying when
+// a link on the way refused it, when the walk does not reach a folder.
+int logFolder(const char* path, std::string& name, std::uint8_t* linkRefusal)
+{
+    struct Walked {
+        std::string path;
+        std::string name;
+        os::Folder folder;
+        dev_t device = 0;
+        ino_t inode = 0;
+    };
+    // Never destroyed: a line may be written while the process ends.
+    static Walked* const last = new Walked;
+    os::Platform& p = os::platform();
+    const std::string walked = path;
+    const std::size_t slash = walked.rfind('/');
+    const std::string folderPath = slash == std::string::npos ? "." : slash == 0 ? "/" : walked.substr(0, slash);
+    struct stat st {};
+    if (last->folder.fd() >= 0 && last->path == walked && p.stat(folderPath.c_str(), &st) == 0 &&
+        st.st_dev == last->device && st.st_ino == last->inode) {
+        name = last->name;
+        return last->folder.fd();
+    }
+    os::Folder folder;
+    switch (os::Folder::walk(AT_FDCWD, walked, os::LastComponent::Name, folder, name)) {
+    case os::WalkEnd::Found: break;
+    case os::WalkEnd::LinkOfOtherUser: *linkRefusal = HX_LOG_LINK_OF_OTHER_USER; return kNoFolder;
+    case os::WalkEnd::TooManyLinks: *linkRefusal = HX_LOG_TOO_MANY_LINKS; return kNoFolder;
+    case os::WalkEnd::Missing:
+    case os::WalkEnd::Unreadable:
+    case os::WalkEnd::LinkRefused: return kNoFolder;
+    }
+    // A log in the current directory needs no walk to keep.
+    if (folder.fd() == AT_FDCWD)
+        return AT_FDCWD;
+    if (p.fstatat(folder.fd(), ".", &st, 0) != 0)
+        return kNoFolder;
+    last->path = walked;
+    last->name = name;
+    last->folder = std::move(folder);
+    last->device = st.st_dev;
+    last->inode = st.st_ino;
+    return last->folder.fd();
+}
+
+// Opens the log for appending: its folder walked as every file's folder is
+// (a link on the way followed only when it belongs to the user running the
+// tool or to root: *linkRefusal says which link refused it), created with
+// mode 0600 when missing, never through a link at its name, and only when
+// it is a regular file of its own (never blocking on anything else); its
+// size in *size. -1 when it cannot be opened. A log that shares its file
+// with another name (a hard link) is never written through: the log's name
+// lets go of that file, which the other name keeps as it was, and the log
+// begins afresh.
+int openLogFile(const char* path, std::uint64_t* size, std::uint8_t* linkRefusal)
 {
     if (path[0] == '\0')
         return -1;
+    std::string name;
+    const int at = logFolder(path, name, linkRefusal);
+    if (at == kNoFolder)
+        return -1;
     constexpr int kFlags = O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
     struct stat st {};
-    const auto openRegular = [path, &st](int flags) {
-        const int fd = os::platform().open(path, flags, 0600);
+    const auto openRegular = [at, &name, &st](int flags) {
+        const int fd = os::platform().openat(at, name.c_str(), flags, 0600);
         if (fd >= 0 && (os::platform().fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
             os::platform().close(fd);
             return -1;
@@ -100,7 +163,7 @@ int openLogFile(const char* path, std::uint64_t* size)
     int fd = openRegular(kFlags);
     if (fd >= 0 && st.st_nlink > 1) {
         os::platform().close(fd);
-        fd = os::platform().unlink(path) == 0 ? openRegular(kFlags | O_EXCL) : -1;
+        fd = os::platform().unlinkat(at, name.c_str(), 0) == 0 ? openRegular(kFlags | O_EXCL) : -1;
         if (fd >= 0 && st.st_nlink > 1) {
             os::platform().close(fd);
             fd = -1;
@@ -123,10 +186,15 @@ std::uint64_t rotationLimit(const CHXDebug& d)
 }
 
 // A log that could not be opened because of what stands at its name (a
-// link, anything but a regular file) is noted for the tool to tell; other
-// failures (no such folder, say) are not the name's.
-void noteRefusal(CHXDebug& d)
+// link, anything but a regular file), or of a link on the way to it, is
+// noted for the tool to tell; other failures (no such folder, say) are not
+// the name's.
+void noteRefusal(CHXDebug& d, std::uint8_t linkRefusal)
 {
+    if (linkRefusal != HX_LOG_WRITTEN) {
+        d.refused.note(linkRefusal, d.logFilePath);
+        return;
+    }
     struct stat st {};
     if (os::platform().lstat(d.logFilePath, &st) != 0)
         return;
@@ -141,17 +209,18 @@ void noteRefusal(CHXDebug& d)
 int openAndRotate(CHXDebug& d)
 {
     std::uint64_t size = 0;
-    int fd = openLogFile(d.logFilePath, &size);
+    std::uint8_t linkRefusal = HX_LOG_WRITTEN;
+    int fd = openLogFile(d.logFilePath, &size, &linkRefusal);
     if (fd >= 0 && !d.rotating && size > rotationLimit(d)) {
         os::platform().close(fd);
         const std::uint32_t keep = kIsIT && d.debugLevel == 0 ? kKeepQuiet : kKeepLogging;
         d.rotating = true;
         RotateLog(d.logFilePath, keep);
         d.rotating = false;
-        fd = openLogFile(d.logFilePath, &size);
+        fd = openLogFile(d.logFilePath, &size, &linkRefusal);
     }
     if (fd < 0)
-        noteRefusal(d);
+        noteRefusal(d, linkRefusal);
     return fd;
 }
 

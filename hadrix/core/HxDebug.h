@@ -71,8 +71,10 @@ private:
     std::atomic<T> value_;
 };
 
-// A log the library did not write because of what stands at its name: why
-// (HX_LOG_IS_LINK, HX_LOG_NOT_REGULAR, 0 for none) and its path then. Set
+// A log the library did not write because of what stands at its name, or
+// of a link on the way to it: why (HX_LOG_IS_LINK, HX_LOG_NOT_REGULAR,
+// HX_LOG_LINK_OF_OTHER_USER, HX_LOG_TOO_MANY_LINKS, 0 for none) and its
+// path then. Set
 // once, under the debug mutex, by the first line refused; the path is
 // written before why and never after, so the tool's thread reads it
 // without the mutex (which the exit retires).

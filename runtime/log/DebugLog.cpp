@@ -13,6 +13,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <string>
+
+#include <fcntl.h>
 
 namespace quovarn {
 
@@ -53,17 +56,17 @@ std::string trim(const std::string& s)
     return s.substr(b, e - b);
 }
 
-// A file this log may move or remove: a regular file (not a link) that is
-// empty or begins with the log's start line.
-bool isOwnLog(const char* path)
+// A file this log may move or remove: a regular file (not a link) in the
+// log's folder (at) that is empty or begins with the log's start line.
+bool isOwnLog(int at, const char* name)
 {
     struct stat st;
-    if (os::platform().lstat(path, &st) != 0 || !S_ISREG(st.st_mode))
+    if (os::platform().fstatat(at, name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode))
         return false;
     if (st.st_size == 0)
         return true;
     FileIO* io = FileIO::getInstance();
-    FileHandle* f = io->openNoFollow(path, "rb");
+    FileHandle* f = io->openNoFollowAt(at, name, "rb");
     if (f == nullptr)
         return false;
     char head[sizeof kStartMarker] = {};
@@ -72,10 +75,10 @@ bool isOwnLog(const char* path)
     return n == sizeof kStartMarker - 1 && std::memcmp(head, kStartMarker, n) == 0;
 }
 
-bool exists(const char* path)
+bool exists(int at, const char* name)
 {
     struct stat st;
-    return os::platform().lstat(path, &st) == 0;
+    return os::platform().fstatat(at, name, &st, AT_SYMLINK_NOFOLLOW) == 0;
 }
 
 // Whether the text holds a byte the log escapes: a control byte (a typed
@@ -331,36 +334,44 @@ const char* refusedLogText(const char* path)
 
 void rotateDebugLogs()
 {
-    const char* name = debugLogFileName;
+    // The logs are moved in the folder the log's name leads to, walked as
+    // the log's own open walks it: through another user's link on the way
+    // nothing is moved (and the log is not written).
+    os::Folder folder;
+    std::string log;
+    if (!FileIO::walkToName(AT_FDCWD, debugLogFileName, folder, log, nullptr))
+        return;
+    os::Platform& p = os::platform();
+    const int at = folder.fd();
+    const char* name = log.c_str();
     struct stat st;
-    if (os::platform().lstat(name, &st) != 0)
+    if (p.fstatat(at, name, &st, AT_SYMLINK_NOFOLLOW) != 0)
         return;
     // The whole size, not a 32-bit cut of it: a log of 4 GiB is large.
     if (static_cast<uint64_t>(st.st_size) < debugRotateSize)
         return;
-    if (!isOwnLog(name))
+    if (!isOwnLog(at, name))
         return;
-    FileIO* io = FileIO::getInstance();
     int32_t count = debugRotateCount > DebugLog::kMaxRotateCount ? DebugLog::kMaxRotateCount : debugRotateCount;
     char newer[96], older[96];
     for (int32_t n = count; n >= 2; --n) {
         std::snprintf(newer, sizeof newer, "%s.%d", name, n);
         std::snprintf(older, sizeof older, "%s.%d", name, n - 1);
-        if (!exists(older) || !isOwnLog(older))
+        if (!exists(at, older) || !isOwnLog(at, older))
             continue;
-        if (exists(newer)) {
-            if (!isOwnLog(newer))
+        if (exists(at, newer)) {
+            if (!isOwnLog(at, newer))
                 continue;
             if (n == count)
-                io->remove(newer);
+                p.unlinkat(at, newer, 0);
         }
-        io->rename(older, newer);
+        p.renameat(at, older, at, newer);
     }
     char first[96];
     std::snprintf(first, sizeof first, "%s.1", name);
-    if (exists(first) && !isOwnLog(first))
+    if (exists(at, first) && !isOwnLog(at, first))
         return; // not ours to replace: keep appending to the current log
-    io->rename(name, first);
+    p.renameat(at, name, at, first);
 }
 
 DebugLog::DebugLog(bool noLog)
@@ -381,10 +392,15 @@ DebugLog::DebugLog(bool noLog)
     }
     rotateDebugLogs();
     if (DEBUGLEVEL != 0) {
-        logFile_ = io->openNoFollow(debugLogFileName, "a");
-        // A log refused for what stands at its name is said once, as a
-        // configuration passed over is: the run goes on without its log.
-        const char* refused = logFile_ == nullptr ? refusedLogText(debugLogFileName) : nullptr;
+        FileIO::LinkRefusal linked = FileIO::LinkRefusal::None;
+        logFile_ = io->openNoFollow(debugLogFileName, "a", &linked);
+        // A log refused for what stands at its name, or for a link of
+        // another user on the way, is said once, as a configuration passed
+        // over is: the run goes on without its log.
+        const char* refused = nullptr;
+        if (logFile_ == nullptr)
+            refused = linked != FileIO::LinkRefusal::None ? FileIO::refusalText(linked)
+                                                          : refusedLogText(debugLogFileName);
         if (refused != nullptr)
             std::fprintf(stderr, "%s is ignored: %s; the debug log is not written\n", debugLogFileName, refused);
         // Collected lines reach the file only in whole blocks, each

@@ -2,10 +2,12 @@
 
 #include "runtime/os/FileIO.h"
 #include "runtime/os/Platform.h"
+#include "runtime/os/ReplaceFile.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace quovarn {
@@ -88,7 +90,7 @@ void OsCtPrint::printConsole(const std::string& text)
 void OsCtPrint::copyToFile(const std::string& text, bool flush)
 {
     if (outputFile_ == nullptr)
-        outputFile_ = fileIO_->openNoFollow(fileName_.c_str(), "a");
+        outputFile_ = openOutputFile(fileIO_, AT_FDCWD, fileName_, "a");
     const size_t length = text.size();
     if (bytesBuffered_ + length <= kBufferBytes - 1 && !flush) {
         std::memcpy(buffer_ + bytesBuffered_, text.data(), length);

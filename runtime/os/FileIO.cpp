@@ -1,11 +1,11 @@
 #include "runtime/os/FileIO.h"
 
+#include "runtime/os/Folder.h"
 #include "runtime/os/Platform.h"
 #include "runtime/os/ReplaceFile.h"
 
 #include <algorithm>
 #include <cerrno>
-#include <climits>
 #include <string>
 #include <utility>
 
@@ -42,85 +42,6 @@ private:
 
 bool ownedByUserOrRoot(const struct stat& st) { return st.st_uid == os::platform().geteuid() || st.st_uid == 0; }
 
-// The next component of rest (empty slashes skipped), taken off it.
-std::string takeComponent(std::string& rest)
-{
-    const size_t begin = rest.find_first_not_of('/');
-    if (begin == std::string::npos) {
-        rest.clear();
-        return std::string();
-    }
-    const size_t end = rest.find('/', begin);
-    std::string component = rest.substr(begin, end == std::string::npos ? std::string::npos : end - begin);
-    rest.erase(0, end == std::string::npos ? rest.size() : end);
-    return component;
-}
-
-// Where the walk to a file ended.
-enum class Walk {
-    Found,      // the path and the status of what it names
-    Missing,    // nothing at the name (errno ENOENT or ENOTDIR)
-    Unreadable, // a component or a link that could not be read (errno says why)
-    LinkOfOtherUser,
-    TooManyLinks,
-};
-
-// The file a name leads to, walked component by component: every symbolic
-// link on the way, a folder's as well as the file's own, is read (never
-// followed by the system) and taken only when it belongs to the user
-// running the tool or to root, at most FileIO::kMaxLinks of them. A
-// folder link of another user would let that user choose the file as
-// surely as a link in the file's place. The path found names no link: its
-// folders were each seen to be none. Found with that path and the file's
-// status (its kind not yet checked).
-Walk walkOwnedLinks(std::string& path, struct stat& st)
-{
-    os::Platform& p = os::platform();
-    std::string walked = !path.empty() && path[0] == '/' ? "/" : "";
-    std::string rest = path;
-    int links = 0;
-    for (std::string component = takeComponent(rest); !component.empty(); component = takeComponent(rest)) {
-        const std::string at =
-            walked.empty() || walked.back() == '/' ? walked + component : walked + "/" + component;
-        if (p.lstat(at.c_str(), &st) != 0)
-            return errno == ENOENT || errno == ENOTDIR ? Walk::Missing : Walk::Unreadable;
-        if (!S_ISLNK(st.st_mode)) {
-            walked = at;
-            continue;
-        }
-        if (!ownedByUserOrRoot(st)) {
-            errno = EACCES;
-            return Walk::LinkOfOtherUser;
-        }
-        if (++links > FileIO::kMaxLinks) {
-            errno = ELOOP;
-            return Walk::TooManyLinks;
-        }
-        char target[PATH_MAX];
-        const ssize_t n = p.readlink(at.c_str(), target, sizeof target);
-        if (n <= 0 || static_cast<size_t>(n) >= sizeof target) {
-            if (n >= 0)
-                errno = ENAMETOOLONG;
-            return Walk::Unreadable;
-        }
-        // The target stands in the link's place: the walk goes on from the
-        // link's folder (from the top for an absolute target) through it.
-        const std::string next(target, static_cast<size_t>(n));
-        if (next[0] == '/')
-            walked = "/";
-        rest = next + rest;
-    }
-    if (walked.empty()) {
-        errno = ENOENT;
-        return Walk::Missing; // no name at all
-    }
-    path = walked;
-    // The top folder itself (named so, or a link's target) was not looked at.
-    if (walked == "/" && p.lstat("/", &st) != 0)
-        return Walk::Unreadable;
-    return Walk::Found;
-}
-
 // At most kConfigurationBytes of an open file; a file that goes on beyond
 // them is cut after the last line end within them.
 bool readBounded(os::Platform& p, int fd, const struct stat& st, std::string& bytes)
@@ -145,26 +66,28 @@ bool readBounded(os::Platform& p, int fd, const struct stat& st, std::string& by
 }
 
 // The bytes of a configuration, when its name leads to a file that may
-// steer the run. The file found is opened without following a link, so
-// no link put in its place afterwards is followed either, and it must be
-// the very file that was checked.
-bool readConfigurationBytes(const char* name, std::string& bytes, FileIO::ConfigurationRefusal& why)
+// steer the run. The file found is opened from the folder the walk ended
+// at without following a link, so no link put in its place afterwards is
+// followed either, and it must be the very file that was checked.
+bool readConfigurationBytes(const char* path, std::string& bytes, FileIO::ConfigurationRefusal& why)
 {
     using Refusal = FileIO::ConfigurationRefusal;
-    std::string path = name;
+    os::Folder folder;
+    std::string name;
     struct stat found;
-    switch (walkOwnedLinks(path, found)) {
-    case Walk::Found: break;
-    case Walk::Missing: return false;
-    case Walk::Unreadable: why = Refusal::NotOwn; return false;
-    case Walk::LinkOfOtherUser: why = Refusal::LinkOfOtherUser; return false;
-    case Walk::TooManyLinks: why = Refusal::TooManyLinks; return false;
+    switch (os::Folder::walk(AT_FDCWD, path, os::LastComponent::Followed, folder, name, &found)) {
+    case os::WalkEnd::Found: break;
+    case os::WalkEnd::Missing: return false;
+    case os::WalkEnd::LinkOfOtherUser: why = Refusal::LinkOfOtherUser; return false;
+    case os::WalkEnd::TooManyLinks: why = Refusal::TooManyLinks; return false;
+    case os::WalkEnd::Unreadable:
+    case os::WalkEnd::LinkRefused: why = Refusal::NotOwn; return false;
     }
     why = Refusal::NotOwn;
     if (!FileIO::isOwnConfiguration(found))
         return false; // a FIFO or a device is never opened
     os::Platform& p = os::platform();
-    const int fd = p.open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | O_NOFOLLOW);
+    const int fd = p.openat(folder.fd(), name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0)
         return false;
     struct stat st;
@@ -185,6 +108,7 @@ bool FileIO::isOwnConfiguration(const struct stat& st)
 }
 
 static_assert(FileIO::kMaxLinks == 8, "the words below count the links");
+static_assert(FileIO::kMaxLinks == os::kMaxLinks, "one bound for every walk");
 
 const char* FileIO::refusalText(LinkRefusal refusal)
 {
@@ -243,18 +167,40 @@ FileHandle* FileIOLibStdC::open(const char* path, const char* mode)
     return wrap(os::platform().fopen(path, mode));
 }
 
-FileHandle* FileIOLibStdC::openNoFollow(const char* path, const char* mode)
+FileIO::LinkRefusal FileIO::linkRefusalOf(os::WalkEnd end)
 {
-    return openNoFollowAt(AT_FDCWD, path, mode);
+    switch (end) {
+    case os::WalkEnd::LinkOfOtherUser: return LinkRefusal::OfOtherUser;
+    case os::WalkEnd::TooManyLinks: return LinkRefusal::TooMany;
+    case os::WalkEnd::Found:
+    case os::WalkEnd::Missing:
+    case os::WalkEnd::Unreadable:
+    case os::WalkEnd::LinkRefused: break;
+    }
+    return LinkRefusal::None;
 }
 
-FileHandle* FileIOLibStdC::openNoFollowAt(int dirfd, const char* path, const char* mode)
+bool FileIO::walkToName(int dirfd, const char* path, os::Folder& folder, std::string& name, LinkRefusal* refusal)
 {
+    const os::WalkEnd end = os::Folder::walk(dirfd, path, os::LastComponent::Name, folder, name);
+    if (refusal != nullptr)
+        *refusal = linkRefusalOf(end);
+    return end == os::WalkEnd::Found;
+}
+
+FileHandle* FileIOLibStdC::openNoFollowAt(int dirfd, const char* path, const char* mode, LinkRefusal* refusal)
+{
+    if (refusal != nullptr)
+        *refusal = LinkRefusal::None;
     if (path == nullptr || mode == nullptr)
         return nullptr;
     if (mode[0] == 'a')
-        return openForAppend(dirfd, path, mode);
-    return wrap(os::platform().fopenNoFollowAt(dirfd, path, mode));
+        return openForAppend(dirfd, path, mode, refusal);
+    os::Folder folder;
+    std::string name;
+    if (!walkToName(dirfd, path, folder, name, refusal))
+        return nullptr;
+    return wrap(os::platform().fopenNoFollowAt(folder.fd(), name.c_str(), mode));
 }
 
 FileHandle* FileIOLibStdC::openRegular(const char* path, LinkRefusal* refusal)
@@ -268,27 +214,21 @@ FileHandle* FileIOLibStdC::openRegular(const char* path, LinkRefusal* refusal)
     // A link the administrator names, or one of root on the way, is
     // followed; a link of another user could lead anywhere the user running
     // the tool (root) may read, and is not.
-    std::string found = path;
+    os::Folder folder;
+    std::string name;
     struct stat st;
-    switch (walkOwnedLinks(found, st)) {
-    case Walk::Found: break;
-    case Walk::Missing:
-    case Walk::Unreadable: return nullptr;
-    case Walk::LinkOfOtherUser:
+    const os::WalkEnd end = os::Folder::walk(AT_FDCWD, path, os::LastComponent::Followed, folder, name, &st);
+    if (end != os::WalkEnd::Found) {
         if (refusal != nullptr)
-            *refusal = LinkRefusal::OfOtherUser;
-        return nullptr;
-    case Walk::TooManyLinks:
-        if (refusal != nullptr)
-            *refusal = LinkRefusal::TooMany;
+            *refusal = linkRefusalOf(end);
         return nullptr;
     }
     if (!S_ISREG(st.st_mode)) {
         errno = EINVAL;
         return nullptr;
     }
-    // The path found names no link; the open refuses one put there since.
-    FileHandle* file = wrap(os::platform().fopenNoFollow(found.c_str(), "r"));
+    // The name found is no link; the open refuses one put there since.
+    FileHandle* file = wrap(os::platform().fopenNoFollowAt(folder.fd(), name.c_str(), "r"));
     struct stat opened;
     // The very file the walk found (a simulated file has no descriptor to ask).
     if (file != nullptr && fileno(streamOf(file)) >= 0 &&

@@ -8,7 +8,10 @@
 #include <cstdio>
 #include <string>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+
+#include "runtime/os/Folder.h"
 
 namespace quovarn {
 
@@ -52,19 +55,8 @@ public:
     virtual int flush(FileHandle* handle) = 0;
     virtual ~FileIO() = default;
 
-    // The one way to open a file the tool writes: never through a symbolic
-    // link in place of the last path component, only a regular file or
-    // none, never a file nobody may write, never blocking
-    // (Platform::fopenNoFollow).
-    // An appending mode ("a", "a+") never writes through a file that has
-    // another name (a hard link): that file is first replaced by a copy of
-    // its own (openForAppend).
-    virtual FileHandle* openNoFollow(const char* path, const char* mode) = 0;
-    // The same for a name inside an open directory (AT_FDCWD: the current one).
-    virtual FileHandle* openNoFollowAt(int dirfd, const char* path, const char* mode) = 0;
-    virtual int vprintf(FileHandle* handle, const char* format, va_list args) = 0;
-    // Why the walk to a file (a file a user names, a configuration) stopped
-    // at a symbolic link on the way.
+    // Why the walk to a file (a file a user names, a configuration, a file
+    // the tool writes) stopped at a symbolic link on the way.
     enum class LinkRefusal {
         None,        // no link refused the file
         OfOtherUser, // a link of another user than the one running the tool and root
@@ -74,13 +66,46 @@ public:
     static constexpr int kMaxLinks = 8;
     // The words that tell why: "it is ...".
     static const char* refusalText(LinkRefusal refusal);
+    // The refusal a walk that ended so says, if any.
+    static LinkRefusal linkRefusalOf(os::WalkEnd end);
+    // The folders of a path a file the tool writes has, walked from dirfd
+    // (os::Folder::walk, the last component left as it stands): true with
+    // the folder and the name inside it; false with refusal (when given)
+    // saying whether a link on the way refused it, errno why.
+    static bool walkToName(int dirfd, const char* path, os::Folder& folder, std::string& name,
+                           LinkRefusal* refusal);
+
+    // The one way to open a file the tool writes: its folders walked as a
+    // file to read is walked (os::Folder::walk: a symbolic link on the way
+    // followed only when the link belongs to the user running the tool or
+    // to root, at most kMaxLinks; refusal says which stopped it), the name
+    // then opened from the folder the walk ends at, never through a
+    // symbolic link in place of the last path component, only a regular
+    // file or none, never a file nobody may write, never blocking
+    // (Platform::fopenNoFollowAt).
+    // An appending mode ("a", "a+") never writes through a file that has
+    // another name (a hard link): that file is first replaced by a copy of
+    // its own (openForAppend).
+    FileHandle* openNoFollow(const char* path, const char* mode, LinkRefusal* refusal = nullptr)
+    {
+        return openNoFollowAt(AT_FDCWD, path, mode, refusal);
+    }
+    // The same for a path from an open directory (AT_FDCWD: the current one).
+    virtual FileHandle* openNoFollowAt(int dirfd, const char* path, const char* mode, LinkRefusal* refusal) = 0;
+    FileHandle* openNoFollowAt(int dirfd, const char* path, const char* mode)
+    {
+        return openNoFollowAt(dirfd, path, mode, nullptr);
+    }
+    virtual int vprintf(FileHandle* handle, const char* format, va_list args) = 0;
     // The one way to open a file a user names for the tool to read: the
-    // path is walked component by component, and every symbolic link on
-    // the way, a folder's as well as the file's own, is followed only when
-    // the link itself belongs to the user running the tool or to root (at
-    // most kMaxLinks of them: refusal says which stopped it); the file it
-    // leads to is opened only when it is a regular file, never blocking,
-    // and the open file is checked with fstat to be the one found. A FIFO,
+    // path is walked component by component (os::Folder::walk, the walk a
+    // file the tool writes takes too), and every symbolic link on the way,
+    // a folder's as well as the file's own, is followed only when the link
+    // itself belongs to the user running the tool or to root (at most
+    // kMaxLinks of them: refusal says which stopped it); the file it leads
+    // to is opened from the folder the walk ends at, only when it is a
+    // regular file, never blocking, and the open file is checked with
+    // fstat to be the one found. A FIFO,
     // a device, a socket, a directory or nothing at the end gives nullptr
     // at once (refusal None). The file itself may be any user's the tool
     // can read: what is read is checked before anything is written.
@@ -149,8 +174,8 @@ public:
     int remove(const char* path) override;
     int rename(const char* from, const char* to) override;
     int flush(FileHandle* handle) override;
-    FileHandle* openNoFollow(const char* path, const char* mode) override;
-    FileHandle* openNoFollowAt(int dirfd, const char* path, const char* mode) override;
+    using FileIO::openNoFollowAt;
+    FileHandle* openNoFollowAt(int dirfd, const char* path, const char* mode, LinkRefusal* refusal) override;
     int vprintf(FileHandle* handle, const char* format, va_list args) override;
     using FileIO::openRegular;
     FileHandle* openRegular(const char* path, LinkRefusal* refusal) override;

@@ -3,8 +3,11 @@
 
 #include "runtime/os/Platform.h"
 
+#include "runtime/os/Folder.h"
+
 #include <cerrno>
 #include <cstring>
+#include <string>
 
 #include <fcntl.h>
 
@@ -85,6 +88,14 @@ FILE* Platform::fopenNoFollowAt(int dirfd, const char* path, const char* mode)
         errno = EINVAL;
         return nullptr;
     }
+    // The folders on the way are walked as for every file a user names;
+    // the name is then opened from the folder the walk ends at.
+    Folder folder;
+    std::string name;
+    if (Folder::walk(dirfd, path, LastComponent::Name, folder, name) != WalkEnd::Found)
+        return nullptr;
+    dirfd = folder.fd();
+    path = name.c_str();
     const bool writes = (flags & O_ACCMODE) != O_RDONLY;
     struct stat st;
     if (fstatat(dirfd, path, &st, AT_SYMLINK_NOFOLLOW) == 0) {

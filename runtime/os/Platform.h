@@ -54,11 +54,14 @@ public:
     // is read through fopenNoFollow with "r" (FileIO::openRegular).
     FILE* fopenRegular(const char* path);
     // For writing the tool's own output, or reading a file a user names:
-    // never through a symbolic link at the last path component (ELOOP),
-    // only a regular file or none, and, for writing, not a file that nobody
-    // may write (EACCES, also for root) nor one that has another name
-    // besides this one (a hard link: EMLINK), so no other file is ever
-    // written through it.
+    // the folders on the way walked as Folder::walk walks them (a link of
+    // another user on the way: EACCES; more than kMaxLinks: ELOOP), the
+    // name then opened from the folder the walk ends at, never through a
+    // symbolic link at the last path component (ELOOP), only a regular
+    // file or none, and, for writing, not a file that nobody may write
+    // (EACCES, also for root) nor one that has another name besides this
+    // one (a hard link: EMLINK), so no other file is ever written through
+    // it.
     // Modes as fopen, "x" included.
     FILE* fopenNoFollow(const char* path, const char* mode);
     // The same for a name inside an open directory (AT_FDCWD: the current
@@ -85,6 +88,8 @@ public:
     virtual int mkdirat(int dirfd, const char* path, mode_t mode) = 0;
     virtual int unlinkat(int dirfd, const char* path, int flags) = 0;
     virtual int renameat(int fromDirfd, const char* from, int toDirfd, const char* to) = 0;
+    // readlink of a name inside an open directory.
+    virtual ssize_t readlinkat(int dirfd, const char* path, char* buf, size_t size) = 0;
 
     // Paths.
     virtual int stat(const char* path, struct stat* st) = 0;

@@ -11,6 +11,7 @@
 #include <ctime>
 #include <memory>
 #include <new>
+#include <set>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -72,11 +73,12 @@ constexpr mode_t kNewFileMode = 0644;
 // The pieces a copy of an appended file is read in.
 constexpr std::size_t kCopyPiece = 64 * 1024;
 
-// The bytes of the regular file at name (never through a link) into file.
-bool copyInto(int dirfd, const std::string& name, const struct stat& expected, ReplacementFile& file)
+// The bytes of the regular file at name (never through a link) into file;
+// access O_RDWR when the file must be one the user may write.
+bool copyInto(int dirfd, const std::string& name, const struct stat& expected, int access, ReplacementFile& file)
 {
     os::Platform& p = os::platform();
-    const int fd = p.openat(dirfd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    const int fd = p.openat(dirfd, name.c_str(), access | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
         return false;
     struct stat st {};
@@ -94,7 +96,38 @@ bool copyInto(int dirfd, const std::string& name, const struct stat& expected, R
     return ok;
 }
 
+// Why a walk to a name stopped short of its folder, in words (errno as the
+// walk left it).
+std::string walkRefusal(FileIO::LinkRefusal link)
+{
+    if (link != FileIO::LinkRefusal::None)
+        return FileIO::refusalText(link);
+    // A folder missing on the way leaves nowhere to make the file in.
+    if (errno == ENOENT)
+        return std::string("the file beside it cannot be made: ") + std::strerror(errno);
+    return std::string("it cannot be looked at: ") + std::strerror(errno);
+}
+
 } // namespace
+
+void sayNotWritten(const std::string& name, FileIO::LinkRefusal why)
+{
+    static std::set<std::string> said;
+    if (why == FileIO::LinkRefusal::None || !said.insert(name).second)
+        return;
+    // Standard error, so that a JSON answer stays one document.
+    std::fprintf(stderr, "%s is not written: %s\n", name.c_str(), FileIO::refusalText(why));
+    std::fflush(stderr);
+}
+
+FileHandle* openOutputFile(FileIO* io, int dirfd, const std::string& path, const char* mode)
+{
+    FileIO::LinkRefusal why = FileIO::LinkRefusal::None;
+    FileHandle* file = io->openNoFollowAt(dirfd, path.c_str(), mode, &why);
+    if (file == nullptr)
+        sayNotWritten(path, why);
+    return file;
+}
 
 std::string besideName(const std::string& path)
 {
@@ -133,19 +166,36 @@ ReplaceFileResult ReplacementFile::open(const os::Folder& folder, const std::str
     return openAt(folder.fd(), name);
 }
 
-ReplaceFileResult ReplacementFile::openAt(int dirfd, const std::string& name)
+ReplaceFileResult ReplacementFile::openAt(int dirfd, const std::string& path)
 {
     discard();
     refusal_.clear();
+    refusalSaid_ = false;
+    std::string name;
+    FileIO::LinkRefusal link = FileIO::LinkRefusal::None;
+    if (!FileIO::walkToName(dirfd, path.c_str(), folder_, name, &link)) {
+        refusal_ = walkRefusal(link);
+        sayNotWritten(path, link);
+        refusalSaid_ = link != FileIO::LinkRefusal::None;
+        return ReplaceFileResult::OpenFailed;
+    }
+    return openName(folder_.fd(), name);
+}
+
+ReplaceFileResult ReplacementFile::openName(int dirfd, const std::string& name)
+{
     os::Platform& p = os::platform();
     struct stat st {};
     mode_t mode = kNewFileMode;
+    targetExists_ = false;
     if (p.fstatat(dirfd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
         if (const char* why = refusedTarget(st)) {
             refusal_ = why;
             return ReplaceFileResult::OpenFailed;
         }
         mode = st.st_mode & 07777 & ~static_cast<mode_t>(S_ISUID | S_ISGID);
+        target_ = st;
+        targetExists_ = true;
     } else if (errno != ENOENT) {
         refusal_ = std::string("it cannot be looked at: ") + std::strerror(errno);
         return ReplaceFileResult::OpenFailed;
@@ -185,6 +235,19 @@ ReplaceFileResult ReplacementFile::openAt(int dirfd, const std::string& name)
     dirfd_ = dirfd;
     path_ = name;
     failed_ = false;
+    return ReplaceFileResult::Written;
+}
+
+ReplaceFileResult ReplacementFile::openKeeping(int dirfd, const std::string& path)
+{
+    if (openAt(dirfd, path) != ReplaceFileResult::Written)
+        return ReplaceFileResult::OpenFailed;
+    // Replacing the file must not get round its own permissions.
+    if (targetExists_ && !copyInto(dirfd_, path_, target_, O_RDWR, *this)) {
+        refusal_ = std::string("it cannot be added to: ") + std::strerror(errno);
+        discard();
+        return ReplaceFileResult::OpenFailed;
+    }
     return ReplaceFileResult::Written;
 }
 
@@ -229,19 +292,24 @@ void ReplacementFile::discard()
     }
 }
 
-FileHandle* openForAppend(int dirfd, const std::string& name, const char* mode)
+FileHandle* openForAppend(int dirfd, const std::string& path, const char* mode, FileIO::LinkRefusal* refusal)
 {
+    os::Folder folder;
+    std::string name;
+    if (!FileIO::walkToName(dirfd, path.c_str(), folder, name, refusal))
+        return nullptr;
     os::Platform& p = os::platform();
     struct stat st {};
-    if (p.fstatat(dirfd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) && st.st_nlink > 1) {
+    if (p.fstatat(folder.fd(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) &&
+        st.st_nlink > 1) {
         // The other name keeps its file; this name gets a copy of its own.
         ReplacementFile copy;
-        if (copy.openAt(dirfd, name) != ReplaceFileResult::Written || !copyInto(dirfd, name, st, copy) ||
-            copy.commit() != ReplaceFileResult::Written)
+        if (copy.openAt(folder.fd(), name) != ReplaceFileResult::Written ||
+            !copyInto(folder.fd(), name, st, O_RDONLY, copy) || copy.commit() != ReplaceFileResult::Written)
             return nullptr;
     }
     // A link made again in between is refused by the open (EMLINK).
-    FILE* stream = p.fopenNoFollowAt(dirfd, name.c_str(), mode);
+    FILE* stream = p.fopenNoFollowAt(folder.fd(), name.c_str(), mode);
     if (stream == nullptr)
         return nullptr;
     auto* handle = new FileHandleLibStdC();

@@ -3,6 +3,7 @@
 #include "runtime/messages/CtPrint.h"
 #include "runtime/os/DiagnosticStream.h"
 #include "runtime/os/FileIO.h"
+#include "runtime/os/ReplaceFile.h"
 #include "runtime/os/System.h"
 #include "runtime/output/Writers.h"
 
@@ -154,7 +155,7 @@ void flushOutputBuffer()
         FileIO* io = outputFileIO != nullptr ? outputFileIO : FileIO::getInstance();
         // Never through a link, a FIFO or a device put at the name.
         if (outputFileHandle == nullptr)
-            outputFileHandle = io->openNoFollowAt(outputFolderFd, outputFileName.c_str(), "a+");
+            outputFileHandle = openOutputFile(io, outputFolderFd, outputFileName, "a+");
         if (outputFileHandle != nullptr) {
             // Buffered streams report a full disk only when flushed.
             if (io->printf(outputFileHandle, "%s", s.buffer) < 0 || io->flush(outputFileHandle) != 0)

@@ -212,6 +212,32 @@ TEST_F(DebugLogTest, ALogRefusedForWhatStandsAtItsNameIsToldToTheCaller)
     EXPECT_EQ(told(), none);
 }
 
+// The log's folder is walked as every file's folder is, and walked again
+// once a link put on the way since leads elsewhere: another user's link
+// refuses the log, root's is followed.
+TEST_F(DebugLogTest, AFolderLinkPutOnTheWayLaterIsWalkedAgain)
+{
+    const std::string name = std::string("/") + kDebugFileName;
+    ASSERT_EQ(::mkdir(dir.file("logs").c_str(), 0755), 0);
+    ASSERT_EQ(::mkdir(dir.file("victim").c_str(), 0755), 0);
+    ASSERT_EQ(SetDebugDir(dir.file("logs").c_str()), HX_SUCCESS);
+    EXPECT_EQ(HXDebugLog(HX_DBG_DETAIL, "first"), HX_SUCCESS);
+    ASSERT_EQ(::rename(dir.file("logs").c_str(), dir.file("moved").c_str()), 0);
+    ASSERT_EQ(::symlink("victim", dir.file("logs").c_str()), 0);
+    ASSERT_EQ(::lchown(dir.file("logs").c_str(), 1234, 0), 0);
+    EXPECT_EQ(HXDebugLog(HX_DBG_DETAIL, "second"), HX_ERR_NULL_POINTER);
+    char path[1024] = {};
+    EXPECT_EQ(refusedLog(path, sizeof path), HX_LOG_LINK_OF_OTHER_USER);
+    EXPECT_EQ(path, dir.file("logs") + name);
+    EXPECT_FALSE(dir.exists("victim" + name));
+    EXPECT_EQ(messagesOf(dir.read("moved" + name)), std::vector<std::string>({"first"}));
+
+    ASSERT_EQ(::unlink(dir.file("logs").c_str()), 0);
+    ASSERT_EQ(::symlink("moved", dir.file("logs").c_str()), 0);
+    EXPECT_EQ(HXDebugLog(HX_DBG_DETAIL, "third"), HX_SUCCESS);
+    EXPECT_EQ(messagesOf(dir.read("moved" + name)), std::vector<std::string>({"first", "third"}));
+}
+
 TEST_F(DebugLogTest, ADirectoryWhoseLogPathWouldNotFitIsRefused)
 {
     // A directory of 1010 characters: it fits, its log path does not.

@@ -131,6 +131,12 @@ public:
             return (flags & AT_SYMLINK_NOFOLLOW) != 0 ? lstat(path, st) : stat(path, st);
         return ::fstatat(dirfd == AT_FDCWD || path[0] == '/' ? AT_FDCWD : dirfd, at(dirfd, path).c_str(), st, flags);
     }
+    ssize_t readlinkat(int dirfd, const char* path, char* buf, size_t size) override
+    {
+        if (dirfd == AT_FDCWD || path[0] == '/')
+            return readlink(path, buf, size);
+        return ::readlinkat(dirfd, path, buf, size);
+    }
     int mkdirat(int dirfd, const char* path, mode_t mode) override
     {
         return ::mkdirat(dirfd == AT_FDCWD || path[0] == '/' ? AT_FDCWD : dirfd, at(dirfd, path).c_str(), mode);

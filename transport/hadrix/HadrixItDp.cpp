@@ -8,6 +8,7 @@
 #include "hadrix/core/HadrixLibrary.h"
 #include "hadrix/core/HxRequestCodes.h"
 #include "runtime/log/DebugLog.h"
+#include "runtime/os/FileIO.h"
 #include "runtime/os/Platform.h"
 #include "runtime/support/RunFlags.h"
 
@@ -115,6 +116,18 @@ void keepIocWalk(Flavour& flavour, HadrixItDp& dp)
     flavour.walkKnown = true;
 }
 
+// Why a library log lost its lines, in words ("it is ...").
+const char* refusedLogText(uint8_t why)
+{
+    switch (why) {
+    case quovarn::hadrix::HX_LOG_IS_LINK: return "it is a symbolic link";
+    case quovarn::hadrix::HX_LOG_LINK_OF_OTHER_USER: return FileIO::refusalText(FileIO::LinkRefusal::OfOtherUser);
+    case quovarn::hadrix::HX_LOG_TOO_MANY_LINKS: return FileIO::refusalText(FileIO::LinkRefusal::TooMany);
+    default: break;
+    }
+    return "it is not a regular file";
+}
+
 } // namespace
 
 HadrixItDp* HadrixItDp::getInstance(uint32_t idType)
@@ -170,9 +183,7 @@ std::string HadrixItDp::takeRefusedLogNotice(uint32_t idType)
     if (why == quovarn::hadrix::HX_LOG_WRITTEN)
         return {};
     flavour->refusedLogTold = true;
-    return std::string(path) + " is ignored: " +
-           (why == quovarn::hadrix::HX_LOG_IS_LINK ? "it is a symbolic link" : "it is not a regular file") +
-           "; the HBA library's log is not written";
+    return std::string(path) + " is ignored: " + refusedLogText(why) + "; the HBA library's log is not written";
 }
 
 uint32_t HadrixItDp::getInitResult(uint32_t idType)

@@ -47,6 +47,10 @@ public:
     {
         return ::renameat(fromDirfd, from, toDirfd, to);
     }
+    ssize_t readlinkat(int dirfd, const char* path, char* buf, size_t size) override
+    {
+        return ::readlinkat(dirfd, path, buf, size);
+    }
 
     int stat(const char* path, struct stat* st) override { return ::stat(path, st); }
     int lstat(const char* path, struct stat* st) override { return ::lstat(path, st); }
