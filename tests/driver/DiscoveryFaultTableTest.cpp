@@ -526,7 +526,7 @@ void checkEveryController(const Machine& machine, TempDir& dir, const Json& desc
     for (const char* f : {"state.json", "trace", "quovarn.log"})
         std::remove(dir.file(f).c_str());
     const RunResult r = runProgram(QUOVARN_SIM_BIN, simRunOptions(dir, {"/call", "restart", "J"}));
-    EXPECT_NO_THROW(Json::parse(r.out)) << r.out;
+    EXPECT_TRUE(Json::accept(r.out)) << r.out;
     const std::vector<std::string> reset = devicesSent(dir.read("trace"), kRestartRequests);
     std::size_t next = 0;
     for (const std::string& key : reset) {
