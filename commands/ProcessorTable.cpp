@@ -93,7 +93,9 @@
 // (&registerSub<Class>), its id list (&Class::getTokenList) and its read
 // check (commands/ReadChecks.h: whether it only reads the controller for a
 // command, which decides what runs on a number in doubt), with the include
-// of its header here. Rows stay in registration order: on a shared
+// of its header here; one that answers some commands before it sends
+// anything (forms its kind never serves) adds the function that gives that
+// answer, which its process asks too. Rows stay in registration order: on a shared
 // CPID the first creator that accepts the controller's kind wins.
 
 namespace quovarn {
@@ -115,9 +117,9 @@ constexpr ProcessorRow kHbaSet[] = {
     {"ITStBootDevCp", &registerSub<ITStBootDevCp>, &ITStBootDevCp::getTokenList, {33}, &readchecks::neverReads}, // kinds: 15, 16
     {"ITDrEnFwCp", &registerSub<ITDrEnFwCp>, &ITDrEnFwCp::getTokenList, {45}, &readchecks::downloadStatusReads}, // kinds: 15, 16
     {"HelpCp", &registerSub<HelpCp>, &HelpCp::getTokenList, {1}, &readchecks::alwaysReads}, // kinds: every kind
-    {"ITCtPhyCp", &registerSub<ITCtPhyCp>, &ITCtPhyCp::getTokenList, {110}, &readchecks::showReads}, // kinds: 15, 16
+    {"ITCtPhyCp", &registerSub<ITCtPhyCp>, &ITCtPhyCp::getTokenList, {110}, &readchecks::showReads, &ITCtPhyCp::answerBeforeSending}, // kinds: 15, 16
     {"ITGetImageCp", &registerSub<ITGetImageCp>, &ITGetImageCp::getTokenList, {74}, &readchecks::alwaysReads}, // kinds: 15, 16
-    {"ITStCtPrCp", &registerSub<ITStCtPrCp>, &ITStCtPrCp::getTokenList, {27}, &readchecks::neverReads}, // kinds: 15, 16
+    {"ITStCtPrCp", &registerSub<ITStCtPrCp>, &ITStCtPrCp::getTokenList, {27}, &readchecks::neverReads, &ITStCtPrCp::answerBeforeSending}, // kinds: 15, 16
     {"ITRestartCp", &registerSub<ITRestartCp>, &ITRestartCp::getTokenList, {50}, &readchecks::neverReads}, // kinds: 15, 16
     {"ITStVpdCp", &registerSub<ITStVpdCp>, &ITStVpdCp::getTokenList, {86, 89}, &readchecks::vpdShowReads}, // kinds: 15, 16
     {"ITtestCp", &registerSub<ITtestCp>, &ITtestCp::getTokenList, {152, 81}, &readchecks::alwaysReads}, // kinds: 15, 16
@@ -219,7 +221,7 @@ void registerSet(const ProcessorRow (&rows)[N])
 {
     for (const ProcessorRow& row : rows)
         if (row.registerProcessor != nullptr)
-            row.registerProcessor(row.onlyReads);
+            row.registerProcessor(row.onlyReads, row.unsentAnswer);
 }
 
 bool corvanePending = true;

@@ -36,6 +36,12 @@ using ProcessorCreator = CBFunctor1wRet<unsigned short, CommandProcessor*>;
 // processor sends for that command, not by its verb.
 using ReadCheck = bool (*)(const CmdObject& command);
 
+// What a processor answers the command with on a controller of the id type
+// (15 IT, 16 IR3; 0 and 1 for the Corvane drivers' controllers) before it
+// sends it any request, the description of its failure document; null when
+// it may send one. Its process gives the same answer.
+using UnsentAnswer = const char* (*)(const CmdObject& command, unsigned idType);
+
 // The id list of a processor registered under one CPID; the caller owns it.
 inline ArrayList<unsigned short>* cpidTokenList(unsigned short cpid)
 {

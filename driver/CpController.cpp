@@ -5,6 +5,7 @@
 #include "driver/CpControllerMgmt.h"
 #include "driver/CpRegistry.h"
 #include "driver/MWCliRootCp.h"
+#include "driver/ProcessorTable.h"
 #include "hbadata/ITUtils.h"
 #include "parser/CmdObject.h"
 #include "runtime/log/DebugLog.h"
@@ -71,13 +72,13 @@ int CpController::reportInitFailure(std::uint32_t code)
     return exitCodeOf(code);
 }
 
-int CpController::reportNumberDoubt()
+int CpController::reportNumberDoubt(const std::string& reason, const std::string& subject)
 {
     const int number = command_ != nullptr ? command_->getIndex() : 0;
     const ControllerId* id = controller_->getControllerId();
     debugPrint(1, "CpController::execute controller %d (%s): command not sent, its number is uncertain: %s", number,
-               id->whereFound().c_str(), id->getDoubtReason().c_str());
-    sayNotSent(number, id->getDoubtReason(), id->getDoubtSubject());
+               id->whereFound().c_str(), reason.c_str());
+    sayNotSent(number, reason, subject);
     MWCliRootCp::printNumberDoubt(static_cast<std::uint8_t>(number));
     return 255;
 }
@@ -126,6 +127,40 @@ bool CpController::confirmNumber(ControllerId& id)
     return false;
 }
 
+bool CpController::confirmIdentity(ControllerId& id)
+{
+    std::string subject;
+    std::string differs = ControllerMgmt::confirmIdentity(id, subject);
+    // Each device is sent the command once: one that another controller of
+    // the list stands for too is sent nothing more.
+    int before = -1;
+    const std::string where = id.whereFound();
+    if (differs.empty() && !CpControllerMgmt::getInstance()->claimForChange(where, id.getCtrlNum(), before)) {
+        subject = where.empty() ? "where discovery found it" : where;
+        differs = where.empty() ? "discovery did not say where it found it"
+                                : where + " is /c" + std::to_string(before) + " of the list too";
+    }
+    if (differs.empty())
+        return true;
+    id.setNumberDoubt(subject, "what it is was not confirmed before the command: " + differs);
+    CpControllerMgmt::getInstance()->sayNumbersInDoubt();
+    return false;
+}
+
+bool CpController::mayBeAnother(const ControllerId& id) const
+{
+    return byNumber_ ? id.isNumberInDoubt() : id.isUnsettled();
+}
+
+bool CpController::answeredAlikeWhateverItIs(const ControllerId& id)
+{
+    // The controllers the number may name may be of either kind.
+    registerCorvaneProcessors();
+    registerItProcessors();
+    return command_ != nullptr &&
+           CpSubRegistry::getInstance()->answeredAlikeUnsent(static_cast<CmdObject*>(command_), id.getMayName());
+}
+
 int CpController::execute()
 {
     int result = -1;
@@ -138,18 +173,29 @@ int CpController::execute()
         // the command: nothing is sent to it.
         if (const std::uint32_t failure = id->getInitFailure(); failure != 0)
             return reportInitFailure(failure);
-        // A controller whose number may name another one runs only the
-        // commands that just read it; before one that may change it, the
-        // answers its number rests on are read again and must agree. A
-        // command no processor serves is answered as in any run, without a
-        // request to a controller that may be another one.
+        // A command that may change a controller is sent only to the one
+        // meant: addressed by number, the controller that number names in
+        // a run in which nothing fails; addressed as one of every
+        // controller, the device discovery identified. Where it may be
+        // another one (a number in doubt; a device discovery could not
+        // settle), it runs only when every controller it may be answers it
+        // alike before sending anything (as in any run, with no request to
+        // a controller that may be another one); otherwise it is refused.
+        // Before one that may change it, the answers its number rests on
+        // (or, addressed as one of every controller, those that tell what
+        // it is) are read again and must agree.
         const bool changes = !onlyReads();
-        const bool servedHere = changes && served();
-        if (servedHere && (id->isNumberInDoubt() || !confirmNumber(*id)))
-            return reportNumberDoubt();
-        const bool unserved = changes && !servedHere && id->isNumberInDoubt();
+        bool unsent = false;
+        if (changes && mayBeAnother(*id)) {
+            if (!answeredAlikeWhateverItIs(*id))
+                return byNumber_ ? reportNumberDoubt(id->getDoubtReason(), id->getDoubtSubject())
+                                 : reportNumberDoubt(id->getUnsettledReason(), id->getUnsettledSubject());
+            unsent = true;
+        } else if (changes && served() && !(byNumber_ ? confirmNumber(*id) : confirmIdentity(*id))) {
+            return reportNumberDoubt(id->getDoubtReason(), id->getDoubtSubject());
+        }
         // Controllers reached through the in-house library skip the checks.
-        if (idType != 15 && idType != 16 && !unserved) {
+        if (idType != 15 && idType != 16 && !unsent) {
             bool passed = false;
             result = runCorvanePreChecks(controller_, command_, passed);
             if (!passed)

@@ -30,6 +30,9 @@ public:
 
     bool isComplete() const;
     ParsedObject* getCommand() const { return command_; }
+    // The command is one copy of a command for every controller: it is
+    // meant for the device discovery identified, whatever its number.
+    void standForEveryController() { byNumber_ = false; }
 
     // Says on standard error why a command for the number was not sent
     // (what its number depends on) and what still runs on it and would
@@ -40,20 +43,31 @@ private:
     int runCorvaneChecks();
     // The failure document of a controller that could not be initialised.
     int reportInitFailure(std::uint32_t code);
-    // The failure document of a command not sent because the controller's
-    // number is uncertain.
-    int reportNumberDoubt();
+    // The failure document of a command not sent because the controller
+    // may be another one than meant, with why and what would clear it.
+    int reportNumberDoubt(const std::string& reason, const std::string& subject);
     bool onlyReads();
     // Whether a processor serves the command.
     bool served();
     // Reads once more the answers the controller's number rests on; false,
     // with the number now in doubt, when one answers otherwise.
     bool confirmNumber(ControllerId& id);
+    // The same for the answers that tell what the controller is, and that
+    // no other controller of the list was sent the command as this device;
+    // false, with the number now in doubt, when one answers otherwise.
+    bool confirmIdentity(ControllerId& id);
+    // Whether the controller may be another one than meant: its number in
+    // doubt, or (as one of every controller) its own place unsettled.
+    bool mayBeAnother(const ControllerId& id) const;
+    // Whether every controller the number may name answers the command
+    // alike without a request to it.
+    bool answeredAlikeWhateverItIs(const ControllerId& id);
     static int exitCodeOf(std::uint32_t code);
 
     Controller* controller_;
     ParsedObject* command_;
     CommandProcessor* rootProcessor_ = nullptr;
+    bool byNumber_ = true;
 };
 
 // The kinds answered by getKind; only the Corvane RAID kind (7) and the

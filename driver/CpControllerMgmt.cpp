@@ -31,9 +31,6 @@ namespace {
 
 // Numbers above it are never a controller's.
 constexpr int kHighestNumber = 250;
-// The kinds of the controllers' command-processor sets.
-constexpr std::uint16_t kCorvaneKind = 7;
-constexpr std::uint16_t kHbaKind = 15;
 
 constexpr std::uint32_t kDcmdOemInfo = 0x010E8481;
 constexpr unsigned kOemInfoLength = 24;
@@ -286,6 +283,8 @@ ArrayList<CpController*>* CpControllerMgmt::getAllCpControllers(ParsedObject* co
         Controller* controller = controllers_->get(i);
         auto* copy = new CmdObject(*source, controller->getControllerId()->getCtrlNum());
         CpController* cp = factory->create(controller, copy);
+        if (cp != nullptr)
+            cp->standForEveryController();
         if (cp == nullptr) {
             delete copy;
             for (std::uint16_t j = 0; j < list->getCount(); ++j)
@@ -578,12 +577,11 @@ bool CpControllerMgmt::answerNotFound(ParsedObject* command)
     if (!why.empty())
         sayNumbersInDoubt();
     // Which kind of controller the number would name is not known: the
-    // command runs (and finds nothing) only when it would just read
-    // either kind.
+    // command runs (and finds nothing) only when it would just read, or
+    // send nothing to, a controller of either kind.
     registerCorvaneProcessors();
     registerItProcessors();
-    static const std::uint16_t kinds[] = {kCorvaneKind, kHbaKind};
-    const bool reads = CpSubRegistry::getInstance()->onlyReadsOnEach(static_cast<CmdObject*>(command), kinds, 2);
+    const bool reads = CpSubRegistry::getInstance()->onlyReadsOnEach(static_cast<CmdObject*>(command), kEveryIdType);
     // Before one that may change a controller is answered that nothing is
     // there, the answers the numbering rests on are read again: one that
     // answers otherwise may have hidden a controller at the number.
@@ -617,9 +615,24 @@ void CpControllerMgmt::sayNumberInDoubt(int number, const std::string& why)
     std::fprintf(stderr, "Controller number /c%d may differ from a run in which nothing fails: %s\n", number, why.c_str());
 }
 
+bool CpControllerMgmt::claimForChange(const std::string& where, int number, int& claimedBy)
+{
+    claimedBy = -1;
+    for (const auto& [device, by] : claimed_)
+        if (device == where) {
+            claimedBy = by;
+            return false;
+        }
+    if (where.empty())
+        return false;
+    claimed_.emplace_back(where, number);
+    return true;
+}
+
 void CpControllerMgmt::releaseControllers()
 {
     doubtSaid_.clear();
+    claimed_.clear();
     discovered_ = false;
     if (controllers_ != nullptr) {
         for (std::uint16_t i = 0; i < controllers_->getCount(); ++i)

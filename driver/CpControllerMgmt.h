@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 class Controller;
@@ -35,6 +36,12 @@ public:
     // the numbers discovery left in doubt, and once more for each number a
     // later doubt adds (a number not confirmed before a command).
     void sayNumbersInDoubt();
+    // Notes that a command that may change a controller goes to the device
+    // found at where ("ioc 2", "SCSI host 0") as controller number: false,
+    // with the number it went to as claimedBy, when it went to that device
+    // already in this run (or where is empty: a device that cannot be told
+    // from another).
+    bool claimForChange(const std::string& where, int number, int& claimedBy);
 
 private:
     // The number after the last controller discovery numbered.
@@ -65,6 +72,9 @@ private:
     ArrayList<Controller*>* controllers_ = nullptr;
     // The numbers whose doubt was said.
     std::vector<int> doubtSaid_;
+    // The devices a command for every controller was sent to, with their
+    // numbers.
+    std::vector<std::pair<std::string, int>> claimed_;
 };
 
 // Edition filter: whether this build manages controllers of an OEM code.

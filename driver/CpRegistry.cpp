@@ -8,11 +8,13 @@ namespace quovarn {
 namespace {
 
 template <unsigned Places>
-void addToSlot(CreatorSlot<Places>& slot, unsigned id, const ProcessorCreator& creator, ReadCheck readCheck = nullptr)
+void addToSlot(CreatorSlot<Places>& slot, unsigned id, const ProcessorCreator& creator, ReadCheck readCheck = nullptr,
+               UnsentAnswer unsentAnswer = nullptr)
 {
     if (slot.count < Places) {
         slot.creators[slot.count] = creator;
         slot.readChecks[slot.count] = readCheck;
+        slot.unsentAnswers[slot.count] = unsentAnswer;
         ++slot.count;
         return;
     }
@@ -62,7 +64,8 @@ CpSubRegistry* CpSubRegistry::getInstance()
     return instance;
 }
 
-void CpSubRegistry::add(unsigned short cpid, const ProcessorCreator& creator, ReadCheck readCheck)
+void CpSubRegistry::add(unsigned short cpid, const ProcessorCreator& creator, ReadCheck readCheck,
+                        UnsentAnswer unsentAnswer)
 {
     if (cpid >= kSlots) {
         char text[96];
@@ -70,7 +73,7 @@ void CpSubRegistry::add(unsigned short cpid, const ProcessorCreator& creator, Re
         consoleMessage(text);
         return;
     }
-    addToSlot(slots_[cpid], cpid, creator, readCheck);
+    addToSlot(slots_[cpid], cpid, creator, readCheck, unsentAnswer);
 }
 
 CommandProcessor* CpSubRegistry::createFor(unsigned cpid, unsigned short kind)

@@ -19,6 +19,9 @@ struct CreatorSlot {
     // Each creator's read check; none counts as a processor that may
     // change the controller.
     ReadCheck readChecks[Places] = {};
+    // Each creator's answer given before any request; none counts as a
+    // processor that may send one.
+    UnsentAnswer unsentAnswers[Places] = {};
 };
 
 class CpRootRegistry {
@@ -47,7 +50,8 @@ public:
 
     static CpSubRegistry* getInstance();
 
-    void add(unsigned short cpid, const ProcessorCreator& creator, ReadCheck readCheck = nullptr);
+    void add(unsigned short cpid, const ProcessorCreator& creator, ReadCheck readCheck = nullptr,
+             UnsentAnswer unsentAnswer = nullptr);
     // The processor for the command's CPID on the controller's kind, or null.
     CommandProcessor* create(CpController* controller, CmdObject* command);
     // Whether the processor create would answer sends the controller only
@@ -57,10 +61,20 @@ public:
     // kind (without one the command is answered "Un-supported command" and
     // nothing is sent).
     bool serves(CpController* controller, CmdObject* command);
-    // Whether the command only reads (or is served by no processor, and so
-    // sends nothing) on a controller of each of the kinds: what runs for a
-    // number whose controller's kind is not known.
-    bool onlyReadsOnEach(CmdObject* command, const std::uint16_t* kinds, unsigned kindCount);
+    // Whether the command only reads (or sends nothing: no processor serves
+    // it, or the one that does answers it before any request) on a
+    // controller of each of the id types of the set (bits 1 << type): what
+    // runs for a number whose controller's kind is not known.
+    bool onlyReadsOnEach(CmdObject* command, std::uint32_t idTypes);
+    // What the command is answered with on a controller of the id type
+    // without a request to it: "Un-supported command" when no processor
+    // serves it, the answer of the one that does when it answers before
+    // any request; null when it may send one.
+    const char* unsentAnswer(CmdObject* command, unsigned idType);
+    // Whether the command is answered alike, without a request, on a
+    // controller of each id type of the set (bits 1 << type): then it is
+    // answered as in any run whichever of them a number names.
+    bool answeredAlikeUnsent(CmdObject* command, std::uint32_t idTypes);
     // The same lookup by key, each creator asked with the given kind.
     CommandProcessor* createFor(unsigned cpid, unsigned short kind);
     bool isEmpty(unsigned short cpid) const { return cpid >= kSlots || slots_[cpid].count == 0; }

@@ -5,6 +5,7 @@
 #include "driver/CpRegistry.h"
 #include "parser/CmdObject.h"
 
+#include <cstring>
 #include <memory>
 
 namespace quovarn {
@@ -59,18 +60,58 @@ bool CpSubRegistry::onlyReads(CpController* controller, CmdObject* command)
     return slot.readChecks[place](*command);
 }
 
-bool CpSubRegistry::onlyReadsOnEach(CmdObject* command, const std::uint16_t* kinds, unsigned kindCount)
+namespace {
+
+// The processor kind of a controller of the id type: 15 for the library
+// flavours' HBAs, 7 for the Corvane drivers' controllers.
+std::uint16_t kindOfIdType(unsigned idType) { return idType == 15 || idType == 16 ? 15 : 7; }
+
+constexpr unsigned kIdTypeBits = 32;
+
+} // namespace
+
+const char* CpSubRegistry::unsentAnswer(CmdObject* command, unsigned idType)
+{
+    static const char* const kNoProcessor = "Un-supported command";
+    if (command == nullptr || command->getCpid() >= kSlots)
+        return kNoProcessor;
+    const CreatorSlot<kPerSlot>& slot = slots_[command->getCpid()];
+    unsigned place = 0;
+    std::unique_ptr<CommandProcessor> processor(firstAccepting(slot, kindOfIdType(idType), place));
+    if (processor == nullptr)
+        return kNoProcessor;
+    return slot.unsentAnswers[place] != nullptr ? slot.unsentAnswers[place](*command, idType) : nullptr;
+}
+
+bool CpSubRegistry::onlyReadsOnEach(CmdObject* command, std::uint32_t idTypes)
 {
     if (command == nullptr || command->getCpid() >= kSlots)
         return true;
     const CreatorSlot<kPerSlot>& slot = slots_[command->getCpid()];
-    for (unsigned k = 0; k < kindCount; ++k) {
+    for (unsigned type = 0; type < kIdTypeBits; ++type) {
+        if ((idTypes >> type & 1u) == 0)
+            continue;
         unsigned place = 0;
-        std::unique_ptr<CommandProcessor> processor(firstAccepting(slot, kinds[k], place));
-        if (processor != nullptr && (slot.readChecks[place] == nullptr || !slot.readChecks[place](*command)))
+        std::unique_ptr<CommandProcessor> processor(firstAccepting(slot, kindOfIdType(type), place));
+        const bool reads = processor == nullptr || (slot.readChecks[place] != nullptr && slot.readChecks[place](*command));
+        if (!reads && unsentAnswer(command, type) == nullptr)
             return false;
     }
     return true;
+}
+
+bool CpSubRegistry::answeredAlikeUnsent(CmdObject* command, std::uint32_t idTypes)
+{
+    const char* first = nullptr;
+    for (unsigned type = 0; type < kIdTypeBits; ++type) {
+        if ((idTypes >> type & 1u) == 0)
+            continue;
+        const char* answer = unsentAnswer(command, type);
+        if (answer == nullptr || (first != nullptr && std::strcmp(first, answer) != 0))
+            return false;
+        first = answer;
+    }
+    return first != nullptr;
 }
 
 bool CpSubRegistry::serves(CpController* controller, CmdObject* command)

@@ -53,30 +53,62 @@ ArrayList<unsigned short>* ITStCtPrCp::getTokenList()
 
 int ITStCtPrCp::process(CpController* controller, CmdObject* command)
 {
-    using namespace parser;
     debugPrint(3, "Entering ITStCtPrCp::process");
     const hba::HbaIdentity hba = hba::identityOf(controller);
     deviceNameMethod_ = false;
     validation_.Clear();
     description_.clear();
     failed_ = false;
-    OptionQuery query(command->getOptionList());
-    auto has = [&query](int token) { return query.getTokenCount(token) > 0; };
+    const parser::OptionQuery query(command->getOptionList());
 
-    if (has(TOKEN_ASSEMBLYNUMBER) || has(TOKEN_TRACERNUMBER))
+    if (answerBeforeSending(*command, static_cast<unsigned>(hba.kind)) != nullptr)
+        return unsupported();
+    switch (formOf(query)) {
+    case Form::BoardText:
         return boardText(hba, query, controller, command);
-    if (has(TOKEN_SBR))
+    case Form::Sbr:
         return sbr(hba, controller, command);
-    if (has(TOKEN_SASADD) || has(TOKEN_SASADDHI))
+    case Form::SasAddress:
         return sasAddress(hba, query, controller, command);
-    if (has(TOKEN_HTB))
+    case Form::HostTraceBuffer:
         return hostTraceBuffer(hba, query);
-    if (has(TOKEN_REFCLOCK))
+    case Form::ReferenceClock:
         return pcieControl(hba, query, true);
-    if (has(TOKEN_PERST))
+    case Form::Perst:
         return pcieControl(hba, query, false);
+    default:
+        return unsupported();
+    }
+}
+
+ITStCtPrCp::Form ITStCtPrCp::formOf(const parser::OptionQuery& query)
+{
+    using namespace parser;
+    auto has = [&query](int token) { return query.getTokenCount(token) > 0; };
+    if (has(TOKEN_ASSEMBLYNUMBER) || has(TOKEN_TRACERNUMBER))
+        return Form::BoardText;
+    if (has(TOKEN_SBR))
+        return Form::Sbr;
+    if (has(TOKEN_SASADD) || has(TOKEN_SASADDHI))
+        return Form::SasAddress;
+    if (has(TOKEN_HTB))
+        return Form::HostTraceBuffer;
+    if (has(TOKEN_REFCLOCK))
+        return Form::ReferenceClock;
+    if (has(TOKEN_PERST))
+        return Form::Perst;
     // The grammar gives this id the controller family's whole property set.
-    return unsupported();
+    return Form::None;
+}
+
+const char* ITStCtPrCp::answerBeforeSending(const CmdObject& command, unsigned idType)
+{
+    const Form form = formOf(parser::OptionQuery(command.getOptionList()));
+    // The NVRAM settings are the IT flavour's only.
+    const bool itOnly = form == Form::HostTraceBuffer || form == Form::ReferenceClock || form == Form::Perst;
+    if (form == Form::None || (itOnly && idType == hba::kKindIr3))
+        return hba::kUnsupportedCommandCapital;
+    return nullptr;
 }
 
 int ITStCtPrCp::boardText(const hba::HbaIdentity& hba, const parser::OptionQuery& query, CpController* controller,
@@ -141,8 +173,6 @@ int ITStCtPrCp::sasAddress(const hba::HbaIdentity& hba, const parser::OptionQuer
 int ITStCtPrCp::hostTraceBuffer(const hba::HbaIdentity& hba, const parser::OptionQuery& query)
 {
     using namespace parser;
-    if (hba.kind == hba::kKindIr3)
-        return unsupported();
     const KeyValue* htb = query.getKeyValue(TOKEN_HTB, 0);
     const bool off = htb != nullptr && getKeyValueInt(htb) == TOKEN_OFF;
     long long maxSize = 0;
@@ -191,8 +221,6 @@ int ITStCtPrCp::hostTraceBuffer(const hba::HbaIdentity& hba, const parser::Optio
 
 int ITStCtPrCp::pcieControl(const hba::HbaIdentity& hba, const parser::OptionQuery& query, bool referenceClock)
 {
-    if (hba.kind == hba::kKindIr3)
-        return unsupported();
     const char* label = referenceClock ? "PCIe Reference Clock" : "PERST";
     const long long value = optionLong(query, referenceClock ? parser::TOKEN_REFCLOCK : parser::TOKEN_PERST);
     if (value < 0 || value > kFieldHighest)

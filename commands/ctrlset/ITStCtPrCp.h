@@ -27,6 +27,10 @@ public:
     ~ITStCtPrCp() override = default;
 
     int process(CpController* controller, CmdObject* command) override;
+    // What the command is answered with on an HBA of the id type before any
+    // request (a property no HBA has, an NVRAM setting on the IR3
+    // flavour); null when it runs.
+    static const char* answerBeforeSending(const CmdObject& command, unsigned idType);
 
     // How the SAS address was given and is to be spread over the PHYs: as
     // a high and a low part; every PHY's device name the address; every
@@ -36,6 +40,9 @@ public:
     bool isPortMethod() const { return portMethod_; }
 
 private:
+    // The property a command sets, by the first of its options that names one.
+    enum class Form { BoardText, Sbr, SasAddress, HostTraceBuffer, ReferenceClock, Perst, None };
+    static Form formOf(const parser::OptionQuery& query);
     int boardText(const hba::HbaIdentity& hba, const parser::OptionQuery& query, CpController* controller,
                   CmdObject* command);
     int sbr(const hba::HbaIdentity& hba, CpController* controller, CmdObject* command);

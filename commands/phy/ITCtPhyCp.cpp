@@ -483,6 +483,22 @@ void ITCtPhyCp::ownStatusOverShared()
         *detailedStatus = ownStatus_;
 }
 
+const char* ITCtPhyCp::answerBeforeSending(const CmdObject& command, unsigned idType)
+{
+    const parser::OptionQuery q(command.getOptionList());
+    if (has(q, parser::TOKEN_ALL))
+        return hba::kUnsupportedCommandSmall;
+    // The PHY state, the resets and the error log clear are served by the
+    // IT flavour only.
+    const bool changes = has(q, parser::TOKEN_STATE) || has(q, parser::TOKEN_RESET) || has(q, parser::TOKEN_HARD) ||
+                         has(q, parser::TOKEN_ERRORLOG);
+    if (changes && idType == hba::kKindIr3)
+        return hba::kUnsupportedCommandCapital;
+    if (has(q, parser::TOKEN_PHY_LINK_SPEED) && !has(q, parser::TOKEN_COMPARE))
+        return hba::kUnsupportedCommandSmall;
+    return nullptr;
+}
+
 int ITCtPhyCp::process(CpController* controller, CmdObject* command)
 {
     debugPrint(3, "Entering ITCtPhyCp::process");
@@ -496,16 +512,8 @@ int ITCtPhyCp::process(CpController* controller, CmdObject* command)
         phys.push_back(static_cast<std::uint32_t>(parser::getKeyValueInt(q.getKeyValue(parser::TOKEN_OBJ_PHY, n))));
     const bool all = !phys.empty() && phys.front() == kAllPhys;
 
-    if (has(q, parser::TOKEN_ALL))
-        return handleOuput(-1, hba::kUnsupportedCommandSmall);
-    // The PHY state, the resets and the error log clear are served by the
-    // IT flavour only.
-    const bool changes = has(q, parser::TOKEN_STATE) || has(q, parser::TOKEN_RESET) || has(q, parser::TOKEN_HARD) ||
-                         has(q, parser::TOKEN_ERRORLOG);
-    if (changes && hba_.kind == hba::kKindIr3)
-        return handleOuput(-1, hba::kUnsupportedCommandCapital);
-    if (has(q, parser::TOKEN_PHY_LINK_SPEED) && !has(q, parser::TOKEN_COMPARE))
-        return handleOuput(-1, hba::kUnsupportedCommandSmall);
+    if (const char* answer = answerBeforeSending(*command, static_cast<unsigned>(hba_.kind)))
+        return handleOuput(-1, answer);
 
     debugPrint(3, "ITCtPhyCp::process - Getting SASIOUnitPage0 ...");
     std::uint8_t* io0 = nullptr;

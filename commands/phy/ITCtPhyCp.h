@@ -24,6 +24,10 @@ public:
     ~ITCtPhyCp() override = default;
 
     int process(CpController* controller, CmdObject* command) override;
+    // What the command is answered with on an HBA of the id type before any
+    // request (a form the kind never serves: every PHY, a link speed set,
+    // the PHY state and resets on the IR3 flavour); null when it runs.
+    static const char* answerBeforeSending(const CmdObject& command, unsigned idType);
 
     // One (code, name) pair of an event name table; the table ends with a
     // pair without a name.

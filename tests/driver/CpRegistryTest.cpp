@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -99,6 +100,50 @@ TEST(CpRegistry, OnlyReadsAsksTheCheckOfTheCreatorThatAcceptsTheKind)
         EXPECT_EQ(sub->onlyReads(controller.get(), command), c.reads) << c.cpid << " " << c.hba << " " << c.verb;
     }
     EXPECT_FALSE(sub->onlyReads(nullptr, nullptr));
+}
+
+// Answers given before any request, by id type: the IR3 flavour's differs
+// from the IT flavour's, a Corvane controller's processor may send.
+const char* flavourAnswer(const CmdObject&, unsigned idType)
+{
+    return idType == 16 ? "Un-supported Command" : "Un-supported command";
+}
+CommandProcessor* hbaOnly(unsigned short kind) { return kind == 15 ? new Probe(15) : nullptr; }
+
+// What a command is answered with on a controller of each id type without
+// a request: the answer of the creator that accepts the type's kind, or
+// "Un-supported command" with no such creator; alike on a set of types only
+// when every one answers and all answers are the same text.
+TEST(CpRegistry, AnswersWithoutARequestAreAlikeOnlyWhenEveryTypeGivesTheSameText)
+{
+    CpSubRegistry* sub = CpSubRegistry::getInstance();
+    sub->add(230, creator(&hbaOnly), &neverReads, &flavourAnswer);
+    sub->add(230, creator(&corvaneOnly), &neverReads);
+    sub->add(231, creator(&hbaOnly), &neverReads, &flavourAnswer);
+    CmdObject command;
+    const std::uint32_t hw = 1u << 0;
+    const std::uint32_t it = 1u << 15;
+    const std::uint32_t ir3 = 1u << 16;
+    command.setCpid(230);
+    EXPECT_STREQ(sub->unsentAnswer(&command, 15), "Un-supported command");
+    EXPECT_STREQ(sub->unsentAnswer(&command, 16), "Un-supported Command");
+    EXPECT_EQ(sub->unsentAnswer(&command, 0), nullptr);
+    EXPECT_TRUE(sub->answeredAlikeUnsent(&command, it));
+    EXPECT_TRUE(sub->answeredAlikeUnsent(&command, ir3));
+    EXPECT_FALSE(sub->answeredAlikeUnsent(&command, it | ir3));
+    EXPECT_FALSE(sub->answeredAlikeUnsent(&command, hw | it));
+    EXPECT_FALSE(sub->answeredAlikeUnsent(&command, 0));
+    // No Corvane processor: "Un-supported command", as the IT flavour's.
+    command.setCpid(231);
+    EXPECT_STREQ(sub->unsentAnswer(&command, 1), "Un-supported command");
+    EXPECT_TRUE(sub->answeredAlikeUnsent(&command, hw | it));
+    EXPECT_FALSE(sub->answeredAlikeUnsent(&command, hw | ir3));
+    // Sending nothing on each type counts as reading for a number no
+    // controller stands at in this run.
+    EXPECT_TRUE(sub->onlyReadsOnEach(&command, hw | it | ir3));
+    command.setCpid(230);
+    EXPECT_FALSE(sub->onlyReadsOnEach(&command, hw | it));
+    EXPECT_TRUE(sub->onlyReadsOnEach(&command, it | ir3));
 }
 
 TEST(CpRegistry, SubRegistryRefusesAFifthCreatorAndIdsAbove254)

@@ -10,7 +10,9 @@
 // answered "not found". The table is built from the trace of such a run
 // on three machines: the bundled one, one with HBAs of both flavours, a
 // switch and the two Corvane controllers, and one of eight HBAs with a
-// switch among interleaved IT and IR3 HBAs and two above ioc 127. Each request of the
+// switch among interleaved IT and IR3 HBAs and two above ioc 127; a reset of
+// every controller resets only controllers such a run numbers, each once, in
+// the order of its list. Each request of the
 // trace, by the device it went to and its place among that device's
 // requests of its kind, becomes a fault that acts from that request on.
 // After each faulted run the state of every other controller is as
@@ -35,9 +37,11 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <set>
 #include <sstream>
@@ -346,6 +350,8 @@ struct TableCase {
     std::string name;
     std::vector<Fault> faults;
     Json variant;
+    // A reset of every controller is run too.
+    bool everyController = false;
 };
 
 std::vector<TableCase> buildCases()
@@ -409,7 +415,14 @@ std::vector<TableCase> buildCases()
 
 const std::vector<TableCase>& cases()
 {
-    static const std::vector<TableCase> all = buildCases();
+    static const std::vector<TableCase> all = [] {
+        std::vector<TableCase> built = buildCases();
+        // A reset of every controller on every case of the whole table, on
+        // one in three of the sample (spread over the shards).
+        for (std::size_t i = 0; i < built.size(); ++i)
+            built[i].everyController = wholeTable() || i % 3 == 0;
+        return built;
+    }();
     return all;
 }
 
@@ -482,6 +495,11 @@ struct Tally {
     std::size_t runs = 0;
     std::size_t refused = 0;
     std::size_t needless = 0;
+    // Resets of every controller run, and the controllers of a run in which
+    // nothing fails they left out (could not be brought up, could not be
+    // told, or answered otherwise before the reset).
+    std::size_t everyRuns = 0;
+    std::size_t leftOut = 0;
 };
 
 Tally& tally()
@@ -494,6 +512,53 @@ class DiscoveryFaultTable : public testing::TestWithParam<std::size_t> {
 protected:
     void runCase(const TableCase& c);
 };
+
+// A reset of every controller: it goes to devices a run in which nothing
+// fails numbers, each once, in the order of that run's list, whatever
+// answered wrongly; every other device (one it leaves out, a switch) keeps
+// its state and is sent nothing discovery does not send it (the reads a
+// confirmation repeats aside). The run's J text is one valid document.
+void checkEveryController(const Machine& machine, TempDir& dir, const Json& description, const Json& discoveredState,
+                          const std::function<bool(const std::string&, const std::string&)>& discoveryOf)
+{
+    SCOPED_TRACE("/call restart");
+    dir.write("machine.json", description.dump());
+    for (const char* f : {"state.json", "trace", "quovarn.log"})
+        std::remove(dir.file(f).c_str());
+    const RunResult r = runProgram(QUOVARN_SIM_BIN, simRunOptions(dir, {"/call", "restart", "J"}));
+    EXPECT_TRUE(Json::accept(r.out)) << r.out;
+    const std::vector<std::string> reset = devicesSent(dir.read("trace"), kRestartRequests);
+    std::size_t next = 0;
+    for (const std::string& key : reset) {
+        std::size_t at = next;
+        while (at < machine.targets.size() && machine.targets[at].traceKey != key)
+            ++at;
+        EXPECT_LT(at, machine.targets.size()) << key << " was reset out of the list's order, twice, or though a run "
+                                              << "in which nothing fails does not number it\n" << r.out << r.err;
+        next = at + 1;
+    }
+    std::ifstream in(dir.file("state.json"));
+    const Json state = in ? Json::parse(in) : Json();
+    const auto kinds = requestKinds(dir.read("trace"));
+    std::vector<Target> others = machine.outside;
+    for (const Target& t : machine.targets)
+        if (std::find(reset.begin(), reset.end(), t.traceKey) == reset.end())
+            others.push_back(t);
+    tally().leftOut += others.size() - machine.outside.size();
+    ++tally().everyRuns;
+    for (const Target& t : others) {
+        const Json& described = description[t.list][std::size_t(t.index)];
+        const Json& plain = machine.description[t.list][std::size_t(t.index)];
+        EXPECT_EQ(withoutCaseMembers(member(state, t), described, plain),
+                  withoutCaseMembers(member(discoveredState, t), described, plain))
+            << t.traceKey << " was changed\n" << r.out << r.err;
+        const auto sent = kinds.find(t.traceKey);
+        if (sent == kinds.end())
+            continue;
+        for (const std::string& kind : sent->second)
+            EXPECT_TRUE(discoveryOf(t.traceKey, kind)) << t.traceKey << " was sent " << kind << "\n" << r.out << r.err;
+    }
+}
 
 void DiscoveryFaultTable::runCase(const TableCase& c)
 {
@@ -569,6 +634,8 @@ void DiscoveryFaultTable::runCase(const TableCase& c)
             std::printf("discovery fault table: needless refusal: %s: %s\n", c.name.c_str(), number.c_str());
         }
     }
+    if (c.everyController)
+        checkEveryController(machine, dir, description, discoveredState, discoveryOf);
 }
 
 TEST_P(DiscoveryFaultTable, ACommandByNumberReachesOnlyTheControllerItNamesOrNothing)
@@ -600,8 +667,10 @@ TEST_P(DiscoveryFaultTable, ACommandByNumberReachesOnlyTheControllerItNamesOrNot
             runCase(all[i]);
             ++ran;
         }
-    std::printf("discovery fault table: shard %zu part %zu/%zu: %zu cases, %zu runs, %zu refused, %zu needless\n",
-                GetParam(), part, parts, ran, tally().runs, tally().refused, tally().needless);
+    std::printf("discovery fault table: shard %zu part %zu/%zu: %zu cases, %zu runs, %zu refused, %zu needless, "
+                "%zu resets of every controller leaving out %zu controllers\n",
+                GetParam(), part, parts, ran, tally().runs, tally().refused, tally().needless, tally().everyRuns,
+                tally().leftOut);
 }
 
 INSTANTIATE_TEST_SUITE_P(Shards, DiscoveryFaultTable, testing::Range<std::size_t>(0, kShards));

@@ -4,7 +4,9 @@
 // nothing fails, or is refused with why and reaches nothing. Each case is
 // a hostile answer of one device of the bundled machine (or of one with
 // two HBAs of each flavour), the commands it would carry to another
-// adapter, and what the run says and sends.
+// adapter, and what the run says and sends. A command for every controller
+// reaches each device discovery identified; a number in doubt answers a
+// command every controller it may name answers alike.
 
 #include "tests/driver/BundledMachine.h"
 #include "tests/driver/NumberingRuns.h"
@@ -17,7 +19,10 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <functional>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -540,6 +545,271 @@ TEST_P(HostileAnswer, TheCommandReachesOnlyItsControllerOrIsRefusedWithWhy)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, HostileAnswer, testing::Range<std::size_t>(0, hostileCases().size()));
+
+// A run of the tool on a machine in a directory of its own: its result and
+// its trace.
+struct SimRunOf {
+    RunResult result;
+    std::string trace;
+};
+
+SimRunOf runOnMachine(TempDir& dir, const Json& machine, const std::vector<std::string>& line)
+{
+    dir.write("machine.json", machine.dump());
+    for (const char* f : {"state.json", "trace"})
+        std::remove(dir.file(f).c_str());
+    SimRunOf r;
+    r.result = runProgram(QUOVARN_SIM_BIN, simRunOptions(dir, line));
+    r.trace = dir.read("trace");
+    return r;
+}
+
+// The documents of a text answer, one line each: number, status and
+// description.
+std::string textDocuments(const std::string& out)
+{
+    std::string docs;
+    std::string pending;
+    for (const std::string& line : splitLines(out)) {
+        for (const char* key : {"Controller = ", "Status = ", "Description = "})
+            if (line.rfind(key, 0) == 0)
+                pending += (pending.empty() ? "" : " ") + line.substr(std::strlen(key));
+        if (line.rfind("Description = ", 0) == 0) {
+            docs += pending + "\n";
+            pending.clear();
+        }
+    }
+    return docs;
+}
+
+const char* const kVersionText = "001.0001.0000.0000 December 16, 2026";
+
+// The document of one controller in J: its status, description and rows.
+Json jsonDocument(int number, bool success, const std::string& description, const Json& rows)
+{
+    Json status;
+    status["CLI Version"] = kVersionText;
+    status["Operating system"] = "Linux 5.14.0-sim";
+    status["Controller"] = number;
+    status["Status"] = success ? "Success" : "Failure";
+    status["Description"] = description;
+    status["Detailed Status"] = rows;
+    return Json{{"Command Status", status}};
+}
+
+Json restartRow(int number) { return Json::array({{{"Ctrl", number}, {"Property", "Adapter Restart"}, {"Value", 0}}}); }
+
+const std::string kCorvaneRestart = "Controller Restart in progress, wait for few moments.";
+const std::string kHbaReset = "Reset Controller successful";
+
+// A command for every controller goes to each device discovery identified,
+// whatever its number: on the mixed machine (clean: /c2 ioc 0, /c3 ioc 3,
+// /c4 ioc 1, /c5 ioc 4, the switch on ioc 2 out of the numbering) whose
+// switch fails its adapter information in both walks, the switch is a
+// failed /c3 and every HBA number after it is in doubt, yet /call restart
+// resets both Corvane controllers and ioc 0, 3, 1 and 4, each once, in the
+// order of the list; the switch answers that it could not be initialized
+// and is sent nothing. A list of typed numbers keeps the typed numbers'
+// rules.
+TEST(EveryController, AnUnidentifiedSwitchKeepsNoOtherControllerFromTheCommand)
+{
+    TempDir dir;
+    Json machine = mixedDescription();
+    machine["hbas"][2]["faults"] = faults(R"([{"ioctl": "MPT3IOCINFO", "errno": "EIO", "times": 2}])");
+    const std::string err = kSwitchLine("/c3 to /c6", 2) +
+                            "Controller 3 could not be initialized: Command failed by OS (library code 0x8017, errno 5)\n";
+    const std::vector<std::string> order = {"host=0", "host=1", "ioc=0", "ioc=3", "ioc=1", "ioc=4"};
+
+    SimRunOf r = runOnMachine(dir, machine, {"/call", "restart"});
+    EXPECT_EQ(r.result.exitStatus, 0);
+    EXPECT_EQ(r.result.err, err);
+    EXPECT_EQ(textDocuments(r.result.out), "0 Success " + kCorvaneRestart + "\n1 Success " + kCorvaneRestart + "\n2 Success " +
+                                               kHbaReset + "\n3 Failure Controller could not be initialized\n4 Success " +
+                                               kHbaReset + "\n5 Success " + kHbaReset + "\n6 Success " + kHbaReset + "\n");
+    EXPECT_NE(r.result.out.find("   3 Failure 32791 Command failed by OS \n"), std::string::npos) << r.result.out;
+    EXPECT_EQ(devicesSent(r.trace, kRestartRequests), order);
+
+    r = runOnMachine(dir, machine, {"/call", "restart", "J"});
+    EXPECT_EQ(r.result.exitStatus, 0);
+    EXPECT_EQ(r.result.err, err);
+    Json expected = Json::array();
+    expected.push_back(jsonDocument(0, true, kCorvaneRestart, restartRow(0)));
+    expected.push_back(jsonDocument(1, true, kCorvaneRestart, restartRow(1)));
+    expected.push_back(jsonDocument(2, true, kHbaReset, restartRow(2)));
+    expected.push_back(jsonDocument(3, false, "Controller could not be initialized",
+                                    Json::array({{{"Ctrl", 3}, {"Status", "Failure"}, {"ErrCd", 32791},
+                                                  {"ErrMsg", "Command failed by OS"}}})));
+    for (int n = 4; n <= 6; ++n)
+        expected.push_back(jsonDocument(n, true, kHbaReset, restartRow(n)));
+    EXPECT_EQ(Json::parse(r.result.out), (Json{{"Controllers", expected}}));
+    EXPECT_EQ(devicesSent(r.trace, kRestartRequests), order);
+
+    // Typed, the numbers after the switch's place stay refused.
+    r = runOnMachine(dir, machine, {"/c2,3,4", "restart"});
+    EXPECT_EQ(r.result.exitStatus, 255);
+    EXPECT_EQ(textDocuments(r.result.out), "2 Success " + kHbaReset +
+                                               "\n3 Failure Controller could not be initialized\n"
+                                               "4 Failure Command not sent: the controller number is uncertain\n");
+    EXPECT_EQ(r.result.err, err + notSent(4, kUnread(2), "ioc 2"));
+    EXPECT_EQ(devicesSent(r.trace, kRestartRequests), std::vector<std::string>{"ioc=0"});
+}
+
+// Devices whose own answers differ, or that discovery could not settle,
+// under /call restart on the bundled machine (host 0, host 1, ioc 0, ioc
+// 1): each is answered and sent nothing, the others go on in list order.
+TEST(EveryController, OnlyTheDeviceThatCannotBeToldIsLeftOut)
+{
+    const std::string lateName = "what it is was not confirmed before the command: the driver name (proc_name) of "
+                                 "SCSI host host1 read \"corvane_sas\" at discovery and \"mpt3sas\" when read again "
+                                 "before the command";
+    const std::string lateSwitch = "what it is was not confirmed before the command: ioc 0's PORT FACTS answered no "
+                                   "switch to the IT flavour at discovery and answered a switch when read again before "
+                                   "the command";
+    const char* const kNotSentDoc = "Failure Command not sent: the controller number is uncertain\n";
+    const struct {
+        const char* name;
+        std::function<void(Json&)> fault;
+        std::string docs;
+        std::string err;
+        std::vector<std::string> resets;
+    } cases[] = {
+        // A host whose driver name is empty at discovery is left out; the
+        // HBAs after it are numbered /c1 and /c2, in doubt, and reset.
+        {"a host of unknown driver",
+         [](Json& m) { m["controllers"][1]["procNameAnswers"] = Json::array({"", "corvane_sas"}); },
+         "0 Success " + kCorvaneRestart + "\n1 Success " + kHbaReset + "\n2 Success " + kHbaReset + "\n",
+         kEmptyNameLine,
+         {"host=0", "ioc=0", "ioc=1"}},
+        // Host 1's driver name reads otherwise before the change: host 1
+        // alone is refused; the HBAs' identity does not rest on it.
+        {"a host whose driver name reads otherwise before the change",
+         [](Json& m) { m["controllers"][1]["procNameAnswers"] = Json::array({"corvane_sas", "mpt3sas"}); },
+         "0 Success " + kCorvaneRestart + "\n1 " + kNotSentDoc + "2 Success " + kHbaReset + "\n3 Success " + kHbaReset +
+             "\n",
+         "Controller number /c1" + kDiffers + lateName + "\n" + notSent(1, lateName, "SCSI host host1"),
+         {"host=0", "ioc=0", "ioc=1"}},
+        {"an HBA that answers PORT FACTS as a switch only when read again",
+         [](Json& m) {
+             m["hbas"][0]["faults"] =
+                 faults(R"([{"function": 5, "patch": [{"offset": 21, "width": 1, "value": 49}], "skip": 1, "times": 1}])");
+         },
+         "0 Success " + kCorvaneRestart + "\n1 Success " + kCorvaneRestart + "\n2 " + kNotSentDoc + "3 Success " +
+             kHbaReset + "\n",
+         "Controller number /c2" + kDiffers + lateSwitch + "\n" + notSent(2, lateSwitch, "ioc 0"),
+         {"host=0", "host=1", "ioc=1"}},
+        // An HBA of the IT adapter type whose PORT FACTS cannot be read may
+        // be a switch: it is refused with why; the IR3 HBA after it runs.
+        {"an HBA that may be a switch",
+         [](Json& m) { m["hbas"][0]["faults"] = faults(R"([{"function": 5, "iocStatus": "0x0007"}])"); },
+         "0 Success " + kCorvaneRestart + "\n1 Success " + kCorvaneRestart + "\n2 " + kNotSentDoc + "3 Success " +
+             kHbaReset + "\n",
+         "Controller numbers /c2 to /c3" + kDiffers + kSwitchUnread + "\n" + notSent(2, kSwitchUnread, "ioc 0"),
+         {"host=0", "host=1", "ioc=1"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        Json machine = bundledDescription();
+        c.fault(machine);
+        const SimRunOf r = runOnMachine(dir, machine, {"/call", "restart"});
+        EXPECT_EQ(r.result.exitStatus, 0);
+        EXPECT_EQ(textDocuments(r.result.out), c.docs);
+        EXPECT_EQ(r.result.err, c.err);
+        EXPECT_EQ(devicesSent(r.trace, kRestartRequests), c.resets);
+    }
+}
+
+// A number in doubt and a command every controller it may name answers
+// alike before sending anything: answered as in any run, with nothing
+// sent; where one of them may be sent something, refused as uncertain.
+// The controllers the numbers may name: on four HBAs (IT on iocs 0 and 2,
+// IR3 on iocs 1 and 3) with ioc 2's PORT FACTS unreadable, /c3 ioc 2 or
+// ioc 1 (an IT or an IR3 HBA), /c4 and /c5 IR3 HBAs only; on the bundled
+// machine with host 1 of unknown driver, /c1 host 1 or ioc 0 (a Corvane
+// controller or an IT HBA), /c2 ioc 0 or ioc 1; with host 1's place
+// unknown, /c0 either Corvane controller.
+TEST(NumberInDoubt, ACommandEveryControllerItMayNameAnswersAlikeIsAnsweredSo)
+{
+    Json fourPortFacts = fourHbaMachine();
+    fourPortFacts["hbas"][2]["faults"] = faults(R"([{"ioctl": "MPT3COMMAND", "function": 5, "errno": "EIO"}])");
+    Json emptyName = bundledDescription();
+    emptyName["controllers"][1]["procNameAnswers"] = Json::array({"", "corvane_sas"});
+    Json noLink = bundledDescription();
+    noLink["controllers"][1]["deviceLink"] = nullptr;
+    const std::string portFacts = "ioc 2 could not be identified: its PORT FACTS could not be read (library code "
+                                  "0x8017), so whether it is a switch is not known";
+    const std::string portFactsLine = "Controller numbers /c3 to /c5" + kDiffers + portFacts + "\n";
+    const std::string noPlace = "the PCI address of corvane_sas host host1 could not be read";
+    const std::string noPlaceLine = "Controller numbers /c0 to /c1" + kDiffers + noPlace + "\n";
+    const char* const kSmall = "Un-supported command";
+    const char* const kCapital = "Un-supported Command";
+    const struct {
+        const Json* machine;
+        std::string line;
+        int number;
+        // The answer; empty: refused as uncertain, with why.
+        std::string answer;
+        std::string doubtLine;
+        std::string reason;
+        std::string subject;
+    } rows[] = {
+        {&fourPortFacts, "/c3/p0 set linkspeed=6", 3, kSmall, portFactsLine, portFacts, "ioc 2"},
+        {&fourPortFacts, "/c3 set alarm=off", 3, kCapital, portFactsLine, portFacts, "ioc 2"},
+        {&fourPortFacts, "/c3/e0/s1 stop repair", 3, kSmall, portFactsLine, portFacts, "ioc 2"},
+        // The IT HBA sets a PHY's state and the host trace buffer.
+        {&fourPortFacts, "/c3/p0 set state=off", 3, "", portFactsLine, portFacts, "ioc 2"},
+        {&fourPortFacts, "/c3 set htbparams=off", 3, "", portFactsLine, portFacts, "ioc 2"},
+        {&fourPortFacts, "/c3 restart", 3, "", portFactsLine, portFacts, "ioc 2"},
+        {&fourPortFacts, "/c4/p0 set state=off", 4, kCapital, portFactsLine, portFacts, "ioc 2"},
+        {&fourPortFacts, "/c4 set htbparams=off", 4, kCapital, portFactsLine, portFacts, "ioc 2"},
+        {&fourPortFacts, "/c5/p0 set linkspeed=6", 5, kSmall, portFactsLine, portFacts, "ioc 2"},
+        // A Corvane controller sets a PHY's link speed and repairs NVMe
+        // devices: /c1 may be one.
+        {&emptyName, "/c1/p0 set linkspeed=6", 1, "", kEmptyNameLine, kEmptyName, "the Corvane controllers"},
+        {&emptyName, "/c1/e0/s1 stop repair", 1, "", kEmptyNameLine, kEmptyName, "the Corvane controllers"},
+        {&emptyName, "/c2/p0 set linkspeed=6", 2, kSmall, kEmptyNameLine, kEmptyName, "the Corvane controllers"},
+        {&noLink, "/c0 erase nvsram", 0, kSmall, noPlaceLine, noPlace, "the Corvane controllers"},
+        {&noLink, "/c0/p0 set linkspeed=6", 0, "", noPlaceLine, noPlace, "the Corvane controllers"},
+    };
+    TempDir dir;
+    std::map<const Json*, std::map<std::string, std::set<std::string>>> quiet;
+    for (const auto& row : rows) {
+        if (quiet.count(row.machine) == 0)
+            quiet[row.machine] = requestKinds(runOnMachine(dir, *row.machine, {"/c99", "show"}).trace);
+        // J for the answers as in any run; the refusal's J document is the
+        // number-in-doubt tables' own.
+        for (const bool json : {false, true}) {
+            if (json && row.answer.empty())
+                continue;
+            SCOPED_TRACE(row.line + (json ? " J" : ""));
+            std::vector<std::string> line = words(row.line);
+            if (json)
+                line.push_back("J");
+            const SimRunOf r = runOnMachine(dir, *row.machine, line);
+            EXPECT_EQ(r.result.exitStatus, 255);
+            const std::string description =
+                row.answer.empty() ? "Command not sent: the controller number is uncertain" : row.answer;
+            EXPECT_EQ(r.result.err,
+                      row.doubtLine + (row.answer.empty() ? notSent(row.number, row.reason, row.subject) : ""));
+            if (json) {
+                const Json status = Json::parse(r.result.out)["Controllers"][0]["Command Status"];
+                EXPECT_EQ(status["Controller"], row.number);
+                EXPECT_EQ(status["Status"], "Failure");
+                EXPECT_EQ(status["Description"], description);
+            } else {
+                EXPECT_EQ(textDocuments(r.result.out), std::to_string(row.number) + " Failure " + description + "\n");
+            }
+            // Nothing beyond what discovery sends, to any controller.
+            for (const auto& [key, kinds] : requestKinds(r.trace)) {
+                const auto base = quiet[row.machine].find(key);
+                for (const std::string& kind : kinds)
+                    EXPECT_TRUE(kConfirmationReads.count(kind) != 0 ||
+                                (base != quiet[row.machine].end() && base->second.count(kind) != 0))
+                        << key << " was sent " << kind;
+            }
+        }
+    }
+}
 
 } // namespace
 } // namespace quovarn::test::numbering

@@ -6,7 +6,10 @@
 // simulated machine's state of every other controller is as a run that
 // addresses no controller leaves it, and no request kind reaches another
 // controller that such a run does not send it. A controller that could not
-// be brought up, and one whose number is in doubt, are sent nothing.
+// be brought up, and one whose number is in doubt, are sent nothing. A
+// command for every controller, on each of these machines, reaches every
+// device a run in which nothing fails numbers but those discovery could not
+// bring up or settle, each once, in the order of the list.
 
 #include "tests/driver/BundledMachine.h"
 #include "tests/driver/NumberingRuns.h"
@@ -18,7 +21,10 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cctype>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -455,6 +461,22 @@ protected:
         // The state stays newer than the description.
     }
 
+    // The device's state after the run as discovery alone leaves it (the
+    // quiet run's), and no kind of request that discovery does not send it
+    // (the reads a confirmation repeats aside).
+    static void expectAsDiscoveryLeftIt(const Run& r, const Run& quiet, const Target& t)
+    {
+        EXPECT_EQ(member(r.state, t), member(quiet.state, t)) << t.traceKey << " was changed";
+        const auto seen = r.kinds.find(t.traceKey);
+        if (seen == r.kinds.end())
+            return;
+        const auto base = quiet.kinds.find(t.traceKey);
+        for (const std::string& kind : seen->second)
+            EXPECT_TRUE(kConfirmationReads.count(kind) != 0 ||
+                        (base != quiet.kinds.end() && base->second.count(kind) != 0))
+                << t.traceKey << " was sent " << kind;
+    }
+
     TempDir dir;
     Json preparedMachine;
     Json preparedState;
@@ -501,17 +523,7 @@ TEST_P(NumberSafety, EveryDestructiveCommandReachesOnlyTheControllerItsNumberNam
             for (const Target& t : targets) {
                 if (&t == &named && !refused)
                     continue;
-                // Its state as discovery alone leaves it, and no kind of
-                // request that discovery does not send it.
-                EXPECT_EQ(member(r.state, t), member(quiet.state, t)) << t.traceKey << " was changed";
-                const auto seen = r.kinds.find(t.traceKey);
-                if (seen == r.kinds.end())
-                    continue;
-                const auto base = quiet.kinds.find(t.traceKey);
-                for (const std::string& kind : seen->second)
-                    EXPECT_TRUE(kConfirmationReads.count(kind) != 0 ||
-                                (base != quiet.kinds.end() && base->second.count(kind) != 0))
-                        << t.traceKey << " was sent " << kind;
+                expectAsDiscoveryLeftIt(r, quiet, t);
             }
         }
     }
@@ -1192,6 +1204,159 @@ std::string variantName(const testing::TestParamInfo<std::size_t>& info)
 }
 
 INSTANTIATE_TEST_SUITE_P(Discovery, NumberSafety, testing::Range<std::size_t>(0, variants().size()), variantName);
+
+// What a command for every controller leaves out on each machine of the
+// table, by the device's key in the trace: the devices discovery could not
+// bring up (they answer that they could not be initialized) and those whose
+// own place it could not settle (an HBA no flavour identified, one of the
+// IT adapter type that may be a switch, a Corvane controller of unknown
+// PCI place). A SCSI host of unknown driver is no controller of the run and
+// takes no number. Every other device a run in which nothing fails numbers
+// gets the command, once, in the order of the list.
+const std::map<std::string, std::set<std::string>>& everyControllerLeavesOut()
+{
+    static const std::map<std::string, std::set<std::string>> all = {
+        {"Corvane controller information EIO", {"host=0"}},
+        {"Corvane controller information status", {"host=0"}},
+        {"Corvane OEM query status", {"host=0"}},
+        {"second Corvane controller information EIO", {"host=1"}},
+        {"Corvane driver node missing", {"host=0", "host=1"}},
+        {"Corvane controller information fails on the second run", {"host=0"}},
+        {"IR3 HBA whose adapter information always fails", {"ioc=1"}},
+        // The IR3 flavour could not list it: it could not be brought up.
+        {"IR3 HBA failing once in the IR3 flavour's walk", {"ioc=1"}},
+        {"IR3 HBA failing once in the IT flavour's walk", {}},
+        {"IT HBA of an adapter type no flavour serves", {"ioc=0"}},
+        {"a Corvane controller and an HBA failing at once", {"host=0", "ioc=1"}},
+        {"Corvane host with an empty proc_name", {"host=1"}},
+        {"Corvane host without a proc_name", {"host=1"}},
+        {"Corvane host whose proc_name names another driver once", {"host=1"}},
+        {"Corvane host whose proc_name is blank once", {"host=1"}},
+        {"SCSI host of another driver in every read", {}},
+        // A host of unknown PCI place: failed, and the other host's
+        // number in doubt, though it is settled itself.
+        {"Corvane host without a device link", {"host=1"}},
+        {"Corvane host whose device link leads to another host", {"host=1"}},
+        {"Corvane host whose device link leads to no PCI function", {"host=1"}},
+        {"Corvane host whose device link leads to nothing", {"host=1"}},
+        {"Corvane driver node that cannot be opened", {"host=0", "host=1"}},
+        {"IT HBA answering one PORT FACTS as a switch", {"ioc=0"}},
+        // It may be a switch: unsettled, and refused.
+        {"IT HBA whose PORT FACTS cannot be read", {"ioc=2"}},
+        {"IT HBA answering ENODEV once in each flavour's walk", {}},
+        {"IT HBA answering ENODEV twice in the IR3 walk and once in the IT walk", {}},
+        {"IR3 HBA answering the IT adapter type once in the IR3 walk", {"ioc=1"}},
+        {"IT HBA answering an adapter type no flavour serves once in each walk", {"ioc=0"}},
+        {"IT HBA on the IT walk's last ioc failing in the IT walk", {"ioc=127"}},
+        // Ioc 200 is no controller in any run (no flavour serves it).
+        {"IT HBA above the IT walk whose adapter information fails", {}},
+        {"IR3 flavour that cannot open the driver's node", {"ioc=1", "ioc=3"}},
+        // The IR3 HBAs' numbers are in doubt (only the IT flavour tells a
+        // switch), but the IR3 walk identified them.
+        {"IT flavour that cannot open the driver's node", {"ioc=0", "ioc=2"}},
+        {"neither flavour can open the driver's node", {"ioc=0", "ioc=1", "ioc=2", "ioc=3"}},
+        {"IT flavour failing after its list", {"ioc=0", "ioc=2"}},
+        {"every HBA answering ENODEV", {}},
+        {"two HBAs failing at once", {"ioc=0", "ioc=1"}},
+    };
+    return all;
+}
+
+// The changes run for every controller: the command, and the parts of the
+// request that carries it to a Corvane controller and to an HBA (none: the
+// road does not carry it; its controllers answer without it).
+// A reset of each road, a property set of the Corvane controllers (the
+// HBAs have no such property and answer so without a request) and a drive
+// locate of the HBAs (the Corvane controllers have no such drive).
+struct EveryChange {
+    const char* path; // after /call
+    const char* text;
+    ChangeRequests requests;
+};
+const std::vector<EveryChange>& everyChanges()
+{
+    static const std::vector<EveryChange> all = {
+        {"", "restart", kRestartRequests},
+        {"", "set alarm=off", {{"opcode=0x01030300"}, {}}},
+        {"/e0/s1", "start locate", {{}, {"name=SCSI_ENCLOSURE_PROCESSOR", "action=write"}}},
+    };
+    return all;
+}
+
+// CI runs the reset on every machine and each of the other changes on one
+// machine in four, in turn; QUOVARN_WHOLE_FAULT_TABLE=1 (tools/fault-table)
+// runs every change on every machine.
+bool runsEveryChange(std::size_t variant, std::size_t change)
+{
+    const char* whole = std::getenv("QUOVARN_WHOLE_FAULT_TABLE");
+    if (change == 0 || (whole != nullptr && std::string(whole) == "1"))
+        return true;
+    return variant % 4 == 2 * change - 1;
+}
+
+class EveryControllerTable : public VariantRuns, public testing::WithParamInterface<std::size_t> {};
+
+// For each machine of the table: /call restart and /call delete events (a
+// change of each road) reach exactly the devices of a run in which nothing
+// fails less the ones the machine leaves out, each once, in the order of
+// the list; every other device (those left out, a switch, an HBA no flavour
+// serves) is sent nothing beyond what discovery sends and keeps its state;
+// each numbered controller prints one document, those left out a failure.
+TEST_P(EveryControllerTable, ACommandForEveryControllerReachesEachIdentifiedDeviceOnceInListOrder)
+{
+    const Variant& v = variants()[GetParam()];
+    SCOPED_TRACE(v.name);
+    const auto leftOut = everyControllerLeavesOut().find(v.name);
+    ASSERT_NE(leftOut, everyControllerLeavesOut().end()) << "the table says nothing of " << v.name;
+    prepare(v);
+    const Run quiet = runOn(v, {"/c99", "show"});
+    ASSERT_EQ(quiet.result.exitStatus, 0) << quiet.result.out << quiet.result.err;
+    // Every device of the machine, numbered in a run in which nothing fails
+    // or not.
+    std::vector<Target> devices;
+    for (std::size_t i = 0; i < preparedMachine["controllers"].size(); ++i)
+        devices.push_back({"host=" + std::to_string(preparedMachine["controllers"][i]["hostNo"].get<int>()),
+                           "controllers", int(i), Target::Corvane});
+    for (std::size_t i = 0; preparedMachine.contains("hbas") && i < preparedMachine["hbas"].size(); ++i)
+        devices.push_back({"ioc=" + std::to_string(preparedMachine["hbas"][i]["ioc"].get<int>()), "hbas", int(i),
+                           Target::It});
+    for (std::size_t c = 0; c < everyChanges().size(); ++c) {
+        const EveryChange& change = everyChanges()[c];
+        if (!runsEveryChange(GetParam(), c))
+            continue;
+        SCOPED_TRACE(change.text);
+        std::vector<std::string> expected;
+        for (const Target& t : *v.targets)
+            if (leftOut->second.count(t.traceKey) == 0 &&
+                !(t.kind == Target::Corvane ? change.requests.corvane : change.requests.hba).empty())
+                expected.push_back(t.traceKey);
+        std::vector<std::string> line = {std::string("/call") + change.path};
+        for (const std::string& w : words(change.text))
+            line.push_back(w);
+        line.push_back("J");
+        const Run r = runOn(v, line);
+        EXPECT_EQ(devicesSent(dir.read("trace"), change.requests), expected) << r.result.err;
+        // One document per numbered controller, in number order.
+        const Json all = Json::parse(r.result.out);
+        int last = -1;
+        for (const Json& doc : all["Controllers"]) {
+            EXPECT_GT(doc["Command Status"]["Controller"].get<int>(), last);
+            last = doc["Command Status"]["Controller"].get<int>();
+        }
+        // Those left out, and the devices a run in which nothing fails does
+        // not number, keep their state and are sent nothing discovery does
+        // not send them.
+        for (const Target& d : devices) {
+            const bool numbered = std::any_of(v.targets->begin(), v.targets->end(),
+                                              [&d](const Target& t) { return t.traceKey == d.traceKey; });
+            if (!numbered || leftOut->second.count(d.traceKey) != 0)
+                expectAsDiscoveryLeftIt(r, quiet, d);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Discovery, EveryControllerTable, testing::Range<std::size_t>(0, variants().size()),
+                         variantName);
 
 } // namespace
 } // namespace quovarn::test::numbering

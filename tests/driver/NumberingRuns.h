@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <map>
 #include <set>
 #include <sstream>
@@ -176,6 +177,43 @@ inline std::map<std::string, std::set<std::string>> requestKinds(const std::stri
                 kind += " out";
         }
         out[key].insert(kind);
+    }
+    return out;
+}
+
+// The request that carries a change to a Corvane controller and to an HBA,
+// by the parts of its trace line (none: the road does not carry it).
+struct ChangeRequests {
+    std::vector<std::string> corvane;
+    std::vector<std::string> hba;
+};
+// A reset: the restart DCMD, the driver's hard reset.
+inline const ChangeRequests kRestartRequests = {{"opcode=0x01050000"}, {"ioctl=MPT3HARDRESET"}};
+
+// The devices a change was sent to, by their keys in the trace ("host=0",
+// "ioc=2"), in the order the trace shows them: one entry for each request
+// that carries it (each change sends one to a device), so that a device
+// sent it twice shows twice.
+inline std::vector<std::string> devicesSent(const std::string& trace, const ChangeRequests& change)
+{
+    std::vector<std::string> out;
+    std::istringstream in(trace);
+    for (std::string line; std::getline(in, line);) {
+        const std::vector<std::string> w = requestWords(line);
+        auto carries = [&w](const std::vector<std::string>& parts) {
+            if (parts.empty())
+                return false;
+            for (const std::string& part : parts)
+                if (std::find(w.begin(), w.end(), part) == w.end())
+                    return false;
+            return true;
+        };
+        const bool corvane = carries(change.corvane);
+        if (!corvane && !carries(change.hba))
+            continue;
+        for (const std::string& part : w)
+            if (part.rfind(corvane ? "host=" : "ioc=", 0) == 0)
+                out.push_back(part);
     }
     return out;
 }

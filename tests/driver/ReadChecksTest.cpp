@@ -1,5 +1,6 @@
 // The read checks of the processor table through the sub-registry, for
-// parsed commands of both roads. A binary of its own: it registers both
+// parsed commands of both roads, and the answers its processors give before
+// any request, by id type. A binary of its own: it registers both
 // processor sets, which the dispatch tests must find unregistered.
 
 #include "driver/CpController.h"
@@ -8,9 +9,11 @@
 #include "parser/CmdObject.h"
 #include "parser/CommandLine.h"
 #include "parser/ParseDriver.h"
+#include "transport/controller/Controller.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -18,6 +21,19 @@
 
 namespace quovarn {
 namespace {
+
+// Parses the command line into the command.
+bool parseInto(const std::string& line, CmdObject* command)
+{
+    std::vector<std::string> args{"quovarn"};
+    std::istringstream words(line);
+    for (std::string w; words >> w;)
+        args.push_back(w);
+    const parser::PreparedCommandLine prepared = parser::prepareCommandLine(args);
+    const std::string text = parser::normalizeCommand(prepared.text, prepared.helpMode);
+    std::unique_ptr<parser::TokenList> tokens(parser::parseCommand(text.c_str(), command));
+    return tokens != nullptr;
+}
 
 // What the processor a command finds sends decides whether it only reads
 // the controller, not the verb: a backup of the firmware written "get" that
@@ -98,15 +114,69 @@ TEST(ReadChecks, ReadingIsDecidedByWhatTheProcessorSends)
         // The controller owns the command.
         std::unique_ptr<CpController> controller(c.hba ? static_cast<CpController*>(new ITCpController(nullptr, command))
                                                        : new QtxSasHwrCpController(nullptr, command));
-        std::vector<std::string> args{"quovarn"};
-        std::istringstream words(c.line);
-        for (std::string w; words >> w;)
-            args.push_back(w);
-        const parser::PreparedCommandLine prepared = parser::prepareCommandLine(args);
-        const std::string text = parser::normalizeCommand(prepared.text, prepared.helpMode);
-        std::unique_ptr<parser::TokenList> tokens(parser::parseCommand(text.c_str(), command));
-        ASSERT_NE(tokens, nullptr);
+        ASSERT_TRUE(parseInto(c.line, command));
         EXPECT_EQ(CpSubRegistry::getInstance()->onlyReads(controller.get(), command), c.reads);
+    }
+}
+
+// What a command that may change a controller is answered with before any
+// request, on a controller of each id type: "Un-supported command" where no
+// processor of the kind serves it, the processor's own answer where it
+// refuses the form before sending anything, and nothing where it may send.
+// A number that may name controllers of several types is answered so only
+// when each of them answers alike.
+TEST(ReadChecks, AnswersGivenBeforeAnyRequestByIdType)
+{
+    registerCorvaneProcessors();
+    registerItProcessors();
+    const char* const kSmall = "Un-supported command";
+    const char* const kCapital = "Un-supported Command";
+    constexpr std::uint32_t kHw = idTypeBit(CTRL_ID_HWR_NODE);
+    constexpr std::uint32_t kSw = idTypeBit(CTRL_ID_SWR_NODE);
+    constexpr std::uint32_t kIt = idTypeBit(CTRL_ID_HX_IT);
+    constexpr std::uint32_t kIr3 = idTypeBit(CTRL_ID_HX_IR3);
+    constexpr std::uint32_t kHbas = kIt | kIr3;
+    struct Case {
+        const char* line;
+        // The answer on a hardware-RAID, a software-RAID, an IT and an IR3
+        // controller; null where it may send a request.
+        const char* answers[4];
+        // The sets of id types each of which answers it alike.
+        std::vector<std::uint32_t> alike;
+        std::vector<std::uint32_t> notAlike;
+    };
+    const Case cases[] = {
+        // No HBA sets a PHY's link speed; a Corvane controller does.
+        {"/c0/p0 set linkspeed=6", {nullptr, nullptr, kSmall, kSmall}, {kIt, kIr3, kHbas}, {kHw | kIt, kEveryIdType}},
+        // The PHY state and resets are the IT flavour's only.
+        {"/c0/p0 set state=off", {nullptr, nullptr, nullptr, kCapital}, {kIr3}, {kIt, kHbas, kHw | kIr3}},
+        {"/c0/p0 reset", {nullptr, nullptr, nullptr, kCapital}, {kIr3}, {kHbas}},
+        // A property no HBA has; the host trace buffer only the IT flavour has.
+        {"/c0 set alarm=off", {nullptr, nullptr, kCapital, kCapital}, {kHbas, kIt}, {kHw, kHw | kHbas}},
+        {"/c0 set htbparams=off", {nullptr, nullptr, nullptr, kCapital}, {kIr3}, {kHbas}},
+        {"/c0 set sasadd=5000c5a000000000", {nullptr, nullptr, nullptr, nullptr}, {}, {kIt, kIr3, kHbas}},
+        // No processor of the kind: an HBA repairs no NVMe device, a
+        // Corvane controller erases no NVSRAM this way.
+        {"/c0/e0/s1 stop repair", {nullptr, nullptr, kSmall, kSmall}, {kHbas}, {kHw, kHw | kIt}},
+        {"/c0 erase nvsram", {kSmall, kSmall, nullptr, nullptr}, {kHw, kHw | kSw}, {kHw | kIt, kIr3}},
+        {"/c0 restart", {nullptr, nullptr, nullptr, nullptr}, {}, {kHw, kIt, kIr3, kEveryIdType}},
+    };
+    CpSubRegistry* registry = CpSubRegistry::getInstance();
+    const unsigned types[] = {CTRL_ID_HWR_NODE, CTRL_ID_SWR_NODE, CTRL_ID_HX_IT, CTRL_ID_HX_IR3};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        CmdObject command;
+        ASSERT_TRUE(parseInto(c.line, &command));
+        for (std::size_t t = 0; t < 4; ++t) {
+            SCOPED_TRACE(types[t]);
+            const char* answer = registry->unsentAnswer(&command, types[t]);
+            EXPECT_EQ(answer == nullptr ? std::string("(sends)") : std::string(answer),
+                      c.answers[t] == nullptr ? std::string("(sends)") : std::string(c.answers[t]));
+        }
+        for (const std::uint32_t set : c.alike)
+            EXPECT_TRUE(registry->answeredAlikeUnsent(&command, set)) << set;
+        for (const std::uint32_t set : c.notAlike)
+            EXPECT_FALSE(registry->answeredAlikeUnsent(&command, set)) << set;
     }
 }
 

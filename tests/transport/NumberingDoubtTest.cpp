@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -40,7 +41,26 @@ struct Row {
     // Those of the numbers after the last listed one, from the first.
     std::vector<std::string> pastCauses;
     bool unbounded;
+    // The id types of the controllers each listed number in doubt may name
+    // in a run in which nothing fails (H and S the Corvane hardware- and
+    // software-RAID drivers', I and R the IT and IR3 flavours'; "-" for a
+    // certain number), and which listed devices are unsettled themselves.
+    std::vector<std::string> mayName;
+    std::string unsettled;
 };
+
+std::string typesText(const ControllerId& id)
+{
+    if (!id.isNumberInDoubt())
+        return "-";
+    std::string out;
+    const std::pair<uint32_t, char> letters[] = {
+        {CTRL_ID_HWR_NODE, 'H'}, {CTRL_ID_SWR_NODE, 'S'}, {CTRL_ID_HX_IT, 'I'}, {CTRL_ID_HX_IR3, 'R'}};
+    for (const auto& [type, letter] : letters)
+        if ((id.getMayName() & idTypeBit(type)) != 0)
+            out += letter;
+    return out;
+}
 
 std::string causesText(const std::vector<NumberDoubtCause>& causes)
 {
@@ -66,7 +86,9 @@ TEST(NumberingDoubts, EveryCombinationOfTheUnsettledDevicesPlaces)
          {{true, G::CorvaneHw, 1, {}}, {true, G::HbaIt, 0, {}}, {true, G::HbaIr3, 1, {}}},
          {"", "", ""},
          {},
-         false},
+         false,
+         {"-", "-", "-"},
+         "..."},
         // IT iocs 0, 1 (unknown: also among IR3 or out), 2; IR3 ioc 3.
         {"an HBA of unknown flavour",
          {{true, G::HbaIt, 0, {}},
@@ -75,19 +97,25 @@ TEST(NumberingDoubts, EveryCombinationOfTheUnsettledDevicesPlaces)
           {true, G::HbaIr3, 3, {}}},
          {"", "A", "A", "A"},
          {},
-         false},
+         false,
+         {"-", "I", "IR", "R"},
+         ".U.."},
         // Among the IR3 HBAs before ioc 3 or among the IT HBAs, it counts
         // before ioc 3 either way: only out of the numbering moves it.
         {"a place that moves no later number",
          {{true, G::HbaIt, 0, {}}, {true, G::HbaIr3, 1, {at(G::HbaIt, 1), kOut}, false, "A"}, {true, G::HbaIr3, 3, {}}},
          {"", "A", "A"},
          {},
-         false},
+         false,
+         {"-", "IR", "R"},
+         ".U."},
         {"an HBA that may be a switch, last",
          {{true, G::HbaIt, 0, {}}, {true, G::HbaIt, 4, {kOut}, false, "A"}},
          {"", "A"},
          {},
-         false},
+         false,
+         {"-", "I"},
+         ".U"},
         // A host left out that may be a controller between the two: one more
         // number may stand after the last.
         {"a host left out that may belong in",
@@ -97,13 +125,17 @@ TEST(NumberingDoubts, EveryCombinationOfTheUnsettledDevicesPlaces)
           {false, G::Out, 0, {at(G::CorvaneHw, 20), at(G::CorvaneSw, 20)}, false, "H"}},
          {"", "H", "H"},
          {"H"},
-         false},
+         false,
+         {"-", "H", "HSI"},
+         "..."},
         // Any number of HBAs before ioc 0: every HBA number and all after.
         {"a count that is not known",
          {{true, G::CorvaneHw, 0, {}}, {true, G::HbaIt, 0, {}}, {false, G::HbaIt, 0, {}, true, "W"}},
          {"", "W"},
          {"W", "W", "W"},
-         true},
+         true,
+         {"-", "IR"},
+         ".."},
         // A controller of unknown PCI place sorts last among its driver's,
         // and may be first: every number of its driver's, not the other's.
         {"a place not known among its driver's",
@@ -112,7 +144,9 @@ TEST(NumberingDoubts, EveryCombinationOfTheUnsettledDevicesPlaces)
           {true, G::CorvaneSw, 5, {}}},
          {"P", "P", ""},
          {},
-         false},
+         false,
+         {"H", "H", "-"},
+         ".U."},
         // Each number names what moves it: ioc 1 moves every number after
         // its own, ioc 3 only the last ones.
         {"two unknown HBAs",
@@ -123,7 +157,9 @@ TEST(NumberingDoubts, EveryCombinationOfTheUnsettledDevicesPlaces)
           {true, G::HbaIt, 4, {}}},
          {"", "A", "A", "A+B", "A+B"},
          {},
-         false},
+         false,
+         {"-", "I", "I", "IR", "IR"},
+         ".U.U."},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -147,9 +183,16 @@ TEST(NumberingDoubts, EveryCombinationOfTheUnsettledDevicesPlaces)
         NumberingDoubts doubts;
         doubts.compute(devices);
         std::vector<std::string> listed;
-        for (const auto& id : ids)
+        std::vector<std::string> mayName;
+        std::string unsettled;
+        for (const auto& id : ids) {
             listed.push_back(idCauses(*id));
+            mayName.push_back(typesText(*id));
+            unsettled += id->isUnsettled() ? 'U' : '.';
+        }
         EXPECT_EQ(listed, row.listedCauses);
+        EXPECT_EQ(mayName, row.mayName);
+        EXPECT_EQ(unsettled, row.unsettled);
         std::vector<std::string> past;
         for (std::size_t k = 0; k < row.pastCauses.size(); ++k)
             past.push_back(causesText(doubts.pastList(k)));
@@ -197,6 +240,9 @@ TEST(NumberingDoubts, TooManyCombinationsLeaveEveryLaterNumberInDoubt)
     EXPECT_FALSE(ids[1]->isNumberInDoubt());
     for (std::size_t i = 2; i < ids.size(); ++i) {
         EXPECT_TRUE(ids[i]->isNumberInDoubt()) << i;
+        // Any of the IT HBAs, or the one that may join after them.
+        EXPECT_EQ(typesText(*ids[i]), "IR") << i;
+        EXPECT_TRUE(ids[i]->isUnsettled()) << i;
         EXPECT_NE(ids[i]->getDoubtReason().find("ioc 200 is unsettled"), std::string::npos);
         EXPECT_NE(ids[i]->getDoubtReason().find("ioc 10 is unsettled"), std::string::npos);
     }

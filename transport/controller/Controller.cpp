@@ -229,13 +229,16 @@ std::string osRequestFailure(const char* request, int osError)
            std::to_string(osError) + ")";
 }
 
-void addNumberDoubt(ControllerId& id, const std::string& subject, const std::string& reason)
+void ControllerId::addNumberDoubt(const std::string& subject, const std::string& reason, uint32_t mayName)
 {
-    if (!id.isNumberInDoubt()) {
-        id.setNumberDoubt(subject, reason);
+    mayName_ |= mayName;
+    if (!isNumberInDoubt()) {
+        doubtSubject_ = subject;
+        doubtReason_ = reason;
         return;
     }
-    if (id.getDoubtReason().find(reason) != std::string::npos)
+    if (doubtReason_.find(reason) != std::string::npos)
         return;
-    id.setNumberDoubt(id.getDoubtSubject() + " and " + subject, id.getDoubtReason() + "; " + reason);
+    doubtSubject_ += " and " + subject;
+    doubtReason_ += "; " + reason;
 }

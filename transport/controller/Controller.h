@@ -59,6 +59,11 @@ enum ControllerIdType : uint32_t {
 
 constexpr uint8_t kCtrlNotNumbered = 255;
 
+// Id types as bits of a set (1 << type), and the set of every one.
+constexpr uint32_t idTypeBit(uint32_t type) { return uint32_t(1) << type; }
+constexpr uint32_t kEveryIdType =
+    idTypeBit(CTRL_ID_HWR_NODE) | idTypeBit(CTRL_ID_SWR_NODE) | idTypeBit(CTRL_ID_HX_IT) | idTypeBit(CTRL_ID_HX_IR3);
+
 class ControllerId {
 public:
     virtual ~ControllerId() = default;
@@ -85,13 +90,37 @@ public:
     // Discovery could not learn everything its number depends on: the
     // number may name another controller than in a run in which nothing
     // fails. subject names what could not be learnt ("ioc 1"), reason says
-    // why; both empty when the number is certain.
+    // why; both empty when the number is certain. A doubt set so may reach
+    // any controller: the number may name one of every id type.
     void setNumberDoubt(std::string subject, std::string reason)
     {
         doubtSubject_ = std::move(subject);
         doubtReason_ = std::move(reason);
+        mayName_ = kEveryIdType;
     }
+    // A doubt discovery worked out over every place the devices it could
+    // not settle may take: joined to any the number has (each reason once),
+    // with the id types of the controllers the number may name in a run in
+    // which nothing fails added to those it may name already.
+    void addNumberDoubt(const std::string& subject, const std::string& reason, uint32_t mayName);
     bool isNumberInDoubt() const { return !doubtSubject_.empty(); }
+    // The id types (bit 1 << type) of the controllers a number in doubt may
+    // name in a run in which nothing fails; every type when that is not
+    // known.
+    uint32_t getMayName() const { return mayName_ != 0 ? mayName_ : kEveryIdType; }
+    // Discovery could not settle what the device itself is or where it
+    // belongs (an HBA no flavour identified, one of the IT adapter type
+    // that may be a switch, a controller of unknown PCI place): reason says
+    // why, subject names it. Empty for a device whose place is settled,
+    // whatever other devices do to its number.
+    void setUnsettled(std::string subject, std::string reason)
+    {
+        unsettledSubject_ = std::move(subject);
+        unsettledReason_ = std::move(reason);
+    }
+    bool isUnsettled() const { return !unsettledSubject_.empty(); }
+    const std::string& getUnsettledSubject() const { return unsettledSubject_; }
+    const std::string& getUnsettledReason() const { return unsettledReason_; }
     // Where discovery found the controller, for the debug log ("SCSI host
     // 3", "ioc 2"); empty when it does not say.
     virtual std::string whereFound() const { return {}; }
@@ -109,10 +138,10 @@ private:
     std::string initFailureReason_;
     std::string doubtSubject_;
     std::string doubtReason_;
+    uint32_t mayName_ = 0;
+    std::string unsettledSubject_;
+    std::string unsettledReason_;
 };
-
-// Adds a doubt to the id's number (subject and reason joined to any it has).
-void addNumberDoubt(ControllerId& id, const std::string& subject, const std::string& reason);
 
 // Why a controller could not be brought up when a request to it failed in
 // the OS, no firmware status standing behind it: "the <request> request

@@ -172,18 +172,33 @@ namespace {
 // with discovery.
 constexpr int kReadings = 3;
 
-} // namespace
-
-std::string ControllerMgmt::confirmNumbering(const ControllerId& id, std::string& subject)
+// Reads both roads' answers kReadings times, each reading through the
+// road's confirm: the first difference, or empty.
+template <class LinuxConfirm, class HbaConfirm>
+std::string readEachTime(const ControllerId& id, std::string& subject, LinuxConfirm linuxConfirm, HbaConfirm hbaConfirm)
 {
     subject.clear();
     std::string differs;
     for (int pass = 0; pass < kReadings && differs.empty(); ++pass) {
-        differs = LinuxControllerExplorer::getInstance()->confirmNumbering(id, subject);
+        differs = (LinuxControllerExplorer::getInstance()->*linuxConfirm)(id, subject);
         if (differs.empty() && isHxItCtrlId(&id))
-            differs = HxItControllerExplorer::getInstance()->confirmNumbering(id, subject);
+            differs = (HxItControllerExplorer::getInstance()->*hbaConfirm)(id, subject);
     }
     return differs;
+}
+
+} // namespace
+
+std::string ControllerMgmt::confirmNumbering(const ControllerId& id, std::string& subject)
+{
+    return readEachTime(id, subject, &LinuxControllerExplorer::confirmNumbering,
+                        &HxItControllerExplorer::confirmNumbering);
+}
+
+std::string ControllerMgmt::confirmIdentity(const ControllerId& id, std::string& subject)
+{
+    return readEachTime(id, subject, &LinuxControllerExplorer::confirmIdentity,
+                        &HxItControllerExplorer::confirmIdentity);
 }
 
 std::string ControllerMgmt::confirmPastTheLast(std::string& subject)

@@ -41,6 +41,12 @@ public:
     // reading answers as discovery read it; otherwise what answered
     // differently, and subject names it.
     static std::string confirmNumbering(const ControllerId& id, std::string& subject);
+    // The same for a command addressed to the controller by what it is
+    // rather than by its number (a command for every controller): only the
+    // answers that tell what it is (for a Corvane controller its driver's
+    // entry and its own SCSI host's answers, for an HBA its own ioc
+    // number's), whatever the others answer.
+    static std::string confirmIdentity(const ControllerId& id, std::string& subject);
     // The same for a number past the last controller found: every answer
     // of both roads.
     static std::string confirmPastTheLast(std::string& subject);

@@ -64,6 +64,97 @@ std::size_t numberAt(const std::vector<std::size_t>& chosen, const std::vector<c
     return n;
 }
 
+// The id type a place's group gives a device, as a bit of a set; none out
+// of the numbering.
+uint32_t typeOfGroup(NumberingPlace::Group group)
+{
+    switch (group) {
+    case NumberingPlace::CorvaneHw:
+        return idTypeBit(CTRL_ID_HWR_NODE);
+    case NumberingPlace::CorvaneSw:
+        return idTypeBit(CTRL_ID_SWR_NODE);
+    case NumberingPlace::HbaIt:
+        return idTypeBit(CTRL_ID_HX_IT);
+    case NumberingPlace::HbaIr3:
+        return idTypeBit(CTRL_ID_HX_IR3);
+    default:
+        return 0;
+    }
+}
+
+// The id types of the controllers a count that is not known may stand for:
+// any of its road's.
+uint32_t typesOfRoad(NumberingPlace::Group group)
+{
+    if (group == NumberingPlace::CorvaneHw || group == NumberingPlace::CorvaneSw)
+        return idTypeBit(CTRL_ID_HWR_NODE) | idTypeBit(CTRL_ID_SWR_NODE);
+    return idTypeBit(CTRL_ID_HX_IT) | idTypeBit(CTRL_ID_HX_IR3);
+}
+
+// The id types of the controllers that may stand at each number in a run
+// in which nothing fails. Every device takes each of its places
+// independently of the others, so a device at one of its places takes
+// every number from the count of those that come before it whatever place
+// they take to the count of those that may come before it (with no end
+// when a count that is not known comes before it); a count that is not
+// known stands at every number from the count of those that come before it
+// whatever place they take.
+std::vector<uint32_t> typesAt(const std::vector<NumberingDevice>& devices,
+                              const std::vector<const NumberingPlace*>& place, std::size_t numbers)
+{
+    const std::size_t n = devices.size();
+    auto placesOf = [&](std::size_t e) {
+        std::vector<const NumberingPlace*> all{place[e]};
+        for (const NumberingPlace& other : devices[e].others)
+            all.push_back(&other);
+        return all;
+    };
+    // How many devices come before the place whatever place they take, and
+    // how many may.
+    auto before = [&](const NumberingPlace& at, std::size_t self, std::size_t& least, std::size_t& most,
+                      bool& endless) {
+        least = most = 0;
+        endless = false;
+        for (std::size_t e = 0; e < n; ++e) {
+            if (e == self)
+                continue;
+            if (devices[e].countUnknown) {
+                endless = endless || comesBefore(devices[e].chosen, e, at, self);
+                continue;
+            }
+            bool every = true;
+            bool some = false;
+            for (const NumberingPlace* q : placesOf(e)) {
+                const bool first = q->group != NumberingPlace::Out && comesBefore(*q, e, at, self);
+                every = every && first;
+                some = some || first;
+            }
+            least += every ? 1 : 0;
+            most += some ? 1 : 0;
+        }
+    };
+    std::vector<uint32_t> types(numbers, 0);
+    for (std::size_t d = 0; d < n; ++d) {
+        std::size_t least = 0;
+        std::size_t most = 0;
+        bool endless = false;
+        if (devices[d].countUnknown) {
+            before(devices[d].chosen, d, least, most, endless);
+            for (std::size_t p = least; p < numbers; ++p)
+                types[p] |= typesOfRoad(devices[d].chosen.group);
+            continue;
+        }
+        for (const NumberingPlace* at : placesOf(d)) {
+            if (at->group == NumberingPlace::Out)
+                continue;
+            before(*at, d, least, most, endless);
+            for (std::size_t p = least; p < numbers && (endless || p <= most); ++p)
+                types[p] |= typeOfGroup(at->group);
+        }
+    }
+    return types;
+}
+
 } // namespace
 
 void NumberingDoubts::clear()
@@ -193,11 +284,18 @@ void NumberingDoubts::compute(const std::vector<NumberingDevice>& devices)
             addCause(p, c);
     }
 
+    // A device whose own place is not settled says so on its id, whatever
+    // its number.
+    for (std::size_t u : unsettled)
+        if (devices[u].id != nullptr)
+            devices[u].id->setUnsettled(devices[u].subject, devices[u].reason);
+
     auto causeOf = [&](std::size_t device) { return NumberDoubtCause{devices[device].subject, devices[device].reason}; };
+    const std::vector<uint32_t> mayName = typesAt(devices, place, std::min(causes.size(), listed));
     for (std::size_t p = 0; p < causes.size(); ++p) {
         if (p < listed) {
             for (std::size_t device : causes[p])
-                addNumberDoubt(*devices[p].id, devices[device].subject, devices[device].reason);
+                devices[p].id->addNumberDoubt(devices[device].subject, devices[device].reason, mayName[p]);
             continue;
         }
         if (past_.size() < p - listed + 1)

@@ -1093,6 +1093,42 @@ ArrayList<ControllerId*>* HxItControllerExplorer::explore(ArrayList<CtVendorDevi
     return result;
 }
 
+namespace {
+
+// Reads the ioc numbers first to last once more (through the IT flavour up
+// to the IT walk's last, the IR3 one above it) and compares each reading
+// with what the walks discovery had read of it: empty when every one
+// answers as it did; otherwise what differs, subject naming the ioc.
+std::string readAndCompare(uint32_t first, uint32_t last, const hx::HX_IOC_WALK* itWalk, const hx::HX_IOC_WALK* ir3Walk,
+                           std::string& subject)
+{
+    const struct {
+        uint32_t idType, first, last;
+    } parts[] = {{CTRL_ID_HX_IT, first, std::min(last, kLastItIoc)},
+                 {CTRL_ID_HX_IR3, std::max(first, kLastItIoc + 1), last}};
+    for (const auto& part : parts) {
+        if (part.first > part.last)
+            continue;
+        hx::HX_IOC_READINGS readings;
+        std::string why;
+        if (!readAgain(part.idType, part.first, part.last, readings, why))
+            return why;
+        for (uint16_t i = 0; i < readings.count; ++i) {
+            const hx::HX_IOC_READING& r = readings.reading[i];
+            const std::string differs = differsFromDiscovery(r, itWalk, ir3Walk);
+            if (!differs.empty()) {
+                subject = "ioc " + std::to_string(r.ioc);
+                debugPrint(1, "HxItControllerExplorer: %s", differs.c_str());
+                return differs;
+            }
+        }
+    }
+    subject.clear();
+    return {};
+}
+
+} // namespace
+
 std::string HxItControllerExplorer::confirmNumbering(const ControllerId& named, std::string& subject)
 {
     if (!isHxItCtrlId(&named))
@@ -1112,28 +1148,23 @@ std::string HxItControllerExplorer::confirmNumbering(const ControllerId& named, 
     const uint32_t last = id.isPlacedAmongIt() ? id.getWalkIoc() : std::max(kLastItIoc, id.getWalkIoc());
     debugPrint(1, "HxItControllerExplorer::confirmNumbering - ioc numbers 0 to %u read again for ioc %u", last,
                id.getWalkIoc());
-    const struct {
-        uint32_t idType, first, last;
-    } parts[] = {{CTRL_ID_HX_IT, 0, std::min(last, kLastItIoc)}, {CTRL_ID_HX_IR3, kLastItIoc + 1, last}};
-    for (const auto& part : parts) {
-        if (part.first > part.last)
-            continue;
-        hx::HX_IOC_READINGS readings;
-        std::string why;
-        if (!readAgain(part.idType, part.first, part.last, readings, why))
-            return why;
-        for (uint16_t i = 0; i < readings.count; ++i) {
-            const hx::HX_IOC_READING& r = readings.reading[i];
-            const std::string differs = differsFromDiscovery(r, itWalk, ir3Walk);
-            if (!differs.empty()) {
-                subject = "ioc " + std::to_string(r.ioc);
-                debugPrint(1, "HxItControllerExplorer::confirmNumbering - %s", differs.c_str());
-                return differs;
-            }
-        }
-    }
-    subject.clear();
-    return {};
+    return readAndCompare(0, last, itWalk, ir3Walk, subject);
+}
+
+std::string HxItControllerExplorer::confirmIdentity(const ControllerId& named, std::string& subject)
+{
+    if (!isHxItCtrlId(&named))
+        return {};
+    const auto& id = static_cast<const HxItCtrlId&>(named);
+    const hx::HX_IOC_WALK* itWalk = hbaRoad().walk(CTRL_ID_HX_IT);
+    const hx::HX_IOC_WALK* ir3Walk = hbaRoad().walk(CTRL_ID_HX_IR3);
+    // What the HBA is rests on what its own ioc number answers: an HBA no
+    // walk placed has none to read.
+    subject = "the HBAs' ioc walks";
+    if (!id.hasWalkPlace() || (itWalk == nullptr && ir3Walk == nullptr))
+        return "no ioc walk placed it, so what it is cannot be read again";
+    debugPrint(1, "HxItControllerExplorer::confirmIdentity - ioc %u read again", id.getWalkIoc());
+    return readAndCompare(id.getWalkIoc(), id.getWalkIoc(), itWalk, ir3Walk, subject);
 }
 
 std::string HxItControllerExplorer::confirmEveryIoc(std::string& subject)

@@ -96,6 +96,13 @@ public:
     // answers as it did; otherwise what answered differently, with subject
     // naming it ("ioc 2"). Nothing is read for an id of another road.
     std::string confirmNumbering(const ControllerId& named, std::string& subject);
+    // Before a command that may change the HBA of the id, addressed by what
+    // it is rather than by its number (a command for every controller):
+    // the answers that tell what it is (the adapter information of its own
+    // ioc number, and PORT FACTS for the IT adapter type) read once more and
+    // compared with what the walks read. Empty when they answer as they
+    // did; otherwise what answered differently.
+    std::string confirmIdentity(const ControllerId& named, std::string& subject);
     // The same for every ioc number the walks asked, as before a command
     // for a number past the last controller found; empty when the HBA road
     // walked none.

@@ -814,6 +814,15 @@ bool LinuxControllerExplorer::hostsDifferAfter(const Answer& list, const std::st
     return true;
 }
 
+std::string LinuxControllerExplorer::differing(const Answer& a, const std::string& now, std::string& subject)
+{
+    subject = a.hostName.empty() ? a.what : "SCSI host " + a.hostName;
+    const std::string differs =
+        a.what + " read \"" + a.text + "\" at discovery and \"" + now + "\" when read again before the command";
+    QV_TLOG(1, "LinuxControllerExplorer: %s", differs.c_str());
+    return differs;
+}
+
 std::string LinuxControllerExplorer::confirmNumbering(const ControllerId& named, std::string& subject) const
 {
     // Without either driver no host is theirs: the hosts place nothing.
@@ -825,11 +834,44 @@ std::string LinuxControllerExplorer::confirmNumbering(const ControllerId& named,
         const std::string now = reread(a);
         if (now == a.text || (a.kind == Answer::HostList && hostsDifferAfter(a, now, named)))
             continue;
-        subject = a.hostName.empty() ? a.what : "SCSI host " + a.hostName;
-        const std::string differs = a.what + " read \"" + a.text + "\" at discovery and \"" + now +
-                                    "\" when read again before the command";
-        QV_TLOG(1, "LinuxControllerExplorer::confirmNumbering: %s", differs.c_str());
-        return differs;
+        return differing(a, now, subject);
+    }
+    return {};
+}
+
+// Whether the answer tells what the named Corvane controller is: its
+// driver's entry in /proc/devices (the node its requests go through), and
+// its own host's driver name, device link or PCI address.
+bool LinuxControllerExplorer::identifies(const Answer& a, const LinuxCtrlId& id)
+{
+    if (a.kind == Answer::Devices)
+        return a.idType == id.getType();
+    if (a.kind != Answer::ProcName && a.kind != Answer::DeviceLink && a.kind != Answer::BusDevFn)
+        return false;
+    unsigned hostNo = 0;
+    if (a.kind == Answer::BusDevFn) {
+        char* end = nullptr;
+        const unsigned long n = std::strtoul(a.hostName.c_str(), &end, 10);
+        if (a.hostName.empty() || *end != '\0' || n > 0xFFFF)
+            return false;
+        hostNo = unsigned(n);
+    } else if (!parseHostName(a.hostName.c_str(), hostNo)) {
+        return false;
+    }
+    return hostNo == id.getHostNo();
+}
+
+std::string LinuxControllerExplorer::confirmIdentity(const ControllerId& named, std::string& subject) const
+{
+    const auto* id = named.getType() <= 1 ? dynamic_cast<const LinuxCtrlId*>(&named) : nullptr;
+    if (id == nullptr)
+        return {};
+    for (const Answer& a : answers_) {
+        if (!identifies(a, *id))
+            continue;
+        const std::string now = reread(a);
+        if (now != a.text)
+            return differing(a, now, subject);
     }
     return {};
 }

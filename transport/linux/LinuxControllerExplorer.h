@@ -64,6 +64,14 @@ public:
     // (a host listed or gone that sorts after it aside); otherwise what
     // answered differently, with subject naming it.
     std::string confirmNumbering(const ControllerId& named, std::string& subject) const;
+    // Before a command that may change the Corvane controller of the id,
+    // addressed by what it is rather than by its number (a command for
+    // every controller): the answers that tell what it is (its driver's
+    // entry in /proc/devices, its own SCSI host's driver name and device
+    // link, or its PCI address in the driver's host map) read once more.
+    // Empty when each answers as it did (and for an HBA's id); otherwise
+    // what answered differently, with subject naming it.
+    std::string confirmIdentity(const ControllerId& named, std::string& subject) const;
 
 private:
     static bool readHostDevice(const std::string& hostDir, const std::string& hostName, AdapterMapEntry& entry,
@@ -127,5 +135,9 @@ private:
     static bool hostAfterNow(const std::string& hostDir, const std::string& hostName, const ControllerId& named);
     static bool staysAfter(const Answer& answer, const ControllerId& named);
     bool hostsDifferAfter(const Answer& list, const std::string& now, const ControllerId& named) const;
+    static bool identifies(const Answer& answer, const LinuxCtrlId& id);
+    // What an answer read again says against what it read at discovery;
+    // subject names what answered.
+    static std::string differing(const Answer& answer, const std::string& now, std::string& subject);
     std::vector<Answer> answers_;
 };
