@@ -34,6 +34,9 @@ public:
     bool isPartialAddress() const { return partialAddress_; }
     bool isDeviceNameMethod() const { return deviceNameMethod_; }
     bool isPortMethod() const { return portMethod_; }
+    // A failure after a write that took effect: the row, under "Detailed
+    // Status", that says what was written.
+    void noteWritten(std::uint8_t ctrl, int code, const std::string& label, const std::string& text);
 
 private:
     int boardText(const hba::HbaIdentity& hba, const parser::OptionQuery& query, CpController* controller,

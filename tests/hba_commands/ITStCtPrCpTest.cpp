@@ -328,8 +328,26 @@ TEST_F(HbaSet, FailedResetIsReportedAfterTheWrite)
     const Json doc = documentAfterConsole(r);
     EXPECT_EQ(doc["Command Status"]["Status"], "Failure");
     EXPECT_EQ(doc["Command Status"]["Description"], "Reset Controller failed.");
+    // The failure says the page was written, which the trace shows before
+    // the refused reset.
+    const std::string written =
+        "The SAS addresses were written to NVRAM; they take effect once the controller is reset.";
+    const std::string trace = dir.read("trace");
+    const std::size_t reset = trace.find("mpt ioctl=MPT3HARDRESET ioc=0 fault errno=EIO");
+    ASSERT_NE(reset, std::string::npos);
+    EXPECT_LT(trace.find("action=WRITE_NVRAM type=0x09 number=5 ext=0x00 address=0x00000000 length=272 "
+                         "iocstatus=0x0000"),
+              reset);
+    EXPECT_EQ(tracedCount({"MPT3HARDRESET"}), 1u);
+    EXPECT_EQ(doc["Command Status"]["Detailed Status"], Json::array({failureRow("SAS Address", written)}));
     // The new addresses stay in NVRAM.
     EXPECT_EQ(wwidOf(page(2, kMfg, 5, "nvram"), 1), 0x5fffff1000e0f101ull);
+    // The text form carries the row too.
+    r = run({"/c2", "set", "sasadd=5fffff1000e0f100"}, machine);
+    EXPECT_EQ(r.exitStatus, 255);
+    EXPECT_NE(r.out.find("Description = Reset Controller failed.\n\nDetailed Status :\n"), std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("\n   2 Failed SAS Address -     " + written + "   255 \n"), std::string::npos) << r.out;
 }
 
 // ---- SBR ---------------------------------------------------------------
