@@ -110,8 +110,9 @@ void versionNumbers(const char* field, std::size_t width, unsigned* numbers, std
     }
 }
 
-// The sentence that names the images a failed request left written, or
-// nothing when it wrote none.
+// The sentence that names the images a failed request wrote (before its
+// failure, or after a failed download it went on from), or nothing when it
+// wrote none.
 std::string writtenImageNames(std::uint8_t written)
 {
     static const struct {
@@ -131,7 +132,7 @@ std::string writtenImageNames(std::uint8_t written)
     std::string list = names[0];
     for (std::size_t i = 1; i < names.size(); ++i)
         list += (i + 1 == names.size() ? " and " : ", ") + std::string(names[i]);
-    return "The " + list + (names.size() == 1 ? " image was" : " images were") + " written before the failure.";
+    return "The flash wrote the " + list + (names.size() == 1 ? " image." : " images.");
 }
 
 const char* successText(std::uint8_t imageType)

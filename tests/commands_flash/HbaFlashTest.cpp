@@ -377,7 +377,7 @@ TEST_F(HbaFlash, AFailureAfterAPackagesBiosRegionWasWrittenSaysItWasWritten)
             break;
         uploads += l.find("name=FW_UPLOAD") != std::string::npos ? 1 : 0;
     }
-    const std::string written = "The BIOS region image was written before the failure.";
+    const std::string written = "The flash wrote the BIOS region image.";
     const struct {
         const char* name;
         Json fault;
@@ -422,6 +422,28 @@ TEST_F(HbaFlash, AFailureAfterAPackagesBiosRegionWasWrittenSaysItWasWritten)
         EXPECT_EQ(version["Bios Version"], "11.00.00.00_11.00.00.01");
         EXPECT_EQ(version["Firmware Version"], "24.00.00.00");
     }
+    // Two option ROMs written before the refused firmware are both named.
+    const auto rom = [](std::uint8_t code) {
+        return img::romSet({{code, 0x00E6, img::versionWord("11.00.00.00"), 2, false, 3, ""}});
+    };
+    const std::string twoRoms =
+        "file=" + write(versionedPackage({{1, firmware, {}, {}}, {2, rom(img::kCodeX86), {}, {}},
+                                          {3, rom(img::kCodeEfi), {}, {}}},
+                                         25, 0),
+                        "roms.bin");
+    r = run({"/c2", "download", twoRoms, "J"});
+    ASSERT_EQ(r.exitStatus, 0) << r.out;
+    std::size_t romSegments = 0;
+    for (const std::string& l : traced({"name=FW_DOWNLOAD"}))
+        romSegments += l.find(" type=0x02 ") != std::string::npos ? 1 : 0;
+    ASSERT_EQ(romSegments, 2u);
+    Json refused = flashMachine();
+    hba(refused, 2)["faults"] = Json::array({{{"function", 9}, {"skip", romSegments}, {"iocStatus", 7}}});
+    r = run({"/c2", "download", twoRoms, "J"}, refused);
+    EXPECT_EQ(r.exitStatus, 255) << r.out;
+    EXPECT_EQ(status(r)["Detailed Status"],
+              Json::array({{{"Ctrl", 2}, {"Status", "Failed"}, {"ErrCd", 0x4007},
+                            {"ErrMsg", "The flash wrote the x86 BIOS and EFI BIOS images."}}}));
     // The text form: the row under the description.
     Json machine = flashMachine();
     hba(machine, 2)["faults"] = Json::array({cases[0].fault});
@@ -431,11 +453,11 @@ TEST_F(HbaFlash, AFailureAfterAPackagesBiosRegionWasWrittenSaysItWasWritten)
                          "Description = Flash failed.\n\n"
                          "Detailed Status :\n"
                          "===============\n\n"
-                         "------------------------------------------------------------------------\n"
-                         "Ctrl Status ErrCd ErrMsg                                                \n"
-                         "------------------------------------------------------------------------\n"
-                         "   2 Failed 16391 The BIOS region image was written before the failure. \n"
-                         "------------------------------------------------------------------------\n"),
+                         "---------------------------------------------------------\n"
+                         "Ctrl Status ErrCd ErrMsg                                 \n"
+                         "---------------------------------------------------------\n"
+                         "   2 Failed 16391 The flash wrote the BIOS region image. \n"
+                         "---------------------------------------------------------\n"),
               std::string::npos)
         << r.out;
 }
@@ -556,7 +578,7 @@ TEST_F(HbaFlash, TheIr3ControllerIsResetAfterAFlashUnlessNoresetIsHonoured)
     // The image the flash wrote is named beside the failure.
     EXPECT_EQ(status(r)["Detailed Status"],
               Json::parse(R"([{"Ctrl": 3, "Status": "Failed", "ErrCd": 255,
-                               "ErrMsg": "The firmware image was written before the failure."}])"));
+                               "ErrMsg": "The flash wrote the firmware image."}])"));
     EXPECT_GT(downloads(), 0u);
 }
 
