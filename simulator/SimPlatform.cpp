@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -700,9 +701,11 @@ public:
         return 0;
     }
 
-    // A simulated file is always ready. The mpt3sas node waits on the
-    // driver's event line, in the real poll() (a cancellation point, so a
-    // monitor thread waiting there can be cancelled), without the lock.
+    // A simulated file is always ready. The mpt3sas node is ready as the
+    // driver's event line says for the calling thread; the wait is the
+    // real poll() (a cancellation point, so a monitor thread waiting there
+    // can be cancelled) on a descriptor the line wakes when it changes,
+    // without the lock.
     int poll(struct pollfd* fds, nfds_t nfds, int timeoutMs) override
     {
         return guarded([&] { return pollModel(fds, nfds, timeoutMs); });
@@ -710,8 +713,8 @@ public:
     int pollModel(struct pollfd* fds, nfds_t nfds, int timeoutMs)
     {
         std::vector<struct pollfd> real(fds, fds + nfds);
-        std::vector<bool> alwaysReady(nfds, false);
-        bool ours = false, readyNow = false;
+        std::vector<bool> alwaysReady(nfds, false), node(nfds, false);
+        bool ours = false, readyNow = false, anyNode = false;
         {
             Lock lock(mutex_);
             for (nfds_t i = 0; i < nfds; ++i) {
@@ -724,8 +727,7 @@ public:
                         errno = e;
                         return -1;
                     }
-                    real[i].fd = mptEventFd();
-                    real[i].events = static_cast<short>(fds[i].events & (POLLIN | POLLRDNORM));
+                    node[i] = anyNode = true;
                 } else {
                     real[i].fd = -1; // the real poll() skips it
                     alwaysReady[i] = true;
@@ -738,6 +740,16 @@ public:
         // A cancel of this thread (cancelThread) is delivered here, after
         // the real poll() returned: the thread unwinds from this frame.
         deliverCancel();
+        // Only the tool's own threads pass over what they do not read.
+        std::optional<MptPollWait> line;
+        if (anyNode)
+            line.emplace(Simulator::threadName() != nullptr);
+        const short nodeEvents = POLLIN | POLLRDNORM;
+        for (nfds_t i = 0; i < nfds; ++i)
+            if (node[i]) {
+                real[i].fd = line->fd();
+                real[i].events = POLLIN;
+            }
         CancelWake wake(*this);
         if (wake.fd >= 0) {
             struct pollfd w {};
@@ -745,6 +757,7 @@ public:
             w.events = POLLIN;
             real.push_back(w);
         }
+        bool nodeReady = false;
         int rc = 0;
         {
             // The thread is idle while it waits here.
@@ -753,7 +766,22 @@ public:
                 explicit PollState(Simulator& s) : sim(s) { sim.threadPolls(true); }
                 ~PollState() { sim.threadPolls(false); }
             } state(sim_);
-            rc = ::poll(real.data(), real.size(), readyNow ? 0 : timeoutMs);
+            for (;;) {
+                nodeReady = line && line->ready();
+                rc = ::poll(real.data(), real.size(), readyNow || nodeReady ? 0 : timeoutMs);
+                if (rc < 0 || nodeReady || readyNow || timeoutMs >= 0)
+                    break;
+                // A change of the line that leaves the node unready for
+                // this thread is waited out; anything else answers.
+                bool other = false;
+                for (size_t i = 0; i < real.size(); ++i)
+                    if (real[i].revents != 0 && (i >= nfds || !node[i]))
+                        other = true;
+                if (other)
+                    break;
+            }
+            if (rc >= 0 && line)
+                nodeReady = line->ready();
         }
         const int pollErrno = errno;
         wake.close();
@@ -764,10 +792,16 @@ public:
         }
         int ready = 0;
         for (nfds_t i = 0; i < nfds; ++i) {
-            fds[i].revents = alwaysReady[i] ? static_cast<short>(fds[i].events & (POLLIN | POLLOUT)) : real[i].revents;
+            if (node[i])
+                fds[i].revents = nodeReady ? static_cast<short>(fds[i].events & nodeEvents) : 0;
+            else
+                fds[i].revents =
+                    alwaysReady[i] ? static_cast<short>(fds[i].events & (POLLIN | POLLOUT)) : real[i].revents;
             if (fds[i].revents != 0)
                 ++ready;
         }
+        if (line && nodeReady)
+            line->reported();
         return ready;
     }
 
@@ -1395,6 +1429,7 @@ public:
     void threadEnded() override
     {
         withdrawCancels(pthread_self());
+        mptPollerEnded();
         sim_.threadEnded();
     }
     void threadJoined(pthread_t thread) override { withdrawCancels(thread); }

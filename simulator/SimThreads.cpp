@@ -155,18 +155,17 @@ void Simulator::wakeExpired()
     }
 }
 
-// Every background thread waits (in poll() with nothing to read, or in a
-// timed wait short of its deadline) and none is announced or running.
+// Every background thread waits (in poll() with nothing to read for it, or
+// in a timed wait short of its deadline) and none is announced or running.
 // Called with the waits' mutex held.
 bool Simulator::backgroundIdle(const Waits& w) const
 {
     if (w.announced != 0)
         return false;
-    const bool pending = mptEventsPending();
     for (const auto& t : w.threads) {
         if (t.second == ThreadState::Running)
             return false;
-        if (t.second == ThreadState::Polling && pending)
+        if (t.second == ThreadState::Polling && mptReadyFor(t.first))
             return false;
     }
     for (const std::shared_ptr<Waiter>& x : w.waiters)

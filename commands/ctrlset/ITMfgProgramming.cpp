@@ -312,6 +312,10 @@ int SetManufacturingPage5(ITStCtPrCp* processor, CpController* controller, CmdOb
     }
     const int reset = ITUtils::hxResetCtrl(hba.kind, ctrlId);
     if (reset != 0) {
+        // The page is in NVRAM: the addresses take effect at the next reset.
+        processor->noteWritten(hba.ctrlNumber, reset, "SAS Address",
+                               "The SAS addresses were written to NVRAM; they take effect once the controller is "
+                               "reset.");
         processor->handleOuput(reset, "Reset Controller failed.");
         return -1;
     }

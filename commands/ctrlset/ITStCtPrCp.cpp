@@ -264,6 +264,13 @@ void ITStCtPrCp::addRow(std::uint8_t ctrl, bool failure, const std::string& labe
     detailedStatus->Insert(json::UnknownElement(row));
 }
 
+void ITStCtPrCp::noteWritten(std::uint8_t ctrl, int code, const std::string& label, const std::string& text)
+{
+    json::Object row;
+    hba::buildPropRow(ctrl, code, label, text, row);
+    detailedStatus->Insert(json::UnknownElement(row));
+}
+
 int ITStCtPrCp::refuse(std::uint8_t ctrl, const std::string& label, const std::string& text)
 {
     json::Object row;

@@ -38,6 +38,9 @@ public:
     bool isPartialAddress() const { return partialAddress_; }
     bool isDeviceNameMethod() const { return deviceNameMethod_; }
     bool isPortMethod() const { return portMethod_; }
+    // A failure after a write that took effect: the row, under "Detailed
+    // Status", that says what was written.
+    void noteWritten(std::uint8_t ctrl, int code, const std::string& label, const std::string& text);
 
 private:
     // The property a command sets, by the first of its options that names one.

@@ -6,6 +6,7 @@
 #include "commands/flash/FlashOptions.h"
 #include "commands/flash/ImageLimits.h"
 #include "driver/CpController.h"
+#include "hadrix/core/HxLibRequest.h"
 #include "hadrix/core/HxRequestCodes.h"
 #include "hadrix/core/HxResultCodes.h"
 #include "hbadata/ITUtilsRequest.h"
@@ -22,6 +23,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <string>
+#include <vector>
 
 namespace quovarn {
 namespace {
@@ -105,6 +108,31 @@ void versionNumbers(const char* field, std::size_t width, unsigned* numbers, std
             break;
         at = dot + 1;
     }
+}
+
+// The sentence that names the images a failed request wrote (before its
+// failure, or after a failed download it went on from), or nothing when it
+// wrote none.
+std::string writtenImageNames(std::uint8_t written)
+{
+    static const struct {
+        std::uint8_t flag;
+        const char* name;
+    } kImages[] = {
+        {hadrix::HX_ANSWER_WROTE_FIRMWARE, "firmware"},    {hadrix::HX_ANSWER_WROTE_BIOS, "x86 BIOS"},
+        {hadrix::HX_ANSWER_WROTE_FCODE, "FCode"},          {hadrix::HX_ANSWER_WROTE_EFI_BIOS, "EFI BIOS"},
+        {hadrix::HX_ANSWER_WROTE_BIOS_REGION, "BIOS region"}, {hadrix::HX_ANSWER_WROTE_CPLD, "CPLD"},
+    };
+    std::vector<const char*> names;
+    for (const auto& i : kImages)
+        if ((written & i.flag) != 0)
+            names.push_back(i.name);
+    if (names.empty())
+        return std::string();
+    std::string list = names[0];
+    for (std::size_t i = 1; i < names.size(); ++i)
+        list += (i + 1 == names.size() ? " and " : ", ") + std::string(names[i]);
+    return "The flash wrote the " + list + (names.size() == 1 ? " image." : " images.");
 }
 
 const char* successText(std::uint8_t imageType)
@@ -319,7 +347,11 @@ int ITCtFlshCp::sendFlash(const hba::HbaIdentity& hba, const Request& request, s
     debugPrint(4, "ITCtFlshCp::process - flash request: parameters %u %u %u %u %u data size %u", r.cmdParam_1b[0],
                r.cmdParam_1b[1], r.cmdParam_1b[2], r.cmdParam_1b[3], r.cmdParam_1b[4], r.dataSize);
     consoleMessage("Downloading image.Please wait...\n\n");
-    return dp == nullptr ? -1 : hba::send(dp, r);
+    if (dp == nullptr)
+        return -1;
+    const int result = hba::send(dp, r);
+    written_ = r.answerFlags;
+    return result;
 }
 
 int ITCtFlshCp::flashResult(const hba::HbaIdentity& hba, const Request& request, int result, bool noResetFlag)
@@ -329,6 +361,9 @@ int ITCtFlshCp::flashResult(const hba::HbaIdentity& hba, const Request& request,
         if (hba.kind == hba::kKindIr3 && !noResetFlag) {
             const int reset = ITUtils::hxResetCtrl(hba.kind, hba.ctrlId);
             if (reset != 0) {
+                // The image is in flash; the reset that makes it run failed.
+                written_ = hadrix::HxWrittenFlagOfFlashType(request.imageType);
+                noteWrittenImages(hba, reset);
                 char text[96];
                 std::snprintf(text, sizeof text, "Reset Controller failed. Return code = 0x%x\n",
                               static_cast<unsigned>(reset));
@@ -341,6 +376,7 @@ int ITCtFlshCp::flashResult(const hba::HbaIdentity& hba, const Request& request,
         return writtenNotActive(hba, result);
     if (static_cast<std::uint32_t>(result) == kPowerCycle)
         return refuse(0, "CRITICAL! Flash successful. Please power cycle the system for the changes to take effect");
+    noteWrittenImages(hba, result);
     for (const FlashFailure& f : kFlashFailures) {
         if (f.code != static_cast<std::uint32_t>(result))
             continue;
@@ -349,6 +385,22 @@ int ITCtFlshCp::flashResult(const hba::HbaIdentity& hba, const Request& request,
     }
     handleOuput(result, "Flash failed.");
     return -1;
+}
+
+void ITCtFlshCp::noteWrittenImages(const hba::HbaIdentity& hba, int result)
+{
+    // The image whose reset failed is named by the description already.
+    const std::uint8_t written = static_cast<std::uint32_t>(result) == hadrix::HX_ERR_RESET_FAILED
+                                     ? static_cast<std::uint8_t>(written_ & ~hadrix::HX_ANSWER_WROTE_FIRMWARE)
+                                     : written_;
+    const std::string names = writtenImageNames(written);
+    if (names.empty())
+        return;
+    debugPrint(4, "ITCtFlshCp::process - flash failed 0x%x after writing: %s", static_cast<unsigned>(result),
+               names.c_str());
+    json::Object row;
+    hba::buildStatusRow(hba.ctrlNumber, result, names, row);
+    detailedStatus->Insert(row);
 }
 
 // The image is in flash, so the flash did not fail; but the reset that
@@ -360,6 +412,7 @@ int ITCtFlshCp::writtenNotActive(const hba::HbaIdentity& hba, int reset)
     json::Object row;
     hba::buildStatusRow(hba.ctrlNumber, reset, ITUtils::retrieveHXErrorString(reset), row);
     detailedStatus->Insert(row);
+    noteWrittenImages(hba, reset);
     return refuse(reset, kWrittenNotActive);
 }
 

@@ -87,10 +87,15 @@ private:
     int sendFlash(const hba::HbaIdentity& hba, const Request& request, std::uint8_t downgrade, bool noResetFlag);
     int flashResult(const hba::HbaIdentity& hba, const Request& request, int result, bool noResetFlag);
     int writtenNotActive(const hba::HbaIdentity& hba, int reset);
+    // A failed flash after which images the request carried stand written
+    // (a package flashes its images one by one): a row saying which.
+    void noteWrittenImages(const hba::HbaIdentity& hba, int result);
 
     ImageHandler handler_;
     std::unique_ptr<std::uint8_t[]> fileBuffer_;
     std::uint32_t fileLength_ = 0;
+    // The library's answer flags of the flash request: the images written.
+    std::uint8_t written_ = 0;
 };
 
 } // namespace quovarn

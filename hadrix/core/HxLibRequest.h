@@ -37,6 +37,29 @@ static_assert(offsetof(HX_LIB_REQUEST, pData) == 32, "pData offset");
 // library's walk of the IOC's devices ended at its bound (256 device pages
 // or 256 cached devices) while the IOC still named more.
 constexpr std::uint8_t HX_ANSWER_DEVICES_LEFT_OUT = 0x01;
+// answerFlags of the flash request (1/3): the images whose download the
+// controller took whole before the request ended, whatever its result, so
+// that a failure after one of them says what the flash now holds.
+constexpr std::uint8_t HX_ANSWER_WROTE_FIRMWARE = 0x02;
+constexpr std::uint8_t HX_ANSWER_WROTE_BIOS = 0x04;        // x86 BIOS
+constexpr std::uint8_t HX_ANSWER_WROTE_FCODE = 0x08;
+constexpr std::uint8_t HX_ANSWER_WROTE_EFI_BIOS = 0x10;
+constexpr std::uint8_t HX_ANSWER_WROTE_CPLD = 0x20;
+constexpr std::uint8_t HX_ANSWER_WROTE_BIOS_REGION = 0x40; // the whole BIOS region
+// The flag of an image of a flash type (0 firmware, 1 x86 BIOS, 2 FCode,
+// 3 EFI BIOS, 5 CPLD, 6 the whole BIOS region); 0 for any other type.
+constexpr std::uint8_t HxWrittenFlagOfFlashType(std::uint8_t type)
+{
+    switch (type) {
+    case 0: return HX_ANSWER_WROTE_FIRMWARE;
+    case 1: return HX_ANSWER_WROTE_BIOS;
+    case 2: return HX_ANSWER_WROTE_FCODE;
+    case 3: return HX_ANSWER_WROTE_EFI_BIOS;
+    case 5: return HX_ANSWER_WROTE_CPLD;
+    case 6: return HX_ANSWER_WROTE_BIOS_REGION;
+    default: return 0;
+    }
+}
 
 // Request types (cmdType). Types 5, 9 and 10-255 name nothing and are
 // answered 0x800E by the entries.

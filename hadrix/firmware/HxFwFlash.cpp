@@ -207,10 +207,12 @@ std::uint32_t readVersions(const FlashComponent& c, std::uint8_t imageFlag, FwVe
 }
 
 // IT firmware steps of one component; *downloaded tells whether the result
-// is a download's (which does not end the request).
-std::uint32_t flashFirmwareIT(const HX_LIB_REQUEST* r, const FlashComponent& c, bool* downloaded)
+// is a download's (which does not end the request), *written whether the
+// controller took the image whole.
+std::uint32_t flashFirmwareIT(const HX_LIB_REQUEST* r, const FlashComponent& c, bool* downloaded, bool* written)
 {
     *downloaded = false;
+    *written = false;
     const bool noReset = r->cmdParam_1b[2] != 0;
     HXDebugLog(HX_DBG_DETAIL, "%s: Flashing Firmware ", kFlash);
     std::uint8_t imageFlag = 0;
@@ -240,11 +242,15 @@ std::uint32_t flashFirmwareIT(const HX_LIB_REQUEST* r, const FlashComponent& c, 
             HXDebugLog(HX_DBG_ERROR, "%s: DownloadFirmware failed retVal 0x%x", kFlash, rval);
         else
             HXDebugLog(HX_DBG_DETAIL, "%s: Firmware downgrade is successful", kFlash);
+        // Its answers after a whole download: done, a power cycle needed,
+        // or the reset that would make the image run failed.
+        *written = rval == HX_SUCCESS || rval == HX_ERR_POWER_CYCLE_REQUIRED || rval == HX_ERR_RESET_FAILED;
         endSaveFile(c.ctrlId);
         return rval;
     }
     *downloaded = true;
     rval = doFwDownload(c.ctrlId, MPI2_FW_DOWNLOAD_ITYPE_FW, c.pData, c.dataSize, 0);
+    *written = rval == HX_SUCCESS || rval == HX_ERR_POWER_CYCLE_REQUIRED;
     if (rval != HX_SUCCESS)
         HXDebugLog(HX_DBG_ERROR, "%s: doFwDownload failed retVal = 0x%x ", kFlash, rval);
     // The reset makes the written image the running one: a reset that
@@ -540,9 +546,10 @@ std::uint32_t FlashCtrlFirmware(HX_LIB_REQUEST* r)
         if (HxImageView(c.pData, c.dataSize).u32(0) == MPI26_IMAGE_HEADER_SIGNATURE0_MPI26)
             generic = true;
         bool downloaded = false;
+        bool written = false;
         switch (c.cmdParam_1b[0]) {
         case 0:
-            rval = flashFirmwareIT(r, c, &downloaded);
+            rval = flashFirmwareIT(r, c, &downloaded, &written);
             break;
         case 1:
             rval = flashBios(ctrl, c, ioc0, generic);
@@ -562,11 +569,16 @@ std::uint32_t FlashCtrlFirmware(HX_LIB_REQUEST* r)
             rval = doFwDownload(c.ctrlId, MPI2_FW_DOWNLOAD_ITYPE_CPLD, c.pData, c.dataSize, 0);
             HXDebugLog(HX_DBG_DETAIL, "%s: CPLD Programming: doFwDownload returned with retVal: 0x%x ", kFlash, rval);
             downloaded = true;
+            written = rval == HX_SUCCESS || rval == HX_ERR_POWER_CYCLE_REQUIRED;
             break;
         default:
             HXDebugLog(HX_DBG_WARNING, "%s: Unsupported flash type 0x%x ", kFlash, c.cmdParam_1b[0]);
             continue;
         }
+        if (c.cmdParam_1b[0] != 0 && c.cmdParam_1b[0] != 5)
+            written = rval == HX_SUCCESS;
+        if (written)
+            r->answerFlags |= HxWrittenFlagOfFlashType(c.cmdParam_1b[0]);
         if (rval != HX_SUCCESS && !downloaded)
             break;
         // A failed download stays the request's answer though the later

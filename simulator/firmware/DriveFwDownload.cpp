@@ -180,7 +180,7 @@ void setRevision(Controller& c, uint16_t id, const std::string& revision)
     }
 }
 
-void activate(Simulator& sim, Controller& c, uint16_t target, uint8_t mode, const std::vector<uint8_t>& image,
+void activateDownload(Simulator& sim, Controller& c, uint16_t target, uint8_t mode, const std::vector<uint8_t>& image,
               const std::set<uint16_t>& devices, bool parallel)
 {
     const std::string revision = traceActivation(sim, target, mode, image);
@@ -248,7 +248,7 @@ void preparedData(Simulator& sim, Controller& c, uint16_t t, const MicrocodeComm
     const std::set<uint16_t> devices = d.parallel ? d.targets : std::set<uint16_t>{t};
     const bool parallel = d.parallel;
     downloads().erase(c.hostNo);
-    activate(sim, c, t, dc.mode, image, devices, parallel);
+    activateDownload(sim, c, t, dc.mode, image, devices, parallel);
 }
 
 // A deferred download or activation under offline control.
@@ -268,7 +268,7 @@ void offlineData(Simulator& sim, Controller& c, uint16_t t, const MicrocodeComma
     if (it != offlineImages().end()) {
         std::vector<uint8_t> image = std::move(it->second);
         offlineImages().erase(it);
-        activate(sim, c, t, dc.mode, image, {t}, false);
+        activateDownload(sim, c, t, dc.mode, image, {t}, false);
         return;
     }
     Json* f = deviceFields(c, t);

@@ -337,7 +337,7 @@ void makeEpd(DcmdContext& ctx)
     ctx.changed();
 }
 
-void accept(DcmdContext& ctx) { referenced(ctx); }
+void acceptReferenced(DcmdContext& ctx) { referenced(ctx); }
 
 void makeSpare(DcmdContext& ctx)
 {
@@ -452,7 +452,7 @@ void registerDriveOpsHandlers(DcmdRegistry& reg)
 {
     reg.add(0x0200E100, taskManagement);
     reg.add(0x02020200, errorStats);
-    reg.add(0x02020400, accept);
+    reg.add(0x02020400, acceptReferenced);
     reg.add(0x02030100, setStateCmd);
     reg.add(0x02040100, [](DcmdContext& c) { rebuild(c, true); });
     reg.add(0x02040200, [](DcmdContext& c) { rebuild(c, false); });

@@ -18,6 +18,7 @@
 #include "simulator/firmware/Firmware.h"
 #include "simulator/record/FieldTable.h"
 #include "simulator/record/Record.h"
+#include "simulator/scsi/ScsiTarget.h"
 
 #include <string>
 
@@ -107,24 +108,12 @@ std::vector<SesType> sesTypes(const Json& ses)
     return types;
 }
 
-void padded(std::vector<uint8_t>& d, size_t off, size_t width, const std::string& s)
-{
-    for (size_t i = 0; i < width; ++i)
-        d[off + i] = static_cast<uint8_t>(i < s.size() ? s[i] : ' ');
-}
-
 void descriptorText(std::vector<uint8_t>& d, const std::string& text)
 {
     const size_t at = d.size();
     d.resize(at + 4 + text.size(), 0);
     writeBe(d, at + 2, text.size(), 2);
     std::copy(text.begin(), text.end(), d.begin() + static_cast<long>(at + 4));
-}
-
-void finish(std::vector<uint8_t>& d, uint8_t page)
-{
-    d[0] = page;
-    writeBe(d, 2, d.size() - 4, 2);
 }
 
 std::vector<uint8_t> configurationPage(const Enclosure& e, const Json& ses, const std::vector<SesType>& types)
@@ -136,12 +125,12 @@ std::vector<uint8_t> configurationPage(const Enclosure& e, const Json& ses, cons
     d[kDescriptor + 2] = static_cast<uint8_t>(types.size());
     d[kDescriptor + 3] = static_cast<uint8_t>(descriptionNumber(ses, "descriptorLength", length));
     writeBe(d, kDescriptor + 4, descriptionNumber(ses, "logicalId", 0), 8);
-    padded(d, kDescriptor + 12, 8, e.vendor);
-    padded(d, kDescriptor + 20, 16, e.product);
-    padded(d, kDescriptor + 36, 4, e.revision);
+    writePadded(d, kDescriptor + 12, 8, e.vendor);
+    writePadded(d, kDescriptor + 20, 16, e.product);
+    writePadded(d, kDescriptor + 36, 4, e.revision);
     for (const SesType& t : types)
         d.insert(d.end(), {t.type, t.count, 0, 0});
-    finish(d, 0x01);
+    closeDiagnosticPage(d, 0x01);
     return d;
 }
 
@@ -153,7 +142,7 @@ std::vector<uint8_t> statusPage(const std::vector<SesType>& types)
         for (const auto& el : t.elements)
             d.insert(d.end(), el.begin(), el.end());
     }
-    finish(d, 0x02);
+    closeDiagnosticPage(d, 0x02);
     return d;
 }
 
@@ -165,7 +154,7 @@ std::vector<uint8_t> descriptorPage(const std::vector<SesType>& types)
         for (const std::string& text : t.descriptors)
             descriptorText(d, text);
     }
-    finish(d, 0x07);
+    closeDiagnosticPage(d, 0x07);
     return d;
 }
 

@@ -163,7 +163,7 @@ void design(DcmdContext& ctx)
     ctx.reply(build(kDesignRecord, 64, d, e.fields));
 }
 
-void properties(DcmdContext& ctx)
+void packProperties(DcmdContext& ctx)
 {
     if (!present(ctx))
         return;
@@ -172,7 +172,7 @@ void properties(DcmdContext& ctx)
 }
 
 // A properties write keeps every field of the record the host sent.
-void setProperties(DcmdContext& ctx)
+void setPackProperties(DcmdContext& ctx)
 {
     if (!present(ctx))
         return;
@@ -277,8 +277,8 @@ void registerEnergyPackHandlers(DcmdRegistry& reg)
     reg.add(0x05020000, capacity);
     reg.add(0x05030000, design);
     reg.add(0x05040000, setFlag("learnCycleActive"));
-    reg.add(0x05050100, properties);
-    reg.add(0x05050200, setProperties);
+    reg.add(0x05050100, packProperties);
+    reg.add(0x05050200, setPackProperties);
     reg.add(0x05060100, setFlag("sleeping"));
     reg.add(0x05060200, setFlag("sealed"));
     reg.add(0x05070100, modes);

@@ -46,7 +46,7 @@ bool matches(const Event& e, uint32_t start, uint32_t word)
     return e.sequence >= start && (locale == 0xFFFF || (e.locale & locale) != 0) && e.eventClass >= cls;
 }
 
-std::vector<const Event*> selected(const Controller& c, uint32_t start, uint32_t word)
+std::vector<const Event*> selectedEvents(const Controller& c, uint32_t start, uint32_t word)
 {
     std::vector<const Event*> v;
     for (const Event& e : c.events)
@@ -70,7 +70,7 @@ void info(DcmdContext& ctx)
 
 void count(DcmdContext& ctx)
 {
-    size_t n = selected(ctx.ctrl(), ctx.mbox32(0), ctx.mbox32(1)).size();
+    size_t n = selectedEvents(ctx.ctrl(), ctx.mbox32(0), ctx.mbox32(1)).size();
     if (n == 0) {
         ctx.fail(kStatusNoEvents);
         return;
@@ -82,7 +82,7 @@ void count(DcmdContext& ctx)
 
 void list(DcmdContext& ctx)
 {
-    std::vector<const Event*> v = selected(ctx.ctrl(), ctx.mbox32(0), ctx.mbox32(1));
+    std::vector<const Event*> v = selectedEvents(ctx.ctrl(), ctx.mbox32(0), ctx.mbox32(1));
     size_t room = ctx.capacity() > kListHeader ? (ctx.capacity() - kListHeader) / kEventSize : 0;
     size_t n = std::min(room, v.size());
     if (v.empty()) {

@@ -150,7 +150,7 @@ std::vector<uint8_t> phyErrorLog(const Json& x, uint8_t phy)
     return r;
 }
 
-void answer(Controller& c, Json& x, PassThrough& pt)
+void answerSmp(Controller& c, Json& x, PassThrough& pt)
 {
     const std::vector<uint8_t>& req = pt.in[1];
     if (req.size() < 4 || req[0] != 0x40) {
@@ -214,7 +214,7 @@ void registerExpanderSmpHandlers(DcmdRegistry& reg)
     PassThroughHandler other = prior != nullptr ? *prior : PassThroughHandler();
     reg.addFrame(7, [other](Simulator& sim, Controller& c, PassThrough& pt) {
         if (Json* x = findExpander(c, readLe(pt.frame, 64, kAddress, 8)))
-            answer(c, *x, pt);
+            answerSmp(c, *x, pt);
         else if (other)
             other(sim, c, pt);
         else

@@ -38,7 +38,7 @@ std::vector<uint8_t> hexField(const Json& object, const std::string& key, size_t
 }
 
 // A hex member's bytes as they are, none when absent.
-std::vector<uint8_t> hexBytes(const Json& object, const std::string& key)
+std::vector<uint8_t> bytesOfMember(const Json& object, const std::string& key)
 {
     auto it = object.find(key);
     return it != object.end() && it->is_string() ? bytesFromHex(it->get<std::string>()) : std::vector<uint8_t>{};
@@ -621,7 +621,7 @@ void securityPage(DcmdContext& ctx)
         ctx.fail(kStatusPageNotPresent);
         return;
     }
-    std::vector<uint8_t> chain = hexBytes(*it, "chain");
+    std::vector<uint8_t> chain = bytesOfMember(*it, "chain");
     Record r(kSecurityPageChain + kSpdmChainMax);
     r.u16(10, descriptionNumber(*it, "chainLength", chain.size()));
     r.u8(12, descriptionNumber(*it, "flags", 0));
@@ -849,7 +849,7 @@ void exportCsr(DcmdContext& ctx)
     slot["subject"] = std::string(reinterpret_cast<const char*>(out.data() + 24),
                                   strnlen(reinterpret_cast<const char*>(out.data() + 24), subjectLength));
     const std::vector<uint8_t> csr =
-        spdm.contains("csr") ? hexBytes(spdm, "csr")
+        spdm.contains("csr") ? bytesOfMember(spdm, "csr")
                              : std::vector<uint8_t>{'-', '-', '-', '-', '-', 'B', 'E', 'G', 'I', 'N', ' ', 'C', 'S', 'R'};
     Record r(1312);
     std::vector<uint8_t> bytes = r.bytes();

@@ -46,7 +46,7 @@ constexpr uint32_t kLogImportFailed = 99;
 constexpr uint32_t kLogLoaded = 100;
 constexpr uint32_t kLogInvalidated = 101;
 
-std::string slotKey(unsigned group, unsigned slot) { return std::to_string(group) + "/" + std::to_string(slot); }
+std::string certificateSlotKey(unsigned group, unsigned slot) { return std::to_string(group) + "/" + std::to_string(slot); }
 
 // The page of a slot as its state stands: chain length at 10, flags at 12
 // (bit 0 sealed, bit 2 a certificate; the description's "flags" instead
@@ -187,7 +187,7 @@ void loadSecurityModels(Hba& h)
         const uint64_t slotCount = std::min<uint64_t>(descriptionNumber(c, "slotsPerGroup", 1), 256);
         for (unsigned g = 0; g < groupCount; ++g)
             for (unsigned s = 0; s < slotCount; ++s)
-                if (!slots.contains(slotKey(g, s)))
+                if (!slots.contains(certificateSlotKey(g, s)))
                     putPage(h, g, s, Json::object());
         for (auto& [key, slot] : slots.items()) {
             unsigned group = 0, number = 0;
@@ -224,7 +224,7 @@ void certificateTool(MpiRequest& req)
         return;
     }
     const Json groupDesc = group < groups.size() ? groups[group] : Json::object();
-    Json& s = c["slots"][slotKey(group, slot)];
+    Json& s = c["slots"][certificateSlotKey(group, slot)];
     if (!s.is_object())
         s = Json::object();
     const std::string state = descriptionValue(s, "state", "empty");

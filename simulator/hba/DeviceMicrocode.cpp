@@ -27,7 +27,7 @@ constexpr uint8_t kLunNotSupported = 0x25;
 constexpr uint8_t kParameterLength = 0x1A;
 constexpr uint8_t kSequenceError = 0x2C;
 
-uint8_t refuse(Simulator& sim, EndDevice& e, uint16_t handle, const char* why, uint8_t asc,
+uint8_t refuseMicrocode(Simulator& sim, EndDevice& e, uint16_t handle, const char* why, uint8_t asc,
                std::vector<uint8_t>& sense)
 {
     traceRefusal(sim, handle, why);
@@ -53,7 +53,7 @@ uint8_t activateDeferredImage(Simulator& sim, EndDevice& e, uint16_t handle, std
     }
     const std::optional<std::string> revision = activateDeferred(sim, e.drive.fields, handle);
     if (!revision)
-        return refuse(sim, e, handle, "nothing-deferred", kSequenceError, sense);
+        return refuseMicrocode(sim, e, handle, "nothing-deferred", kSequenceError, sense);
     applyRevision(e.drive, *revision);
     return kGood;
 }
@@ -96,20 +96,20 @@ std::optional<uint8_t> microcodeRespond(Simulator& sim, const EndDeviceRef& r, u
         return kCheckCondition;
     }
     if (c.ata && (r.pcie || !e.drive.isSata()))
-        return refuse(sim, e, handle, "not-sata", kInvalidOpcode, sense);
+        return refuseMicrocode(sim, e, handle, "not-sata", kInvalidOpcode, sense);
     if (dataLength != c.length || dataOut.size() < c.length)
-        return refuse(sim, e, handle, "data-length", kParameterLength, sense);
+        return refuseMicrocode(sim, e, handle, "data-length", kParameterLength, sense);
     switch (c.mode) {
     case microcode::kWhole:
         if (c.offset != 0)
-            return refuse(sim, e, handle, "offset", kInvalidField, sense);
+            return refuseMicrocode(sim, e, handle, "offset", kInvalidField, sense);
         e.microcode = MicrocodeSegments();
         activate(sim, e, handle, c.mode, std::vector<uint8_t>(dataOut.begin(), dataOut.begin() + c.length));
         return kGood;
     case microcode::kOffsets:
     case microcode::kDeferred:
         if (const char* why = addMicrocodeSegment(e.microcode, handle, c, dataOut.data()))
-            return refuse(sim, e, handle, why, kInvalidField, sense);
+            return refuseMicrocode(sim, e, handle, why, kInvalidField, sense);
         return kGood;
     default:
         return activateDeferredImage(sim, e, handle, sense);

@@ -431,7 +431,7 @@ bool raiseDriverEvent(Simulator& sim, Hba& h, uint32_t event, const std::vector<
     sim.markChanged();
     sim.trace(head + " context=" + std::to_string(e.context));
     h.events.unread = true;
-    setMptEventsPending(true);
+    mptEventRecorded(h.ioc);
     return true;
 }
 
@@ -616,11 +616,6 @@ void controlRequestDone(Simulator& sim, HbaSide& side)
     }
 }
 
-void refreshMptEventsPending(const HbaSide& side)
-{
-    setMptEventsPending(std::any_of(side.hbas.begin(), side.hbas.end(), [](const Hba& h) { return h.events.unread; }));
-}
-
 void clockChangesDue(Simulator& sim, HbaSide& side)
 {
     const uint64_t seconds = static_cast<uint64_t>(sim.modelSeconds());
@@ -674,6 +669,8 @@ int eventEnableIoctl(ControlCall& call)
 
 int eventReportIoctl(ControlCall& call)
 {
+    // Asked for, whatever the answer: a thread whose read fails tries again.
+    mptRingAsked(call.hba().ioc);
     HbaFault* f = call.fault();
     if (int e = call.faultErrno(f))
         return e;
@@ -694,7 +691,7 @@ int eventReportIoctl(ControlCall& call)
     if (r.size() != 0)
         std::memcpy(call.payload(), r.data(), r.size());
     call.hba().events.unread = false;
-    refreshMptEventsPending(call.sim().hbaSide());
+    mptRingRead(call.hba().ioc);
     return call.done(" size=" + std::to_string(call.maxDataSize()) + " records=" + std::to_string(records) +
                      " mask=" + maskText(ev.mask) + (f != nullptr ? " fault" : ""));
 }

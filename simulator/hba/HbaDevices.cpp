@@ -30,7 +30,7 @@ constexpr uint64_t kDefaultBlocks = 1953525168; // a 1 TB disk of 512-byte block
 constexpr uint32_t kHbaInitiatorInfo = 0x71;    // what an expander PHY sees of the HBA
 
 template <typename T>
-bool takeNumber(Json& j, const char* key, T& out, uint64_t max, const std::string& what)
+bool takeBoundedNumber(Json& j, const char* key, T& out, uint64_t max, const std::string& what)
 {
     auto it = j.find(key);
     if (it == j.end())
@@ -60,20 +60,20 @@ ScsiIoFault scsiFaultFrom(const Json& source, const std::string& what)
     if (!source.is_object())
         throw DescriptionError(what, "must be an object");
     Json r = source;
-    takeNumber(r, "cdb", f.cdb.emplace(), 0xFF, what) || (f.cdb.reset(), false);
-    takeNumber(r, "page", f.page.emplace(), 0xFF, what) || (f.page.reset(), false);
-    takeNumber(r, "lun", f.lun.emplace(), 0xFF, what) || (f.lun.reset(), false);
-    takeNumber(r, "mode", f.mode.emplace(), 0x1F, what) || (f.mode.reset(), false);
-    takeNumber(r, "iocStatus", f.iocStatus.emplace(), 0xFFFF, what) || (f.iocStatus.reset(), false);
-    takeNumber(r, "sasStatus", f.sasStatus.emplace(), 0xFF, what) || (f.sasStatus.reset(), false);
-    takeNumber(r, "transferCount", f.transferCount.emplace(), 0xFFFFFFFF, what) || (f.transferCount.reset(), false);
+    takeBoundedNumber(r, "cdb", f.cdb.emplace(), 0xFF, what) || (f.cdb.reset(), false);
+    takeBoundedNumber(r, "page", f.page.emplace(), 0xFF, what) || (f.page.reset(), false);
+    takeBoundedNumber(r, "lun", f.lun.emplace(), 0xFF, what) || (f.lun.reset(), false);
+    takeBoundedNumber(r, "mode", f.mode.emplace(), 0x1F, what) || (f.mode.reset(), false);
+    takeBoundedNumber(r, "iocStatus", f.iocStatus.emplace(), 0xFFFF, what) || (f.iocStatus.reset(), false);
+    takeBoundedNumber(r, "sasStatus", f.sasStatus.emplace(), 0xFF, what) || (f.sasStatus.reset(), false);
+    takeBoundedNumber(r, "transferCount", f.transferCount.emplace(), 0xFFFFFFFF, what) || (f.transferCount.reset(), false);
     takeFlag(r, "autosense", f.autosense, what);
     takeFlag(r, "gone", f.gone, what);
     // A sense given by key, code and qualifier, in either format.
     uint8_t key = 0, asc = 0, ascq = 0;
-    const bool hasKey = takeNumber(r, "senseKey", key, 0x0F, what);
-    takeNumber(r, "asc", asc, 0xFF, what);
-    takeNumber(r, "ascq", ascq, 0xFF, what);
+    const bool hasKey = takeBoundedNumber(r, "senseKey", key, 0x0F, what);
+    takeBoundedNumber(r, "asc", asc, 0xFF, what);
+    takeBoundedNumber(r, "ascq", ascq, 0xFF, what);
     std::string format = "fixed";
     if (auto it = r.find("senseFormat"); it != r.end()) {
         if (!it->is_string() || (it->get<std::string>() != "fixed" && it->get<std::string>() != "descriptor"))
@@ -105,14 +105,14 @@ void takeDrive(Json& entry, EndDevice& d, const std::string& what)
         throw DescriptionError(what + ".drive", "must be an object");
     const std::string w = what + ".drive";
     d.described = true;
-    const bool lunsGiven = takeNumber(j, "luns", d.luns, 255, w);
+    const bool lunsGiven = takeBoundedNumber(j, "luns", d.luns, 255, w);
     if (d.luns == 0)
         throw DescriptionError(w + ".luns", "must be 1 or more");
     takeFlag(j, "refusesInquiry", d.refusesInquiry, w);
-    takeNumber(j, "rotationRate", d.rotationRate, 0xFFFF, w);
-    takeNumber(j, "formFactor", d.formFactor, 0x0F, w);
+    takeBoundedNumber(j, "rotationRate", d.rotationRate, 0xFFFF, w);
+    takeBoundedNumber(j, "formFactor", d.formFactor, 0x0F, w);
     uint16_t caps = 0;
-    if (takeNumber(j, "sataCapabilities", caps, 0xFFFF, w))
+    if (takeBoundedNumber(j, "sataCapabilities", caps, 0xFFFF, w))
         d.sataCapabilities = caps;
     if (auto it = j.find("lunBlocks"); it != j.end()) {
         if (!it->is_array())
@@ -205,7 +205,7 @@ Expander expanderFrom(const Json& source, const std::string& what)
     Json j = source;
     if (!j.is_object())
         throw DescriptionError(what, "must be an object");
-    takeNumber(j, "phys", e.phys, 0xFF, what);
+    takeBoundedNumber(j, "phys", e.phys, 0xFF, what);
     Json attached = Json::array();
     if (auto it = j.find("attached"); it != j.end()) {
         attached = std::move(*it);
@@ -235,17 +235,17 @@ Expander expanderFrom(const Json& source, const std::string& what)
         if (!a.is_object())
             throw DescriptionError(w, "must be an object");
         uint8_t phy = 0;
-        if (!takeNumber(a, "phy", phy, 0xFF, w))
+        if (!takeBoundedNumber(a, "phy", phy, 0xFF, w))
             throw DescriptionError(w, "phy is missing");
         if (phy >= e.phys)
             throw DescriptionError(w, std::string("PHY ") + std::to_string(phy) + " beyond the expander's PHYs");
         ExpanderPhy& p = e.phyList[phy];
         uint64_t address = 0;
-        if (!takeNumber(a, "sasAddress", address, UINT64_MAX, w))
+        if (!takeBoundedNumber(a, "sasAddress", address, UINT64_MAX, w))
             throw DescriptionError(w, "sasAddress is missing");
         p.attached = address;
-        takeNumber(a, "attachedPhy", p.attachedPhy, 0xFF, w);
-        takeNumber(a, "negotiatedLinkRate", p.negotiatedLinkRate, 0xFF, w);
+        takeBoundedNumber(a, "attachedPhy", p.attachedPhy, 0xFF, w);
+        takeBoundedNumber(a, "negotiatedLinkRate", p.negotiatedLinkRate, 0xFF, w);
         if (!a.empty())
             throw DescriptionError(w, std::string("unknown member ") + a.begin().key());
     }
@@ -304,14 +304,6 @@ const FieldDef kPcieDevice2Fields[] = {
 };
 #undef QV_FIELD
 #define QV_COUNT(table) (sizeof table / sizeof(FieldDef))
-
-void named(Record& r, const FieldDef* table, size_t count, const Json& fields, const std::string& what)
-{
-    std::string unknown;
-    readingAt(what, [&] { applyFields(r, table, count, fields, &unknown); });
-    if (!unknown.empty())
-        throw DescriptionError(what, std::string("unknown field ") + unknown);
-}
 
 // The drive model's defaults for what the description left out: its
 // identity from the device's kind and address, a disk's size.
@@ -505,7 +497,7 @@ void enclosurePage(Hba& h, const HbaEnclosure& e)
     r.u8(offsetof(SasEnclosurePage0, enclosureLevel), e.level);
     r.u16(offsetof(SasEnclosurePage0, sepDevHandle), sepHandleOf(h, e));
     r.u8(offsetof(SasEnclosurePage0, oemRd), e.oemRd);
-    named(r, kEnclosureFields, QV_COUNT(kEnclosureFields), e.fields, "enclosures fields");
+    applyNamedFields(r, kEnclosureFields, QV_COUNT(kEnclosureFields), e.fields, "enclosures fields");
     h.configPages.push_back(
         makeModelPage(kPageTypeExtended, kExtSasEnclosure, 0, kAddressFormHandlePhy | e.handle, 4, r.bytes()));
 }
@@ -522,7 +514,7 @@ void pcieDevice2Page(Hba& h, const PcieDevice& d)
     r.u16(offsetof(PcieDevicePage2, subsystemVendorId), 0x1E5C);
     r.u16(offsetof(PcieDevicePage2, subsystemId), 0x0001);
     r.u8(offsetof(PcieDevicePage2, revisionId), 1);
-    named(r, kPcieDevice2Fields, QV_COUNT(kPcieDevice2Fields), d.end.page2, "pcieDevices page2");
+    applyNamedFields(r, kPcieDevice2Fields, QV_COUNT(kPcieDevice2Fields), d.end.page2, "pcieDevices page2");
     h.configPages.push_back(
         makeModelPage(kPageTypeExtended, kExtPcieDevice, 2, kAddressFormHandle | d.handle, 1, r.bytes()));
 }
@@ -548,7 +540,7 @@ void takeEndDevice(Json& entry, EndDevice& d, std::optional<Expander>* expander,
     }
     takeFlag(entry, "present", d.present, what);
     uint64_t same = 0;
-    if (takeNumber(entry, "sameDeviceAs", same, UINT64_MAX, what))
+    if (takeBoundedNumber(entry, "sameDeviceAs", same, UINT64_MAX, what))
         d.sameDeviceAs = same;
     if (auto it = entry.find("expander"); it != entry.end()) {
         if (expander == nullptr)
@@ -630,22 +622,22 @@ void loadEnclosures(Hba& h, Json& members)
             throw DescriptionError(what, "must be an object");
         HbaEnclosure e;
         e.handle = static_cast<uint16_t>(i + 1);
-        takeNumber(j, "handle", e.handle, 0xFFFE, what);
+        takeBoundedNumber(j, "handle", e.handle, 0xFFFE, what);
         if (e.handle == 0)
             throw DescriptionError(what, "handle 0 names no enclosure");
-        takeNumber(j, "logicalId", e.logicalId, UINT64_MAX, what);
+        takeBoundedNumber(j, "logicalId", e.logicalId, UINT64_MAX, what);
         uint64_t sep = 0;
-        if (takeNumber(j, "sep", sep, UINT64_MAX, what))
+        if (takeBoundedNumber(j, "sep", sep, UINT64_MAX, what))
             e.sep = sep;
-        takeNumber(j, "flags", e.flags, 0xFFFF, what);
+        takeBoundedNumber(j, "flags", e.flags, 0xFFFF, what);
         uint8_t management = 0;
-        if (takeNumber(j, "managementType", management, 0x0F, what))
+        if (takeBoundedNumber(j, "managementType", management, 0x0F, what))
             e.flags = static_cast<uint16_t>((e.flags & ~0x000Fu) | management);
-        takeNumber(j, "numSlots", e.numSlots, 0xFFFF, what);
-        takeNumber(j, "startSlot", e.startSlot, 0xFFFF, what);
-        takeNumber(j, "chassisSlot", e.chassisSlot, 0xFF, what);
-        takeNumber(j, "level", e.level, 0xFF, what);
-        takeNumber(j, "oemRd", e.oemRd, 0xFF, what);
+        takeBoundedNumber(j, "numSlots", e.numSlots, 0xFFFF, what);
+        takeBoundedNumber(j, "startSlot", e.startSlot, 0xFFFF, what);
+        takeBoundedNumber(j, "chassisSlot", e.chassisSlot, 0xFF, what);
+        takeBoundedNumber(j, "level", e.level, 0xFF, what);
+        takeBoundedNumber(j, "oemRd", e.oemRd, 0xFF, what);
         if (auto st = j.find("slotStatus"); st != j.end()) {
             if (!st->is_object())
                 throw DescriptionError(what + ".slotStatus", "must map slots to status values");
@@ -659,10 +651,10 @@ void loadEnclosures(Hba& h, Json& members)
             j.erase(st);
         }
         uint64_t stamp = 0;
-        if (takeNumber(j, "timestampMs", stamp, 0xFFFFFFFFFFFFull, what))
+        if (takeBoundedNumber(j, "timestampMs", stamp, 0xFFFFFFFFFFFFull, what))
             e.timestampMs = stamp;
         uint32_t seconds = 0;
-        if (takeNumber(j, "collectingSeconds", seconds, 0xFFFFFFFF, what))
+        if (takeBoundedNumber(j, "collectingSeconds", seconds, 0xFFFFFFFF, what))
             e.collectingSeconds = seconds;
         if (auto f = j.find("ses"); f != j.end()) {
             if (!f->is_object())
@@ -674,7 +666,7 @@ void loadEnclosures(Hba& h, Json& members)
             e.fields = std::move(*f);
             j.erase(f);
             Record scratch(sizeof(SasEnclosurePage0));
-            named(scratch, kEnclosureFields, QV_COUNT(kEnclosureFields), e.fields, what + ".fields");
+            applyNamedFields(scratch, kEnclosureFields, QV_COUNT(kEnclosureFields), e.fields, what + ".fields");
         }
         if (!j.empty())
             throw DescriptionError(what, std::string("unknown member ") + j.begin().key());

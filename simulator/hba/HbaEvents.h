@@ -113,9 +113,6 @@ bool isModelChange(const nlohmann::json& desc);
 void checkModelChange(const Hba& h, const nlohmann::json& desc);
 void applyModelChange(Simulator& sim, Hba& h, const nlohmann::json& desc);
 
-// Makes the control node's readiness follow the IOCs' unread records.
-void refreshMptEventsPending(const HbaSide& side);
-
 // The event ioctls.
 int eventQueryIoctl(ControlCall& call);
 int eventEnableIoctl(ControlCall& call);

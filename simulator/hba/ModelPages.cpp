@@ -252,15 +252,6 @@ void add(Hba& h, uint8_t type, uint8_t extType, uint8_t number, uint32_t address
     h.configPages.push_back(makeModelPage(type, extType, number, address, version, r.bytes(), attribute));
 }
 
-// The named fields of a page from the description object at where.
-void named(Record& r, const FieldDef* table, size_t count, const Json& fields, const std::string& where)
-{
-    std::string unknown;
-    readingAt(where, [&] { applyFields(r, table, count, fields, &unknown); });
-    if (!unknown.empty())
-        throw DescriptionError(where, std::string("unknown field ") + unknown);
-}
-
 void boardPages(Hba& h)
 {
     Record m0(sizeof(ManufacturingPage0));
@@ -483,7 +474,7 @@ void sasPages(Hba& h)
             dev.u8(offsetof(SasDevicePage0, physicalPort), p.port);
             dev.u8(offsetof(SasDevicePage0, maxPortConnections), links);
         }
-        named(dev, kSasDevice0Fields, QV_COUNT(kSasDevice0Fields), d.fields,
+        applyNamedFields(dev, kSasDevice0Fields, QV_COUNT(kSasDevice0Fields), d.fields,
               "sasDevices" + itemKey(static_cast<size_t>(&d - h.sasDevices.data())) + ".fields");
         add(h, kPageTypeExtended, kExtSasDevice, 0, kAddressFormHandle | d.handle, 9, dev);
     }
@@ -539,7 +530,7 @@ void pciePages(Hba& h)
                 dev.u8(offsetof(PcieDevicePage0, negotiatedLinkRate), h.pcieLanes[i].linkRate());
                 break;
             }
-        named(dev, kPcieDevice0Fields, QV_COUNT(kPcieDevice0Fields), d.fields,
+        applyNamedFields(dev, kPcieDevice0Fields, QV_COUNT(kPcieDevice0Fields), d.fields,
               "pcieDevices" + itemKey(static_cast<size_t>(&d - h.pcieDevices.data())) + ".fields");
         add(h, kPageTypeExtended, kExtPcieDevice, 0, kAddressFormHandle | d.handle, 0, dev);
     }

@@ -10,7 +10,11 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
+#include <map>
 #include <mutex>
+#include <set>
+#include <thread>
 
 #include <sys/eventfd.h>
 #include <unistd.h>
@@ -303,43 +307,162 @@ int mptIoctl(Simulator& sim, unsigned long request, void* arg)
 
 namespace {
 
+// What the line knows of one thread of the tool that polls the node.
+struct Poller {
+    std::map<uint32_t, uint64_t> offered;    // the unread IOCs its last wake reported
+    std::set<uint32_t> asked;                // the rings it asked for since
+    std::map<uint32_t, uint64_t> passedOver; // unread records it does not read
+};
+
+// A test's readiness, for no IOC.
+constexpr uint32_t kNoIoc = 0xFFFFFFFF;
+
 struct EventLine {
     std::mutex mutex;
-    int fd = -1;
-    bool pending = false;
+    // The IOCs with unread records, each with the number of its last
+    // recorded event (numbered across the line, so a new one differs).
+    std::map<uint32_t, uint64_t> unread;
+    uint64_t recorded = 0;
+    std::map<std::thread::id, Poller> pollers;
+    std::vector<int> waits; // the descriptors of the polls waiting now
+
+    // Called with the mutex held.
+    void changed()
+    {
+        const uint64_t one = 1;
+        for (int fd : waits)
+            (void)!::write(fd, &one, sizeof one);
+    }
+    bool readyFor(const Poller* p) const
+    {
+        for (const auto& u : unread) {
+            if (p == nullptr)
+                return true;
+            auto it = p->passedOver.find(u.first);
+            if (it == p->passedOver.end() || it->second != u.second)
+                return true;
+        }
+        return false;
+    }
 };
 
 EventLine& eventLine()
 {
-    static EventLine* line = [] {
-        auto* l = new EventLine;
-        l->fd = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
-        return l;
-    }();
+    static EventLine* line = new EventLine;
     return *line;
 }
 
 } // namespace
 
-int mptEventFd() { return eventLine().fd; }
+void mptEventRecorded(uint32_t ioc)
+{
+    EventLine& l = eventLine();
+    std::lock_guard<std::mutex> lock(l.mutex);
+    l.unread[ioc] = ++l.recorded;
+    l.changed();
+}
+
+void mptRingRead(uint32_t ioc)
+{
+    EventLine& l = eventLine();
+    std::lock_guard<std::mutex> lock(l.mutex);
+    if (l.unread.erase(ioc) != 0)
+        l.changed();
+}
+
+void mptRingAsked(uint32_t ioc)
+{
+    EventLine& l = eventLine();
+    std::lock_guard<std::mutex> lock(l.mutex);
+    auto it = l.pollers.find(std::this_thread::get_id());
+    if (it != l.pollers.end())
+        it->second.asked.insert(ioc);
+}
+
+void mptPollerEnded()
+{
+    EventLine& l = eventLine();
+    std::lock_guard<std::mutex> lock(l.mutex);
+    l.pollers.erase(std::this_thread::get_id());
+}
+
+bool mptReadyFor(std::thread::id thread)
+{
+    EventLine& l = eventLine();
+    std::lock_guard<std::mutex> lock(l.mutex);
+    auto it = l.pollers.find(thread);
+    return l.readyFor(it != l.pollers.end() ? &it->second : nullptr);
+}
 
 void setMptEventsPending(bool pending)
 {
     EventLine& l = eventLine();
     std::lock_guard<std::mutex> lock(l.mutex);
-    if (l.fd < 0 || pending == l.pending)
-        return;
-    uint64_t value = 1;
-    ssize_t n = pending ? ::write(l.fd, &value, sizeof value) : ::read(l.fd, &value, sizeof value);
-    if (n == static_cast<ssize_t>(sizeof value))
-        l.pending = pending;
+    if (pending)
+        l.unread[kNoIoc] = ++l.recorded;
+    else
+        l.unread.clear();
+    l.changed();
 }
 
-bool mptEventsPending()
+MptPollWait::MptPollWait(bool passesOver) : passesOver_(passesOver)
 {
+    fd_ = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
     EventLine& l = eventLine();
     std::lock_guard<std::mutex> lock(l.mutex);
-    return l.pending;
+    if (fd_ >= 0)
+        l.waits.push_back(fd_);
+    if (!passesOver_)
+        return;
+    // Back from the pass its last wake started: the records it was woken
+    // for, still unread, of an IOC whose ring it did not ask for.
+    Poller& p = l.pollers[std::this_thread::get_id()];
+    for (const auto& o : p.offered) {
+        auto u = l.unread.find(o.first);
+        if (u != l.unread.end() && u->second == o.second && p.asked.count(o.first) == 0)
+            p.passedOver[o.first] = o.second;
+    }
+    p.offered.clear();
+    p.asked.clear();
+    for (auto it = p.passedOver.begin(); it != p.passedOver.end();) {
+        auto u = l.unread.find(it->first);
+        it = u == l.unread.end() || u->second != it->second ? p.passedOver.erase(it) : std::next(it);
+    }
+}
+
+MptPollWait::~MptPollWait()
+{
+    EventLine& l = eventLine();
+    {
+        std::lock_guard<std::mutex> lock(l.mutex);
+        l.waits.erase(std::remove(l.waits.begin(), l.waits.end(), fd_), l.waits.end());
+    }
+    if (fd_ >= 0)
+        ::close(fd_);
+}
+
+bool MptPollWait::ready()
+{
+    uint64_t value = 0;
+    if (fd_ >= 0)
+        (void)!::read(fd_, &value, sizeof value);
+    EventLine& l = eventLine();
+    std::lock_guard<std::mutex> lock(l.mutex);
+    if (!passesOver_)
+        return l.readyFor(nullptr);
+    auto it = l.pollers.find(std::this_thread::get_id());
+    return l.readyFor(it != l.pollers.end() ? &it->second : nullptr);
+}
+
+void MptPollWait::reported()
+{
+    if (!passesOver_)
+        return;
+    EventLine& l = eventLine();
+    std::lock_guard<std::mutex> lock(l.mutex);
+    Poller& p = l.pollers[std::this_thread::get_id()];
+    p.offered = l.unread;
+    p.asked.clear();
 }
 
 } // namespace quovarn::sim

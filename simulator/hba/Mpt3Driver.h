@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "simulator/hba/HbaModel.h"
@@ -81,11 +82,50 @@ const ControlIoctl* controlIoctlNamed(const std::string& name);
 // The control node's ioctl: 0 or -errno.
 int mptIoctl(Simulator& sim, unsigned long request, void* arg);
 
-// The driver's event line: the descriptor a poll on the node waits on,
-// readable while driver events are pending.
-int mptEventFd();
+// The driver's event line. The node is ready while an IOC has ring records
+// recorded since its last MPT3EVENTREPORT, whichever IOC: one line serves
+// every IOC, so a thread that watches one IOC is woken by another's events
+// too, and nothing it reads makes them read.
+//
+// A thread of the tool that was woken for such records and came back to
+// poll() without asking for that IOC's ring does not watch that IOC: on
+// Linux it would wake at once again and again while the records stay
+// unread, each pass finding nothing of its own; here the line lets it wait
+// until that IOC records its next event (or another IOC records one), so
+// the simulated machine can go idle and the thread that reads that IOC
+// can run. A thread that asked for the ring, whatever the answer, is woken
+// again as on Linux.
+void mptEventRecorded(uint32_t ioc);
+void mptRingRead(uint32_t ioc);
+// The calling thread asks for the ring of the IOC (before the answer).
+void mptRingAsked(uint32_t ioc);
+// The calling thread of the tool has ended: what the line knew of it goes.
+void mptPollerEnded();
+// Whether the node is ready for the thread (a thread of the tool that
+// waits in poll(), for the idle check).
+bool mptReadyFor(std::thread::id thread);
+// Readiness as a test sets it, for no IOC in particular.
 void setMptEventsPending(bool pending);
-// Whether the node is readable now (an IOC has unread ring records).
-bool mptEventsPending();
+
+// One poll() of the calling thread on the node: a descriptor that becomes
+// readable when the line changes, and whether the node is ready for the
+// thread now. A thread of the tool (passesOver) has the records it was
+// last woken for and passed over set aside first.
+class MptPollWait {
+public:
+    explicit MptPollWait(bool passesOver);
+    ~MptPollWait();
+    MptPollWait(const MptPollWait&) = delete;
+    MptPollWait& operator=(const MptPollWait&) = delete;
+    int fd() const { return fd_; }
+    // Takes the change the descriptor shows; whether the node is ready.
+    bool ready();
+    // The node's readiness was answered to the caller.
+    void reported();
+
+private:
+    int fd_ = -1;
+    bool passesOver_;
+};
 
 } // namespace quovarn::sim

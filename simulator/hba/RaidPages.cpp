@@ -32,7 +32,7 @@ constexpr uint16_t kElementVolume = 0x0000;
 constexpr uint16_t kElementVolumeMember = 0x0001;
 constexpr uint16_t kElementHotSpare = 0x0002;
 
-const EndDevice* endDeviceOf(const Hba& h, uint16_t handle, uint64_t* address, uint16_t* slot)
+const EndDevice* endDeviceAndSlot(const Hba& h, uint16_t handle, uint64_t* address, uint16_t* slot)
 {
     if (const SasDevice* d = sasDeviceByHandle(h, handle)) {
         *address = d->sasAddress;
@@ -85,7 +85,7 @@ std::vector<uint8_t> configNumbers(const RaidModel& r)
     return nums;
 }
 
-std::vector<uint8_t> configPage(const Hba& h, uint8_t num)
+std::vector<uint8_t> raidConfigPage(const Hba& h, uint8_t num)
 {
     const RaidModel& r = h.raid;
     const bool active = num == r.activeConfigNum;
@@ -177,7 +177,7 @@ std::vector<uint8_t> physDiskPage0(const Hba& h, const RaidPhysDisk& d)
     Record p(120);
     uint64_t address = 0;
     uint16_t slot = 0;
-    const EndDevice* e = endDeviceOf(h, d.handle, &address, &slot);
+    const EndDevice* e = endDeviceAndSlot(h, d.handle, &address, &slot);
     // The drive's own size is what its LUN 0 answers to READ CAPACITY.
     uint64_t blocks = 0;
     if (e != nullptr)
@@ -211,7 +211,7 @@ std::vector<uint8_t> physDiskPage1(const Hba& h, const RaidPhysDisk& d)
     if (!d.pathsGiven) {
         uint64_t address = 0;
         uint16_t slot = 0;
-        endDeviceOf(h, d.handle, &address, &slot);
+        endDeviceAndSlot(h, d.handle, &address, &slot);
         RaidPath p;
         p.devHandle = d.handle;
         p.wwid = address;
@@ -291,7 +291,7 @@ bool raidPageFor(Simulator& sim, Hba& h, uint8_t type, uint8_t extType, uint8_t 
                     chosen = c;
         }
         if (chosen)
-            page = makeModelPage(kTypeExtended, kExtRaidConfig, 0, address, 0x00, configPage(h, *chosen));
+            page = makeModelPage(kTypeExtended, kExtRaidConfig, 0, address, 0x00, raidConfigPage(h, *chosen));
         return true;
     }
     if (type == kTypeVolume) {

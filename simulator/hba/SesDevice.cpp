@@ -55,12 +55,6 @@ Bytes4 four(const Json& v, Bytes4 dflt = {0, 0, 0, 0})
 
 std::string hex4(const Bytes4& b) { return hexOf(b.data(), b.size()); }
 
-void padded(std::vector<uint8_t>& d, size_t off, size_t width, const std::string& s)
-{
-    for (size_t i = 0; i < width; ++i)
-        d[off + i] = static_cast<uint8_t>(i < s.size() ? s[i] : ' ');
-}
-
 // One type descriptor header of the content, where it lives in the JSON.
 struct TypeRef {
     Json* j;
@@ -160,20 +154,14 @@ bool hasSlots(const Content& c)
 
 bool listsAdditional(const Content& c) { return hasSlots(c) && descriptionNumber(*c.ses, "additionalStatus", 1) != 0; }
 
-void finish(std::vector<uint8_t>& d, uint8_t page)
-{
-    d[0] = page;
-    writeBe(d, 2, d.size() - 4, 2);
-}
-
-std::vector<uint8_t> supportedPages(const Content& c)
+std::vector<uint8_t> sesSupportedPages(const Content& c)
 {
     std::vector<uint8_t> d(4, 0);
     for (uint8_t p : {0x00, 0x01, 0x02, 0x05, 0x07})
         d.push_back(p);
     if (listsAdditional(c))
         d.push_back(0x0A);
-    finish(d, 0x00);
+    closeDiagnosticPage(d, 0x00);
     return d;
 }
 
@@ -189,12 +177,12 @@ void enclosureDescriptor(std::vector<uint8_t>& d, const Json& owner, const Json&
     d[at + 2] = static_cast<uint8_t>(headers);
     d[at + 3] = static_cast<uint8_t>(descriptionNumber(owner, "descriptorLength", length));
     writeBe(d, at + 4, descriptionNumber(owner, "logicalId", descriptionNumber(ses, "logicalId", e.logicalId)), 8);
-    padded(d, at + 12, 8, descriptionValue(owner, "vendor", descriptionValue(ses, "vendor", "QVNSIM")));
-    padded(d, at + 20, 16, descriptionValue(owner, "product", descriptionValue(ses, "product", "SimBay")));
-    padded(d, at + 36, 4, descriptionValue(owner, "revision", descriptionValue(ses, "revision", "0100")));
+    writePadded(d, at + 12, 8, descriptionValue(owner, "vendor", descriptionValue(ses, "vendor", "QVNSIM")));
+    writePadded(d, at + 20, 16, descriptionValue(owner, "product", descriptionValue(ses, "product", "SimBay")));
+    writePadded(d, at + 36, 4, descriptionValue(owner, "revision", descriptionValue(ses, "revision", "0100")));
 }
 
-std::vector<uint8_t> configurationPage(const Content& c, const HbaEnclosure& e)
+std::vector<uint8_t> sesConfigurationPage(const Content& c, const HbaEnclosure& e)
 {
     std::vector<uint8_t> d(8, 0);
     d[1] = static_cast<uint8_t>(c.secondaries.size());
@@ -214,7 +202,7 @@ std::vector<uint8_t> configurationPage(const Content& c, const HbaEnclosure& e)
         const std::string text = t.text();
         d.insert(d.end(), text.begin(), text.end());
     }
-    finish(d, 0x01);
+    closeDiagnosticPage(d, 0x01);
     return d;
 }
 
@@ -233,17 +221,17 @@ std::vector<uint8_t> elementPage(const Content& c, uint8_t page)
     }
     if (page == 0x02)
         d[1] = static_cast<uint8_t>(descriptionNumber(*c.ses, "statusByte1", 0));
-    finish(d, page);
+    closeDiagnosticPage(d, page);
     return d;
 }
 
-std::vector<uint8_t> descriptorPage(const Content& c)
+std::vector<uint8_t> sesDescriptorPage(const Content& c)
 {
     std::vector<uint8_t> d(8, 0);
     for (const TypeRef& t : c.types)
         for (size_t i = 0; i <= t.count(); ++i)
             d.insert(d.end(), {0, 0, 0, 0});
-    finish(d, 0x07);
+    closeDiagnosticPage(d, 0x07);
     return d;
 }
 
@@ -306,14 +294,8 @@ std::vector<uint8_t> additionalPage(const Content& c, const Hba& h, const HbaEnc
             ++slot;
         }
     }
-    finish(d, 0x0A);
+    closeDiagnosticPage(d, 0x0A);
     return d;
-}
-
-uint8_t illegal(std::vector<uint8_t>& sense, uint8_t asc)
-{
-    sense = fixedSense(0x05, asc, 0x00);
-    return kCheckCondition;
 }
 
 // Page 02h written: SELECT in the power supplies' overall control element
@@ -389,11 +371,11 @@ uint8_t setTimestamp(HbaEnclosure& e, const EndDeviceRef& r, const uint8_t* cdb,
                      std::vector<uint8_t>& sense, bool& changed, std::string& note)
 {
     if ((cdb[1] & 0x1F) != 0x0F)
-        return illegal(sense, 0x24);
+        return illegalRequest(sense, 0x24);
     const size_t length = static_cast<size_t>(cdb[6]) << 24 | static_cast<size_t>(cdb[7]) << 16 |
                           static_cast<size_t>(cdb[8]) << 8 | cdb[9];
     if (length != 12 || dataOut.size() < length)
-        return illegal(sense, 0x1A); // parameter list length error
+        return illegalRequest(sense, 0x1A); // parameter list length error
     uint64_t stamp = 0;
     for (size_t i = 4; i < 10; ++i)
         stamp = stamp << 8 | dataOut[i];
@@ -429,7 +411,7 @@ std::optional<uint8_t> sesDeviceRespond(Hba& h, const EndDeviceRef& r, const uin
     if (cdb[0] == 0x1C) {
         const uint8_t page = cdb[2];
         if ((cdb[1] & 0x01) == 0 && page != 0x00)
-            return illegal(sense, 0x24); // a page without PCV
+            return illegalRequest(sense, 0x24); // a page without PCV
         // The pages that depend on the content alone are built once; the
         // additional element status follows the devices present.
         const auto kept = e->sesPages.find(page);
@@ -440,25 +422,25 @@ std::optional<uint8_t> sesDeviceRespond(Hba& h, const EndDeviceRef& r, const uin
         Content c = contentOf(e->ses);
         switch (page) {
         case 0x00:
-            data = supportedPages(c);
+            data = sesSupportedPages(c);
             break;
         case 0x01:
-            data = configurationPage(c, *e);
+            data = sesConfigurationPage(c, *e);
             break;
         case 0x02:
         case 0x05:
             data = elementPage(c, page);
             break;
         case 0x07:
-            data = descriptorPage(c);
+            data = sesDescriptorPage(c);
             break;
         case 0x0A:
             if (!listsAdditional(c))
-                return illegal(sense, 0x24);
+                return illegalRequest(sense, 0x24);
             data = additionalPage(c, h, *e);
             break;
         default:
-            return illegal(sense, 0x24);
+            return illegalRequest(sense, 0x24);
         }
         if (page != 0x0A)
             e->sesPages[page] = data;
@@ -469,17 +451,17 @@ std::optional<uint8_t> sesDeviceRespond(Hba& h, const EndDeviceRef& r, const uin
     Content c = contentOf(e->ses);
     // SEND DIAGNOSTIC: a page in the parameter list (PF set).
     if ((cdb[1] & 0x10) == 0 || length < 4 || dataOut.size() < length)
-        return illegal(sense, 0x24);
+        return illegalRequest(sense, 0x24);
     const std::vector<uint8_t> page(dataOut.begin(), dataOut.begin() + static_cast<long>(length));
     const size_t pageLength = static_cast<size_t>(page[2]) << 8 | page[3];
     if (pageLength + 4 > length)
-        return illegal(sense, 0x1A); // parameter list length error
+        return illegalRequest(sense, 0x1A); // parameter list length error
     if (page[0] == 0x02)
         changed = enclosureControl(c, page) || changed;
     else if (page[0] == 0x05)
         changed = thresholdOut(c, page) || changed;
     else
-        return illegal(sense, 0x26); // invalid field in parameter list
+        return illegalRequest(sense, 0x26); // invalid field in parameter list
     e->sesPages.clear();
     return kGood;
 }

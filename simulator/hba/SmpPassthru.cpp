@@ -75,7 +75,7 @@ uint8_t targetBits(uint32_t info)
                                 ((info >> 7) & 1));
 }
 
-std::vector<uint8_t> reportGeneral(const SasDevice& d)
+std::vector<uint8_t> smpReportGeneral(const SasDevice& d)
 {
     std::vector<uint8_t> r = response(kReportGeneral, 32);
     r[9] = d.expander->phys;
@@ -83,7 +83,7 @@ std::vector<uint8_t> reportGeneral(const SasDevice& d)
     return r;
 }
 
-std::vector<uint8_t> discover(const Hba& h, const SasDevice& d, uint8_t phy)
+std::vector<uint8_t> smpDiscover(const Hba& h, const SasDevice& d, uint8_t phy)
 {
     std::vector<uint8_t> r = response(kDiscover, 64);
     r[9] = phy;
@@ -112,7 +112,7 @@ std::vector<uint8_t> discover(const Hba& h, const SasDevice& d, uint8_t phy)
     return r;
 }
 
-std::vector<uint8_t> phyErrorLog(const SasDevice& d, uint8_t phy)
+std::vector<uint8_t> smpPhyErrorLog(const SasDevice& d, uint8_t phy)
 {
     std::vector<uint8_t> r = response(kReportPhyErrorLog, 32);
     r[9] = phy;
@@ -207,9 +207,9 @@ void smpPassthrough(MpiRequest& req)
     }
     std::vector<uint8_t> resp;
     switch (function) {
-    case kReportGeneral: resp = reportGeneral(*target); break;
-    case kDiscover: resp = discover(h, *target, phy); break;
-    case kReportPhyErrorLog: resp = phyErrorLog(*target, phy); break;
+    case kReportGeneral: resp = smpReportGeneral(*target); break;
+    case kDiscover: resp = smpDiscover(h, *target, phy); break;
+    case kReportPhyErrorLog: resp = smpPhyErrorLog(*target, phy); break;
     default:
         resp = response(function, 8);
         resp[2] = kResultUnknownFunction;

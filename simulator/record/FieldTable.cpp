@@ -197,4 +197,13 @@ void applyFields(Record& rec, const FieldDef* table, size_t count, const nlohman
     }
 }
 
+void applyNamedFields(Record& rec, const FieldDef* table, size_t count, const nlohmann::json& values,
+                      const std::string& what)
+{
+    std::string unknown;
+    readingAt(what, [&] { applyFields(rec, table, count, values, &unknown); });
+    if (!unknown.empty())
+        throw DescriptionError(what, std::string("unknown field ") + unknown);
+}
+
 } // namespace quovarn::sim

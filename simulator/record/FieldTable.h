@@ -156,5 +156,9 @@ void writeField(Record& rec, const FieldDef& f, const nlohmann::json& value);
 // that name no field are reported through unknown (when given).
 void applyFields(Record& rec, const FieldDef* table, size_t count, const nlohmann::json& values,
                  std::string* unknown = nullptr);
+// The same where every member must name a field: one that names none is a
+// DescriptionError at what.
+void applyNamedFields(Record& rec, const FieldDef* table, size_t count, const nlohmann::json& values,
+                      const std::string& what);
 
 } // namespace quovarn::sim

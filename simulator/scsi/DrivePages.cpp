@@ -75,7 +75,7 @@ void sataPhyEventLog(const Drive& d, std::vector<uint8_t>& log)
     }
 }
 
-uint8_t illegal(ScsiAnswer& a)
+uint8_t invalidCdbField(ScsiAnswer& a)
 {
     a.sense = fixedSense(0x05, 0x24, 0x00);
     return a.scsiStatus = kCheckCondition;
@@ -165,7 +165,7 @@ void logPage(Drive& d, uint8_t page, ScsiAnswer& a)
         return;
     }
     default:
-        illegal(a);
+        invalidCdbField(a);
         return;
     }
 }
@@ -187,7 +187,7 @@ bool driveOwnRespond(Drive& d, int64_t now, const uint8_t* cdb, size_t len, Scsi
     }
     case 0x1D: // SEND DIAGNOSTIC: background short self-test
         if ((cdb[1] & 0xE0) != 0x20) {
-            illegal(a);
+            invalidCdbField(a);
             return true;
         }
         d.fields["selfTestEnds"] = now + descriptionValue(d.fields, "selfTestSeconds", kDefaultSelfTestSeconds);
@@ -205,7 +205,7 @@ bool driveOwnRespond(Drive& d, int64_t now, const uint8_t* cdb, size_t len, Scsi
             }
         } else {
             if (vendorText.empty())
-                return illegal(a), true;
+                return invalidCdbField(a), true;
             a.data.assign(4 + vendorText.size(), 0);
             a.data[1] = 0xC0;
             a.data[3] = static_cast<uint8_t>(vendorText.size());
@@ -216,7 +216,7 @@ bool driveOwnRespond(Drive& d, int64_t now, const uint8_t* cdb, size_t len, Scsi
     }
     case 0x1A: { // MODE SENSE(6), caching page
         if ((cdb[2] & 0x3F) != 0x08)
-            return illegal(a), true;
+            return invalidCdbField(a), true;
         a.data.assign(24, 0);
         a.data[0] = 23;
         a.data[4] = 0x08;
@@ -279,7 +279,7 @@ bool driveOwnRespond(Drive& d, int64_t now, const uint8_t* cdb, size_t len, Scsi
         if (len < 16 || cdb[14] != 0x2F)
             return false;
         if (!d.isSata() || cdb[8] != 0x11)
-            return illegal(a), true;
+            return invalidCdbField(a), true;
         a.data.assign(512, 0);
         sataPhyEventLog(d, a.data);
         if ((cdb[4] & 1) != 0) {
@@ -296,7 +296,7 @@ bool driveOwnRespond(Drive& d, int64_t now, const uint8_t* cdb, size_t len, Scsi
 void enclosureRespond(const Enclosure& e, const uint8_t* cdb, size_t len, ScsiAnswer& a)
 {
     if (len < 6) {
-        illegal(a);
+        invalidCdbField(a);
         return;
     }
     const std::string serial = descriptionValue(e.fields, "serial", std::string());
@@ -321,7 +321,7 @@ void enclosureRespond(const Enclosure& e, const uint8_t* cdb, size_t len, ScsiAn
             a.data = {0x0D, 0x80, 0x00, static_cast<uint8_t>(serial.size())};
             a.data.insert(a.data.end(), serial.begin(), serial.end());
         } else {
-            illegal(a);
+            invalidCdbField(a);
             return;
         }
         cut(a.data, static_cast<size_t>(cdb[3] << 8 | cdb[4]));
@@ -332,7 +332,7 @@ void enclosureRespond(const Enclosure& e, const uint8_t* cdb, size_t len, ScsiAn
             return;
         }
         if ((cdb[1] & 1) == 0 || cdb[2] != 0x0A) {
-            illegal(a);
+            invalidCdbField(a);
             return;
         }
         a.data.assign(8 + 8 * e.slots, 0);
@@ -344,7 +344,7 @@ void enclosureRespond(const Enclosure& e, const uint8_t* cdb, size_t len, ScsiAn
         return;
     case 0x3C: { // READ BUFFER: the board microcontroller's version
         if (len < 10 || (cdb[1] & 0x1F) != 0x01 || cdb[2] != 0x05) {
-            illegal(a);
+            invalidCdbField(a);
             return;
         }
         const std::string v = descriptionValue(e.fields, "psocVersion", std::string("PSOC 3.1.0"));
@@ -361,7 +361,7 @@ void enclosureRespond(const Enclosure& e, const uint8_t* cdb, size_t len, ScsiAn
     case 0x00:
         return;
     default:
-        illegal(a);
+        invalidCdbField(a);
         return;
     }
 }

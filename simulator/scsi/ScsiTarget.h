@@ -2,6 +2,7 @@
 // A SCSI logical unit as the simulator answers it: drives behind a
 // controller (pass-through) and the host's /dev/sdX disks.
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -29,5 +30,12 @@ uint8_t scsiRespond(const ScsiUnit& unit, const uint8_t* cdb, size_t cdbLength, 
                     std::vector<uint8_t>& sense);
 
 std::vector<uint8_t> fixedSense(uint8_t key, uint8_t asc, uint8_t ascq);
+// ILLEGAL REQUEST sense with the ASC; answers CHECK CONDITION.
+uint8_t illegalRequest(std::vector<uint8_t>& sense, uint8_t asc);
+// A text at off, width bytes, padded with blanks (INQUIRY-style fields).
+void writePadded(std::vector<uint8_t>& d, size_t off, size_t width, const std::string& s);
+// The head of a diagnostic page: its code at 0 and the length after the
+// 4-byte head at 2.
+void closeDiagnosticPage(std::vector<uint8_t>& d, uint8_t page);
 
 } // namespace quovarn::sim

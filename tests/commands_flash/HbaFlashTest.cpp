@@ -355,6 +355,113 @@ TEST_F(HbaFlash, APackagesOptionRomWithAWrongChecksumStopsTheFirmwareBeforeIt)
     }
 }
 
+// A package goes image by image, its firmware last: a failure at the
+// firmware leaves the BIOS region it wrote before, and the failure says so
+// beside its own answer, in J and text. The fault hits the write or the
+// request after the BIOS region's download.
+TEST_F(HbaFlash, AFailureAfterAPackagesBiosRegionWasWrittenSaysItWasWritten)
+{
+    const img::Bytes firmware = firmwareImage(2, "25.00.00.00");
+    const img::Bytes region = img::romSet({{img::kCodeX86, 0x00E6, img::versionWord("11.00.00.00"), 2, false, 3, ""},
+                                           {img::kCodeEfi, 0x00E6, img::versionWord("11.00.00.01"), 2, false, 3, ""}});
+    const std::string file =
+        "file=" + write(versionedPackage({{1, firmware, {}, {}}, {6, img::biosComponent(region), {}, {}}}, 25, 0),
+                        "package.bin");
+    // The firmware steps begin with an upload of the flashed firmware: the
+    // uploads of the IT HBA before the BIOS region's download.
+    RunResult r = run({"/c2", "download", file, "J"});
+    ASSERT_EQ(r.exitStatus, 0) << r.out;
+    std::size_t uploads = 0;
+    for (const std::string& l : traced({"mpi ioc=0 "})) {
+        if (l.find("name=FW_DOWNLOAD") != std::string::npos)
+            break;
+        uploads += l.find("name=FW_UPLOAD") != std::string::npos ? 1 : 0;
+    }
+    const std::string written = "The flash wrote the BIOS region image.";
+    const struct {
+        const char* name;
+        Json fault;
+        int exitStatus;
+        const char* description;
+        Json rows;
+        std::size_t firmwareSegments; // of the firmware's download
+    } cases[] = {
+        {"the firmware's download refused", {{"function", 9}, {"skip", 1}, {"iocStatus", 7}}, 255, "Flash failed.",
+         Json::array({{{"Ctrl", 2}, {"Status", "Failed"}, {"ErrCd", 0x4007}, {"ErrMsg", written}}}), 1},
+        {"the upload that begins the firmware's steps refused",
+         {{"function", "0x12"}, {"skip", uploads}, {"times", 1}, {"iocStatus", 7}}, 255, "Flash failed.",
+         Json::array({{{"Ctrl", 2}, {"Status", "Failed"}, {"ErrCd", 0x4007}, {"ErrMsg", written}}}), 0},
+        {"the reset after the firmware's download refused", {{"ioctl", "MPT3HARDRESET"}, {"errno", "EIO"}}, 0x57,
+         "The firmware image is written but not active: the controller reset failed.",
+         Json::array({{{"Ctrl", 2}, {"Status", "Failed"}, {"ErrCd", 0x8157},
+                       {"ErrMsg", "Reset controller failed. Please restart the system."}},
+                      {{"Ctrl", 2}, {"Status", "Failed"}, {"ErrCd", 0x8157}, {"ErrMsg", written}}}),
+         1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Json machine = flashMachine();
+        hba(machine, 2)["faults"] = Json::array({c.fault});
+        r = run({"/c2", "download", file, "J"}, machine);
+        EXPECT_EQ(r.exitStatus, c.exitStatus) << r.out;
+        EXPECT_EQ(status(r)["Status"], "Failure");
+        EXPECT_EQ(description(r), c.description);
+        EXPECT_EQ(status(r)["Detailed Status"], c.rows);
+        // The BIOS region went whole before the firmware's turn.
+        const std::vector<std::string> downloads = traced({"name=FW_DOWNLOAD"});
+        ASSERT_FALSE(downloads.empty());
+        EXPECT_NE(downloads[0].find("type=0x02 offset=0 size=2304 total=2304 flags=0x01 iocstatus=0x0000 committed"),
+                  std::string::npos)
+            << downloads[0];
+        std::size_t firmwareSegments = 0;
+        for (const std::string& l : downloads)
+            firmwareSegments += l.find(" type=0x01 ") != std::string::npos ? 1 : 0;
+        EXPECT_EQ(firmwareSegments, c.firmwareSegments);
+        // The next run shows the new BIOS images and the old firmware.
+        const Json version = documentAfterConsole(next({"/c2", "show", "all", "J"}))["Response Data"]["Version"];
+        EXPECT_EQ(version["Bios Version"], "11.00.00.00_11.00.00.01");
+        EXPECT_EQ(version["Firmware Version"], "24.00.00.00");
+    }
+    // Two option ROMs written before the refused firmware are both named.
+    const auto rom = [](std::uint8_t code) {
+        return img::romSet({{code, 0x00E6, img::versionWord("11.00.00.00"), 2, false, 3, ""}});
+    };
+    const std::string twoRoms =
+        "file=" + write(versionedPackage({{1, firmware, {}, {}}, {2, rom(img::kCodeX86), {}, {}},
+                                          {3, rom(img::kCodeEfi), {}, {}}},
+                                         25, 0),
+                        "roms.bin");
+    r = run({"/c2", "download", twoRoms, "J"});
+    ASSERT_EQ(r.exitStatus, 0) << r.out;
+    std::size_t romSegments = 0;
+    for (const std::string& l : traced({"name=FW_DOWNLOAD"}))
+        romSegments += l.find(" type=0x02 ") != std::string::npos ? 1 : 0;
+    ASSERT_EQ(romSegments, 2u);
+    Json refused = flashMachine();
+    hba(refused, 2)["faults"] = Json::array({{{"function", 9}, {"skip", romSegments}, {"iocStatus", 7}}});
+    r = run({"/c2", "download", twoRoms, "J"}, refused);
+    EXPECT_EQ(r.exitStatus, 255) << r.out;
+    EXPECT_EQ(status(r)["Detailed Status"],
+              Json::array({{{"Ctrl", 2}, {"Status", "Failed"}, {"ErrCd", 0x4007},
+                            {"ErrMsg", "The flash wrote the x86 BIOS and EFI BIOS images."}}}));
+    // The text form: the row under the description.
+    Json machine = flashMachine();
+    hba(machine, 2)["faults"] = Json::array({cases[0].fault});
+    r = run({"/c2", "download", file}, machine);
+    EXPECT_EQ(r.exitStatus, 255);
+    EXPECT_NE(r.out.find("Status = Failure\n"
+                         "Description = Flash failed.\n\n"
+                         "Detailed Status :\n"
+                         "===============\n\n"
+                         "---------------------------------------------------------\n"
+                         "Ctrl Status ErrCd ErrMsg                                 \n"
+                         "---------------------------------------------------------\n"
+                         "   2 Failed 16391 The flash wrote the BIOS region image. \n"
+                         "---------------------------------------------------------\n"),
+              std::string::npos)
+        << r.out;
+}
+
 TEST_F(HbaFlash, TheLibrarysAnswersAsDescriptionsAndExitStatuses)
 {
     const std::string file = write(firmwareImage(2, "25.00.00.00"), "it.bin");
@@ -468,6 +575,10 @@ TEST_F(HbaFlash, TheIr3ControllerIsResetAfterAFlashUnlessNoresetIsHonoured)
     r = run({"/c3", "download", "file=" + file, "J"}, machine);
     EXPECT_EQ(r.exitStatus, 255);
     EXPECT_EQ(description(r), "Reset Controller failed. Return code = 0xffffffff\n");
+    // The image the flash wrote is named beside the failure.
+    EXPECT_EQ(status(r)["Detailed Status"],
+              Json::parse(R"([{"Ctrl": 3, "Status": "Failed", "ErrCd": 255,
+                               "ErrMsg": "The flash wrote the firmware image."}])"));
     EXPECT_GT(downloads(), 0u);
 }
 

@@ -126,6 +126,7 @@ TEST_F(HbaSet, BoardTextsWithControlBytesOrBytesThatAreNoUtf8AreRefused)
         {"a control byte", "A\x01"},
         {"delete", "AB\x7f"},
         {"a C1 control character", "A\xc2\x9b" "2J"},
+        {"the last C1 control character", "A\xc2\x9f" "B"},
         {"a byte that starts no character", "AB\xff"},
         {"an overlong form", "A\xc0\xaf"},
         {"a cut character", "A\xe2\x82"},
@@ -139,12 +140,21 @@ TEST_F(HbaSet, BoardTextsWithControlBytesOrBytesThatAreNoUtf8AreRefused)
             expectRefused(r, t.invalid);
             EXPECT_EQ(textAt(page(2, kMfg, 0, "nvram"), t.offset, std::strlen(t.bundled)), t.bundled);
         }
-        // UTF-8 text is stored and shown as it is.
-        const std::string accented = "Gr\xc3\xb6\xc3\x9f" "e-\xe2\x82\xac";
-        test::RunResult r = run({"/c2", "set", std::string(t.keyword) + "=" + accented, "J"});
-        expectProperty(r, propRow(t.label, accented));
-        r = next({"/c2", "show", t.keyword, "J"});
-        EXPECT_EQ(document(r)["Response Data"]["Controller Properties"][0], propRow(t.label, accented));
+        // UTF-8 text is stored and shown as it is, the first character
+        // past the C1 controls (U+00A0, a no-break space) too.
+        for (const std::string& typed : {std::string("Gr\xc3\xb6\xc3\x9f" "e-\xe2\x82\xac"),
+                                        std::string("A\xc2\xa0" "B")}) {
+            SCOPED_TRACE(std::string(t.keyword) + ": " + typed);
+            test::RunResult r = run({"/c2", "set", std::string(t.keyword) + "=" + typed, "J"});
+            expectProperty(r, propRow(t.label, typed));
+            EXPECT_EQ(textAt(page(2, kMfg, 0, "nvram"), t.offset, typed.size()), typed);
+            r = next({"/c2", "show", t.keyword, "J"});
+            EXPECT_EQ(document(r)["Response Data"]["Controller Properties"][0], propRow(t.label, typed));
+            // The text form: the row holds the bytes as typed (its columns
+            // are counted in bytes).
+            r = next({"/c2", "show", t.keyword});
+            EXPECT_NE(r.out.find("\n" + std::string(t.label) + " " + typed + " "), std::string::npos) << r.out;
+        }
     }
 }
 
@@ -318,8 +328,26 @@ TEST_F(HbaSet, FailedResetIsReportedAfterTheWrite)
     const Json doc = documentAfterConsole(r);
     EXPECT_EQ(doc["Command Status"]["Status"], "Failure");
     EXPECT_EQ(doc["Command Status"]["Description"], "Reset Controller failed.");
+    // The failure says the page was written, which the trace shows before
+    // the refused reset.
+    const std::string written =
+        "The SAS addresses were written to NVRAM; they take effect once the controller is reset.";
+    const std::string trace = dir.read("trace");
+    const std::size_t reset = trace.find("mpt ioctl=MPT3HARDRESET ioc=0 fault errno=EIO");
+    ASSERT_NE(reset, std::string::npos);
+    EXPECT_LT(trace.find("action=WRITE_NVRAM type=0x09 number=5 ext=0x00 address=0x00000000 length=272 "
+                         "iocstatus=0x0000"),
+              reset);
+    EXPECT_EQ(tracedCount({"MPT3HARDRESET"}), 1u);
+    EXPECT_EQ(doc["Command Status"]["Detailed Status"], Json::array({failureRow("SAS Address", written)}));
     // The new addresses stay in NVRAM.
     EXPECT_EQ(wwidOf(page(2, kMfg, 5, "nvram"), 1), 0x5fffff1000e0f101ull);
+    // The text form carries the row too.
+    r = run({"/c2", "set", "sasadd=5fffff1000e0f100"}, machine);
+    EXPECT_EQ(r.exitStatus, 255);
+    EXPECT_NE(r.out.find("Description = Reset Controller failed.\n\nDetailed Status :\n"), std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("\n   2 Failed SAS Address -     " + written + "   255 \n"), std::string::npos) << r.out;
 }
 
 // ---- SBR ---------------------------------------------------------------

@@ -39,6 +39,10 @@ TEST_F(ScannerEchoRun, RefusedCommandLines)
         {{"/c0", "show", "-=1"}, "-", "syntax error, unexpected TOKEN_EQUAL, expecting $end"},
         // A vertical bar before a blank and a number.
         {{"/c0/v0", "del", "|", "5"}, "|", "syntax error, unexpected TOKEN_UNKNOWN, expecting $end"},
+        // A word of such characters as the last word: the blank after it.
+        {{"/c0", "show", "|"}, "|", "syntax error, unexpected TOKEN_UNKNOWN, expecting $end"},
+        {{"/c0", "show", "all", "\x01"}, "\x01", "syntax error, unexpected TOKEN_UNKNOWN, expecting $end"},
+        {{"/c0", "show", "\xff\x7f"}, "\xff\x7f", "syntax error, unexpected TOKEN_UNKNOWN, expecting $end"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args[0] + " " + c.args.back());

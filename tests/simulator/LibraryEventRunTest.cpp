@@ -60,6 +60,31 @@ protected:
         return out;
     }
     void clearTrace() { dir.write("trace", ""); }
+    // The requests an HBA answered (a probe of a missing IOC is none) in a
+    // run of the bundled machine until the IT HBA's registration ended
+    // with its last read of log page 0.
+    std::size_t requestsUntilTheItHbaRegistered()
+    {
+        dir.write("machine.json", bundledMachineText());
+        ::unlink(dir.file("state.json").c_str());
+        clearTrace();
+        if (run({"/call", "show"}).timedOut)
+            return 0;
+        std::size_t requests = 0, registered = 0;
+        bool reported = false;
+        for (const std::string& l : splitLines(dir.read("trace"))) {
+            if (l.find(" ioc=") == std::string::npos || l.find(" errno=") != std::string::npos ||
+                (l.rfind("mpi ", 0) != 0 && l.rfind("mpt ioctl", 0) != 0))
+                continue;
+            ++requests;
+            if (l.find("ioctl=MPT3EVENTREPORT ioc=0 ") != std::string::npos)
+                reported = true;
+            if (reported && registered == 0 && l.find("ioc=0 ") != std::string::npos &&
+                l.find("action=READ_CURRENT type=0x0F number=0 ext=0x14 ") != std::string::npos)
+                registered = requests;
+        }
+        return registered;
+    }
 
     quovarn::test::TempDir dir;
 };
@@ -214,23 +239,8 @@ TEST_F(LibraryEventRun, APendingEventIsMappedByTheInternalRegistrationWithItsCac
         if (h["ioc"] == 0)
             it = &h;
     ASSERT_NE(it, nullptr);
-    dir.write("machine.json", m.dump());
     // Where the IT HBA's registration ends: its last read of log page 0.
-    ASSERT_FALSE(run({"/call", "show"}).timedOut);
-    std::size_t requests = 0, registered = 0;
-    bool reported = false;
-    for (const std::string& l : splitLines(dir.read("trace"))) {
-        // The requests an HBA answered (a probe of a missing IOC is none).
-        if (l.find(" ioc=") == std::string::npos || l.find(" errno=") != std::string::npos ||
-            (l.rfind("mpi ", 0) != 0 && l.rfind("mpt ioctl", 0) != 0))
-            continue;
-        ++requests;
-        if (l.find("ioctl=MPT3EVENTREPORT ioc=0 ") != std::string::npos)
-            reported = true;
-        if (reported && registered == 0 && l.find("ioc=0 ") != std::string::npos &&
-            l.find("action=READ_CURRENT type=0x0F number=0 ext=0x14 ") != std::string::npos)
-            registered = requests;
-    }
+    const std::size_t registered = requestsUntilTheItHbaRegistered();
     ASSERT_NE(registered, 0u);
     (*it)["events"]["pending"] = nlohmann::json::array({{{"after", registered}, {"remove", 0x13}}});
     dir.write("machine.json", m.dump());
@@ -267,6 +277,103 @@ TEST_F(LibraryEventRun, APendingEventIsMappedByTheInternalRegistrationWithItsCac
     // All of it before the tool's next request.
     for (std::size_t i = change; i < lastThreadLine; ++i)
         EXPECT_FALSE(lines[i].rfind("mpi ", 0) == 0 || lines[i].rfind("mpt ioctl", 0) == 0) << lines[i];
+}
+
+// One event line serves both HBAs, so each flavour's monitor is woken by
+// the other HBA's events too, which it never reads. Every change an HBA's
+// description can hold pending, made on either HBA while the tool
+// discovers the controllers (the third request an HBA answered: before
+// the IT HBA's flavour has started, so nothing reads its events until it
+// does) or once both flavours have registered for events, leaves the run
+// ending with the system summary, the change made and the HBA's events
+// read from its ring.
+TEST_F(LibraryEventRun, AnEventOfEitherHbaPendingDuringOrAfterDiscoveryEndsTheRunWithItsAnswer)
+{
+    const std::size_t registered = requestsUntilTheItHbaRegistered();
+    ASSERT_NE(registered, 0u);
+    using Json = nlohmann::json;
+    // The changes of each kind for a drive's handle, made one request
+    // after the other (the last at the moment); whether they raise driver
+    // events.
+    const struct {
+        const char* kind;
+        Json (*changes)(int handle);
+        bool raisesEvents;
+    } kinds[] = {
+        {"remove", [](int h) { return Json::array({{{"remove", h}}}); }, true},
+        {"add", [](int h) { return Json::array({{{"remove", h}}, {{"add", h}}}); }, true},
+        {"phy", [](int) { return Json::array({{{"phy", 2}, {"linkRate", "0x09"}}}); }, true},
+        {"predictiveFailure", [](int h) { return Json::array({{{"predictiveFailure", h}}}); }, true},
+        {"ring form", [](int h) { return Json::array({{{"event", "0x0F"}, {"reason", 5}, {"handle", h}}}); }, true},
+        {"log", [](int) { return Json::array({{{"log", {{"code", 2}}}}}); }, false},
+        {"reset", [](int) { return Json::array({{{"reset", true}}}); }, false},
+        {"ses",
+         [](int) {
+             const Json types = Json::array({{{"type", 2}, {"count", 1}}});
+             return Json::array({{{"ses", {{"enclosure", 1}, {"types", types}}}}});
+         },
+         false},
+        {"revision", [](int h) { return Json::array({{{"revision", "0200"}, {"handle", h}}}); }, false},
+    };
+    // Each HBA with the events its flavour enables and one of its drives.
+    const struct {
+        int ioc;
+        Json mask;
+        int drive;
+    } hbas[] = {
+        {0, Json::array({"0x30408000", "0x000F0000", 0, 0}), 20},
+        {1, Json::array({"0x30508000", 0, 0, "0x00004000"}), 12},
+    };
+    const std::size_t moments[] = {3, registered + 1};
+    for (const auto& k : kinds)
+        for (const auto& h : hbas)
+            for (std::size_t after : moments) {
+                SCOPED_TRACE(std::string(k.kind) + " on ioc " + std::to_string(h.ioc) + " after " +
+                             std::to_string(after));
+                Json m = Json::parse(bundledMachineText());
+                Json pending = k.changes(h.drive);
+                for (std::size_t i = 0; i < pending.size(); ++i)
+                    pending[i]["after"] = after + i + 1 - pending.size();
+                for (Json& hba : m["hbas"])
+                    if (hba["ioc"] == h.ioc)
+                        hba["events"] = {{"mask", h.mask}, {"context", 7}, {"pending", pending}};
+                dir.write("machine.json", m.dump());
+                ::unlink(dir.file("state.json").c_str());
+                clearTrace();
+                const RunResult r = run({"show", "J"});
+                ASSERT_FALSE(r.timedOut);
+                EXPECT_EQ(r.exitStatus, 0) << r.err;
+                const Json doc = Json::parse(r.out, nullptr, false);
+                ASSERT_FALSE(doc.is_discarded()) << r.out;
+                const Json& c = doc["Controllers"][0];
+                EXPECT_EQ(c["Command Status"]["Status"], "Success");
+                EXPECT_EQ(c["Response Data"]["Number of Controllers"], 4);
+                const Json& overview = c["Response Data"]["IT System Overview"];
+                ASSERT_EQ(overview.size(), 2u) << overview.dump();
+                EXPECT_EQ(overview[0]["Ctl"], 2);
+                EXPECT_EQ(overview[0]["Model"], "SIM-HBA-16i IT");
+                EXPECT_EQ(overview[1]["Ctl"], 3);
+                EXPECT_EQ(overview[1]["Model"], "SIM-HBA-8i IR");
+                // The change was made: nothing of it is left pending.
+                const Json state = Json::parse(dir.read("state.json"));
+                for (const Json& hba : state["hbas"]) {
+                    if (hba["ioc"] == h.ioc) {
+                        EXPECT_FALSE(hba["events"].contains("pending")) << hba["events"].dump();
+                    }
+                }
+                if (!k.raisesEvents)
+                    continue;
+                // The HBA's ring is read with its new events.
+                const std::string ioc = "ioc=" + std::to_string(h.ioc) + " ";
+                bool raised = false, read = false;
+                for (const std::string& l : splitLines(dir.read("trace"))) {
+                    raised = raised || l.rfind("mpt event " + ioc + "event=", 0) == 0;
+                    read = read || (raised && l.find("mpt ioctl=MPT3EVENTREPORT " + ioc) != std::string::npos &&
+                                    l.find(" records=0 ") == std::string::npos);
+                }
+                EXPECT_TRUE(raised);
+                EXPECT_TRUE(read);
+            }
 }
 
 TEST_F(LibraryEventRun, ManyRunsInARowNeverWait)

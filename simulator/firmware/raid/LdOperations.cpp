@@ -54,13 +54,13 @@ enum : unsigned {
 
 const char* const kOps[] = {"cc", "bgi", "fgi", "recon", "erase"}; // bit order of the progress record
 
-unsigned field(const LogicalDrive& ld, const char* name, unsigned fallback = 0)
+unsigned ldField(const LogicalDrive& ld, const char* name, unsigned fallback = 0)
 {
     auto it = ld.fields.find(name);
     return it != ld.fields.end() && it->is_number() ? it->get<unsigned>() : fallback;
 }
 
-uint8_t currentAccess(const LogicalDrive& ld) { return static_cast<uint8_t>(field(ld, "currentAccessPolicy", ld.accessPolicy)); }
+uint8_t currentAccess(const LogicalDrive& ld) { return static_cast<uint8_t>(ldField(ld, "currentAccessPolicy", ld.accessPolicy)); }
 
 // Hidden and transport-ready drives keep the access policy they had
 // before; both the property and the policy in force change.
@@ -79,8 +79,8 @@ void restoreAccess(LogicalDrive& ld, uint8_t from)
 {
     if (currentAccess(ld) != from)
         return;
-    ld.fields["currentAccessPolicy"] = field(ld, "accessBeforeChange", 0);
-    ld.accessPolicy = static_cast<uint8_t>(field(ld, "accessPropertyBeforeChange", 0));
+    ld.fields["currentAccessPolicy"] = ldField(ld, "accessBeforeChange", 0);
+    ld.accessPolicy = static_cast<uint8_t>(ldField(ld, "accessPropertyBeforeChange", 0));
     ld.fields.erase("accessBeforeChange");
     ld.fields.erase("accessPropertyBeforeChange");
 }
@@ -152,8 +152,8 @@ uint32_t allowedWord(const LogicalDrive& ld)
     set(kAllowCcStop, cc);
     set(kAllowRecon, !busy);
     set(kAllowDelete, true);
-    set(kAllowSecure, field(ld, "encryptionType") == 0);
-    set(kAllowSscAssociate, field(ld, "sscType") == 0); // a cache VD caches no other
+    set(kAllowSecure, ldField(ld, "encryptionType") == 0);
+    set(kAllowSscAssociate, ldField(ld, "sscType") == 0); // a cache VD caches no other
     set(kAllowBreakMirror, (ld.raidLevel == 1 || ld.raidLevel == 17) && !ld.fields.contains("splitMember") && !busy);
     set(kAllowJoinMirror, ld.fields.contains("splitMember"));
     set(kAllowSuspendCcBgi, (cc && !paused(ld, "cc")) || (bgi && !paused(ld, "bgi")));
@@ -162,7 +162,7 @@ uint32_t allowedWord(const LogicalDrive& ld)
     set(kAllowResumeRecon, paused(ld, "recon"));
     set(kAllowEraseStart, !busy);
     set(kAllowEraseStop, erase);
-    set(kAllowDisablePi, field(ld, "piInfo") != 0);
+    set(kAllowDisablePi, ldField(ld, "piInfo") != 0);
     set(kAllowHostAccess, true);
     return w;
 }
@@ -210,7 +210,7 @@ std::vector<LogicalDrive*> driveGroup(Controller& c, const LogicalDrive& ld)
 
 // ---- reads
 
-void getAllowedOps(DcmdContext& ctx)
+void getLdAllowedOps(DcmdContext& ctx)
 {
     const LogicalDrive* ld = ctx.ctrl().findLd(ctx.mbox8(0));
     if (ld == nullptr) {
@@ -223,7 +223,7 @@ void getAllowedOps(DcmdContext& ctx)
     ctx.reply(r);
 }
 
-void getProgress(DcmdContext& ctx)
+void getLdProgress(DcmdContext& ctx)
 {
     const LogicalDrive* ld = ctx.ctrl().findLd(ctx.mbox8(0));
     if (ld == nullptr) {
@@ -711,7 +711,7 @@ std::vector<uint8_t> typeGuid(const Json& e)
     return g;
 }
 
-void mbrEntry(Record& r, size_t i, uint8_t boot, uint8_t type, uint64_t first, uint64_t count)
+void putMbrEntry(Record& r, size_t i, uint8_t boot, uint8_t type, uint64_t first, uint64_t count)
 {
     const size_t o = 446 + 16 * i;
     r.u8(o, boot);
@@ -728,10 +728,10 @@ std::vector<uint8_t> partitionBlock(const LogicalDrive& ld, uint64_t lba, uint32
     const bool gpt = descriptionValue(p, "scheme", std::string("mbr")) == "gpt";
     if (lba == 0) {
         if (gpt) {
-            mbrEntry(r, 0, 0, 0xEE, 1, std::min<uint64_t>(size - 1, 0xFFFFFFFFull));
+            putMbrEntry(r, 0, 0, 0xEE, 1, std::min<uint64_t>(size - 1, 0xFFFFFFFFull));
         } else {
             for (size_t i = 0; i < entries.size() && i < 4; ++i)
-                mbrEntry(r, i, descriptionBit(entries[i], "boot", false) ? 0x80 : 0,
+                putMbrEntry(r, i, descriptionBit(entries[i], "boot", false) ? 0x80 : 0,
                          static_cast<uint8_t>(descriptionNumber(entries[i], "type", 0x83)),
                          descriptionNumber(entries[i], "first", 2048), descriptionNumber(entries[i], "count", 0));
         }
@@ -855,8 +855,8 @@ void checkLdBlocks(const LogicalDrive& ld)
 
 void registerLdOperationHandlers(DcmdRegistry& registry)
 {
-    registry.add(0x030B0000, getAllowedOps);
-    registry.add(0x03080000, getProgress);
+    registry.add(0x030B0000, getLdAllowedOps);
+    registry.add(0x03080000, getLdProgress);
     registry.add(0x03010100, getBlockedTargetIds);
     registry.add(0x03010200, getGuidList);
     registry.add(0x03100100, setSscdList);
