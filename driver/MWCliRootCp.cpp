@@ -3,6 +3,9 @@
 #include "driver/CpController.h"
 #include "driver/CpRegistry.h"
 #include "driver/FirmwareStatus.h"
+#include "driver/ITCpFrame.h"
+#include "hadrix/core/HxResultCodes.h"
+#include "transport/hadrix/HadrixItDp.h"
 #include "runtime/support/RunFlags.h"
 #include "parser/TokenIds.h"
 #include "driver/Version.h"
@@ -23,6 +26,7 @@ bool MWCliRootCp::noController = false;
 RaidManager* MWCliRootCp::currentRaidManager = nullptr;
 CpController* MWCliRootCp::currentCpController = nullptr;
 bool MWCliRootCp::responsePrinted = false;
+bool MWCliRootCp::shortAnswerPrinted = false;
 bool MWCliRootCp::answersHeld = false;
 int MWCliRootCp::processorCode = 0;
 bool MWCliRootCp::detailedOnSuccess = false;
@@ -105,6 +109,8 @@ int MWCliRootCp::process(CpController* controller, CmdObject* command)
     currentRaidManager = nullptr;
     currentCpController = nullptr;
     responsePrinted = false;
+    HadrixItDp::clearShortAnswerNote();
+    shortAnswerPrinted = false;
     processorCode = 0;
     descriptionText->clear();
     detailedOnSuccess = false;
@@ -138,11 +144,30 @@ void MWCliRootCp::startControllerDocument(std::uint8_t ctrlNumber)
     currentCtrlNumber = ctrlNumber;
     noController = false;
     responsePrinted = false;
+    HadrixItDp::clearShortAnswerNote();
+    shortAnswerPrinted = false;
     detailedOnSuccess = false;
     detailedStatus->Clear();
     responseData->Clear();
     responseArray->Clear();
     operationNameText->clear();
+}
+
+void MWCliRootCp::answerShortAnswer(int& code, std::string& description)
+{
+    const int shortAnswer = static_cast<int>(hadrix::HX_ERR_SHORT_ANSWER);
+    if (!HadrixItDp::shortAnswerNoted() || code == shortAnswer)
+        return;
+    // An HBA's answer came short while the command ran, and its processor
+    // went on without it: nothing it built from that answer is shown.
+    code = shortAnswer;
+    description = ITUtils::retrieveHXErrorString(shortAnswer);
+    detailedStatus->Clear();
+    responseData->Clear();
+    responseArray->Clear();
+    json::Object row;
+    hba::buildStatusRow(currentCtrlNumber, code, description, row);
+    detailedStatus->Insert(row);
 }
 
 void MWCliRootCp::printControllerFailure(std::uint8_t ctrlNumber, int code)
@@ -202,9 +227,11 @@ int MWCliRootCp::handleOuput(int code, std::string description)
     status["CLI Version"] = json::TrivialType_T<std::string>(kCliVersionText);
     status["Operating system"] = json::TrivialType_T<std::string>(operatingSystemText());
     if (responsePrinted)
-        return code;
+        return shortAnswerPrinted ? static_cast<int>(hadrix::HX_ERR_SHORT_ANSWER) : code;
     if (!noController)
         status["Controller"] = json::TrivialType_T<long>(currentCtrlNumber);
+    answerShortAnswer(code, description);
+    shortAnswerPrinted = code == static_cast<int>(hadrix::HX_ERR_SHORT_ANSWER);
 
     json::Object document;
     if (DriveFull) {

@@ -49,6 +49,8 @@ public:
 
     // Builds and prints the response document of this command and
     // controller (only the first call per command prints); returns code.
+    // A command during which an HBA answer came short prints that failure
+    // alone and returns its code, unless its processor answered it.
     int handleOuput(int code, std::string description);
     void printOutput(const json::Object& document);
     void printCmdStatusResponse(const json::Object& status, const json::Object& data);
@@ -157,6 +159,8 @@ public:
     static bool noController;
     static RaidManager* currentRaidManager;
     static CpController* currentCpController;
+    // The printed document is the failure of an answer that came short.
+    static bool shortAnswerPrinted;
     static bool responsePrinted;
     // Set while routines run as steps of another command's work (the
     // system-wide collection): an answer they give early is not the
@@ -169,6 +173,9 @@ public:
 
 protected:
     void printOutputFailure(const char* text);
+    // The document's code, description and rows become the failure of an
+    // HBA answer that came short during the command, unless code is it.
+    void answerShortAnswer(int& code, std::string& description);
     // The shared document emptied for a document of the controller's own,
     // printed before or instead of a processor's.
     void startControllerDocument(std::uint8_t ctrlNumber);

@@ -103,6 +103,10 @@ public:
     // data" for a code without one.
     static std::string retrieveHXErrorString(int code);
     static void retrieveHXErrorString(std::string& out, int code);
+    // Whether a library code says an answer came short (HX_ERR_SHORT_ANSWER):
+    // a read a command may go without (an optional page, one the controller
+    // may lack) is still a failure then, for nothing is known of it.
+    static bool answerCameShort(int code);
 
     // ---- controller records -------------------------------------------
     // Request 1/0 on every call, into the zeroed process-wide buffer, which
@@ -239,6 +243,9 @@ public:
     // ---- secure boot and platform security ----------------------------
     // Bit 0x40 of controller information byte 2123; any failure is false.
     static bool isPlatformSecSupported(int kind, std::uint32_t ctrlId);
+    // The same bit into *supported (false on a failure): 0 or the
+    // controller information request's code.
+    static int platformSecSupported(int kind, std::uint32_t ctrlId, bool* supported);
     // The five secure-boot rows; the controller information request's code.
     static int getSecureBootDetails(int kind, std::uint32_t ctrlId, quovarn::json::Object& out);
     // The extended manufacturing pages 49-52 and security page 0 of a slot

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "driver/MWCliRootCp.h"
+#include "hadrix/core/HxResultCodes.h"
 #include "runtime/log/DebugLog.h"
 
 namespace {
@@ -90,6 +91,7 @@ const StatusText kStatusTexts[] = {
     {0x816C, "Invalid trigger length"},
     {0x816D, "Invalid trigger entries"},
     {0x816E, "Invalid trigger sign"},
+    {0x8170, "Incomplete answer received from controller"},
 };
 
 } // namespace
@@ -174,6 +176,8 @@ int ITUtils::SetErrorResponse(quovarn::MWCliRootCp* processor, int code)
     debugPrint(3, "Exiting ITUtils::SetErrorResponse");
     return code;
 }
+
+bool ITUtils::answerCameShort(int code) { return code == static_cast<int>(quovarn::hadrix::HX_ERR_SHORT_ANSWER); }
 
 std::string ITUtils::retrieveHXErrorString(int code)
 {

@@ -156,14 +156,15 @@ int namedFixedRead(const char* name, int kind, std::uint32_t ctrlId, std::uint8_
 
 // The header read and then the whole page; rec gets a record of at least
 // 31 + minData bytes (zero-filled past the page) and pageBytes the page's
-// length. -1 when the header read fails.
+// length. -1 when the header read fails, or its code when its answer came
+// short (so the command says so).
 int headerFirst(HadrixItDp* dp, std::uint32_t ctrlId, const PageId& id, std::size_t headerRecordBytes,
                 std::uint8_t action, std::size_t minData, PageRecord& rec, std::uint32_t* pageBytes)
 {
     PageRecord header(headerRecordBytes - kHead);
     fillHead(header, id, kPageActionHeader, 4);
-    if (sendPage(dp, ctrlId, id, header) != 0)
-        return -1;
+    if (const int code = sendPage(dp, ctrlId, id, header); code != 0)
+        return ITUtils::answerCameShort(code) ? code : -1;
     const std::uint32_t length =
         id.extended() ? 4u * header.head().extPageLength : 4u * header.data()[1];
     *pageBytes = length;

@@ -178,8 +178,13 @@ int ITUtils::hxGetPdInfo(int kind, std::uint32_t ctrlId, std::uint16_t deviceId,
     case ModelSource::Ata: {
         HX_ATA_IDENTIFY_STRINGS strings;
         std::memset(&strings, 0, sizeof strings);
-        if (getAtaIdentifyStrings(kind, ctrlId, kInterfaceSata, deviceId, &strings) == 0)
+        // The INQUIRY model stands in for identify data the drive does not
+        // give, not for an answer that came short.
+        const int identified = getAtaIdentifyStrings(kind, ctrlId, kInterfaceSata, deviceId, &strings);
+        if (identified == 0)
             model = ataModel(strings);
+        else if (answerCameShort(identified))
+            result = identified;
         row["Model"] = String(model);
         break;
     }

@@ -431,7 +431,14 @@ int ITUtils::readInquiryData(int kind, std::uint32_t ctrlId, std::uint8_t interf
         c.cdb[4] = kInquiryBytes;
     }
     std::vector<std::uint8_t> answer;
-    const int result = sendScsi(dp, ctrlId, c, nullptr, answer, nullptr);
+    std::uint32_t returned = 0;
+    int result = sendScsi(dp, ctrlId, c, nullptr, answer, &returned);
+    // IDENTIFY DEVICE data states no length of its own: it is whole or it
+    // came short (an INQUIRY's length the library checks).
+    if (result == 0 && interfaceType == kInterfaceSata && returned < kInquiryBytes) {
+        result = static_cast<int>(quovarn::hadrix::HX_ERR_SHORT_ANSWER);
+        HadrixItDp::noteShortAnswer();
+    }
     if (result == 0)
         std::memcpy(out, answer.data(), kInquiryBytes);
     debugPrint(3, "Exiting ITUtils::readInquiryData retCode=%d", result);

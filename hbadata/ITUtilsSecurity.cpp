@@ -187,17 +187,25 @@ json::Array certificateAlgorithms(const MfgExtPage50& page)
 
 bool ITUtils::isPlatformSecSupported(int kind, std::uint32_t ctrlId)
 {
+    bool supported = false;
+    platformSecSupported(kind, ctrlId, &supported);
+    return supported;
+}
+
+int ITUtils::platformSecSupported(int kind, std::uint32_t ctrlId, bool* supported)
+{
     debugPrint(3, "Entering ITUtils::isPlatformSecSupported");
     debugPrint(3, "ITUtils::isPlatformSecSupported - Getting controller information...");
+    *supported = false;
     auto* info = new (std::nothrow) KR_CTRL_INFO();
     if (info == nullptr)
-        return false;
+        return -1;
     const int code = getHxCtrlInfo(kind, ctrlId, info);
     debugPrint(3, "ITUtils::isPlatformSecSupported - getHxCtrlInfo retCode:%d", code);
-    const bool supported = code == 0 && (info->adapterOperations2[3] & kPlatformSecurityBit) != 0;
+    *supported = code == 0 && (info->adapterOperations2[3] & kPlatformSecurityBit) != 0;
     delete info;
-    debugPrint(3, "Exiting ITUtils::isPlatformSecSupported supported=%d", supported ? 1 : 0);
-    return supported;
+    debugPrint(3, "Exiting ITUtils::isPlatformSecSupported supported=%d", *supported ? 1 : 0);
+    return code;
 }
 
 int ITUtils::getSecureBootDetails(int kind, std::uint32_t ctrlId, json::Object& out)

@@ -169,16 +169,18 @@ int ITSwCtPrCp::process(CpController* controller, CmdObject* command)
             --options;
     const auto controllerObjects = static_cast<std::uint32_t>(query.getTokenCount(parser::TOKEN_OBJ_CONTROLLER));
     if (options == controllerObjects)
-        return summary(hba);
+        return summary(hba, code);
     return properties(hba, query, controllerObjects, options, *info, code);
 }
 
-int ITSwCtPrCp::summary(const hba::HbaIdentity& hba)
+int ITSwCtPrCp::summary(const hba::HbaIdentity& hba, int ctrlInfoCode)
 {
     // The first failed section's row stands alone in "Detailed Status" and
     // its code is the command's, so that a failed basic-facts read is
     // reported even when the drive table is complete, and the row names
-    // the section the code comes from.
+    // the section the code comes from. A controller record that could not
+    // be read leaves the controller's facts unknown, whatever a later read
+    // of it answers.
     int code = 0;
     auto section = [&](int result, const char* fixedText) {
         if (result == 0 || code != 0)
@@ -186,7 +188,9 @@ int ITSwCtPrCp::summary(const hba::HbaIdentity& hba)
         sectionRow(hba.ctrlNumber, result, fixedText);
         code = result;
     };
-    section(getBasicCtrlInfo(hba.kind, hba.ctrlId, *responseData), "Failed to get Ctrl info");
+    section(ctrlInfoCode, "Failed to get Ctrl info");
+    if (code == 0)
+        section(getBasicCtrlInfo(hba.kind, hba.ctrlId, *responseData), "Failed to get Ctrl info");
     section(getPdInfoTable(hba.kind, hba.ctrlId), "Failed to get PD Info");
     // A volume list that could not be read is no HBA without volumes.
     if (hba.kind == hba::kKindIr3)
@@ -195,29 +199,42 @@ int ITSwCtPrCp::summary(const hba::HbaIdentity& hba)
     return code;
 }
 
-std::string ITSwCtPrCp::securityProtocol(int kind, std::uint32_t ctrlId)
+int ITSwCtPrCp::securityProtocol(int kind, std::uint32_t ctrlId, std::string& text)
 {
     MfgExtPage49 protocol{};
-    ITUtils::GetMfgExtPage49(kind, ctrlId, &protocol);
+    if (const int code = ITUtils::GetMfgExtPage49(kind, ctrlId, &protocol); code != 0)
+        return code;
+    // The versions page is optional; one whose answer came short is not
+    // a page the controller lacks.
     MfgExtPage52 versions{};
-    const bool versionsRead = ITUtils::GetMfgExtPage52(kind, ctrlId, &versions) == 0;
-    return ITUtils::getSecurityProtocolText(protocol, versionsRead ? &versions : nullptr);
+    const int versionsCode = ITUtils::GetMfgExtPage52(kind, ctrlId, &versions);
+    if (ITUtils::answerCameShort(versionsCode))
+        return versionsCode;
+    text = ITUtils::getSecurityProtocolText(protocol, versionsCode == 0 ? &versions : nullptr);
+    return 0;
 }
 
 int ITSwCtPrCp::getBasicCtrlInfo(int kind, std::uint32_t ctrlId, json::Object& out)
 {
     debugPrint(3, "Entering ITSwCtPrCp::getBasicCtrlInfo");
+    // Nothing is shown of a record that could not be read: its members
+    // would be the zeroed buffer's.
     auto info = std::make_unique<KR_CTRL_INFO>();
     std::memset(info.get(), 0, sizeof *info);
-    ITUtils::getHxCtrlInfo(kind, ctrlId, info.get());
+    if (const int code = ITUtils::getHxCtrlInfo(kind, ctrlId, info.get()); code != 0)
+        return code;
+    HX_PCI_INFO pci{};
+    if (const int code = getPciInfo(kind, ctrlId, &pci); code != 0)
+        return code;
+    HX_DRIVER_VERSION_RECORD driver{};
+    if (const int code = getDriverInfo(kind, ctrlId, &driver); code != 0)
+        return code;
     const std::string now = hba::localTimeText();
     const std::uint8_t* b = bytes(*info);
 
     text(out, "Product Name", hba::boardFieldText(info->productName, sizeof info->productName));
     text(out, "Serial Number", hba::boardFieldText(info->serialNumber, sizeof info->serialNumber));
     text(out, "SAS Address", hexAddress(info->hostPortSasAddress));
-    HX_PCI_INFO pci{};
-    getPciInfo(kind, ctrlId, &pci);
     text(out, "PCI Address", pciAddress(pci));
     text(out, "System Time", now);
     text(out, "FW Package Build", hba::fieldText(info->packageVersion, sizeof info->packageVersion));
@@ -246,8 +263,6 @@ int ITSwCtPrCp::getBasicCtrlInfo(int kind, std::uint32_t ctrlId, json::Object& o
     if (b[kBoardMcByte] & 0x20)
         text(out, "PSOC Part Number", hba::fieldText(info->psocPartNumber, sizeof info->psocPartNumber));
 
-    HX_DRIVER_VERSION_RECORD driver{};
-    getDriverInfo(kind, ctrlId, &driver);
     text(out, "Driver Name", hba::fieldText(driver.driverName, sizeof driver.driverName));
     text(out, "Driver Version", hba::fieldText(driver.driverVersion, sizeof driver.driverVersion));
 
@@ -272,10 +287,14 @@ int ITSwCtPrCp::getBasicCtrlInfo(int kind, std::uint32_t ctrlId, json::Object& o
     const std::string tracer = boardText(page0, kTracerAt);
     text(out, "Board Tracer Number", tracer.empty() ? "N/A" : tracer);
 
-    if (ITUtils::isPlatformSecSupported(kind, ctrlId))
-        text(out, "Security Protocol", securityProtocol(kind, ctrlId));
-    else
-        text(out, "Security Protocol", "None");
+    bool platformSecurity = false;
+    if (const int code = ITUtils::platformSecSupported(kind, ctrlId, &platformSecurity); code != 0)
+        return code;
+    std::string protocol = "None";
+    if (platformSecurity)
+        if (const int code = securityProtocol(kind, ctrlId, protocol); code != 0)
+            return code;
+    text(out, "Security Protocol", protocol);
 
     if (b[kStampCheckByte] & 0x04)
         text(out, "Package Stamp Mismatch", (b[kStampStatusByte] & 0x04) ? "Yes" : "No");

@@ -48,7 +48,7 @@ public:
     static constexpr const char* kVdTableUnread = "Failed to get VD Info";
 
 private:
-    int summary(const hba::HbaIdentity& hba);
+    int summary(const hba::HbaIdentity& hba, int ctrlInfoCode);
     int properties(const hba::HbaIdentity& hba, const parser::OptionQuery& query, std::uint32_t first,
                    std::uint32_t end, const hadrix::KR_CTRL_INFO& info, int code);
     // A failed section or property: its status row alone in "Detailed
@@ -57,8 +57,9 @@ private:
     void sectionRow(std::uint8_t ctrl, int code, const std::string& fixedText);
     void failedRow(std::uint8_t ctrl, int code, const std::string& fixedText);
     void valueRow(const std::string& label, const std::string& value);
-    // The security protocol text of the summary's basic facts.
-    std::string securityProtocol(int kind, std::uint32_t ctrlId);
+    // The security protocol text of the summary's basic facts: 0, or the
+    // code of a page that could not be read.
+    int securityProtocol(int kind, std::uint32_t ctrlId, std::string& text);
     // The sorted drive records and BIOS page 2; a failed page read prints
     // the document with its text.
     int readSortedDrives(int kind, std::uint32_t ctrlId, std::uint8_t* biosPage2, bool emptyCache);

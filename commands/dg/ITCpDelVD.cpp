@@ -155,8 +155,37 @@ int ITCpDelVD::process_vall(CpController* controller)
     const int cleared = ITUtils::clearConfiguration(hba.kind, hba.ctrlId);
     debugPrint(3, "Exiting ITCpDelVD::process_vall retCode=%d", cleared);
     if (cleared != 0)
-        return handleOuput(cleared, ITUtils::retrieveHXErrorString(cleared));
+        return answerPartialClear(hba, *list, cleared);
     return handleOuput(0, "Configuration cleared successfully");
+}
+
+int ITCpDelVD::answerPartialClear(const hba::HbaIdentity& hba, const HX_LD_LIST& before, int cleared)
+{
+    // The clear deletes volume after volume: a failure after the first
+    // says which of them are gone, so the administrator knows the state.
+    auto after = std::make_unique<HX_LD_LIST>();
+    std::memset(after.get(), 0, sizeof *after);
+    const int listed = ITUtils::GetLdList(hba.kind, hba.ctrlId, after.get());
+    const std::uint32_t was = std::min<std::uint32_t>(before.count, hadrix::KR_MAX_LDS);
+    const std::uint32_t is = std::min<std::uint32_t>(after->count, hadrix::KR_MAX_LDS);
+    for (std::uint32_t i = 0; i < was; ++i) {
+        const std::uint8_t target = before.ld[i].targetId;
+        const std::string name = hba::vdName(hba.ctrlNumber, target);
+        if (listed != 0) {
+            crtDtldStatusForVd(name, "Not known whether deleted: VDs could not be read after the failure", listed);
+            continue;
+        }
+        bool remains = false;
+        for (std::uint32_t j = 0; j < is && !remains; ++j)
+            remains = after->ld[j].targetId == target;
+        if (remains)
+            crtDtldStatusForVd(name, "Not deleted", cleared);
+        else
+            crtDtldStatusForVd(name, "Deleted", 0);
+    }
+    // An answer that came short is the command's whichever read it was.
+    const int code = ITUtils::answerCameShort(listed) ? listed : cleared;
+    return handleOuput(code, ITUtils::retrieveHXErrorString(cleared));
 }
 
 } // namespace quovarn

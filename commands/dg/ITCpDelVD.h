@@ -36,6 +36,10 @@ private:
     static BootScan scanForBootable(const hba::HbaIdentity& hba, const HX_LD_OS_DRIVE_LIST& map, bool everyEntry,
                                     std::uint8_t targetId);
 
+    // A clear that failed: one row per volume of the list read before it,
+    // deleted or not (as a list read after it says), and the failure.
+    int answerPartialClear(const hba::HbaIdentity& hba, const HX_LD_LIST& before, int cleared);
+
     bool force_ = false;
 };
 

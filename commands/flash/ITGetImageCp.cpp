@@ -60,7 +60,7 @@ int ITGetImageCp::readRegion(MWCliRootCp& reporter, int kind, std::uint32_t ctrl
     // Without a length there is nothing to ask for: the failure ends the
     // upload, and so does a region of no bytes, which the adapter lacks.
     if (asked != 0 || length.dataSize == 0) {
-        reporter.handleOuput(-1, kNoLength);
+        reporter.handleOuput(asked != 0 ? asked : -1, kNoLength);
         return asked != 0 ? asked : static_cast<int>(hadrix::HX_ERR_IMAGE_NOT_PRESENT);
     }
     region.bytes.reset(new (std::nothrow) std::uint8_t[length.dataSize]());
@@ -76,7 +76,7 @@ int ITGetImageCp::readRegion(MWCliRootCp& reporter, int kind, std::uint32_t ctrl
         debugPrint(4, "ITGetImageCp::uploadImage - data request 0x%x", read);
         region.bytes.reset();
         region.length = 0;
-        reporter.handleOuput(-1, "Failed to upload the image \n");
+        reporter.handleOuput(read, "Failed to upload the image \n");
         return read;
     }
     return 0;

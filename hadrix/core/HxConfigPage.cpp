@@ -72,6 +72,7 @@ HX_MPI_IOCTL makeBlock(const HX_CONFIG_PAGE& icp, std::uint8_t action)
     m.ctrlId = icp.ctrlId;
     m.messageFrameSize = sizeof(MPI2_CONFIG_REQUEST);
     m.replyFrameSize = HX_CONFIG_REPLY_BYTES;
+    m.replyBytesRead = sizeof(MPI2_CONFIG_REPLY);
     m.pMessageFrame = AllocMpiBuffer(m.messageFrameSize);
     m.pReplyFrame = AllocMpiBuffer(m.replyFrameSize);
     MPI2_CONFIG_REQUEST frame = icp.request;

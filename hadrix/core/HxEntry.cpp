@@ -3,6 +3,7 @@
 #include "hadrix/core/HadrixLibrary.h"
 #include "hadrix/core/HxDebug.h"
 #include "hadrix/core/HxDispatch.h"
+#include "hadrix/core/HxMpiIoctl.h"
 #include "hadrix/core/HxResultCodes.h"
 #include "hadrix/core/HxSystem.h"
 
@@ -241,11 +242,16 @@ std::uint32_t run(HX_LIB_REQUEST& r, HX_MUTEX*& held)
         if (rv != HX_SUCCESS)
             return rv;
     }
+    // Discovery has rules of its own for an answer that came short (the
+    // controller it concerns is listed as failed, or its number in doubt).
+    const HxShortAnswerScope answers;
     const Outcome out = dispatch(r);
     releaseController(held);
+    const bool init = r.cmdType == HX_SYSTEM_CMD_TYPE && r.cmd == HX_INIT_LIB;
+    const std::uint32_t result = init ? out.result : answers.answer(out.result);
     if (out.exitLine)
-        logExitLine(r, out.result);
-    return out.result;
+        logExitLine(r, result);
+    return result;
 }
 
 } // namespace

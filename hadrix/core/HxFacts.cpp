@@ -13,20 +13,16 @@ namespace {
 constexpr std::uint16_t kIocStatusMask = 0x7FFF;
 // The reply's bytes up to and including the port type.
 constexpr std::uint32_t kPortTypeEnd = offsetof(MPI2_PORT_FACTS_REPLY, PortType) + 1;
-constexpr std::uint32_t kIocStatusEnd = offsetof(MPI2_PORT_FACTS_REPLY, IOCStatus) + 2;
 
 // Whether a reply the driver copied back answers the request: a PORT FACTS
-// reply as long as the fields read, with IOC status 0. A garbled reply
-// (another function, a length short of the fields) is no answer at all.
+// reply (its length is the driver layer's check) with IOC status 0. A
+// reply of another function is no answer at all.
 std::uint32_t checkReply(const MPI2_PORT_FACTS_REPLY& reply)
 {
-    const std::uint32_t length = static_cast<std::uint32_t>(reply.MsgLength) * 4;
-    if (reply.Function != MPI2_FUNCTION_PORT_FACTS || length < kIocStatusEnd)
+    if (reply.Function != MPI2_FUNCTION_PORT_FACTS)
         return HX_ERR_DEVICE_READ;
     const std::uint16_t status = reply.IOCStatus & kIocStatusMask;
-    if (status != 0)
-        return HxMpiStatusResult(status);
-    return length < kPortTypeEnd ? HX_ERR_DEVICE_READ : HX_SUCCESS;
+    return status != 0 ? HxMpiStatusResult(status) : HX_SUCCESS;
 }
 
 template <typename Send> std::uint32_t portFacts(MPI2_PORT_FACTS_REPLY* reply, std::uint32_t ctrlId, Send send)
@@ -37,6 +33,7 @@ template <typename Send> std::uint32_t portFacts(MPI2_PORT_FACTS_REPLY* reply, s
     mpiIoctl.ctrlId = ctrlId;
     mpiIoctl.messageFrameSize = sizeof(MPI2_PORT_FACTS_REQUEST);
     mpiIoctl.replyFrameSize = sizeof(MPI2_PORT_FACTS_REPLY);
+    mpiIoctl.replyBytesRead = kPortTypeEnd;
     mpiIoctl.pMessageFrame = AllocMpiBuffer(mpiIoctl.messageFrameSize);
     mpiIoctl.pReplyFrame = AllocMpiBuffer(mpiIoctl.replyFrameSize);
     MPI2_PORT_FACTS_REQUEST request{};

@@ -65,8 +65,9 @@ namespace quovarn::hadrix::HX_FLAVOUR {
 // PORT FACTS of port 0, the 28-byte reply copied whatever it holds. The
 // answer counts only when the reply is whole: a PORT FACTS reply (its
 // function) whose length (MsgLength) reaches the port type, with IOC
-// status 0; otherwise the failure: the send's, 0x4000 + the IOC status, or
-// HX_ERR_DEVICE_READ for a reply that is not one (cut short, or garbled).
+// status 0; otherwise the failure: the send's (HX_ERR_SHORT_ANSWER for a
+// reply cut short), 0x4000 + the IOC status, or HX_ERR_DEVICE_READ for a
+// reply of another function.
 std::uint32_t GetPortFacts(std::uint32_t ctrlId, MPI2_PORT_FACTS_REPLY* reply);
 // The same sent to an ioc number itself.
 std::uint32_t GetPortFactsOfIoc(std::uint32_t ioc, MPI2_PORT_FACTS_REPLY* reply);

@@ -107,6 +107,7 @@ std::uint32_t DoIoUnitControlRequestResponse(std::uint8_t phyNum, std::uint32_t 
     m.ctrlId = ctrlId;
     m.messageFrameSize = sizeof request;
     m.replyFrameSize = sizeof(MPI26_IOUNIT_CONTROL_REPLY);
+    m.replyBytesRead = sizeof(MPI26_IOUNIT_CONTROL_REPLY);
     m.senseDataSize = kSenseBytes;
     m.pMessageFrame = AllocMpiBuffer(m.messageFrameSize);
     m.pReplyFrame = AllocMpiBuffer(m.replyFrameSize);

@@ -4,11 +4,37 @@
 // sender: allocated zero-filled with AllocMpiBuffer before the call, and
 // all released with FreeMpiIoctlBuffers on every way out of the sender.
 
+#include <cstddef>
 #include <cstdint>
 
 #include "hadrix/core/Flavour.h"
 
 namespace quovarn::hadrix {
+
+// The head every MPI reply begins with: its length in 32-bit words
+// (MsgLength, the words the IOC wrote; the driver copies no more), the
+// function it answers, its status and log information.
+#pragma pack(push, 1)
+struct MPI2_DEFAULT_REPLY {
+    std::uint16_t FunctionDependent1;
+    std::uint8_t MsgLength;
+    std::uint8_t Function;
+    std::uint16_t FunctionDependent2;
+    std::uint8_t FunctionDependent3;
+    std::uint8_t MsgFlags;
+    std::uint8_t VP_ID;
+    std::uint8_t VF_ID;
+    std::uint16_t Reserved1;
+    std::uint16_t FunctionDependent5;
+    std::uint16_t IOCStatus;
+    std::uint32_t IOCLogInfo;
+};
+#pragma pack(pop)
+static_assert(sizeof(MPI2_DEFAULT_REPLY) == 20, "default reply");
+static_assert(offsetof(MPI2_DEFAULT_REPLY, MsgLength) == 2, "reply length");
+static_assert(offsetof(MPI2_DEFAULT_REPLY, Function) == 3, "reply function");
+static_assert(offsetof(MPI2_DEFAULT_REPLY, IOCStatus) == 14, "reply status");
+static_assert(offsetof(MPI2_DEFAULT_REPLY, IOCLogInfo) == 16, "reply log information");
 
 struct HX_MPI_IOCTL {
     std::uint8_t* pDataWrite = nullptr;    // data sent to the controller, or null
@@ -24,6 +50,12 @@ struct HX_MPI_IOCTL {
     std::uint32_t replyFrameSize = 0;      // bytes available at pReplyFrame
     std::uint32_t dataReadSize = 0;        // bytes available at pDataRead
     std::uint32_t senseDataSize = 0;       // bytes available at pSenseData
+    // In: the bytes of the reply the sender reads (its reply record); 0
+    // reads the default reply alone.
+    std::uint32_t replyBytesRead = 0;
+    // Out: the bytes of the reply the IOC wrote (its MsgLength), at most
+    // replyFrameSize; the bytes behind them are zero.
+    std::uint32_t replyBytes = 0;
 };
 
 constexpr std::uint16_t HX_MPI_DIRECTION_WRITE = 0x0001;
@@ -31,6 +63,27 @@ constexpr std::uint16_t HX_MPI_DIRECTION_WRITE = 0x0001;
 } // namespace quovarn::hadrix
 
 namespace quovarn::hadrix::HX_FLAVOUR {
+
+// An answer that came short (HX_ERR_SHORT_ANSWER) is noted on the thread
+// that met it, so that the library request it served answers so even where
+// the request goes on without the read (an optional page, the end of a
+// walk): nothing a request answers rests on bytes that did not come.
+// HxShortAnswerScope spans one request: it clears the note on entry and
+// puts back the note of a request that encloses it.
+void HxNoteShortAnswer();
+class HxShortAnswerScope {
+public:
+    HxShortAnswerScope();
+    ~HxShortAnswerScope();
+    HxShortAnswerScope(const HxShortAnswerScope&) = delete;
+    HxShortAnswerScope& operator=(const HxShortAnswerScope&) = delete;
+    // The request's answer: HX_ERR_SHORT_ANSWER when an answer came short
+    // while it was served, else its handler's result.
+    std::uint32_t answer(std::uint32_t result) const;
+
+private:
+    bool enclosing_;
+};
 
 // A zero-filled buffer for one of the block's pointers (the program's
 // allocation wrapper: running out of memory ends the run).

@@ -196,6 +196,7 @@ std::uint32_t GetIOCFacts(std::uint32_t ctrlId, HX_IOC_FACTS_REPLY* reply)
     m.ctrlId = ctrlId;
     m.messageFrameSize = kIocFactsFrameBytes;
     m.replyFrameSize = sizeof(HX_IOC_FACTS_REPLY);
+    m.replyBytesRead = sizeof(HX_IOC_FACTS_REPLY);
     m.pMessageFrame = AllocMpiBuffer(m.messageFrameSize);
     m.pReplyFrame = AllocMpiBuffer(m.replyFrameSize);
     m.pMessageFrame[3] = MPI2_FUNCTION_IOC_FACTS;

@@ -33,7 +33,8 @@ std::uint32_t GetAllBiosVersions(std::uint32_t ctrlId, std::uint32_t* x86Bios, s
 std::uint32_t psocReadVersion(std::uint32_t ctrlId, std::uint8_t* version);
 std::uint32_t psocGetPartNo(std::uint32_t ctrlId, std::uint8_t* partNo);
 // Uploads a flash region; with no buffer only its byte count. A segment
-// whose reply gives the region an end inside it came back short (0x800C).
+// whose reply gives the region an end inside it came back short
+// (HX_ERR_SHORT_ANSWER).
 std::uint32_t UploadImage(std::uint32_t ctrlId, std::uint8_t imageType, std::uint8_t* buffer,
                           std::uint32_t bufferSize, std::uint32_t offset, std::uint32_t* bytesRead);
 // The byte count of a region an upload of length 0 learned, when it is one

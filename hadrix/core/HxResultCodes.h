@@ -80,6 +80,11 @@ constexpr std::uint32_t HX_ERR_DIAG_IOCTL = 0x8165;
 constexpr std::uint32_t HX_ERR_DIAG_IOCTL_ERRNO = 0x8167;
 constexpr std::uint32_t HX_ERR_TRIGGER_PATH = 0x8169;
 constexpr std::uint32_t HX_ERR_SAS_ADDRESS_MISMATCH = 0x816F;
+// An answer shorter than what is read from it: an MPI reply whose length
+// (MsgLength) ends before the fields its sender reads, data that ends
+// before the record read from it (a SCSI transfer count, a page's length,
+// a response length). Nothing is read from it.
+constexpr std::uint32_t HX_ERR_SHORT_ANSWER = 0x8170;
 constexpr std::uint32_t HX_ERR_DEVICE_NOT_FOUND = 0x820C;
 constexpr std::uint32_t HX_ERR_MAX_VOLUMES = 0x821A;
 constexpr std::uint32_t HX_ERR_INVALID_RAID_LEVEL = 0x821E;

@@ -363,6 +363,21 @@ void SasAddressToText(std::uint64_t sasAddress, char* text, std::size_t textSize
                   static_cast<unsigned>(sasAddress & 0xFFFFFFFFu));
 }
 
+namespace {
+thread_local bool tShortAnswer = false;
+} // namespace
+
+void HxNoteShortAnswer() { tShortAnswer = true; }
+
+HxShortAnswerScope::HxShortAnswerScope() : enclosing_(tShortAnswer) { tShortAnswer = false; }
+
+HxShortAnswerScope::~HxShortAnswerScope() { tShortAnswer = enclosing_ || tShortAnswer; }
+
+std::uint32_t HxShortAnswerScope::answer(std::uint32_t result) const
+{
+    return tShortAnswer ? HX_ERR_SHORT_ANSWER : result;
+}
+
 std::uint8_t* AllocMpiBuffer(std::uint32_t bytes)
 {
     auto* buffer = static_cast<std::uint8_t*>(allocate(bytes != 0 ? bytes : 1));

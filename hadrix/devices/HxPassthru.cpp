@@ -160,6 +160,7 @@ std::uint32_t FireSMPCmd(std::uint32_t ctrlId, std::uint8_t* record, bool ext)
     HXDebugLog(HX_DBG_DETAIL, "%s: psmp->responseLen = 0x%x, mpiIoctl.replyFrameSize = 0x%x", f, responseLen,
                mpiIoctl.replyFrameSize);
     mpiIoctl.pReplyFrame = AllocMpiBuffer(mpiIoctl.replyFrameSize);
+    mpiIoctl.replyBytesRead = sizeof(MPI2_SMP_PASSTHROUGH_REPLY);
     mpiIoctl.senseDataSize = kSenseBytes;
     mpiIoctl.pSenseData = AllocMpiBuffer(kSenseBytes);
 
@@ -169,7 +170,7 @@ std::uint32_t FireSMPCmd(std::uint32_t ctrlId, std::uint8_t* record, bool ext)
         return sent;
     }
     MPI2_SMP_PASSTHROUGH_REPLY reply{};
-    std::memcpy(&reply, mpiIoctl.pReplyFrame, std::min<std::uint32_t>(sizeof reply, mpiIoctl.replyFrameSize));
+    std::memcpy(&reply, mpiIoctl.pReplyFrame, sizeof reply);
     const std::uint16_t ioc = static_cast<std::uint16_t>(reply.IOCStatus & 0x7FFF);
     record[ext ? offsetof(HX_SMP_CMD_EXT, sasStatus) : offsetof(HX_SMP_CMD, sasStatus)] = reply.SASStatus;
 
@@ -206,12 +207,20 @@ std::uint32_t FireSMPCmd(std::uint32_t ctrlId, std::uint8_t* record, bool ext)
                            "%s: response data len is greater than response len expected, response data len from FW "
                            "= 0x%x, response data len expected = 0x%x",
                            f, reply.ResponseDataLength, responseLen);
-            // Never more than the reply buffer holds behind its head.
+            // Never more than the reply buffer holds behind its head, and
+            // only a response whose bytes all came in the reply.
             const std::uint32_t room = mpiIoctl.replyFrameSize - kSmpReplyHead;
             const std::uint32_t n = std::min<std::uint32_t>({reply.ResponseDataLength, responseLen, room});
-            std::memcpy(response, mpiIoctl.pReplyFrame + kSmpReplyHead, n);
-            if (ioc == kIocSmpDataOverrun)
-                rval = HxMpiStatusResult(ioc);
+            if (kSmpReplyHead + n > mpiIoctl.replyBytes) {
+                HXDebugLog(HX_DBG_ERROR, "%s: response of 0x%x bytes in a reply of 0x%x bytes", f, n,
+                           mpiIoctl.replyBytes);
+                HxNoteShortAnswer();
+                rval = HX_ERR_SHORT_ANSWER;
+            } else {
+                std::memcpy(response, mpiIoctl.pReplyFrame + kSmpReplyHead, n);
+                if (ioc == kIocSmpDataOverrun)
+                    rval = HxMpiStatusResult(ioc);
+            }
         }
     }
     FreeMpiIoctlBuffers(&mpiIoctl);
@@ -301,6 +310,7 @@ std::uint32_t FireSATACmd(std::uint32_t ctrlId, std::uint16_t targetId, HX_STP_C
         }
     }
     mpiIoctl.replyFrameSize = sizeof(MPI2_SATA_PASSTHROUGH_REPLY);
+    mpiIoctl.replyBytesRead = sizeof(MPI2_SATA_PASSTHROUGH_REPLY);
     mpiIoctl.pReplyFrame = AllocMpiBuffer(mpiIoctl.replyFrameSize);
     mpiIoctl.senseDataSize = kSenseBytes;
     mpiIoctl.pSenseData = AllocMpiBuffer(kSenseBytes);
@@ -407,6 +417,7 @@ std::uint32_t FireNVMECmd(std::uint32_t ctrlId, HX_NVME_CMD* cmd)
         }
     }
     mpiIoctl.replyFrameSize = sizeof(MPI26_NVME_ENCAPSULATED_ERROR_REPLY);
+    mpiIoctl.replyBytesRead = sizeof(MPI26_NVME_ENCAPSULATED_ERROR_REPLY);
     mpiIoctl.pReplyFrame = AllocMpiBuffer(mpiIoctl.replyFrameSize);
     if (cmd->errorResponseAllocationLength != 0) {
         mpiIoctl.senseDataSize = cmd->errorResponseAllocationLength;

@@ -23,11 +23,11 @@ namespace quovarn::hadrix::HX_FLAVOUR {
 namespace {
 
 constexpr std::uint8_t kOpInquiry = 0x12;
-[[maybe_unused]] constexpr std::uint8_t kOpModeSense6 = 0x1A;
+constexpr std::uint8_t kOpModeSense6 = 0x1A;
 constexpr std::uint8_t kOpReadCapacity10 = 0x25;
 constexpr std::uint8_t kOpServiceActionIn16 = 0x9E;
 constexpr std::uint8_t kSaReadCapacity16 = 0x10;
-[[maybe_unused]] constexpr std::uint8_t kOpReportLuns = 0xA0;
+constexpr std::uint8_t kOpReportLuns = 0xA0;
 
 constexpr std::uint8_t kScsiGood = 0x00;
 constexpr std::uint8_t kScsiCheckCondition = 0x02;
@@ -113,6 +113,53 @@ std::uint64_t be64(const std::uint8_t* p)
     return (static_cast<std::uint64_t>(be32(p)) << 32) | be32(p + 4);
 }
 
+constexpr std::uint8_t kOpReceiveDiagnostic = 0x1C;
+constexpr std::uint8_t kOpLogSense = 0x4D;
+constexpr std::uint8_t kOpModeSense10 = 0x5A;
+
+std::uint32_t be16(const std::uint8_t* p) { return static_cast<std::uint32_t>(p[0]) << 8 | p[1]; }
+
+// The bytes the data of a read says it holds, by its command: the length
+// fields of INQUIRY (standard data and VPD pages), MODE SENSE, LOG SENSE,
+// RECEIVE DIAGNOSTIC RESULTS and REPORT LUNS data (at least their
+// header), and READ CAPACITY's fixed parameter data; 0 for a command whose
+// data states no length of its own.
+std::uint32_t statedLength(const HX_SCSI_CMD& cmd, std::uint32_t came)
+{
+    const std::uint8_t* d = cmd.data();
+    const auto headed = [came](std::uint32_t header, auto length) -> std::uint32_t {
+        return came < header ? header : header + length();
+    };
+    switch (cmd.cdb[0]) {
+    case kOpInquiry:
+        if ((cmd.cdb[1] & 0x01) != 0)
+            return headed(4, [d] { return be16(d + 2); });
+        return headed(5, [d] { return static_cast<std::uint32_t>(d[4]); });
+    case kOpModeSense6: return headed(1, [d] { return static_cast<std::uint32_t>(d[0]); });
+    case kOpModeSense10: return headed(2, [d] { return be16(d); });
+    case kOpLogSense:
+    case kOpReceiveDiagnostic: return headed(4, [d] { return be16(d + 2); });
+    case kOpReportLuns: return headed(8, [d] { return be32(d); });
+    case kOpReadCapacity10: return 8;
+    case kOpServiceActionIn16: return (cmd.cdb[1] & 0x1F) == kSaReadCapacity16 ? 32 : 0;
+    default: return 0;
+    }
+}
+
+// The one length check of the data a read brought: it holds as many
+// bytes as it says it has, up to the transfer length asked for (a device
+// answers less only when its data is shorter).
+std::uint32_t checkDataLength(const char* f, const HX_SCSI_CMD& cmd, std::uint32_t asked)
+{
+    const std::uint32_t needed = std::min(statedLength(cmd, cmd.dataSize), asked);
+    if (cmd.dataSize >= needed)
+        return HX_SUCCESS;
+    HXDebugLog(HX_DBG_ERROR, "%s: CDB 0x%x answered 0x%x bytes of the 0x%x its data holds", f, cmd.cdb[0],
+               cmd.dataSize, needed);
+    HxNoteShortAnswer();
+    return HX_ERR_SHORT_ANSWER;
+}
+
 // The command of one attempt, as the reply told it.
 struct Attempt {
     std::uint32_t result = HX_SUCCESS;
@@ -171,10 +218,12 @@ std::uint32_t runScsiCmd(std::uint32_t ctrlId, HX_SCSI_CMD* cmd, std::uint8_t fu
     }
     mpiIoctl.direction = static_cast<std::uint16_t>(mpiIoctl.direction | 0x4000);
     mpiIoctl.replyFrameSize = kReplyBytes;
+    mpiIoctl.replyBytesRead = sizeof(MPI2_SCSI_IO_REPLY);
     mpiIoctl.pReplyFrame = AllocMpiBuffer(kReplyBytes);
     mpiIoctl.senseDataSize = kSenseBytes;
     mpiIoctl.pSenseData = AllocMpiBuffer(kSenseBytes);
 
+    const std::uint32_t asked = cmd->dataSize;
     Attempt last;
     for (std::uint32_t attempt = 0;; ++attempt) {
         Attempt now;
@@ -270,6 +319,8 @@ std::uint32_t runScsiCmd(std::uint32_t ctrlId, HX_SCSI_CMD* cmd, std::uint8_t fu
             break;
     }
     FreeMpiIoctlBuffers(&mpiIoctl);
+    if (last.result == HX_SUCCESS && cmd->direction == HX_SCSI_DIR_READ)
+        return checkDataLength(f, *cmd, asked);
     return last.result;
 }
 

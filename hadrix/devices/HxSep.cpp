@@ -49,6 +49,7 @@ std::uint32_t FireSEPRequest(std::uint32_t ctrlId, MPI2_SEP_REQUEST* request)
     mpiIoctl.timeout = kSepTimeoutSeconds;
     mpiIoctl.messageFrameSize = sizeof(MPI2_SEP_REQUEST);
     mpiIoctl.replyFrameSize = sizeof(MPI2_SEP_REPLY);
+    mpiIoctl.replyBytesRead = sizeof(MPI2_SEP_REPLY);
     mpiIoctl.senseDataSize = HX_SEP_SENSE_BYTES;
     mpiIoctl.pMessageFrame = AllocMpiBuffer(mpiIoctl.messageFrameSize);
     mpiIoctl.pReplyFrame = AllocMpiBuffer(mpiIoctl.replyFrameSize);
@@ -116,6 +117,10 @@ std::uint32_t LocatePD(std::uint32_t ctrlId, std::uint16_t deviceId, std::uint8_
     request.EnclosureHandle = enclosureHandleOf(e);
     std::uint32_t rval = FireSEPRequest(ctrlId, &request);
     std::uint32_t current = request.SlotStatus;
+    // A status whose answer came short is not known: no status is written
+    // in its place.
+    if (rval == HX_ERR_SHORT_ANSWER)
+        return rval;
     if (rval != HX_SUCCESS) {
         // A failed read is not fatal: the write goes out on status 0 (IT),
         // or on the status IR3 derives from the drive's RAID data, which is

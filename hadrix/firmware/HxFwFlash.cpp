@@ -39,6 +39,7 @@ std::uint32_t UseToolBoxToClean(std::uint32_t ctrlId, std::uint32_t flags)
     m.timeout = kIsIT ? 180 : 0;
     m.messageFrameSize = sizeof request;
     m.replyFrameSize = sizeof(MPI2_TOOLBOX_REPLY);
+    m.replyBytesRead = sizeof(MPI2_TOOLBOX_REPLY);
     m.pMessageFrame = AllocMpiBuffer(m.messageFrameSize);
     m.pReplyFrame = AllocMpiBuffer(m.replyFrameSize);
     std::memcpy(m.pMessageFrame, &request, sizeof request);

@@ -243,6 +243,7 @@ std::uint32_t doFwDownload(std::uint32_t ctrlId, std::uint8_t imageType, const s
         m.timeout = timeout;
         m.messageFrameSize = sizeof request;
         m.replyFrameSize = sizeof(MPI2_FW_DOWNLOAD_REPLY);
+        m.replyBytesRead = sizeof(MPI2_FW_DOWNLOAD_REPLY);
         m.dataWriteSize = segment;
         m.pMessageFrame = AllocMpiBuffer(m.messageFrameSize);
         m.pReplyFrame = AllocMpiBuffer(m.replyFrameSize);
@@ -334,6 +335,7 @@ std::uint32_t UploadImage(std::uint32_t ctrlId, std::uint8_t imageType, std::uin
         m.ctrlId = ctrlId;
         m.messageFrameSize = sizeof request;
         m.replyFrameSize = sizeof(MPI2_FW_UPLOAD_REPLY);
+        m.replyBytesRead = sizeof(MPI2_FW_UPLOAD_REPLY);
         m.senseDataSize = kSenseBytes;
         m.dataReadSize = segment;
         m.pMessageFrame = AllocMpiBuffer(m.messageFrameSize);
@@ -376,7 +378,8 @@ std::uint32_t UploadImage(std::uint32_t ctrlId, std::uint8_t imageType, std::uin
         if (segment != 0 && reply.ActualImageSize < static_cast<std::uint64_t>(request.ImageOffset) + segment) {
             HXDebugLog(HX_DBG_ERROR, "%s: Upload short, ImageOffset 0x%x ImageSize 0x%x ActualImageSize 0x%x", f,
                        request.ImageOffset, segment, reply.ActualImageSize);
-            return HX_ERR_INCORRECT_DATA_SIZE;
+            HxNoteShortAnswer();
+            return HX_ERR_SHORT_ANSWER;
         }
         if (kIsIT)
             HXDebugLog(HX_DBG_DETAIL, "%s: uploaded image of length currentChunkSize 0x%x, pFwUploadReply->ActualImageSize 0x%x",

@@ -101,7 +101,8 @@ std::uint32_t doFwDownload(std::uint32_t ctrlId, std::uint8_t imageType, const s
 // UploadImage (hadrix/core/HxRecordServices.h): bufferSize bytes of the
 // region from offset; bufferSize 0 learns the length alone.
 // Request 1/44: a region that does not fill the caller's buffer, or is not
-// the length it was read at, is a short upload (0x800C).
+// the length it was read at, is a short upload (0x800C); a segment the
+// controller answered short, HX_ERR_SHORT_ANSWER.
 std::uint32_t UploadCtrlImage(HX_LIB_REQUEST* request);
 
 class HXDispatchTable;

@@ -162,6 +162,33 @@ void BuildMpiCommandPacket(const HX_MPI_IOCTL& m, std::uint8_t* packet, std::siz
 
 namespace {
 
+// The one check of every MPI reply's length, before any of its fields is
+// read: the reply is as long as its MsgLength says, the bytes behind it
+// are cleared (none of them came), and it must hold the default reply (its
+// status) and, unless it is the IOC's default reply to a request it
+// refused, every field its sender reads. HX_ERR_SHORT_ANSWER otherwise.
+std::uint32_t checkReplyLength(HX_MPI_IOCTL& m)
+{
+    m.replyBytes = 0;
+    if (m.pReplyFrame == nullptr || m.replyFrameSize == 0)
+        return HX_SUCCESS;
+    MPI2_DEFAULT_REPLY head{};
+    std::memcpy(&head, m.pReplyFrame, std::min<std::size_t>(sizeof head, m.replyFrameSize));
+    const std::uint32_t came = std::min<std::uint32_t>(static_cast<std::uint32_t>(head.MsgLength) * 4, m.replyFrameSize);
+    std::memset(m.pReplyFrame + came, 0, m.replyFrameSize - came);
+    m.replyBytes = came;
+    const std::uint32_t needed = std::max<std::uint32_t>(m.replyBytesRead, sizeof(MPI2_DEFAULT_REPLY));
+    if (came >= needed)
+        return HX_SUCCESS;
+    const bool refused = came == sizeof(MPI2_DEFAULT_REPLY) && (head.IOCStatus & 0x7FFF) != 0;
+    if (refused)
+        return HX_SUCCESS;
+    HXDebugLog(HX_DBG_ERROR, "%s: reply of function 0x%x is %u bytes long, %u are read from it", "SendMpiIoctl",
+               came >= 4 ? head.Function : 0u, came, needed);
+    HxNoteShortAnswer();
+    return HX_ERR_SHORT_ANSWER;
+}
+
 // One MPI request to the ioc number given (the controller's, or one the
 // library lists no controller for).
 std::uint32_t sendMpiTo(std::uint32_t ioc, HX_MPI_IOCTL* mpiIoctl)
@@ -175,7 +202,7 @@ std::uint32_t sendMpiTo(std::uint32_t ioc, HX_MPI_IOCTL* mpiIoctl)
         putHeaderForIoc(packet.data(), ioc, 0);
         int error = 0;
         if (issue(MPT3COMMAND, packet.data(), &error) == 0)
-            return HX_SUCCESS;
+            return checkReplyLength(*mpiIoctl);
         if (error != EAGAIN) {
             HXDebugLog(HX_DBG_ERROR, "%s: Linux IOCTL Failed, rval = 0x%x, errno = 0x%x", "SendMpiIoctl",
                        kIoctlMinusOne, error);

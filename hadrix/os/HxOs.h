@@ -63,7 +63,11 @@ void close_ioctl_handler();
 // timeout raised to 180, the buffers, the data SGE offset, the frame).
 void BuildMpiCommandPacket(const HX_MPI_IOCTL& mpiIoctl, std::uint8_t* packet, std::size_t packetBytes);
 // One MPI request: 0; 0x8017 for a failed ioctl; 0xFFFFFFFF (the ioctl's
-// -1) after 181 EAGAIN answers 2 s apart. The MPI status is the caller's.
+// -1) after 181 EAGAIN answers 2 s apart; HX_ERR_SHORT_ANSWER for a reply
+// shorter (by its MsgLength) than the default reply, or than the
+// replyBytesRead its sender reads unless it is the IOC's default reply to a
+// refused request. The reply's bytes behind its length are cleared and
+// replyBytes says how many came. The MPI status is the caller's.
 std::uint32_t SendMpiIoctl(HX_MPI_IOCTL* mpiIoctl);
 // The same to an ioc number itself, whether or not the library lists a
 // controller for it (the enumeration's answers read once more).

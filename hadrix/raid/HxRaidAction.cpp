@@ -55,6 +55,7 @@ std::uint32_t RaidActionRequest(HX_RAID_ACTION* action)
     m.ctrlId = action->ctrlId;
     m.messageFrameSize = sizeof request;
     m.replyFrameSize = kReplyBytes;
+    m.replyBytesRead = sizeof(MPI2_RAID_ACTION_REPLY);
     m.timeout = 0;
     m.pMessageFrame = AllocMpiBuffer(m.messageFrameSize);
     m.pReplyFrame = AllocMpiBuffer(m.replyFrameSize);

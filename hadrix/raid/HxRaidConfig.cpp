@@ -780,20 +780,28 @@ std::uint32_t DeleteAllVolumes(std::uint32_t ctrlId)
         return rval;
     const std::size_t elements = ConfigElementCount(config);
     // Every element is tried; the first that fails is the answer, whatever
-    // the ones after it answer (a volume that stays is never cleared).
+    // the ones after it answer (a volume that stays is never cleared). An
+    // answer that came short leaves the controller's state unknown: nothing
+    // more is deleted after it.
     std::uint32_t answer = HX_SUCCESS;
-    for (std::size_t i = 0; i < elements; ++i) {
+    bool cut = false;
+    for (std::size_t i = 0; i < elements && !cut; ++i) {
         if (ElementType(config, i) != HX_RAID_ELEMENT_VOLUME)
             continue;
         std::uint16_t target = 0;
         std::uint32_t deleted = TargetOfHandle(ctrlId, ElementVolDevHandle(config, i), &target);
         if (deleted == HX_SUCCESS)
             deleted = deleteVolumeOfTarget(ctrlId, target);
+        cut = deleted == HX_ERR_SHORT_ANSWER;
         answer = FirstFailure(answer, deleted);
     }
-    for (std::size_t i = 0; i < elements; ++i)
-        if (ElementType(config, i) == HX_RAID_ELEMENT_HOT_SPARE)
-            answer = FirstFailure(answer, deleteHotSpare(ctrlId, ElementPhysDiskNum(config, i)));
+    for (std::size_t i = 0; i < elements && !cut; ++i) {
+        if (ElementType(config, i) != HX_RAID_ELEMENT_HOT_SPARE)
+            continue;
+        const std::uint32_t deleted = deleteHotSpare(ctrlId, ElementPhysDiskNum(config, i));
+        cut = deleted == HX_ERR_SHORT_ANSWER;
+        answer = FirstFailure(answer, deleted);
+    }
     if (answer != HX_SUCCESS)
         return answer;
     RebuildCacheAndWait(ctrlId);

@@ -65,6 +65,7 @@ std::uint32_t sendCertificateRequest(const char* f, HX_MPI_IOCTL& m, const MPI26
     m.messageFrameSize = sizeof frame;
     m.pMessageFrame = AllocMpiBuffer(m.messageFrameSize);
     m.replyFrameSize = sizeof reply;
+    m.replyBytesRead = sizeof reply;
     m.pReplyFrame = AllocMpiBuffer(m.replyFrameSize);
     m.timeout = kCertificateTimeout;
     std::memcpy(m.pMessageFrame, &frame, sizeof frame);

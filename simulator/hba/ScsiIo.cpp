@@ -647,12 +647,34 @@ void scsiIo(MpiRequest& req)
         req.note(sesNote);
 }
 
+// Data a fault cut short is a transfer that moved fewer bytes, as the IOC
+// says of a target that returned less than DataLength: TransferCount gives
+// the bytes that came, and a command that succeeded ends with an underrun.
+void scsiIoDataCut(MpiRequest& req, size_t given)
+{
+    std::vector<uint8_t>& reply = req.replyBytes();
+    if (reply.size() < sizeof(ScsiIoReply))
+        return;
+    const size_t count = offsetof(ScsiIoReply, transferCount);
+    if (readLe(reply.data(), reply.size(), count, 4) > given)
+        writeLe(reply, count, given, 4);
+    const size_t status = offsetof(ScsiIoReply, iocStatus);
+    const uint64_t word = readLe(reply.data(), reply.size(), status, 2);
+    if ((word & 0x7FFF) == kIocStatusSuccess) {
+        writeLe(reply, status, (word & 0x8000) | kIocStatusScsiDataUnderrun, 2);
+        req.status(kIocStatusScsiDataUnderrun, req.logInfo());
+    }
+    req.note(" short=" + std::to_string(given));
+}
+
 } // namespace
 
 void registerScsiIoHandlers(MpiRegistry& reg)
 {
     reg.add(kFunctionScsiIo, "SCSI_IO", 24, scsiIo, describeScsiIo);
     reg.add(kFunctionRaidScsiIoPassthrough, "RAID_SCSI_IO_PASSTHROUGH", 24, scsiIo, describeScsiIo);
+    reg.setDataCut(kFunctionScsiIo, scsiIoDataCut);
+    reg.setDataCut(kFunctionRaidScsiIoPassthrough, scsiIoDataCut);
 }
 
 } // namespace quovarn::sim

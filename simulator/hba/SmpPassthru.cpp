@@ -181,6 +181,9 @@ void smpPassthrough(MpiRequest& req)
         bytes.reserve(reply.bytes().size() + resp.size());
         bytes.insert(bytes.end(), reply.bytes().begin(), reply.bytes().end());
         bytes.insert(bytes.end(), resp.begin(), resp.end());
+        // The response is part of the reply: MsgLength counts its words.
+        bytes[offsetof(SmpPassthroughReply, msgLength)] =
+            static_cast<uint8_t>(std::min<size_t>((bytes.size() + 3) / 4, 255));
         req.reply(std::move(bytes));
         req.status(ioc);
         if (!req.tracing())

@@ -163,12 +163,12 @@ TEST_F(HbaImageTools, AShortUploadFailsAndLeavesTheFileAsItWas)
         const char* description;
         const char* logLine;
     } regions[] = {
-        {"firmware", " type=0x00 ", 0x0C, "Failed to upload the image \n", "data request 0x800c"},
-        {"bios", " type=0x02 ", 0x0C, "Failed to upload the image \n", "data request 0x800c"},
+        {"firmware", " type=0x00 ", 0x70, "Failed to upload the image \n", "data request 0x8170"},
+        {"bios", " type=0x02 ", 0x70, "Failed to upload the image \n", "data request 0x8170"},
         // The NVDATA image's length is learned from the whole firmware
-        // region: that read comes back short, and the image is not found.
-        {"nvdata", " type=0x01 ", 0x28, "Failed to Get the Length of Image.\n", "length request 0x8128"},
-        {"fwbackup", " type=0x05 ", 0x0C, "Failed to upload the image \n", "data request 0x800c"},
+        // region: that read comes back short, and so does the request.
+        {"nvdata", " type=0x01 ", 0x70, "Failed to Get the Length of Image.\n", "length request 0x8170"},
+        {"fwbackup", " type=0x05 ", 0x70, "Failed to upload the image \n", "data request 0x8170"},
     };
     for (const auto& c : regions) {
         for (const char* name : {"none.bin", "old.bin"}) {

@@ -88,7 +88,8 @@ inline Json pdInfoMachine()
            "drive": {"vendor": "QVNSIM", "product": "SIMSAS Z", "serial": "QVZ001", "lunBlocks": [1]}},
           {"sasAddress": "0x5000c50000a00007", "handle": "0x27", "deviceInfo": "0x401", "enclosure": 4, "slot": 5,
            "drive": {"vendor": "QVNSIM", "product": "SIMSAS D", "serial": "QVD001",
-                     "faults": [{"cdb": "0x1A", "iocStatus": "0x45", "transferCount": 59}]}},
+                     "faults": [{"cdb": "0x1A", "truncate": 59,
+                                 "patch": [{"offset": 0, "width": 1, "value": 58}]}]}},
           {"sasAddress": "0x5000c50000a00008", "handle": "0x28", "deviceInfo": "0x81", "enclosure": 4, "slot": 6,
            "drive": {"vendor": "ATA", "product": "SIMSATA S2", "serial": "QVS002", "media": "SSD", "interface": "SATA",
                      "sataCapabilities": "0x000A"}}])");

@@ -180,7 +180,8 @@ TEST_F(PdInfoTest, SataSpeedsComeFromIdentifyWord76)
     EXPECT_EQ(at(r, kAllowed, 4), (1u << 13) | (1u << 11));
     ASSERT_EQ(pdInfo(deviceIdOf(kDiskD), r), HX_SUCCESS);
     EXPECT_EQ(at(r, kAllowed, 4), 1u << 13);
-    // A descriptor the drive did not send whole is not read: speed unknown.
+    // A descriptor the drive's page does not hold whole is not read: speed
+    // unknown.
     EXPECT_EQ(r[kDeviceSpeed], 0);
     EXPECT_EQ(r[kInterface], 2);
     EXPECT_EQ(scsiTraced("1a081901").size(), 1u);

@@ -16,7 +16,8 @@ namespace {
 // blocks, handles 0x20 and 0x21. The first answers the commands of the
 // table below with faults keyed by operation code (and INQUIRY page); the
 // second (three LUNs of 4096-byte blocks, LUN 1 of 5000 blocks) refuses
-// READ CAPACITY (16) and cuts a standard INQUIRY to 36 bytes.
+// READ CAPACITY (16) and has a standard INQUIRY of 36 bytes (its
+// additional length 31).
 Json scsiMachine()
 {
     Json m = sim::testing::hbaMachine();
@@ -32,7 +33,8 @@ Json scsiMachine()
       {"cdb": "0x1E", "scsiStatus": 0, "iocStatus": "0x4B"},
       {"cdb": "0x00", "page": 1, "senseFormat": "descriptor", "senseKey": 2, "asc": 4, "ascq": 1, "times": 1},
       {"cdb": "0x00", "page": 2, "senseKey": 6, "asc": "0x2A", "ascq": "0x10", "times": 2},
-      {"cdb": "0x00", "page": 3, "senseKey": 2, "asc": 4, "ascq": "0x1C", "times": 1}
+      {"cdb": "0x00", "page": 3, "senseKey": 2, "asc": 4, "ascq": "0x1C", "times": 1},
+      {"cdb": "0xA0", "truncate": 8}
     ])");
     const char* prefix[] = {"0x5000c50000000a0", "0x5000c50000000b0"};
     for (int i = 0; i < 2; ++i) {
@@ -50,8 +52,8 @@ Json scsiMachine()
                          {"lunBlocks", Json::array({8000000000ull, 5000})},
                          {"faults", Json::parse(R"([{"cdb": "0x9E", "lun": 2, "scsiStatus": 2, "autosense": false},
                                                    {"cdb": "0x9E", "senseKey": 5, "asc": "0x20", "ascq": 0},
-                                                   {"cdb": "0x12", "page": 0, "iocStatus": "0x45",
-                                                    "transferCount": 36}])")}}}}});
+                                                   {"cdb": "0x12", "page": 0, "truncate": 36,
+                                                    "patch": [{"offset": 4, "width": 1, "value": 31}]}])")}}}}});
     }
     return m;
 }
@@ -137,6 +139,10 @@ TEST_F(ScsiCmdTest, ResultsRepeatsAndPausesFollowTheAnswers)
          {1, 1}, {0, 0}, {0, 0}, {2, 2}, {24, 24}},
         {"a 512-byte read transferring 36", 0x21, {0x12, 0, 0, 0x02, 0x00, 0}, read, 512,
          {1, 1}, {0, 0}, {0, 0}, {0, 0}, {36, 36}},
+        // Data that says it holds more than came (a LUN list of one LUN,
+        // its head alone transferred) is a short answer, not a short read.
+        {"a LUN list cut short of its own length", 0x20, {0xA0, 0, 0, 0, 0, 0, 0, 0, 0, 32, 0, 0}, read, 32,
+         {1, 1}, {0, 0}, {HX_ERR_SHORT_ANSWER, HX_ERR_SHORT_ANSWER}, {0, 0}, {8, 8}},
         {"an underrun with nothing transferred", 0x20, {0x28, 0, 0, 0, 0, 0, 0, 0, 1, 0}, read, 512,
          {1, 1}, {0, 0}, {0x4045, 0x4045}, {0, 0}, {512, 512}},
         {"device not there", 0x20, {0x2F, 0, 0, 0, 0, 0, 0, 0, 1, 0}, none, 0,

@@ -218,13 +218,15 @@ TEST_F(NoSupplyTest, AnEnclosureWithoutPowerSuppliesIsNotWritten)
         EXPECT_NE(c.substr(0, 2), "1d");
 }
 
-// A status page cut short of the power supplies' overall element.
+// A status page that ends before the power supplies' overall element: 40
+// bytes, its page length (bytes 2-3, big-endian) saying so.
 class ShortStatusTest : public EnclTest {
 protected:
     Json devices() const override
     {
         Json d = EnclTest::devices();
-        d[0]["drive"]["faults"] = Json::parse(R"([{"cdb": "0x1C", "page": 2, "transferCount": 40}])");
+        d[0]["drive"]["faults"] = Json::parse(
+            R"([{"cdb": "0x1C", "page": 2, "truncate": 40, "patch": [{"offset": 2, "width": 2, "value": 9216}]}])");
         return d;
     }
 };

@@ -143,7 +143,9 @@ TEST_F(TransferTest, RegionInSegmentsAndTheCopyRules)
 }
 
 // The controller answers a segment short: its reply gives the region an
-// end inside the segment, so the bytes after it are not the region's.
+// end inside the segment, so the bytes after it are not the region's (the
+// short answer's code); a region whose length is not the one the buffer was
+// sized by is not read whole (0x800C).
 TEST_F(TransferTest, ASegmentAnsweredShortFailsTheUpload)
 {
     img::Bytes big(150000, 0x5A);
@@ -154,17 +156,19 @@ TEST_F(TransferTest, ASegmentAnsweredShortFailsTheUpload)
         std::string name;
         std::string fault;
         std::size_t buffer;
+        std::uint32_t result;
     } cases[] = {
         {"the first data segment cut", R"([{"function": 18, "skip": 1, "part": "data", "truncate": 1000}])",
-         big.size()},
+         big.size(), HX_ERR_SHORT_ANSWER},
         {"the last data segment cut", R"([{"function": 18, "skip": )" + last + R"(, "part": "data", "truncate": 10}])",
-         big.size()},
+         big.size(), HX_ERR_SHORT_ANSWER},
         // The region is longer than its length request said, and than the
         // buffer sized by it: not read whole.
         {"a region the length request finds shorter",
-         R"([{"function": 18, "times": 1, "patch": [{"offset": 20, "width": 4, "value": 100000}]}])", 100000},
+         R"([{"function": 18, "times": 1, "patch": [{"offset": 20, "width": 4, "value": 100000}]}])", 100000,
+         HX_ERR_INCORRECT_DATA_SIZE},
         // A buffer the region does not fill.
-        {"a region shorter than the buffer", "[]", big.size() + 1},
+        {"a region shorter than the buffer", "[]", big.size() + 1, HX_ERR_INCORRECT_DATA_SIZE},
     };
     for (const auto& c : cases) {
         CleanupAenHandler();
@@ -174,7 +178,7 @@ TEST_F(TransferTest, ASegmentAnsweredShortFailsTheUpload)
         });
         std::vector<std::uint8_t> buf(c.buffer, 0);
         std::uint32_t n = static_cast<std::uint32_t>(buf.size());
-        EXPECT_EQ(upload(5, buf.data(), n), HX_ERR_INCORRECT_DATA_SIZE) << c.name;
+        EXPECT_EQ(upload(5, buf.data(), n), c.result) << c.name;
     }
     // A whole upload of the region is one after another of its segments.
     CleanupAenHandler();
@@ -185,7 +189,7 @@ TEST_F(TransferTest, ASegmentAnsweredShortFailsTheUpload)
     std::vector<std::uint8_t> buf(big.size(), 0);
     std::uint32_t got = 0;
     EXPECT_EQ(UploadImage(ctrl, 5, buf.data(), static_cast<std::uint32_t>(buf.size()), 0, &got),
-              HX_ERR_INCORRECT_DATA_SIZE);
+              HX_ERR_SHORT_ANSWER);
     EXPECT_EQ(got, 1000u);
     EXPECT_TRUE(logged(kIsIT ? "UploadImage: Upload short, ImageOffset 0x0 ImageSize 0x10000 ActualImageSize 0x3e8"
                              : "UploadImage: Upload short, ImageOffset 0x0 ImageSize 0x4000 ActualImageSize 0x3e8"));

@@ -269,17 +269,22 @@ TEST_F(HbaRaidActionFailure, TheFirstFailedActionIsTheCommandsResult)
         std::vector<std::string> actions;
         std::size_t volumesLeft;
     } cases[] = {
+        // A clear that failed says, volume by volume, what it deleted.
         {"clear, the volume refused", "bundled", {"/c3", "delete", "config", "force"}, Json::array({deleteRefused}),
-         kInvalidVolume, "Invalid data", nullptr,
+         kInvalidVolume, "Invalid data",
+         Json::array({row("VD", "/c3/v1", "Failure", kInvalidVolume, "Not deleted")}),
          {"raidaction=DELETE_VOLUME iocstatus=0x0007 fault", "raidaction=DELETE_HOT_SPARE iocstatus=0x0000"}, 1},
         {"clear, the volume's ioctl failed", "bundled", {"/c3", "delete", "config", "force"},
-         Json::array({refusal(0x03, 0, nullptr, "EIO")}), kIoctlFailed, "Command failed by OS", nullptr,
+         Json::array({refusal(0x03, 0, nullptr, "EIO")}), kIoctlFailed, "Command failed by OS",
+         Json::array({row("VD", "/c3/v1", "Failure", kIoctlFailed, "Not deleted")}),
          {"raidaction=DELETE_VOLUME fault errno=EIO", "raidaction=DELETE_HOT_SPARE iocstatus=0x0000"}, 1},
         {"clear, the spare refused", "bundled", {"/c3", "delete", "config", "force"}, Json::array({spareRefused}),
-         kInvalidVolume, "Invalid data", nullptr,
+         kInvalidVolume, "Invalid data", Json::array({row("VD", "/c3/v1", "Success", 0, "Deleted")}),
          {"raidaction=DELETE_VOLUME iocstatus=0x0000", "raidaction=DELETE_HOT_SPARE iocstatus=0x0007 fault"}, 0},
         {"clear, two volumes, the first refused", "two volumes", {"/c3", "delete", "config", "force"},
-         Json::array({deleteRefused}), kInvalidVolume, "Invalid data", nullptr,
+         Json::array({deleteRefused}), kInvalidVolume, "Invalid data",
+         Json::array({row("VD", "/c3/v1", "Failure", kInvalidVolume, "Not deleted"),
+                      row("VD", "/c3/v2", "Success", 0, "Deleted")}),
          {"raidaction=DELETE_VOLUME iocstatus=0x0007 fault", "raidaction=DELETE_VOLUME iocstatus=0x0000",
           "raidaction=DELETE_HOT_SPARE iocstatus=0x0000"},
          1},

@@ -7,6 +7,7 @@
 
 #include "hadrix/core/HadrixLibrary.h"
 #include "hadrix/core/HxRequestCodes.h"
+#include "hadrix/core/HxResultCodes.h"
 #include "runtime/log/DebugLog.h"
 #include "runtime/os/FileIO.h"
 #include "runtime/os/Platform.h"
@@ -233,12 +234,24 @@ HadrixItDp::HadrixItDp(const char* instanceName)
     usable_ = 0;
 }
 
+namespace {
+bool gShortAnswerNoted = false;
+} // namespace
+
+bool HadrixItDp::shortAnswerNoted() { return gShortAnswerNoted; }
+
+void HadrixItDp::clearShortAnswerNote() { gShortAnswerNoted = false; }
+
+void HadrixItDp::noteShortAnswer() { gShortAnswerNoted = true; }
+
 uint32_t HadrixItDp::processLibCommand(HX_LIB_REQUEST* request)
 {
     if (entry_ == nullptr)
         return 1;
     debugPrint(1, "HadrixItDp::processLibCommand HX request sent");
     const uint32_t result = entry_(request);
+    if (result == quovarn::hadrix::HX_ERR_SHORT_ANSWER)
+        gShortAnswerNoted = true;
     // What the request set the library's threads to do is done before the
     // next one (the simulated machine lets them finish; Linux goes on).
     quovarn::os::platform().toolThreadsSettle();

@@ -82,6 +82,14 @@ public:
 
     // The library's result code; 1 without a flavour entry.
     uint32_t processLibCommand(HX_LIB_REQUEST* request);
+    // Whether a request of either flavour answered that an answer came
+    // short (HX_ERR_SHORT_ANSWER) since the note was last cleared; the
+    // command's document asks, so that what it built without that answer
+    // is never shown as whole.
+    static bool shortAnswerNoted();
+    static void clearShortAnswerNote();
+    // For data the tool itself finds short (a pass-through's transfer).
+    static void noteShortAnswer();
     bool isUsable() const { return usable_ == 1; }
     void setCtrlId(uint32_t ctrlId) { ctrlId_ = ctrlId; }
 
