@@ -30,6 +30,7 @@ DcdbCvfDpParams::DcdbCvfDpParams(uint32_t frameCmd, uint8_t targetId, uint8_t lu
 {
     if (cdb != nullptr)
         std::memcpy(cdb_, cdb, cdbLength_);
+    setLeastAnswer(0);
     buildFrame();
 }
 
@@ -85,6 +86,7 @@ SMPCvfDpParams::SMPCvfDpParams(uint32_t frameCmd, uint64_t sasAddress, uint8_t d
       flags_(uint16_t(0x06 | directionFlags(direction))),
       connByte_(connFlag != 0 ? uint8_t((connFlag & 1u) | ((connValue & 0x7Fu) << 1)) : 0)
 {
+    setLeastAnswer(0);
     buildFrame();
 }
 
