@@ -389,7 +389,9 @@ int LinuxCvfDataProvider::fireIoctl(CvfDpParams* req)
                 req->setAnswered(came);
             // A good status on fewer bytes than the read takes is no answer.
             const uint32_t asked = cmd == CVF_CMD_SMP ? respLen : capacity;
-            const uint32_t least = std::min(req->getLeastAnswer(), asked);
+            const uint8_t* answer = cmd == CVF_CMD_SMP ? data : static_cast<const uint8_t*>(dataPtr);
+            const uint32_t least =
+                std::max(std::min(req->getLeastAnswer(), asked), reads ? req->getOwnLength(answer, came) : 0u);
             if (reads && scsiGood && came < least) {
                 QV_TLOG(1, "LinuxCvfDataProvider::fireIoctl answer of %u bytes is shorter than the %u the read takes",
                         came, least);

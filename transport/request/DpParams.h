@@ -103,6 +103,11 @@ public:
     // when the request was not carried.
     uint32_t getAnswered() const { return answered_; }
     void setAnswered(uint32_t bytes) { answered_ = bytes; }
+    // The bytes a good answer says it holds (a SCSI page's or an SMP
+    // response's own length), never more than its buffer: a read takes at
+    // least these. Fewer than a header of them came: the header's bytes. 0
+    // for an answer that gives no length of its own.
+    virtual uint32_t getOwnLength(const uint8_t* /*data*/, uint32_t /*came*/) const { return 0; }
 
 protected:
     // Writes the 24-byte header common to every frame.
