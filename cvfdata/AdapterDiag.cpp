@@ -47,13 +47,23 @@ int AdapterDataCvf::startDiag(int32_t seconds, json::Array* results)
         reinterpret_cast<KrDiagHead*>(buffer)->length = kDiagResultArea;
         m.u32(4, 1);
     }
-    int status = sendDcmd(getController(), kOpDiagnostics, m, buffer, kDiagBufferSize);
+    // The answer is as long as its results: the head, and the results its
+    // count names, which must all have come.
+    uint32_t answered = 0;
+    int status = sendDcmd(getController(), kOpDiagnostics, m, buffer, kDiagBufferSize,
+                          withResults ? uint32_t(sizeof(KrDiagHead)) : 0, &answered);
+    if (status == 0 && withResults &&
+        sizeof(KrDiagHead) + uint64_t(reinterpret_cast<const KrDiagHead*>(buffer)->count) * sizeof(KrDiagResult) >
+            answered) {
+        modelDebug(4, "AdapterDataCvf::startDiag %u results do not lie in the %u bytes answered",
+                   unsigned(reinterpret_cast<const KrDiagHead*>(buffer)->count), answered);
+        status = kShortAnswer;
+    }
     if (status == 0 && withResults && results != nullptr) {
         // The results the count names are walked, at most kDiagMaxResults
-        // (the report's index is 8 bits wide) and never beyond the buffer.
+        // (the report's index is 8 bits wide).
         uint32_t count = reinterpret_cast<const KrDiagHead*>(buffer)->count;
-        const uint32_t room = (kDiagBufferSize - sizeof(KrDiagHead)) / sizeof(KrDiagResult);
-        count = std::min({count, room, kDiagMaxResults});
+        count = std::min(count, kDiagMaxResults);
         for (uint32_t i = 0; i < count; ++i) {
             const auto* r =
                 reinterpret_cast<const KrDiagResult*>(buffer + sizeof(KrDiagHead) + i * sizeof(KrDiagResult));

@@ -2,6 +2,7 @@
 // controller cache flush and snapdump access (properties, headers, data).
 // Thin wrappers: paging, buffer sizes and presentation are the callers'.
 
+#include <algorithm>
 #include <cstring>
 
 #include "cvfdata/AdapterDataCvf.h"
@@ -24,6 +25,18 @@ constexpr uint32_t kOpSnapDumpPropSet = 0x01200200;
 constexpr uint32_t kOpSnapDumpRead = 0x01200300;
 constexpr uint8_t kSnapDumpHeaders = 1;
 constexpr uint8_t kSnapDumpData = 2;
+
+// The event list: a head of 8 bytes (the count at 0), then the events.
+constexpr uint32_t kEventListHead = 8;
+
+// The bytes a list answer must hold: its head and the entries its count
+// names that the buffer has room for (a first read with room for a few
+// takes only those).
+uint64_t listBytesNeeded(uint32_t count, uint32_t head, uint32_t entry, uint32_t length)
+{
+    const uint64_t room = length > head ? (length - head) / entry : 0;
+    return head + std::min<uint64_t>(count, room) * entry;
+}
 
 Mailbox words(uint32_t w0, uint32_t w1)
 {
@@ -55,8 +68,17 @@ int AdapterDataCvf::getEventLogInfo(KrEventLogInfo** info)
 int AdapterDataCvf::getEventList(uint32_t startSeq, uint8_t* buffer, uint32_t length, uint32_t filter)
 {
     modelDebug(3, "Entering AdapterDataCvf::getEventList");
-    // Length 0 takes the command's own 20 bytes.
-    int status = sendDcmd(getController(), kOpEventList, words(startSeq, filter), buffer, length);
+    // Length 0 takes the command's own 20 bytes. The list is as long as its
+    // events: every event its count names that the buffer holds must have come.
+    uint32_t answered = 0;
+    int status = sendDcmd(getController(), kOpEventList, words(startSeq, filter), buffer, length, kEventListHead,
+                          &answered);
+    if (status == 0 && buffer != nullptr &&
+        listBytesNeeded(le32(buffer), kEventListHead, sizeof(KrEvtDetail), length != 0 ? length : 20) > answered) {
+        modelDebug(4, "AdapterDataCvf::getEventList %u events do not lie in the %u bytes answered", le32(buffer),
+                   answered);
+        status = kShortAnswer;
+    }
     modelDebug(3, "Exiting AdapterDataCvf::getEventList retCode = %d", status);
     return status;
 }
@@ -123,7 +145,16 @@ int AdapterDataCvf::getSnapDumpHDR(uint8_t* buffer, uint32_t length)
     modelDebug(3, "Entering AdapterDataCvf::getSnapDumpHDR");
     Mailbox m;
     m.b[0] = kSnapDumpHeaders;
-    int status = sendDcmd(getController(), kOpSnapDumpRead, m, buffer, length);
+    uint32_t answered = 0;
+    int status = sendDcmd(getController(), kOpSnapDumpRead, m, buffer, length, offsetof(KrSnapDumpHdrList, first),
+                          &answered);
+    if (status == 0 && buffer != nullptr &&
+        listBytesNeeded(buffer[offsetof(KrSnapDumpHdrList, count)], offsetof(KrSnapDumpHdrList, first),
+                        sizeof(KrSnapDumpHdrEntry), length) > answered) {
+        modelDebug(4, "AdapterDataCvf::getSnapDumpHDR %u headers do not lie in the %u bytes answered",
+                   unsigned(buffer[offsetof(KrSnapDumpHdrList, count)]), answered);
+        status = kShortAnswer;
+    }
     modelDebug(3, "Exiting AdapterDataCvf::getSnapDumpHDR retCode = %d", status);
     return status;
 }
@@ -135,7 +166,18 @@ int AdapterDataCvf::getSnapDumpData(uint8_t* buffer, uint8_t id, uint32_t offset
     m.b[0] = kSnapDumpData;
     m.b[1] = id;
     m.u32(4, offset);
-    int status = sendDcmd(getController(), kOpSnapDumpRead, m, buffer, length);
+    // A chunk is as long as the data its count gives.
+    uint32_t answered = 0;
+    int status =
+        sendDcmd(getController(), kOpSnapDumpRead, m, buffer, length, sizeof(KrSnapDumpChunkHead), &answered);
+    if (status == 0 && buffer != nullptr && length >= sizeof(KrSnapDumpChunkHead)) {
+        const uint32_t count = le32(buffer + offsetof(KrSnapDumpChunkHead, count));
+        if (count <= length - sizeof(KrSnapDumpChunkHead) && sizeof(KrSnapDumpChunkHead) + uint64_t(count) > answered) {
+            modelDebug(4, "AdapterDataCvf::getSnapDumpData %u data bytes do not lie in the %u bytes answered", count,
+                       answered);
+            status = kShortAnswer;
+        }
+    }
     modelDebug(3, "Exiting AdapterDataCvf::getSnapDumpData retCode = %d", status);
     return status;
 }

@@ -62,14 +62,20 @@ std::string versionOf(const uint8_t* entry)
 } // namespace
 
 // Reads one list: a probe of the head and one entry, then the whole list
-// into a buffer of 72 bytes per entry. Answers the status of the second
-// read (0 without one); count gets the probe's count.
+// into a buffer of 72 bytes per entry. Answers the status of the probe when
+// it failed, else of the second read (0 without one); count gets the
+// probe's count. A probe that did not answer is no empty list.
 int AdapterDataCvf::readComponentList(uint8_t which, uint8_t** slot, uint32_t* count)
 {
     delete[] *slot;
     *slot = nullptr;
+    *count = 0;
     uint8_t probe[kProbe] = {};
-    int status = sendDcmd(getController(), kOpComponents, listMailbox(which), probe, kProbe);
+    // The probe takes the list's head: a list of no entry is shorter.
+    int status = sendDcmd(getController(), kOpComponents, listMailbox(which), probe, kProbe,
+                          sizeof(KrComponentListHead), nullptr);
+    if (status != 0)
+        return status;
     *count = le32(probe + offsetof(KrComponentListHead, count));
     if (*count == 0 || *count > kMaxComponents) {
         *count = 0;

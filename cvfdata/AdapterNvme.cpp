@@ -61,7 +61,9 @@ int AdapterDataCvf::getNVMEErrorList(uint8_t** list)
 {
     modelDebug(3, "Entering AdapterDataCvf::getNVMEErrorList");
     KrNvmeErrorListProbe probe = {};
-    int status = sendDcmd(getController(), kOpNvmeErrorList, Mailbox(), &probe, sizeof probe);
+    // The probe takes the list's head: a list of no entry is shorter.
+    int status = sendDcmd(getController(), kOpNvmeErrorList, Mailbox(), &probe, sizeof probe,
+                          sizeof(KrNvmeErrorListHead), nullptr);
     if (status != 0) {
         modelDebug(3, "Exiting AdapterDataCvf::getNVMEErrorList retCode = %d", status);
         return status;

@@ -4,6 +4,7 @@
 // fresh controller-information copy, the manufacturing serial, IOV, the VD
 // span list, the 64-VD check and the out-of-band settings.
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -162,7 +163,9 @@ int AdapterDataCvf::setAutoPDCache(const uint8_t* value, uint8_t flag)
     if (status != 0)
         return status;
     record.behaviour = *value;
-    return sendDcmd(getController(), kOpAutoConfig, mailboxByte(0, flag != 0 ? 2 : 1), &record, sizeof record);
+    // A write of the record answers no bytes back.
+    return sendDcmd(getController(), kOpAutoConfig, mailboxByte(0, flag != 0 ? 2 : 1), &record, sizeof record, 0,
+                    nullptr);
 }
 
 int AdapterDataCvf::getAutoConfigParam(KrAutoConfig* record, uint8_t support, uint8_t target, uint8_t option)
@@ -182,7 +185,8 @@ int AdapterDataCvf::setAutoConfigParam(const KrAutoConfig* record, uint8_t flag)
     if (record == nullptr)
         return -1;
     KrAutoConfig copy = *record;
-    return sendDcmd(getController(), kOpAutoConfig, mailboxByte(0, flag != 0 ? 2 : 1), &copy, sizeof copy);
+    // A write of the record answers no bytes back.
+    return sendDcmd(getController(), kOpAutoConfig, mailboxByte(0, flag != 0 ? 2 : 1), &copy, sizeof copy, 0, nullptr);
 }
 
 int AdapterDataCvf::getPreservedCacheVDBits(KrPinnedCacheMap* map)
@@ -251,7 +255,10 @@ int AdapterDataCvf::isCtrlhas64VDLimit()
 {
     modelDebug(3, "Entering AdapterDataCvf::isCtrlhas64VDLimit");
     KrLdTargetIdListHead head{};
-    if (sendDcmd(getController(), kOpTargetIds, mailboxByte(2, 1), &head, sizeof head) != 0)
+    // The list is as long as its ids: each read takes its head, and the ids
+    // its count names must have come.
+    const uint32_t first = offsetof(KrLdTargetIdListHead, firstIds);
+    if (sendDcmd(getController(), kOpTargetIds, mailboxByte(2, 1), &head, sizeof head, first, nullptr) != 0)
         return 1;
     const uint32_t size = head.size;
     if (size < sizeof head || size > kMaxTargetIdList)
@@ -259,11 +266,13 @@ int AdapterDataCvf::isCtrlhas64VDLimit()
     std::unique_ptr<uint8_t[]> list(new (std::nothrow) uint8_t[size]());
     if (!list)
         return 1;
-    if (sendDcmd(getController(), kOpTargetIds, mailboxByte(2, 1), list.get(), size) != 0)
+    uint32_t answered = 0;
+    if (sendDcmd(getController(), kOpTargetIds, mailboxByte(2, 1), list.get(), size, first, &answered) != 0)
         return 1;
     // The ids start at byte 11; the count is walked only within the bytes read.
-    const size_t first = offsetof(KrLdTargetIdListHead, firstIds);
     const uint32_t count = le32(list.get() + offsetof(KrLdTargetIdListHead, count));
+    if (uint64_t(first) + std::min(count, size - first) > answered)
+        return 1;
     for (uint32_t i = 0; i < count && first + i < size; ++i)
         if (list[first + i] > 63)
             return 1;

@@ -35,7 +35,9 @@ int AdapterDataCvf::getSscdTargetIds(uint8_t** list, uint8_t selector)
     Mailbox m;
     m.b[0] = selector;
     KrSscdTargetList head = {};
-    int status = sendDcmd(getController(), kOpSscdTargetsGet, m, &head, sizeof head);
+    // The list is as long as its ids: the first read takes its head, the
+    // second the ids its count names.
+    int status = sendDcmd(getController(), kOpSscdTargetsGet, m, &head, sizeof head, kSscdTargetIdOffset, nullptr);
     if (status != 0)
         return status;
     if (head.count == 0) {
@@ -50,15 +52,21 @@ int AdapterDataCvf::getSscdTargetIds(uint8_t** list, uint8_t selector)
         return -1;
     const uint32_t length = head.count * static_cast<uint32_t>(kTargetListAllocUnit);
     auto* buffer = new uint8_t[length]();
-    status = sendDcmd(getController(), kOpSscdTargetsGet, m, buffer, length);
+    uint32_t answered = 0;
+    status = sendDcmd(getController(), kOpSscdTargetsGet, m, buffer, length, kSscdTargetIdOffset, &answered);
+    // The ids the callers walk stay within the bytes read.
+    auto* got = reinterpret_cast<KrSscdTargetList*>(buffer);
+    if (status == 0 && got->count > length - kSscdTargetIdOffset)
+        got->count = static_cast<uint32_t>(length - kSscdTargetIdOffset);
+    if (status == 0 && kSscdTargetIdOffset + uint64_t(got->count) > answered) {
+        modelDebug(4, "AdapterDataCvf::getSscdTargetIds %u ids do not lie in the %u bytes answered", got->count,
+                   answered);
+        status = kShortAnswer;
+    }
     if (status != 0) {
         delete[] buffer;
         return status;
     }
-    // The ids the callers walk stay within the bytes read.
-    auto* got = reinterpret_cast<KrSscdTargetList*>(buffer);
-    if (got->count > length - kSscdTargetIdOffset)
-        got->count = static_cast<uint32_t>(length - kSscdTargetIdOffset);
     *list = buffer;
     modelDebug(3, "Exiting AdapterDataCvf::getSscdTargetIds");
     return 0;

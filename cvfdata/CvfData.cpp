@@ -119,7 +119,9 @@ int CvfData::clearCache()
 int CvfData::readDriveList(uint32_t opcode, uint8_t** cache, uint32_t* cacheSize, const char* name)
 {
     uint8_t probe[kPdListProbeSize] = {};
-    int status = sendDcmd(controller_, opcode, Mailbox(), probe, 0);
+    // The first read takes the list's head: a list shorter than the probe
+    // (one of no drives) answers only its own bytes.
+    int status = sendDcmd(controller_, opcode, Mailbox(), probe, 0, sizeof(KrPdListHeader), nullptr);
     if (status != 0)
         return status;
     const uint32_t count = le32(probe + offsetof(KrPdListHeader, count));
@@ -129,15 +131,21 @@ int CvfData::readDriveList(uint32_t opcode, uint8_t** cache, uint32_t* cacheSize
     }
     const auto size = static_cast<uint32_t>(sizeof(KrPdListHeader) + count * sizeof(KrPdListEntry));
     auto* buffer = new uint8_t[size]();
-    status = sendDcmd(controller_, opcode, Mailbox(), buffer, size);
+    // The list may have shrunk since the probe: the answer holds its head
+    // and the entries of its own count, and those must all have come.
+    uint32_t answered = 0;
+    status = sendDcmd(controller_, opcode, Mailbox(), buffer, size, sizeof(KrPdListHeader), &answered);
     const uint32_t readCount = le32(buffer + offsetof(KrPdListHeader, count));
-    if (status == 0 && (readCount > count || sizeof(KrPdListHeader) + uint64_t(readCount) * sizeof(KrPdListEntry) >
-                                                 le32(buffer + offsetof(KrPdListHeader, size)))) {
+    const uint64_t readBytes = sizeof(KrPdListHeader) + uint64_t(readCount) * sizeof(KrPdListEntry);
+    if (status == 0 && (readCount > count || readBytes > le32(buffer + offsetof(KrPdListHeader, size)))) {
         // The list grew between the two reads, or its count claims more
         // entries than its own size holds: they do not all lie in the
         // bytes read.
         modelDebug(4, "CvfData::%s drive count changed from %u to %u between reads", name, count, readCount);
         status = -1;
+    } else if (status == 0 && readBytes > answered) {
+        modelDebug(4, "CvfData::%s %u drives do not lie in the %u bytes answered", name, readCount, answered);
+        status = kShortAnswer;
     }
     if (status != 0) {
         delete[] buffer;
@@ -252,12 +260,26 @@ static uint32_t ownSize(const uint8_t* record)
     return le32(record + offsetof(KrConfigHeader, size));
 }
 
+// The bytes of a configuration record its header counts (checked by
+// checkCfgRecord first): every one of them must have come.
+static uint64_t cfgRecordBytes(const uint8_t* record, bool extended)
+{
+    return sizeof(KrConfigHeader) +
+           uint64_t(le16(record + offsetof(KrConfigHeader, arrayCount))) *
+               (extended ? kArrayRecordSizeExt : kArrayRecordSizeLegacy) +
+           uint64_t(le16(record + offsetof(KrConfigHeader, ldCount))) * kLdRecordSize +
+           uint64_t(le16(record + offsetof(KrConfigHeader, spareCount))) * kSpareRecordSize;
+}
+
 int CvfData::readCfgData(bool extended)
 {
     Mailbox mbox;
     mbox.b[0] = extended ? 2 : 0; // the transport sets byte 0 to 1 for this opcode
     auto* probe = new uint8_t[kConfigProbeSize]();
-    int status = sendDcmd(controller_, kOpCfgRead, mbox, probe, 0);
+    // Each read takes the record's header; the records it counts must then
+    // lie in the bytes that came.
+    uint32_t answered = 0;
+    int status = sendDcmd(controller_, kOpCfgRead, mbox, probe, 0, sizeof(KrConfigHeader), &answered);
     if (status != 0) {
         delete[] probe;
         return status;
@@ -277,6 +299,11 @@ int CvfData::readCfgData(bool extended)
             modelDebug(4, "CvfData::getKrCfgData configuration record is inconsistent");
             return -1;
         }
+        if (cfgRecordBytes(probe, extended) > answered) {
+            delete[] probe;
+            modelDebug(4, "CvfData::getKrCfgData configuration records do not lie in the %u bytes answered", answered);
+            return kShortAnswer;
+        }
         cfgData_ = probe;
         cfgDataSize_ = kConfigProbeSize;
         ++cfgGeneration_;
@@ -292,10 +319,14 @@ int CvfData::readCfgData(bool extended)
         return -1;
     }
     auto* record = new uint8_t[size]();
-    status = sendDcmd(controller_, kOpCfgRead, mbox, record, static_cast<uint32_t>(size));
+    status = sendDcmd(controller_, kOpCfgRead, mbox, record, static_cast<uint32_t>(size), sizeof(KrConfigHeader),
+                      &answered);
     if (status == 0 && checkCfgRecord(record, std::min(static_cast<uint32_t>(size), ownSize(record)), extended) != 0) {
         modelDebug(4, "CvfData::getKrCfgData configuration record is inconsistent");
         status = -1;
+    } else if (status == 0 && cfgRecordBytes(record, extended) > answered) {
+        modelDebug(4, "CvfData::getKrCfgData configuration records do not lie in the %u bytes answered", answered);
+        status = kShortAnswer;
     }
     if (status != 0) {
         delete[] record;

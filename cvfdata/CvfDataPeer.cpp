@@ -29,7 +29,7 @@ bool CvfData::isTargetIdAlreadyUsedOnAnotherNode(uint8_t targetId)
         Mailbox mbox;
         mbox.b[0] = kPeerIds;
         uint8_t probe[kTargetIdListProbe] = {};
-        if (sendDcmd(controller_, kOpTargetIds, mbox, probe, sizeof probe) != 0)
+        if (sendDcmd(controller_, kOpTargetIds, mbox, probe, sizeof probe, kTargetIdListIds, nullptr) != 0)
             return false;
         const uint32_t count = le32(probe + kTargetIdListCount);
         if (count == 0)
@@ -44,8 +44,15 @@ bool CvfData::isTargetIdAlreadyUsedOnAnotherNode(uint8_t targetId)
         }
         peerTargetIds_ = new uint8_t[size]();
         peerTargetIdsSize_ = size;
-        if (sendDcmd(controller_, kOpTargetIds, mbox, peerTargetIds_, size) != 0)
+        // The ids the answer's count names must have come.
+        uint32_t answered = 0;
+        if (sendDcmd(controller_, kOpTargetIds, mbox, peerTargetIds_, size, kTargetIdListIds, &answered) != 0 ||
+            kTargetIdListIds + uint64_t(le32(peerTargetIds_ + kTargetIdListCount)) > answered) {
+            delete[] peerTargetIds_;
+            peerTargetIds_ = nullptr;
+            peerTargetIdsSize_ = 0;
             return false;
+        }
     }
     const uint64_t count = le32(peerTargetIds_ + kTargetIdListCount);
     for (uint64_t i = 0; i < count && kTargetIdListIds + i < peerTargetIdsSize_; ++i)

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "transport/request/DpParams.h"
+
 class Controller;
 
 namespace quovarn {
@@ -26,8 +28,16 @@ struct Mailbox {
 };
 
 // Sends the DCMD with the buffer (length 0: the opcode table's length)
-// through Controller::execute and answers its status.
+// through Controller::execute and answers its status. A read takes the
+// whole buffer: a good status with fewer bytes answers kShortAnswer.
 int sendDcmd(::Controller* controller, uint32_t opcode, const Mailbox& mbox, void* buffer, uint32_t length);
+
+// A read of a record of variable size into a buffer that may be larger
+// than the record: the answer must hold at least `least` bytes (the head
+// that says how long the record is), and *answered receives how many came,
+// against which the caller checks the counts the record gives.
+int sendDcmd(::Controller* controller, uint32_t opcode, const Mailbox& mbox, void* buffer, uint32_t length,
+             uint32_t least, uint32_t* answered);
 
 inline uint16_t le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
 inline uint32_t le32(const uint8_t* p)

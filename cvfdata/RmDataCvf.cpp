@@ -650,7 +650,9 @@ int RmDataCvf::getKrExtEnclList(uint8_t** out)
     Mailbox mbox;
     mbox.b[0] = 1;
     uint8_t probe[kExtEnclProbeSize] = {};
-    int status = sendDcmd(getController(), kOpEnclList, mbox, probe, sizeof probe);
+    // The first read takes the list's head (its length and count): a list of
+    // no enclosure is shorter than the probe.
+    int status = sendDcmd(getController(), kOpEnclList, mbox, probe, sizeof probe, 8, nullptr);
     if (status != 0)
         return status;
     const uint64_t length = uint64_t(le32(probe)) + 8;

@@ -16,7 +16,9 @@ int readTargetIdList(::Controller* controller, uint32_t opcode, uint8_t mailboxV
     Mailbox mbox;
     mbox.b[0] = mailboxValue;
     uint8_t probe[kTargetIdListProbe] = {};
-    int status = sendDcmd(controller, opcode, mbox, probe, 0);
+    // The list is as long as its ids: the probe takes its head, the second
+    // read the ids its count names.
+    int status = sendDcmd(controller, opcode, mbox, probe, 0, kTargetIdListIds, nullptr);
     if (status != 0)
         return status;
     const uint32_t count = le32(probe + kTargetIdListCount);
@@ -32,11 +34,16 @@ int readTargetIdList(::Controller* controller, uint32_t opcode, uint8_t mailboxV
     }
     const uint32_t length = count * 16;
     auto* buffer = new uint8_t[length]();
-    status = sendDcmd(controller, opcode, mbox, buffer, length);
+    uint32_t answered = 0;
+    status = sendDcmd(controller, opcode, mbox, buffer, length, kTargetIdListIds, &answered);
     // The second answer's count must fit the bytes read.
-    if (status == 0 && kTargetIdListIds + uint64_t(le32(buffer + kTargetIdListCount)) > length) {
+    const uint64_t needed = kTargetIdListIds + uint64_t(le32(buffer + kTargetIdListCount));
+    if (status == 0 && needed > length) {
         modelDebug(4, "readTargetIdList opcode=0x%08x list does not fit its buffer", opcode);
         status = -1;
+    } else if (status == 0 && needed > answered) {
+        modelDebug(4, "readTargetIdList opcode=0x%08x ids do not lie in the %u bytes answered", opcode, answered);
+        status = kShortAnswer;
     }
     if (status != 0) {
         delete[] buffer;

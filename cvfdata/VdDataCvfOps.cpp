@@ -150,6 +150,7 @@ int VdDataCvf::isVdValidToStartRecon(uint8_t* v) { return allowedTest("isVdValid
 int VdDataCvf::isVdValidToDelete(uint8_t* v) { return allowedTest("isVdValidToDelete", 5, v); }
 int VdDataCvf::isVdValidToMakeSecure(uint8_t* v) { return allowedTest("isVdValidToMakeSecure", 6, v); }
 int VdDataCvf::isVdValidToFullFGInit(uint8_t* v) { return allowedTest("isVdValidToFullFGInit", 24, v); }
+int VdDataCvf::isVdValidToStartErase(uint8_t* v) { return allowedTest("isVdValidToStartErase", 21, v); }
 int VdDataCvf::isDisassociatedSSC(uint8_t* v) { return allowedTest("isDisassociatedSSC", 25, v); }
 int VdDataCvf::validToSuspendCCBGI(uint8_t* v) { return allowedTest("validToSuspendCCBGI", 17, v); }
 int VdDataCvf::validToResumeCCBGI(uint8_t* v) { return allowedTest("validToResumeCCBGI", 18, v); }

@@ -288,6 +288,12 @@ int VdDataCvf::fillVdRow(json::Object* row, bool foreign)
     uint8_t dg = 0;
     if ((status = getDgIndex(targetId, &dg)) != 0)
         return low8(status);
+    // Finding the drive group reads the configuration again when the
+    // manager holds none (its last read failed), and that refresh makes the
+    // manager's adapter anew: the one taken above is gone.
+    adapter = nullptr;
+    if (rm->getAdapter(&adapter) != 0 || adapter == nullptr)
+        return 0xFF;
     char cell[64];
     std::snprintf(cell, sizeof cell, "%d/%d", dg, targetId);
     r["DG/VD"] = text(cell);

@@ -58,6 +58,8 @@ int VdDataCvf::readBlocks(uint8_t* buffer, int32_t firstBlock, int32_t count)
         uint8_t sense[kSenseSize] = {};
         DcdbCvfDpParams request(kFrameVdScsi, targetByte(), 0, sizeof cdb, cdb, bs, out, 2, kSenseSize,
                                 reinterpret_cast<uintptr_t>(sense), 0, 0);
+        // A block read takes the whole block.
+        request.setLeastAnswer(bs);
         int status = getController() != nullptr ? getController()->execute(&request) : -1;
         if (status != 0)
             return status;
@@ -159,5 +161,15 @@ int VdDataCvf::hasUserPartition()
 }
 
 int VdDataCvf::hasOS() { return hasUserPartition(); }
+
+int VdDataCvf::checkOS(uint8_t* found)
+{
+    if (found != nullptr)
+        *found = 0;
+    const int status = scanPartitions();
+    if (status == 0 && found != nullptr)
+        *found = _hasUserPartition;
+    return status;
+}
 
 } // namespace quovarn

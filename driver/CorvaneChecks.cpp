@@ -29,12 +29,14 @@ int runCorvanePreChecks(Controller* controller, ParsedObject* command, bool& pas
         return -1;
     }
 
-    // Liveness: the controller must answer its information request; what
-    // it answers is not used here.
+    // Liveness: the controller must answer its information request. An
+    // answer cut short is no busy controller: it fails with its own status.
     {
         std::unique_ptr<std::uint8_t[]> info(new std::uint8_t[kCtrlInfoLength]());
         DcmdCvfDpParams request(kDcmdCtrlGetInfo, 0, 0, 0, info.get(), 0, 0, 0);
-        if (controller->execute(&request) != 0)
+        if (const int status = controller->execute(&request); status == kShortAnswer)
+            return status;
+        else if (status != 0)
             return 250;
     }
 

@@ -371,6 +371,12 @@ const char* lookUp(const FirmwareStatusText (&table)[N], int code)
 
 } // namespace
 
+const char* shortAnswerText(bool alternativeWording)
+{
+    return alternativeWording ? "the adapter's answer was shorter than its record"
+                              : "the controller's answer was shorter than its record";
+}
+
 const char* firmwareStatusText(int code, bool alternativeWording)
 {
     if (code <= 0 || code > 254)

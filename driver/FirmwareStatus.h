@@ -7,4 +7,8 @@ namespace quovarn {
 // codes outside that range and for codes without an entry.
 const char* firmwareStatusText(int code, bool alternativeWording);
 
+// The text of the tool's own status of a read whose answer came with a good
+// status but fewer bytes than the record it reads (kShortAnswer).
+const char* shortAnswerText(bool alternativeWording);
+
 } // namespace quovarn

@@ -14,6 +14,7 @@
 #include "driver/support/RuntimeBridge.h"
 #include "parser/CmdObject.h"
 #include "transport/controller/Controller.h"
+#include "transport/request/DpParams.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -367,6 +368,10 @@ void MWCliRootCp::getFWErrorMsg(int statusCode, char* buffer)
     debugPrint(3, "Entering MWCliRootCp::getFWErrorMsg statCode=%d", statusCode);
     if (buffer == nullptr)
         return;
+    if (statusCode == kShortAnswer) {
+        std::snprintf(buffer, 256, "%s", shortAnswerText(oemWording));
+        return;
+    }
     if (statusCode == 0 || static_cast<unsigned>(statusCode) > 254) {
         std::strcpy(buffer, "-");
         return;
@@ -381,6 +386,8 @@ std::string MWCliRootCp::getfwerrordescription(int statusCode)
 {
     if (!oemWording)
         debugPrint(3, "Entering MWCliRootCp::getfwerrordescription error=%d", statusCode);
+    if (statusCode == kShortAnswer)
+        return shortAnswerText(oemWording);
     const char* text = firmwareStatusText(statusCode, oemWording);
     return text == nullptr ? std::string() : std::string(text);
 }

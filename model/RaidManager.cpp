@@ -187,8 +187,18 @@ int SnapShotRaidManager::getAdapter(Adapter** adapter)
 
 int SnapShotRaidManager::getDiskGroupList(ArrayList<DiskGroup*>** list)
 {
-    if (rmCfg_ == nullptr)
+    // Without a snapshot the manager is refreshed, unless it holds an
+    // adapter already (a refresh whose configuration read failed): then only
+    // the configuration is read again, since a whole refresh would delete
+    // the adapter and the drives that callers still hold, such as a foreign
+    // configuration's members.
+    if (rmCfg_ == nullptr && adapter_ == nullptr) {
         refresh();
+    } else if (rmCfg_ == nullptr) {
+        const int status = getRmData()->getRmCfg(&rmCfg_);
+        if (status != 0)
+            return status;
+    }
     if (rmCfg_ == nullptr)
         return -1;
     *list = rmCfg_->getDiskGroupList();

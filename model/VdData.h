@@ -146,6 +146,10 @@ public:
     virtual int hasBootPartition() = 0;
     virtual int hasUserPartition() = 0;
     virtual int hasOS() = 0;
+    // The answers of hasOS and isStartSecureEraseAllowed with the status of
+    // their reads apart: a read that failed is no answer.
+    virtual int checkOS(uint8_t* found) = 0;
+    virtual int isVdValidToStartErase(uint8_t* valid) = 0;
 };
 
 } // namespace quovarn

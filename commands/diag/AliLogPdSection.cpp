@@ -96,6 +96,9 @@ int SwAliLogCp::readDriveList(CpController* controller, std::uint8_t*& list, std
 {
     std::uint8_t probe[kPdListProbeSize] = {};
     DcmdCvfDpParams first(kOpPdList, 0, 0, 0, probe, sizeof probe, 0, 0);
+    // The first read takes the list's head: a list of no drives is shorter
+    // than the probe.
+    first.setLeastAnswer(sizeof(KrPdListHeader));
     if (int status = controller->getController()->execute(&first); status != 0)
         return status;
     KrPdListHeader header{};
@@ -109,14 +112,21 @@ int SwAliLogCp::readDriveList(CpController* controller, std::uint8_t*& list, std
     }
     list = new std::uint8_t[bytes]();
     DcmdCvfDpParams second(kOpPdList, 0, 0, 0, list, static_cast<std::uint32_t>(bytes), 0, 0);
-    if (int status = controller->getController()->execute(&second); status != 0) {
-        delete[] list;
-        list = nullptr;
-        return status;
-    }
+    // The list may have shrunk since the probe: its head and the entries of
+    // its own count must have come.
+    second.setLeastAnswer(sizeof(KrPdListHeader));
+    int status = controller->getController()->execute(&second);
     KrPdListHeader again{};
     std::memcpy(&again, list, sizeof again);
     count = again.count < header.count ? again.count : header.count;
+    if (status == 0 && sizeof again + std::uint64_t(count) * kPdListEntryBytes > second.getAnswered())
+        status = kShortAnswer;
+    if (status != 0) {
+        delete[] list;
+        list = nullptr;
+        count = 0;
+        return status;
+    }
     return 0;
 }
 

@@ -15,6 +15,7 @@
 #include "runtime/messages/Console.h"
 #include "runtime/messages/Messages.h"
 #include "transport/controller/Controller.h"
+#include "transport/request/DcmdCvfDpParams.h"
 #include "transport/request/PassThroughParams.h"
 
 #include <cstring>
@@ -278,7 +279,11 @@ struct ShowEncInfoCp::Walk {
 int ShowEncInfoCp::readPdList(CpController* controller, Walk& walk)
 {
     std::vector<std::uint8_t> probe(kPdListProbe, 0);
-    int status = bbu::sendDcmd(controller, kOpPdList, probe.data(), kPdListProbe);
+    // The first read takes the list's head: a list of no drives is shorter
+    // than the probe.
+    DcmdCvfDpParams first(kOpPdList, 0, 0, 0, probe.data(), kPdListProbe, 0, 0);
+    first.setLeastAnswer(kPdListHeader);
+    int status = controller->getController()->execute(&first);
     if (status != 0)
         return status;
     const std::uint32_t size = static_cast<std::uint32_t>(probe[0] | probe[1] << 8 | probe[2] << 16) |
@@ -291,13 +296,19 @@ int ShowEncInfoCp::readPdList(CpController* controller, Walk& walk)
     if (length > size || length > UINT32_MAX)
         return -1;
     walk.pdList.assign(length, 0);
-    status = bbu::sendDcmd(controller, kOpPdList, walk.pdList.data(), static_cast<std::uint32_t>(length));
+    // The list may have shrunk since the probe: its head and the entries of
+    // its own count must have come.
+    DcmdCvfDpParams second(kOpPdList, 0, 0, 0, walk.pdList.data(), static_cast<std::uint32_t>(length), 0, 0);
+    second.setLeastAnswer(kPdListHeader);
+    status = controller->getController()->execute(&second);
     if (status != 0)
         return status;
     const std::uint32_t again = static_cast<std::uint32_t>(walk.pdList[4] | walk.pdList[5] << 8 |
                                                            walk.pdList[6] << 16) |
                                 static_cast<std::uint32_t>(walk.pdList[7]) << 24;
     walk.pdCount = again < count ? again : count;
+    if (std::uint64_t(walk.pdCount) * kPdListEntry + kPdListHeader > second.getAnswered())
+        return kShortAnswer;
     return 0;
 }
 

@@ -19,6 +19,14 @@ int sendDcmd(CpController* controller, std::uint32_t opcode, std::uint8_t* bytes
     return controller->getController()->execute(&request);
 }
 
+int sendVariable(CpController* controller, std::uint32_t opcode, std::uint8_t* bytes, std::uint32_t length,
+                 std::uint32_t least)
+{
+    DcmdCvfDpParams request(opcode, 0, 0, 0, bytes, length, 0, 0);
+    request.setLeastAnswer(least);
+    return controller->getController()->execute(&request);
+}
+
 namespace {
 
 constexpr int kSaturday = 6; // 2000-01-01

@@ -24,6 +24,10 @@ namespace quovarn::bbu {
 // status.
 int sendDcmd(::quovarn::CpController* controller, std::uint32_t opcode, std::uint8_t* bytes, std::uint32_t length,
              std::uint8_t mbox0 = 0);
+// The same DCMD on a record of variable size that may be shorter than the
+// buffer: at least `least` bytes (its head) must come.
+int sendVariable(::quovarn::CpController* controller, std::uint32_t opcode, std::uint8_t* bytes, std::uint32_t length,
+                 std::uint32_t least);
 // A DCMD without data.
 inline int sendDcmd(::quovarn::CpController* controller, std::uint32_t opcode)
 {

@@ -424,7 +424,10 @@ int SwBbuCp::printBbuDesignMode(CpController* controller, std::string& line1, st
 int SwBbuCp::getBBUModeList(CpController* controller, std::vector<std::uint8_t>& list, bool emptyFails)
 {
     bbu::BbuModeListHead head{};
-    int code = sendCmd(bbu::kDcmdModesGet, head, controller);
+    // The head read takes the count: a list of no mode is shorter than it.
+    logSend(bbu::kDcmdModesGet);
+    int code = bbu::sendVariable(controller, bbu::kDcmdModesGet, reinterpret_cast<std::uint8_t*>(&head), sizeof head,
+                                 sizeof head.count);
     if (code != 0) {
         debugPrint(4, "SwBbuCp::getBBUModeList KR_DCMD_BBU_MODES_GET failed with retCode=%d", code);
         return code;

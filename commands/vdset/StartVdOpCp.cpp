@@ -109,8 +109,8 @@ void StartVdOpCp::init(const OptionQuery& q, Run& r, VirtualDisk* vd)
         return;
     if (valid == 0)
         return fail(r, -1, "Start FGI not possible");
-    if (vd->hasOS() != 0 && !vdpd::has(q, tk::TOKEN_FORCE))
-        return fail(r, -1, message(r.isVd ? 55 : 57));
+    if (!noOsOrForced(q, r, vd, "Failed to start INIT"))
+        return;
     if (vdpd::has(q, tk::TOKEN_FULL)) {
         if (failedCall(r, vd->isVdValidToFullFGInit(&valid), "Failed to start Full INIT"))
             return;
@@ -122,6 +122,24 @@ void StartVdOpCp::init(const OptionQuery& q, Run& r, VirtualDisk* vd)
     }
     if (!failedCall(r, vd->startFastInit(), "Failed to start Init"))
         succeed(r);
+}
+
+// Whether the drive may be initialised or erased: it holds no OS or file
+// system, or force says to go on. A scan that could not read the drive
+// tells neither: its code is the answer, unless forced.
+bool StartVdOpCp::noOsOrForced(const OptionQuery& q, Run& r, VirtualDisk* vd, const char* failure)
+{
+    std::uint8_t found = 0;
+    const int status = vd->checkOS(&found);
+    if (vdpd::has(q, tk::TOKEN_FORCE))
+        return true;
+    if (failedCall(r, status, failure))
+        return false;
+    if (found != 0) {
+        fail(r, -1, message(r.isVd ? 55 : 57));
+        return false;
+    }
+    return true;
 }
 
 void StartVdOpCp::consistencyCheck(const OptionQuery& q, Run& r, VirtualDisk* vd)
@@ -176,7 +194,11 @@ void StartVdOpCp::erase(const OptionQuery& q, Run& r, VirtualDisk* vd)
         return;
     if ((progress[0] & kEraseRunning) != 0)
         return fail(r, -1, "Erase in progress");
-    if (vd->isStartSecureEraseAllowed() == 0)
+    // The allowed operations that cannot be read say nothing of the erase.
+    std::uint8_t allowed = 0;
+    if (failedCall(r, vd->isVdValidToStartErase(&allowed), "Failed to start ERASE"))
+        return;
+    if (allowed == 0)
         return fail(r, -1, "Start ERASE not possible");
     std::uint8_t state = 0;
     vd->getState(&state);
@@ -197,8 +219,8 @@ void StartVdOpCp::erase(const OptionQuery& q, Run& r, VirtualDisk* vd)
     if (!erasePattern(q, r, tk::TOKEN_ERASEPATTERN_A, "A", &patternA) ||
         !erasePattern(q, r, tk::TOKEN_ERASEPATTERN_B, "B", &patternB))
         return;
-    if (vd->hasOS() != 0 && !vdpd::has(q, tk::TOKEN_FORCE))
-        return fail(r, -1, message(r.isVd ? 55 : 57));
+    if (!noOsOrForced(q, r, vd, "Failed to start ERASE"))
+        return;
     if (!failedCall(r, vd->startSecureErase(static_cast<std::uint8_t>(type), 0, patternA, patternB),
                     "Failed to start ERASE"))
         succeed(r);

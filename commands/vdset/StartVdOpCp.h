@@ -36,6 +36,7 @@ private:
     void init(const parser::OptionQuery& q, Run& r, VirtualDisk* vd);
     void consistencyCheck(const parser::OptionQuery& q, Run& r, VirtualDisk* vd);
     void erase(const parser::OptionQuery& q, Run& r, VirtualDisk* vd);
+    bool noOsOrForced(const parser::OptionQuery& q, Run& r, VirtualDisk* vd, const char* failure);
     // False when the pattern was refused (a row was added).
     bool erasePattern(const parser::OptionQuery& q, Run& r, int token, const char* name, std::uint8_t* pattern);
     void migrate(CpController* controller, const parser::OptionQuery& q, Run& r, VirtualDisk* vd);

@@ -43,6 +43,12 @@ struct KrSnapDumpHdrList {
     uint8_t reserved1[7];       // 1
     KrSnapDumpHdrEntry first;   // 8: entry k at 8 + 32 k
 };
+// The head of a chunk of snapdump data (0x01200300, mailbox byte 0 = 2):
+// the data follow it, as many bytes as its count.
+struct KrSnapDumpChunkHead {
+    uint8_t reserved0[8];    // 0
+    uint32_t count;          // 8: sent: room for data; returned: data bytes in the chunk
+};
 #pragma pack(pop)
 
 constexpr uint8_t kSnapPropReadOnly = 0x01;
@@ -65,6 +71,8 @@ static_assert(offsetof(KrSnapDumpHdrEntry, type) == 16);
 static_assert(offsetof(KrSnapDumpHdrEntry, format) == 17);
 static_assert(offsetof(KrSnapDumpHdrEntry, size) == 28);
 static_assert(sizeof(KrSnapDumpHdrList) == 40);
+static_assert(sizeof(KrSnapDumpChunkHead) == 12);
+static_assert(offsetof(KrSnapDumpChunkHead, count) == 8);
 static_assert(offsetof(KrSnapDumpHdrList, first) == 8);
 
 // One event of the event log (DCMD 0x01040300 list and 0x01040400 count),

@@ -33,6 +33,11 @@ void applyDataFaults(const Fault* f, std::vector<uint8_t>& out, size_t capacity,
     }
     if (f->truncate && out.size() > *f->truncate)
         out.resize(*f->truncate);
+    // The last bytes of what would reach the host's buffer.
+    if (f->shorten) {
+        const size_t whole = out.size() < capacity ? out.size() : capacity;
+        out.resize(whole > *f->shorten ? whole - *f->shorten : 0);
+    }
 }
 
 } // namespace quovarn::sim

@@ -17,8 +17,9 @@ namespace quovarn::sim {
 bool faultActs(Fault& f);
 
 // The fault's own bytes, garbage (pseudo-random bytes, capacity of them
-// when the answer is empty), then the patches, then the cut of the fault,
-// on an answer.
+// when the answer is empty), then the patches, then the cuts of the fault
+// (to at most truncate bytes; shorten bytes off what the host's buffer of
+// capacity bytes would get), on an answer.
 void applyDataFaults(const Fault* f, std::vector<uint8_t>& out, size_t capacity, uint32_t seed);
 
 } // namespace quovarn::sim

@@ -734,6 +734,10 @@ Fault faultFromJson(const Json& j)
         f.truncate = static_cast<uint32_t>(numberAt(*it, "truncate"));
         r.erase(it);
     }
+    if (auto it = r.find("shorten"); it != r.end()) {
+        f.shorten = static_cast<uint32_t>(numberAt(*it, "shorten"));
+        r.erase(it);
+    }
     takeBool(r, "garbage", f.garbage);
     if (r.contains("data")) {
         f.data.emplace();

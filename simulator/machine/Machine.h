@@ -49,6 +49,7 @@ struct Fault {
     };
     std::vector<Patch> patch;         // overwrite reply fields (short or oversized counts)
     std::optional<uint32_t> truncate; // return at most this many bytes
+    std::optional<uint32_t> shorten;  // return this many bytes fewer than the host would get
     bool garbage = false;             // return pseudo-random bytes instead
     std::optional<std::vector<uint8_t>> data; // return these bytes instead (then patch and truncate)
     Json source;                      // the description, written back on save

@@ -232,8 +232,10 @@ TEST_F(SnapdumpGet, AFailingChunkLeavesNoFileAndTheOthersAreStillCopied)
     EXPECT_EQ(dir.read(kZipName), std::string("\x00\xff\x10", 3));
 
     // Chunk counts the chunk cannot hold, beyond the snapdump, or none at
-    // all: that snapdump ends at once, the next one is still copied.
+    // all: that snapdump ends at once, the next one is still copied. A count
+    // beyond the bytes the chunk brought is a short answer.
     const std::string kZip("\x00\xff\x10", 3);
+    const OJson kShort = row(0xFFFE, "Get Snapdump", "the controller's answer was shorter than its record");
     struct Case {
         const char* name;
         int skip; // requests before the patched chunk
@@ -241,18 +243,19 @@ TEST_F(SnapdumpGet, AFailingChunkLeavesNoFileAndTheOthersAreStillCopied)
         size_t reads;
         std::string textFile;
         std::string zipFile;
-    } cases[] = {{"above the room", 2, 32757, 4, kOld, kZip},
-                 {"beyond the size", 5, 4, 6, patterned(3, 70000), ""},
-                 {"nothing", 2, 0, 4, kOld, kZip}};
+        int exitStatus;
+        OJson row;
+    } cases[] = {{"above the room", 2, 32757, 4, kOld, kZip, 255, row(-1, "Get Snapdump", kBadChunk)},
+                 {"beyond the size and the bytes that came", 5, 4, 6, patterned(3, 70000), "", 255, kShort},
+                 {"nothing", 2, 0, 4, kOld, kZip, 255, row(-1, "Get Snapdump", kBadChunk)}};
     for (const Case& c : cases) {
         dir.write(kTextName, kOld);
         std::remove(dir.file(kZipName).c_str());
         more = faults(chunkFault(c.skip, "\"patch\": [{\"offset\": 8, \"width\": 4, \"value\": " +
                                              std::to_string(c.count) + "}]"));
         r = fresh(get({"id=all"}));
-        EXPECT_EQ(r.exitStatus, 255) << c.name << r.out;
-        EXPECT_EQ(document(r)["Command Status"]["Detailed Status"], OJson::array({row(-1, "Get Snapdump", kBadChunk)}))
-            << c.name;
+        EXPECT_EQ(r.exitStatus, c.exitStatus) << c.name << r.out;
+        EXPECT_EQ(document(r)["Command Status"]["Detailed Status"], OJson::array({c.row})) << c.name;
         EXPECT_EQ(count("0x01200300"), c.reads) << c.name;
         EXPECT_EQ(dir.read(kTextName), c.textFile) << c.name;
         EXPECT_EQ(dir.exists(kZipName), !c.zipFile.empty()) << c.name;

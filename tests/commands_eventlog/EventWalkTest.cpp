@@ -240,20 +240,25 @@ TEST_F(EventWalk, MalformedListAnswersCannotHoldTheWalk)
         const char* fault;
         const char* type;
         size_t maxPrinted;
+        int exitStatus;
     } cases[] = {
         // The batch's last record repeats an earlier sequence number.
         {"{\"opcode\": \"0x01040300\", \"patch\": [{\"offset\": 32520, \"width\": 4, \"value\": 0}]}",
-         "type=includedeleted", 128},
-        // A count far beyond the batch: at most one batch of records is read.
+         "type=includedeleted", 128, 0},
+        // A count far beyond the batch: at most one batch of records is
+        // read. The latest 500 fill their batches, whose records all came;
+        // the 51 events since the reboot fill no batch, and the records the
+        // count names beyond the bytes that came are none: the short
+        // answer's status, 254.
         {"{\"opcode\": \"0x01040300\", \"patch\": [{\"offset\": 0, \"width\": 4, \"value\": 100000}]}",
-         "type=sincereboot", 128},
+         "type=sincereboot", 128, 254},
         {"{\"opcode\": \"0x01040300\", \"patch\": [{\"offset\": 0, \"width\": 4, \"value\": 100000}]}",
-         "type=latest=500", 500},
+         "type=latest=500", 500, 0},
     };
     for (const auto& c : cases) {
         describe(thousandEvents() + ", \"faults\": [" + c.fault + "]");
         RunResult r = run({"/c0", "show", "events", c.type});
-        EXPECT_EQ(r.exitStatus, 0) << c.type << r.err;
+        EXPECT_EQ(r.exitStatus, c.exitStatus) << c.type << r.err;
         EXPECT_LE(printedSequences(r.out).size(), c.maxPrinted) << c.type;
         EXPECT_LE(requests("0x01040300").size(), 8u) << c.type;
     }

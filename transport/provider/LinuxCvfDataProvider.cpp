@@ -338,28 +338,42 @@ int LinuxCvfDataProvider::fireIoctl(CvfDpParams* req)
     QV_TLOG(1, "LinuxCvfDataProvider::fireIoctl send_ioctl cvfCmd=%d scsiStatus=%d", cmd, scsiStatus);
 
     int result;
+    req->setAnswered(0);
     if (rc == -1) {
         result = savedErrno == EBUSY ? kDriverBusy : -1;
     } else {
         result = S;
+        // What came back: the driver's data transfer length, never more than
+        // the caller's buffer holds; only those bytes are copied, so that no
+        // byte of a short answer is taken from the zeros of the data area.
+        // An SMP answer of length 0 or beyond the response is the whole
+        // response: the driver did not say.
+        uint32_t came = std::min(capacity, get32(frame, offsetof(CvfFrameHeader, dataXferLength)));
+        if (cmd == CVF_CMD_NVME)
+            came = std::min(capacity, get32(frame, offsetof(CvfNvmeFrame, dataXferLength)));
+        if (cmd == CVF_CMD_SMP) {
+            const uint32_t T = get32(frame, offsetof(CvfFrameHeader, dataXferLength));
+            came = respLen;
+            if (T == 0)
+                QV_TLOG(1, "LinuxCvfDataProvider::fireIoctl SendSMP: SMP data transfer length was returned as zero!!! length returned pSMP->dataTransferlength %d, length sent psmp->responseLen %d\n", T, respLen);
+            else if (T > respLen)
+                QV_TLOG(1, "LinuxCvfDataProvider::fireIoctl SendSMP: SMP datatransferlength is greater than specified length. pSMP->dataTransferlength %d, psmp->responseLen %d\n", T, respLen);
+            else
+                came = T;
+        }
+        const bool reads = cmd == CVF_CMD_SMP || (F & kFlagRead) != 0;
+        // A SCSI answer that is not GOOD fails as such, however long.
+        const bool scsiGood = (cmd != CVF_CMD_LD_SCSI_IO && cmd != CVF_CMD_PD_SCSI_IO) || scsiStatus == kScsiStatusGood;
         // The data part of an STP, SMP or NVMe answer, each into its own buffer.
         auto copyPassThroughData = [&] {
             if (cmd == CVF_CMD_STP) {
                 if (F & kFlagRead)
-                    copyOut(dataPtr, data + B, capacity);
+                    copyOut(dataPtr, data + B, came);
             } else if (cmd == CVF_CMD_SMP) {
-                uint32_t T = get32(frame, offsetof(CvfFrameHeader, dataXferLength));
-                uint32_t n = respLen;
-                if (T == 0)
-                    QV_TLOG(1, "LinuxCvfDataProvider::fireIoctl SendSMP: SMP data transfer length was returned as zero!!! length returned pSMP->dataTransferlength %d, length sent psmp->responseLen %d\n", T, respLen);
-                else if (T > respLen)
-                    QV_TLOG(1, "LinuxCvfDataProvider::fireIoctl SendSMP: SMP datatransferlength is greater than specified length. pSMP->dataTransferlength %d, psmp->responseLen %d\n", T, respLen);
-                else
-                    n = T;
-                copyOut(smp->getResponseBuffer(), data, n);
+                copyOut(smp->getResponseBuffer(), data, came);
             } else if (cmd == CVF_CMD_NVME) {
                 if (F & kFlagRead)
-                    copyOut(dataPtr, data + C, std::min(capacity, get32(frame, offsetof(CvfNvmeFrame, dataXferLength))));
+                    copyOut(dataPtr, data + C, came);
             }
         };
         const bool passThrough = cmd == CVF_CMD_STP || cmd == CVF_CMD_SMP || cmd == CVF_CMD_NVME;
@@ -369,14 +383,28 @@ int LinuxCvfDataProvider::fireIoctl(CvfDpParams* req)
                 if (cmd == CVF_CMD_STP)
                     copyOut(stp->getFisResponse(), data, B);
             } else if (F & kFlagRead) {
-                copyOut(dataPtr, data, capacity);
+                copyOut(dataPtr, data, came);
+            }
+            if (reads)
+                req->setAnswered(came);
+            // A good status on fewer bytes than the read takes is no answer.
+            const uint32_t asked = cmd == CVF_CMD_SMP ? respLen : capacity;
+            const uint8_t* answer = cmd == CVF_CMD_SMP ? data : static_cast<const uint8_t*>(dataPtr);
+            const uint32_t least =
+                std::max(std::min(req->getLeastAnswer(), asked), reads ? req->getOwnLength(answer, came) : 0u);
+            if (reads && scsiGood && came < least) {
+                QV_TLOG(1, "LinuxCvfDataProvider::fireIoctl answer of %u bytes is shorter than the %u the read takes",
+                        came, least);
+                result = kShortAnswer;
             }
         } else if ((S == 0x55 && (F & (kFlagWrite | kFlagRead))) ||
                    ((S == 0x59 || S == 0xB0) && (F & kFlagRead))) {
+            if (reads)
+                req->setAnswered(came);
             if (passThrough)
                 copyPassThroughData();
             else
-                copyOut(dataPtr, data, capacity);
+                copyOut(dataPtr, data, (F & kFlagRead) ? came : capacity);
         } else if (cmd == CVF_CMD_PD_SCSI_IO && scsiStatus == 2) {
             const uint8_t N = frame[offsetof(CvfFrameHeader, senseLength)];
             QV_TLOG(3, "LinuxCvfDataProvider::fireIoctl senseLen:%d", N);

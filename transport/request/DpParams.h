@@ -89,6 +89,26 @@ public:
     CvfFrame* getFrame() { return frame_.get(); }
     const CvfFrame* getFrame() const { return frame_.get(); }
 
+    // The bytes of an answer a read takes at least: by default the whole of
+    // the caller's buffer, the record it reads. A read of a record of
+    // variable size takes less (the first read of a list only its head), and
+    // a SCSI or SMP answer is as long as the device makes it (its requests
+    // take nothing unless their caller says). A good status with fewer bytes
+    // is no answer: the provider reports kShortAnswer.
+    static constexpr uint32_t kWholeBuffer = 0xFFFFFFFFu;
+    void setLeastAnswer(uint32_t bytes) { leastAnswer_ = bytes; }
+    uint32_t getLeastAnswer() const { return leastAnswer_; }
+    // The bytes of data the last answer brought into the caller's buffer:
+    // the driver's data transfer length, at most what the buffer holds; 0
+    // when the request was not carried.
+    uint32_t getAnswered() const { return answered_; }
+    void setAnswered(uint32_t bytes) { answered_ = bytes; }
+    // The bytes a good answer says it holds (a SCSI page's or an SMP
+    // response's own length), never more than its buffer: a read takes at
+    // least these. Fewer than a header of them came: the header's bytes. 0
+    // for an answer that gives no length of its own.
+    virtual uint32_t getOwnLength(const uint8_t* /*data*/, uint32_t /*came*/) const { return 0; }
+
 protected:
     // Writes the 24-byte header common to every frame.
     void writeHeader(uint8_t senseLength, uint8_t cmdStatus, uint8_t sgeCount,
@@ -97,6 +117,8 @@ protected:
 private:
     uint32_t frameCmd_;
     std::unique_ptr<CvfFrame> frame_;
+    uint32_t leastAnswer_ = kWholeBuffer;
+    uint32_t answered_ = 0;
 };
 
 // The process-wide last transport status.
@@ -109,6 +131,11 @@ public:
 };
 
 void setLastStatus(uint32_t status);
+
+// The result of a read answered with a good status but with fewer bytes
+// than the read takes: a status of the tool's own, beyond the firmware's
+// one-byte statuses; its low byte, the exit status, is 254.
+constexpr int kShortAnswer = 0xFFFE;
 
 // Status words stored by the provider.
 constexpr uint32_t kTrvFirmwareStatus = 0x02010000;

@@ -11,6 +11,16 @@ using namespace cvfwire;
 namespace {
 uint64_t addressOf(const void* p) { return uint64_t(reinterpret_cast<uintptr_t>(p)); }
 
+uint32_t be16(const uint8_t* p) { return uint32_t(p[0]) << 8 | p[1]; }
+
+// A length the answer gives in a header of headBytes bytes, read only when
+// the header came whole: else the header's size.
+template <typename Length>
+uint32_t headed(uint32_t headBytes, uint32_t came, Length length)
+{
+    return came < headBytes ? headBytes : length();
+}
+
 // Entries that do not sit on an 8-byte boundary are written as two words.
 void setAddressWords(CvfFrame* f, uint8_t offset, const void* p)
 {
@@ -30,6 +40,7 @@ DcdbCvfDpParams::DcdbCvfDpParams(uint32_t frameCmd, uint8_t targetId, uint8_t lu
 {
     if (cdb != nullptr)
         std::memcpy(cdb_, cdb, cdbLength_);
+    setLeastAnswer(0);
     buildFrame();
 }
 
@@ -76,6 +87,52 @@ void StpCvfDpParams::buildFrame()
     f->setU32(offsetof(CvfStpFrame, dataAddressLow), uint32_t(addressOf(getData())));
 }
 
+// The length a SCSI answer gives itself, by its command's data format:
+// INQUIRY (the standard data and the VPD pages), RECEIVE DIAGNOSTIC
+// RESULTS, LOG SENSE, MODE SENSE, REQUEST SENSE and READ DEFECT DATA carry
+// it in their header; READ CAPACITY(10) answers 8 bytes; a block read, ATA
+// IDENTIFY through ATA PASS-THROUGH and READ BUFFER fill their buffer.
+uint32_t DcdbCvfDpParams::getOwnLength(const uint8_t* data, uint32_t came) const
+{
+    if (data == nullptr || cdbLength_ == 0)
+        return 0;
+    uint32_t length = 0;
+    switch (cdb_[0]) {
+    case 0x12: // INQUIRY
+        length = (cdb_[1] & 1) != 0 ? headed(4, came, [&] { return 4 + be16(data + 2); })
+                                    : headed(5, came, [&] { return 5u + data[4]; });
+        break;
+    case 0x1C: // RECEIVE DIAGNOSTIC RESULTS
+    case 0x4D: // LOG SENSE
+    case 0x37: // READ DEFECT DATA(10)
+        length = headed(4, came, [&] { return 4 + be16(data + 2); });
+        break;
+    case 0x1A: // MODE SENSE(6)
+        length = headed(1, came, [&] { return 1u + data[0]; });
+        break;
+    case 0x5A: // MODE SENSE(10)
+        length = headed(2, came, [&] { return 2 + be16(data); });
+        break;
+    case 0x03: // REQUEST SENSE
+        length = headed(8, came, [&] { return 8u + data[7]; });
+        break;
+    case 0x25: // READ CAPACITY(10)
+        length = 8;
+        break;
+    case 0x28: // READ(10)
+    case 0x88: // READ(16)
+    case 0x3C: // READ BUFFER
+        length = dataLength_;
+        break;
+    case 0xA1: // ATA PASS-THROUGH(12): IDENTIFY DEVICE
+        length = cdbLength_ >= 10 && cdb_[9] == 0xEC ? dataLength_ : 0;
+        break;
+    default:
+        break;
+    }
+    return std::min(length, dataLength_);
+}
+
 SMPCvfDpParams::SMPCvfDpParams(uint32_t frameCmd, uint64_t sasAddress, uint8_t direction,
                                void* request, void* response, uint32_t requestLength,
                                uint32_t responseLength, uint8_t, uint8_t, uint8_t, uint16_t,
@@ -85,7 +142,18 @@ SMPCvfDpParams::SMPCvfDpParams(uint32_t frameCmd, uint64_t sasAddress, uint8_t d
       flags_(uint16_t(0x06 | directionFlags(direction))),
       connByte_(connFlag != 0 ? uint8_t((connFlag & 1u) | ((connValue & 0x7Fu) << 1)) : 0)
 {
+    setLeastAnswer(0);
     buildFrame();
+}
+
+// An SMP response gives its length after the 4-byte header in dwords (the
+// CRC after them is not read); 0 is a response of the older form, whose
+// length its function fixes: only the header is known.
+uint32_t SMPCvfDpParams::getOwnLength(const uint8_t* response, uint32_t came) const
+{
+    if (response == nullptr)
+        return 0;
+    return std::min(headed(4, came, [&] { return 4 + 4u * response[3]; }), responseLength_);
 }
 
 void SMPCvfDpParams::buildFrame()

@@ -18,6 +18,7 @@ public:
 
     uint8_t getKind() const override { return REQ_DCDB; }
     void buildFrame() override;
+    uint32_t getOwnLength(const uint8_t* data, uint32_t came) const override;
     uint32_t getDataLength() const override { return dataLength_; }
     uint16_t getFlags() const override { return flags_; }
     uint32_t getControlCode() const override { return controlCode_; }
@@ -80,6 +81,7 @@ public:
 
     uint8_t getKind() const override { return REQ_SMP; }
     void buildFrame() override;
+    uint32_t getOwnLength(const uint8_t* response, uint32_t came) const override;
     uint32_t getDataLength() const override { return responseLength_; }
     uint16_t getFlags() const override { return flags_; }
     uint32_t getControlCode() const override { return controlCode_; }
