@@ -57,7 +57,7 @@ int AdapterDataCvf::startDiag(int32_t seconds, json::Array* results)
             answered) {
         modelDebug(4, "AdapterDataCvf::startDiag %u results do not lie in the %u bytes answered",
                    unsigned(reinterpret_cast<const KrDiagHead*>(buffer)->count), answered);
-        status = kShortAnswer;
+        status = shortAnswerFound();
     }
     if (status == 0 && withResults && results != nullptr) {
         // The results the count names are walked, at most kDiagMaxResults

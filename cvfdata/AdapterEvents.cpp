@@ -77,7 +77,7 @@ int AdapterDataCvf::getEventList(uint32_t startSeq, uint8_t* buffer, uint32_t le
         listBytesNeeded(le32(buffer), kEventListHead, sizeof(KrEvtDetail), length != 0 ? length : 20) > answered) {
         modelDebug(4, "AdapterDataCvf::getEventList %u events do not lie in the %u bytes answered", le32(buffer),
                    answered);
-        status = kShortAnswer;
+        status = shortAnswerFound();
     }
     modelDebug(3, "Exiting AdapterDataCvf::getEventList retCode = %d", status);
     return status;
@@ -153,7 +153,7 @@ int AdapterDataCvf::getSnapDumpHDR(uint8_t* buffer, uint32_t length)
                         sizeof(KrSnapDumpHdrEntry), length) > answered) {
         modelDebug(4, "AdapterDataCvf::getSnapDumpHDR %u headers do not lie in the %u bytes answered",
                    unsigned(buffer[offsetof(KrSnapDumpHdrList, count)]), answered);
-        status = kShortAnswer;
+        status = shortAnswerFound();
     }
     modelDebug(3, "Exiting AdapterDataCvf::getSnapDumpHDR retCode = %d", status);
     return status;
@@ -175,7 +175,7 @@ int AdapterDataCvf::getSnapDumpData(uint8_t* buffer, uint8_t id, uint32_t offset
         if (count <= length - sizeof(KrSnapDumpChunkHead) && sizeof(KrSnapDumpChunkHead) + uint64_t(count) > answered) {
             modelDebug(4, "AdapterDataCvf::getSnapDumpData %u data bytes do not lie in the %u bytes answered", count,
                        answered);
-            status = kShortAnswer;
+            status = shortAnswerFound();
         }
     }
     modelDebug(3, "Exiting AdapterDataCvf::getSnapDumpData retCode = %d", status);

@@ -61,7 +61,7 @@ int AdapterDataCvf::getSscdTargetIds(uint8_t** list, uint8_t selector)
     if (status == 0 && kSscdTargetIdOffset + uint64_t(got->count) > answered) {
         modelDebug(4, "AdapterDataCvf::getSscdTargetIds %u ids do not lie in the %u bytes answered", got->count,
                    answered);
-        status = kShortAnswer;
+        status = shortAnswerFound();
     }
     if (status != 0) {
         delete[] buffer;

@@ -145,7 +145,7 @@ int CvfData::readDriveList(uint32_t opcode, uint8_t** cache, uint32_t* cacheSize
         status = -1;
     } else if (status == 0 && readBytes > answered) {
         modelDebug(4, "CvfData::%s %u drives do not lie in the %u bytes answered", name, readCount, answered);
-        status = kShortAnswer;
+        status = shortAnswerFound();
     }
     if (status != 0) {
         delete[] buffer;
@@ -302,7 +302,7 @@ int CvfData::readCfgData(bool extended)
         if (cfgRecordBytes(probe, extended) > answered) {
             delete[] probe;
             modelDebug(4, "CvfData::getKrCfgData configuration records do not lie in the %u bytes answered", answered);
-            return kShortAnswer;
+            return shortAnswerFound();
         }
         cfgData_ = probe;
         cfgDataSize_ = kConfigProbeSize;
@@ -326,7 +326,7 @@ int CvfData::readCfgData(bool extended)
         status = -1;
     } else if (status == 0 && cfgRecordBytes(record, extended) > answered) {
         modelDebug(4, "CvfData::getKrCfgData configuration records do not lie in the %u bytes answered", answered);
-        status = kShortAnswer;
+        status = shortAnswerFound();
     }
     if (status != 0) {
         delete[] record;

@@ -43,7 +43,7 @@ int readTargetIdList(::Controller* controller, uint32_t opcode, uint8_t mailboxV
         status = -1;
     } else if (status == 0 && needed > answered) {
         modelDebug(4, "readTargetIdList opcode=0x%08x ids do not lie in the %u bytes answered", opcode, answered);
-        status = kShortAnswer;
+        status = shortAnswerFound();
     }
     if (status != 0) {
         delete[] buffer;

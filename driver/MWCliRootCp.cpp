@@ -27,7 +27,7 @@ bool MWCliRootCp::noController = false;
 RaidManager* MWCliRootCp::currentRaidManager = nullptr;
 CpController* MWCliRootCp::currentCpController = nullptr;
 bool MWCliRootCp::responsePrinted = false;
-bool MWCliRootCp::shortAnswerPrinted = false;
+int MWCliRootCp::shortAnswerPrinted = 0;
 bool MWCliRootCp::answersHeld = false;
 int MWCliRootCp::processorCode = 0;
 bool MWCliRootCp::detailedOnSuccess = false;
@@ -110,8 +110,7 @@ int MWCliRootCp::process(CpController* controller, CmdObject* command)
     currentRaidManager = nullptr;
     currentCpController = nullptr;
     responsePrinted = false;
-    HadrixItDp::clearShortAnswerNote();
-    shortAnswerPrinted = false;
+    clearShortAnswerNotes();
     processorCode = 0;
     descriptionText->clear();
     detailedOnSuccess = false;
@@ -145,8 +144,7 @@ void MWCliRootCp::startControllerDocument(std::uint8_t ctrlNumber)
     currentCtrlNumber = ctrlNumber;
     noController = false;
     responsePrinted = false;
-    HadrixItDp::clearShortAnswerNote();
-    shortAnswerPrinted = false;
+    clearShortAnswerNotes();
     detailedOnSuccess = false;
     detailedStatus->Clear();
     responseData->Clear();
@@ -154,21 +152,38 @@ void MWCliRootCp::startControllerDocument(std::uint8_t ctrlNumber)
     operationNameText->clear();
 }
 
+void MWCliRootCp::clearShortAnswerNotes()
+{
+    HadrixItDp::clearShortAnswerNote();
+    ::clearShortAnswerNote();
+    shortAnswerPrinted = 0;
+}
+
 void MWCliRootCp::answerShortAnswer(int& code, std::string& description)
 {
-    const int shortAnswer = static_cast<int>(hadrix::HX_ERR_SHORT_ANSWER);
-    if (!HadrixItDp::shortAnswerNoted() || code == shortAnswer)
-        return;
-    // An HBA's answer came short while the command ran, and its processor
-    // went on without it: nothing it built from that answer is shown.
-    code = shortAnswer;
-    description = ITUtils::retrieveHXErrorString(shortAnswer);
-    detailedStatus->Clear();
-    responseData->Clear();
-    responseArray->Clear();
-    json::Object row;
-    hba::buildStatusRow(currentCtrlNumber, code, description, row);
-    detailedStatus->Insert(row);
+    // An answer came short while the command ran, and its processor went on
+    // without it: nothing it built is shown, and the document is that
+    // failure. An HBA's answer is a row of the library's code; a Corvane
+    // controller's the tool's own status, as a read that failed at once.
+    if (HadrixItDp::shortAnswerNoted()) {
+        const int shortAnswer = static_cast<int>(hadrix::HX_ERR_SHORT_ANSWER);
+        if (code == shortAnswer)
+            return;
+        code = shortAnswer;
+        description = ITUtils::retrieveHXErrorString(shortAnswer);
+        detailedStatus->Clear();
+        responseData->Clear();
+        responseArray->Clear();
+        json::Object row;
+        hba::buildStatusRow(currentCtrlNumber, code, description, row);
+        detailedStatus->Insert(row);
+    } else if (::shortAnswerNoted() && code != kShortAnswer) {
+        code = kShortAnswer;
+        description = shortAnswerText(oemWording);
+        detailedStatus->Clear();
+        responseData->Clear();
+        responseArray->Clear();
+    }
 }
 
 void MWCliRootCp::printControllerFailure(std::uint8_t ctrlNumber, int code)
@@ -228,11 +243,11 @@ int MWCliRootCp::handleOuput(int code, std::string description)
     status["CLI Version"] = json::TrivialType_T<std::string>(kCliVersionText);
     status["Operating system"] = json::TrivialType_T<std::string>(operatingSystemText());
     if (responsePrinted)
-        return shortAnswerPrinted ? static_cast<int>(hadrix::HX_ERR_SHORT_ANSWER) : code;
+        return shortAnswerPrinted != 0 ? shortAnswerPrinted : code;
     if (!noController)
         status["Controller"] = json::TrivialType_T<long>(currentCtrlNumber);
     answerShortAnswer(code, description);
-    shortAnswerPrinted = code == static_cast<int>(hadrix::HX_ERR_SHORT_ANSWER);
+    shortAnswerPrinted = code == static_cast<int>(hadrix::HX_ERR_SHORT_ANSWER) || code == kShortAnswer ? code : 0;
 
     json::Object document;
     if (DriveFull) {

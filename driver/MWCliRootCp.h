@@ -159,8 +159,9 @@ public:
     static bool noController;
     static RaidManager* currentRaidManager;
     static CpController* currentCpController;
-    // The printed document is the failure of an answer that came short.
-    static bool shortAnswerPrinted;
+    // The code of an answer that came short when the printed document is
+    // its failure, else 0.
+    static int shortAnswerPrinted;
     static bool responsePrinted;
     // Set while routines run as steps of another command's work (the
     // system-wide collection): an answer they give early is not the
@@ -176,6 +177,7 @@ protected:
     // The document's code, description and rows become the failure of an
     // HBA answer that came short during the command, unless code is it.
     void answerShortAnswer(int& code, std::string& description);
+    static void clearShortAnswerNotes();
     // The shared document emptied for a document of the controller's own,
     // printed before or instead of a processor's.
     void startControllerDocument(std::uint8_t ctrlNumber);

@@ -120,7 +120,7 @@ int SwAliLogCp::readDriveList(CpController* controller, std::uint8_t*& list, std
     std::memcpy(&again, list, sizeof again);
     count = again.count < header.count ? again.count : header.count;
     if (status == 0 && sizeof again + std::uint64_t(count) * kPdListEntryBytes > second.getAnswered())
-        status = kShortAnswer;
+        status = shortAnswerFound();
     if (status != 0) {
         delete[] list;
         list = nullptr;

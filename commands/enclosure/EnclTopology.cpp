@@ -308,7 +308,7 @@ int ShowEncInfoCp::readPdList(CpController* controller, Walk& walk)
                                 static_cast<std::uint32_t>(walk.pdList[7]) << 24;
     walk.pdCount = again < count ? again : count;
     if (std::uint64_t(walk.pdCount) * kPdListEntry + kPdListHeader > second.getAnswered())
-        return kShortAnswer;
+        return shortAnswerFound();
     return 0;
 }
 

@@ -153,7 +153,7 @@ int Simulator::corvaneIoctl(int nodeType, unsigned long request, void* arg)
         bool unsupported = false;
         runDcmd(ctx, f, unsupported);
         std::vector<uint8_t>& out = ctx.output();
-        applyDataFaults(f, out, ctx.capacity(), opcode);
+        const bool cut = applyDataFaults(f, out, ctx.capacity(), opcode);
         uint32_t moved = 0;
         if ((flags & 0x10) != 0)
             moved = static_cast<uint32_t>(toHost(e0, out));
@@ -164,8 +164,8 @@ int Simulator::corvaneIoctl(int nodeType, unsigned long request, void* arg)
         fr[frame::kScsiStatus] = 0;
         wr32(fr + frame::kTransferLength, moved);
         char tail[64];
-        std::snprintf(tail, sizeof tail, " status=0x%02X%s%s", ctx.status(), unsupported ? " unsupported" : "",
-                      f != nullptr ? " fault" : "");
+        std::snprintf(tail, sizeof tail, " status=0x%02X%s%s%s", ctx.status(), unsupported ? " unsupported" : "",
+                      f != nullptr ? " fault" : "", cut ? " cut" : "");
         trace(std::string(line) + tail);
         traceWrittenData(opcode, ctx.input());
     } else {
@@ -245,6 +245,7 @@ int Simulator::corvaneIoctl(int nodeType, unsigned long request, void* arg)
         // response (entry 0); STP the FIS answer (entry 0) and the data
         // (entry 1) when reading; NVMe the data (entry 1) when reading.
         uint32_t moved = 0;
+        bool cut = false;
         for (uint32_t i = 0; i < entries; ++i) {
             bool toHostEntry = false;
             if (cmd == 3 || cmd == 4)
@@ -258,7 +259,7 @@ int Simulator::corvaneIoctl(int nodeType, unsigned long request, void* arg)
             if (!toHostEntry)
                 continue;
             if ((cmd == 3 || cmd == 4 || cmd == 7 || (cmd == 8 && i == 1)) && f != nullptr)
-                applyDataFaults(f, pt.out[i], pt.capacity[i], cmd);
+                cut = applyDataFaults(f, pt.out[i], pt.capacity[i], cmd) || cut;
             size_t n = toHost(entry(i), pt.out[i]);
             if (cmd == 3 || cmd == 4 || cmd == 7 || i == 1)
                 moved = static_cast<uint32_t>(n);
@@ -284,9 +285,9 @@ int Simulator::corvaneIoctl(int nodeType, unsigned long request, void* arg)
             fr[frame::kSenseLength] = static_cast<uint8_t>(senseWritten);
         }
         char tail[96];
-        std::snprintf(tail, sizeof tail, " status=0x%02X scsi=0x%02X%s%s%s", pt.status, pt.scsiStatus,
+        std::snprintf(tail, sizeof tail, " status=0x%02X scsi=0x%02X%s%s%s%s", pt.status, pt.scsiStatus,
                       senseWritten != 0 ? " sense" : "", unsupported ? " unsupported" : "",
-                      f != nullptr || pt.faulted ? " fault" : "");
+                      f != nullptr || pt.faulted ? " fault" : "", cut ? " cut" : "");
         trace(std::string(line) + tail);
     }
     // The answer goes back into the caller's packet: the frame only.

@@ -1,5 +1,7 @@
 #include "simulator/driver/FaultEffects.h"
 
+#include <algorithm>
+
 namespace quovarn::sim {
 
 bool faultActs(Fault& f)
@@ -8,10 +10,10 @@ bool faultActs(Fault& f)
     return seen >= f.skip && seen - f.skip < f.times;
 }
 
-void applyDataFaults(const Fault* f, std::vector<uint8_t>& out, size_t capacity, uint32_t seed)
+bool applyDataFaults(const Fault* f, std::vector<uint8_t>& out, size_t capacity, uint32_t seed)
 {
     if (f == nullptr)
-        return;
+        return false;
     if (f->data)
         out = *f->data;
     if (f->garbage) {
@@ -31,6 +33,8 @@ void applyDataFaults(const Fault* f, std::vector<uint8_t>& out, size_t capacity,
         for (unsigned i = 0; i < p.width; ++i)
             out[p.offset + i] = static_cast<uint8_t>(p.value >> (8 * i));
     }
+    // What would have reached the host's buffer before the cuts.
+    const size_t reaching = std::min(out.size(), capacity);
     if (f->truncate && out.size() > *f->truncate)
         out.resize(*f->truncate);
     // The last bytes of what would reach the host's buffer.
@@ -38,6 +42,7 @@ void applyDataFaults(const Fault* f, std::vector<uint8_t>& out, size_t capacity,
         const size_t whole = out.size() < capacity ? out.size() : capacity;
         out.resize(whole > *f->shorten ? whole - *f->shorten : 0);
     }
+    return std::min(out.size(), capacity) < reaching;
 }
 
 } // namespace quovarn::sim

@@ -19,7 +19,8 @@ bool faultActs(Fault& f);
 // The fault's own bytes, garbage (pseudo-random bytes, capacity of them
 // when the answer is empty), then the patches, then the cuts of the fault
 // (to at most truncate bytes; shorten bytes off what the host's buffer of
-// capacity bytes would get), on an answer.
-void applyDataFaults(const Fault* f, std::vector<uint8_t>& out, size_t capacity, uint32_t seed);
+// capacity bytes would get), on an answer. True when the cuts left the
+// host fewer bytes than it would have got.
+bool applyDataFaults(const Fault* f, std::vector<uint8_t>& out, size_t capacity, uint32_t seed);
 
 } // namespace quovarn::sim

@@ -102,6 +102,46 @@ TEST_F(VdStart, ErasePatterns)
     }
 }
 
+// The scan for an OS or file system reads the drive's information and its
+// first block: a read that fails tells nothing of what the drive holds, so
+// the start answers that failure with its code, not "VD has OS/FS", and
+// sends nothing.
+TEST_F(VdStart, AScanThatCannotReadTheDriveAnswersItsFailure)
+{
+    const struct {
+        const char* name;
+        OJson fault;
+        int code;
+    } faults[] = {
+        {"drive information refused", {{"opcode", "0x03020000"}, {"status", 3}}, 3},
+        {"first block refused", {{"frame", 3}, {"cdb", "0x28"}, {"status", 4}}, 4},
+        {"first block unreadable", {{"frame", 3}, {"cdb", "0x28"}, {"sense", "70000300000000000000000011000000"}}, 45},
+        {"first block cut short", {{"frame", 3}, {"cdb", "0x28"}, {"truncate", 8}}, 254},
+    };
+    const struct {
+        const char* operation;
+        std::vector<std::string> words;
+        const char* opcode;
+    } operations[] = {
+        {"INIT", {"/c0/v0", "start", "init", "J"}, "0x03060100"},
+        {"ERASE", {"/c0/v0", "start", "erase", "normal", "J"}, "0x03130100"},
+    };
+    for (const auto& op : operations)
+        for (const auto& f : faults) {
+            SCOPED_TRACE(std::string(op.operation) + ": " + f.name);
+            controller["faults"] = OJson::array({f.fault});
+            RunResult r = cmd(op.words);
+            EXPECT_EQ(r.exitStatus, f.code) << r.out;
+            EXPECT_EQ(status(r)["Status"], "Failure") << r.out;
+            EXPECT_EQ(r.out.find("VD has OS/FS"), std::string::npos) << r.out;
+            if (f.code == 254)
+                EXPECT_EQ(status(r)["Description"], "the controller's answer was shorter than its record");
+            else
+                EXPECT_EQ(status(r)["Detailed Status"][0]["ErrCd"], f.code) << r.out;
+            EXPECT_TRUE(dcmds(op.opcode).empty());
+        }
+}
+
 TEST_F(VdStart, MigrateOnRaid1e)
 {
     RunResult r = cmd({"/c0/v0", "start", "migrate", "type=raid10", "option=add", "drives=252:3", "J"});

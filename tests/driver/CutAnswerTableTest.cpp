@@ -21,6 +21,7 @@
 // tools/fault-table cut) runs every case.
 
 #include "tests/driver/BundledMachine.h"
+#include "tests/driver/CutTable.h"
 #include "tests/support/RunProgram.h"
 #include "tests/support/SimRun.h"
 #include "tests/support/TempDir.h"
@@ -110,19 +111,9 @@ bool dataStatesItsLength(const std::string& cdb)
     return false;
 }
 
-std::string field(const std::string& line, const std::string& name)
-{
-    const std::string key = " " + name + "=";
-    const std::size_t at = line.find(key);
-    if (at == std::string::npos)
-        return {};
-    const std::size_t from = at + key.size();
-    return line.substr(from, line.find(' ', from) - from);
-}
-
 long number(const std::string& line, const std::string& name, int base = 10)
 {
-    const std::string v = field(line, name);
+    const std::string v = traceField(line, name);
     return v.empty() ? -1 : std::strtol(v.c_str(), nullptr, base);
 }
 
@@ -158,12 +149,8 @@ Outcome runOn(const Json& machine, std::vector<std::string> args, int ioc)
 {
     TempDir dir;
     dir.write("machine.json", machine.dump());
-    RunOptions o = simRunOptions(dir, std::move(args));
-    // What the tool's threads do is done before the next request, so that
-    // the places of the requests are the same from run to run.
-    o.env["QUOVARN_SIM_SETTLE"] = "1";
     Outcome out;
-    out.result = runProgram(QUOVARN_SIM_BIN, o);
+    out.result = runProgram(QUOVARN_SIM_BIN, simRunOptions(dir, std::move(args)));
     out.requests = mpiLines(dir.read("trace"), ioc);
     return out;
 }
@@ -234,14 +221,14 @@ std::vector<CutCase> casesOf(std::size_t c)
             Json fault = {{"ioctl", "MPT3COMMAND"}, {"skip", k}, {"times", 1}, {"truncate", bytes}};
             if (std::string(part) == "data")
                 fault["part"] = "data";
-            out.push_back({c, k, name + " #" + std::to_string(k) + " " + field(line, "name") + " " + part + " " +
+            out.push_back({c, k, name + " #" + std::to_string(k) + " " + traceField(line, "name") + " " + part + " " +
                                      std::to_string(bytes),
                            fault, sameAsClean});
         };
         add("reply", 8, false);
         add("reply", read - 1, refused && (read - 1) / 4 * 4 == kDefaultReplyBytes);
         long moved = -1;
-        if ((function == 0x00 || function == 0x16) && number(line, "in") > 0 && dataStatesItsLength(field(line, "cdb")))
+        if ((function == 0x00 || function == 0x16) && number(line, "in") > 0 && dataStatesItsLength(traceField(line, "cdb")))
             moved = number(line, "transfer");
         if (function == 0x12)
             moved = number(line, "size");
@@ -253,18 +240,7 @@ std::vector<CutCase> casesOf(std::size_t c)
     return out;
 }
 
-bool wholeTable()
-{
-    const char* v = std::getenv("QUOVARN_WHOLE_CUT_TABLE");
-    return v != nullptr && std::string(v) == "1";
-}
-
-// A case and the modes it runs in (text, J).
-struct TableCase {
-    CutCase cut;
-    bool text;
-    bool json;
-};
+using TableCase = cut_table::TableCase<CutCase>;
 
 // The table runs in shards of its own, each a process for ctest to run
 // beside the others; a shard takes every kShards-th command.
@@ -276,7 +252,7 @@ constexpr std::size_t kShards = 4;
 std::vector<TableCase> casesOfShard(std::size_t shard)
 {
     std::vector<TableCase> out;
-    const bool whole = wholeTable();
+    const bool whole = cut_table::wholeTable();
     for (std::size_t c = shard; c < commands().size(); c += kShards) {
         const std::vector<CutCase> cuts = casesOf(c);
         for (std::size_t i = 0; i < cuts.size(); ++i) {
@@ -330,46 +306,18 @@ void checkRun(const TableCase& c, bool json)
     // Nothing is written to the HBA after the answer that came short.
     for (std::size_t k = c.cut.request + 1; k < run.requests.size(); ++k)
         EXPECT_FALSE(writes(run.requests[k])) << run.requests[k];
-    if (!json) {
-        const std::size_t status = r.out.find("\nStatus = ");
-        ASSERT_NE(status, std::string::npos) << r.out;
-        EXPECT_EQ(r.out.compare(status, 18, "\nStatus = Failure\n"), 0) << r.out;
-        return;
-    }
-    Json all;
-    ASSERT_NO_THROW(all = Json::parse(r.out)) << r.out;
-    ASSERT_EQ(all["Controllers"].size(), 1u) << r.out;
-    EXPECT_EQ(all["Controllers"][0]["Command Status"]["Status"], "Failure") << r.out;
+    cut_table::expectFailureDocument(r, json);
 }
 
 class CutAnswerTable : public testing::TestWithParam<std::size_t> {};
 
 TEST_P(CutAnswerTable, EveryAnswerCutShortIsAFailureWithItsCodeAndNothingIsWrittenAfterIt)
 {
-    const std::vector<TableCase> all = casesOfShard(GetParam());
-    // QUOVARN_CUT_TABLE_MATCH=text runs only the cases whose name holds it;
-    // QUOVARN_CUT_TABLE_PART=k/K only the k-th of K parts of the shard
-    // (tools/fault-table cut runs the whole table in such parts).
-    const char* match = std::getenv("QUOVARN_CUT_TABLE_MATCH");
     std::size_t part = 0;
     std::size_t parts = 1;
-    if (const char* p = std::getenv("QUOVARN_CUT_TABLE_PART"); p != nullptr)
-        if (std::sscanf(p, "%zu/%zu", &part, &parts) != 2 || parts == 0 || part >= parts) {
-            part = 0;
-            parts = 1;
-        }
-    std::size_t ran = 0;
-    for (std::size_t i = 0; i < all.size(); ++i) {
-        if (i % parts != part || (match != nullptr && all[i].cut.label.find(match) == std::string::npos))
-            continue;
-        ++ran;
-        if (all[i].text)
-            checkRun(all[i], false);
-        if (all[i].json)
-            checkRun(all[i], true);
-    }
+    const std::size_t ran = cut_table::runSelected(casesOfShard(GetParam()), checkRun, &part, &parts);
     std::printf("cut answer table: shard %zu part %zu/%zu: %zu cases (%s), %zu runs, %zu as without the cut\n",
-                GetParam(), part, parts, ran, wholeTable() ? "whole" : "sample", tally().runs, tally().sameAsClean);
+                GetParam(), part, parts, ran, cut_table::wholeTable() ? "whole" : "sample", tally().runs, tally().sameAsClean);
 }
 
 INSTANTIATE_TEST_SUITE_P(Shards, CutAnswerTable, testing::Range<std::size_t>(0, kShards));

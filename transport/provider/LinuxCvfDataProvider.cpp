@@ -93,6 +93,22 @@ void copyOut(void* dst, const uint8_t* src, std::size_t n)
         std::memcpy(dst, src, n);
 }
 
+// Whether a request changes the controller or a device behind it: it sends
+// data, or it is an action that moves none (a DCMD, a SCSI, STP or NVMe
+// request; a driver command only asks the driver), or an SMP output
+// function (80h-FFh).
+bool changes(const CvfDpParams& req, uint8_t cmd, uint16_t flags)
+{
+    if (cmd == CVF_CMD_SMP) {
+        const auto* smp = dynamic_cast<const SMPCvfDpParams*>(&req);
+        const auto* request = smp != nullptr ? static_cast<const uint8_t*>(smp->getRequestBuffer()) : nullptr;
+        return request == nullptr || smp->getRequestLength() < 2 || request[1] >= 0x80;
+    }
+    if ((flags & kFlagWrite) != 0)
+        return true;
+    return (flags & kFlagRead) == 0 && dynamic_cast<const DriverCvfDPParams*>(&req) == nullptr;
+}
+
 } // namespace
 
 int buildIocPacket(uint8_t* request, uint8_t* packetBytes)
@@ -210,6 +226,11 @@ int LinuxCvfDataProvider::fireIoctl(CvfDpParams* req)
 
     const uint32_t L = req->getDataLength();
     const uint16_t F = req->getFlags();
+    req->setAnswered(0);
+    if (shortAnswerNoted() && changes(*req, cmd, F)) {
+        QV_TLOG(1, "LinuxCvfDataProvider::fireIoctl change not sent: a read of this command came short");
+        return kShortAnswer;
+    }
     // What the caller's own buffers hold bounds every copy into or out of them.
     const uint32_t capacity = std::min(L, req->getBufferCapacity());
     const uint32_t frameXfer = get32(f, offsetof(CvfFrameHeader, dataXferLength));
@@ -395,7 +416,7 @@ int LinuxCvfDataProvider::fireIoctl(CvfDpParams* req)
             if (reads && scsiGood && came < least) {
                 QV_TLOG(1, "LinuxCvfDataProvider::fireIoctl answer of %u bytes is shorter than the %u the read takes",
                         came, least);
-                result = kShortAnswer;
+                result = shortAnswerFound();
             }
         } else if ((S == 0x55 && (F & (kFlagWrite | kFlagRead))) ||
                    ((S == 0x59 || S == 0xB0) && (F & kFlagRead))) {

@@ -121,3 +121,17 @@ uint32_t TrvError::getAndClear()
 }
 
 void setLastStatus(uint32_t status) { TrvError::set(status); }
+
+namespace {
+bool gShortAnswerNoted = false;
+} // namespace
+
+int shortAnswerFound()
+{
+    gShortAnswerNoted = true;
+    return kShortAnswer;
+}
+
+bool shortAnswerNoted() { return gShortAnswerNoted; }
+
+void clearShortAnswerNote() { gShortAnswerNoted = false; }

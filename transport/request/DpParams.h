@@ -137,6 +137,15 @@ void setLastStatus(uint32_t status);
 // one-byte statuses; its low byte, the exit status, is 254.
 constexpr int kShortAnswer = 0xFFFE;
 
+// A read of the command running now came short. The provider notes it, and
+// so does a caller that finds a record's counts beyond the bytes that came
+// (shortAnswerFound notes it and answers kShortAnswer): the command's later
+// changes are not sent, and its answer is that failure, whatever it built
+// without the answer. Cleared before every controller's command.
+int shortAnswerFound();
+bool shortAnswerNoted();
+void clearShortAnswerNote();
+
 // Status words stored by the provider.
 constexpr uint32_t kTrvFirmwareStatus = 0x02010000;
 constexpr uint32_t kTrvIoctlFailure = 0x02020000;
