@@ -164,7 +164,9 @@ void MWCliRootCp::answerShortAnswer(int& code, std::string& description)
     // An answer came short while the command ran, and its processor went on
     // without it: nothing it built is shown, and the document is that
     // failure. An HBA's answer is a row of the library's code; a Corvane
-    // controller's the tool's own status, as a read that failed at once.
+    // controller's the tool's own status, as a read that failed at once,
+    // where the processor answered success (a failure it answered is its
+    // own document, the short answer's row among its rows).
     if (HadrixItDp::shortAnswerNoted()) {
         const int shortAnswer = static_cast<int>(hadrix::HX_ERR_SHORT_ANSWER);
         if (code == shortAnswer)
@@ -177,7 +179,7 @@ void MWCliRootCp::answerShortAnswer(int& code, std::string& description)
         json::Object row;
         hba::buildStatusRow(currentCtrlNumber, code, description, row);
         detailedStatus->Insert(row);
-    } else if (::shortAnswerNoted() && code != kShortAnswer) {
+    } else if (::shortAnswerNoted() && code == 0) {
         code = kShortAnswer;
         description = shortAnswerText(oemWording);
         detailedStatus->Clear();

@@ -171,13 +171,15 @@ public:
     static int processorCode;
     static bool detailedOnSuccess;
     static ArrayList<::KrPdInfo>* pdInfoList;
+    // Forgets the answers that came short (both roads'): a new command, or
+    // a new controller's document, begins.
+    static void clearShortAnswerNotes();
 
 protected:
     void printOutputFailure(const char* text);
     // The document's code, description and rows become the failure of an
-    // HBA answer that came short during the command, unless code is it.
+    // answer that came short during the command, unless code is it.
     void answerShortAnswer(int& code, std::string& description);
-    static void clearShortAnswerNotes();
     // The shared document emptied for a document of the controller's own,
     // printed before or instead of a processor's.
     void startControllerDocument(std::uint8_t ctrlNumber);

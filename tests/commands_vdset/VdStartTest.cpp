@@ -134,10 +134,12 @@ TEST_F(VdStart, AScanThatCannotReadTheDriveAnswersItsFailure)
             EXPECT_EQ(r.exitStatus, f.code) << r.out;
             EXPECT_EQ(status(r)["Status"], "Failure") << r.out;
             EXPECT_EQ(r.out.find("VD has OS/FS"), std::string::npos) << r.out;
-            if (f.code == 254)
-                EXPECT_EQ(status(r)["Description"], "the controller's answer was shorter than its record");
-            else
-                EXPECT_EQ(status(r)["Detailed Status"][0]["ErrCd"], f.code) << r.out;
+            // A short answer's status is the tool's own, 0xFFFE; the exit
+            // status its low byte.
+            EXPECT_EQ(status(r)["Detailed Status"][0]["ErrCd"], f.code == 254 ? 0xFFFE : f.code) << r.out;
+            if (f.code == 254) {
+                EXPECT_EQ(status(r)["Detailed Status"][0]["ErrMsg"], "the controller's answer was shorter than its record");
+            }
             EXPECT_TRUE(dcmds(op.opcode).empty());
         }
 }

@@ -61,13 +61,17 @@ const Json& foreignMachine()
 struct Command {
     std::vector<std::string> words;
     bool foreign; // on the machine with the foreign configuration
+    // /cN show and show all end with their last step's code, whatever a
+    // section before it answered (its failure row says it): a cut there
+    // may end with 0 under a document that says "Failure".
+    bool lastStepsCode = false;
 };
 
 const std::vector<Command>& commands()
 {
     static const std::vector<Command> all = {
-        {{"/c0", "show"}, false},
-        {{"/c0", "show", "all"}, false},
+        {{"/c0", "show"}, false, true},
+        {{"/c0", "show", "all"}, false, true},
         {{"/c0/eall", "show"}, false},
         {{"/c0/eall", "show", "all"}, false},
         {{"/c0/e252/s0", "show"}, false},
@@ -181,7 +185,7 @@ std::vector<CutCase> casesOf(std::size_t c)
             continue;
         Json base = {{"frame", std::stoi(traceField(line, "frame"))}, {"skip", skip}, {"times", 1}};
         if (kind[0] == '5')
-            base["opcode"] = traceField(line, "opcode").empty() ? traceField(line, "drvcmd") : traceField(line, "opcode");
+            base["opcode"] = traceField(line, traceField(line, "opcode").empty() ? "drvcmd" : "opcode");
         const std::string what = " #" + std::to_string(k) + " " + kind;
         Json to8 = base;
         to8["truncate"] = 8;
@@ -267,7 +271,9 @@ void checkRun(const TableCase& c, bool json)
         ++tally().asWithoutTheCut;
         return;
     }
-    EXPECT_NE(r.exitStatus, 0) << r.out << r.err;
+    if (!command.lastStepsCode) {
+        EXPECT_NE(r.exitStatus, 0) << r.out << r.err;
+    }
     for (std::size_t k = c.cut.request + 1; k < run.requests.size(); ++k)
         EXPECT_FALSE(writes(run.requests[k])) << run.requests[k];
     cut_table::expectFailureDocument(r, json);

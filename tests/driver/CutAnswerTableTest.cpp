@@ -111,6 +111,8 @@ bool dataStatesItsLength(const std::string& cdb)
     return false;
 }
 
+using cut_table::traceField;
+
 long number(const std::string& line, const std::string& name, int base = 10)
 {
     const std::string v = traceField(line, name);
@@ -228,7 +230,8 @@ std::vector<CutCase> casesOf(std::size_t c)
         add("reply", 8, false);
         add("reply", read - 1, refused && (read - 1) / 4 * 4 == kDefaultReplyBytes);
         long moved = -1;
-        if ((function == 0x00 || function == 0x16) && number(line, "in") > 0 && dataStatesItsLength(traceField(line, "cdb")))
+        if ((function == 0x00 || function == 0x16) && number(line, "in") > 0 &&
+            dataStatesItsLength(traceField(line, "cdb")))
             moved = number(line, "transfer");
         if (function == 0x12)
             moved = number(line, "size");
@@ -317,7 +320,8 @@ TEST_P(CutAnswerTable, EveryAnswerCutShortIsAFailureWithItsCodeAndNothingIsWritt
     std::size_t parts = 1;
     const std::size_t ran = cut_table::runSelected(casesOfShard(GetParam()), checkRun, &part, &parts);
     std::printf("cut answer table: shard %zu part %zu/%zu: %zu cases (%s), %zu runs, %zu as without the cut\n",
-                GetParam(), part, parts, ran, cut_table::wholeTable() ? "whole" : "sample", tally().runs, tally().sameAsClean);
+                GetParam(), part, parts, ran, cut_table::wholeTable() ? "whole" : "sample", tally().runs,
+                tally().sameAsClean);
 }
 
 INSTANTIATE_TEST_SUITE_P(Shards, CutAnswerTable, testing::Range<std::size_t>(0, kShards));

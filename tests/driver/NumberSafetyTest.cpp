@@ -1248,8 +1248,9 @@ const std::map<std::string, std::set<std::string>>& everyControllerLeavesOut()
         {"IR3 HBA answering the IT adapter type once in the IR3 walk", {"ioc=1"}},
         {"IT HBA answering an adapter type no flavour serves once in each walk", {"ioc=0"}},
         {"IT HBA on the IT walk's last ioc failing in the IT walk", {"ioc=127"}},
-        // Ioc 200 is no controller in any run (no flavour serves it).
-        {"IT HBA above the IT walk whose adapter information fails", {}},
+        // Ioc 200 keeps its place as a controller no flavour serves (an IT
+        // HBA above the IT walk) and is sent nothing.
+        {"IT HBA above the IT walk whose adapter information fails", {"ioc=200"}},
         {"IR3 flavour that cannot open the driver's node", {"ioc=1", "ioc=3"}},
         // The IR3 HBAs' numbers are in doubt (only the IT flavour tells a
         // switch), but the IR3 walk identified them.

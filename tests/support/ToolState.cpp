@@ -180,6 +180,7 @@ void resetRunState()
     parts.description->clear();
     parts.operationName->clear();
     RunSettings::ofAFreshProcess().apply();
+    MWCliRootCp::clearShortAnswerNotes();
 }
 
 } // namespace quovarn::test

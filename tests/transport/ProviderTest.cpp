@@ -103,6 +103,8 @@ protected:
     }
     void TearDown() override
     {
+        // A short answer a test met is this test's own.
+        clearShortAnswerNote();
         quovarn::os::platform().close(hwFd);
         quovarn::os::platform().close(swFd);
         fakekernel::kernel().ioctl = nullptr;
@@ -345,7 +347,9 @@ TEST_F(ProviderTest, SmpResponseLengthComesFromTheAnswerWithinTheBuffer)
         Answer a;
         a.xferLength = c.returned;
         answers = {a};
-        EXPECT_EQ(provider().execute(&r), 0);
+        // The response gives its length (0xA5 dwords) beyond the buffer:
+        // fewer bytes than the buffer holds are a short answer.
+        EXPECT_EQ(provider().execute(&r), c.copied < 64 ? kShortAnswer : 0) << c.returned;
         ASSERT_EQ(seen.size(), 1u);
         EXPECT_EQ(seen[0].sglOffset, 32u);
         EXPECT_EQ(seen[0].sgeCount, 2u);

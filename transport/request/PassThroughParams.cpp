@@ -91,38 +91,53 @@ void StpCvfDpParams::buildFrame()
 // INQUIRY (the standard data and the VPD pages), RECEIVE DIAGNOSTIC
 // RESULTS, LOG SENSE, MODE SENSE, REQUEST SENSE and READ DEFECT DATA carry
 // it in their header; READ CAPACITY(10) answers 8 bytes; a block read, ATA
-// IDENTIFY through ATA PASS-THROUGH and READ BUFFER fill their buffer.
+// IDENTIFY through ATA PASS-THROUGH and READ BUFFER fill their buffer. A
+// device sends no more than the CDB's allocation length, however long the
+// data says it is (a first read of a header only): never more than that.
 uint32_t DcdbCvfDpParams::getOwnLength(const uint8_t* data, uint32_t came) const
 {
     if (data == nullptr || cdbLength_ == 0)
         return 0;
+    const auto cdbWord = [&](unsigned at) { return cdbLength_ > at + 1 ? be16(cdb_ + at) : 0u; };
     uint32_t length = 0;
+    uint32_t allocation = dataLength_;
     switch (cdb_[0]) {
     case 0x12: // INQUIRY
         length = (cdb_[1] & 1) != 0 ? headed(4, came, [&] { return 4 + be16(data + 2); })
                                     : headed(5, came, [&] { return 5u + data[4]; });
+        allocation = cdbWord(3);
         break;
     case 0x1C: // RECEIVE DIAGNOSTIC RESULTS
+        length = headed(4, came, [&] { return 4 + be16(data + 2); });
+        allocation = cdbWord(3);
+        break;
     case 0x4D: // LOG SENSE
     case 0x37: // READ DEFECT DATA(10)
         length = headed(4, came, [&] { return 4 + be16(data + 2); });
+        allocation = cdbWord(7);
         break;
     case 0x1A: // MODE SENSE(6)
         length = headed(1, came, [&] { return 1u + data[0]; });
+        allocation = cdbLength_ > 4 ? cdb_[4] : 0;
         break;
     case 0x5A: // MODE SENSE(10)
         length = headed(2, came, [&] { return 2 + be16(data); });
+        allocation = cdbWord(7);
         break;
     case 0x03: // REQUEST SENSE
         length = headed(8, came, [&] { return 8u + data[7]; });
+        allocation = cdbLength_ > 4 ? cdb_[4] : 0;
         break;
     case 0x25: // READ CAPACITY(10)
         length = 8;
         break;
     case 0x28: // READ(10)
     case 0x88: // READ(16)
+        length = dataLength_;
+        break;
     case 0x3C: // READ BUFFER
         length = dataLength_;
+        allocation = cdbLength_ > 8 ? uint32_t(cdb_[6]) << 16 | be16(cdb_ + 7) : 0;
         break;
     case 0xA1: // ATA PASS-THROUGH(12): IDENTIFY DEVICE
         length = cdbLength_ >= 10 && cdb_[9] == 0xEC ? dataLength_ : 0;
@@ -130,7 +145,7 @@ uint32_t DcdbCvfDpParams::getOwnLength(const uint8_t* data, uint32_t came) const
     default:
         break;
     }
-    return std::min(length, dataLength_);
+    return std::min({length, allocation, dataLength_});
 }
 
 SMPCvfDpParams::SMPCvfDpParams(uint32_t frameCmd, uint64_t sasAddress, uint8_t direction,
