@@ -416,10 +416,13 @@ MptPollWait::MptPollWait(bool passesOver) : passesOver_(passesOver)
         return;
     // Back from the pass its last wake started: the records it was woken
     // for, still unread, of an IOC whose ring it did not ask for.
+    // A pass that asked for no ring at all (its registration not made yet)
+    // watches nothing yet: as on Linux it is woken again at once, and
+    // reads what it was woken for once it watches that IOC.
     Poller& p = l.pollers[std::this_thread::get_id()];
     for (const auto& o : p.offered) {
         auto u = l.unread.find(o.first);
-        if (u != l.unread.end() && u->second == o.second && p.asked.count(o.first) == 0)
+        if (u != l.unread.end() && u->second == o.second && !p.asked.empty() && p.asked.count(o.first) == 0)
             p.passedOver[o.first] = o.second;
     }
     p.offered.clear();
