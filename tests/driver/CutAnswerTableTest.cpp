@@ -326,6 +326,33 @@ TEST_P(CutAnswerTable, EveryAnswerCutShortIsAFailureWithItsCodeAndNothingIsWritt
 
 INSTANTIATE_TEST_SUITE_P(Shards, CutAnswerTable, testing::Range<std::size_t>(0, kShards));
 
+// The IR3 HBA's controller information (IOC page 6) read after discovery
+// with its reply cut short: the integrated-RAID commands answer "Failed to
+// get controller information." with the short answer's code, as a record
+// that cannot be read, not "Unsupported command".
+TEST(CutControllerInformation, IsAControllerInformationThatCannotBeRead)
+{
+    // The IOC page 6 reads discovery makes: the command's first is the next.
+    std::size_t discoveryReads = 0;
+    for (const std::string& line : runOn(bundledDescription(), {"/c3/bbu", "show"}, iocOf(1)).requests)
+        discoveryReads += line.find(" action=READ_CURRENT type=0x01 number=6 ") != std::string::npos ? 1 : 0;
+    ASSERT_GT(discoveryReads, 0u);
+    Json machine = bundledDescription();
+    machine["hbas"][1]["faults"] = Json::array(
+        {{{"pageType", 1}, {"pageNumber", 6}, {"action", 1}, {"skip", discoveryReads}, {"times", 1}, {"truncate", 8}}});
+    for (const std::vector<std::string>& words : std::vector<std::vector<std::string>>{
+             {"/c3/vall", "show", "J"}, {"/c3", "delete", "config", "force", "J"}, {"/c3/fall", "show", "J"}}) {
+        SCOPED_TRACE(words[0] + " " + words[1]);
+        const Outcome run = runOn(machine, words, iocOf(1));
+        EXPECT_EQ(run.result.exitStatus, kShortAnswerExit) << run.result.out;
+        const Json doc = Json::parse(run.result.out)["Controllers"][0]["Command Status"];
+        EXPECT_EQ(doc["Status"], "Failure");
+        EXPECT_EQ(doc["Description"], "Failed to get controller information.");
+        for (const std::string& line : run.requests)
+            EXPECT_FALSE(writes(line)) << line;
+    }
+}
+
 } // namespace
 } // namespace quovarn::test
 
