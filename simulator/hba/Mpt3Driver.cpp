@@ -302,8 +302,6 @@ int mptIoctl(Simulator& sim, unsigned long request, void* arg)
                                                                            : c->handler(call);
     // The description's pending changes count the requests an HBA answered.
     controlRequestDone(sim, side);
-    if (Simulator::threadName() == nullptr)
-        mptMainRequestDone();
     return rc;
 }
 
@@ -314,8 +312,6 @@ struct Poller {
     std::map<uint32_t, uint64_t> offered;    // the unread IOCs its last wake reported
     std::set<uint32_t> asked;                // the rings it asked for since
     std::map<uint32_t, uint64_t> passedOver; // unread records it does not read
-    std::map<uint32_t, uint64_t> deferred;   // records a pass that asked for no ring left
-    uint64_t deferredAt = 0;                 // the main thread's requests then
 };
 
 // A test's readiness, for no IOC.
@@ -327,7 +323,6 @@ struct EventLine {
     // recorded event (numbered across the line, so a new one differs).
     std::map<uint32_t, uint64_t> unread;
     uint64_t recorded = 0;
-    uint64_t mainRequests = 0; // the requests the main thread sent
     std::map<std::thread::id, Poller> pollers;
     std::vector<int> waits; // the descriptors of the polls waiting now
 
@@ -344,12 +339,8 @@ struct EventLine {
             if (p == nullptr)
                 return true;
             auto it = p->passedOver.find(u.first);
-            if (it != p->passedOver.end() && it->second == u.second)
-                continue;
-            auto d = p->deferred.find(u.first);
-            if (d != p->deferred.end() && d->second == u.second && p->deferredAt == mainRequests)
-                continue;
-            return true;
+            if (it == p->passedOver.end() || it->second != u.second)
+                return true;
         }
         return false;
     }
@@ -377,18 +368,6 @@ void mptRingRead(uint32_t ioc)
     std::lock_guard<std::mutex> lock(l.mutex);
     if (l.unread.erase(ioc) != 0)
         l.changed();
-}
-
-void mptMainRequestDone()
-{
-    EventLine& l = eventLine();
-    std::lock_guard<std::mutex> lock(l.mutex);
-    ++l.mainRequests;
-    for (const auto& p : l.pollers)
-        if (!p.second.deferred.empty()) {
-            l.changed();
-            break;
-        }
 }
 
 void mptRingAsked(uint32_t ioc)
@@ -437,31 +416,21 @@ MptPollWait::MptPollWait(bool passesOver) : passesOver_(passesOver)
         return;
     // Back from the pass its last wake started: the records it was woken
     // for, still unread, of an IOC whose ring it did not ask for.
-    // A pass that asked for no ring at all (a monitor woken while its
-    // registration was still being made) watches no IOC yet: on Linux it
-    // would be woken again at once, and read the records once it watches
-    // their IOC. Here it is woken again once the main thread has sent
-    // another request (which may have made the registration), so that it
-    // never turns pass after pass while nothing else moves.
+    // A pass that asked for no ring at all (its registration not made yet)
+    // watches nothing yet: as on Linux it is woken again at once, and
+    // reads what it was woken for once it watches that IOC.
     Poller& p = l.pollers[std::this_thread::get_id()];
     for (const auto& o : p.offered) {
         auto u = l.unread.find(o.first);
-        if (u == l.unread.end() || u->second != o.second || p.asked.count(o.first) != 0)
-            continue;
-        if (p.asked.empty()) {
-            p.deferred[o.first] = o.second;
-            p.deferredAt = l.mainRequests;
-        } else {
+        if (u != l.unread.end() && u->second == o.second && !p.asked.empty() && p.asked.count(o.first) == 0)
             p.passedOver[o.first] = o.second;
-        }
     }
     p.offered.clear();
     p.asked.clear();
-    for (auto* kept : {&p.passedOver, &p.deferred})
-        for (auto it = kept->begin(); it != kept->end();) {
-            auto u = l.unread.find(it->first);
-            it = u == l.unread.end() || u->second != it->second ? kept->erase(it) : std::next(it);
-        }
+    for (auto it = p.passedOver.begin(); it != p.passedOver.end();) {
+        auto u = l.unread.find(it->first);
+        it = u == l.unread.end() || u->second != it->second ? p.passedOver.erase(it) : std::next(it);
+    }
 }
 
 MptPollWait::~MptPollWait()

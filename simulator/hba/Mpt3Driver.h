@@ -99,9 +99,6 @@ void mptEventRecorded(uint32_t ioc);
 void mptRingRead(uint32_t ioc);
 // The calling thread asks for the ring of the IOC (before the answer).
 void mptRingAsked(uint32_t ioc);
-// The main thread sent a request to the driver: a thread whose pass asked
-// for no ring may be woken again for the records it left.
-void mptMainRequestDone();
 // The calling thread of the tool has ended: what the line knew of it goes.
 void mptPollerEnded();
 // Whether the node is ready for the thread (a thread of the tool that
