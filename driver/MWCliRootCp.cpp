@@ -167,24 +167,19 @@ void MWCliRootCp::answerShortAnswer(int& code, std::string& description)
     // controller's the tool's own status, as a read that failed at once,
     // where the processor answered success (a failure it answered is its
     // own document, the short answer's row among its rows).
-    if (HadrixItDp::shortAnswerNoted()) {
-        const int shortAnswer = static_cast<int>(hadrix::HX_ERR_SHORT_ANSWER);
-        if (code == shortAnswer)
-            return;
-        code = shortAnswer;
-        description = ITUtils::retrieveHXErrorString(shortAnswer);
-        detailedStatus->Clear();
-        responseData->Clear();
-        responseArray->Clear();
+    const int hbaShort = static_cast<int>(hadrix::HX_ERR_SHORT_ANSWER);
+    const bool fromHba = HadrixItDp::shortAnswerNoted();
+    if (fromHba ? code == hbaShort : !::shortAnswerNoted() || code != 0)
+        return;
+    code = fromHba ? hbaShort : kShortAnswer;
+    description = fromHba ? ITUtils::retrieveHXErrorString(hbaShort) : shortAnswerText(oemWording);
+    detailedStatus->Clear();
+    responseData->Clear();
+    responseArray->Clear();
+    if (fromHba) {
         json::Object row;
         hba::buildStatusRow(currentCtrlNumber, code, description, row);
         detailedStatus->Insert(row);
-    } else if (::shortAnswerNoted() && code == 0) {
-        code = kShortAnswer;
-        description = shortAnswerText(oemWording);
-        detailedStatus->Clear();
-        responseData->Clear();
-        responseArray->Clear();
     }
 }
 

@@ -227,16 +227,7 @@ std::vector<TableCase> casesOfShard(std::size_t shard)
     return out;
 }
 
-struct Tally {
-    std::size_t runs = 0;
-    std::size_t asWithoutTheCut = 0;
-};
-
-Tally& tally()
-{
-    static Tally t;
-    return t;
-}
+using cut_table::tally;
 
 void checkRun(const TableCase& c, bool json)
 {

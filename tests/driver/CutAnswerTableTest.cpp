@@ -270,16 +270,7 @@ std::vector<TableCase> casesOfShard(std::size_t shard)
     return out;
 }
 
-struct Tally {
-    std::size_t runs = 0;
-    std::size_t sameAsClean = 0;
-};
-
-Tally& tally()
-{
-    static Tally t;
-    return t;
-}
+using cut_table::tally;
 
 void checkRun(const TableCase& c, bool json)
 {
@@ -299,7 +290,7 @@ void checkRun(const TableCase& c, bool json)
     ASSERT_GT(run.requests.size(), c.cut.request);
     EXPECT_NE(run.requests[c.cut.request].find(" fault"), std::string::npos) << run.requests[c.cut.request];
     if (c.cut.sameAsClean) {
-        ++tally().sameAsClean;
+        ++tally().asWithoutTheCut;
         const RunResult& expected = cleanRunOf(c.cut.command, json).result;
         EXPECT_EQ(r.exitStatus, expected.exitStatus);
         EXPECT_EQ(r.out, expected.out);
@@ -321,7 +312,7 @@ TEST_P(CutAnswerTable, EveryAnswerCutShortIsAFailureWithItsCodeAndNothingIsWritt
     const std::size_t ran = cut_table::runSelected(casesOfShard(GetParam()), checkRun, &part, &parts);
     std::printf("cut answer table: shard %zu part %zu/%zu: %zu cases (%s), %zu runs, %zu as without the cut\n",
                 GetParam(), part, parts, ran, cut_table::wholeTable() ? "whole" : "sample", tally().runs,
-                tally().sameAsClean);
+                tally().asWithoutTheCut);
 }
 
 INSTANTIATE_TEST_SUITE_P(Shards, CutAnswerTable, testing::Range<std::size_t>(0, kShards));

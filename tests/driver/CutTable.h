@@ -43,6 +43,19 @@ struct TableCase {
     bool json;
 };
 
+// What a table's process ran: its runs, and those that ended as without
+// the cut.
+struct Tally {
+    std::size_t runs = 0;
+    std::size_t asWithoutTheCut = 0;
+};
+
+inline Tally& tally()
+{
+    static Tally t;
+    return t;
+}
+
 // Runs check(case, json) on the cases of a shard that the environment
 // selects: QUOVARN_CUT_TABLE_MATCH=text only those whose label holds it,
 // QUOVARN_CUT_TABLE_PART=k/K only the k-th of K parts (tools/fault-table
