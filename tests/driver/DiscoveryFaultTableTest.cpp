@@ -320,6 +320,9 @@ int countOf(const RunResult& r)
 struct CleanRun {
     std::string trace;
     std::map<std::string, std::set<std::string>> kinds;
+    // What a reset of every controller sends each device besides the reset
+    // itself (the reads of the command's own set-up of the controller).
+    std::map<std::string, std::set<std::string>> everyKinds;
 };
 
 CleanRun runClean(const Json& description)
@@ -331,6 +334,18 @@ CleanRun runClean(const Json& description)
     out.trace = dir.read("trace");
     out.kinds = requestKinds(out.trace);
     EXPECT_EQ(r.err, "");
+    for (const char* f : {"state.json", "trace", "quovarn.log"})
+        std::remove(dir.file(f).c_str());
+    runProgram(QUOVARN_SIM_BIN, simRunOptions(dir, {"/call", "restart", "J"}));
+    for (auto& [key, kinds] : requestKinds(dir.read("trace")))
+        for (const std::string& kind : kinds) {
+            bool reset = false;
+            for (const auto* parts : {&kRestartRequests.corvane, &kRestartRequests.hba})
+                for (const std::string& part : *parts)
+                    reset = reset || kind.find(part) != std::string::npos;
+            if (!reset)
+                out.everyKinds[key].insert(kind);
+        }
     return out;
 }
 
@@ -517,8 +532,13 @@ protected:
 // fails numbers, each once, in the order of that run's list, whatever
 // answered wrongly; every other device (one it leaves out, a switch) keeps
 // its state and is sent nothing discovery does not send it (the reads a
-// confirmation repeats aside). The run's J text is one valid document.
-void checkEveryController(const Machine& machine, TempDir& dir, const Json& description, const Json& discoveredState,
+// confirmation repeats aside). A device of that list the command went to
+// but did not reset (its own answers failed the command, as a controller
+// information read as garbage in every read does) may have been sent the
+// reads the command's set-up of it makes, and nothing else. The run's J
+// text is one valid document.
+void checkEveryController(const Machine& machine, const CleanRun& clean, TempDir& dir, const Json& description,
+                          const Json& discoveredState,
                           const std::function<bool(const std::string&, const std::string&)>& discoveryOf)
 {
     SCOPED_TRACE("/call restart");
@@ -546,6 +566,12 @@ void checkEveryController(const Machine& machine, TempDir& dir, const Json& desc
             others.push_back(t);
     tally().leftOut += others.size() - machine.outside.size();
     ++tally().everyRuns;
+    const auto setUpOf = [&](const Target& t, const std::string& kind) {
+        const bool listed = std::any_of(machine.targets.begin(), machine.targets.end(),
+                                        [&t](const Target& x) { return x.traceKey == t.traceKey; });
+        const auto it = clean.everyKinds.find(t.traceKey);
+        return listed && it != clean.everyKinds.end() && it->second.count(kind) != 0;
+    };
     for (const Target& t : others) {
         const Json& described = description[t.list][std::size_t(t.index)];
         const Json& plain = machine.description[t.list][std::size_t(t.index)];
@@ -556,7 +582,8 @@ void checkEveryController(const Machine& machine, TempDir& dir, const Json& desc
         if (sent == kinds.end())
             continue;
         for (const std::string& kind : sent->second)
-            EXPECT_TRUE(discoveryOf(t.traceKey, kind)) << t.traceKey << " was sent " << kind << "\n" << r.out << r.err;
+            EXPECT_TRUE(discoveryOf(t.traceKey, kind) || setUpOf(t, kind))
+                << t.traceKey << " was sent " << kind << "\n" << r.out << r.err;
     }
 }
 
@@ -635,7 +662,7 @@ void DiscoveryFaultTable::runCase(const TableCase& c)
         }
     }
     if (c.everyController)
-        checkEveryController(machine, dir, description, discoveredState, discoveryOf);
+        checkEveryController(machine, clean, dir, description, discoveredState, discoveryOf);
 }
 
 TEST_P(DiscoveryFaultTable, ACommandByNumberReachesOnlyTheControllerItNamesOrNothing)
