@@ -808,8 +808,12 @@ std::uint32_t UpdateCtrlCache(CHXCtrl* ctrl)
         }
     }
 #endif
-    HXReleaseMutex(&s.m_CacheUpdateMutex);
+    // The cache goes back to its readers while the mutex is still held: a
+    // rebuild waiting for the mutex would otherwise find this one's mark,
+    // take it as its own, and the two give-backs would wrap the count past
+    // zero, leaving every later reader waiting.
     unmarkCache(access);
+    HXReleaseMutex(&s.m_CacheUpdateMutex);
     CompleteCacheUpdate(&access);
     if (kIsIT)
         HXDebugLog(HX_DBG_ENTRY_EXIT, "%s: Update completed, access to read is available: Exit rval 0x%x", f,

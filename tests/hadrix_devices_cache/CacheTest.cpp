@@ -2,6 +2,7 @@
 // lookups and the bus/target mapping, the drive list of request 1/4 on an
 // enclosure with its SEP and drives, and the reader count of a rebuild.
 
+#include <atomic>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -108,6 +109,42 @@ TEST_F(EmptyCacheTest, ARebuildWithoutItsMutexKeepsTheReaderCount)
     ASSERT_EQ(HXInitMutex(&HXSystem().m_CacheUpdateMutex), HX_SUCCESS);
     EXPECT_TRUE(logged(kIsIT ? "UpdateCtrlCache: [m_CacheUpdateMutex] HXAccquireMutex Failed retVal 0x8027"
                              : "UpdateCtrlCache: HXAccquireMutex Failed "));
+}
+
+// Rebuilds on two threads, one after the other: each gives the cache back
+// to its readers before the next can take it, so no rebuild finds another's
+// mark as its own and the reader count never passes below zero (a count
+// wrapped past zero left every later reader waiting for a rebuild that had
+// ended). A third thread watches the count throughout.
+TEST_F(EmptyCacheTest, RebuildsOnTwoThreadsNeverTakeEachOthersMark)
+{
+    constexpr int kRounds = 1000;
+    CHXCacheAccess& a = HXCacheAccess();
+    std::atomic<bool> stop{false};
+    std::atomic<std::uint32_t> highest{0};
+    std::thread watcher([&] {
+        while (!stop.load()) {
+            if (const std::uint32_t r = a.readers.load(); r > highest.load())
+                highest = r;
+            std::this_thread::yield();
+        }
+    });
+    os::platform().threadAnnounced(1);
+    std::thread other([this] {
+        os::platform().threadStarted("delivery");
+        for (int i = 0; i < kRounds; ++i)
+            UpdateCtrlCache(ctrl());
+        os::platform().threadEnded();
+    });
+    for (int i = 0; i < kRounds; ++i)
+        UpdateCtrlCache(ctrl());
+    other.join();
+    stop = true;
+    watcher.join();
+    // The mark and at most the rebuild's own readers.
+    EXPECT_LE(highest.load(), HX_CACHE_REBUILD_MARK + 8u);
+    EXPECT_EQ(a.readers.load(), 0u);
+    EXPECT_TRUE(IsCacheUpdateCompleted(&a));
 }
 
 // The walk and the lookup by device id find an entry by its number: in a
