@@ -130,7 +130,7 @@ TEST_F(EmptyCacheTest, RebuildsOnTwoThreadsNeverTakeEachOthersMark)
         }
     });
     os::platform().threadAnnounced(1);
-    std::thread other([this] {
+    std::thread other([] {
         os::platform().threadStarted("delivery");
         for (int i = 0; i < kRounds; ++i)
             UpdateCtrlCache(ctrl());
