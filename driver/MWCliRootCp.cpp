@@ -169,7 +169,9 @@ void MWCliRootCp::answerShortAnswer(int& code, std::string& description)
     // own document, the short answer's row among its rows).
     const int hbaShort = static_cast<int>(hadrix::HX_ERR_SHORT_ANSWER);
     const bool fromHba = HadrixItDp::shortAnswerNoted();
-    if (fromHba ? code == hbaShort : !::shortAnswerNoted() || code != 0)
+    if (fromHba && code == hbaShort)
+        return; // the library's own answer already says so
+    if (!fromHba && (!::shortAnswerNoted() || code != 0))
         return;
     code = fromHba ? hbaShort : kShortAnswer;
     description = fromHba ? ITUtils::retrieveHXErrorString(hbaShort) : shortAnswerText(oemWording);
